@@ -1,0 +1,318 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <deque>
+#include <stdexcept>
+
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+
+namespace ui {
+namespace {
+
+struct ScriptedAnswer {
+  PromptKind kind = PromptKind::Message;
+  int button = 0;
+  std::string text;  // input text, path, or the text a message must contain
+  std::string expect;
+  QFont font;
+  bool accept = true;
+};
+
+struct ScriptState {
+  bool active = false;
+  std::deque<ScriptedAnswer> answers;
+  std::vector<ShownPrompt> shown;
+};
+
+ScriptState& State() {
+  static ScriptState s;
+  return s;
+}
+
+std::function<void(const std::string&)>& FailureHandler() {
+  static std::function<void(const std::string&)> h;
+  return h;
+}
+
+bool& Strict() {
+  static bool strict = false;
+  return strict;
+}
+
+QWidget*& Parent() {
+  static QWidget* p = nullptr;
+  return p;
+}
+
+QWidget* Owner() { return Parent() ? Parent() : QApplication::activeWindow(); }
+
+const char* KindName(PromptKind k) {
+  switch (k) {
+    case PromptKind::Message: return "message box";
+    case PromptKind::Input: return "input box";
+    case PromptKind::OpenFile: return "open file dialog";
+    case PromptKind::SaveFile: return "save file dialog";
+    case PromptKind::Folder: return "folder dialog";
+    case PromptKind::Font: return "font dialog";
+    case PromptKind::Print: return "print dialog";
+  }
+  return "dialog";
+}
+
+void Fail(const std::string& message) {
+  if (FailureHandler()) FailureHandler()(message);
+  else throw std::logic_error(message);
+}
+
+bool Scripted() { return State().active || Strict(); }
+
+// Takes the next scripted answer for a prompt of `kind`, or reports the prompt.
+const ScriptedAnswer* Next(const ShownPrompt& prompt) {
+  State().shown.push_back(prompt);
+  auto& q = State().answers;
+  const std::string what = std::string("Unexpected ") + KindName(prompt.kind) + ": \"" +
+                           prompt.text + "\"";
+  if (q.empty()) {
+    Fail(what);
+    return nullptr;
+  }
+  const bool fileAnswer = q.front().kind == PromptKind::OpenFile &&
+                          (prompt.kind == PromptKind::OpenFile || prompt.kind == PromptKind::SaveFile);
+  if (q.front().kind != prompt.kind && !fileAnswer) {
+    Fail(what + " (the script expected a " + KindName(q.front().kind) + ")");
+    return nullptr;
+  }
+  static ScriptedAnswer current;
+  current = q.front();
+  q.pop_front();
+  if (!current.expect.empty() && prompt.text.find(current.expect) == std::string::npos)
+    Fail(std::string(KindName(prompt.kind)) + " \"" + prompt.text + "\" does not contain \"" +
+         current.expect + "\"");
+  return &current;
+}
+
+QString Q(const std::string& s) { return cp1252::ToQString(s); }
+
+// "Desc|*.a;*.b|Desc2|*.c" becomes "Desc (*.a *.b);;Desc2 (*.c)".
+QString QtFilter(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+
+std::string StartPath(const std::string& folder, const std::string& file) {
+  if (folder.empty()) return file;
+  if (file.empty()) return folder;
+  return paths::Join(folder, file);
+}
+
+}  // namespace
+
+int MsgBox(const std::string& prompt, int style, const std::string& title) {
+  const std::string t = title.empty() ? kProgramTitle : title;
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style});
+    if (a) return a->button;
+    const int buttons = style & 7;
+    return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
+  }
+  QMessageBox box(Owner());
+  box.setWindowTitle(Q(t));
+  box.setText(Q(prompt));
+  const int icon = style & 0x70;
+  box.setIcon(icon == vbCritical ? QMessageBox::Critical
+              : icon == vbQuestion ? QMessageBox::Question
+              : icon == vbExclamation ? QMessageBox::Warning
+              : icon == vbInformation ? QMessageBox::Information
+                                      : QMessageBox::NoIcon);
+  struct B { QMessageBox::StandardButton qt; int result; };
+  std::vector<B> buttons;
+  switch (style & 7) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+      buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+      break;
+    case vbYesNoCancel:
+      buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+      break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+  }
+  QMessageBox::StandardButtons set;
+  for (const B& b : buttons) set |= b.qt;
+  box.setStandardButtons(set);
+  if ((style & vbDefaultButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].qt);
+  const int clicked = box.exec();
+  for (const B& b : buttons)
+    if (clicked == b.qt) return b.result;
+  return buttons.size() == 1 ? vbOK : vbCancel;
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title,
+                     const std::string& defaultText) {
+  const std::string t = title.empty() ? kProgramTitle : title;
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0});
+    return a ? a->text : std::string();
+  }
+  bool ok = false;
+  const QString text = QInputDialog::getText(Owner(), Q(t), Q(prompt), QLineEdit::Normal,
+                                             Q(defaultText), &ok);
+  return ok ? cp1252::FromQString(text) : std::string();
+}
+
+std::string OpenFileDialog(const std::string& title, const std::string& filter,
+                           const std::string& initialFolder, const std::string& initialFile) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0});
+    return a ? a->text : std::string();
+  }
+  const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
+  const QString chosen = QFileDialog::getOpenFileName(Owner(), Q(title), start, QtFilter(filter));
+  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+}
+
+std::string SaveFileDialog(const std::string& title, const std::string& filter,
+                           const std::string& initialFolder, const std::string& initialFile) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::SaveFile, title, title, 0});
+    return a ? a->text : std::string();
+  }
+  const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
+  const QString chosen = QFileDialog::getSaveFileName(Owner(), Q(title), start, QtFilter(filter));
+  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+}
+
+std::string FolderDialog(const std::string& title, const std::string& initialFolder) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::Folder, title, title, 0});
+    return a ? a->text : std::string();
+  }
+  const QString chosen = QFileDialog::getExistingDirectory(Owner(), Q(title),
+                                                           paths::ToNativeQ(initialFolder));
+  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+}
+
+bool FontDialog(QFont& font, const std::string& title) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::Font, title, title, 0});
+    if (!a || !a->accept) return false;
+    font = a->font;
+    return true;
+  }
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, Owner(), Q(title));
+  if (ok) font = chosen;
+  return ok;
+}
+
+bool PrintDialog(QPrinter* printer) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0});
+    return a && a->accept;
+  }
+  QPrintDialog dialog(printer, Owner());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void SetDialogParent(QWidget* parent) { Parent() = parent; }
+
+Script::Script() {
+  State().active = true;
+  State().answers.clear();
+  State().shown.clear();
+}
+
+Script::~Script() {
+  const size_t left = State().answers.size();
+  State().active = false;
+  if (left > 0) {
+    const ScriptedAnswer& a = State().answers.front();
+    State().answers.clear();
+    Fail(std::to_string(left) + " scripted answer(s) never asked for; the first is for a " +
+         KindName(a.kind));
+  }
+}
+
+Script& Script::Answer(int button, const std::string& expect) {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Message;
+  a.button = button;
+  a.expect = expect;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::Input(const std::string& text, const std::string& expect) {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Input;
+  a.text = text;
+  a.expect = expect;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::File(const std::string& internalPath) {
+  // One answer serves either file dialog; the kind is fixed when it is asked.
+  ScriptedAnswer a;
+  a.kind = PromptKind::OpenFile;
+  a.text = internalPath;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::Folder(const std::string& internalPath) {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Folder;
+  a.text = internalPath;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::Font(const QFont& font) {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Font;
+  a.font = font;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::CancelFont() {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Font;
+  a.accept = false;
+  State().answers.push_back(a);
+  return *this;
+}
+
+Script& Script::Print(bool accept) {
+  ScriptedAnswer a;
+  a.kind = PromptKind::Print;
+  a.accept = accept;
+  State().answers.push_back(a);
+  return *this;
+}
+
+const std::vector<ShownPrompt>& Script::Shown() const { return State().shown; }
+size_t Script::Remaining() const { return State().answers.size(); }
+
+void Script::SetFailureHandler(std::function<void(const std::string&)> handler) {
+  FailureHandler() = std::move(handler);
+}
+
+void Script::SetStrict(bool strict) { Strict() = strict; }
+
+}  // namespace ui

@@ -1,0 +1,178 @@
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Cp1252.h"
+
+namespace fs = std::filesystem;
+
+namespace paths {
+namespace {
+
+struct Listing {
+  struct timespec mtime {};
+  std::vector<std::pair<std::string, std::string>> names;  // lower-case 1252, native name
+};
+
+std::unordered_map<std::string, Listing>& Cache() {
+  static std::unordered_map<std::string, Listing> cache;
+  return cache;
+}
+
+bool Exists(const std::string& native) {
+  struct stat st;
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+// Finds `name` in folder `dir` without regard to case; empty when absent.
+std::string FindNoCase(const std::string& dir, const std::string& name1252) {
+  struct stat st;
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  Listing& l = Cache()[dir];
+  if (l.names.empty() || l.mtime.tv_sec != st.st_mtim.tv_sec ||
+      l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+    l.names.clear();
+    l.mtime = st.st_mtim;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+      const std::string n = e.path().filename().string();
+      l.names.emplace_back(cp1252::Lower(cp1252::FromUtf8(n)), n);
+    }
+  }
+  const std::string want = cp1252::Lower(name1252);
+  for (const auto& [lower, native] : l.names)
+    if (lower == want) return native;
+  return {};
+}
+
+std::string DriveRoot(char letter) {
+  letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (letter == 'z') return "";
+  const char* prefix = std::getenv("WINEPREFIX");
+  std::string base = prefix && *prefix ? prefix : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.wine";
+  std::error_code ec;
+  fs::path link = fs::path(base) / "dosdevices" / (std::string(1, letter) + ":");
+  fs::path target = fs::canonical(link, ec);
+  if (ec) return "/" + std::string(1, letter) + ":";  // no such drive: a name that won't exist
+  std::string t = target.string();
+  if (t == "/") return "";
+  return t;
+}
+
+std::string& ProgramFolderOverride() {
+  static std::string value;
+  return value;
+}
+
+}  // namespace
+
+fs::path ToNative(std::string_view internal) {
+  std::string s(internal);
+  std::string root;  // native prefix without trailing slash ("" is the file-system root)
+  bool absolute = false;
+  if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
+    root = DriveRoot(s[0]);
+    s = s.substr(2);
+    absolute = true;
+  } else if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {
+    absolute = true;
+  }
+  // Split into names.
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : s) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+
+  // Fast path: the exact spelling exists.
+  std::string exact = absolute ? root : std::string();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 || absolute) exact += "/";
+    exact += cp1252::ToUtf8(parts[i]);
+  }
+  if (absolute && parts.empty()) exact = root.empty() ? "/" : root;
+  if (exact.empty() || Exists(exact)) return fs::path(exact);
+
+  // Resolve name by name; once a name is missing in every case keep the rest as written.
+  std::string out = absolute ? root : std::string();
+  bool resolving = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string dir = out.empty() && absolute ? "/" : out;
+    std::string name = cp1252::ToUtf8(parts[i]);
+    if (resolving && parts[i] != "." && parts[i] != "..") {
+      const std::string candidate = (out.empty() && !absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
+      if (!Exists(candidate)) {
+        const std::string found = FindNoCase(dir, parts[i]);
+        if (!found.empty()) name = found;
+        else resolving = false;
+      }
+    }
+    if (i > 0 || absolute) out += "/";
+    out += name;
+  }
+  return fs::path(out);
+}
+
+QString ToNativeQ(std::string_view internal) {
+  return QString::fromStdString(ToNative(internal).string());
+}
+
+std::string ToInternal(const fs::path& native) {
+  std::string n = native.string();
+  std::string out;
+  if (!n.empty() && n[0] == '/') out = "Z:";
+  for (char c : n) out.push_back(c == '/' ? '\\' : c);
+  while (out.size() > 3 && out.back() == '\\') out.pop_back();
+  return cp1252::FromUtf8(out);
+}
+
+std::string ToInternal(const QString& native) { return ToInternal(fs::path(native.toStdString())); }
+
+QString Display(std::string_view internal) { return ToNativeQ(internal); }
+
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  size_t i = 0;
+  while (i < name.size() && name[i] == '\\') ++i;
+  out += "\\";
+  out += name.substr(i);
+  return out;
+}
+
+std::string FolderOf(std::string_view internal) {
+  const size_t p = internal.find_last_of('\\');
+  return p == std::string_view::npos ? std::string() : std::string(internal.substr(0, p));
+}
+
+std::string NameOf(std::string_view internal) {
+  const size_t p = internal.find_last_of('\\');
+  return std::string(p == std::string_view::npos ? internal : internal.substr(p + 1));
+}
+
+void ClearCache() { Cache().clear(); }
+
+std::string ProgramFolder() {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+  if (const char* home = std::getenv("VELDANE_HOME"); home && *home)
+    return ToInternal(fs::absolute(fs::path(home)).lexically_normal());
+  if (QCoreApplication::instance())
+    return ToInternal(QCoreApplication::applicationDirPath());
+  std::error_code ec;
+  return ToInternal(fs::current_path(ec));
+}
+
+void SetProgramFolder(std::string_view internal) { ProgramFolderOverride() = std::string(internal); }
+
+}  // namespace paths

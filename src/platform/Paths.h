@@ -1,0 +1,45 @@
+#pragma once
+// Paths inside the program are Windows-form 1252 strings ("Z:\home\me\RailWorks\Assets"),
+// so splitting at "\" works and paths written into simulator files, batch files and
+// reports stay in the form the simulator reads. Only this layer touches the operating
+// system's form:
+//   - "Z:\a\b" is "/a/b"; another drive letter is the Wine prefix's dosdevices link of
+//     that letter; "\a\b" (no drive) is "/a/b"; a relative path stays relative.
+//   - each name is resolved case-insensitively when the exact name is missing, as
+//     Windows would (content says Assets\Kuju where the disk says assets/kuju).
+//   - native paths coming in (dialogs, command line, folder walks) become internal form.
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace paths {
+
+// Native path for an internal one, with every existing name resolved without regard
+// to case. Names that exist in no case are kept as written.
+std::filesystem::path ToNative(std::string_view internal);
+// The same as a QString, for Qt's file classes.
+QString ToNativeQ(std::string_view internal);
+// Internal form of a native path (absolute native paths get the "Z:" drive).
+std::string ToInternal(const std::filesystem::path& native);
+std::string ToInternal(const QString& native);
+// The native form to show a person on this system ("/home/me/RailWorks").
+QString Display(std::string_view internal);
+
+// Join two internal parts with exactly one "\" between them.
+std::string Join(std::string_view folder, std::string_view name);
+// Folder part (without the trailing "\") and last name of an internal path.
+std::string FolderOf(std::string_view internal);
+std::string NameOf(std::string_view internal);
+
+// Folder listings used for case-insensitive lookup are cached; a listing is read again
+// when its folder's modification time changes, so files the program creates are found.
+// Call this after changes that keep the folder's time (rare; tests use it).
+void ClearCache();
+
+// The program folder in internal form: VELDANE_HOME when set, else the executable's.
+std::string ProgramFolder();
+// Replace the program folder for this run (tests).
+void SetProgramFolder(std::string_view internal);
+
+}  // namespace paths

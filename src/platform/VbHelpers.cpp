@@ -1,0 +1,183 @@
+#include "platform/VbHelpers.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Cp1252.h"
+#include "platform/RuntimeError.h"
+
+namespace vb {
+namespace {
+
+bool Same(char a, char b, Compare mode) {
+  if (mode == Compare::Binary) return a == b;
+  return cp1252::ToLower(static_cast<unsigned char>(a)) ==
+         cp1252::ToLower(static_cast<unsigned char>(b));
+}
+
+bool MatchAt(std::string_view text, size_t pos, std::string_view find, Compare mode) {
+  if (pos + find.size() > text.size()) return false;
+  for (size_t k = 0; k < find.size(); ++k)
+    if (!Same(text[pos + k], find[k], mode)) return false;
+  return true;
+}
+
+}  // namespace
+
+long InStr(long start, std::string_view text, std::string_view find, Compare mode) {
+  if (start < 1) throw RuntimeError(5);
+  const long len = static_cast<long>(text.size());
+  if (start > len) return find.empty() && start == len + 1 ? start : 0;
+  if (find.empty()) return start;
+  if (mode == Compare::Binary) {
+    const size_t p = text.find(find, static_cast<size_t>(start - 1));
+    return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+  }
+  for (size_t p = static_cast<size_t>(start - 1); p + find.size() <= text.size(); ++p)
+    if (MatchAt(text, p, find, mode)) return static_cast<long>(p) + 1;
+  return 0;
+}
+
+long InStrRev(std::string_view text, std::string_view find, long start, Compare mode) {
+  const long len = static_cast<long>(text.size());
+  if (start == -1) start = len;
+  if (start < 1 || start > len) return 0;
+  if (find.empty()) return start;
+  const long flen = static_cast<long>(find.size());
+  for (long p = start - flen; p >= 0; --p)
+    if (MatchAt(text, static_cast<size_t>(p), find, mode)) return p + 1;
+  return 0;
+}
+
+std::string Mid(std::string_view text, long start, long length) {
+  if (start < 1) throw RuntimeError(5);
+  if (static_cast<size_t>(start) > text.size()) return {};
+  const size_t from = static_cast<size_t>(start - 1);
+  if (length < 0) return std::string(text.substr(from));
+  return std::string(text.substr(from, static_cast<size_t>(length)));
+}
+
+std::string Left(std::string_view text, long length) {
+  if (length < 0) throw RuntimeError(5);
+  return std::string(text.substr(0, static_cast<size_t>(length)));
+}
+
+std::string Right(std::string_view text, long length) {
+  if (length < 0) throw RuntimeError(5);
+  const size_t n = static_cast<size_t>(length);
+  return n >= text.size() ? std::string(text) : std::string(text.substr(text.size() - n));
+}
+
+std::string LTrim(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return std::string(text.substr(i));
+}
+
+std::string RTrim(std::string_view text) {
+  size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return std::string(text.substr(0, n));
+}
+
+std::string Trim(std::string_view text) { return LTrim(RTrim(text)); }
+
+std::string Replace(std::string_view text, std::string_view find, std::string_view with,
+                    Compare mode) {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (MatchAt(text, i, find, mode)) {
+      out.append(with);
+      i += find.size();
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+double Val(std::string_view text) {
+  // Collect the characters of the number, skipping blanks, tabs and line feeds.
+  std::string s;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s.push_back(c);
+  if (s.size() >= 2 && s[0] == '&') {
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[1])));
+    const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+    if (base) {
+      long long v = 0;
+      for (size_t i = 2; i < s.size(); ++i) {
+        const int d = std::isdigit(static_cast<unsigned char>(s[i]))
+                          ? s[i] - '0'
+                          : (base == 16 && std::isxdigit(static_cast<unsigned char>(s[i])))
+                                ? std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 10
+                                : -1;
+        if (d < 0 || d >= base) break;
+        v = v * base + d;
+      }
+      return static_cast<double>(v);
+    }
+  }
+  size_t i = 0;
+  std::string num;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+  bool digits = false, dot = false;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+      num.push_back(c);
+    } else if (c == '.' && !dot) {
+      dot = true;
+      num.push_back(c);
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return 0.0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    std::string ex = "e";
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ex.push_back(s[j++]);
+    bool exDigits = false;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      ex.push_back(s[j++]);
+      exDigits = true;
+    }
+    if (exDigits) num += ex;
+  }
+  return std::strtod(num.c_str(), nullptr);
+}
+
+double BankersRound(double value) {
+  const double fl = std::floor(value);
+  const double diff = value - fl;
+  if (diff > 0.5) return fl + 1.0;
+  if (diff < 0.5) return fl;
+  return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
+}
+
+int16_t CInt(double value) {
+  const double r = BankersRound(value);
+  if (std::isnan(r) || r < -32768.0 || r > 32767.0) throw RuntimeError(6);
+  return static_cast<int16_t>(r);
+}
+
+int32_t CLng(double value) {
+  const double r = BankersRound(value);
+  if (std::isnan(r) || r < -2147483648.0 || r > 2147483647.0) throw RuntimeError(6);
+  return static_cast<int32_t>(r);
+}
+
+std::string ZeroPad(long long value, int digits) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*lld", digits, value);
+  return buf;
+}
+
+}  // namespace vb

@@ -1,0 +1,47 @@
+#pragma once
+// The few classic string and number helpers whose quirks the program's algorithms rely
+// on. Positions are 1-based; 0 means "not found". Text is 1252 (see Cp1252.h).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+enum class Compare { Binary, Text };
+
+// Position of `find` in `text` at or after `start` (1-based), 0 when absent.
+// An empty `find` answers `start` when start <= len+1, as the classic InStr does.
+long InStr(long start, std::string_view text, std::string_view find,
+           Compare mode = Compare::Binary);
+inline long InStr(std::string_view text, std::string_view find,
+                  Compare mode = Compare::Binary) {
+  return InStr(1, text, find, mode);
+}
+// Last position of `find` at or before `start` (-1 = from the end), 0 when absent.
+long InStrRev(std::string_view text, std::string_view find, long start = -1,
+              Compare mode = Compare::Binary);
+
+// Mid$(text, start[, length]); start is 1-based, a negative length means "to the end".
+std::string Mid(std::string_view text, long start, long length = -1);
+std::string Left(std::string_view text, long length);
+std::string Right(std::string_view text, long length);
+std::string Trim(std::string_view text);  // spaces only, as Trim$
+std::string LTrim(std::string_view text);
+std::string RTrim(std::string_view text);
+std::string Replace(std::string_view text, std::string_view find, std::string_view with,
+                    Compare mode = Compare::Binary);
+
+// Val: the leading number of a text (blanks, tabs and line feeds skipped anywhere in
+// the number, &H/&O prefixes, an exponent), 0 when there is none.
+double Val(std::string_view text);
+
+// Round half to even, as CInt/CLng/Round do.
+double BankersRound(double value);
+// CInt / CLng: banker's rounding with the overflow check (error 6).
+int16_t CInt(double value);
+int32_t CLng(double value);
+
+// Format an integer with at least `digits` digits ("0000").
+std::string ZeroPad(long long value, int digits);
+
+}  // namespace vb

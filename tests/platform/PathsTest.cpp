@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+TEST(Paths, InternalAndNativeFormsMapBothWays) {
+  EXPECT_EQ(paths::ToInternal(fs::path("/home/me/RailWorks")), "Z:\\home\\me\\RailWorks");
+  EXPECT_EQ(paths::ToInternal(fs::path("/home/me/RailWorks/")), "Z:\\home\\me\\RailWorks");
+  EXPECT_EQ(paths::ToInternal(fs::path("/")), "Z:\\");
+  EXPECT_EQ(paths::ToInternal(fs::path("rel/x")), "rel\\x");
+  EXPECT_EQ(paths::ToNative("Z:\\no\\such\\place").string(), "/no/such/place");
+  EXPECT_EQ(paths::ToNative("\\no\\such").string(), "/no/such");
+  EXPECT_EQ(paths::ToNative("z:\\").string(), "/");
+  EXPECT_EQ(paths::ToNative("Z:\\no\\\\double\\").string(), "/no/double");
+  // 1252 names become UTF-8 native names and back.
+  EXPECT_EQ(paths::ToNative("Z:\\no\\Stra\xdf" "e").string(), "/no/Stra\xc3\x9f" "e");
+  EXPECT_EQ(paths::ToInternal(fs::path("/no/Stra\xc3\x9f" "e")), "Z:\\no\\Stra\xdf" "e");
+}
+
+TEST(Paths, JoinFolderAndName) {
+  EXPECT_EQ(paths::Join("C:\\a\\", "\\b"), "C:\\a\\b");
+  EXPECT_EQ(paths::Join("C:\\a", "b"), "C:\\a\\b");
+  EXPECT_EQ(paths::FolderOf("C:\\a\\b.bin"), "C:\\a");
+  EXPECT_EQ(paths::NameOf("C:\\a\\b.bin"), "b.bin");
+  EXPECT_EQ(paths::NameOf("b.bin"), "b.bin");
+}
+
+TEST(Paths, ResolvesEachNameWithoutRegardToCase) {
+  TempFolders t;
+  const fs::path real = t.SimulatorNative() / "assets" / "Kuju" / "RailSimulator" / "Engine.BIN";
+  TempFolders::WriteFile(real, "x");
+  const std::string sim = t.Simulator();
+  EXPECT_EQ(paths::ToNative(sim + "\\Assets\\kuju\\railsimulator\\engine.bin"), real);
+  EXPECT_EQ(paths::ToNative(sim + "\\assets\\Kuju\\RailSimulator\\Engine.BIN"), real);
+  // A missing tail keeps its spelling after the last name that exists.
+  EXPECT_EQ(paths::ToNative(sim + "\\ASSETS\\New\\File.txt"),
+            t.SimulatorNative() / "assets" / "New" / "File.txt");
+  // Accented capitals fold like Windows folds them.
+  TempFolders::WriteFile(t.SimulatorNative() / "\xc3\xa9t\xc3\xa9.txt", "y");  // été.txt
+  EXPECT_EQ(paths::ToNative(sim + "\\\xc9T\xc9.TXT"), t.SimulatorNative() / "\xc3\xa9t\xc3\xa9.txt");
+}
+
+TEST(Paths, FindsAFileCreatedAfterTheFolderWasListed) {
+  TempFolders t;
+  TempFolders::WriteFile(t.SimulatorNative() / "Content" / "a.txt", "a");
+  const std::string sim = t.Simulator();
+  EXPECT_EQ(paths::ToNative(sim + "\\CONTENT\\A.TXT"), t.SimulatorNative() / "Content" / "a.txt");
+  // The listing of Content is cached now; a new file must still be found.
+  TempFolders::WriteFile(t.SimulatorNative() / "Content" / "Later.bin", "b");
+  EXPECT_EQ(paths::ToNative(sim + "\\content\\later.BIN"),
+            t.SimulatorNative() / "Content" / "Later.bin");
+}
+
+TEST(Paths, ProgramFolderFollowsVeldaneHome) {
+  paths::SetProgramFolder("");
+  setenv("VELDANE_HOME", "/tmp/veldane-home-check", 1);
+  EXPECT_EQ(paths::ProgramFolder(), "Z:\\tmp\\veldane-home-check");
+  unsetenv("VELDANE_HOME");
+  TempFolders t;
+  EXPECT_EQ(paths::ProgramFolder(), t.Program());
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+using vb::Compare;
+
+TEST(VbHelpers, InStrIsOneBasedWithStartAndCompareModes) {
+  EXPECT_EQ(vb::InStr("abcabc", "c"), 3);
+  EXPECT_EQ(vb::InStr(4, "abcabc", "c"), 6);
+  EXPECT_EQ(vb::InStr("abc", "x"), 0);
+  EXPECT_EQ(vb::InStr("abc", ""), 1);
+  EXPECT_EQ(vb::InStr(9, "abc", "a"), 0);
+  EXPECT_EQ(vb::InStr("xxABC", "abc"), 0);
+  EXPECT_EQ(vb::InStr("xxABC", "abc", Compare::Text), 3);
+  EXPECT_EQ(vb::InStr("\xc9t\xc9", "\xe9", Compare::Text), 1);
+  EXPECT_THROW(vb::InStr(0, "abc", "a"), RuntimeError);
+  EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\"), 4);
+  EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\", 3), 2);
+  EXPECT_EQ(vb::InStrRev("abc", "x"), 0);
+}
+
+TEST(VbHelpers, MidLeftRightTrim) {
+  EXPECT_EQ(vb::Mid("Hello", 2, 3), "ell");
+  EXPECT_EQ(vb::Mid("Hello", 4), "lo");
+  EXPECT_EQ(vb::Mid("Hello", 9), "");
+  EXPECT_EQ(vb::Mid("Hello", 3, 99), "llo");
+  EXPECT_THROW(vb::Mid("Hello", 0), RuntimeError);
+  EXPECT_EQ(vb::Left("Hello", 2), "He");
+  EXPECT_EQ(vb::Right("Hello", 2), "lo");
+  EXPECT_EQ(vb::Right("Hi", 5), "Hi");
+  EXPECT_EQ(vb::Trim("  a b  "), "a b");
+  EXPECT_EQ(vb::Trim("\ta "), "\ta");
+  EXPECT_EQ(vb::Replace("aXbxc", "x", "-", Compare::Text), "a-b-c");
+}
+
+TEST(VbHelpers, ValReadsTheLeadingNumber) {
+  struct Case { const char* text; double value; };
+  const Case cases[] = {{"42", 42},        {"  12 34 ", 1234}, {"3.5kg", 3.5},
+                        {"-7", -7},        {"abc", 0},         {"", 0},
+                        {"1e3", 1000},     {"&H1F", 31},       {"&O17", 15},
+                        {"2.5.6", 2.5},    {"1e", 1},          {"+.5", 0.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text;
+}
+
+TEST(VbHelpers, RoundingIsBankers) {
+  struct Case { double in; double out; };
+  const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
+                        {2.4, 2}, {2.6, 3}, {3599.5, 3600}, {3600.5, 3600}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::BankersRound(c.in), c.out) << c.in;
+  EXPECT_EQ(vb::CInt(32767.4), 32767);
+  EXPECT_THROW(vb::CInt(32767.5), RuntimeError);
+  EXPECT_EQ(vb::CLng(-2.5), -2);
+  EXPECT_EQ(vb::ZeroPad(42, 4), "0042");
+  EXPECT_EQ(vb::ZeroPad(123456, 4), "123456");
+}
