@@ -1,0 +1,30 @@
+#pragma once
+// The two helpers every conversion and every replacement of a simulator file goes
+// through, so that no command can lose a file or install a stale work file.
+#include <string>
+
+namespace converter {
+
+// The converter in the program folder (internal path of serz.exe).
+std::string ConverterPath();
+
+// serz.exe "<in>" xml:"<out>" (or bin:"<out>") run from the program folder and waited
+// for. The old output is deleted first; a missing or empty output is failure (false).
+bool ToXml(const std::string& binPath, const std::string& xmlPath);
+bool ToBin(const std::string& xmlPath, const std::string& binPath);
+
+// The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …
+// "<file>.bak50", else empty (no backup possible).
+std::string NextBackupName(const std::string& file);
+
+struct ReplaceResult {
+  bool replaced = false;   // the new content is in place of the original
+  std::string backupPath;  // where the original went; empty when no backup was made
+};
+
+// Puts `newFile` in place of `original`. The new file is verified first (it exists and
+// is not empty); only then is the original renamed to its backup name and the new file
+// copied into its place. On any failure the original stays as it was.
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
+
+}  // namespace converter

@@ -1,0 +1,45 @@
+#pragma once
+// The shared helpers every window calls: files and folders, running outside programs,
+// GUIDs, sorting, folder picking, time texts, and the simulator-text encoders.
+// Paths are internal (Windows-form) paths; texts are 1252 strings.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/SharedState.h"
+
+class QWidget;
+
+// ---- files and folders ---------------------------------------------------------------
+bool FileExists(const std::string& path);
+// True when the folder exists and can be written into; a trailing "\" is removed from
+// the caller's variable.
+bool FolderExists(std::string& path);
+// The whole file into `text`; a missing file gives an empty text. Names ending in "mkr"
+// are read as UTF-16. Other failures throw RuntimeError.
+void ReadTextFile(const std::string& path, std::string& text);
+// Replaces the file whole; failures are told to the user here and the caller goes on.
+void WriteTextFile(const std::string& path, const std::string& text);
+void CopyFolder(const std::string& source, const std::string& destination, bool overwrite);
+void DeleteFolder(const std::string& path);
+void MakeFolderPath(const std::string& path);
+
+// ---- outside programs ----------------------------------------------------------------
+// Runs the command line and waits for its end; the process identifier, 0 when nothing
+// could be started.
+double ShellAndWait(const std::string& commandLine, bool pumpEvents = true,
+                    int32_t windowStyle = 0);
+// Ends this program's own process when `name` is its file name; never other processes.
+void KillProcessByName(const std::string& name);
+
+// ---- small helpers -------------------------------------------------------------------
+std::string NewGuidString(std::string& lowHalf, std::string& highHalf);
+void SecondsToHoursMinutes(const std::string& seconds, std::string& timeText);
+void QuickSortStrings(std::vector<std::string>& list, long low, long high);
+std::string BrowseForFolder(QWidget* owner, const std::string& title);
+
+// ---- simulator XML text encoding (each changes the caller's variable) -----------------
+void DecodeXmlTextInPlace(std::string& text);
+void DecodeXmlText(std::string& text);
+void ReplaceApos(std::string& text);
+void ReplaceApos2(std::string& text);

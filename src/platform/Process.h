@@ -1,0 +1,29 @@
+#pragma once
+// Starting outside programs and waiting for them.
+//  - A command line is split as Windows splits it; the first word names the program.
+//  - A Windows executable (a file starting with "MZ") runs through `wine` when it is
+//    installed, with path arguments given as Wine sees them (Z:\...); otherwise nothing
+//    starts. `7za.exe` is the installed 7-Zip `7za`. Anything else runs natively.
+//  - The wait lets pending window events run when asked, so windows stay responsive.
+// Nothing here ever ends a process by name.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace process {
+
+struct RunResult {
+  bool started = false;
+  double processId = 0;  // 0 when nothing started
+  int exitCode = -1;     // the program's real exit status when it ran
+};
+
+// Splits a command line into words as Windows does (quotes, backslashes before quotes).
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// Runs `commandLine` (internal 1252 text, paths in internal form) in `workingFolder`
+// (internal form; the current folder when empty) and waits for its end.
+RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
+                     const std::string& workingFolder = "");
+
+}  // namespace process
