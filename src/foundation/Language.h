@@ -5,11 +5,17 @@
 
 // Loads Language\<fileName> into LanguageText and sets the main window's captions.
 // When the named file is missing, fileName becomes "Lang_English.txt" and that is read.
+// A file that yields no record leaves the table loaded earlier as it was. Nothing is
+// shown to the user and no failure reaches the caller.
 void LoadLanguage(std::string& fileName);
 
 // The main window registers how a caption is set on its control (by control name);
-// LoadLanguage calls it for every entry of its caption table.
-void SetCaptionTarget(std::function<void(const std::string& control, const std::string& text)> target);
+// LoadLanguage calls it for every entry of its caption table whose number the loaded
+// table holds. Control names are the main window's own ("mnuFiles", "Label1", …);
+// "frmEditor" names the window's title, "SSTab1(0)" and "SSTab1(1)" the captions of
+// the first two tabs. An empty function removes the target.
+using CaptionTarget = std::function<void(const std::string& control, const std::string& text)>;
+void SetCaptionTarget(CaptionTarget target);
 
 // Language text N (error 9 when N lies outside the loaded table).
 const std::string& LangText(long number);

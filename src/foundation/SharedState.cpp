@@ -1,12 +1,23 @@
 #include "foundation/SharedState.h"
 
-void StoreFoundArchive(long index, const std::string& path, const std::string& state) {
-  if (!FoundArchives.Dimensioned() || index > FoundArchives.UBound()) {
-    FoundArchives.GrowToFit(index, 100);
+namespace {
+
+// Raises the upper bound of both archive lists by 100 until `index` lies within it.
+void GrowArchiveLists(long index) {
+  FoundArchives.GrowToFit(index, 100);
+  if (!FoundArchiveStates.Dimensioned() || FoundArchiveStates.UBound() < FoundArchives.UBound())
     FoundArchiveStates.ReDimPreserve(FoundArchives.UBound());
-  }
+}
+
+}  // namespace
+
+void StoreFoundArchive(long index, const std::string& path, const std::string& state) {
+  GrowArchiveLists(index);
   FoundArchives(index) = path;
   FoundArchiveStates(index) = state;
+  // The finder grows the lists as soon as the count of entries passes the bound, so
+  // storing the entry at the last index makes room for the next one at once.
+  GrowArchiveLists(index + 1);
 }
 
 void ResetSharedState() {
@@ -27,6 +38,14 @@ void ResetSharedState() {
   EditorTop = 0;
   EditorLeft = 0;
   EditorWindowState = 0;
+  ScenarioEditorWidth = 0;
+  ScenarioEditorHeight = 0;
+  ScenarioEditorTop = 0;
+  ScenarioEditorLeft = 0;
+  ListWindowWidth = 0;
+  ListWindowHeight = 0;
+  ListWindowTop = 0;
+  ListWindowLeft = 0;
   SkipStartWindow = false;
   StoredSkipStartWindow = false;
   DontAskOnExit = false;

@@ -114,8 +114,10 @@ inline int32_t UsedItemCount = 0;
 inline VbArray<std::string> ScenarioListText;    // 0..50, grown by 50
 inline VbArray<VbValue> ScenarioListValues;      // 0..50, grown
 
-// Stores `path` at `index` of FoundArchives, growing both archive arrays by 100 at once
-// when the index lies beyond their bound.
+// Stores `path` at `index` of FoundArchives and `state` at the same index of
+// FoundArchiveStates. When the count of entries (index + 1) then exceeds the upper
+// bound, both arrays grow by 100 at once, contents kept: storing entry 500 of 0..500
+// gives 0..600.
 void StoreFoundArchive(long index, const std::string& path, const std::string& state);
 
 // ---- dialog results ------------------------------------------------------------------

@@ -33,7 +33,14 @@ double ShellAndWait(const std::string& commandLine, bool pumpEvents = true,
 void KillProcessByName(const std::string& name);
 
 // ---- small helpers -------------------------------------------------------------------
+// The new GUID as "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (upper case); its bytes 0-7 and
+// 8-15 as unsigned 64-bit little-endian numbers in decimal go into the two halves.
 std::string NewGuidString(std::string& lowHalf, std::string& highHalf);
+// Decimal text of a hexadecimal text (any case, up to 16 digits); "0" for an empty
+// text, an empty text when a character is not a hexadecimal digit.
+std::string HexToDecimal(const std::string& hex);
+// Hours (at least two digits) and minutes (two digits) of the leading number of
+// `seconds`, rounded to whole seconds: "0130" for 5400.
 void SecondsToHoursMinutes(const std::string& seconds, std::string& timeText);
 void QuickSortStrings(std::vector<std::string>& list, long low, long high);
 std::string BrowseForFolder(QWidget* owner, const std::string& title);

@@ -1,0 +1,140 @@
+#include "foundation/ErrorModule.h"
+
+#include <fstream>
+
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+std::function<QDateTime()>& Clock() {
+  static std::function<QDateTime()> clock;
+  return clock;
+}
+
+QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+
+// "MMMM DD, YYYY  at hh:mm:ss AMPM", in English whatever the system's language.
+std::string FormatLogTime(const QDateTime& when) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",
+                                        "May",     "June",     "July",      "August",
+                                        "September", "October", "November", "December"};
+  const QDate d = when.date();
+  const QTime t = when.time();
+  int hour12 = t.hour() % 12;
+  if (hour12 == 0) hour12 = 12;
+  return std::string(kMonths[(d.month() - 1) % 12]) + " " + vb::ZeroPad(d.day(), 2) + ", " +
+         vb::ZeroPad(d.year(), 4) + "  at " + vb::ZeroPad(hour12, 2) + ":" +
+         vb::ZeroPad(t.minute(), 2) + ":" + vb::ZeroPad(t.second(), 2) + " " +
+         (t.hour() < 12 ? "AM" : "PM");
+}
+
+std::string Heading() {
+  return "Unexpected Error in Veldane V" + std::to_string(VELDANE_VERSION_MAJOR) + "." +
+         std::to_string(VELDANE_VERSION_MINOR) + "." + vb::ZeroPad(VELDANE_VERSION_REVISION, 4);
+}
+
+}  // namespace
+
+void SetErrorClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+
+void ReportError(const std::string& moduleName, const std::string& procedureName, long number,
+                 const std::string& description) {
+  std::string heading;
+  try {
+    heading = Heading();
+  } catch (...) {
+  }
+
+  // The log block; each step that fails is passed over.
+  try {
+    const std::string crlf = "\r\n";
+    std::string block;
+    try {
+      block += heading + " | " + FormatLogTime(Now()) + crlf;
+    } catch (...) {
+    }
+    block += "Error:" + crlf + std::to_string(number) + crlf + crlf;
+    block += "Description:" + crlf;
+    try {
+      block += WrapText(description, 80);
+    } catch (...) {
+    }
+    block += crlf + crlf;
+    block += "Procedure:" + crlf + procedureName + crlf + crlf;
+    block += "Module:" + crlf + moduleName + crlf;
+    block += std::string(80, '=') + crlf + crlf;
+
+    std::ofstream log(paths::ToNative(paths::Join(paths::ProgramFolder(), "Errors.txt")),
+                      std::ios::binary | std::ios::app);
+    if (log) log.write(block.data(), static_cast<std::streamsize>(block.size()));
+  } catch (...) {
+  }
+
+  try {
+    ui::MsgBox("Error: #" + std::to_string(number) + " " + description + "\r\n\r\nModule: " +
+                   moduleName + "\r\nProcedure: " + procedureName + "\r\n",
+               ui::vbCritical + ui::vbOKOnly, heading);
+  } catch (...) {
+  }
+}
+
+void ReportError(const std::string& moduleName, const RuntimeError& failure) {
+  ReportError(moduleName, CurrentProcedureName, failure.Number(), failure.Description());
+}
+
+std::string WrapText(const std::string& text, int width) {
+  // 1. Every CR and the character after it (normally its LF) become spaces; a CR at the
+  //    very end becomes a space alone.
+  std::string s = text;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      s[i] = ' ';
+      if (i + 1 < s.size()) s[++i] = ' ';
+    }
+  }
+
+  // 2. Every run of spaces becomes one space.
+  std::string t;
+  t.reserve(s.size());
+  for (char c : s)
+    if (c != ' ' || t.empty() || t.back() != ' ') t.push_back(c);
+
+  // 3. Lines of at most width - 1 characters, each break replacing a space. A line
+  //    without a space to break at (a long word or path) is broken hard, keeping every
+  //    character.
+  if (width >= 2 && static_cast<long>(t.size()) > width) {
+    size_t lineStart = 0;
+    int count = 0;
+    for (size_t pos = 0; pos < t.size(); ++pos) {
+      if (++count != width) continue;
+      count = 0;
+      if (t[pos] == ' ') {
+        t[pos] = '\r';
+        lineStart = pos + 1;
+        continue;
+      }
+      size_t back = pos;
+      while (back > lineStart && t[back] != ' ') --back;
+      if (t[back] == ' ') {
+        t[back] = '\r';
+        pos = back;  // walk on from the character after the break
+      } else {
+        t.insert(pos, 1, '\r');
+      }
+      lineStart = pos + 1;
+    }
+  }
+
+  // 4. CR LF line ends.
+  std::string out;
+  out.reserve(t.size() + 8);
+  for (char c : t) {
+    out.push_back(c);
+    if (c == '\r') out.push_back('\n');
+  }
+  return out;
+}

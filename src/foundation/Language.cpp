@@ -1,0 +1,207 @@
+#include "foundation/Language.h"
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+struct CaptionEntry {
+  int number;
+  const char* control;
+};
+
+// The main window's captions, applied in this order; a control named twice ends with
+// the text of its last entry that the table holds.
+constexpr CaptionEntry kCaptions[] = {
+    // menu entries
+    {1, "mnuFiles"}, {2, "mnuOpenRS"}, {3, "mnuSaveRS"}, {4, "mnuXML"}, {5, "mnuSavexml"},
+    {6, "mnuSaveAs"}, {7, "mnuOpenTex"}, {8, "mnuPrint"}, {9, "mnuExit"}, {322, "mnuBackup"},
+    {323, "mnuInc"}, {10, "mnuSearch"}, {11, "mnuFind"}, {317, "mnuBuildCon"},
+    {318, "mnuRollingStock"}, {324, "mnuCSV2DCSV"}, {325, "mnuIdent"}, {13, "mnuConv"},
+    {14, "mnuDDS"}, {15, "mnuView"}, {16, "mnuEditDDS"}, {17, "mnuDDStoKrs"}, {18, "mnuTgpcdx"},
+    {19, "mnuTime"}, {20, "mnuTools"}, {21, "mnuDelRoute"}, {27, "mnuDRS"}, {28, "mnuRouteInfo"},
+    {126, "mnuMap"}, {30, "mnuMarkers"}, {31, "mnuMultiMarker"}, {32, "mnuMkrDCSV"},
+    {35, "mnuDeveloper"}, {36, "mnuDevFolders"}, {37, "mnuLists"}, {38, "mnuCorvistan"},
+    {327, "mnuRollingStock"}, {39, "mnuEB"}, {40, "mnuPackAss"}, {41, "mnuReskin"},
+    {42, "mnuPack"}, {43, "mnuPackSce"}, {47, "mnuOpt"}, {48, "mnuClear"}, {49, "mnuCTF"},
+    {50, "mnuReadWrite"}, {51, "mnuAcro"}, {53, "mnuRWPath"}, {54, "mnuLang"}, {55, "mnuIRF"},
+    {56, "mnuViewer"}, {57, "mnuHelp"}, {58, "mnuContents"}, {59, "mnuAbout"}, {60, "mnuWeb"},
+    // other controls and the window
+    {61, "Label1"}, {61, "Label3"}, {62, "Command1"}, {320, "Command5"}, {63, "Command7"},
+    {64, "frmEditor"}, {65, "SSTab1(0)"}, {66, "SSTab1(1)"}, {65, "Frame1"},
+    // menu entries again, then one button
+    {278, "mnuBackup"}, {279, "mnuInc"}, {280, "mnuAddProv"}, {281, "mnuCSV2DCSV"},
+    {282, "mnuIdent"}, {283, "mnuReports"}, {284, "mnuCSV"}, {285, "mnuExcel"}, {286, "mnuTxt"},
+    {289, "mnuRWB"}, {290, "mnuPaths"}, {319, "mnuDont"}, {328, "mnuCSV"}, {329, "mnuExcel"},
+    {330, "mnuTxt"}, {331, "mnuRWB"}, {332, "mnuPaths"}, {333, "mnu2bin"}, {334, "mnuFindAllAP"},
+    {335, "mnuAP"}, {336, "mnuFile2"}, {337, "mnuFindMult"}, {367, "mnuUUID"}, {368, "mnuEmpt"},
+    {369, "mnuAE"}, {386, "mnuClearTemp"}, {387, "mnuBuildQD"}, {388, "mnuBuildCon"},
+    {389, "mnuRollingStock"}, {402, "mnuSelRW"}, {403, "mnuQDPreload"}, {404, "mnuSP"},
+    {405, "mnuEdMax"}, {406, "mnuWarn"}, {407, "mnuVer"}, {413, "mnuScen"}, {414, "Command6"},
+    {435, "mnuMkRW"},
+};
+static_assert(std::size(kCaptions) == 102);
+
+CaptionTarget& Target() {
+  static CaptionTarget target;
+  return target;
+}
+
+// Reads the fields of a language file as the classic Input # statement does: fields
+// end at a comma or a line end; a text in double quotes runs to the next quote.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string bytes) : s_(std::move(bytes)) {}
+
+  bool AtEnd() const { return p_ >= s_.size(); }
+
+  // A number field as a 16-bit signed integer; empty or not a number reads as 0.
+  // Nothing when the end of the file cuts the field off or the number does not fit.
+  std::optional<int16_t> Number() {
+    SkipBlanks();
+    if (AtEnd()) return std::nullopt;
+    std::string field;
+    if (s_[p_] == '"') {
+      field = Quoted();
+      if (!closed_) return std::nullopt;
+    } else {
+      field = Plain();
+    }
+    SkipToNextField();
+    const std::string trimmed = vb::Trim(field);
+    if (trimmed.empty()) return int16_t{0};
+    const double v = vb::Val(trimmed);
+    if (v < -32768.0 || v > 32767.0) return std::nullopt;  // overflow: the read fails
+    try {
+      return vb::CInt(v);
+    } catch (const RuntimeError&) {
+      return std::nullopt;
+    }
+  }
+
+  // A text field; nothing when the end of the file cuts it off.
+  std::optional<std::string> Text() {
+    SkipBlanks();
+    if (AtEnd()) return std::nullopt;
+    std::string field;
+    if (s_[p_] == '"') {
+      field = Quoted();
+      if (!closed_) return std::nullopt;
+    } else {
+      field = vb::RTrim(Plain());
+    }
+    SkipToNextField();
+    return field;
+  }
+
+ private:
+  bool LineEnd(char c) const { return c == '\r' || c == '\n'; }
+
+  void SkipBlanks() {
+    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;
+  }
+  std::string Plain() {
+    const size_t start = p_;
+    while (p_ < s_.size() && s_[p_] != ',' && !LineEnd(s_[p_])) ++p_;
+    return s_.substr(start, p_ - start);
+  }
+  std::string Quoted() {
+    ++p_;  // the opening quote
+    const size_t close = s_.find('"', p_);
+    closed_ = close != std::string::npos;
+    const size_t end = closed_ ? close : s_.size();
+    std::string field = s_.substr(p_, end - p_);
+    p_ = closed_ ? close + 1 : s_.size();
+    return field;
+  }
+  // Drops what follows a field up to its separator, and the separator itself.
+  void SkipToNextField() {
+    while (p_ < s_.size() && s_[p_] != ',' && !LineEnd(s_[p_])) ++p_;
+    if (p_ >= s_.size()) return;
+    if (s_[p_] == ',') {
+      ++p_;
+      return;
+    }
+    if (s_[p_] == '\r' && p_ + 1 < s_.size() && s_[p_ + 1] == '\n') ++p_;
+    ++p_;
+  }
+
+  std::string s_;
+  size_t p_ = 0;
+  bool closed_ = true;
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(paths::ToNative(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+void SetCaptionTarget(CaptionTarget target) { Target() = std::move(target); }
+
+const std::string& LangText(long number) { return LanguageText(number); }
+
+void LoadLanguage(std::string& fileName) {
+  try {
+    const std::string folder = paths::Join(paths::ProgramFolder(), "Language");
+    if (!FileExists(paths::Join(folder, fileName))) fileName = "Lang_English.txt";
+    const std::string path = paths::Join(folder, fileName);
+
+    // Counting pass: records up to the first one numbered 0, at most 32767.
+    int16_t count = 0;
+    if (std::optional<std::string> bytes = ReadWholeFile(path)) {
+      FieldReader reader(std::move(*bytes));
+      int16_t number = 0;
+      while (!reader.AtEnd()) {
+        if (std::optional<int16_t> n = reader.Number()) number = *n;
+        (void)reader.Text();  // a text cut off by the end of the file still counts
+        if (number == 0) break;
+        if (count < 32767) ++count;
+      }
+    }
+    ui::DoEvents();
+
+    // A file without records leaves the table loaded earlier in place.
+    const bool resized = count > 0;
+    if (resized) LanguageText.ReDim(1, count);
+    ui::DoEvents();
+
+    // Reading pass: record i into element i.
+    if (resized) {
+      if (std::optional<std::string> bytes = ReadWholeFile(path)) {
+        FieldReader reader(std::move(*bytes));
+        for (long i = 1; i <= count; ++i) {
+          (void)reader.Number();
+          if (std::optional<std::string> text = reader.Text()) LanguageText(i) = std::move(*text);
+        }
+      }
+    }
+    ui::DoEvents();
+
+    // The main window's captions, each passed over when the table lacks its number.
+    if (Target()) {
+      for (const CaptionEntry& c : kCaptions) {
+        if (!LanguageText.Dimensioned() || c.number > LanguageText.UBound()) continue;
+        try {
+          Target()(c.control, LanguageText(c.number));
+        } catch (...) {
+        }
+      }
+    }
+  } catch (...) {
+    // The loader never fails towards its caller.
+  }
+}

@@ -1,0 +1,346 @@
+// The shared file, folder and small-value helpers of `myfile`. Every path reaching the
+// operating system goes through paths::ToNative, so callers keep Windows-form paths and
+// names resolve without regard to case.
+#include "foundation/myfile.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::FILE* OpenNative(const fs::path& native, const char* mode) {
+  return std::fopen(native.c_str(), mode);
+}
+
+// The classic run-time error number for an operating-system error code.
+int ErrorNumberOf(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return 76;  // Path not found
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 70;  // Permission denied
+    case ENOSPC:
+    case EDQUOT:
+      return 61;  // Disk full
+    case EMFILE:
+    case ENFILE:
+      return 67;  // Too many files
+    case EIO:
+      return 57;  // Device I/O error
+    default:
+      return 75;  // Path/File access error
+  }
+}
+
+RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOf(err)); }
+
+// A path as it is shown to a person on this system.
+std::string ShownPath(const std::string& path) { return cp1252::FromQString(paths::Display(path)); }
+
+// Creates or replaces the file with exactly these bytes; throws RuntimeError on failure.
+void WriteBytes(const fs::path& native, const std::string& bytes) {
+  errno = 0;
+  std::FILE* f = OpenNative(native, "wb");
+  if (!f) throw ErrorFromErrno(errno);
+  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+  const int writeErr = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
+  if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
+}
+
+// Writes the text and reports whether the file holds something afterwards. Throws
+// RuntimeError when creating, writing or closing fails.
+bool WriteAndCheck(const std::string& path, const std::string& text) {
+  WriteBytes(paths::ToNative(path), text);
+  ui::DoEvents();
+  std::error_code ec;
+  const auto size = fs::file_size(paths::ToNative(path), ec);
+  if (ec) throw ErrorFromErrno(ec.value());
+  return size != 0;
+}
+
+std::u32string DecodeUtf16Le(const std::string& bytes) {
+  std::u32string out;
+  size_t i = 0;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE)
+    i = 2;  // byte-order mark
+  auto unit = [&](size_t k) {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) |
+                                 (static_cast<unsigned char>(bytes[k + 1]) << 8));
+  };
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char16_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    out.push_back(cp);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- files and folders ---------------------------------------------------------------
+
+bool FileExists(const std::string& path) {
+  if (path.empty()) return false;
+  const fs::path native = paths::ToNative(path);
+  std::FILE* f = OpenNative(native, "rb");
+  if (!f) return false;
+  struct stat st {};
+  const bool regular = ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+  std::fclose(f);
+  return regular;
+}
+
+bool FolderExists(std::string& path) {
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  // The folder itself is tested: it must exist, be a folder, and let this user create
+  // files in it. Nothing is written into it, so a user's file of any name stays intact.
+  bool answer = false;
+  if (!path.empty()) {
+    const fs::path native = paths::ToNative(path);
+    std::error_code ec;
+    answer = fs::is_directory(native, ec) &&
+             ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  }
+  ui::DoEvents();
+  return answer;
+}
+
+void ReadTextFile(const std::string& path, std::string& text) {
+  if (!FileExists(path)) {
+    text.clear();
+    return;
+  }
+  const bool utf16 = path.size() >= 3 && cp1252::EqualsNoCase(path.substr(path.size() - 3), "mkr");
+  ui::DoEvents();
+  errno = 0;
+  std::FILE* f = OpenNative(paths::ToNative(path), "rb");
+  if (!f) throw ErrorFromErrno(errno);
+  std::string bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) throw RuntimeError(57);
+  if (utf16) {
+    const std::u32string units = DecodeUtf16Le(bytes);
+    if (units.empty()) throw RuntimeError(62);  // reading the whole of nothing
+    std::string out;
+    out.reserve(units.size());
+    for (char32_t cp : units) out.push_back(static_cast<char>(cp1252::FromUnicode(cp)));
+    text = std::move(out);
+  } else {
+    if (bytes.empty()) throw RuntimeError(62);
+    text = std::move(bytes);
+  }
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  try {
+    if (!WriteAndCheck(path, text))
+      ui::MsgBox("An error occurred while writing " + ShownPath(path), ui::vbExclamation);
+  } catch (const RuntimeError& e) {
+    ui::MsgBox(e.Description() + " occurred in WriteFile while processing\r\nfile " + ShownPath(path),
+               ui::vbExclamation);
+  }
+}
+
+namespace {
+
+void CopyTree(const std::string& source, const std::string& destination, bool overwrite) {
+  const fs::path from = paths::ToNative(source);
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) throw RuntimeError(76);
+  MakeFolderPath(destination);
+  if (!fs::is_directory(paths::ToNative(destination), ec)) throw RuntimeError(76);
+  fs::directory_iterator it(from, ec);
+  if (ec) throw ErrorFromErrno(ec.value());
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = cp1252::FromUtf8(entry.path().filename().string());
+    const std::string src = paths::Join(source, name);
+    const std::string dst = paths::Join(destination, name);
+    if (entry.is_directory(ec)) {
+      CopyTree(src, dst, overwrite);
+      continue;
+    }
+    const fs::path target = paths::ToNative(dst);
+    if (fs::exists(target, ec)) {
+      if (!overwrite) throw RuntimeError(58);  // File already exists
+      if (fs::is_directory(target, ec)) throw RuntimeError(70);
+    }
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw ErrorFromErrno(ec.value());
+  }
+}
+
+}  // namespace
+
+void CopyFolder(const std::string& source, const std::string& destination, bool overwrite) {
+  std::string src = source, dst = destination;
+  while (src.size() > 1 && src.back() == '\\') src.pop_back();
+  while (dst.size() > 1 && dst.back() == '\\') dst.pop_back();
+  CopyTree(src, dst, overwrite);
+}
+
+void DeleteFolder(const std::string& path) {
+  std::error_code ec;
+  const fs::path native = paths::ToNative(path);
+  // Never a drive or the file-system root, whatever a caller hands in.
+  if (!path.empty() && !native.relative_path().empty() &&
+      fs::is_directory(fs::symlink_status(native, ec))) {
+    // Read-only folders go too: make every folder below writable first.
+    fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(native, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      std::error_code ec2;
+      if (it->is_directory(ec2) && !it->is_symlink(ec2))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
+    }
+    ec.clear();
+    fs::remove_all(native, ec);
+  }
+  ui::DoEvents();
+}
+
+void MakeFolderPath(const std::string& path) {
+  std::string prefix;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    prefix = path.substr(0, end);
+    if (!prefix.empty()) {
+      std::error_code ec;
+      fs::create_directory(paths::ToNative(prefix), ec);
+    }
+    start = end + 1;
+  }
+}
+
+// ---- small helpers -------------------------------------------------------------------
+
+std::string HexToDecimal(const std::string& hex) {
+  uint64_t value = 0;
+  for (char c : hex) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return {};
+    value = value * 16 + static_cast<uint64_t>(digit);
+  }
+  return std::to_string(value);
+}
+
+std::string NewGuidString(std::string& lowHalf, std::string& highHalf) {
+  const QUuid id = QUuid::createUuid();
+  if (id.isNull()) {
+    lowHalf = "0";
+    highHalf = "0";
+    return {};
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                static_cast<unsigned>(id.data1), static_cast<unsigned>(id.data2),
+                static_cast<unsigned>(id.data3), id.data4[0], id.data4[1], id.data4[2],
+                id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7]);
+  char low[20];
+  std::snprintf(low, sizeof low, "%04X%04X%08X", static_cast<unsigned>(id.data3),
+                static_cast<unsigned>(id.data2), static_cast<unsigned>(id.data1));
+  char high[20];
+  std::snprintf(high, sizeof high, "%02X%02X%02X%02X%02X%02X%02X%02X", id.data4[7], id.data4[6],
+                id.data4[5], id.data4[4], id.data4[3], id.data4[2], id.data4[1], id.data4[0]);
+  lowHalf = HexToDecimal(low);
+  highHalf = HexToDecimal(high);
+  return text;
+}
+
+void SecondsToHoursMinutes(const std::string& seconds, std::string& timeText) {
+  // Each step that fails is passed over: a count too large for a 32-bit number stays 0.
+  int32_t total = 0;
+  try {
+    total = vb::CLng(vb::Val(seconds));
+  } catch (const RuntimeError&) {
+  }
+  const int32_t hours = total / 3600;
+  const int32_t minutes = (total - hours * 3600) / 60;
+  auto twoDigits = [](int32_t v) {
+    return v < 0 ? "-" + vb::ZeroPad(-static_cast<long long>(v), 2) : vb::ZeroPad(v, 2);
+  };
+  timeText = twoDigits(hours) + twoDigits(minutes);
+}
+
+namespace {
+
+const QCollator& Collator() {
+  static const QCollator collator = [] {
+    QCollator c(QLocale::system());
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  return collator;
+}
+
+}  // namespace
+
+void QuickSortStrings(std::vector<std::string>& list, long low, long high) {
+  if (low > high) return;  // an empty range: nothing to sort
+  auto at = [&list](long index) -> std::string& {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) throw RuntimeError(9);
+    return list[static_cast<size_t>(index)];
+  };
+  auto less = [](const QString& a, const QString& b) { return Collator().compare(a, b) < 0; };
+
+  const long middle = static_cast<long>(vb::BankersRound((static_cast<double>(low) + high) / 2.0));
+  const QString pivot = cp1252::ToQString(at(middle));
+  long i = low, j = high;
+  while (i <= j) {
+    while (less(cp1252::ToQString(at(i)), pivot) && i < high) ++i;
+    while (less(pivot, cp1252::ToQString(at(j))) && j > low) --j;
+    if (i > j) break;
+    std::swap(at(i), at(j));
+    ++i;
+    --j;
+  }
+  if (low < j) QuickSortStrings(list, low, j);
+  if (i < high) QuickSortStrings(list, i, high);
+}
+
+std::string BrowseForFolder(QWidget* owner, const std::string& title) {
+  (void)owner;  // the dialog layer owns its dialogs by the active window
+  std::string chosen = ui::FolderDialog(title);
+  const size_t nul = chosen.find('\0');
+  if (nul != std::string::npos) chosen.resize(nul);
+  return chosen;
+}

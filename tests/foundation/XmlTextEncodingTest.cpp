@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+
+namespace {
+
+std::string Decoded(std::string text) {
+  std::string copy = text;
+  DecodeXmlText(copy);
+  DecodeXmlTextInPlace(text);
+  EXPECT_EQ(copy, text) << "both decoders agree";
+  return text;
+}
+std::string Encoded(std::string text) {
+  ReplaceApos(text);
+  return text;
+}
+std::string Encoded2(std::string text) {
+  ReplaceApos2(text);
+  return text;
+}
+
+// Counts the events delivered to it, to see whether a call let pending events run.
+class EventCounter : public QObject {
+ public:
+  int seen = 0;
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      ++seen;
+      return true;
+    }
+    return QObject::event(e);
+  }
+  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
+
+}  // namespace
+
+TEST(XmlTextEncoding, EveryRowOfTheDecodingTable) {
+  struct Row {
+    const char* sequence;
+    char becomes;
+  } rows[] = {
+      {"&amp;apos;", '\''}, {"&apos;", '\''},         {"&amp;", '&'},          {"&quot;", '\''},
+      {"\xC3\x9F", '\xDF'}, {"\xC3\xBC", '\xFC'},     {"\xC3\xA4", '\xE4'},    {"\xC3\x84", '\xC4'},
+      {"\xC3\x96", '\xD6'}, {"\xC3\x9C", '\xDC'},     {"\xC3\xB6", '\xF6'},    {"\xC3\xA6", '\xE6'},
+      {"\xC3\xB1", '\xF1'}, {"\xC3\xA7", '\xE7'},     {"\xC3\xA8", '\xE8'},    {"\xC3\xA9", '\xE9'},
+      {"\xC3\xA0", '\xE0'}, {"\xC3\xB9", '\xF9'},     {"\xEF\xBF\x9F", '\xDF'}, {"\xEF\xBF\xBC", '\xFC'},
+      {"\xEF\xBF\xA4", '\xE4'}, {"\xEF\xBF\x84", '\xC4'}, {"\xEF\xBF\x96", '\xD6'}, {"\xEF\xBF\x9C", '\xDC'},
+      {"\xEF\xBF\xB6", '\xF6'}, {"\xEF\xBF\xA6", '\xE6'}, {"\xEF\xBF\xB1", '\xF1'}, {"\xEF\xBF\xA7", '\xE7'},
+      {"\xEF\xBF\xA8", '\xE8'}, {"\xEF\xBF\xA9", '\xE9'}, {"\xEF\xBF\xA0", '\xE0'}, {"\xEF\xBF\xB9", '\xF9'},
+      {"\xEF\xBF\xA1", '\xE1'}, {"\xEF\xBE\xBD", '\xBD'}, {"\xC3\xAA", '\xEA'},    {"\xC3\xA5", '\xE5'},
+      {"\xC3\xBD", '\xFD'}, {"\xC3\xAD", '\xED'},     {"\xC3\xA1", '\xE1'},
+  };
+  ASSERT_EQ(std::size(rows), 39u);
+  int n = 0;
+  for (const Row& r : rows) {
+    ++n;
+    const std::string in = std::string("x") + r.sequence + "y" + r.sequence;
+    const std::string out = std::string("x") + r.becomes + "y" + r.becomes;
+    EXPECT_EQ(Decoded(in), out) << "row " << n;
+  }
+}
+
+TEST(XmlTextEncoding, DecodingCases) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"plain text", "Class 66 Freight", "Class 66 Freight"},
+      {"an ampersand entity formed by a replacement", "&amp;amp;", "&"},
+      {"nested three times", "a &amp;amp;amp; b", "a & b"},
+      {"quot becomes an apostrophe", "&quot;", "'"},
+      {"apos", "&apos;", "'"},
+      {"amp apos", "&amp;apos;", "'"},
+      {"amp followed by quot;", "&amp;quot;", "'"},
+      {"entities in capitals", "&AMP; &Quot; &APOS;", "& ' '"},
+      {"lower-case lead of a pair", "\xE3\xA9", "\xE9"},
+      {"capital lead of a three-character form", "\xCF\xBF\x9F", "\xDF"},
+      {"case folded second character", "\xC3\xFF", "\xDF"},  // ÿ folds with Ÿ (9F)
+      {"two forms of sharp s", "\xC3\x9F \xEF\xBF\x9F", "\xDF \xDF"},
+      {"one half", "\xEF\xBE\xBD", "\xBD"},
+      {"C2 BD stays", "\xC2\xBD", "\xC2\xBD"},
+      {"a half made after an A tilde is read as y acute", "\xC3\xEF\xBE\xBD", "\xFD"},
+      {"an ampersand alone", "Tom & Jerry", "Tom & Jerry"},
+      {"an unknown pair stays", "\xC3\x80", "\xC3\x80"},
+      {"two equal letters", "\xC3\xA4\xC3\xA4", "\xE4\xE4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decoded(c.in), c.out) << c.name;
+}
+
+TEST(XmlTextEncoding, DecodersLetEventsRunOnlyWhenTheyDecode) {
+  EventCounter counter;
+  counter.Post();
+  std::string plain = "Nothing to do here";
+  DecodeXmlTextInPlace(plain);
+  DecodeXmlText(plain);
+  EXPECT_EQ(counter.seen, 0);
+  std::string entity = "R&amp;D";
+  DecodeXmlTextInPlace(entity);
+  EXPECT_EQ(counter.seen, 1);
+  EXPECT_EQ(entity, "R&D");
+  counter.Post();
+  std::string pair = "Caf\xC3\xA9";
+  DecodeXmlText(pair);
+  EXPECT_EQ(counter.seen, 2);
+}
+
+TEST(XmlTextEncoding, EveryRowOfTheEncodingTable) {
+  struct Row {
+    char character;
+    const char* first;
+    const char* second;
+  } rows[] = {
+      {'\xDF', "\xEF\xBF\x9F", "\xC3\x9F"}, {'\xFC', "\xEF\xBF\xBC", "\xC3\xBC"},
+      {'\xE4', "\xEF\xBF\xA4", "\xC3\xA4"}, {'\xE1', "\xEF\xBF\xA1", "\xC3\xA1"},
+      {'\xE6', "\xEF\xBF\xA6", "\xC3\xA6"}, {'\xC4', "\xC3\x84", "\xC3\x84"},
+      {'\xD6', "\xC3\x96", "\xC3\x96"},     {'\xDC', "\xC3\x9C", "\xC3\x9C"},
+      {'\xF6', "\xC3\xB6", "\xC3\xB6"},     {'\xFD', "\xC3\xBD", "\xC3\xBD"},
+      {'\xED', "\xC3\xAD", "\xC3\xAD"},     {'\xF1', "\xC3\xB1", "\xC3\xB1"},
+      {'\xE7', "\xC3\xA7", "\xC3\xA7"},     {'\xE8', "\xC3\xA8", "\xC3\xA8"},
+      {'\xE9', "\xC3\xA9", "\xC3\xA9"},     {'\xE0', "\xC3\xA0", "\xC3\xA0"},
+      {'\xF9', "\xC3\xB9", "\xC3\xB9"},     {'\xEA', "\xC3\xAA", "\xC3\xAA"},
+      {'\xE5', "\xC3\xA5", "\xC3\xA5"},     {'\xBD', "\xC2\xBD", "\xBD"},
+  };
+  for (const Row& r : rows) {
+    const std::string in = std::string("a") + r.character + r.character + "b";  // two in a row
+    EXPECT_EQ(Encoded(in), std::string("a") + r.first + r.first + "b") << int(static_cast<unsigned char>(r.character));
+    EXPECT_EQ(Encoded2(in), std::string("a") + r.second + r.second + "b")
+        << int(static_cast<unsigned char>(r.character));
+    // What the encoders write reads back, except the C2 BD of a half.
+    if (r.character != '\xBD') {
+      EXPECT_EQ(Decoded(Encoded(in)), in);
+      EXPECT_EQ(Decoded(Encoded2(in)), in);
+    }
+  }
+}
+
+TEST(XmlTextEncoding, EncodingCases) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {"apostrophe and ampersand", "Tom's & Jerry", "Tom&quot;s &amp; Jerry", "Tom&apos;s &amp; Jerry"},
+      {"encoded again", "Tom&quot;s &amp; Jerry", "Tom&quot;s &amp;amp; Jerry", "Tom&amp;quot;s &amp;amp; Jerry"},
+      {"encoded again (second form)", "Tom&apos;s &amp; Jerry", "Tom&apos;s &amp;amp; Jerry",
+       "Tom&apos;s &amp;amp; Jerry"},
+      {"APO in capitals stays", "&APOs", "&APOs", "&APOs"},
+      {"quo stays only in the first", "&quot", "&quot", "&amp;quot"},
+      {"the search resumes five characters on", "&apo&x", "&apo&x", "&apo&x"},
+      {"an ampersand at the end", "R&", "R&amp;", "R&amp;"},
+      {"y acute then a half", "\xFD\xBD", "\xC3\xBD\xC2\xBD", "\xC3\xBD\xBD"},
+      {"unlisted capitals stay", "\xC1\xC9\xC0", "\xC1\xC9\xC0", "\xC1\xC9\xC0"},
+      {"e circumflex", "\xEA", "\xC3\xAA", "\xC3\xAA"},
+      {"plain", "Class 66", "Class 66", "Class 66"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Encoded(c.in), c.first) << c.name;
+    EXPECT_EQ(Encoded2(c.in), c.second) << c.name;
+  }
+  EXPECT_EQ(Decoded(Encoded("\xEA")), "\xEA");
+}
+
+TEST(XmlTextEncoding, EncodersRecordTheirNames) {
+  std::string text = "x";
+  CurrentProcedureName = "Command1_Click";
+  ReplaceApos(text);
+  EXPECT_EQ(CurrentProcedureName, "ReplaceApos");
+  ReplaceApos2(text);
+  EXPECT_EQ(CurrentProcedureName, "ReplaceApos2");
+  CurrentProcedureName = "Command1_Click";
+  DecodeXmlText(text);
+  EXPECT_EQ(CurrentProcedureName, "Command1_Click") << "the decoders leave the name alone";
+}
+
+TEST(XmlTextEncoding, ValuesLongerThan32767CharactersAreHandled) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "\xE9'&";
+  const std::string original = text;
+  ReplaceApos(text);
+  EXPECT_EQ(text.size(), 20000u * (2 + 6 + 5));
+  DecodeXmlTextInPlace(text);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += "\xE9'&";
+  EXPECT_EQ(text, expected);
+
+  std::string nested;
+  for (int i = 0; i < 40000; ++i) nested += "&amp;amp; ";
+  DecodeXmlText(nested);
+  std::string plain;
+  for (int i = 0; i < 40000; ++i) plain += "& ";
+  EXPECT_EQ(nested, plain);
+}
