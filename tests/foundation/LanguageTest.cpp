@@ -105,9 +105,11 @@ TEST_F(LanguageTest, ANumberFieldThatIsEmptyOrNoNumberReadsAsZeroAndEndsTheTable
 
 TEST_F(LanguageTest, AMissingFileFallsBackToEnglish) {
   WriteNumbered("Lang_English.txt", 3, "English");
-  std::string name = "Lang_Klingon.txt";
-  LoadLanguage(name);
-  EXPECT_EQ(name, "Lang_English.txt");
+  LanguageName = "Klingon";
+  LanguageFileName = "Lang_" + LanguageName + ".txt";
+  LoadLanguage(LanguageFileName);
+  EXPECT_EQ(LanguageFileName, "Lang_English.txt");
+  EXPECT_EQ(LanguageName, "Klingon");
   EXPECT_EQ(Table(), (std::vector<std::string>{"English 1", "English 2", "English 3"}));
 }
 
