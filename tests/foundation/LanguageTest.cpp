@@ -200,3 +200,16 @@ TEST_F(LanguageTest, AtMost32767RecordsAreCounted) {
   EXPECT_EQ(LanguageText.UBound(), 32767);
   EXPECT_EQ(LangText(32767), "T 32767");
 }
+
+TEST_F(LanguageTest, TheShippedEnglishFileLoadsWhole) {
+  fs::create_directories(folders.ProgramNative() / "Language");
+  fs::copy_file(fs::path(VELDANE_SOURCE_DIR) / "data" / "Language" / "Lang_English.txt",
+                folders.ProgramNative() / "Language" / "Lang_English.txt");
+  LanguageFileName = "Lang_English.txt";
+  LoadLanguage(LanguageFileName);
+  ASSERT_TRUE(LanguageText.Dimensioned());
+  EXPECT_EQ(LanguageText.UBound(), 634);
+  EXPECT_EQ(calls.size(), 102u);
+  for (long i = 1; i <= 634; ++i) EXPECT_FALSE(LangText(i).empty()) << "language text " << i;
+  EXPECT_EQ(captions["mnuFiles"], LangText(1));
+}
