@@ -57,10 +57,18 @@ std::optional<fs::path> ResolveProgram(const std::string& word, const std::strin
     if (IsRegularFile(p)) return p;
     return std::nullopt;
   }
-  // A bare name: the working folder first, then PATH.
-  fs::path local = workingFolder.empty() ? workingNative / paths::ToNative(word)
-                                         : paths::ToNative(paths::Join(workingFolder, word));
-  if (IsRegularFile(local)) return local;
+  // A bare name, as Windows looks for it: the working folder, the program's own folder,
+  // then PATH; a name without extension also as "<name>.exe".
+  std::vector<std::string> names{word};
+  if (paths::NameOf(word).find('.') == std::string::npos) names.push_back(word + ".exe");
+  std::vector<fs::path> folders{workingNative};
+  const std::string programFolder = paths::ProgramFolder();
+  if (!programFolder.empty()) folders.push_back(paths::ToNative(programFolder));
+  for (const fs::path& folder : folders)
+    for (const std::string& name : names) {
+      const fs::path local = paths::ToNative(paths::Join(paths::ToInternal(folder), name));
+      if (IsRegularFile(local)) return local;
+    }
   return FindOnPath(word);
 }
 

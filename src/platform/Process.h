@@ -7,7 +7,8 @@
 //  - A native program gets each argument that holds an internal absolute path (Z:\x,
 //    also after a prefix as in xml:Z:\x or -oZ:\x) with that path in native form.
 //  - `.bat`/`.cmd` files are not started here.
-//  - A bare program name is looked for in the working folder first, then on PATH.
+//  - A bare program name is looked for as Windows does: in the working folder, in the
+//    program's own folder, then on PATH (a name without extension also with ".exe").
 //  - The wait lets pending window events run when asked, so windows stay responsive.
 // Nothing here ever ends a process by name.
 #include <cstdint>

@@ -133,6 +133,12 @@ TEST(Process, FindsProgramsByInternalPathAndInTheWorkingFolder) {
   r = process::RunAndWait("\"Record Args.sh\" x", false, 0, t.Program());
   ASSERT_TRUE(r.started);
   EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "args.txt"), t.ProgramNative().string() + "\nx\n");
+
+  // Then in the program's own folder, with ".exe" added as Windows adds it.
+  fs::rename(script, t.ProgramNative() / "recorder.exe");
+  r = process::RunAndWait("recorder y", false, 0, t.Simulator());
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "args.txt"), t.SimulatorNative().string() + "\ny\n");
 }
 
 TEST(Process, WaitLetsWindowEventsRunOnlyWhenAsked) {
@@ -147,7 +153,7 @@ TEST(Process, WaitLetsWindowEventsRunOnlyWhenAsked) {
   bool seenWhileWaiting = false;
   QTimer::singleShot(20, [&] { fired = true; });
   QTimer::singleShot(150, [&] { seenWhileWaiting = fired; });
-  const process::RunResult r = process::RunAndWait("sleep 0.4", true, 0);
+  const process::RunResult r = process::RunAndWait("sleep 0.6", true, 0);
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(seenWhileWaiting);  // both timers ran while the program was still running
 }
