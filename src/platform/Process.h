@@ -4,6 +4,11 @@
 //  - A Windows executable (a file starting with "MZ") runs through `wine` when it is
 //    installed, with path arguments given as Wine sees them (Z:\...); otherwise nothing
 //    starts. `7za.exe` is the installed 7-Zip `7za`. Anything else runs natively.
+//  - A native program gets each argument that holds an internal absolute path (Z:\x,
+//    also after a prefix as in xml:Z:\x or -oZ:\x) with that path in native form.
+//  - `.bat`/`.cmd` files are not started here.
+//  - A bare program name is looked for as Windows does: in the working folder, in the
+//    program's own folder, then on PATH (a name without extension also with ".exe").
 //  - The wait lets pending window events run when asked, so windows stay responsive.
 // Nothing here ever ends a process by name.
 #include <cstdint>
@@ -25,5 +30,16 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // (internal form; the current folder when empty) and waits for its end.
 RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
                      const std::string& workingFolder = "");
+
+// The argument as a native program receives it (UTF-8): an internal absolute path in it
+// (from its first "X:\" on) becomes the native path; everything else stays as written.
+std::string NativeArgument(const std::string& argument);
+
+// This program's own executable file name (1252 text), e.g. "veldane".
+std::string OwnProgramFileName();
+// True when `name` names the program whose file name is `ownFileName`, without regard to
+// case; "<name>.exe" also names a program whose file name has no extension, as callers
+// use the Windows name ("Veldane.exe"). Empty names never match.
+bool IsOwnProgramName(const std::string& name, const std::string& ownFileName);
 
 }  // namespace process

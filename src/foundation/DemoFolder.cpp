@@ -1,0 +1,748 @@
+#include "foundation/DemoFolder.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/SerzFormat.h"
+
+namespace fs = std::filesystem;
+
+namespace demo {
+namespace {
+
+// ---- XML text in the converter's layout ------------------------------------------------
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+class XmlText {
+ public:
+  XmlText() : out_("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") {}
+
+  // The root element, with the simulator's namespace declaration.
+  XmlText& Root(std::string_view name) {
+    return Open(name, {{"xmlns:d", "http://www.kuju.com/TnT/2003/Delta"}, {"d:version", "1.0"}});
+  }
+  XmlText& Open(std::string_view name, const Attributes& attributes = {}) {
+    StartTag(name, attributes);
+    out_ += ">\r\n";
+    open_.emplace_back(name);
+    return *this;
+  }
+  XmlText& Close() {
+    Indent(open_.size() - 1);
+    out_ += "</" + open_.back() + ">\r\n";
+    open_.pop_back();
+    return *this;
+  }
+  // <name d:type="type">text</name>, or <name d:type="type"/> for an empty text.
+  XmlText& Value(std::string_view name, std::string_view type, std::string_view text) {
+    Attributes a;
+    if (!type.empty()) a.emplace_back("d:type", type);
+    return Leaf(name, a, text);
+  }
+  XmlText& Text(std::string_view name, std::string_view text) {
+    return Value(name, "cDeltaString", text);
+  }
+  XmlText& Bool(std::string_view name, bool value) { return Value(name, "bool", value ? "1" : "0"); }
+  XmlText& Integer(std::string_view name, std::string_view type, long long value) {
+    return Value(name, type, std::to_string(value));
+  }
+  // A float as the simulator writes it: its bytes as hex and its text form.
+  XmlText& Float(std::string_view name, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string hex;
+    char byte[3];
+    for (int i = 0; i < 8; ++i) {
+      std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
+      hex += byte;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return Leaf(name, {{"d:type", "sFloat32"}, {"d:alt_encoding", hex}, {"d:precision", "string"}},
+                text);
+  }
+  XmlText& Empty(std::string_view name) { return Leaf(name, {}, ""); }
+  XmlText& Leaf(std::string_view name, const Attributes& attributes, std::string_view text) {
+    StartTag(name, attributes);
+    if (text.empty()) {
+      out_ += "/>\r\n";
+    } else {
+      out_ += '>';
+      Escape(text);
+      out_ += "</";
+      out_ += name;
+      out_ += ">\r\n";
+    }
+    return *this;
+  }
+  const std::string& Done() {
+    while (!open_.empty()) Close();
+    return out_;
+  }
+
+ private:
+  void Indent(std::size_t depth) { out_.append(depth, '\t'); }
+  void StartTag(std::string_view name, const Attributes& attributes) {
+    Indent(open_.size());
+    out_ += '<';
+    out_ += name;
+    for (const auto& [key, value] : attributes) {
+      out_ += ' ' + key + "=\"";
+      Escape(value);
+      out_ += '"';
+    }
+  }
+  void Escape(std::string_view text) {
+    for (char c : text) {
+      if (c == '&') out_ += "&amp;";
+      else if (c == '<') out_ += "&lt;";
+      else if (c == '>') out_ += "&gt;";
+      else if (c == '"') out_ += "&quot;";
+      else out_ += c;
+    }
+  }
+
+  std::string out_;
+  std::vector<std::string> open_;
+};
+
+// ---- stable numbers and identities ----------------------------------------------------
+
+uint64_t Mix(uint64_t x) {  // splitmix64
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+struct Guid {
+  std::string text;  // lower case, 8-4-4-4-12
+  uint64_t low = 0, high = 0;
+};
+
+// The GUID's 16 bytes are `low` then `high`, each little-endian, as the simulator stores
+// the two halves of a UUID.
+Guid MakeGuid(uint64_t seed) {
+  Guid g;
+  g.low = Mix(seed * 2 + 1);
+  g.high = Mix(seed * 2 + 2);
+  unsigned char b[16];
+  for (int i = 0; i < 8; ++i) {
+    b[i] = static_cast<unsigned char>(g.low >> (8 * i));
+    b[8 + i] = static_cast<unsigned char>(g.high >> (8 * i));
+  }
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[3], b[2],
+                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
+  g.text = text;
+  return g;
+}
+
+uint64_t Hash(std::string_view text) {  // FNV-1a: the same on every system
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return h;
+}
+
+long long EntityId(uint64_t seed) { return 100000000 + static_cast<long long>(Mix(seed) % 900000000); }
+
+// ---- shared pieces of simulator XML ----------------------------------------------------
+
+void Localised(XmlText& x, std::string_view element, std::string_view english,
+               std::string_view french, std::string_view key) {
+  x.Open(element).Open("Localisation-cUserLocalisedString");
+  x.Text("English", english).Text("French", french).Text("Italian", "").Text("German", "");
+  x.Text("Spanish", "").Text("Dutch", "").Text("Polish", "").Text("Russian", "");
+  x.Empty("Other");
+  x.Text("Key", key);
+  x.Close().Close();
+}
+
+void GuidElement(XmlText& x, std::string_view element, const Guid& g) {
+  x.Open(element).Open("cGUID").Open("UUID");
+  x.Value("e", "sUInt64", std::to_string(g.low)).Value("e", "sUInt64", std::to_string(g.high));
+  x.Close().Text("DevString", g.text).Close().Close();
+}
+
+struct BlueprintRef {
+  std::string provider, product, path;  // path relative to the product, ending in ".xml"
+};
+
+void BlueprintSetId(XmlText& x, const std::string& provider, const std::string& product,
+                    const Attributes& attributes = {}) {
+  x.Open("iBlueprintLibrary-cBlueprintSetID", attributes);
+  x.Text("Provider", provider).Text("Product", product);
+  x.Close();
+}
+
+void AbsoluteBlueprintId(XmlText& x, std::string_view element, const BlueprintRef& ref) {
+  x.Open(element).Open("iBlueprintLibrary-cAbsoluteBlueprintID").Open("BlueprintSetID");
+  BlueprintSetId(x, ref.provider, ref.product);
+  x.Close().Text("BlueprintID", ref.path).Close().Close();
+}
+
+// ---- the writer -----------------------------------------------------------------------
+
+std::string Native(std::string_view internalRelative) {
+  std::string s(internalRelative);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+std::string WithoutExtension(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+std::string FolderOf(const std::string& path) {
+  const auto p = path.rfind('\\');
+  return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto p = path.rfind('\\');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+class Writer {
+ public:
+  explicit Writer(fs::path root) : root_(std::move(root)) {}
+
+  // Writes bytes at a path relative to the root given with "\" separators.
+  void Bytes(std::string_view relative, std::string_view bytes) {
+    const fs::path p = root_ / Native(relative);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+    ++files;
+  }
+  void Binary(std::string_view relative, const std::string& xml) {
+    const std::optional<std::string> bin = serz::EncodeSerz(xml);
+    if (!bin) throw std::runtime_error("generated XML is not well-formed: " + std::string(relative));
+    Bytes(relative, *bin);
+  }
+  void Archive(std::string_view relative,
+               const std::vector<std::pair<std::string, std::string>>& entries) {
+    const fs::path p = root_ / Native(relative);
+    fs::create_directories(p.parent_path());
+    int error = 0;
+    zip_t* zip = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) throw std::runtime_error("cannot create " + p.string());
+    for (const auto& [name, bytes] : entries) {
+      zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+      if (!src || zip_file_add(zip, name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+        if (src) zip_source_free(src);
+        zip_discard(zip);
+        throw std::runtime_error("cannot add " + name + " to " + p.string());
+      }
+    }
+    if (zip_close(zip) != 0) {
+      zip_discard(zip);
+      throw std::runtime_error("cannot write " + p.string());
+    }
+    ++files;
+  }
+
+  std::size_t files = 0;
+
+ private:
+  fs::path root_;
+};
+
+// ---- names ---------------------------------------------------------------------------
+
+const char* const kProviders[] = {"Kuju", "Brightline", "Harrowgate", "Norrland", "Ashvale",
+                                  "Coldmere", "Westerby", "Fenwick"};
+const char* const kProducts[] = {"RailSimulator", "ClassicDiesels", "FreightPack", "CountryLines",
+                                 "ElectricsPack", "SceneryPack", "HeritageStock", "CommuterSet"};
+const char* const kLocos[] = {"Class66", "Class47", "Class37", "Class90", "Class20", "Class08"};
+const char* const kWagons[] = {"HTA", "MGR", "Mk3TS", "TEA", "FEA", "Mk2FO"};
+const char* const kScenery[] = {"House01", "OakTree", "SignalBox", "Barn", "Platform", "Fence"};
+
+template <std::size_t N>
+std::string Pick(const char* const (&names)[N], std::size_t i) {
+  std::string name = names[i % N];
+  if (i >= N) name += std::to_string(i / N + 1);
+  return name;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string TileName(int x, int z) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%+07d%+07d.bin", x, z);
+  return name;
+}
+
+// ---- assets ---------------------------------------------------------------------------
+
+struct Product {
+  std::string provider, name;
+  std::vector<BlueprintRef> engines, wagons, scenery, track, loft;
+};
+
+void BrowseInformation(XmlText& x, const std::string& english, const std::string& french,
+                       uint64_t seed) {
+  x.Open("BrowseInformation").Open("iBrowseableBlueprint-cBrowseInformation");
+  Localised(x, "DisplayName", english, french, MakeGuid(seed).text);
+  Localised(x, "Description", "Demo content: " + english, "", MakeGuid(seed + 1).text);
+  x.Close().Close();
+}
+
+void RenderComponent(XmlText& x, const std::string& geometryId) {
+  x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+  x.Text("GeometryID", geometryId).Text("CollisionGeometryID", "");
+  x.Bool("ViewInCab", false);
+  x.Close().Close();
+}
+
+// A geometry file naming its texture, and the texture it names.
+void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::string& stem) {
+  const std::string folder = FolderOf(stem);
+  const std::string name = NameOf(stem);
+  XmlText geo;
+  geo.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", std::to_string(EntityId(Hash(stem)))}});
+  geo.Text("Name", "body").Text("Shader", "TrainBasicObjectDiffuse.fx");
+  geo.Open("TextureByName").Text("e", "Textures\\" + Lower(name) + "_body").Close();
+  geo.Close().Close().Leaf("Owner", {{"d:type", "cDeltaString"}}, "demo");
+  w.Binary(productFolder + "\\" + stem + ".GeoPcDx", geo.Done());
+
+  XmlText tex;
+  tex.Root("cTextureFile").Text("Name", Lower(name) + "_body");
+  tex.Integer("Width", "sUInt32", 4).Integer("Height", "sUInt32", 4).Text("Format", "DXT1");
+  tex.Open("Data").Leaf("d:blob", {{"d:size", "8"}}, "0000000000000000").Close();
+  w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", tex.Done());
+}
+
+std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
+                      const BlueprintRef& sim, uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+  x.Text("Name", loco + " " + p.name);
+  BrowseInformation(x, loco + " (" + p.provider + ")", "Locomotive " + loco + " \xc3\xa9" "dition d\xc3\xa9mo",
+                    seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 126.0).Float("MaxPermittedSpeed", 75.0);
+  x.Text("EngineType", seed % 2 ? "Electric" : "Diesel");
+  AbsoluteBlueprintId(x, "EngineSimulationBlueprint", sim);
+  return x.Done();
+}
+
+std::string EngineSimXml(const std::string& loco) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
+  x.Text("Name", loco + " simulation");
+  x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
+  x.Float("MaxPower", 2.2).Float("MaxForce", 409.0).Float("MaxBrakingForce", 210.0);
+  x.Close().Close();
+  return x.Done();
+}
+
+std::string WagonXml(const Product& p, const std::string& wagon, const std::string& path,
+                     uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+  x.Text("Name", wagon + " " + p.name);
+  BrowseInformation(x, wagon + " wagon (" + p.provider + ")", "", seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 22.5).Text("WagonType", seed % 2 ? "ePassenger" : "eFreight");
+  return x.Done();
+}
+
+std::string SceneryXml(const Product& p, const std::string& item, const std::string& path,
+                       uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cSceneryBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("Category", "eBuildingsAndStructures");
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  return x.Done();
+}
+
+std::string TrackXml(const Product& p, const std::string& item, const std::string& path,
+                     uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("TrackType", "eStandard").Float("Gauge", 1.435);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  return x.Done();
+}
+
+std::string LoftXml(const Product& p, const std::string& item, uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cLoftBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("CrossSectionID", p.provider + "\\" + p.name + "\\Loft\\" + item + "_section");
+  return x.Done();
+}
+
+Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
+                     std::size_t index, bool withSource) {
+  Product p{provider, name, {}, {}, {}, {}, {}};
+  const std::string folder = "Assets\\" + provider + "\\" + name;
+  const uint64_t base = index * 1000;
+  auto blueprint = [&](const std::string& path, const std::string& xml) {
+    w.Binary(folder + "\\" + WithoutExtension(path) + ".bin", xml);
+    ++s.blueprints;
+  };
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string loco = Pick(kLocos, index * 2 + i);
+    const std::string stem = "RailVehicles\\Diesel\\" + loco + "\\Default\\Engine\\" + Lower(loco);
+    BlueprintRef sim{provider, name, "RailVehicles\\Diesel\\" + loco + "\\Default\\Simulation\\" + loco + "Sim.xml"};
+    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i);
+    blueprint(stem + ".xml", xml);
+    blueprint(sim.path, EngineSimXml(loco));
+    GeometryAndTexture(w, folder, stem);
+    if (withSource) w.Bytes("Source\\" + provider + "\\" + name + "\\" + stem + ".xml", xml);
+    p.engines.push_back({provider, name, stem + ".xml"});
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string wagon = Pick(kWagons, index * 3 + i);
+    const std::string stem = "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon);
+    blueprint(stem + ".xml", WagonXml(p, wagon, stem + ".xml", base + 10 + i));
+    GeometryAndTexture(w, folder, stem);
+    p.wagons.push_back({provider, name, stem + ".xml"});
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string item = Pick(kScenery, index * 4 + i);
+    const std::string stem = "Scenery\\Buildings\\" + item;
+    blueprint(stem + ".xml", SceneryXml(p, item, stem + ".xml", base + 20 + i));
+    GeometryAndTexture(w, folder, stem);
+    p.scenery.push_back({provider, name, stem + ".xml"});
+  }
+  {
+    const std::string item = "Track" + std::to_string(index + 1);
+    const std::string stem = "RailNetwork\\Track\\" + item;
+    blueprint(stem + ".xml", TrackXml(p, item, stem + ".xml", base + 30));
+    GeometryAndTexture(w, folder, stem);
+    p.track.push_back({provider, name, stem + ".xml"});
+  }
+  {
+    const std::string item = "Hedge" + std::to_string(index + 1);
+    const std::string path = "Loft\\" + item + ".xml";
+    blueprint(path, LoftXml(p, item, base + 40));
+    p.loft.push_back({provider, name, path});
+  }
+  return p;
+}
+
+// The route template, weather, terrain and road blueprints every demo route uses.
+struct RouteBase {
+  BlueprintRef templ, weather, terrain, road;
+};
+
+RouteBase WriteRouteBase(Writer& w, Summary& s) {
+  RouteBase b{{"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"},
+              {"Kuju", "RailSimulator", "Environment\\Weather\\DemoWeather.xml"},
+              {"Kuju", "RailSimulator", "Environment\\Terrain\\DemoTerrain.xml"},
+              {"Kuju", "RailSimulator", "RailNetwork\\Road\\DemoRoad.xml"}};
+  const std::string folder = "Assets\\Kuju\\RailSimulator\\";
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRouteBlueprint");
+    x.Text("Name", "Demo route template");
+    x.Open("BrowseFiltering").Open("cRouteBrowseFiltering");
+    x.Text("Europe", "eTrue").Text("NorthAmerica", "eFalse").Text("Asia", "eFalse");
+    x.Text("Modern", "eTrue").Text("Steam", "eFalse").Text("Rural", "eTrue").Text("Urban", "eFalse");
+    x.Close().Close();
+    w.Binary(folder + WithoutExtension(b.templ.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWeatherBlueprint");
+    x.Text("Name", "Demo weather").Float("CloudCover", 0.4).Float("Precipitation", 0.0);
+    w.Binary(folder + WithoutExtension(b.weather.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cTerrainBlueprint");
+    x.Text("Name", "Demo terrain").Float("TileSize", 1024.0);
+    w.Binary(folder + WithoutExtension(b.terrain.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRoadBlueprint");
+    x.Text("Name", "Demo road");
+    BrowseInformation(x, "Demo road", "", 77);
+    x.Text("CrossSectionID", "Kuju\\RailSimulator\\RailNetwork\\Road\\DemoRoad_section");
+    w.Binary(folder + WithoutExtension(b.road.path) + ".bin", x.Done());
+  }
+  s.blueprints += 4;
+  return b;
+}
+
+// One .ap archive in a product folder, holding blueprints that exist nowhere else.
+void WriteArchive(Writer& w, Summary& s, const Product& p, std::size_t index) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string wagon = "Archived" + Pick(kWagons, index * 2 + i);
+    const std::string stem = "RailVehicles/Freight/" + wagon + "/Default/Wagon/" + Lower(wagon);
+    const std::string xml =
+        WagonXml(p, wagon, "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon) + ".xml",
+                 900000 + index * 10 + i);
+    entries.emplace_back(stem + ".bin", *serz::EncodeSerz(xml));
+    ++s.blueprints;
+  }
+  w.Archive("Assets\\" + p.provider + "\\" + p.name + "\\" + p.name + "Pack.ap", entries);
+}
+
+// ---- routes and scenarios --------------------------------------------------------------
+
+void EntityTile(Writer& w, const std::string& path, std::string_view entityClass,
+                const std::vector<BlueprintRef>& refs, uint64_t seed, std::size_t count) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  for (std::size_t i = 0; i < count && !refs.empty(); ++i) {
+    const BlueprintRef& ref = refs[(seed + i) % refs.size()];
+    x.Open(entityClass, {{"d:id", std::to_string(EntityId(seed * 131 + i))}});
+    AbsoluteBlueprintId(x, "BlueprintID", ref);
+    x.Open("Position").Float("X", static_cast<double>((seed * 37 + i * 113) % 1024));
+    x.Float("Height", 12.5).Float("Z", static_cast<double>((seed * 53 + i * 71) % 1024)).Close();
+    x.Close();
+  }
+  w.Binary(path, x.Done());
+}
+
+void TracksFile(Writer& w, const std::string& path, uint64_t seed, std::size_t ribbons) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record").Open("Network-cTrackNetwork", {{"d:id", std::to_string(EntityId(seed))}});
+  x.Open("RibbonContainer").Open("Network-cRibbonContainerUnstreamed");
+  x.Open("Ribbon");
+  for (std::size_t r = 0; r < ribbons; ++r) {
+    x.Open("Network-cTrackRibbon", {{"d:id", std::to_string(EntityId(seed + r + 1))}});
+    x.Open("Height");
+    for (int k = 0; k < 2; ++k) {
+      x.Open("Network-iRibbon-cHeight", {{"d:id", std::to_string(EntityId(seed * 7 + r * 2 + k))}});
+      x.Float("_position", k * 250.0).Float("_height", 10.0 + static_cast<double>(r) + k * 0.5);
+      x.Close();
+    }
+    x.Close();
+    x.Open("Property").Open("Network-iTrackNetworkSpeedLimit");
+    x.Integer("Primary", "sInt32", 60).Integer("Secondary", "sInt32", 60);
+    x.Close().Close();
+    x.Close();
+  }
+  w.Binary(path, x.Done());
+}
+
+void PreloadList(XmlText& x, const std::vector<Product>& products, std::size_t first,
+                 std::size_t count, uint64_t seed) {
+  x.Open("RBlueprintSetPreLoad");
+  for (std::size_t i = 0; i < count && i < products.size(); ++i) {
+    const Product& p = products[(first + i) % products.size()];
+    BlueprintSetId(x, p.provider, p.name, {{"d:id", std::to_string(10000000 + Mix(seed + i) % 20000000)}});
+  }
+  x.Close();
+}
+
+void WriteScenario(Writer& w, const std::string& routeFolder, const std::vector<Product>& products,
+                   std::size_t first, std::size_t number, uint64_t seed) {
+  const Guid id = MakeGuid(seed);
+  const std::string folder = routeFolder + "\\Scenarios\\" + id.text;
+  {
+    XmlText x;
+    x.Root("cScenarioProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", "Demo service " + std::to_string(number + 1), "", MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A freight run through the demo valley.", "", MakeGuid(seed + 2).text);
+    Localised(x, "Briefing", "Take the train to the yard.", "", MakeGuid(seed + 3).text);
+    x.Integer("StartTime", "sInt32", 28800 + static_cast<long long>(number % 40) * 900);
+    x.Integer("DurationMins", "sInt32", 45);
+    x.Text("ScenarioClass", number % 3 == 1 ? "eFreeRoamScenarioClass" : "eStandardScenarioClass");
+    PreloadList(x, products, first, 2, seed);
+    x.Bool("IsTemplateGenerated", false);
+    x.Integer("WorkshopId", "sUInt64", 0).Text("WorkshopBy", "");
+    w.Bytes(folder + "\\ScenarioProperties.xml", x.Done());
+  }
+  {
+    const Product& p = products[first % products.size()];
+    XmlText x;
+    x.Root("cRecordSet").Open("Record");
+    x.Open("cConsist", {{"d:id", std::to_string(EntityId(seed + 10))}});
+    x.Open("RailVehicles");
+    std::vector<BlueprintRef> train{p.engines[0], p.wagons[0], p.wagons[1], p.wagons[2]};
+    for (std::size_t i = 0; i < train.size(); ++i) {
+      x.Open("cOwnedEntity", {{"d:id", std::to_string(EntityId(seed + 20 + i))}});
+      x.Open("Component").Open(i == 0 ? "cEngine" : "cWagon", {{"d:id", std::to_string(EntityId(seed + 30 + i))}});
+      x.Bool("Flipped", false).Text("UniqueNumber", std::to_string(66001 + i));
+      x.Close().Close();
+      AbsoluteBlueprintId(x, "BlueprintID", train[i]);
+      x.Text("Name", NameOf(WithoutExtension(train[i].path)));
+      x.Close();
+    }
+    x.Close();
+    x.Open("Driver").Open("cDriver", {{"d:id", std::to_string(EntityId(seed + 40))}});
+    Localised(x, "ServiceName", "Demo freight " + std::to_string(number + 1), "", MakeGuid(seed + 4).text);
+    x.Bool("PlayerDriver", true);
+    x.Close().Close();
+    x.Close();
+    w.Binary(folder + "\\Scenario.bin", x.Done());
+  }
+  EntityTile(w, folder + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", products[first % products.size()].scenery,
+             seed + 50, 3);
+}
+
+void WriteRoute(Writer& w, Summary& s, const std::vector<Product>& products, const RouteBase& base,
+                std::size_t routeIndex, std::size_t tilesPerKind, std::size_t scenarios,
+                std::size_t& scenarioNumber) {
+  const uint64_t seed = 5000000 + routeIndex * 10000;
+  const Guid id = MakeGuid(seed);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  const std::size_t first = routeIndex % products.size();
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", "Demo Valley Line " + std::to_string(routeIndex + 1),
+              "Ligne de la vall\xc3\xa9" "e " + std::to_string(routeIndex + 1), MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A generated route for trying Veldane out.", "", MakeGuid(seed + 2).text);
+    AbsoluteBlueprintId(x, "WeatherBlueprint", base.weather);
+    AbsoluteBlueprintId(x, "TerrainBlueprint", base.terrain);
+    x.Open("MapProjection").Open("cUTMMapProjection");
+    x.Float("OriginLatitude", 52.5 + static_cast<double>(routeIndex % 10) * 0.1);
+    x.Float("OriginLongitude", -1.25 - static_cast<double>(routeIndex % 10) * 0.1);
+    x.Close().Close();
+    PreloadList(x, products, first, std::min<std::size_t>(3, products.size()), seed);
+    x.Bool("InfrastructureModified", false);
+    AbsoluteBlueprintId(x, "BlueprintID", base.templ);
+    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+  }
+  // Tiles on a square around the origin.
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tilesPerKind))));
+  std::vector<BlueprintRef> scenery, loft, track;
+  for (std::size_t k = 0; k < std::min<std::size_t>(3, products.size()); ++k) {
+    const Product& p = products[(first + k) % products.size()];
+    scenery.insert(scenery.end(), p.scenery.begin(), p.scenery.end());
+    loft.insert(loft.end(), p.loft.begin(), p.loft.end());
+    track.insert(track.end(), p.track.begin(), p.track.end());
+  }
+  for (std::size_t t = 0; t < tilesPerKind; ++t) {
+    const int tx = static_cast<int>(t) % side - side / 2;
+    const int tz = static_cast<int>(t) / side - side / 2;
+    const std::string name = TileName(tx, tz);
+    EntityTile(w, folder + "\\Scenery\\" + name, "cDynamicEntity", scenery, seed + 100 + t, 6);
+    EntityTile(w, folder + "\\Networks\\Loft Tiles\\" + name, "Network-cLoftRibbon", loft, seed + 200 + t, 2);
+    EntityTile(w, folder + "\\Networks\\Road Tiles\\" + name, "Network-cRoadRibbon", {base.road}, seed + 300 + t, 1);
+    EntityTile(w, folder + "\\Networks\\Track Tiles\\" + name, "Network-cTrackRibbon", track, seed + 400 + t, 2);
+  }
+  TracksFile(w, folder + "\\Networks\\Tracks.bin", seed + 500, std::max<std::size_t>(2, tilesPerKind));
+  for (std::size_t k = 0; k < scenarios; ++k) {
+    WriteScenario(w, folder, products, first + k, scenarioNumber++, seed + 1000 + k * 100);
+    ++s.scenarios;
+  }
+  ++s.routes;
+}
+
+void WriteConsistTemplates(Writer& w, const std::vector<Product>& products, std::size_t count) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  for (std::size_t c = 0; c < count; ++c) {
+    const Product& p = products[c % products.size()];
+    x.Open("cConsistTemplate", {{"d:id", std::to_string(EntityId(7000000 + c))}});
+    Localised(x, "Name", "Demo consist " + std::to_string(c + 1), "", MakeGuid(7100000 + c).text);
+    GuidElement(x, "ID", MakeGuid(7200000 + c));
+    x.Open("ConsistEntry");
+    const std::vector<BlueprintRef> vehicles{p.engines[c % p.engines.size()], p.wagons[0], p.wagons[1]};
+    for (std::size_t v = 0; v < vehicles.size(); ++v) {
+      x.Open("cConsistTemplateEntry", {{"d:id", std::to_string(EntityId(7300000 + c * 10 + v))}});
+      AbsoluteBlueprintId(x, "BlueprintID", vehicles[v]);
+      x.Bool("Flipped", v == 0 && c % 2 == 1);
+      x.Close();
+    }
+    x.Close().Close();
+  }
+  w.Binary("Content\\ConsistTemplates.bin", x.Done());
+}
+
+// A small stand-in for a file of the simulator's own that nothing here runs.
+std::string Placeholder(std::string_view what) {
+  std::string bytes = "MZ";
+  bytes.append(62, '\0');
+  bytes += "Veldane demo placeholder for ";
+  bytes += what;
+  bytes += '\n';
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<double> ParseSize(std::string_view size) {
+  if (size == "small") return 1.0;
+  if (size == "medium") return 40.0;
+  if (size == "large") return 480.0;
+  if (size.empty()) return std::nullopt;
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(std::string(size), &used);
+    if (used == size.size() && value > 0 && value <= 100000) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+Summary Generate(const fs::path& root, double scale, const fs::path& converter) {
+  Summary s;
+  Writer w(root);
+  fs::create_directories(root);
+  w.Bytes("RailWorks.exe", Placeholder("RailWorks.exe"));
+  w.Bytes("zlibwapi.dll", Placeholder("zlibwapi.dll"));
+  w.Bytes("stlport_vc10.5.2.dll", Placeholder("stlport_vc10.5.2.dll"));
+  if (!converter.empty()) {
+    fs::copy_file(converter, root / "serz.exe", fs::copy_options::overwrite_existing);
+    fs::permissions(root / "serz.exe", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    ++w.files;
+  }
+
+  const std::size_t productCount = std::max<std::size_t>(6, static_cast<std::size_t>(std::lround(6 * scale)));
+  const std::size_t providerCount =
+      std::max<std::size_t>(3, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(productCount)))));
+  const std::size_t perProvider = (productCount + providerCount - 1) / providerCount;
+  std::vector<Product> products;
+  for (std::size_t i = 0; i < productCount; ++i) {
+    const std::size_t provider = i / perProvider;
+    const std::size_t within = i % perProvider;
+    const std::string providerName = Pick(kProviders, provider);
+    // Kuju's first product is RailSimulator, which also holds the route base.
+    const std::string productName = Pick(kProducts, provider == 0 ? within : within + 1);
+    products.push_back(WriteProduct(w, s, providerName, productName, i, within == 0));
+    if (within == 0) ++s.providers;
+  }
+  s.products = products.size();
+  const RouteBase base = WriteRouteBase(w, s);
+  const std::size_t archives = std::max<std::size_t>(1, s.providers / 3);
+  for (std::size_t a = 0; a < archives; ++a) WriteArchive(w, s, products[(a * perProvider + 1) % products.size()], a);
+
+  const std::size_t routes = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(scale / 10)));
+  const std::size_t tiles = scale <= 1 ? 4 : 4 + static_cast<std::size_t>(std::lround(scale / 20));
+  const std::size_t scenarios = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(scale / 2)));
+  std::size_t scenarioNumber = 0;
+  for (std::size_t r = 0; r < routes; ++r) {
+    const std::size_t mine = scenarios / routes + (r < scenarios % routes ? 1 : 0);
+    WriteRoute(w, s, products, base, r, tiles, mine, scenarioNumber);
+  }
+  WriteConsistTemplates(w, products, std::max<std::size_t>(3, static_cast<std::size_t>(std::lround(3 * scale))));
+  s.files = w.files;
+  return s;
+}
+
+}  // namespace demo

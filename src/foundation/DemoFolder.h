@@ -1,0 +1,39 @@
+#pragma once
+// The demo simulator folder: a simulator folder in the real layout, made of generated
+// content, for the demo, the test fixtures and the benchmarks.
+//   RailWorks.exe, serz.exe (the converter stand-in), zlibwapi.dll, stlport_vc10.5.2.dll
+//   Assets\<Provider>\<Product>\...   engine, wagon, scenery, track and loft blueprints
+//                                     with their geometry and textures; one .ap archive
+//   Content\Routes\<GUID>\            RouteProperties.xml, scenery, loft, road and track
+//                                     tiles, Networks\Tracks.bin, scenarios
+//   Content\ConsistTemplates.bin      saved consists
+//   Source\<Provider>\<Product>\      blueprint sources
+// Binary files are the converter's binary form of XML in the converter's layout.
+// The content is the same for the same size on every run.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace demo {
+
+struct Summary {
+  std::size_t files = 0;
+  std::size_t providers = 0;
+  std::size_t products = 0;
+  std::size_t blueprints = 0;
+  std::size_t routes = 0;
+  std::size_t scenarios = 0;
+};
+
+// The scale of a size word: "small" (1), "medium", "large" (about 100,000 files) or a
+// positive number; nothing for anything else.
+std::optional<double> ParseSize(std::string_view size);
+
+// Writes the demo folder at the native path `root` (created when missing). `converter`
+// is the stand-in copied in as serz.exe; an empty path leaves serz.exe out.
+// Throws std::runtime_error when a file cannot be written.
+Summary Generate(const std::filesystem::path& root, double scale,
+                 const std::filesystem::path& converter);
+
+}  // namespace demo

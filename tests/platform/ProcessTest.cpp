@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <filesystem>
+
+#include "foundation/myfile.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+TEST(Process, SplitsCommandLinesAsWindowsDoes) {
+  const struct {
+    std::string line;
+    Words words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"serz.exe", {"serz.exe"}},
+      {"  serz.exe   a  b ", {"serz.exe", "a", "b"}},
+      {"serz.exe \"C:\\a b\\in.bin\" xml:\"C:\\a b\\out.xml\"",
+       {"serz.exe", "C:\\a b\\in.bin", "xml:C:\\a b\\out.xml"}},
+      {"serz.exe \"in.bin\" /bin:\"out.bin\"", {"serz.exe", "in.bin", "/bin:out.bin"}},
+      // The program name keeps its backslashes and may be quoted.
+      {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
+      {"C:\\dir\\x.exe\\ a", {"C:\\dir\\x.exe\\", "a"}},
+      // Backslashes only escape when a quote follows.
+      {"p a\\\\b \"c\\\\\" d", {"p", "a\\\\b", "c\\", "d"}},
+      {"p a\\\"b", {"p", "a\"b"}},
+      {"p \"a\\\\\\\"b\"", {"p", "a\\\"b"}},
+      {"p \"\" x", {"p", "", "x"}},
+      {"p \"a \"\"quoted\"\" word\"", {"p", "a \"quoted\" word"}},
+      {"p\ta\t\"b c\"", {"p", "a", "b c"}},
+      {"7za x \"arc.ap\" -o\"C:\\out dir\" -y", {"7za", "x", "arc.ap", "-oC:\\out dir", "-y"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(process::SplitCommandLine(c.line), c.words) << c.line;
+}
+
+TEST(Process, NativeProgramsGetInternalPathsInNativeForm) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Z:\\no\\such\\file.bin", "/no/such/file.bin"},
+      {"xml:Z:\\no\\such\\out.xml", "xml:/no/such/out.xml"},
+      {"/bin:Z:\\no\\out.bin", "/bin:/no/out.bin"},
+      {"-oZ:\\no\\dir\\", "-o/no/dir"},
+      {"-y", "-y"},
+      {"relative\\name.bin", "relative\\name.bin"},
+      {"C:", "C:"},
+      {"caf\xe9", "caf\xc3\xa9"},  // 1252 text becomes UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(process::NativeArgument(c.in), c.out) << c.in;
+}
+
+TEST(Process, OwnProgramNameMatchesOnlyThisProgram) {
+  const struct {
+    std::string name, own;
+    bool match;
+  } cases[] = {
+      {"Veldane.exe", "veldane", true},
+      {"VELDANE", "veldane", true},
+      {"veldane.exe", "Veldane.exe", true},
+      {"", "veldane", false},
+      {"ldane.exe", "veldane", false},  // no suffix matching
+      {"Corvistan.exe", "veldane", false},
+      {"serz.exe", "veldane", false},
+      {"veldane.exe.exe", "veldane", false},
+      {"veldane.exe", "veldane.bin", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(process::IsOwnProgramName(c.name, c.own), c.match) << c.name << " / " << c.own;
+  EXPECT_EQ(process::OwnProgramFileName(), "veldane_tests");
+}
+
+TEST(Process, RunsAProgramAndReportsItsRealExitStatus) {
+  const process::RunResult ok = process::RunAndWait("true", false, 0);
+  EXPECT_TRUE(ok.started);
+  EXPECT_GT(ok.processId, 0);
+  EXPECT_EQ(ok.exitCode, 0);
+
+  const process::RunResult three = process::RunAndWait("sh -c \"exit 3\"", true, 1);
+  EXPECT_TRUE(three.started);
+  EXPECT_EQ(three.exitCode, 3);
+}
+
+TEST(Process, NothingStartsForMissingOrUnsupportedPrograms) {
+  TempFolders t;
+  TempFolders::WriteFile(t.ProgramNative() / "job.bat", "echo hi\r\n");
+  TempFolders::WriteFile(t.ProgramNative() / "tool.exe", std::string("MZ\x90\0\3\0", 6));
+  fs::permissions(t.ProgramNative() / "tool.exe", fs::perms::owner_exec, fs::perm_options::add);
+  std::vector<std::string> lines = {
+      "", "no-such-program-veldane", "\"" + t.Program() + "\\missing.exe\" a",
+      "\"" + t.Program() + "\\job.bat\"", "job.bat"};
+  // A Windows program needs Wine; without it nothing starts.
+  if (QStandardPaths::findExecutable("wine").isEmpty()) lines.push_back("tool.exe");
+  for (const std::string& line : lines) {
+    QElapsedTimer timer;
+    timer.start();
+    const process::RunResult r = process::RunAndWait(line, true, 0, t.Program());
+    EXPECT_FALSE(r.started) << line;
+    EXPECT_EQ(r.processId, 0) << line;
+    EXPECT_LT(timer.elapsed(), 2000) << line;
+  }
+}
+
+TEST(Process, FindsProgramsByInternalPathAndInTheWorkingFolder) {
+  TempFolders t;
+  // A script that records its arguments and working folder.
+  const fs::path script = t.ProgramNative() / "Record Args.sh";
+  TempFolders::WriteFile(script, "#!/bin/sh\npwd > args.txt\nfor a in \"$@\"; do echo \"$a\" >> args.txt; done\n");
+  fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+  const std::string sim = t.Simulator();
+
+  // Named by its internal path, in another case than on disk.
+  process::RunResult r = process::RunAndWait(
+      "\"" + t.Program() + "\\record args.SH\" \"" + sim + "\\a b.bin\" xml:\"" + sim + "\\c.xml\" -y",
+      true, 0, t.Program());
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string expected = t.ProgramNative().string() + "\n" +
+                               (t.SimulatorNative() / "a b.bin").string() + "\nxml:" +
+                               (t.SimulatorNative() / "c.xml").string() + "\n-y\n";
+  EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "args.txt"), expected);
+
+  // A bare name is found in the working folder.
+  fs::remove(t.ProgramNative() / "args.txt");
+  r = process::RunAndWait("\"Record Args.sh\" x", false, 0, t.Program());
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "args.txt"), t.ProgramNative().string() + "\nx\n");
+
+  // Then in the program's own folder, with ".exe" added as Windows adds it.
+  fs::rename(script, t.ProgramNative() / "recorder.exe");
+  r = process::RunAndWait("recorder y", false, 0, t.Simulator());
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "args.txt"), t.SimulatorNative().string() + "\ny\n");
+}
+
+TEST(Process, WaitLetsWindowEventsRunOnlyWhenAsked) {
+  bool fired = false;
+  QTimer::singleShot(20, [&] { fired = true; });
+  process::RunAndWait("sleep 0.3", false, 0);
+  EXPECT_FALSE(fired);  // no events ran during the wait
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fired);
+
+  fired = false;
+  bool seenWhileWaiting = false;
+  QTimer::singleShot(20, [&] { fired = true; });
+  QTimer::singleShot(150, [&] { seenWhileWaiting = fired; });
+  const process::RunResult r = process::RunAndWait("sleep 0.6", true, 0);
+  EXPECT_TRUE(r.started);
+  EXPECT_TRUE(seenWhileWaiting);  // both timers ran while the program was still running
+}
+
+TEST(Process, ShellAndWaitGivesTheProcessIdOrZero) {
+  EXPECT_GT(ShellAndWait("true", true, 0), 0);
+  EXPECT_EQ(ShellAndWait("no-such-program-veldane", true, 0), 0);
+  EXPECT_EQ(ShellAndWait("", true, 0), 0);
+}
+
+TEST(Process, KillProcessByNameLeavesOtherProgramsAlone) {
+  // None of these names this test program, so each call returns and the test goes on;
+  // a program of a matching name keeps running to its natural end.
+  QProcess sleeper;
+  sleeper.start("sleep", {"0.3"});
+  ASSERT_TRUE(sleeper.waitForStarted());
+  for (const char* name : {"", "sleep", "SLEEP", "eep", "sh", "serz.exe", "Veldane.exe", "tests"})
+    KillProcessByName(name);
+  EXPECT_EQ(sleeper.state(), QProcess::Running);
+  ASSERT_TRUE(sleeper.waitForFinished(5000));
+  EXPECT_EQ(sleeper.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(sleeper.exitCode(), 0);
+}

@@ -1,0 +1,54 @@
+// Writes the demo simulator folder:  demo <folder> <size>
+// size: small, medium, large (about 100,000 files) or a scale factor (small = 1).
+// The converter stand-in is taken from beside this program (serz or serz.exe).
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "foundation/DemoFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FindConverter(const char* argv0) {
+  std::error_code ec;
+  std::vector<fs::path> folders;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) folders.push_back(self.parent_path());
+  folders.push_back(fs::absolute(fs::path(argv0), ec).parent_path());
+  for (const fs::path& folder : folders)
+    for (const char* name : {"serz", "serz.exe"})
+      if (fs::is_regular_file(folder / name, ec)) return folder / name;
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: demo <folder> small|medium|large|<scale>\n";
+    return 2;
+  }
+  const std::optional<double> scale = demo::ParseSize(argv[2]);
+  if (!scale) {
+    std::cerr << "demo: unknown size '" << argv[2] << "'\n";
+    return 2;
+  }
+  const fs::path converter = FindConverter(argv[0]);
+  if (converter.empty()) {
+    std::cerr << "demo: the converter stand-in (serz) is not beside this program\n";
+    return 1;
+  }
+  try {
+    const demo::Summary s = demo::Generate(fs::absolute(argv[1]), *scale, converter);
+    std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
+              << " files, " << s.providers << " providers, " << s.products << " products, "
+              << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios
+              << " scenarios\n";
+  } catch (const std::exception& e) {
+    std::cerr << "demo: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
