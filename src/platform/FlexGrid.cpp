@@ -1,0 +1,981 @@
+#include "platform/FlexGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "platform/Xlsx.h"
+
+namespace {
+
+[[noreturn]] void BadIndex() { throw RuntimeError(381, "Subscript out of range"); }
+
+QColor FromBgr(uint32_t c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+// True when the whole text (blanks around it allowed) reads as a number.
+bool ParseNumber(const std::string& s, double& value) {
+  size_t i = 0, n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  if (i == n) return false;
+  size_t p = i;
+  if (s[p] == '+' || s[p] == '-') ++p;
+  bool digits = false;
+  while (p < n && std::isdigit(static_cast<unsigned char>(s[p]))) { ++p; digits = true; }
+  if (p < n && s[p] == '.') {
+    ++p;
+    while (p < n && std::isdigit(static_cast<unsigned char>(s[p]))) { ++p; digits = true; }
+  }
+  if (!digits) return false;
+  if (p < n && (s[p] == 'e' || s[p] == 'E')) {
+    size_t q = p + 1;
+    if (q < n && (s[q] == '+' || s[q] == '-')) ++q;
+    const size_t start = q;
+    while (q < n && std::isdigit(static_cast<unsigned char>(s[q]))) ++q;
+    if (q == start) return false;
+    p = q;
+  }
+  if (p != n) return false;
+  value = std::strtod(s.substr(i, n - i).c_str(), nullptr);
+  return true;
+}
+
+bool NeedsQuotes(const std::string& cell, char separator) {
+  if (cell.empty()) return false;
+  if (cell.front() == ' ' || cell.back() == ' ') return true;
+  for (char c : cell)
+    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+void AppendField(std::string& out, const std::string& cell, char separator) {
+  if (!NeedsQuotes(cell, separator)) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// Lines of separated fields. A field that starts with a quote runs to the matching
+// quote ("" inside stands for one quote) and may hold separators and line breaks; any
+// other field runs to the next separator or line end. Lines end in CR LF, LF or CR.
+std::vector<std::vector<std::string>> ParseDelimited(const std::string& text, char separator) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> line;
+  std::string field;
+  size_t i = 0;
+  const size_t n = text.size();
+  bool lineOpen = false;
+  while (i < n) {
+    lineOpen = true;
+    field.clear();
+    if (text[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += text[i++];
+      }
+    }
+    while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') field += text[i++];
+    line.push_back(std::move(field));
+    field = std::string();
+    if (i < n && text[i] == separator) {
+      ++i;
+      if (i == n) line.emplace_back();
+      continue;
+    }
+    if (i < n && text[i] == '\r') {
+      ++i;
+      if (i < n && text[i] == '\n') ++i;
+    } else if (i < n && text[i] == '\n') {
+      ++i;
+    }
+    rows.push_back(std::move(line));
+    line = {};
+    lineOpen = false;
+  }
+  if (lineOpen) rows.push_back(std::move(line));
+  return rows;
+}
+
+}  // namespace
+
+// ---- the model the view reads ---------------------------------------------------------
+
+class FlexGridModel : public QAbstractTableModel {
+ public:
+  explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), g_(grid) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : cols_;
+  }
+
+  // Grid row of a model row (the first fixed row is drawn in the view's header).
+  long GridRow(int modelRow) const { return modelRow + header_; }
+  int ModelRow(long gridRow) const { return static_cast<int>(gridRow - header_); }
+  int Header() const { return header_; }
+  int WantedHeader() const { return g_->fixedRows_ >= 1 ? 1 : 0; }
+  int WantedRows() const { return static_cast<int>(std::max(0L, g_->Rows() - WantedHeader())); }
+
+  bool NeedsReset() const {
+    return cols_ != static_cast<int>(g_->cols_) || header_ != WantedHeader() ||
+           rows_ > WantedRows();
+  }
+  void Reset() {
+    beginResetModel();
+    Publish();
+    endResetModel();
+  }
+  void Append() {
+    const int wanted = WantedRows();
+    if (wanted <= rows_) return;
+    beginInsertRows(QModelIndex(), rows_, wanted - 1);
+    rows_ = wanted;
+    endInsertRows();
+  }
+
+  bool Highlighted(long row, long col) const {
+    const FlexGrid& g = *g_;
+    if (row < g.fixedRows_ || col < g.fixedCols_) return false;
+    switch (g.selectionMode_) {
+      case FlexGrid::SelectionListBox:
+        return g.marks_[g.Slot(row)] != 0;
+      case FlexGrid::SelectionByRow:
+        return g.row_ >= 0 && row >= std::min(g.row_, g.rowSel_) && row <= std::max(g.row_, g.rowSel_);
+      case FlexGrid::SelectionFree:
+        return g.row_ >= 0 && row >= std::min(g.row_, g.rowSel_) &&
+               row <= std::max(g.row_, g.rowSel_) && col >= std::min(g.col_, g.colSel_) &&
+               col <= std::max(g.col_, g.colSel_);
+    }
+    return false;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const long row = GridRow(index.row());
+    const long col = index.column();
+    if (row >= g_->Rows() || col >= g_->cols_) return {};
+    switch (role) {
+      case Qt::DisplayRole:
+        return cp1252::ToQString(g_->cells_[g_->CellIndex(row, col)]);
+      case Qt::ForegroundRole: {
+        if (Highlighted(row, col)) return g_->palette().brush(QPalette::HighlightedText);
+        const auto* f = g_->FindFormat(row, col);
+        if (f && f->fore != FlexGrid::kDefaultColour) return QBrush(FromBgr(f->fore));
+        return {};
+      }
+      case Qt::BackgroundRole: {
+        if (Highlighted(row, col)) return g_->palette().brush(QPalette::Highlight);
+        const auto* f = g_->FindFormat(row, col);
+        if (f && f->back != FlexGrid::kDefaultColour) return QBrush(FromBgr(f->back));
+        if (row < g_->fixedRows_ || col < g_->fixedCols_) return g_->palette().brush(QPalette::Button);
+        return {};
+      }
+      case Qt::FontRole: {
+        const auto* f = g_->FindFormat(row, col);
+        if (f && f->bold) {
+          QFont font = g_->font();
+          font.setBold(true);
+          return font;
+        }
+        return {};
+      }
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || header_ == 0 || section >= g_->cols_ || g_->Rows() == 0)
+      return {};
+    if (role == Qt::DisplayRole) return cp1252::ToQString(g_->cells_[g_->CellIndex(0, section)]);
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::FontRole) {
+      const auto* f = g_->FindFormat(0, section);
+      if (f && f->bold) {
+        QFont font = g_->font();
+        font.setBold(true);
+        return font;
+      }
+    }
+    return {};
+  }
+
+ private:
+  void Publish() {
+    header_ = WantedHeader();
+    cols_ = static_cast<int>(g_->cols_);
+    rows_ = WantedRows();
+  }
+
+  FlexGrid* g_;
+  int rows_ = 0, cols_ = 0, header_ = 0;
+};
+
+// ---- the view: mouse and keys as the classic grid handles them ------------------------
+
+class FlexGridView : public QTableView {
+ public:
+  explicit FlexGridView(FlexGrid* grid) : QTableView(grid), g_(grid) {}
+
+  FlexGridModel* Model() const { return g_->model_; }
+
+ protected:
+  static int ButtonCode(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+  }
+  static int ShiftCode(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    g_->mouseRow_ = idx.isValid() ? Model()->GridRow(idx.row()) : -1;
+    g_->mouseCol_ = idx.isValid() ? idx.column() : -1;
+    pressedOnCell_ = idx.isValid() && e->button() == Qt::LeftButton;
+    const QPoint p = mapTo(g_, e->position().toPoint());
+    emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()),
+                       ui::PixelsToTwips(p.x()), ui::PixelsToTwips(p.y()));
+    if (pressedOnCell_) g_->SetCurrentFromUser(g_->mouseRow_, g_->mouseCol_, e->modifiers(), false);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || !pressedOnCell_) return;
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (idx.isValid())
+      g_->SetCurrentFromUser(Model()->GridRow(idx.row()), idx.column(), e->modifiers(), true);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && pressedOnCell_) emit g_->Click();
+    pressedOnCell_ = false;
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid())
+      emit g_->DblClick();
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    if (g_->Rows() == 0 || g_->cols_ == 0) return QTableView::keyPressEvent(e);
+    long row = std::max(g_->row_, g_->fixedRows_);
+    long col = std::max(g_->col_, 0L);
+    const long page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+    const long first = g_->fixedRows_, last = g_->Rows() - 1;
+    switch (e->key()) {
+      case Qt::Key_Up: --row; break;
+      case Qt::Key_Down: ++row; break;
+      case Qt::Key_PageUp: row -= page; break;
+      case Qt::Key_PageDown: row += page; break;
+      case Qt::Key_Left: --col; break;
+      case Qt::Key_Right: ++col; break;
+      case Qt::Key_Home: row = first; break;
+      case Qt::Key_End: row = last; break;
+      default: return QTableView::keyPressEvent(e);
+    }
+    if (last < first) return;
+    row = std::clamp(row, first, last);
+    col = std::clamp(col, 0L, g_->cols_ - 1);
+    g_->SetCurrentFromUser(row, col, e->modifiers() & Qt::ShiftModifier, false);
+    g_->ShowCell(row, col);
+  }
+
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy == 0) return;
+    const long top = g_->TopRow();
+    if (top != g_->lastTopRow_) {
+      const long old = g_->lastTopRow_;
+      g_->lastTopRow_ = top;
+      emit g_->AfterScroll(old, top);
+    }
+  }
+
+ private:
+  FlexGrid* g_;
+  bool pressedOnCell_ = false;
+};
+
+// ---- the grid -------------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
+  model_ = new FlexGridModel(this);
+  view_ = new FlexGridView(this);
+  view_->setModel(model_);
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view_->setWordWrap(false);
+  view_->setFocusPolicy(Qt::StrongFocus);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  view_->horizontalHeader()->setSectionsClickable(true);
+  view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+
+  QHeaderView* header = view_->horizontalHeader();
+  connect(header, &QHeaderView::sectionPressed, this, [this](int section) {
+    mouseRow_ = 0;
+    mouseCol_ = section;
+    const QPoint p = QCursor::pos();
+    const QPoint local = mapFromGlobal(p);
+    emit MouseDown(1, 0, ui::PixelsToTwips(local.x()), ui::PixelsToTwips(local.y()));
+  });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int) { emit Click(); });
+  connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (applyingLayout_ || section >= cols_) return;
+    colWidths_[static_cast<size_t>(section)] = ui::PixelsToTwips(size);
+    emit AfterUserResize(-1, section);
+  });
+
+  // A new grid: one heading row, one column.
+  cols_ = 1;
+  colWidths_.assign(1, -1);
+  colHidden_.assign(1, false);
+  order_.push_back(NewSlot());
+  Flush();
+}
+
+FlexGrid::~FlexGrid() {
+  // The view reads the cells while it goes; it must go before they do.
+  delete view_;
+  view_ = nullptr;
+}
+
+QTableView* FlexGrid::View() const { return view_; }
+
+// ---- storage --------------------------------------------------------------------------
+
+uint32_t FlexGrid::NewSlot() {
+  if (!free_.empty()) {
+    const uint32_t slot = free_.back();
+    free_.pop_back();
+    return slot;
+  }
+  const auto slot = static_cast<uint32_t>(marks_.size());
+  cells_.resize(cells_.size() + static_cast<size_t>(cols_));
+  if (!formats_.empty()) formats_.resize(cells_.size());
+  marks_.push_back(0);
+  return slot;
+}
+
+void FlexGrid::FreeSlot(uint32_t slot) {
+  const size_t base = static_cast<size_t>(slot) * static_cast<size_t>(cols_);
+  for (long c = 0; c < cols_; ++c) {
+    cells_[base + static_cast<size_t>(c)] = std::string();
+    if (!formats_.empty()) formats_[base + static_cast<size_t>(c)] = CellFormat{};
+  }
+  marks_[slot] = 0;
+  free_.push_back(slot);
+}
+
+// Lays the slots out again in row order with `newCols` columns (drops freed slots).
+void FlexGrid::Rebuild(long newCols) {
+  const size_t rows = order_.size();
+  const size_t keep = static_cast<size_t>(std::min(cols_, newCols));
+  std::vector<std::string> cells(rows * static_cast<size_t>(newCols));
+  std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
+  std::vector<uint8_t> marks(rows);
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t from = static_cast<size_t>(order_[r]) * static_cast<size_t>(cols_);
+    const size_t to = r * static_cast<size_t>(newCols);
+    for (size_t c = 0; c < keep; ++c) {
+      cells[to + c] = std::move(cells_[from + c]);
+      if (!formats.empty()) formats[to + c] = formats_[from + c];
+    }
+    marks[r] = marks_[order_[r]];
+  }
+  cells_ = std::move(cells);
+  formats_ = std::move(formats);
+  marks_ = std::move(marks);
+  std::iota(order_.begin(), order_.end(), 0u);
+  free_.clear();
+  cols_ = newCols;
+  colWidths_.resize(static_cast<size_t>(newCols), -1);
+  colHidden_.resize(static_cast<size_t>(newCols), false);
+}
+
+void FlexGrid::CheckCell(long row, long col) const {
+  if (row < 0 || row >= Rows() || col < 0 || col >= cols_) BadIndex();
+}
+
+FlexGrid::CellFormat& FlexGrid::FormatOf(long row, long col) {
+  if (formats_.empty()) formats_.resize(cells_.size());
+  return formats_[CellIndex(row, col)];
+}
+
+const FlexGrid::CellFormat* FlexGrid::FindFormat(long row, long col) const {
+  if (formats_.empty()) return nullptr;
+  return &formats_[CellIndex(row, col)];
+}
+
+void FlexGrid::ClampCurrent() {
+  const long rows = Rows();
+  auto clampRow = [&](long& r) { r = rows == 0 ? -1 : std::clamp(r, -1L, rows - 1); };
+  auto clampCol = [&](long& c) { c = cols_ == 0 ? -1 : std::clamp(c, 0L, cols_ - 1); };
+  clampRow(row_);
+  clampRow(rowSel_);
+  clampCol(col_);
+  clampCol(colSel_);
+  if (anchorRow_ >= rows) anchorRow_ = -1;
+}
+
+// ---- shape ----------------------------------------------------------------------------
+
+void FlexGrid::SetRows(long rows) {
+  if (rows < 0) BadIndex();
+  const long now = Rows();
+  if (rows > now) {
+    order_.reserve(static_cast<size_t>(rows));
+    for (long r = now; r < rows; ++r) order_.push_back(NewSlot());
+    CellsChanged();
+  } else if (rows < now) {
+    for (long r = rows; r < now; ++r) FreeSlot(order_[static_cast<size_t>(r)]);
+    order_.resize(static_cast<size_t>(rows));
+    if (free_.size() > 4096 && free_.size() > order_.size()) Rebuild(cols_);
+    StructureChanged();
+  }
+  fixedRows_ = std::min(fixedRows_, rows);
+  markedValid_ = false;
+  ClampCurrent();
+}
+
+void FlexGrid::SetCols(long cols) {
+  if (cols < 0) BadIndex();
+  if (cols == cols_) return;
+  Rebuild(cols);
+  fixedCols_ = std::min(fixedCols_, cols);
+  ClampCurrent();
+  StructureChanged();
+}
+
+void FlexGrid::SetFixedRows(long rows) {
+  if (rows < 0 || rows > Rows()) BadIndex();
+  fixedRows_ = rows;
+  StructureChanged();
+}
+
+void FlexGrid::SetFixedCols(long cols) {
+  if (cols < 0 || cols > cols_) BadIndex();
+  fixedCols_ = cols;
+  CellsChanged();
+}
+
+void FlexGrid::AddItem(const std::string& text, long index) {
+  const uint32_t slot = NewSlot();
+  const size_t base = static_cast<size_t>(slot) * static_cast<size_t>(cols_);
+  size_t start = 0;
+  for (long c = 0; c < cols_; ++c) {
+    const size_t tab = text.find('\t', start);
+    cells_[base + static_cast<size_t>(c)].assign(text, start,
+                                                 tab == std::string::npos ? std::string::npos : tab - start);
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (index < 0 || index >= Rows()) {
+    order_.push_back(slot);
+    CellsChanged();
+  } else {
+    order_.insert(order_.begin() + index, slot);
+    StructureChanged();
+  }
+  markedValid_ = false;
+  if (row_ < 0 && Rows() > fixedRows_) ClampCurrent();
+}
+
+void FlexGrid::RemoveItem(long row) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  FreeSlot(order_[static_cast<size_t>(row)]);
+  order_.erase(order_.begin() + row);
+  if (fixedRows_ > Rows()) fixedRows_ = Rows();
+  if (free_.size() > 4096 && free_.size() > order_.size()) Rebuild(cols_);
+  markedValid_ = false;
+  ClampCurrent();
+  StructureChanged();
+}
+
+void FlexGrid::Clear(ClearWhere where) {
+  long r0 = 0, r1 = Rows() - 1, c0 = 0, c1 = cols_ - 1;
+  if (where == ClearScrollable) {
+    r0 = fixedRows_;
+    c0 = fixedCols_;
+  } else if (where == ClearSelection) {
+    if (row_ < 0) return;
+    r0 = std::min(row_, rowSel_);
+    r1 = std::max(row_, rowSel_);
+    c0 = std::min(col_, colSel_);
+    c1 = std::max(col_, colSel_);
+  }
+  for (long r = r0; r <= r1; ++r)
+    for (long c = c0; c <= c1; ++c) {
+      cells_[CellIndex(r, c)] = std::string();
+      if (!formats_.empty()) formats_[CellIndex(r, c)] = CellFormat{};
+    }
+  CellsChanged();
+}
+
+// ---- cells ----------------------------------------------------------------------------
+
+const std::string& FlexGrid::TextMatrix(long row, long col) const {
+  CheckCell(row, col);
+  return cells_[CellIndex(row, col)];
+}
+
+void FlexGrid::SetTextMatrix(long row, long col, const std::string& text) {
+  CheckCell(row, col);
+  cells_[CellIndex(row, col)] = text;
+  CellsChanged();
+}
+
+uint32_t FlexGrid::CellForeColor(long row, long col) const {
+  CheckCell(row, col);
+  const auto* f = FindFormat(row, col);
+  return f ? f->fore : kDefaultColour;
+}
+
+void FlexGrid::SetCellForeColor(long row, long col, uint32_t colour) {
+  CheckCell(row, col);
+  FormatOf(row, col).fore = colour;
+  CellsChanged();
+}
+
+uint32_t FlexGrid::CellBackColor(long row, long col) const {
+  CheckCell(row, col);
+  const auto* f = FindFormat(row, col);
+  return f ? f->back : kDefaultColour;
+}
+
+void FlexGrid::SetCellBackColor(long row, long col, uint32_t colour) {
+  CheckCell(row, col);
+  FormatOf(row, col).back = colour;
+  CellsChanged();
+}
+
+bool FlexGrid::CellFontBold(long row, long col) const {
+  CheckCell(row, col);
+  const auto* f = FindFormat(row, col);
+  return f && f->bold;
+}
+
+void FlexGrid::SetCellFontBold(long row, long col, bool bold) {
+  CheckCell(row, col);
+  FormatOf(row, col).bold = bold;
+  CellsChanged();
+}
+
+void FlexGrid::SetRowFontBold(long row, bool bold) {
+  for (long c = 0; c < cols_; ++c) SetCellFontBold(row, c, bold);
+}
+
+// ---- columns --------------------------------------------------------------------------
+
+bool FlexGrid::ColHidden(long col) const {
+  if (col < 0 || col >= cols_) BadIndex();
+  return colHidden_[static_cast<size_t>(col)];
+}
+
+void FlexGrid::SetColHidden(long col, bool hidden) {
+  if (col < 0 || col >= cols_) BadIndex();
+  colHidden_[static_cast<size_t>(col)] = hidden;
+  if (col < model_->columnCount()) ApplyColumnLayout();
+}
+
+int FlexGrid::ColWidth(long col) const {
+  if (col < 0 || col >= cols_) BadIndex();
+  const int w = colWidths_[static_cast<size_t>(col)];
+  return w >= 0 ? w : ui::PixelsToTwips(view_->horizontalHeader()->defaultSectionSize());
+}
+
+void FlexGrid::SetColWidth(long col, int twips) {
+  if (col < 0 || col >= cols_) BadIndex();
+  colWidths_[static_cast<size_t>(col)] = std::max(0, twips);
+  if (col < model_->columnCount()) ApplyColumnLayout();
+}
+
+void FlexGrid::ApplyColumnLayout() {
+  applyingLayout_ = true;
+  const int defaultWidth = view_->horizontalHeader()->defaultSectionSize();
+  for (long c = 0; c < std::min<long>(cols_, model_->columnCount()); ++c) {
+    const int w = colWidths_[static_cast<size_t>(c)];
+    view_->setColumnWidth(static_cast<int>(c), w >= 0 ? ui::TwipsToPixels(w) : defaultWidth);
+    view_->setColumnHidden(static_cast<int>(c), colHidden_[static_cast<size_t>(c)]);
+  }
+  applyingLayout_ = false;
+}
+
+// ---- current cell and view ------------------------------------------------------------
+
+void FlexGrid::SetRow(long row) { Select(row, col_); }
+void FlexGrid::SetCol(long col) { Select(row_, col); }
+
+void FlexGrid::SetRowSel(long row) {
+  if (row < -1 || row >= Rows()) BadIndex();
+  if (row == rowSel_) return;
+  rowSel_ = row;
+  CellsChanged();
+  emit SelChange();
+}
+
+void FlexGrid::SetColSel(long col) {
+  if (col < 0 || col >= cols_) BadIndex();
+  if (col == colSel_) return;
+  colSel_ = col;
+  CellsChanged();
+  emit SelChange();
+}
+
+void FlexGrid::Select(long row, long col, long rowSel, long colSel) {
+  if (rowSel < 0) rowSel = row;
+  if (colSel < 0) colSel = col;
+  if (row < -1 || row >= Rows() || rowSel >= Rows() || col < 0 || col >= cols_ || colSel >= cols_)
+    BadIndex();
+  const bool moved = row != row_ || col != col_;
+  const bool changed = moved || rowSel != rowSel_ || colSel != colSel_;
+  row_ = row;
+  col_ = col;
+  rowSel_ = rowSel;
+  colSel_ = colSel;
+  if (!changed) return;
+  CellsChanged();
+  if (moved) emit RowColChange();
+  emit SelChange();
+}
+
+void FlexGrid::SetCurrentFromUser(long row, long col, Qt::KeyboardModifiers mods, bool extend) {
+  if (row < fixedRows_ || row >= Rows() || col < 0 || col >= cols_) return;
+  const bool moved = row != row_ || col != col_;
+  if (selectionMode_ == SelectionListBox) {
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    if (ctrl && !extend) {
+      marks_[Slot(row)] = marks_[Slot(row)] ? 0 : 1;
+      anchorRow_ = row;
+    } else {
+      if ((extend || shift) && anchorRow_ >= fixedRows_) {
+        if (!ctrl)
+          for (long r = fixedRows_; r < Rows(); ++r) marks_[Slot(r)] = 0;
+        for (long r = std::min(anchorRow_, row); r <= std::max(anchorRow_, row); ++r)
+          marks_[Slot(r)] = 1;
+      } else {
+        for (long r = fixedRows_; r < Rows(); ++r) marks_[Slot(r)] = 0;
+        marks_[Slot(row)] = 1;
+        anchorRow_ = row;
+      }
+    }
+    markedValid_ = false;
+    row_ = rowSel_ = row;
+    col_ = colSel_ = col;
+  } else if (extend || (mods & Qt::ShiftModifier)) {
+    rowSel_ = row;
+    colSel_ = col;
+  } else {
+    row_ = rowSel_ = row;
+    col_ = colSel_ = col;
+  }
+  CellsChanged();
+  if (moved && !(extend || (selectionMode_ != SelectionListBox && (mods & Qt::ShiftModifier))))
+    emit RowColChange();
+  emit SelChange();
+}
+
+long FlexGrid::TopRow() const {
+  const_cast<FlexGrid*>(this)->Flush();
+  const int r = view_->rowAt(0);
+  const long top = r < 0 ? fixedRows_ : model_->GridRow(r);
+  return std::max(top, fixedRows_);
+}
+
+void FlexGrid::SetTopRow(long row) {
+  if (row < 0 || row >= std::max(Rows(), 1L)) BadIndex();
+  Flush();
+  view_->verticalScrollBar()->setValue(std::max(0, model_->ModelRow(row)));
+}
+
+void FlexGrid::ShowCell(long row, long col) {
+  CheckCell(row, col);
+  Flush();
+  if (row < model_->Header()) return;
+  view_->scrollTo(model_->index(model_->ModelRow(row), static_cast<int>(col)));
+}
+
+int FlexGrid::CellLeft() const {
+  if (row_ < 0) return 0;
+  const_cast<FlexGrid*>(this)->Flush();
+  const int x = view_->columnViewportPosition(static_cast<int>(col_)) + view_->viewport()->x();
+  return ui::PixelsToTwips(x);
+}
+
+int FlexGrid::CellTop() const {
+  if (row_ < 0) return 0;
+  const_cast<FlexGrid*>(this)->Flush();
+  if (row_ < model_->Header()) return ui::PixelsToTwips(view_->horizontalHeader()->y());
+  const int y = view_->rowViewportPosition(model_->ModelRow(row_)) + view_->viewport()->y();
+  return ui::PixelsToTwips(y);
+}
+
+int FlexGrid::CellWidth() const {
+  if (row_ < 0) return 0;
+  const_cast<FlexGrid*>(this)->Flush();
+  return ui::PixelsToTwips(view_->columnWidth(static_cast<int>(col_)));
+}
+
+int FlexGrid::CellHeight() const {
+  if (row_ < 0) return 0;
+  const_cast<FlexGrid*>(this)->Flush();
+  if (row_ < model_->Header()) return ui::PixelsToTwips(view_->horizontalHeader()->height());
+  return ui::PixelsToTwips(view_->rowHeight(model_->ModelRow(row_)));
+}
+
+// ---- marks ----------------------------------------------------------------------------
+
+void FlexGrid::SetGridSelectionMode(SelectionMode mode) {
+  selectionMode_ = mode;
+  CellsChanged();
+}
+
+bool FlexGrid::IsSelected(long row) const {
+  if (row < 0 || row >= Rows()) BadIndex();
+  return marks_[Slot(row)] != 0;
+}
+
+void FlexGrid::SetIsSelected(long row, bool selected) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  marks_[Slot(row)] = selected ? 1 : 0;
+  markedValid_ = false;
+  CellsChanged();
+}
+
+long FlexGrid::SelectedRows() const {
+  if (!markedValid_) {
+    markedRows_.clear();
+    for (long r = 0; r < Rows(); ++r)
+      if (marks_[Slot(r)]) markedRows_.push_back(r);
+    markedValid_ = true;
+  }
+  return static_cast<long>(markedRows_.size());
+}
+
+long FlexGrid::SelectedRow(long index) const {
+  if (index < 0 || index >= SelectedRows()) return -1;
+  return markedRows_[static_cast<size_t>(index)];
+}
+
+// ---- sort and search ------------------------------------------------------------------
+
+void FlexGrid::Sort(SortKind kind) {
+  if (kind == SortNone || col_ < 0 || cols_ == 0 || Rows() - fixedRows_ < 2) return;
+  const long c0 = std::clamp(std::min(col_, colSel_), 0L, cols_ - 1);
+  const long c1 = std::clamp(std::max(col_, colSel_), 0L, cols_ - 1);
+  const size_t keyCols = static_cast<size_t>(c1 - c0 + 1);
+  const size_t n = static_cast<size_t>(Rows() - fixedRows_);
+  const bool descending = kind == SortGenericDescending || kind == SortNumericDescending ||
+                          kind == SortStringNoCaseDescending || kind == SortStringDescending;
+
+  struct Key {
+    const std::string* text;
+    double number;
+    bool isNumber;
+  };
+  // Keys are worked out once per row, not once per comparison.
+  std::vector<Key> keys(n * keyCols);
+  std::vector<uint32_t> rows(order_.begin() + fixedRows_, order_.end());
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = 0; k < keyCols; ++k) {
+      const std::string& s = cells_[static_cast<size_t>(rows[i]) * static_cast<size_t>(cols_) +
+                                    static_cast<size_t>(c0) + k];
+      Key& key = keys[i * keyCols + k];
+      key.text = &s;
+      key.number = 0;
+      key.isNumber = false;
+      if (kind == SortNumericAscending || kind == SortNumericDescending) {
+        key.number = vb::Val(s);
+        key.isNumber = true;
+      } else if (kind == SortGenericAscending || kind == SortGenericDescending) {
+        key.isNumber = ParseNumber(s, key.number);
+      }
+    }
+  auto compare = [&](const Key& a, const Key& b) -> int {
+    switch (kind) {
+      case SortGenericAscending:
+      case SortGenericDescending:
+        if (a.isNumber && b.isNumber) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+        if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
+        return cp1252::CompareNoCase(*a.text, *b.text);
+      case SortNumericAscending:
+      case SortNumericDescending:
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+      case SortStringNoCaseAscending:
+      case SortStringNoCaseDescending:
+        return cp1252::CompareNoCase(*a.text, *b.text);
+      default:
+        return a.text->compare(*b.text);  // bytes, so capitals come before small letters
+    }
+  };
+  std::vector<uint32_t> perm(n);
+  std::iota(perm.begin(), perm.end(), 0u);
+  std::stable_sort(perm.begin(), perm.end(), [&](uint32_t x, uint32_t y) {
+    for (size_t k = 0; k < keyCols; ++k) {
+      int c = compare(keys[x * keyCols + k], keys[y * keyCols + k]);
+      if (c != 0) return descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  for (size_t i = 0; i < n; ++i) order_[static_cast<size_t>(fixedRows_) + i] = rows[perm[i]];
+  markedValid_ = false;
+  CellsChanged();
+  emit AfterSort(col_, kind);
+}
+
+long FlexGrid::FindRowRegex(const std::string& pattern, long startRow, long col) const {
+  if (col < 0 || col >= cols_) return -1;
+  const QRegularExpression re(cp1252::ToQString(pattern));
+  if (!re.isValid()) return -1;
+  for (long r = std::max(0L, startRow); r < Rows(); ++r)
+    if (re.match(cp1252::ToQString(cells_[CellIndex(r, col)])).hasMatch()) return r;
+  return -1;
+}
+
+// ---- files ----------------------------------------------------------------------------
+
+std::string FlexGrid::ToDelimitedText(char separator) const {
+  std::string out;
+  out.reserve(cells_.size() * 8);
+  for (long r = 0; r < Rows(); ++r) {
+    for (long c = 0; c < cols_; ++c) {
+      if (c > 0) out += separator;
+      AppendField(out, cells_[CellIndex(r, c)], separator);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void FlexGrid::FromDelimitedText(const std::string& text, char separator) {
+  auto rows = ParseDelimited(text, separator);
+  ReplaceRows(rows);
+}
+
+void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
+  long newCols = rows.empty() ? cols_ : 0;
+  for (const auto& r : rows) newCols = std::max(newCols, static_cast<long>(r.size()));
+  const long newRows = std::max(static_cast<long>(rows.size()), fixedRows_);
+  cells_.assign(static_cast<size_t>(newRows) * static_cast<size_t>(newCols), std::string());
+  formats_.clear();
+  marks_.assign(static_cast<size_t>(newRows), 0);
+  order_.resize(static_cast<size_t>(newRows));
+  std::iota(order_.begin(), order_.end(), 0u);
+  free_.clear();
+  cols_ = newCols;
+  colWidths_.resize(static_cast<size_t>(newCols), -1);
+  colHidden_.resize(static_cast<size_t>(newCols), false);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      cells_[r * static_cast<size_t>(newCols) + c] = std::move(rows[r][c]);
+  fixedCols_ = std::min(fixedCols_, cols_);
+  markedValid_ = false;
+  anchorRow_ = -1;
+  ClampCurrent();
+  StructureChanged();
+}
+
+void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
+  const auto native = paths::ToNative(path);
+  if (format == FileExcel) {
+    xlsx::Write(native, Rows(), cols_,
+                [this](long r, long c) -> const std::string& { return cells_[CellIndex(r, c)]; });
+    return;
+  }
+  if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
+  const std::string text = ToDelimitedText(format == FileCommaText ? ',' : '\t');
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  if (!out) throw RuntimeError(75);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) throw RuntimeError(75);
+}
+
+void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
+  const auto native = paths::ToNative(path);
+  if (format == FileExcel) {
+    auto rows = xlsx::Read(native);
+    ReplaceRows(rows);
+    return;
+  }
+  if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
+  std::ifstream in(native, std::ios::binary);
+  if (!in) throw RuntimeError(75);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FromDelimitedText(text, format == FileCommaText ? ',' : '\t');
+}
+
+// ---- telling the view -----------------------------------------------------------------
+
+void FlexGrid::StructureChanged() {
+  structureDirty_ = true;
+  CellsChanged();
+}
+
+void FlexGrid::CellsChanged() {
+  if (flushPending_) return;
+  flushPending_ = true;
+  QMetaObject::invokeMethod(this, [this] { if (flushPending_) Flush(); }, Qt::QueuedConnection);
+}
+
+void FlexGrid::Flush() {
+  flushPending_ = false;
+  if (structureDirty_ || model_->NeedsReset()) {
+    const int scroll = view_->verticalScrollBar()->value();
+    const int hscroll = view_->horizontalScrollBar()->value();
+    model_->Reset();
+    ApplyColumnLayout();
+    view_->verticalScrollBar()->setValue(scroll);
+    view_->horizontalScrollBar()->setValue(hscroll);
+    structureDirty_ = false;
+  } else {
+    model_->Append();
+  }
+  view_->horizontalHeader()->setVisible(model_->Header() == 1);
+  view_->viewport()->update();
+  view_->horizontalHeader()->viewport()->update();
+}

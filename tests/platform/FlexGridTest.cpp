@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include "platform/FlexGrid.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+// The texts of column `col` below the heading row, top to bottom.
+std::vector<std::string> Column(const FlexGrid& g, long col) {
+  std::vector<std::string> out;
+  for (long r = g.FixedRows(); r < g.Rows(); ++r) out.push_back(g.TextMatrix(r, col));
+  return out;
+}
+
+void Fill(FlexGrid& g, const std::vector<std::string>& rows) {
+  for (const auto& r : rows) g.AddItem(r);
+}
+
+}  // namespace
+
+TEST(FlexGrid, AddItemSplitsTabsAndInsertsAtAnIndex) {
+  FlexGrid g;
+  g.SetCols(3);
+  g.AddItem("a\tb\tc\textra");
+  g.AddItem("x");
+  g.AddItem("m\tn", 1);
+  ASSERT_EQ(g.Rows(), 4);
+  EXPECT_EQ(g.TextMatrix(1, 0), "m");
+  EXPECT_EQ(g.TextMatrix(1, 1), "n");
+  EXPECT_EQ(g.TextMatrix(2, 2), "c");
+  EXPECT_EQ(g.TextMatrix(3, 0), "x");
+  EXPECT_EQ(g.TextMatrix(3, 1), "");
+  g.RemoveItem(1);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "x"}));
+  try {
+    g.TextMatrix(3, 0);
+    FAIL() << "a row outside the grid must fail";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 381);
+  }
+  g.SetRows(1);
+  EXPECT_EQ(g.Rows(), 1);
+  g.AddItem("again");  // a freed row is reused empty
+  EXPECT_EQ(g.TextMatrix(1, 1), "");
+}
+
+TEST(FlexGrid, ClearScrollableKeepsTheHeadingAndTheShape) {
+  FlexGrid g;
+  g.SetCols(2);
+  g.SetTextMatrix(0, 0, "Name");
+  Fill(g, {"a\t1", "b\t2"});
+  g.SetCellForeColor(1, 0, 255);
+  g.Clear(FlexGrid::ClearScrollable);
+  EXPECT_EQ(g.Rows(), 3);
+  EXPECT_EQ(g.TextMatrix(0, 0), "Name");
+  EXPECT_EQ(g.TextMatrix(1, 0), "");
+  EXPECT_EQ(g.CellForeColor(1, 0), FlexGrid::kDefaultColour);
+}
+
+TEST(FlexGrid, SortsOrderTheRowsBelowTheHeadingOnTheCurrentColumn) {
+  struct Case {
+    FlexGrid::SortKind kind;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> cells{"b", "10", "B", "9", "a", "2.5", "A", "-1", ""};
+  const std::vector<Case> cases{
+      // capitals before small letters, digits before both, empty first
+      {FlexGrid::SortStringAscending, {"", "-1", "10", "2.5", "9", "A", "B", "a", "b"}},
+      // numbers by value before text; text without regard to case, stable for equals
+      {FlexGrid::SortGenericAscending, {"-1", "2.5", "9", "10", "", "a", "A", "b", "B"}},
+      // by leading number, biggest first; text counts as 0 and keeps its order
+      {FlexGrid::SortNumericDescending, {"10", "9", "2.5", "b", "B", "a", "A", "", "-1"}},
+  };
+  for (const Case& c : cases) {
+    FlexGrid g;
+    g.SetCols(2);
+    g.SetTextMatrix(0, 1, "Heading");
+    for (size_t i = 0; i < cells.size(); ++i) g.AddItem(std::to_string(i) + "\t" + cells[i]);
+    g.SetCellForeColor(1, 1, 255);  // row "b" is red and marked: both move with it
+    g.SetIsSelected(1, true);
+    g.Select(0, 1);
+    int sorted = 0;
+    QObject::connect(&g, &FlexGrid::AfterSort, [&](long, int) { ++sorted; });
+    g.Sort(c.kind);
+    EXPECT_EQ(Column(g, 1), c.expected) << "sort " << c.kind;
+    EXPECT_EQ(g.TextMatrix(0, 1), "Heading");
+    EXPECT_EQ(sorted, 1);
+    for (long r = 1; r < g.Rows(); ++r) {
+      const bool isB = g.TextMatrix(r, 1) == "b";
+      EXPECT_EQ(g.CellForeColor(r, 1), isB ? 255u : FlexGrid::kDefaultColour);
+      EXPECT_EQ(g.IsSelected(r), isB);
+      EXPECT_EQ(g.TextMatrix(r, 0), std::to_string(std::find(cells.begin(), cells.end(),
+                                                              g.TextMatrix(r, 1)) - cells.begin()));
+    }
+  }
+}
+
+TEST(FlexGrid, SortOnTwoColumnsUsesTheSecondForEqualFirsts) {
+  FlexGrid g;
+  g.SetCols(2);
+  Fill(g, {"x\t2", "y\t1", "x\t1"});
+  g.Select(1, 0, 1, 1);
+  g.Sort(FlexGrid::SortGenericAscending);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"x", "x", "y"}));
+  EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"1", "2", "1"}));
+}
+
+TEST(FlexGrid, RegexSearchFindsTheFirstMatchAtOrAfterTheStartRow) {
+  FlexGrid g;
+  g.SetCols(2);
+  g.SetTextMatrix(0, 1, "Name");
+  Fill(g, {"1\tSteam loco", "2\tcoach", "3\tClass 47", "4\tsteam crane"});
+  const std::string pattern = "(steam)|(Steam)|(steam)";
+  EXPECT_EQ(g.FindRowRegex(pattern, 1, 1), 1);
+  EXPECT_EQ(g.FindRowRegex(pattern, 2, 1), 4);
+  EXPECT_EQ(g.FindRowRegex(pattern, 5, 1), -1);
+  EXPECT_EQ(g.FindRowRegex("^Class [0-9]+$", 0, 1), 3);
+  EXPECT_EQ(g.FindRowRegex("Steam", 0, 0), -1);  // only the given column
+  EXPECT_EQ(g.FindRowRegex("(unclosed", 0, 1), -1);
+}
+
+TEST(FlexGrid, ListBoxMarksCountAndListTheMarkedRowsInOrder) {
+  FlexGrid g;
+  g.SetGridSelectionMode(FlexGrid::SelectionListBox);
+  for (int i = 0; i < 10; ++i) g.AddItem("r" + std::to_string(i));
+  g.SetIsSelected(7, true);
+  g.SetIsSelected(2, true);
+  g.SetIsSelected(5, true);
+  g.SetIsSelected(5, false);
+  EXPECT_EQ(g.SelectedRows(), 2);
+  EXPECT_EQ(g.SelectedRow(0), 2);
+  EXPECT_EQ(g.SelectedRow(1), 7);
+  EXPECT_EQ(g.SelectedRow(2), -1);
+  g.RemoveItem(2);
+  EXPECT_EQ(g.SelectedRows(), 1);
+  EXPECT_EQ(g.SelectedRow(0), 6);
+  EXPECT_TRUE(g.IsSelected(6));
+}
+
+TEST(FlexGrid, ClicksMarkRowsAsAListBoxDoes) {
+  FlexGrid g;
+  g.resize(400, 300);
+  g.show();
+  g.SetGridSelectionMode(FlexGrid::SelectionListBox);
+  for (int i = 0; i < 6; ++i) g.AddItem("r" + std::to_string(i));
+  ui::DoEvents();
+  QTableView* view = g.View();
+  auto rowPoint = [&](int gridRow) {
+    return view->visualRect(view->model()->index(gridRow - 1, 0)).center();
+  };
+  int clicks = 0;
+  QObject::connect(&g, &FlexGrid::Click, [&] { ++clicks; });
+  auto click = [&](int gridRow, Qt::KeyboardModifiers mods) {
+    QMouseEvent press(QEvent::MouseButtonPress, rowPoint(gridRow), view->viewport()->mapToGlobal(rowPoint(gridRow)),
+                      Qt::LeftButton, Qt::LeftButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, rowPoint(gridRow),
+                        view->viewport()->mapToGlobal(rowPoint(gridRow)), Qt::LeftButton,
+                        Qt::NoButton, mods);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
+  };
+  click(2, Qt::NoModifier);
+  click(4, Qt::ControlModifier);
+  EXPECT_EQ(g.SelectedRows(), 2);
+  EXPECT_EQ(g.Row(), 4);
+  EXPECT_EQ(g.MouseRow(), 4);
+  click(6, Qt::ShiftModifier);  // from the last clicked row
+  EXPECT_EQ(g.SelectedRows(), 3);
+  EXPECT_EQ(g.SelectedRow(0), 4);
+  EXPECT_EQ(g.SelectedRow(2), 6);
+  click(1, Qt::NoModifier);
+  EXPECT_EQ(g.SelectedRows(), 1);
+  EXPECT_EQ(g.SelectedRow(0), 1);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST(FlexGrid, TopRowScrollsAndManyRowsReachTheView) {
+  FlexGrid g;
+  g.resize(300, 200);
+  g.show();
+  g.SetCols(2);
+  for (int i = 0; i < 20000; ++i) g.AddItem(std::to_string(i) + "\tx");
+  ui::DoEvents();
+  EXPECT_EQ(g.View()->model()->rowCount(), 20000);  // the heading row is the view's header
+  int scrolled = 0;
+  QObject::connect(&g, &FlexGrid::AfterScroll, [&](long, long) { ++scrolled; });
+  g.SetTopRow(5000);
+  EXPECT_EQ(g.TopRow(), 5000);
+  EXPECT_GE(scrolled, 1);
+  g.RemoveItem(3);
+  g.SetRows(100);
+  ui::DoEvents();
+  EXPECT_EQ(g.View()->model()->rowCount(), 99);
+  g.SetColHidden(1, true);
+  g.SetColWidth(0, 1500);
+  EXPECT_TRUE(g.View()->isColumnHidden(1));
+  EXPECT_EQ(g.View()->columnWidth(0), 100);
+  EXPECT_EQ(g.ColWidth(0), 1500);
+}
+
+// Every save and load pair gives back the same cells, whatever they hold.
+TEST(FlexGrid, SaveThenLoadGivesTheSameCellsInEachFormat) {
+  TempFolders tmp;
+  const std::vector<std::vector<std::string>> rows{
+      {"Provider", "Product", "Name", "Note"},
+      {"Kuju", "RailSimulator", "Class 66, blue", "say \"hi\""},
+      {"Caf\xE9", "Gro\xDF" "e", " leading", "trailing "},
+      {"", "line\r\nbreak", "tab\there", "\"quoted\""},
+      {"3.50", "007", "_x0041_", "\x80\x81\x9F\xFF"},
+      {"", "", "", ""},
+      {"plain", "", "", "last"},
+  };
+  struct Format {
+    FlexGrid::FileFormat code;
+    const char* file;
+  };
+  for (const Format f : {Format{FlexGrid::FileCommaText, "grid.csv"},
+                         Format{FlexGrid::FileTabText, "grid.txt"},
+                         Format{FlexGrid::FileExcel, "grid.xls"}}) {
+    FlexGrid g;
+    g.SetCols(4);
+    g.SetRows(static_cast<long>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < 4; ++c) g.SetTextMatrix(static_cast<long>(r), static_cast<long>(c), rows[r][c]);
+    const std::string path = tmp.Internal(f.file);
+    g.SaveGrid(path, f.code);
+    g.SaveGrid(path, f.code);  // replaces the file
+
+    FlexGrid back;
+    back.SetCols(9);
+    back.AddItem("old row");
+    back.LoadGrid(path, f.code);
+    ASSERT_EQ(back.Cols(), 4) << f.file;
+    // Excel leaves out empty cells, so a wholly empty last row is not kept; ours is not last.
+    ASSERT_EQ(back.Rows(), static_cast<long>(rows.size())) << f.file;
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < 4; ++c)
+        EXPECT_EQ(back.TextMatrix(static_cast<long>(r), static_cast<long>(c)), rows[r][c])
+            << f.file << " row " << r << " col " << c;
+  }
+}
+
+TEST(FlexGrid, CommaTextQuotesOnlyWhereItMust) {
+  FlexGrid g;
+  g.SetCols(3);
+  g.SetTextMatrix(0, 0, "Provider");
+  g.SetTextMatrix(0, 1, "Path");
+  g.SetTextMatrix(0, 2, "Name");
+  g.AddItem("Kuju\tRailVehicles\\Diesel\\Class66.bin\tClass 66, \"Shed\"");
+  EXPECT_EQ(g.ToDelimitedText(','),
+            "Provider,Path,Name\r\n"
+            "Kuju,RailVehicles\\Diesel\\Class66.bin,\"Class 66, \"\"Shed\"\"\"\r\n");
+  EXPECT_EQ(g.ToDelimitedText('\t'),
+            "Provider\tPath\tName\r\n"
+            "Kuju\tRailVehicles\\Diesel\\Class66.bin\t\"Class 66, \"\"Shed\"\"\"\r\n");
+}
+
+TEST(FlexGrid, LoadReadsLineEndsOfEveryKindAndShortLines) {
+  FlexGrid g;
+  g.FromDelimitedText("a,b,c\nd\r\n\"e\nf\",g\rh,", ',');
+  ASSERT_EQ(g.Rows(), 4);
+  ASSERT_EQ(g.Cols(), 3);
+  EXPECT_EQ(g.TextMatrix(1, 0), "d");
+  EXPECT_EQ(g.TextMatrix(1, 2), "");
+  EXPECT_EQ(g.TextMatrix(2, 0), "e\nf");
+  EXPECT_EQ(g.TextMatrix(2, 1), "g");
+  EXPECT_EQ(g.TextMatrix(3, 0), "h");
+  EXPECT_EQ(g.TextMatrix(3, 1), "");
+}
+
+TEST(FlexGrid, LoadFailuresAreRunTimeErrorsAndLeaveTheGrid) {
+  TempFolders tmp;
+  FlexGrid g;
+  g.AddItem("kept");
+  for (auto format : {FlexGrid::FileCommaText, FlexGrid::FileExcel}) {
+    try {
+      g.LoadGrid(tmp.Internal("missing.csv"), format);
+      FAIL() << "a missing file must fail";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), 53);
+    }
+  }
+  TempFolders::WriteFile(tmp.Root() / "not.xls", "just text");
+  try {
+    g.LoadGrid(tmp.Internal("not.xls"), FlexGrid::FileExcel);
+    FAIL() << "a text file is not a workbook";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 75);
+  }
+  EXPECT_EQ(g.TextMatrix(1, 0), "kept");
+}
