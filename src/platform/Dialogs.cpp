@@ -222,6 +222,10 @@ bool FontDialog(QFont& font, const std::string& title) {
 bool PrintDialog(QPrinter* printer) {
   if (Scripted()) {
     const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0});
+    if (a && a->accept && !a->text.empty()) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(paths::ToNativeQ(a->text));
+    }
     return a && a->accept;
   }
   QPrintDialog dialog(printer, Owner());
@@ -298,10 +302,11 @@ Script& Script::CancelFont() {
   return *this;
 }
 
-Script& Script::Print(bool accept) {
+Script& Script::Print(bool accept, const std::string& pdfFile) {
   ScriptedAnswer a;
   a.kind = PromptKind::Print;
   a.accept = accept;
+  a.text = pdfFile;
   State().answers.push_back(a);
   return *this;
 }

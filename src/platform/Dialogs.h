@@ -76,7 +76,8 @@ class Script {
   Script& Folder(const std::string& internalPath);
   Script& Font(const QFont& font);
   Script& CancelFont();
-  Script& Print(bool accept);
+  // An accepted print dialog; with `pdfFile` (internal path) the printer writes that PDF.
+  Script& Print(bool accept, const std::string& pdfFile = "");
 
   // Every prompt shown while this script was installed.
   const std::vector<ShownPrompt>& Shown() const;

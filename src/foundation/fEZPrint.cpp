@@ -1,0 +1,176 @@
+#include "foundation/fEZPrint.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolButton>
+#include <map>
+
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Ui.h"
+
+namespace {
+
+QPointer<fEZPrint>& TheInstance() {
+  static QPointer<fEZPrint> instance;
+  return instance;
+}
+
+std::map<int, QPointer<FlexGrid>>& Grids() {
+  static std::map<int, QPointer<FlexGrid>> grids;
+  return grids;
+}
+
+QString Q(const std::string& s) { return cp1252::ToQString(s); }
+
+// How each grid source prints: page orientation, type size, and whether the page
+// footer carries PrintHeading at its left.
+struct GridSource {
+  QPageLayout::Orientation orientation;
+  double pointSize;
+  bool heading;
+};
+
+const std::map<int, GridSource>& GridSources() {
+  static const std::map<int, GridSource> sources{
+      {fEZPrint::kResultGrid, {QPageLayout::Landscape, 8, false}},
+      {fEZPrint::kAssetGrid, {QPageLayout::Landscape, 8, false}},
+      {fEZPrint::kScenarioGrid, {QPageLayout::Landscape, 6, false}},
+      {fEZPrint::kProviderGrid, {QPageLayout::Portrait, 6, true}},
+      {fEZPrint::kRouteGrid, {QPageLayout::Portrait, 6, true}},
+  };
+  return sources;
+}
+
+constexpr const char* kPageFooter = "||Page %d";
+constexpr double kTextPoints = 12;
+
+}  // namespace
+
+fEZPrint* fEZPrint::Instance() {
+  if (!TheInstance()) {
+    TheInstance() = new fEZPrint();
+    TheInstance()->Form_Load();
+  }
+  return TheInstance();
+}
+
+bool fEZPrint::IsLoaded() { return !TheInstance().isNull(); }
+
+void fEZPrint::RegisterGrid(int printSource, FlexGrid* grid) {
+  if (grid) Grids()[printSource] = grid;
+  else Grids().erase(printSource);
+}
+
+fEZPrint::fEZPrint() : QWidget(nullptr) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Print Preview");
+  Command1 = new QPushButton("Preview", this);
+  Command5 = new QPushButton("Cancel", this);
+  Command2 = new QPushButton("Exit", this);
+  Label1 = new QLabel(this);
+  VSPrinter = new QPrintPreviewWidget(this);
+  PrintButton = new QToolButton(this);
+  PrintButton->setText("Print");
+  PrintButton->setToolTip("Print");
+  ui::PlaceTwips(Command1, 150, 100, 1215, 375);
+  ui::PlaceTwips(Command5, 1500, 100, 1215, 375);
+  ui::PlaceTwips(Command2, 2850, 100, 1215, 375);
+  ui::PlaceTwips(Label1, 4300, 130, 4000, 315);
+  resize(ui::TwipsToPixels(12000), ui::TwipsToPixels(9000));
+
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(PrintButton, &QToolButton::clicked, this, [this] { PrintPages(); });
+  connect(VSPrinter, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { PaintPages(printer); });
+}
+
+void fEZPrint::Form_Load() {
+  CurrentProcedureName = "Form_Load";
+  Command1->setText(Q(LangText(102)));
+  Command5->setText(Q(LangText(103)));
+  Command2->setText(Q(LangText(9)));
+  setWindowTitle(Q(LangText(104)));
+  VSPrinter->setOrientation(QPageLayout::Portrait);
+  Command1->show();
+  document_.Clear();
+  QApplication::restoreOverrideCursor();
+}
+
+void fEZPrint::Command1_Click() {
+  CurrentProcedureName = "Command1_Click";
+  Command1->hide();  // one preview per opening of the window
+  document_.Clear();
+  document_.SetOrientation(PrintOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+  const auto grid = GridSources().find(PrintSource);
+  if (grid != GridSources().end()) {
+    const GridSource& how = grid->second;
+    document_.SetOrientation(how.orientation);
+    const auto registered = Grids().find(PrintSource);
+    if (registered != Grids().end() && registered->second) {
+      const std::string footer = (how.heading ? PrintHeading : std::string()) + kPageFooter;
+      document_.AddGrid(*registered->second, how.pointSize, footer);
+    }
+  } else if (PrintSource == kText) {
+    document_.AddText(PrintText, kTextPoints, kPageFooter);
+  }
+
+  // The preview shows the new document; it asks for its pages through PaintPages.
+  if (VSPrinter->orientation() != document_.Orientation())
+    VSPrinter->setOrientation(document_.Orientation());
+  else
+    VSPrinter->updatePreview();
+  QApplication::restoreOverrideCursor();
+}
+
+void fEZPrint::Command5_Click() { cancelled_ = true; }
+
+void fEZPrint::Command2_Click() { close(); }
+
+bool fEZPrint::VSPrinter_NewPage(int page, int count) {
+  Label1->setText(QString("Saving Page %1 Of %2").arg(page).arg(count));
+  ui::DoEvents();
+  if (cancelled_) {
+    // Nothing clears the flag: every later page run of this window stops at once too.
+    Command5->hide();
+    return false;
+  }
+  repaint();
+  return true;
+}
+
+void fEZPrint::PaintPages(QPrinter* printer) {
+  document_.Print(*printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+}
+
+void fEZPrint::PrintPages() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(document_.Orientation());
+  if (!ui::PrintDialog(&printer)) return;
+  document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+}
+
+void fEZPrint::Form_Resize() {
+  const int top = ui::PixelsToTwips(Command2->y() + Command2->height()) + 100;
+  const int width = ui::PixelsToTwips(this->width()) - 300;
+  const int height = ui::PixelsToTwips(this->height()) - top;
+  if (width <= 0 || height <= 0) return;  // too small for the preview: leave it as it is
+  ui::PlaceTwips(VSPrinter, 150, top, width, height);
+  PrintButton->adjustSize();
+  PrintButton->move(this->width() - PrintButton->width() - ui::TwipsToPixels(150), Command2->y());
+}
+
+void fEZPrint::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}

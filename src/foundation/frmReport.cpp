@@ -1,0 +1,175 @@
+#include "foundation/frmReport.h"
+
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+
+namespace {
+
+QPointer<frmReport>& TheInstance() {
+  static QPointer<frmReport> instance;
+  return instance;
+}
+
+constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
+
+std::string ReportsFolder() { return paths::Join(paths::ProgramFolder(), "Reports"); }
+
+// A number as the classic Str shows it: a leading blank where a minus would stand.
+std::string StrOfSize(double size) {
+  char buf[32];
+  if (std::floor(size) == size) std::snprintf(buf, sizeof buf, "%.0f", size);
+  else std::snprintf(buf, sizeof buf, "%.7g", size);
+  return size < 0 ? std::string(buf) : " " + std::string(buf);
+}
+
+}  // namespace
+
+frmReport* frmReport::Instance() {
+  if (!TheInstance()) {
+    TheInstance() = new frmReport();
+    TheInstance()->Form_Load();
+  }
+  return TheInstance();
+}
+
+bool frmReport::IsLoaded() { return !TheInstance().isNull(); }
+
+frmReport::frmReport() : QWidget(nullptr) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Report:-");
+  RTB1 = new QTextEdit(this);
+  RTB1->setAcceptRichText(false);
+  RTB1->setLineWrapMode(QTextEdit::NoWrap);
+  QFont font("Courier New");
+  font.setStyleHint(QFont::Monospace);
+  RTB1->setFont(font);
+  RTB1->document()->setDefaultFont(font);
+  Command1 = new QPushButton("Exit", this);
+  Command2 = new QPushButton("Save", this);
+  Command3 = new QPushButton("Print", this);
+  Command4 = new QPushButton("Change Font", this);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  resize(ui::TwipsToPixels(12000), ui::TwipsToPixels(8000));
+}
+
+void frmReport::Form_Load() {
+  setWindowTitle(cp1252::ToQString(LangText(226)));
+  Command1->setText(cp1252::ToQString(LangText(9)));
+  Command2->setText(cp1252::ToQString(LangText(229)));
+  Command3->setText(cp1252::ToQString(LangText(8)));
+  Command4->setText(cp1252::ToQString(LangText(497)));
+  if (!OpenSavedReport) return;
+  OpenSavedReport = false;
+  const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());
+  if (file.empty()) return;
+  try {
+    std::string text;
+    ReadTextFile(file, text);
+    SetText(text);
+  } catch (const RuntimeError& e) {
+    // A report that cannot be read is told; the window opens with what it held.
+    ReportError("frmReport", "Form_Load", e.Number(), e.Description());
+  }
+}
+
+std::string frmReport::Text() const {
+  QString raw = RTB1->document()->toRawText();  // keeps no-break spaces as they are
+  raw.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
+  const std::string lf = cp1252::FromQString(raw);
+  std::string out;
+  out.reserve(lf.size() + lf.size() / 16);
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void frmReport::SetText(const std::string& text) {
+  std::string lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lf += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lf += text[i];
+    }
+  }
+  RTB1->setPlainText(cp1252::ToQString(lf));
+}
+
+void frmReport::Command1_Click() { close(); }
+
+void frmReport::Command2_Click() {
+  const std::string file = ui::SaveFileDialog("Save Object File", kTextFilter, ReportsFolder());
+  if (file.empty() || RTB1->document()->isEmpty()) return;
+  WriteTextFile(file, Text());  // the name as typed; an existing file is replaced
+}
+
+std::unique_ptr<QTextDocument> frmReport::PrintableDocument() const {
+  const QTextCursor cursor = RTB1->textCursor();
+  if (!cursor.hasSelection()) return std::unique_ptr<QTextDocument>(RTB1->document()->clone());
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(RTB1->document()->defaultFont());
+  QTextCursor(doc.get()).insertFragment(cursor.selection());
+  return doc;
+}
+
+void frmReport::Command3_Click() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ui::PrintDialog(&printer)) return;  // cancelled: nothing is printed
+  PrintableDocument()->print(&printer);
+}
+
+void frmReport::Command4_Click() {
+  QFont font = RTB1->font();
+  if (!ui::FontDialog(font)) return;  // Cancel changes nothing
+  if (font.family().isEmpty()) return;
+  QFont chosen = RTB1->font();
+  chosen.setFamily(font.family());
+  chosen.setPointSizeF(font.pointSizeF());
+  chosen.setBold(font.bold());
+  chosen.setItalic(font.italic());
+  RTB1->setFont(chosen);
+  RTB1->document()->setDefaultFont(chosen);
+  EditorFontSize = StrOfSize(chosen.pointSizeF());
+}
+
+void frmReport::Form_Resize() {
+  const int width = ui::PixelsToTwips(this->width());
+  const int height = ui::PixelsToTwips(this->height());
+  ui::PlaceTwips(RTB1, 240, 120, std::max(0, width - 500), std::max(0, height - 960));
+  const int buttonTop = std::max(0, height - 720);
+  QPushButton* buttons[] = {Command2, Command3, Command4, Command1};
+  int left = 240;
+  for (QPushButton* b : buttons) {
+    ui::PlaceTwips(b, left, buttonTop, 1455, 495);
+    left += 1575;
+  }
+}
+
+void frmReport::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}

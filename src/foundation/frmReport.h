@@ -1,0 +1,47 @@
+#pragma once
+// The report window: shows a plain-text report of any tool, saves it as a text file in
+// the Reports folder, prints it and changes its font. "Open Reports" uses the same
+// window to open a saved report (OpenSavedReport set before the window is loaded).
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QPushButton;
+class QTextDocument;
+class QTextEdit;
+
+class frmReport : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The single instance; the first call creates (loads) it.
+  static frmReport* Instance();
+  static bool IsLoaded();
+
+  // RTB1's text as 1252 with CR LF line ends, and setting it (any line ends).
+  std::string Text() const;
+  void SetText(const std::string& text);
+
+  void Command1_Click();  // Exit
+  void Command2_Click();  // Save
+  void Command3_Click();  // Print
+  void Command4_Click();  // Change Font
+
+  // What Print sends to the printer: the selected text when there is a selection,
+  // else all of it, with its formatting.
+  std::unique_ptr<QTextDocument> PrintableDocument() const;
+
+  QTextEdit* RTB1 = nullptr;
+  QPushButton* Command1 = nullptr;  // Exit
+  QPushButton* Command2 = nullptr;  // Save
+  QPushButton* Command3 = nullptr;  // Print
+  QPushButton* Command4 = nullptr;  // Change Font
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  frmReport();
+  void Form_Load();
+  void Form_Resize();
+};

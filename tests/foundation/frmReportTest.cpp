@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "support/TempFolders.h"
+#include "support/WindowHelpers.h"
+
+namespace {
+
+class ReportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    LoadTestLanguage({{8, "Print"}, {9, "Exit"}, {226, "Report:-"}, {229, "&Save"}, {497, "Change Font"}});
+    std::filesystem::create_directories(tmp.ProgramNative() / "Reports");
+  }
+  void TearDown() override { CloseForGood(frmReport::IsLoaded() ? frmReport::Instance() : nullptr); }
+
+  std::string Reports(const std::string& name) const {
+    return paths::Join(paths::Join(tmp.Program(), "Reports"), name);
+  }
+  std::filesystem::path ReportsNative(const std::string& name) const {
+    return tmp.ProgramNative() / "Reports" / name;
+  }
+
+  TempFolders tmp;
+};
+
+}  // namespace
+
+TEST_F(ReportWindow, LoadsItsCaptionsFromTheLanguageTable) {
+  frmReport* w = frmReport::Instance();
+  EXPECT_EQ(w->windowTitle(), "Report:-");
+  EXPECT_EQ(w->Command1->text(), "Exit");
+  EXPECT_EQ(w->Command2->text(), "&Save");
+  EXPECT_EQ(w->Command3->text(), "Print");
+  EXPECT_EQ(w->Command4->text(), "Change Font");
+  EXPECT_EQ(frmReport::Instance(), w);  // one window, loaded once
+}
+
+TEST_F(ReportWindow, SaveWritesTheTextAsTypedNameAndReplacesAnOldFile) {
+  const std::string report = "Missing files:\r\n\tAssets\\Kuju\\Caf\xE9.bin\r\n\xA0 no-break";
+  TempFolders::WriteFile(ReportsNative("old"), "an older and much longer report text");
+  frmReport* w = frmReport::Instance();
+  w->SetText(report);
+  {
+    ui::Script script;
+    script.File(Reports("old"));
+    w->Command2_Click();
+    EXPECT_EQ(script.Shown().at(0).kind, ui::PromptKind::SaveFile);
+    EXPECT_EQ(script.Shown().at(0).text, "Save Object File");
+  }
+  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("old")), report);  // no extension added
+}
+
+TEST_F(ReportWindow, SaveWithAnEmptyReportOrACancelWritesNothing) {
+  frmReport* w = frmReport::Instance();
+  {
+    ui::Script script;
+    script.File(Reports("empty.txt"));
+    w->Command2_Click();
+  }
+  EXPECT_FALSE(std::filesystem::exists(ReportsNative("empty.txt")));
+  w->SetText("something");
+  {
+    ui::Script script;
+    script.File("");
+    w->Command2_Click();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.ProgramNative() / "Reports"));
+}
+
+TEST_F(ReportWindow, OpenReportsLoadsTheChosenFileOrKeepsTheTextOnCancel) {
+  TempFolders::WriteFile(ReportsNative("r.txt"), "line 1\r\nline \xE9");
+  OpenSavedReport = true;
+  {
+    ui::Script script;
+    script.File(Reports("r.txt"));
+    frmReport::Instance();
+    EXPECT_EQ(script.Shown().at(0).text, "Open Report");
+  }
+  EXPECT_FALSE(OpenSavedReport);
+  EXPECT_EQ(frmReport::Instance()->Text(), "line 1\r\nline \xE9");
+  CloseForGood(frmReport::Instance());
+
+  OpenSavedReport = true;
+  {
+    ui::Script script;
+    script.File("");
+    EXPECT_EQ(frmReport::Instance()->Text(), "");
+  }
+  EXPECT_FALSE(OpenSavedReport);
+}
+
+TEST_F(ReportWindow, PrintSendsTheSelectionOrEverythingAndNothingOnCancel) {
+  frmReport* w = frmReport::Instance();
+  w->SetText("first line\r\nsecond line\r\nthird line");
+  EXPECT_EQ(w->PrintableDocument()->toPlainText(), "first line\nsecond line\nthird line");
+  QTextCursor c = w->RTB1->textCursor();
+  c.setPosition(11);
+  c.setPosition(22, QTextCursor::KeepAnchor);
+  w->RTB1->setTextCursor(c);
+  EXPECT_EQ(w->PrintableDocument()->toPlainText(), "second line");
+
+  const std::string pdf = tmp.Internal("report.pdf");
+  {
+    ui::Script script;
+    script.Print(false, pdf);
+    w->Command3_Click();
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp.Root() / "report.pdf"));
+  {
+    ui::Script script;
+    script.Print(true, pdf);
+    w->Command3_Click();
+  }
+  EXPECT_EQ(PdfPageCount(tmp.Root() / "report.pdf"), 1);
+}
+
+TEST_F(ReportWindow, ChangeFontSetsTheFontAndEditorFontSizeOrNothingOnCancel) {
+  frmReport* w = frmReport::Instance();
+  EditorFontSize = " 10";
+  {
+    ui::Script script;
+    script.CancelFont();
+    w->Command4_Click();
+  }
+  EXPECT_EQ(EditorFontSize, " 10");
+  QFont chosen("DejaVu Sans");
+  chosen.setPointSize(12);
+  chosen.setItalic(true);
+  {
+    ui::Script script;
+    script.Font(chosen);
+    w->Command4_Click();
+  }
+  EXPECT_EQ(EditorFontSize, " 12");
+  EXPECT_EQ(w->RTB1->font().family(), "DejaVu Sans");
+  EXPECT_EQ(w->RTB1->font().pointSize(), 12);
+  EXPECT_TRUE(w->RTB1->font().italic());
+  EXPECT_FALSE(w->RTB1->font().bold());
+}
+
+TEST_F(ReportWindow, WideningTheWindowWidensTheTextBox) {
+  frmReport* w = frmReport::Instance();
+  w->resize(1000, 600);  // 15000 twips
+  w->show();
+  ui::DoEvents();
+  EXPECT_EQ(w->RTB1->x(), ui::TwipsToPixels(240));
+  EXPECT_EQ(w->RTB1->width(), ui::TwipsToPixels(15000 - 500));
+  w->resize(1200, 600);
+  ui::DoEvents();
+  EXPECT_EQ(w->RTB1->width(), ui::TwipsToPixels(18000 - 500));
+}
