@@ -57,7 +57,6 @@ constexpr double kTextPoints = 12;
 fEZPrint* fEZPrint::Instance() {
   if (!TheInstance()) {
     TheInstance() = new fEZPrint();
-    TheInstance()->Form_Load();
   }
   return TheInstance();
 }
@@ -92,6 +91,7 @@ fEZPrint::fEZPrint() : QWidget(nullptr) {
   connect(PrintButton, &QToolButton::clicked, this, [this] { PrintPages(); });
   connect(VSPrinter, &QPrintPreviewWidget::paintRequested, this,
           [this](QPrinter* printer) { PaintPages(printer); });
+  Form_Load();
 }
 
 void fEZPrint::Form_Load() {
@@ -150,14 +150,18 @@ bool fEZPrint::VSPrinter_NewPage(int page, int count) {
 }
 
 void fEZPrint::PaintPages(QPrinter* printer) {
-  document_.Print(*printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+  const int painted =
+      document_.Print(*printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+  if (painted < 0) QApplication::beep();  // the document could not be started
 }
 
 void fEZPrint::PrintPages() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(document_.Orientation());
   if (!ui::PrintDialog(&printer)) return;
-  document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+  const int painted =
+      document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+  if (painted < 0) QApplication::beep();
 }
 
 void fEZPrint::Form_Resize() {

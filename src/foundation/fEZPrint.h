@@ -53,8 +53,11 @@ class fEZPrint : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
- private:
+ public:
+  // Creates and loads the window; use Instance() so that it exists at most once.
   fEZPrint();
+
+ private:
   void Form_Load();
   void Form_Resize();
   void PaintPages(QPrinter* printer);

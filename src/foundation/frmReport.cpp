@@ -44,7 +44,6 @@ std::string StrOfSize(double size) {
 frmReport* frmReport::Instance() {
   if (!TheInstance()) {
     TheInstance() = new frmReport();
-    TheInstance()->Form_Load();
   }
   return TheInstance();
 }
@@ -70,6 +69,7 @@ frmReport::frmReport() : QWidget(nullptr) {
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   resize(ui::TwipsToPixels(12000), ui::TwipsToPixels(8000));
+  Form_Load();
 }
 
 void frmReport::Form_Load() {

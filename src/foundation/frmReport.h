@@ -40,8 +40,11 @@ class frmReport : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
- private:
+ public:
+  // Creates and loads the window; use Instance() so that it exists at most once.
   frmReport();
+
+ private:
   void Form_Load();
   void Form_Resize();
 };

@@ -187,6 +187,7 @@ class FlexGridModel : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
     const long row = GridRow(index.row());
     const long col = index.column();
     if (row >= g_->Rows() || col >= g_->cols_) return {};
@@ -682,7 +683,7 @@ void FlexGrid::Select(long row, long col, long rowSel, long colSel) {
 
 void FlexGrid::SetCurrentFromUser(long row, long col, Qt::KeyboardModifiers mods, bool extend) {
   if (row < fixedRows_ || row >= Rows() || col < 0 || col >= cols_) return;
-  const bool moved = row != row_ || col != col_;
+  const long oldRow = row_, oldCol = col_;
   if (selectionMode_ == SelectionListBox) {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
@@ -712,8 +713,7 @@ void FlexGrid::SetCurrentFromUser(long row, long col, Qt::KeyboardModifiers mods
     col_ = colSel_ = col;
   }
   CellsChanged();
-  if (moved && !(extend || (selectionMode_ != SelectionListBox && (mods & Qt::ShiftModifier))))
-    emit RowColChange();
+  if (row_ != oldRow || col_ != oldCol) emit RowColChange();
   emit SelChange();
 }
 

@@ -196,7 +196,7 @@ int PrintDocument::Print(QPrinter& printer, const std::function<bool(int, int)>&
   if (pages.empty()) return 0;
   const Geometry g = Measure(printer);
   QPainter painter;
-  if (!painter.begin(&printer)) return 0;
+  if (!painter.begin(&printer)) return -1;
   const int count = static_cast<int>(pages.size());
   std::unique_ptr<TextLayout> text;
   size_t textSection = static_cast<size_t>(-1);

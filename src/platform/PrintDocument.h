@@ -48,7 +48,8 @@ class PrintDocument {
   // from the document first).
   std::vector<Page> Layout(QPrinter& printer) const;
   // Paints every page on `printer`. `progress(page, count)` is asked before each page;
-  // when it answers false the run ends there. Returns the number of pages painted.
+  // when it answers false the run ends there. Returns the number of pages painted, or
+  // -1 when the printer cannot start the document.
   int Print(QPrinter& printer, const std::function<bool(int page, int count)>& progress = {}) const;
 
  private:

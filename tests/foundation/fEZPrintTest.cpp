@@ -4,10 +4,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/PrintDocument.h"
 #include "platform/Ui.h"
@@ -193,4 +195,25 @@ TEST_F(PrintPreview, AGridThatIsGoneOrNotRegisteredPrintsNothing) {
   EXPECT_TRUE(fEZPrint::Instance()->Document().IsEmpty());
   QPrinter printer(QPrinter::HighResolution);
   EXPECT_TRUE(LayoutFor(printer, "none.pdf").empty());
+}
+
+TEST_F(PrintPreview, ThePrintButtonPrintsThePreviewedPages) {
+  auto grid = LongGrid(400);
+  fEZPrint::RegisterGrid(15, grid.get());
+  PrintSource = 15;
+  PrintHeading = "Routes";
+  fEZPrint* w = fEZPrint::Instance();
+  w->Command1_Click();
+  QPrinter printer(QPrinter::HighResolution);
+  const auto pages = LayoutFor(printer, "layout.pdf");
+  ASSERT_GT(pages.size(), 1u);
+  EXPECT_EQ(pages.back().footer.left, "Routes");
+  {
+    ui::Script script;
+    script.Print(false, tmp.Internal("cancelled.pdf")).Print(true, tmp.Internal("printed.pdf"));
+    w->PrintButton->click();
+    w->PrintButton->click();
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp.Root() / "cancelled.pdf"));
+  EXPECT_EQ(PdfPageCount(tmp.Root() / "printed.pdf"), static_cast<int>(pages.size()));
 }

@@ -295,3 +295,37 @@ TEST(FlexGrid, LoadFailuresAreRunTimeErrorsAndLeaveTheGrid) {
   }
   EXPECT_EQ(g.TextMatrix(1, 0), "kept");
 }
+
+TEST(FlexGrid, CurrentCellBlockSelectionAndFormats) {
+  FlexGrid g;
+  g.SetCols(3);
+  Fill(g, {"a\tb\tc", "d\te\tf", "g\th\ti"});
+  int moves = 0;
+  QObject::connect(&g, &FlexGrid::RowColChange, [&] { ++moves; });
+  g.SetRow(2);
+  g.SetCol(1);
+  EXPECT_EQ(moves, 2);
+  EXPECT_EQ(g.Text(), "e");
+  g.SetText("E");
+  EXPECT_EQ(g.TextMatrix(2, 1), "E");
+  g.Select(1, 1, 2, 2);
+  g.Clear(FlexGrid::ClearSelection);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "d", "g"}));
+  EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"", "", "h"}));
+  EXPECT_EQ(Column(g, 2), (std::vector<std::string>{"", "", "i"}));
+
+  g.SetRowFontBold(3, true);
+  g.SetCellBackColor(1, 2, 0x00FF0000);
+  EXPECT_TRUE(g.CellFontBold(3, 0));
+  EXPECT_TRUE(g.CellFontBold(3, 2));
+  EXPECT_FALSE(g.CellFontBold(2, 0));
+  EXPECT_EQ(g.CellBackColor(1, 2), 0x00FF0000u);
+  g.Select(3, 0);  // the selected block is drawn highlighted; move it away
+  ui::DoEvents();  // the view learns of new rows once per pass of the event loop
+  const QVariant back = g.View()->model()->data(g.View()->model()->index(0, 2), Qt::BackgroundRole);
+  EXPECT_EQ(back.value<QBrush>().color(), QColor(0, 0, 255));  // 0x00BBGGRR: blue
+  g.SetCols(2);  // narrowing keeps the cells and formats of the columns that stay
+  EXPECT_TRUE(g.CellFontBold(3, 1));
+  EXPECT_EQ(g.TextMatrix(3, 1), "h");
+  EXPECT_THROW(g.TextMatrix(3, 2), RuntimeError);
+}
