@@ -274,7 +274,7 @@ UltraBox::UltraBox(QWidget* parent) : QWidget(parent) {
   connect(vs_, &QScrollBar::valueChanged, this, [this](int v) { SetVerticalPosition(v); });
   connect(hs_, &QScrollBar::valueChanged, this, [this](int v) { SetHorizontalPosition(v); });
 
-  listFont_ = picMain_->font();
+  SetListFont(picMain_->font());
   measuringFont_ = QFont(QStringLiteral("Tahoma"));
   measuringFont_.setPointSizeF(8.25);
   resize(200, 150);
@@ -283,43 +283,54 @@ UltraBox::UltraBox(QWidget* parent) : QWidget(parent) {
   Start();
 }
 
-UltraBox::~UltraBox() = default;
+UltraBox::~UltraBox() {
+  // The surface goes first: losing the focus as it is destroyed still reaches the list,
+  // which must be alive then; nothing is drawn any more.
+  SetPaint(false);
+  delete picMain_;
+  picMain_ = nullptr;
+  backPicture_ = QImage();
+}
+
+void UltraBox::SetListFont(const QFont& f) {
+  listFont_ = f;
+  listMetrics_ = QFontMetrics(f);
+  picMain_->setFont(f);
+}
 
 void UltraBox::SetFont(const QFont& f) {
-  listFont_ = f;
-  picMain_->setFont(f);
+  SetListFont(f);
   RecomputeLineMetrics(false);
   MarkSettingsChanged();
 }
 
 void UltraBox::CopyListFontToMeasuringFont() {
   measuringFont_ = listFont_;
-  std::fill(std::begin(measuringVariantReady_), std::end(measuringVariantReady_), false);
+  for (auto& m : measuringMetrics_) m.reset();
 }
 
-const QFont& UltraBox::MeasuringFontWith(TextStyle style) const {
+const QFontMetrics& UltraBox::MeasuringMetricsWith(TextStyle style) const {
   const int k = (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0);
-  if (!measuringVariantReady_[k]) {
+  if (!measuringMetrics_[k]) {
     QFont f = measuringFont_;
     f.setBold(style.bold);
     f.setItalic(style.italic);
     f.setUnderline(style.underline);
-    measuringVariants_[k] = f;
-    measuringVariantReady_[k] = true;
+    measuringMetrics_[k].emplace(f);
   }
-  return measuringVariants_[k];
+  return *measuringMetrics_[k];
 }
 
 double UltraBox::ListTextWidthTwips(std::string_view text) const {
-  return QFontMetrics(listFont_).horizontalAdvance(DrawableText(text)) * kTw;
+  return listMetrics_.horizontalAdvance(DrawableText(text)) * kTw;
 }
 
 double UltraBox::MeasuringTextWidthTwips(std::string_view text, TextStyle style) const {
-  return QFontMetrics(MeasuringFontWith(style)).horizontalAdvance(DrawableText(text)) * kTw;
+  return MeasuringMetricsWith(style).horizontalAdvance(DrawableText(text)) * kTw;
 }
 
 double UltraBox::FontLineHeightTwips() const {
-  return QFontMetrics(listFont_).lineSpacing() * kTw;
+  return listMetrics_.lineSpacing() * kTw;
 }
 
 int UltraBox::SystemColor(int index) const {
@@ -406,12 +417,10 @@ void UltraBox::ReadProperties(const PropertyBag& bag) {
   if (bag.Contains("Font")) {
     const QVariant v = bag.Read("Font");
     QFont f;
-    if (v.typeId() == QMetaType::QFont) {
-      listFont_ = v.value<QFont>();
-    } else if (v.typeId() == QMetaType::QString && f.fromString(v.toString())) {
-      listFont_ = f;
-    }
-    picMain_->setFont(listFont_);
+    if (v.typeId() == QMetaType::QFont)
+      SetListFont(v.value<QFont>());
+    else if (v.typeId() == QMetaType::QString && f.fromString(v.toString()))
+      SetListFont(f);
   }
   RestoreSettings(s);
   RecomputeLineMetrics(false);

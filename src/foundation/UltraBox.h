@@ -8,10 +8,12 @@
 // Item texts may carry format codes: "}0"-"}9" colours, "}i" "}b" "}u" italic, bold,
 // underline on, "}n" styles off, "}r" back to the item's text colour.
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,7 +127,8 @@ class UltraBox : public QWidget, public UltraBoxModel {
   void DrawRowText(QPainter& p, const UltraBoxItem& it, const PixelRect& rc, int colour);
   void DrawFormattedText(QPainter& p, std::string_view text, PixelRect rc, int resetColour,
                          int textFormat, int colour);
-  const QFont& MeasuringFontWith(TextStyle style) const;
+  const QFontMetrics& MeasuringMetricsWith(TextStyle style) const;
+  void SetListFont(const QFont& f);
 
   QWidget* picMain_ = nullptr;
   QScrollBar* vs_ = nullptr;
@@ -133,8 +136,9 @@ class UltraBox : public QWidget, public UltraBoxModel {
   QImage image_;        // the kept drawing of the surface
   QImage backPicture_;  // from the saved settings only
   QFont listFont_;
+  QFontMetrics listMetrics_{QFont()};
   QFont measuringFont_;
-  mutable QFont measuringVariants_[8];
-  mutable bool measuringVariantReady_[8] = {};
+  // Metrics of the measuring font in each combination of bold, italic and underline.
+  mutable std::optional<QFontMetrics> measuringMetrics_[8];
   QPainter* painter_ = nullptr;  // set while a repaint runs
 };

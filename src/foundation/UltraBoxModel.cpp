@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kTw = ui::kTwipsPerPixel;
+// Loops over every item let pending window events run every so many items: once per
+// item made a click in a list of 100,000 items take a quarter of a second.
+constexpr int kEventsEvery = 256;
 
 int Round(double v) { return static_cast<int>(vb::BankersRound(v)); }
 
@@ -296,7 +299,7 @@ void UltraBoxModel::SetSelected(int Index, bool Selected, bool MoveSelectionToTo
           other.OptionValue = 0;
         if (modifierHeld_ == 0) other.Selected = false;
       }
-      DoEvents();
+      if (k % kEventsEvery == 0) DoEvents();
     }
   }
   const int vmax = vs_.max;
@@ -389,7 +392,7 @@ void UltraBoxModel::SetColor(int NewColor) {
     if (!ValidIndex(k)) break;
     UltraBoxItem& it = items_[static_cast<size_t>(k)];
     if (it.BCOLOR == old) it.BCOLOR = NewColor;
-    DoEvents();
+    if (k % kEventsEvery == 0) DoEvents();
   }
   color_ = NewColor;
   RedrawIfPainting();
@@ -530,8 +533,14 @@ void UltraBoxModel::MeasureItem(std::string_view text, bool hasPicture) {
 void UltraBoxModel::SortItems() {
   const int n = ListCount();
   if (n < 1) return;
+  // The passes move positions in `order` (keys alongside); the records are put in
+  // place once at the end, which gives the same order as swapping them each time.
   std::vector<std::u16string> keys(static_cast<size_t>(n) + 1);
-  for (int k = 1; k <= n; ++k) keys[static_cast<size_t>(k)] = SortKey(items_[static_cast<size_t>(k)].Text);
+  std::vector<int> order(static_cast<size_t>(n) + 1);
+  for (int k = 1; k <= n; ++k) {
+    keys[static_cast<size_t>(k)] = SortKey(items_[static_cast<size_t>(k)].Text);
+    order[static_cast<size_t>(k)] = k;
+  }
 
   int gap = (n - 1) / 2;
   if (n >= 2 && gap < 1) gap = 1;
@@ -545,7 +554,7 @@ void UltraBoxModel::SortItems() {
         const size_t a = static_cast<size_t>(j), b = static_cast<size_t>(j + gap);
         if (keys[a] > keys[b]) {
           std::swap(keys[a], keys[b]);
-          std::swap(items_[a], items_[b]);
+          std::swap(order[a], order[b]);
           last = j;
           swapped = true;
         }
@@ -554,6 +563,12 @@ void UltraBoxModel::SortItems() {
     }
     gap /= 2;
   }
+
+  std::vector<UltraBoxItem> sorted;
+  sorted.reserve(items_.size());
+  sorted.emplace_back();
+  for (int k = 1; k <= n; ++k) sorted.push_back(std::move(items_[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  items_.swap(sorted);
   RedrawIfPainting();
 }
 
@@ -807,7 +822,7 @@ void UltraBoxModel::MousePress(int Button, int Shift, float x, float y) {
       } else if (modifierHeld_ == 0) {
         it.Selected = false;
       }
-      DoEvents();
+      if (k % kEventsEvery == 0) DoEvents();
     }
   }
   Redraw();
