@@ -1,0 +1,119 @@
+#pragma once
+// Folder scanner: walks a folder tree and raises an event for every folder and file
+// that passes its filters (name masks or extensions, attributes, size limits, a date
+// range). A window sets the options, hooks the events, calls StartScan and does its
+// work in the handlers; the scan lets pending window events run every tenth entry, so
+// a Stop button can end it through StopScan.
+//
+// Names and paths reach the handlers as 1252 text; the path is the internal
+// (Windows-form) folder holding the entry, ending with "\".
+// On Linux an entry is hidden when its name starts with a dot, read-only when the user
+// has no write permission on it, and "system" when it is neither a file nor a folder
+// (devices, sockets, pipes). A plain file carries the normal attribute.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class cScanPath {
+ public:
+  // Attribute bits as the events report them.
+  static constexpr int32_t kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kDirectory = 0x10,
+                           kArchive = 0x20, kNormal = 0x80, kCompressed = 0x800;
+
+  // The entry being examined. Times are dates (days since 30 Dec 1899, UTC, to the
+  // minute); a time the file system does not keep is 0.
+  struct FindRecord {
+    int32_t attributes = 0;
+    double creationTime = 0, lastAccessTime = 0, lastWriteTime = 0;
+    uint64_t size = 0;
+    std::string name;  // 1252
+  };
+
+  // ---- events --------------------------------------------------------------------
+  std::function<void(const std::string& name, const std::string& path)> DirMatch;
+  std::function<void(const std::string& name, const std::string& path)> FileMatch;
+  std::function<void(const std::string& name, const std::string& path, const int32_t& attributes,
+                     const std::string& lastWrite, const std::string& creation,
+                     const std::string& lastAccess)>
+      DirMatchEx;
+  std::function<void(const std::string& name, const std::string& path, const int32_t& size,
+                     const int32_t& attributes, const std::string& lastWrite,
+                     const std::string& creation, const std::string& lastAccess)>
+      FileMatchEx;
+
+  // ---- properties ----------------------------------------------------------------
+  bool Archive() const { return archive_; }
+  void SetArchive(bool v) { archive_ = v; }
+  bool Compressed() const { return compressed_; }
+  void SetCompressed(bool v) { compressed_ = v; }
+  int32_t DateType() const { return dateType_; }
+  void SetDateType(int32_t v) { dateType_ = v; }
+  int32_t DirCount() const { return dirCount_; }
+  int32_t FileCount() const { return fileCount_; }
+  // Setting trims blanks at both ends; reading drops a trailing ";".
+  std::string Filter() const;
+  void SetFilter(const std::string& v);
+  bool Folder() const { return folder_; }
+  void SetFolder(bool v) { folder_ = v; }
+  double FromDate() const { return fromDate_; }
+  void SetFromDate(double v) { fromDate_ = v; }
+  bool Hidden() const { return hidden_; }
+  void SetHidden(bool v) { hidden_ = v; }
+  int32_t MaximumSize() const { return maximumSize_; }
+  void SetMaximumSize(int32_t v) { maximumSize_ = v; }
+  int32_t MinimumSize() const { return minimumSize_; }
+  void SetMinimumSize(int32_t v) { minimumSize_ = v; }
+  bool Normal() const { return normal_; }
+  void SetNormal(bool v) { normal_ = v; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v) { readOnly_ = v; }
+  bool System() const { return system_; }
+  void SetSystem(bool v) { system_ = v; }
+  double ToDate() const { return toDate_; }
+  void SetToDate(double v) { toDate_ = v; }
+  // The record of the entry now being reported, for handlers of the extended events.
+  const FindRecord* WFDPointer() const { return &record_; }
+
+  // ---- operations ----------------------------------------------------------------
+  // Runs the whole scan; returns when it is finished or stopped. `folder` (internal
+  // form) gets a trailing "\" when it has none, in the caller's variable too.
+  void StartScan(std::string& folder, bool& subFolders, bool& sorted, bool& wildcardMasks,
+                 bool& extendedEvents);
+  void StopScan() { stop_ = true; }
+
+  // The date text of a file time as the extended events pass it ("" for time 0).
+  static std::string FileTimeToText(double date);
+
+ private:
+  void ScanFolderQueue(const std::string& start, bool subFolders);
+  // Tests the entry in the record against the filters.
+  bool MatchEntry();
+  void ScanFolderSorted(const std::string& folder, const std::string& native, bool subFolders);
+  struct SortedEntry {
+    std::string key;  // "0" & name for a file, "1" & name for a folder
+    std::string native;
+    FindRecord record;
+  };
+  static void SortEntries(std::vector<SortedEntry>& list, long low, long high);
+  static void SwapEntries(std::vector<SortedEntry>& list, long a, long b);
+  // Fills record_ for `name` in the open folder; false when it cannot be examined.
+  bool Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
+               uint64_t* devIno);
+  bool NeedsStat() const;
+  void RaiseDir(const std::string& path);
+  void RaiseFile(const std::string& path);
+  bool CountVisit(bool applyLimit);
+
+  FindRecord record_;
+  double fromDate_ = 0, toDate_ = 0;
+  int32_t maximumSize_ = 0, minimumSize_ = 0;
+  bool archive_ = true, compressed_ = true, folder_ = true, hidden_ = false, normal_ = true,
+       readOnly_ = true, system_ = false;
+  std::string filter_;
+  int32_t dirCount_ = 0, fileCount_ = 0, dateType_ = 0;
+  int16_t dateMode_ = 0, sizeMode_ = 0;
+  bool stop_ = false, extended_ = false, wildcard_ = false, sorted_ = false;
+  std::vector<std::string> masks_;
+  long visits_ = 0;
+};

@@ -1,0 +1,149 @@
+#include "shell/Preferences.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+constexpr const char* kFileName = "Veldanepreferences.txt";
+
+using Slot = std::variant<int16_t*, std::string*, bool*>;
+
+// The 31 values in file order.
+std::vector<Slot> Slots(Preference14Holder holder) {
+  bool* skip = holder == Preference14Holder::StartWindow ? &SkipStartWindow : &StoredSkipStartWindow;
+  return {&EditorWidth,        &EditorHeight,        &EditorTop,           &EditorLeft,
+          &TextureEditorPath,  &TextureViewerPath,   &SimulatorPath,       &KeptPreference8,
+          &KeptPreference9,    &PdfReaderPath,       &KelvashPath,         &LanguageName,
+          &BackupFolder,       skip,                 &DontAskOnExit,       &EditorFontSize,
+          &KeptPreference17,   &EditorWindowState,   &ScenarioEditorWidth, &ScenarioEditorHeight,
+          &ScenarioEditorTop,  &ScenarioEditorLeft,  &WarnIfNotSaved,      &KeptPreference24,
+          &PreloadFolder,      &NoNewVersionAdvice,  &KeptPreference27,    &ListWindowWidth,
+          &ListWindowHeight,   &ListWindowTop,       &ListWindowLeft};
+}
+
+// Reads fields the way sequential input does: a quoted text up to its closing quote,
+// anything else up to a comma or the line end; the delimiter is consumed.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string text) : text_(std::move(text)) {}
+
+  // False at the end of the file.
+  bool Next(std::string& field, bool& quoted) {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    if (pos_ >= text_.size()) return false;
+    field.clear();
+    quoted = text_[pos_] == '"';
+    if (quoted) {
+      const size_t close = text_.find('"', pos_ + 1);
+      const size_t end = close == std::string::npos ? text_.size() : close;
+      field = text_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = close == std::string::npos ? text_.size() : close + 1;
+      // Anything up to the delimiter after the closing quote is passed over.
+      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+        ++pos_;
+    } else {
+      const size_t start = pos_;
+      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+        ++pos_;
+      field = text_.substr(start, pos_ - start);
+      while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+    }
+    if (pos_ < text_.size()) {
+      if (text_[pos_] == ',') {
+        ++pos_;
+      } else if (text_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+      } else {
+        ++pos_;  // LF
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+bool ParseNumber(const std::string& field, double& value) {
+  const std::string t = cp1252::Upper(field);
+  if (t == "#TRUE#") { value = -1; return true; }
+  if (t == "#FALSE#") { value = 0; return true; }
+  if (t.empty()) { value = 0; return true; }
+  try {
+    size_t used = 0;
+    value = std::stod(t, &used);
+    return used == t.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+void Convert(const std::string& field, bool quoted, const Slot& slot) {
+  if (auto* s = std::get_if<std::string*>(&slot)) {
+    **s = field;
+    return;
+  }
+  if (auto* b = std::get_if<bool*>(&slot)) {
+    const std::string t = cp1252::Upper(field);
+    if (t == "#TRUE#" || t == "TRUE") { **b = true; return; }
+    if (t == "#FALSE#" || t == "FALSE") { **b = false; return; }
+    double n = 0;
+    if (!quoted && ParseNumber(field, n)) { **b = n != 0; return; }
+    throw RuntimeError(13);
+  }
+  double n = 0;
+  if (quoted || !ParseNumber(field, n)) throw RuntimeError(13);
+  const double rounded = vb::BankersRound(n);
+  if (rounded < -32768 || rounded > 32767) throw RuntimeError(6);
+  *std::get<int16_t*>(slot) = static_cast<int16_t>(rounded);
+}
+
+}  // namespace
+
+std::string PreferencesFilePath() { return paths::Join(paths::ProgramFolder(), kFileName); }
+
+void ReadPreferences(Preference14Holder holder,
+                     const std::function<bool(const RuntimeError&)>& conversionFailure) {
+  std::ifstream in(paths::ToNative(PreferencesFilePath()), std::ios::binary);
+  if (!in) return;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  FieldReader reader(ss.str());
+  for (const Slot& slot : Slots(holder)) {
+    std::string field;
+    bool quoted = false;
+    // Past the end of a short file every further value keeps its default.
+    if (!reader.Next(field, quoted)) return;
+    try {
+      Convert(field, quoted, slot);
+    } catch (const RuntimeError& e) {
+      if (!conversionFailure || !conversionFailure(e)) return;
+    }
+  }
+}
+
+void WritePreferences(Preference14Holder holder) {
+  std::string text;
+  for (const Slot& slot : Slots(holder)) {
+    if (auto* s = std::get_if<std::string*>(&slot)) text += "\"" + **s + "\"";
+    else if (auto* b = std::get_if<bool*>(&slot)) text += **b ? "#TRUE#" : "#FALSE#";
+    else text += std::to_string(*std::get<int16_t*>(slot));
+    text += "\r\n";
+  }
+  std::ofstream out(paths::ToNative(PreferencesFilePath()), std::ios::binary | std::ios::trunc);
+  if (!out) throw RuntimeError(75);
+  out << text;
+  out.close();
+  if (!out) throw RuntimeError(75);
+}
