@@ -1,0 +1,1237 @@
+#include "platform/BatchRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace batch {
+namespace {
+
+constexpr int kMaxNesting = 32;
+
+// ---- text helpers ---------------------------------------------------------------------
+
+std::string Lower(std::string_view s) { return cp1252::Lower(s); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimBlanks(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && IsBlank(s[a])) ++a;
+  while (b > a && IsBlank(s[b - 1])) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// Native names are UTF-8; most are plain ASCII and need no conversion.
+std::string NameFromNative(const std::string& native) {
+  for (unsigned char c : native)
+    if (c >= 0x80) return cp1252::FromUtf8(native);
+  return native;
+}
+std::string NativeFromName(const std::string& name) {
+  for (unsigned char c : name)
+    if (c >= 0x80) return cp1252::ToUtf8(name);
+  return name;
+}
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// The interpreter's file-name match: "*" any run, "?" any one character, letters without
+// regard to case; "*.*" and "*" match every name, "*." every name without a dot.
+bool WildMatch(std::string_view name, std::string_view mask) {
+  if (mask == "*" || mask == "*.*") return true;
+  if (mask == "*.") return name.find('.') == std::string_view::npos;
+  size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starM = ++m;
+      starN = n;
+    } else if (m < mask.size() &&
+               (mask[m] == '?' || cp1252::ToLower(static_cast<unsigned char>(mask[m])) ==
+                                      cp1252::ToLower(static_cast<unsigned char>(name[n])))) {
+      ++m;
+      ++n;
+    } else if (starM != std::string_view::npos) {
+      m = starM;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && (mask[m] == '*' || mask[m] == '?' || mask[m] == '.')) ++m;
+  return m == mask.size();
+}
+
+// The name a copy gets from a destination mask ("*.*", "*", "Name*", "*.bak"), as the
+// interpreter builds it: literal characters replace, "?" keeps one character, "*" keeps
+// the rest up to the mask's next literal character.
+std::string ApplyMask(const std::string& source, const std::string& mask) {
+  if (mask == "*" || mask == "*.*") return source;
+  std::string out;
+  size_t s = 0;
+  for (size_t m = 0; m < mask.size(); ++m) {
+    const char c = mask[m];
+    if (c == '*') {
+      if (m + 1 >= mask.size()) {
+        out += source.substr(std::min(s, source.size()));
+        s = source.size();
+      } else {
+        const size_t stop = source.rfind(mask[m + 1]);
+        const size_t end = stop == std::string::npos || stop < s ? source.size() : stop;
+        out += source.substr(std::min(s, source.size()), end - std::min(s, end));
+        s = end;
+      }
+    } else if (c == '?') {
+      if (s < source.size() && source[s] != '.') out.push_back(source[s++]);
+    } else if (c == '.') {
+      while (s < source.size() && source[s] != '.') ++s;
+      if (s < source.size()) ++s;
+      out.push_back('.');
+    } else {
+      out.push_back(c);
+      if (s < source.size()) ++s;
+    }
+  }
+  while (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+// ---- arguments ------------------------------------------------------------------------
+
+struct Arg {
+  std::string text;   // quotes removed
+  bool isSwitch = false;
+  bool quoted = false;
+};
+
+// Splits the arguments of a command: blanks separate, double quotes group, and outside
+// quotes a "/" starts a switch ("/s/y" gives two, as does "\"x\"/s").
+std::vector<Arg> SplitArgs(std::string_view s) {
+  std::vector<Arg> args;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (i >= s.size()) break;
+    Arg a;
+    if (s[i] == '/') {
+      a.isSwitch = true;
+      ++i;
+      while (i < s.size() && !IsBlank(s[i]) && s[i] != '/' && s[i] != '"') a.text.push_back(s[i++]);
+      args.push_back(a);
+      continue;
+    }
+    bool inQuote = false;
+    while (i < s.size() && (inQuote || (!IsBlank(s[i]) && s[i] != '/'))) {
+      if (s[i] == '"') {
+        inQuote = !inQuote;
+        a.quoted = true;
+      } else {
+        a.text.push_back(s[i]);
+      }
+      ++i;
+    }
+    args.push_back(a);
+  }
+  return args;
+}
+
+// ---- the interpreter ------------------------------------------------------------------
+
+class Interpreter {
+ public:
+  Interpreter(const Options& options, Result& result) : options_(options), result_(result) {
+    for (char** e = environ; e && *e; ++e) {
+      const std::string kv = cp1252::FromUtf8(*e);
+      const size_t eq = kv.find('=');
+      if (eq != std::string::npos && eq > 0) env_[Lower(kv.substr(0, eq))] = kv.substr(eq + 1);
+    }
+    std::string start = options.workingFolder;
+    if (start.empty()) {
+      std::error_code ec;
+      start = paths::ToInternal(fs::current_path(ec));
+    }
+    cwd_ = Normalize(start);
+  }
+
+  // Runs one batch file; false when it could not be read.
+  bool RunFile(const std::string& internalPath, const std::vector<std::string>& args, int depth) {
+    std::ifstream in(paths::ToNative(Absolute(internalPath)), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    Frame frame{internalPath, args};
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      start = end + 1;
+      RunLine(line, frame, depth);
+      ui::DoEvents();
+      if (chained_) {  // a batch file named without "call" replaced this one
+        chained_ = false;
+        break;
+      }
+    }
+    return true;
+  }
+
+  int ErrorLevel() const { return errorLevel_; }
+
+ private:
+  struct Frame {
+    std::string path;
+    std::vector<std::string> args;
+  };
+
+  struct Redirect {
+    std::string target;  // as written
+    bool append = false;
+  };
+
+  // Where a command's output goes.
+  struct Streams {
+    std::string out, err;
+  };
+
+  // ---- paths ----
+
+  char CurrentDrive() const { return cwd_.empty() ? 'Z' : cwd_[0]; }
+
+  // "D:\a\..\b\" -> "D:\b"; the root stays "D:\".
+  static std::string Normalize(const std::string& path) {
+    std::string drive = "Z:";
+    std::string rest = path;
+    if (path.size() >= 2 && path[1] == ':') {
+      drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))) + ":";
+      rest = path.substr(2);
+    }
+    std::vector<std::string> parts;
+    std::string cur;
+    auto flush = [&] {
+      if (cur.empty() || cur == ".") {
+      } else if (cur == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else {
+        // Trailing dots and blanks of a name mean nothing to Windows.
+        while (!cur.empty() && (cur.back() == '.' || cur.back() == ' ') && cur != "..") cur.pop_back();
+        if (!cur.empty()) parts.push_back(cur);
+      }
+      cur.clear();
+    };
+    for (char c : rest) {
+      if (c == '\\' || c == '/') flush();
+      else cur.push_back(c);
+    }
+    flush();
+    std::string out = drive + "\\";
+    for (size_t k = 0; k < parts.size(); ++k) {
+      if (k) out += "\\";
+      out += parts[k];
+    }
+    return out;
+  }
+
+  // Absolute internal path of a path written in the batch file.
+  std::string Absolute(const std::string& written) const {
+    std::string p = written;
+    if (p.size() >= 2 && p[1] == ':') {
+      const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+      std::string rest = p.substr(2);
+      if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) return Normalize(p);
+      std::string base;
+      if (drive == CurrentDrive()) base = cwd_;
+      else if (auto it = driveCwd_.find(drive); it != driveCwd_.end()) base = it->second;
+      else base = std::string(1, drive) + ":\\";
+      return Normalize(base + "\\" + rest);
+    }
+    if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return Normalize(std::string(1, CurrentDrive()) + ":" + p);
+    return Normalize(cwd_ + "\\" + p);
+  }
+
+  static fs::path Native(const std::string& internal) { return paths::ToNative(internal); }
+
+  static bool IsDir(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  static bool IsFile(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  }
+
+  struct Entry {
+    std::string name;    // 1252
+    fs::path native;     // full native path
+    bool dir = false;
+  };
+
+  // Entries of a folder whose names match `mask` (exact names also when hidden).
+  static std::vector<Entry> List(const fs::path& folder, const std::string& mask) {
+    std::vector<Entry> out;
+    std::error_code ec;
+    const bool wild = HasWildcard(mask);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string nativeName = it->path().filename().string();
+      const std::string name = NameFromNative(nativeName);
+      if (wild && !name.empty() && name[0] == '.') continue;
+      if (wild ? !WildMatch(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
+      std::error_code ec2;
+      out.push_back({name, it->path(), it->is_directory(ec2)});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return cp1252::CompareNoCase(a.name, b.name) < 0; });
+    return out;
+  }
+
+  // Subfolders of a folder that are not hidden.
+  static std::vector<Entry> SubFolders(const fs::path& folder) {
+    std::vector<Entry> out;
+    for (Entry& e : List(folder, "*"))
+      if (e.dir) out.push_back(std::move(e));
+    return out;
+  }
+
+  // A destination folder: finds names in it without regard to case, creating it when
+  // asked, and remembers what it made.
+  class DestFolder {
+   public:
+    explicit DestFolder(fs::path native) : native_(std::move(native)) {}
+    const fs::path& NativePath() const { return native_; }
+    bool Ensure() {
+      std::error_code ec;
+      if (IsDir(native_)) return true;
+      fs::create_directories(native_, ec);
+      return IsDir(native_);
+    }
+    // Native path of `name` in the folder: the existing entry of that name in any case,
+    // else the name as given.
+    fs::path Child(const std::string& name) {
+      if (!loaded_) {
+        loaded_ = true;
+        std::error_code ec;
+        for (fs::directory_iterator it(native_, ec), end; !ec && it != end; it.increment(ec)) {
+          const std::string n = it->path().filename().string();
+          names_[Lower(NameFromNative(n))] = n;
+        }
+      }
+      const std::string key = Lower(name);
+      auto it = names_.find(key);
+      if (it != names_.end()) return native_ / it->second;
+      const std::string n = NativeFromName(name);
+      names_[key] = n;
+      return native_ / n;
+    }
+
+   private:
+    fs::path native_;
+    bool loaded_ = false;
+    std::unordered_map<std::string, std::string> names_;
+  };
+
+  static std::string Shown(const fs::path& native) { return paths::ToInternal(native); }
+
+  // ---- line handling ----
+
+  void Unsupported(const std::string& line, const std::string& reason) {
+    result_.unsupported.push_back(TrimBlanks(line) + ": " + reason);
+    errorLevel_ = 1;
+  }
+
+  // %-expansion of one line as a batch file does it; false (with `reason`) for forms
+  // the runner does not know.
+  bool Expand(const std::string& line, const Frame& frame, std::string& out, std::string& reason) {
+    out.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '%') {
+        out.push_back(line[i]);
+        continue;
+      }
+      if (i + 1 >= line.size()) break;  // a lone "%" at the end is dropped
+      const char n = line[i + 1];
+      if (n == '%') {
+        out.push_back('%');
+        ++i;
+      } else if (n >= '0' && n <= '9') {
+        const size_t k = static_cast<size_t>(n - '0');
+        if (k == 0) out += frame.path;
+        else if (k <= frame.args.size()) out += frame.args[k - 1];
+        ++i;
+      } else if (n == '*') {
+        for (size_t k = 0; k < frame.args.size(); ++k) out += (k ? " " : "") + frame.args[k];
+        ++i;
+      } else if (n == '~') {
+        reason = "the %~ argument forms are not supported";
+        return false;
+      } else {
+        const size_t close = line.find('%', i + 1);
+        if (close == std::string::npos) break;  // no closing "%": the rest is dropped
+        const std::string name = line.substr(i + 1, close - i - 1);
+        if (name.find(':') != std::string::npos) {
+          reason = "variable substrings and substitutions are not supported";
+          return false;
+        }
+        out += Variable(name);
+        i = close;
+      }
+    }
+    return true;
+  }
+
+  std::string Variable(const std::string& name) const {
+    const std::string key = Lower(name);
+    if (auto it = env_.find(key); it != env_.end()) return it->second;
+    if (key == "errorlevel") return std::to_string(errorLevel_);
+    if (key == "cd") return cwd_;
+    return {};
+  }
+
+  // Takes the redirections out of a command; false (with `reason`) for pipes, command
+  // chains and input redirection.
+  static bool SplitRedirections(const std::string& in, std::string& command,
+                                std::optional<Redirect>& out, std::optional<Redirect>& err,
+                                std::string& reason) {
+    command.clear();
+    bool quote = false;
+    for (size_t i = 0; i < in.size(); ++i) {
+      const char c = in[i];
+      if (c == '"') {
+        quote = !quote;
+        command.push_back(c);
+        continue;
+      }
+      if (quote) {
+        command.push_back(c);
+        continue;
+      }
+      if (c == '^' && i + 1 < in.size()) {
+        command.push_back(in[++i]);
+        continue;
+      }
+      if (c == '|' || c == '&' || c == '<') {
+        reason = std::string("\"") + c + "\" (pipes, command chains, input redirection) is not supported";
+        return false;
+      }
+      if (c == '>') {
+        bool toErr = false;
+        if (!command.empty() && (command.back() == '1' || command.back() == '2') &&
+            (command.size() == 1 || IsBlank(command[command.size() - 2]))) {
+          toErr = command.back() == '2';
+          command.pop_back();
+        }
+        Redirect r;
+        if (i + 1 < in.size() && in[i + 1] == '>') {
+          r.append = true;
+          ++i;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '&') {
+          reason = "redirection to another stream (>&) is not supported";
+          return false;
+        }
+        ++i;
+        while (i < in.size() && IsBlank(in[i])) ++i;
+        bool q = false;
+        while (i < in.size() && (q || (!IsBlank(in[i]) && in[i] != '>'))) {
+          if (in[i] == '"') q = !q;
+          else r.target.push_back(in[i]);
+          ++i;
+        }
+        --i;
+        if (r.target.empty()) {
+          reason = "a redirection without a file";
+          return false;
+        }
+        (toErr ? err : out) = r;
+        continue;
+      }
+      command.push_back(c);
+    }
+    return true;
+  }
+
+  static bool IsNul(const std::string& target) {
+    std::string t = Lower(TrimBlanks(target));
+    while (!t.empty() && t.back() == ':') t.pop_back();
+    return t == "nul";
+  }
+
+  void Deliver(const std::optional<Redirect>& r, const std::string& text) {
+    if (!r) {
+      result_.output += text;
+      return;
+    }
+    if (IsNul(r->target)) return;
+    const fs::path p = Native(Absolute(r->target));
+    std::ofstream f(p, std::ios::binary | (r->append ? std::ios::app : std::ios::trunc));
+    if (!f) {
+      result_.output += "The system cannot find the path specified.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    f << text;
+  }
+
+  void RunLine(const std::string& rawLine, Frame& frame, int depth) {
+    std::string line = TrimBlanks(rawLine);
+    while (!line.empty() && line[0] == '@') line = TrimBlanks(line.substr(1));
+    if (line.empty() || line[0] == ':') return;  // labels and "::" remarks
+    {
+      const std::string lower = Lower(line);
+      if (lower == "rem" || lower.starts_with("rem ") || lower.starts_with("rem\t")) return;
+    }
+    std::string expanded, reason;
+    if (!Expand(line, frame, expanded, reason)) {
+      Unsupported(line, reason);
+      return;
+    }
+    std::string command;
+    std::optional<Redirect> out, err;
+    if (!SplitRedirections(expanded, command, out, err, reason)) {
+      Unsupported(line, reason);
+      return;
+    }
+    command = TrimBlanks(command);
+    while (!command.empty() && command[0] == '@') command = TrimBlanks(command.substr(1));
+    if (command.empty()) {
+      // A line that only redirects still creates its file.
+      Deliver(out, "");
+      return;
+    }
+    // Redirection files are created before the command runs.
+    if (out && !IsNul(out->target) && !out->append) Deliver(out, "");
+    if (err && !IsNul(err->target) && !err->append) Deliver(err, "");
+    if (out) out->append = true;
+    if (err) err->append = true;
+
+    Streams s;
+    Execute(line, command, frame, depth, s, out);
+    Deliver(out, s.out);
+    Deliver(err, s.err);
+  }
+
+  // The command word: up to a blank, a quote, "/" or (for echo and cd) "." / "\".
+  static std::string CommandWord(const std::string& command, size_t& rest) {
+    size_t i = 0;
+    if (!command.empty() && command[0] == '"') {
+      const size_t close = command.find('"', 1);
+      rest = close == std::string::npos ? command.size() : close + 1;
+      return command.substr(1, (close == std::string::npos ? command.size() : close) - 1);
+    }
+    while (i < command.size() && !IsBlank(command[i]) && command[i] != '/' && command[i] != '"') {
+      const std::string so_far = Lower(command.substr(0, i));
+      if ((so_far == "echo" && (command[i] == '.' || command[i] == ',')) ||
+          ((so_far == "cd" || so_far == "chdir") && (command[i] == '.' || command[i] == '\\')))
+        break;
+      ++i;
+    }
+    rest = i;
+    return command.substr(0, i);
+  }
+
+  void Execute(const std::string& line, const std::string& command, Frame& frame, int depth,
+               Streams& s, const std::optional<Redirect>& out) {
+    size_t restAt = 0;
+    const std::string word = CommandWord(command, restAt);
+    const std::string verb = Lower(word);
+    std::string rest = command.substr(restAt);
+    const bool quotedWord = !command.empty() && command[0] == '"';
+
+    if (!quotedWord) {
+      if (verb == "echo") return Echo(rest, s);
+      if (verb == "chcp") return Chcp(line, rest, s);
+      if (verb == "cd" || verb == "chdir") return Cd(line, rest, s);
+      if (verb == "md" || verb == "mkdir") return Md(line, rest, s);
+      if (verb == "rd" || verb == "rmdir") return Rd(line, rest, s);
+      if (verb == "copy") return Copy(line, rest, s);
+      if (verb == "xcopy") return Xcopy(line, rest, s);
+      if (verb == "del" || verb == "erase") return Del(line, rest, s);
+      if (verb == "attrib") return Attrib(line, rest, s);
+      if (verb == "pause") {
+        s.out += "Press any key to continue . . . \r\n";
+        return;
+      }
+      if (verb == "call") {
+        const std::string inner = TrimBlanks(rest);
+        if (inner.empty()) return;
+        if (inner[0] == ':') return Unsupported(line, "calling a label is not supported");
+        size_t innerRest = 0;
+        const std::string innerWord = CommandWord(inner, innerRest);
+        if (IsBatchName(innerWord) || FindBatch(innerWord))
+          return CallBatch(line, inner, frame, depth, true);
+        return Execute(line, inner, frame, depth, s, out);
+      }
+      if (IsInterpreterCommand(verb))
+        return Unsupported(line, "the command \"" + word + "\" is not supported");
+    }
+    const std::string program = Lower(paths::NameOf(word));
+    for (const char* tool : {"regsvr32", "regsvr32.exe", "regedit", "regedit.exe", "regedt32",
+                             "regedt32.exe", "reg", "reg.exe", "rundll32", "rundll32.exe",
+                             "msiexec", "msiexec.exe"})
+      if (program == tool)
+        return Unsupported(line, "\"" + word + "\" changes the Windows system and is not supported");
+    if (IsBatchName(word) || FindBatch(word)) return CallBatch(line, command, frame, depth, false);
+    RunProgram(command, word, out, s);
+  }
+
+  static bool IsInterpreterCommand(const std::string& verb) {
+    for (const char* c : {"set", "if", "for", "goto", "shift", "setlocal", "endlocal", "pushd",
+                          "popd", "ren", "rename", "move", "type", "dir", "cls", "title",
+                          "color", "exit", "start", "verify", "vol", "path", "prompt", "mklink",
+                          "assoc", "ftype", "date", "time", "break"})
+      if (verb == c) return true;
+    return false;
+  }
+
+  static bool IsBatchName(const std::string& word) {
+    const std::string l = Lower(word);
+    return l.ends_with(".bat") || l.ends_with(".cmd");
+  }
+
+  // A bare name that is a batch file in the current folder ("do_read" for do_read.bat).
+  std::optional<std::string> FindBatch(const std::string& word) const {
+    if (word.empty() || HasWildcard(word) || word.find('.') != std::string::npos) return std::nullopt;
+    for (const char* ext : {".bat", ".cmd"}) {
+      const std::string candidate = Absolute(word + ext);
+      if (IsFile(Native(candidate))) return candidate;
+    }
+    return std::nullopt;
+  }
+
+  void CallBatch(const std::string& line, const std::string& command, Frame& frame, int depth,
+                 bool returns) {
+    size_t restAt = 0;
+    std::string word = CommandWord(command, restAt);
+    std::string path;
+    if (IsBatchName(word)) path = Absolute(word);
+    else path = *FindBatch(word);
+    std::vector<std::string> args;
+    for (const Arg& a : SplitArgs(command.substr(restAt)))
+      args.push_back(a.isSwitch ? "/" + a.text : a.text);
+    if (depth + 1 > kMaxNesting) return Unsupported(line, "batch files call each other too deeply");
+    if (!IsFile(Native(path))) {
+      result_.output += "The system cannot find the path specified.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    (void)frame;
+    RunFile(path, args, depth + 1);
+    if (!returns) chained_ = true;
+  }
+
+  void RunProgram(const std::string& command, const std::string& word,
+                  const std::optional<Redirect>& out, Streams& s) {
+    ProgramCall call;
+    call.commandLine = command;
+    call.workingFolder = cwd_;
+    if (out) {
+      call.outputFile = IsNul(out->target) ? std::string("NUL") : Absolute(out->target);
+      call.appendOutput = true;  // the file was made when the line began
+    }
+    const int code = options_.runProgram ? options_.runProgram(call) : -1;
+    if (code < 0) {
+      s.err += "'" + word + "' is not recognized as an internal or external command,\r\n"
+               "operable program or batch file.\r\n";
+      errorLevel_ = 9009;
+      return;
+    }
+    errorLevel_ = code;
+  }
+
+  // ---- commands ----
+
+  void Echo(const std::string& rest, Streams& s) {
+    if (rest.empty()) {
+      s.out += std::string("ECHO is ") + (echoOn_ ? "on" : "off") + ".\r\n";
+      return;
+    }
+    if (rest[0] == '.' || rest[0] == ',') {
+      s.out += rest.substr(1) + "\r\n";
+      return;
+    }
+    const std::string text = rest.substr(1);  // the one separator after "echo"
+    const std::string t = Lower(TrimBlanks(text));
+    if (t == "off") {
+      echoOn_ = false;
+      return;
+    }
+    if (t == "on") {
+      echoOn_ = true;
+      return;
+    }
+    if (TrimBlanks(text).empty()) {
+      s.out += std::string("ECHO is ") + (echoOn_ ? "on" : "off") + ".\r\n";
+      return;
+    }
+    s.out += text + "\r\n";
+  }
+
+  void Chcp(const std::string& line, const std::string& rest, Streams& s) {
+    const std::string arg = TrimBlanks(rest);
+    if (arg.empty()) {
+      s.out += "Active code page: " + std::to_string(codePage_) + "\r\n";
+      return;
+    }
+    if (!std::all_of(arg.begin(), arg.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      s.err += "Parameter format not correct - " + arg + "\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    // Batch text and names are 1252 throughout; another code page would change how the
+    // interpreter reads the following lines, which the runner does not do.
+    if (arg != "1252" && arg != "437" && arg != "850")
+      return Unsupported(line, "code page " + arg + " is not supported");
+    codePage_ = std::atoi(arg.c_str());
+    s.out += "Active code page: " + arg + "\r\n";
+    errorLevel_ = 0;
+  }
+
+  void Cd(const std::string& line, const std::string& rest, Streams& s) {
+    std::string arg = TrimBlanks(rest);
+    bool changeDrive = false;
+    if (Lower(arg).starts_with("/d") && (arg.size() == 2 || IsBlank(arg[2]) || arg[2] == '"')) {
+      changeDrive = true;
+      arg = TrimBlanks(arg.substr(2));
+    } else if (!arg.empty() && arg[0] == '/') {
+      return Unsupported(line, "the switch " + arg + " of cd is not supported");
+    }
+    arg.erase(std::remove(arg.begin(), arg.end(), '"'), arg.end());
+    arg = TrimBlanks(arg);
+    if (arg.empty()) {
+      s.out += cwd_ + "\r\n";
+      return;
+    }
+    if (arg.size() == 2 && arg[1] == ':' && !changeDrive) {
+      const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+      s.out += (d == CurrentDrive() ? cwd_ : (driveCwd_.count(d) ? driveCwd_.at(d) : std::string(1, d) + ":\\")) + "\r\n";
+      return;
+    }
+    const std::string target = Absolute(arg);
+    if (!IsDir(Native(target))) {
+      s.err += "The system cannot find the path specified.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    // On the Z: drive the folder is named as the disk spells it.
+    const std::string spelled = target[0] == 'Z' ? Normalize(paths::ToInternal(Native(target))) : target;
+    const char drive = target[0];
+    if (drive == CurrentDrive() || changeDrive) {
+      if (drive != CurrentDrive()) driveCwd_[CurrentDrive()] = cwd_;
+      cwd_ = spelled;
+    } else {
+      driveCwd_[drive] = spelled;
+    }
+    errorLevel_ = 0;
+  }
+
+  void Md(const std::string& line, const std::string& rest, Streams& s) {
+    const std::vector<Arg> args = SplitArgs(rest);
+    if (args.empty()) {
+      s.err += "The syntax of the command is incorrect.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    errorLevel_ = 0;
+    for (const Arg& a : args) {
+      if (a.isSwitch) return Unsupported(line, "the switch /" + a.text + " of md is not supported");
+    }
+    for (const Arg& a : args) {
+      const fs::path p = Native(Absolute(a.text));
+      std::error_code ec;
+      if (fs::exists(p, ec)) {
+        s.err += "A subdirectory or file " + a.text + " already exists.\r\n";
+        errorLevel_ = 1;
+        continue;
+      }
+      fs::create_directories(p, ec);
+      if (ec || !IsDir(p)) {
+        s.err += "Access is denied.\r\n";
+        errorLevel_ = 1;
+      }
+    }
+  }
+
+  // Makes a tree deletable: folders need write permission to lose their entries.
+  static void AllowWrites(const fs::path& root) {
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_write | fs::perms::owner_exec, fs::perm_options::add, ec);
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+      std::error_code ec2;
+      if (it->is_directory(ec2) && !it->is_symlink(ec2))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
+    }
+  }
+
+  void Rd(const std::string& line, const std::string& rest, Streams& s) {
+    bool sub = false, quiet = false;
+    std::vector<std::string> targets;
+    for (const Arg& a : SplitArgs(rest)) {
+      if (!a.isSwitch) {
+        targets.push_back(a.text);
+        continue;
+      }
+      const std::string sw = Lower(a.text);
+      if (sw == "s") sub = true;
+      else if (sw == "q") quiet = true;
+      else return Unsupported(line, "the switch /" + a.text + " of rd is not supported");
+    }
+    if (targets.empty()) {
+      s.err += "The syntax of the command is incorrect.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    if (sub && !quiet)
+      return Unsupported(line, "rd /s without /q asks for a confirmation that a batch run cannot give");
+    errorLevel_ = 0;
+    for (const std::string& t : targets) {
+      const fs::path p = Native(Absolute(t));
+      if (!IsDir(p)) {
+        s.err += IsFile(p) ? "The directory name is invalid.\r\n" : "The system cannot find the file specified.\r\n";
+        errorLevel_ = 2;
+        continue;
+      }
+      if (Normalize(Absolute(t)) == cwd_ || cwd_.starts_with(Normalize(Absolute(t)) + "\\")) {
+        s.err += "The process cannot access the file because it is being used by another process.\r\n";
+        errorLevel_ = 32;
+        continue;
+      }
+      std::error_code ec;
+      if (sub) {
+        AllowWrites(p);
+        fs::remove_all(p, ec);
+      } else if (!fs::is_empty(p, ec)) {
+        s.err += "The directory is not empty.\r\n";
+        errorLevel_ = 145;
+        continue;
+      } else {
+        fs::remove(p, ec);
+      }
+      if (ec) {
+        s.err += "Access is denied.\r\n";
+        errorLevel_ = 5;
+      }
+    }
+  }
+
+  static bool CopyOneFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::file_time_type time = fs::last_write_time(from, ec);
+    // A read-only target stays in place, as on Windows.
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    std::error_code ec2;
+    fs::last_write_time(to, time, ec2);
+    return true;
+  }
+
+  static bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+  }
+
+  // Splits a written source into its folder and name mask; a folder stands for "*".
+  void SourceParts(const std::string& written, std::string& folder, std::string& mask) const {
+    const std::string abs = Absolute(written);
+    if (!HasWildcard(paths::NameOf(abs)) && IsDir(Native(abs))) {
+      folder = abs;
+      mask = "*";
+      return;
+    }
+    folder = Normalize(paths::FolderOf(abs) + "\\");
+    mask = paths::NameOf(abs);
+  }
+
+  void Copy(const std::string& line, const std::string& rest, Streams& s) {
+    std::vector<std::string> names;
+    for (const Arg& a : SplitArgs(rest)) {
+      if (a.isSwitch) {
+        const std::string sw = Lower(a.text);
+        if (sw == "y" || sw == "-y" || sw == "b" || sw == "a" || sw == "v") continue;
+        return Unsupported(line, "the switch /" + a.text + " of copy is not supported");
+      }
+      if (a.text == "+" || (!a.quoted && a.text.find('+') != std::string::npos))
+        return Unsupported(line, "joining files with + is not supported");
+      names.push_back(a.text);
+    }
+    if (names.empty() || names.size() > 2) {
+      s.err += "The syntax of the command is incorrect.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    std::string srcFolder, mask;
+    SourceParts(names[0], srcFolder, mask);
+    std::vector<Entry> files;
+    for (Entry& e : List(Native(srcFolder), mask))
+      if (!e.dir) files.push_back(std::move(e));
+    if (files.empty()) {
+      s.err += "The system cannot find the file specified.\r\n";
+      s.out += "        0 file(s) copied.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    // Destination: a folder (existing, or written with a final "\"), a mask, or a file.
+    const std::string destWritten = names.size() > 1 ? names[1] : std::string();
+    std::string destFolder, destMask;
+    if (destWritten.empty()) {
+      destFolder = cwd_;
+      destMask = "*";
+    } else {
+      const std::string abs = Absolute(destWritten);
+      const bool endsSlash = destWritten.back() == '\\';
+      if (endsSlash || (!HasWildcard(paths::NameOf(abs)) && IsDir(Native(abs)))) {
+        destFolder = abs;
+        destMask = "*";
+      } else {
+        destFolder = Normalize(paths::FolderOf(abs) + "\\");
+        destMask = paths::NameOf(abs);
+      }
+    }
+    DestFolder dest(Native(destFolder));
+    if (!IsDir(dest.NativePath())) {
+      s.err += "The system cannot find the path specified.\r\n";
+      s.out += "        0 file(s) copied.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    if (files.size() > 1 && !HasWildcard(destMask))
+      return Unsupported(line, "copying several files into one file is not supported");
+    int copied = 0;
+    errorLevel_ = 0;
+    for (const Entry& f : files) {
+      const fs::path to = dest.Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask);
+      if (SameFile(f.native, to)) {
+        s.err += "The file cannot be copied onto itself.\r\n";
+        errorLevel_ = 1;
+        continue;
+      }
+      if (files.size() > 1 || HasWildcard(mask)) s.out += f.name + "\r\n";
+      if (CopyOneFile(f.native, to)) ++copied;
+      else {
+        s.err += "Access is denied.\r\n";
+        errorLevel_ = 1;
+      }
+    }
+    s.out += "        " + std::to_string(copied) + " file(s) copied.\r\n";
+  }
+
+  // Overwrite question of xcopy without /y; answers true to copy. "All" (Cancel) stops
+  // the questions for the rest of this xcopy.
+  static bool AskOverwrite(const fs::path& target, bool& all) {
+    if (all) return true;
+    const int answer = ui::MsgBox("Overwrite " + Shown(target) + "?\r\n\r\n"
+                                  "Yes: replace this file.  No: keep it.  Cancel: replace all files of this copy.",
+                                  ui::vbYesNoCancel + ui::vbQuestion);
+    if (answer == ui::vbCancel) all = true;
+    return answer != ui::vbNo;
+  }
+
+  void Xcopy(const std::string& line, const std::string& rest, Streams& s) {
+    bool sub = false, empty = false, overwrite = false, goOn = false,
+         quiet = false, full = false;
+    std::vector<std::string> names;
+    for (const Arg& a : SplitArgs(rest)) {
+      if (!a.isSwitch) {
+        names.push_back(a.text);
+        continue;
+      }
+      const std::string sw = Lower(a.text);
+      if (sw == "s") sub = true;
+      else if (sw == "e") empty = sub = true;
+      else if (sw == "y") overwrite = true;
+      else if (sw == "-y") overwrite = false;
+      else if (sw == "i") continue;  // several files always go into a folder here
+      else if (sw == "c") goOn = true;
+      else if (sw == "q") quiet = true;
+      else if (sw == "f") full = true;
+      else return Unsupported(line, "the switch /" + a.text + " of xcopy is not supported");
+    }
+    if (names.empty() || names.size() > 2) {
+      s.err += "Invalid number of parameters\r\n";
+      errorLevel_ = 4;
+      return;
+    }
+    std::string srcFolder, mask;
+    SourceParts(names[0], srcFolder, mask);
+    const fs::path srcNative = Native(srcFolder);
+    const bool singleFile = !HasWildcard(mask) && IsFile(Native(Absolute(names[0])));
+    if (!IsDir(srcNative) || (!HasWildcard(mask) && !singleFile && !sub)) {
+      s.err += "File not found - " + paths::NameOf(Absolute(names[0])) + "\r\n";
+      s.out += "0 File(s) copied\r\n";
+      errorLevel_ = 4;
+      return;
+    }
+
+    // Destination folder and name mask. A written "\" at the end or an existing folder
+    // is a folder; a last name with wildcards is a name mask. Otherwise one named file
+    // copies to that file name, and several files (with or without /i) go into a
+    // folder of that name: the interpreter would ask which is meant, and a batch run
+    // cannot answer.
+    std::string destFolder, destMask = "*";
+    bool destIsFile = false;
+    if (names.size() < 2) {
+      destFolder = cwd_;
+    } else {
+      const std::string abs = Absolute(names[1]);
+      const std::string last = paths::NameOf(abs);
+      if (names[1].back() == '\\' || IsDir(Native(abs))) {
+        destFolder = abs;
+      } else if (HasWildcard(last)) {
+        destFolder = Normalize(paths::FolderOf(abs) + "\\");
+        destMask = last;
+      } else if (singleFile) {
+        destFolder = Normalize(paths::FolderOf(abs) + "\\");
+        destMask = last;
+        destIsFile = true;
+      } else {
+        destFolder = abs;
+      }
+    }
+    if (destIsFile) sub = empty = false;  // everything would land on the one file
+
+    int copied = 0;
+    bool all = false, failed = false;
+    std::vector<std::string> sourceShown;
+    // Walks one source folder into one destination folder.
+    std::function<void(const fs::path&, const std::string&, const std::string&)> walk =
+        [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal) {
+          if (failed) return;
+          std::vector<Entry> files;
+          for (Entry& e : List(from, mask))
+            if (!e.dir) files.push_back(std::move(e));
+          std::optional<DestFolder> dest;
+          if (!files.empty() || empty) {
+            dest.emplace(Native(toInternal));
+            if (!dest->Ensure()) {
+              s.err += "Unable to create directory - " + toInternal + "\r\n";
+              errorLevel_ = 4;
+              if (!goOn) failed = true;
+              return;
+            }
+          }
+          for (const Entry& f : files) {
+            const fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask);
+            if (SameFile(f.native, to)) {
+              s.err += "File cannot be copied onto itself\r\n";
+              errorLevel_ = 4;
+              if (!goOn) {
+                failed = true;
+                return;
+              }
+              continue;
+            }
+            if (IsFile(to) && !overwrite && !AskOverwrite(to, all)) continue;
+            if (!quiet) {
+              const std::string src = paths::Join(fromInternal, f.name);
+              s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
+            }
+            if (CopyOneFile(f.native, to)) {
+              ++copied;
+            } else {
+              s.err += "Access denied\r\n";
+              errorLevel_ = 4;
+              if (!goOn) {
+                failed = true;
+                return;
+              }
+            }
+            if (copied % 50 == 0) ui::DoEvents();
+          }
+          if (!sub) return;
+          for (const Entry& d : SubFolders(from))
+            walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name));
+        };
+    errorLevel_ = 0;
+    walk(srcNative, Normalize(srcFolder), Normalize(destFolder));
+    s.out += std::to_string(copied) + " File(s) copied\r\n";
+    if (copied == 0 && errorLevel_ == 0 && !singleFile) {
+      s.err += "File not found - " + mask + "\r\n";
+      errorLevel_ = 1;
+    }
+  }
+
+  static bool ReadOnly(const fs::path& p) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return false;
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == ::getegid()) return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
+  }
+
+  void Del(const std::string& line, const std::string& rest, Streams& s) {
+    bool sub = false, quiet = false, force = false, prompt = false;
+    std::vector<std::string> names;
+    for (const Arg& a : SplitArgs(rest)) {
+      if (!a.isSwitch) {
+        names.push_back(a.text);
+        continue;
+      }
+      const std::string sw = Lower(a.text);
+      if (sw == "s") sub = true;
+      else if (sw == "q") quiet = true;
+      else if (sw == "f") force = true;
+      else if (sw == "p") prompt = true;
+      else return Unsupported(line, "the switch /" + a.text + " of del is not supported");
+    }
+    if (names.empty()) {
+      s.err += "The syntax of the command is incorrect.\r\n";
+      errorLevel_ = 1;
+      return;
+    }
+    errorLevel_ = 0;
+    for (const std::string& name : names) {
+      std::string folder, mask;
+      SourceParts(name, folder, mask);
+      const bool everything = mask == "*" || mask == "*.*";
+      if (everything && !quiet && !prompt) {
+        const int answer = ui::MsgBox(paths::Join(folder, mask) + ", Are you sure (Y/N)?",
+                                      ui::vbYesNo + ui::vbQuestion);
+        if (answer != ui::vbYes) continue;
+      }
+      int deleted = 0, matched = 0;
+      std::function<void(const fs::path&, const std::string&)> walk = [&](const fs::path& dir,
+                                                                          const std::string& internal) {
+        for (const Entry& e : List(dir, mask)) {
+          if (e.dir) continue;
+          ++matched;
+          const std::string shown = paths::Join(internal, e.name);
+          if (prompt && ui::MsgBox(shown + ", Delete (Y/N)?", ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+            continue;
+          if (ReadOnly(e.native) && !force) {
+            s.err += "Access is denied - " + shown + "\r\n";
+            continue;
+          }
+          std::error_code ec;
+          if (fs::remove(e.native, ec)) {
+            ++deleted;
+            if (sub && !quiet) s.out += "Deleted file - " + shown + "\r\n";
+          } else {
+            s.err += "Access is denied - " + shown + "\r\n";
+          }
+        }
+        if (sub)
+          for (const Entry& d : SubFolders(dir)) walk(d.native, paths::Join(internal, d.name));
+      };
+      const fs::path root = Native(folder);
+      if (IsDir(root)) walk(root, Normalize(folder));
+      if (matched == 0) s.err += "Could Not Find " + paths::Join(Normalize(folder), mask) + "\r\n";
+    }
+  }
+
+  void Attrib(const std::string& line, const std::string& rest, Streams& s) {
+    bool sub = false, dirs = false;
+    int readOnly = 0;  // +1 set, -1 clear
+    std::vector<std::string> names;
+    for (const Arg& a : SplitArgs(rest)) {
+      if (a.isSwitch) {
+        const std::string sw = Lower(a.text);
+        if (sw == "s") sub = true;
+        else if (sw == "d") dirs = true;
+        else return Unsupported(line, "the switch /" + a.text + " of attrib is not supported");
+        continue;
+      }
+      if (!a.quoted && (a.text[0] == '+' || a.text[0] == '-')) {
+        const std::string at = Lower(a.text);
+        if (at == "+r") readOnly = 1;
+        else if (at == "-r") readOnly = -1;
+        else return Unsupported(line, "the attribute " + a.text + " is not supported");
+        continue;
+      }
+      names.push_back(a.text);
+    }
+    if (readOnly == 0) return Unsupported(line, "showing attributes is not supported");
+    if (names.empty()) names.push_back("*");
+    errorLevel_ = 0;
+    for (const std::string& name : names) {
+      std::string folder, mask;
+      const std::string abs = Absolute(name);
+      // A folder named itself is matched by its name in its parent.
+      folder = Normalize(paths::FolderOf(abs) + "\\");
+      mask = paths::NameOf(abs);
+      if (mask.empty()) {
+        folder = abs;
+        mask = "*";
+      }
+      int changed = 0;
+      std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
+        for (const Entry& e : List(dir, mask)) {
+          if (e.dir && !dirs) continue;
+          std::error_code ec;
+          if (readOnly < 0) fs::permissions(e.native, fs::perms::owner_write, fs::perm_options::add, ec);
+          else fs::permissions(e.native, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                               fs::perm_options::remove, ec);
+          if (!ec) ++changed;
+        }
+        if (sub)
+          for (const Entry& d : SubFolders(dir)) walk(d.native);
+      };
+      const fs::path root = Native(folder);
+      if (IsDir(root)) walk(root);
+      if (changed == 0) {
+        s.err += "File not found - " + abs + "\r\n";
+        errorLevel_ = 1;
+      }
+    }
+  }
+
+  const Options& options_;
+  Result& result_;
+  std::map<std::string, std::string> env_;
+  std::string cwd_;
+  std::map<char, std::string> driveCwd_;
+  int errorLevel_ = 0;
+  int codePage_ = 1252;
+  bool echoOn_ = true;
+  bool chained_ = false;
+};
+
+}  // namespace
+
+bool IsBatchCommandLine(const std::string& commandLine) {
+  std::string word;
+  const std::string line = TrimBlanks(commandLine);
+  if (!line.empty() && line[0] == '"') {
+    const size_t close = line.find('"', 1);
+    word = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  } else {
+    word = line.substr(0, line.find_first_of(" \t"));
+  }
+  const std::string l = Lower(word);
+  return l.ends_with(".bat") || l.ends_with(".cmd");
+}
+
+Result RunBatchFile(const std::string& internalPath, const Options& options) {
+  Result result;
+  Interpreter interpreter(options, result);
+  result.started = interpreter.RunFile(internalPath, options.arguments, 0);
+  result.exitCode = interpreter.ErrorLevel();
+  if (result.started && !result.unsupported.empty() && options.showUnsupported)
+    ui::MsgBox(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
+  return result;
+}
+
+std::string UnsupportedMessage(const Result& result) {
+  std::string text = "These lines of the batch file were not run:";
+  for (const std::string& u : result.unsupported) text += "\r\n" + u;
+  return text;
+}
+
+}  // namespace batch

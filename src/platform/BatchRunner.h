@@ -1,0 +1,62 @@
+#pragma once
+// Runs the batch files the program writes (copy, attribute, unpacking and clean-up
+// work) in-process, on the real file system, as the Windows command interpreter would.
+//
+// Executed: "@" and "echo off/on", echo (also "echo."), rem and "::" lines, labels,
+// chcp, cd / chdir (with /d), md / mkdir, rd / rmdir (/s /q), copy (/y /-y /b /a /v),
+// xcopy (/s /e /y /-y /i /c /q /f), del / erase (/s /q /f /p), attrib +r / -r (/s /d),
+// call (a batch file, a command or a program), pause (no wait), output redirection
+// (">", ">>", "2>", "2>>", "nul"). Any other line names a program and runs through the
+// caller's program runner; a batch file named without "call" runs and ends this one.
+//
+// Paths in a batch file are Windows paths, relative ones to the batch's own current
+// folder; each name is found without regard to case. Wildcards ("*", "?") in the last
+// name match without regard to case, and skip hidden entries (names starting with a
+// dot), as the command interpreter skips hidden files. "%" is expanded as in a batch
+// file: %%, %0-%9, %*, %NAME% (environment, ERRORLEVEL, CD).
+//
+// What the runner cannot do (registry tools, other interpreter commands, pipes, input
+// redirection, switches it does not know) is never guessed at: the line is skipped,
+// recorded as not supported, and the user is told at the end of the run.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+// A program line handed to the caller's runner.
+struct ProgramCall {
+  std::string commandLine;    // the line after expansion, redirections removed (1252)
+  std::string workingFolder;  // internal form
+  std::string outputFile;     // internal form of the ">" target; empty: none, "NUL": discard
+  bool appendOutput = false;  // ">>"
+};
+// Runs a program line and waits for it; answers its exit code, or -1 when nothing
+// could be started.
+using ProgramRunner = std::function<int(const ProgramCall&)>;
+
+struct Options {
+  std::string workingFolder;           // internal; the process's current folder when empty
+  std::vector<std::string> arguments;  // %1 ... %9
+  ProgramRunner runProgram;            // none: program lines cannot start
+  bool showUnsupported = true;         // tell the user about lines that were not run
+};
+
+struct Result {
+  bool started = false;   // the batch file could be read
+  int exitCode = 0;       // ERRORLEVEL after the last command
+  std::string output;     // what the commands wrote to the console, CR LF lines (1252)
+  std::vector<std::string> unsupported;  // "<line>: <reason>" for every line not run
+};
+
+// Runs the batch file at `internalPath` and returns when it has ended.
+Result RunBatchFile(const std::string& internalPath, const Options& options = {});
+
+// True when `commandLine`'s program is a batch file (".bat" or ".cmd").
+bool IsBatchCommandLine(const std::string& commandLine);
+
+// The message the user is shown for lines that were not run.
+std::string UnsupportedMessage(const Result& result);
+
+}  // namespace batch
