@@ -40,9 +40,20 @@ bool MatchList(char c, std::string_view pattern, size_t pos, Compare mode, size_
   return found != negate;
 }
 
+// Every bracket list must be closed and its ranges ascending, wherever it stands.
+void CheckPattern(std::string_view pattern, Compare mode) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '[') continue;
+    size_t end = 0;
+    MatchList(' ', pattern, i, mode, end);
+    i = end - 1;
+  }
+}
+
 }  // namespace
 
 bool Like(std::string_view text, std::string_view pattern, Compare mode) {
+  if (pattern.find('[') != std::string_view::npos) CheckPattern(pattern, mode);
   size_t t = 0, p = 0;
   size_t starP = std::string_view::npos, starT = 0;
   while (true) {

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+#include "foundation/SharedState.h"
+#include "foundation/cScanPath.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scanner set up as the program's windows set theirs before a scan.
+struct Scan {
+  cScanPath sp;
+  std::vector<std::string> events;  // "D:<path><name>" / "F:<path><name>"
+  Scan() {
+    sp.SetArchive(true);
+    sp.SetCompressed(true);
+    sp.SetNormal(true);
+    sp.SetHidden(false);
+    sp.SetReadOnly(false);
+    sp.SetSystem(false);
+    sp.DirMatch = [this](const std::string& n, const std::string& p) { events.push_back("D:" + p + n); };
+    sp.FileMatch = [this](const std::string& n, const std::string& p) { events.push_back("F:" + p + n); };
+  }
+  void Run(std::string folder, bool wildcard = true, bool sorted = false) {
+    bool sub = true, ext = false;
+    sp.StartScan(folder, sub, sorted, wildcard, ext);
+  }
+  std::vector<std::string> Names(char kind) const {
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+      if (e[0] == kind) out.push_back(e.substr(e.find_last_of('\\') + 1));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+void Touch(const fs::path& p, size_t bytes = 0) { TempFolders::WriteFile(p, std::string(bytes, 'x')); }
+
+class ScanTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    root = t.Root() / "scan";
+    for (const char* f : {"A.ap", "b.AP", "c.apx", "d.txt", "noext", ".hidden.ap", "ro.ap",
+                          "Sub/x.AP", "Sub/Deeper/y.ap", ".HiddenDir/z.ap", "ReadOnlyDir/w.ap"})
+      Touch(root / f, 5);
+    Touch(root / "zero.ap", 0);
+    Touch(root / "one.ap", 1);
+    fs::permissions(root / "ro.ap", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::permissions(root / "ReadOnlyDir", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    start = t.Internal("scan");
+  }
+  TempFolders t;
+  fs::path root;
+  std::string start;
+};
+
+}  // namespace
+
+TEST_F(ScanTree, MaskMatchesInAnyCaseAndSkipsHiddenAndReadOnly) {
+  Scan s;
+  s.sp.SetFilter("*.ap");
+  std::string folder = start;  // without "\"
+  bool sub = true, sorted = false, wild = true, ext = false;
+  s.sp.StartScan(folder, sub, sorted, wild, ext);
+  EXPECT_EQ(folder, start + "\\");
+  EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"A.ap", "b.AP", "one.ap", "x.AP", "y.ap", "zero.ap"}));
+  EXPECT_EQ(s.Names('D'), (std::vector<std::string>{"Deeper", "Sub"}));
+  EXPECT_EQ(s.sp.FileCount(), 6);
+  EXPECT_EQ(s.sp.DirCount(), 2);
+  // Paths are the holding folder with its "\"; a folder comes before its content.
+  const auto sub_it = std::find(s.events.begin(), s.events.end(), "D:" + start + "\\Sub");
+  const auto x_it = std::find(s.events.begin(), s.events.end(), "F:" + start + "\\Sub\\x.AP");
+  ASSERT_NE(sub_it, s.events.end());
+  ASSERT_NE(x_it, s.events.end());
+  EXPECT_LT(sub_it, x_it);
+  // Every entry of the start folder comes before anything of its subfolders (queue order).
+  const auto a_it = std::find(s.events.begin(), s.events.end(), "F:" + start + "\\A.ap");
+  EXPECT_LT(a_it, x_it);
+  // The filter keeps its prepared form.
+  EXPECT_EQ(s.sp.Filter(), "*.AP");
+}
+
+TEST_F(ScanTree, FilterVariants) {
+  struct Case {
+    std::string filter;
+    bool wildcard;
+    std::vector<std::string> files;  // top folder and below, sorted
+  };
+  const std::vector<Case> cases = {
+      // By extension: any name ending in one of the listed extensions, in any case.
+      {"MainContent.ap;notes.TXT", false, {"A.ap", "b.AP", "d.txt", "one.ap", "x.AP", "y.ap", "zero.ap"}},
+      // An empty filter reports every entry, files without an extension included.
+      {"", true, {"A.ap", "b.AP", "c.apx", "d.txt", "noext", "one.ap", "x.AP", "y.ap", "zero.ap"}},
+      // "*.*" next to another mask needs a dot.
+      {"*.*;*.ap", true, {"A.ap", "b.AP", "c.apx", "d.txt", "one.ap", "x.AP", "y.ap", "zero.ap"}},
+      {"  ?.ap  ", true, {"A.ap", "b.AP", "x.AP", "y.ap"}},
+      {"[a-c].*", true, {"A.ap", "b.AP", "c.apx"}},
+  };
+  for (const Case& c : cases) {
+    Scan s;
+    s.sp.SetFilter(c.filter);
+    s.Run(start, c.wildcard);
+    EXPECT_EQ(s.Names('F'), c.files) << "filter '" << c.filter << "'";
+  }
+}
+
+TEST_F(ScanTree, AttributeFilters) {
+  Scan s;
+  s.sp.SetFilter("*.ap");
+  s.sp.SetHidden(true);
+  s.sp.SetReadOnly(true);
+  s.Run(start);
+  EXPECT_EQ(s.Names('F'), (std::vector<std::string>{".hidden.ap", "A.ap", "b.AP", "one.ap", "ro.ap", "w.ap",
+                                                     "x.AP", "y.ap", "z.ap", "zero.ap"}));
+  Scan noFolders;
+  noFolders.sp.SetFolder(false);
+  noFolders.Run(start);
+  EXPECT_TRUE(noFolders.Names('D').empty());
+  EXPECT_EQ(noFolders.Names('F').size(), 7u);  // the start folder only
+}
+
+TEST_F(ScanTree, SizeLimits) {
+  Scan s;
+  s.sp.SetFilter("*.ap");
+  s.sp.SetMaximumSize(1);
+  s.Run(start);
+  EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"one.ap", "zero.ap"}));
+  Scan m;
+  m.sp.SetFilter("*.ap");
+  m.sp.SetMinimumSize(1);
+  m.sp.SetMaximumSize(4);
+  m.Run(start);
+  EXPECT_EQ(m.Names('F'), (std::vector<std::string>{"one.ap"}));
+}
+
+TEST_F(ScanTree, ExtendedEventsAndDateRange) {
+  cScanPath sp;
+  sp.SetFilter("*.ap");
+  std::vector<std::pair<std::string, int32_t>> files;
+  sp.FileMatchEx = [&](const std::string& n, const std::string&, const int32_t& size, const int32_t& attr,
+                       const std::string& written, const std::string&, const std::string&) {
+    files.emplace_back(n, size);
+    EXPECT_EQ(attr & cScanPath::kDirectory, 0);
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(sp.WFDPointer()->name, n);
+  };
+  int dirs = 0;
+  sp.DirMatchEx = [&](const std::string&, const std::string&, const int32_t& attr, const std::string&,
+                      const std::string&, const std::string&) {
+    EXPECT_NE(attr & cScanPath::kDirectory, 0);
+    ++dirs;
+  };
+  std::string folder = start;
+  bool sub = false, sorted = false, wild = true, ext = true;
+  sp.StartScan(folder, sub, sorted, wild, ext);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, int32_t>>{
+                       {"A.ap", 5}, {"b.AP", 5}, {"one.ap", 1}, {"ro.ap", 5}, {"zero.ap", 0}}));
+  EXPECT_EQ(dirs, 2);  // Sub and ReadOnlyDir; not entered without subfolders
+
+  // A date range after today passes nothing; one around today everything.
+  const double today = 25569.0 + static_cast<double>(time(nullptr)) / 86400.0;
+  Scan later;
+  later.sp.SetFilter("*.ap");
+  later.sp.SetFromDate(today + 2);
+  later.Run(start);
+  EXPECT_TRUE(later.Names('F').empty());
+  Scan around;
+  around.sp.SetFilter("*.ap");
+  around.sp.SetFromDate(today - 2);
+  around.sp.SetToDate(today + 2);
+  around.Run(start);
+  EXPECT_EQ(around.Names('F').size(), 6u);
+}
+
+TEST_F(ScanTree, SortedScanGoesDepthFirstFilesBeforeFolders) {
+  const fs::path r = t.Root() / "sorted";
+  for (const char* f : {"b.txt", "A.txt", "Zed/c.txt", "alpha/d.txt", "alpha/Inner/e.txt"}) Touch(r / f);
+  Scan s;
+  s.Run(t.Internal("sorted"), true, true);
+  const std::string p = t.Internal("sorted") + "\\";
+  EXPECT_EQ(s.events, (std::vector<std::string>{"F:" + p + "A.txt", "F:" + p + "b.txt", "D:" + p + "alpha",
+                                                 "F:" + p + "alpha\\d.txt", "D:" + p + "alpha\\Inner",
+                                                 "F:" + p + "alpha\\Inner\\e.txt", "D:" + p + "Zed",
+                                                 "F:" + p + "Zed\\c.txt"}));
+  EXPECT_EQ(s.sp.FileCount(), 5);
+  EXPECT_EQ(s.sp.DirCount(), 3);
+}
+
+TEST_F(ScanTree, StopFromAHandlerEndsWithinTenEntries) {
+  const fs::path r = t.Root() / "many";
+  for (int i = 0; i < 200; ++i) Touch(r / ("f" + std::to_string(i) + ".bin"));
+  Scan s;
+  s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+    s.events.push_back("F:" + p + n);
+    if (s.events.size() == 5) s.sp.StopScan();
+  };
+  s.Run(t.Internal("many"));
+  EXPECT_GE(s.events.size(), 5u);
+  EXPECT_LE(s.events.size(), 15u);
+  EXPECT_EQ(s.sp.FileCount(), static_cast<int32_t>(s.events.size()));
+}
+
+TEST_F(ScanTree, AFolderThatCannotBeListedIsSkipped) {
+  const fs::path r = t.Root() / "skip";
+  for (const char* f : {"Gone/a.bin", "Gone/b.bin", "Later/c.bin", "Later/Deep/d.bin"}) Touch(r / f);
+  Scan s;
+  // The folder vanishes between being queued and being listed.
+  s.sp.DirMatch = [&](const std::string& n, const std::string& p) {
+    s.events.push_back("D:" + p + n);
+    if (n == "Gone") fs::remove_all(r / "Gone");
+  };
+  s.Run(t.Internal("skip"));
+  EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"c.bin", "d.bin"}));
+
+  if (::geteuid() != 0) {  // permissions do not stop root
+    Touch(r / "Locked/e.bin");
+    fs::permissions(r / "Locked", fs::perms::none);
+    Scan u;
+    u.Run(t.Internal("skip"));
+    fs::permissions(r / "Locked", fs::perms::owner_all);
+    EXPECT_EQ(u.Names('F'), (std::vector<std::string>{"c.bin", "d.bin"}));
+  }
+}
+
+TEST(ScanLimit, LimitScanEndsTheQueueScanAfterSixtyThousandEntries) {
+  TempFolders t;
+  ResetSharedState();
+  const fs::path r = t.Root() / "big";
+  for (int d = 0; d < 7; ++d) {
+    fs::create_directories(r / ("d" + std::to_string(d)));
+    for (int i = 0; i < 9000; ++i) {
+      std::ofstream(r / ("d" + std::to_string(d)) / ("f" + std::to_string(i)));
+    }
+  }
+  Scan all;
+  all.Run(t.Internal("big"));
+  EXPECT_EQ(all.sp.FileCount(), 63000);
+
+  LimitScan = true;
+  Scan limited;
+  limited.Run(t.Internal("big"));
+  LimitScan = false;
+  // 60000 visits plus at most the next ten; "." and ".." of each listed folder count too.
+  EXPECT_GE(limited.sp.FileCount() + limited.sp.DirCount(), 59980);
+  EXPECT_LE(limited.sp.FileCount() + limited.sp.DirCount(), 60010);
+}
