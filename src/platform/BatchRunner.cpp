@@ -32,6 +32,12 @@ std::string Lower(std::string_view s) { return cp1252::Lower(s); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+std::string TrimLeft(std::string_view s) {
+  size_t a = 0;
+  while (a < s.size() && IsBlank(s[a])) ++a;
+  return std::string(s.substr(a));
+}
+
 std::string TrimBlanks(std::string_view s) {
   size_t a = 0, b = s.size();
   while (a < b && IsBlank(s[a])) ++a;
@@ -491,9 +497,10 @@ class Interpreter {
   }
 
   void RunLine(const std::string& rawLine, Frame& frame, int depth) {
-    std::string line = TrimBlanks(rawLine);
-    while (!line.empty() && line[0] == '@') line = TrimBlanks(line.substr(1));
-    if (line.empty() || line[0] == ':') return;  // labels and "::" remarks
+    // Blanks at the end stay: echo writes them, as the interpreter does.
+    std::string line = TrimLeft(rawLine);
+    while (!line.empty() && line[0] == '@') line = TrimLeft(line.substr(1));
+    if (TrimBlanks(line).empty() || line[0] == ':') return;  // labels and "::" remarks
     {
       const std::string lower = Lower(line);
       if (lower == "rem" || lower.starts_with("rem ") || lower.starts_with("rem\t")) return;
@@ -509,9 +516,9 @@ class Interpreter {
       Unsupported(line, reason);
       return;
     }
-    command = TrimBlanks(command);
-    while (!command.empty() && command[0] == '@') command = TrimBlanks(command.substr(1));
-    if (command.empty()) {
+    command = TrimLeft(command);
+    while (!command.empty() && command[0] == '@') command = TrimLeft(command.substr(1));
+    if (TrimBlanks(command).empty()) {
       // A line that only redirects still creates its file.
       Deliver(out, "");
       return;
@@ -640,7 +647,7 @@ class Interpreter {
   void RunProgram(const std::string& command, const std::string& word,
                   const std::optional<Redirect>& out, Streams& s) {
     ProgramCall call;
-    call.commandLine = command;
+    call.commandLine = TrimBlanks(command);
     call.workingFolder = cwd_;
     if (out) {
       call.outputFile = IsNul(out->target) ? std::string("NUL") : Absolute(out->target);

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "platform/BatchRunner.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = t.Root() / "work";
+    for (const char* f : {"Source Folder/Mixed Case.BIN", "Source Folder/b.txt", "Source Folder/.hidden",
+                          "Source Folder/Sub Dir/Inner.bin"})
+      TempFolders::WriteFile(work / f, std::string("content of ") + f);
+    fs::create_directories(work / "Source Folder" / "Empty");
+    fs::create_directories(work / "Dest");
+    workInternal = t.Internal("work");
+  }
+
+  batch::Result Run(const std::string& text, std::vector<std::string> args = {},
+                    batch::ProgramRunner runner = nullptr) {
+    TempFolders::WriteFile(work / "job.bat", text);
+    batch::Options o;
+    o.workingFolder = workInternal;
+    o.arguments = std::move(args);
+    o.runProgram = std::move(runner);
+    o.showUnsupported = false;
+    return batch::RunBatchFile("job.bat", o);
+  }
+
+  bool Has(const fs::path& rel) const { return fs::exists(work / rel); }
+  std::string Read(const fs::path& rel) const { return TempFolders::ReadFile(work / rel); }
+  static bool Writable(const fs::path& p) { return (fs::status(p).permissions() & fs::perms::owner_write) != fs::perms::none; }
+
+  TempFolders t;
+  fs::path work;
+  std::string workInternal;
+};
+
+}  // namespace
+
+TEST_F(Batch, EchoRedirectionChcpPauseAndPercentExpansion) {
+  setenv("VELDANE_TEST_VAR", "value", 1);
+  const auto r = Run(
+      "@echo off\r\n"
+      "chcp 1252\r\n"
+      "echo Hello %1 and %%literal%%> \"out file.txt\"\r\n"
+      "echo second>>\"OUT FILE.txt\"\r\n"
+      "echo.>>\"out file.txt\"\r\n"
+      "ECHO %veldane_test_var% %undefined_here%end >> \"out file.txt\"\r\n"
+      "echo %0 %2>nul\r\n"
+      "rem a remark\r\n"
+      ":: another\r\n"
+      ":label\r\n"
+      "pause\r\n"
+      "echo\r\n",
+      {"World"});
+  unsetenv("VELDANE_TEST_VAR");
+  EXPECT_TRUE(r.started);
+  EXPECT_TRUE(r.unsupported.empty());
+  EXPECT_EQ(Read("out file.txt"), "Hello World and %literal%\r\nsecond\r\n\r\nvalue end \r\n");
+  EXPECT_EQ(r.output,
+            "Active code page: 1252\r\nPress any key to continue . . . \r\nECHO is off.\r\n");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(Batch, FolderCommands) {
+  const auto r = Run(
+      "md \"New Folder\\Deep Down\" Other\r\n"
+      "md other\r\n"
+      "cd \"new folder\"\r\n"
+      "md Second\r\n"
+      "cd Second\r\n"
+      "echo here> marker.txt\r\n"
+      "cd ..\\..\r\n"
+      "rd \"New Folder\\Second\"\r\n"
+      "rd Other\r\n"
+      "rd nowhere\r\n"
+      "cd /d \"%1\\NEW FOLDER\\deep down\"\r\n"
+      "echo %CD%> \"%1\\cd.txt\"\r\n"
+      "cd %1\r\n"
+      "rd /s /q \"NEW FOLDER\"\r\n",
+      {workInternal});
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_NE(r.output.find("A subdirectory or file other already exists."), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("The directory is not empty."), std::string::npos);
+  EXPECT_NE(r.output.find("The system cannot find the file specified."), std::string::npos);
+  EXPECT_FALSE(Has("Other"));
+  EXPECT_FALSE(Has("New Folder"));
+  // The current folder takes the disk's spelling of each name.
+  EXPECT_EQ(Read("cd.txt"), workInternal + "\\New Folder\\Deep Down\r\n");
+  // rd /s without /q would ask; the runner does not guess.
+  const auto q = Run("md X\r\nrd /s X\r\n");
+  EXPECT_EQ(q.unsupported.size(), 1u);
+  EXPECT_TRUE(Has("X"));
+}
+
+TEST_F(Batch, Copy) {
+  const auto r = Run(
+      "copy \"source folder\\MIXED case.bin\" Dest\r\n"
+      "copy \"Source Folder\\*.txt\" dest\\\r\n"
+      "copy \"Source Folder\\b.txt\" \"Dest\\renamed copy.txt\"\r\n"
+      "copy \"Source Folder\\*.*\" \"Dest\\Missing\\\"\r\n"
+      "copy nothing.txt Dest\r\n"
+      "copy /y \"Source Folder\" Dest\r\n"
+      "copy \"Source Folder\\b.txt\" \"Dest\\*.bak\"\r\n");
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_EQ(Read("Dest/Mixed Case.BIN"), "content of Source Folder/Mixed Case.BIN");
+  EXPECT_EQ(Read("Dest/b.txt"), "content of Source Folder/b.txt");
+  EXPECT_EQ(Read("Dest/renamed copy.txt"), "content of Source Folder/b.txt");
+  EXPECT_TRUE(Has("Dest/b.bak"));
+  EXPECT_FALSE(Has("Dest/Missing"));
+  EXPECT_FALSE(Has("Dest/.hidden"));  // hidden files are left out of wildcards
+  EXPECT_NE(r.output.find("The system cannot find the path specified."), std::string::npos);
+  EXPECT_NE(r.output.find("        1 file(s) copied."), std::string::npos);
+  EXPECT_NE(r.output.find("        2 file(s) copied."), std::string::npos);  // the folder's two files
+  // Only one "Mixed Case" file: the copy found the existing name in another case.
+  int mixed = 0;
+  for (const auto& e : fs::directory_iterator(work / "Dest"))
+    if (cp1252::EqualsNoCase(e.path().filename().string(), "mixed case.bin")) ++mixed;
+  EXPECT_EQ(mixed, 1);
+  EXPECT_EQ(Run("copy a.txt+b.txt c.txt\r\n").unsupported.size(), 1u);
+}
+
+TEST_F(Batch, Xcopy) {
+  TempFolders::WriteFile(work / "Backup2" / "B.TXT", "old");
+  const auto r = Run(
+      "call xcopy \"Source Folder\\*.*\" \"Backup\\*.*\" /s /y\r\n"
+      "xcopy \"Source Folder\" \"Full\" /e /i /y /c\r\n"
+      "Call XCopy \"Source Folder\\*.*\" \"Backup\\*.*\"/s /y\r\n"
+      "xcopy \"Source Folder\\b.txt\" \"Single\\copy of b.txt\" /I /Y\r\n"
+      "xcopy \"Source Folder\\Sub Dir\\Inner.bin\" \"Pack\\Sub Dir\\Inner*\" /C /S /Y\r\n"
+      "xcopy \"Source Folder\\*.txt\" Backup2 /y\r\n"
+      "call xcopy \"%1\\Source Folder\\*.*\" \"%1\\Inc\\\" /i/y\r\n"
+      "xcopy \"No Such\\*.*\" Nowhere /s /y\r\n",
+      {workInternal});
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_EQ(Read("Backup/Mixed Case.BIN"), "content of Source Folder/Mixed Case.BIN");
+  EXPECT_EQ(Read("Backup/Sub Dir/Inner.bin"), "content of Source Folder/Sub Dir/Inner.bin");
+  EXPECT_FALSE(Has("Backup/Empty"));   // /s leaves out empty folders
+  EXPECT_FALSE(Has("Backup/.hidden"));
+  EXPECT_TRUE(fs::is_directory(work / "Full" / "Empty"));  // /e keeps them
+  EXPECT_TRUE(Has("Full/Sub Dir/Inner.bin"));
+  EXPECT_EQ(Read("Single/copy of b.txt"), "content of Source Folder/b.txt");
+  EXPECT_EQ(Read("Pack/Sub Dir/Inner.bin"), "content of Source Folder/Sub Dir/Inner.bin");
+  EXPECT_EQ(Read("Backup2/B.TXT"), "content of Source Folder/b.txt");  // same file in another case
+  EXPECT_FALSE(Has("Backup2/b.txt"));
+  EXPECT_TRUE(Has("Inc/b.txt"));
+  EXPECT_FALSE(Has("Inc/Sub Dir"));  // no /s: the top folder only
+  EXPECT_NE(r.output.find("3 File(s) copied"), std::string::npos);
+  EXPECT_NE(r.output.find("File not found - *.*"), std::string::npos);
+  EXPECT_EQ(r.exitCode, 4);
+
+  // Without /y an existing file is only replaced when the user says so.
+  TempFolders::WriteFile(work / "Backup" / "b.txt", "changed");
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Overwrite");
+    Run("xcopy \"Source Folder\\b.txt\" Backup\\\r\n");
+  }
+  EXPECT_EQ(Read("Backup/b.txt"), "changed");
+  // A switch the runner does not know is reported, and nothing is copied.
+  const auto m = Run("call xcopy \"Source Folder\\*.*\" \"Incremental\\\" /i/y/m\r\n");
+  ASSERT_EQ(m.unsupported.size(), 1u);
+  EXPECT_NE(m.unsupported[0].find("/m"), std::string::npos);
+  EXPECT_FALSE(Has("Incremental"));
+}
+
+TEST_F(Batch, Del) {
+  for (const char* f : {"Assets/Blueprints.pak", "Assets/Kuju/BluePrints.PAK", "Assets/Kuju/Stay.bin",
+                        "Assets/Other/Deep/blueprints.pak", "Tree/a.tmp", "Tree/b.TMP", "Tree/keep.txt",
+                        "Tree/ro.txt", "Tree/All/one.txt", "Tree/All/two.txt"})
+    TempFolders::WriteFile(work / f, "x");
+  fs::permissions(work / "Tree/ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto r = Run(
+      "cd Assets\r\n"
+      "DEL Blueprints.PAK /S\r\n"
+      "cd ..\r\n"
+      "del /q \"tree\\*.tmp\"\r\n"
+      "del Tree\\ro.txt\r\n"
+      "del Tree\\gone.txt\r\n");
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_FALSE(Has("Assets/Blueprints.pak"));
+  EXPECT_FALSE(Has("Assets/Kuju/BluePrints.PAK"));
+  EXPECT_FALSE(Has("Assets/Other/Deep/blueprints.pak"));
+  EXPECT_TRUE(Has("Assets/Kuju/Stay.bin"));
+  EXPECT_NE(r.output.find("Deleted file - "), std::string::npos);
+  EXPECT_FALSE(Has("Tree/a.tmp"));
+  EXPECT_FALSE(Has("Tree/b.TMP"));
+  EXPECT_TRUE(Has("Tree/keep.txt"));
+  EXPECT_TRUE(Has("Tree/ro.txt"));  // read-only needs /f
+  EXPECT_NE(r.output.find("Access is denied"), std::string::npos);
+  EXPECT_NE(r.output.find("Could Not Find"), std::string::npos);
+  Run("del /f Tree\\RO.TXT\r\n");
+  EXPECT_FALSE(Has("Tree/ro.txt"));
+  // Deleting a whole folder's files asks first, unless /q.
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Are you sure");
+    Run("del \"Tree\\All\\*.*\"\r\n");
+  }
+  EXPECT_TRUE(Has("Tree/All/one.txt"));
+  Run("del /q Tree\\All\r\n");
+  EXPECT_FALSE(Has("Tree/All/one.txt"));
+  EXPECT_TRUE(fs::is_directory(work / "Tree/All"));
+}
+
+TEST_F(Batch, AttribClearsAndSetsReadOnly) {
+  for (const char* f : {"RO/a.bin", "RO/Sub/b.bin"}) TempFolders::WriteFile(work / f, "x");
+  const auto noWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const char* p : {"RO/a.bin", "RO/Sub/b.bin", "RO/Sub"})
+    fs::permissions(work / p, noWrite, fs::perm_options::remove);
+  // Without /d the folders keep their attributes.
+  auto r = Run("ATTRIB -R \"ro\\*.*\" /s\r\n");
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_TRUE(Writable(work / "RO/a.bin"));
+  EXPECT_TRUE(Writable(work / "RO/Sub/b.bin"));
+  EXPECT_FALSE(Writable(work / "RO/Sub"));
+  r = Run("attrib -r \"%1\\RO\\*.*\" /s /d\r\nattrib +R RO\\a.bin\r\n", {workInternal});
+  EXPECT_TRUE(Writable(work / "RO/Sub"));
+  EXPECT_FALSE(Writable(work / "RO/a.bin"));
+  r = Run("attrib -r nothing\\here.txt\r\nattrib +h RO\\a.bin\r\n");
+  EXPECT_NE(r.output.find("File not found"), std::string::npos);
+  ASSERT_EQ(r.unsupported.size(), 1u);
+  EXPECT_NE(r.unsupported[0].find("+h"), std::string::npos);
+}
+
+TEST_F(Batch, CallReturnsAndAPlainBatchNameEndsTheCaller) {
+  TempFolders::WriteFile(work / "Sub Job.BAT", "echo in sub %1 %2>>log.txt\r\n");
+  Run("echo start>log.txt\r\n"
+      "call \"sub job.bat\" one \"two words\"\r\n"
+      "call \"Sub Job\" three\r\n"
+      "echo back>>log.txt\r\n"
+      "\"sub job.bat\" four\r\n"
+      "echo never>>log.txt\r\n");
+  EXPECT_EQ(Read("log.txt"), "start\r\nin sub one two words\r\nin sub three \r\nback\r\nin sub four \r\n");
+}
+
+TEST_F(Batch, ProgramLinesGoToTheRunner) {
+  std::vector<batch::ProgramCall> calls;
+  auto runner = [&](const batch::ProgramCall& c) {
+    calls.push_back(c);
+    return c.commandLine.starts_with("7za") ? 2 : 0;
+  };
+  const auto r = Run(
+      "\"%1\\7za.exe\" l \"%1\\Some Archive.ap\" > \"Tempfiles\\List.txt\"\r\n"
+      "7za e -y -o\"%1\\D\" \"%1\\D\\MainContent.ap\" \"RouteProperties.xml\"\r\n"
+      "echo %ERRORLEVEL% >level.txt\r\n",
+      {workInternal}, runner);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].commandLine, "\"" + workInternal + "\\7za.exe\" l \"" + workInternal + "\\Some Archive.ap\"");
+  EXPECT_EQ(calls[0].workingFolder, workInternal);
+  EXPECT_EQ(calls[0].outputFile, workInternal + "\\Tempfiles\\List.txt");
+  EXPECT_EQ(calls[1].commandLine,
+            "7za e -y -o\"" + workInternal + "\\D\" \"" + workInternal + "\\D\\MainContent.ap\" \"RouteProperties.xml\"");
+  EXPECT_TRUE(calls[1].outputFile.empty());
+  EXPECT_EQ(Read("level.txt"), "2 \r\n");  // "2>" would redirect the error stream
+  EXPECT_TRUE(r.unsupported.empty());
+
+  // Without a runner a program cannot start: the interpreter's message and 9009.
+  const auto none = Run("someprogram /x\r\n");
+  EXPECT_NE(none.output.find("'someprogram' is not recognized"), std::string::npos);
+  EXPECT_EQ(none.exitCode, 9009);
+}
+
+TEST_F(Batch, WhatCannotRunIsReportedNeverSkippedSilently) {
+  std::vector<batch::ProgramCall> calls;
+  auto runner = [&](const batch::ProgramCall& c) {
+    calls.push_back(c);
+    return 0;
+  };
+  const auto r = Run(
+      "regsvr32.exe \"%1\\SuperPicture2.ocx\"\r\n"
+      "Pause\r\n"
+      "set X=1\r\n"
+      "dir | more\r\n"
+      "echo %~dp0\r\n"
+      "goto end\r\n",
+      {workInternal}, runner);
+  EXPECT_TRUE(calls.empty());
+  ASSERT_EQ(r.unsupported.size(), 5u);
+  EXPECT_NE(r.unsupported[0].find("regsvr32.exe"), std::string::npos);
+  EXPECT_NE(r.output.find("Press any key"), std::string::npos);
+  // The user is told when the runner shows its report.
+  TempFolders::WriteFile(work / "reg.bat", "regsvr32.exe x.ocx\r\n");
+  ui::Script script;
+  script.Answer(ui::vbOK, "regsvr32.exe x.ocx");
+  batch::Options o;
+  o.workingFolder = workInternal;
+  const auto shown = batch::RunBatchFile("reg.bat", o);
+  EXPECT_EQ(shown.unsupported.size(), 1u);
+  // A missing batch file does not start.
+  EXPECT_FALSE(batch::RunBatchFile("missing.bat", o).started);
+}
+
+TEST(BatchCommandLine, RecognisesBatchFiles) {
+  EXPECT_TRUE(batch::IsBatchCommandLine("do_read.bat"));
+  EXPECT_TRUE(batch::IsBatchCommandLine("Z:\\prog\\APBatch5.BAT"));
+  EXPECT_TRUE(batch::IsBatchCommandLine("\"Z:\\my prog\\x.cmd\" a b"));
+  EXPECT_FALSE(batch::IsBatchCommandLine("serz.exe \"a.bat\""));
+  EXPECT_FALSE(batch::IsBatchCommandLine("7za l x.bat.zip"));
+}
