@@ -110,43 +110,51 @@ bool cScanPath::NeedsStat() const {
   return !readOnly_ || sizeMode_ != 0 || dateMode_ != 0 || extended_;
 }
 
+// Takes in the entry's name and what the folder listing tells of it; the file system
+// is asked for more only for links and unknown types here, and otherwise only once the
+// name has passed (MatchEntry), so a scan for "*.ap" stats only the ".ap" files.
 bool cScanPath::Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-                        uint64_t* devIno) {
+                        bool* isLinkedFolder) {
   record_.name = NameFrom(nativeName);
   record_.size = 0;
   record_.creationTime = record_.lastAccessTime = record_.lastWriteTime = 0;
+  curFd_ = dirFd;
+  curNative_ = nativeName;
+  statDone_ = false;
+  const bool dir = dType == DT_DIR;
+  const bool special = dType != DT_DIR && dType != DT_REG && dType != DT_LNK && dType != DT_UNKNOWN;
+  SetAttributes(dir, special, false);
+  if ((dType == DT_LNK || dType == DT_UNKNOWN) && !StatCurrent()) return false;
+  *isDir = (record_.attributes & kDirectory) != 0;
+  *isLinkedFolder = dType == DT_LNK && *isDir;
+  return true;
+}
+
+void cScanPath::SetAttributes(bool dir, bool special, bool readOnly) {
   int32_t attr = 0;
-  bool dir = dType == DT_DIR;
-  bool special = dType != DT_DIR && dType != DT_REG && dType != DT_LNK && dType != DT_UNKNOWN;
-  bool readOnly = false;
-  *devIno = 0;
-  if (NeedsStat() || dType == DT_LNK || dType == DT_UNKNOWN) {
-    struct statx st {};
-    // Links are followed: a link to a file counts as that file.
-    if (::statx(dirFd, nativeName, AT_STATX_SYNC_AS_STAT,
-                STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_ATIME |
-                    STATX_MTIME | STATX_BTIME | STATX_INO,
-                &st) != 0) {
-      // A dangling link or an entry that vanished: nothing to report.
-      return false;
-    }
-    dir = S_ISDIR(st.stx_mode);
-    special = !dir && !S_ISREG(st.stx_mode);
-    readOnly = ReadOnlyFor(st);
-    record_.size = st.stx_size;
-    record_.lastWriteTime = DateOf(st.stx_mtime);
-    record_.lastAccessTime = DateOf(st.stx_atime);
-    record_.creationTime = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
-    if (dType == DT_LNK && dir) *devIno = (static_cast<uint64_t>(st.stx_dev_major) << 40) ^
-                                          (static_cast<uint64_t>(st.stx_dev_minor) << 20) ^ st.stx_ino;
-  }
   if (dir) attr |= kDirectory;
-  if (nativeName[0] == '.') attr |= kHidden;
+  if (!record_.name.empty() && record_.name[0] == '.') attr |= kHidden;
   if (readOnly) attr |= kReadOnly;
   if (special) attr |= kSystem;
   if (attr == 0) attr = kNormal;
   record_.attributes = attr;
-  *isDir = dir;
+}
+
+bool cScanPath::StatCurrent() {
+  statDone_ = true;
+  struct statx st {};
+  // Links are followed: a link to a file counts as that file.
+  if (::statx(curFd_, curNative_, AT_STATX_SYNC_AS_STAT,
+              STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_ATIME |
+                  STATX_MTIME | STATX_BTIME,
+              &st) != 0)
+    return false;  // a dangling link or an entry that vanished: nothing to report
+  const bool dir = S_ISDIR(st.stx_mode);
+  SetAttributes(dir, !dir && !S_ISREG(st.stx_mode), ReadOnlyFor(st));
+  record_.size = st.stx_size;
+  record_.lastWriteTime = DateOf(st.stx_mtime);
+  record_.lastAccessTime = DateOf(st.stx_atime);
+  record_.creationTime = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
   return true;
 }
 
@@ -169,6 +177,7 @@ bool cScanPath::MatchEntry() {
     }
     if (!pass) return false;
   }
+  if (NeedsStat() && !statDone_ && !StatCurrent()) return false;
   // 2. attributes
   const int32_t a = record_.attributes;
   if ((a & kArchive) && !archive_) return false;
@@ -263,12 +272,12 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
       const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
       if (!dots) {
         bool isDir = false;
-        uint64_t linkId = 0;
-        if (Examine(fd, n, e->d_type, &isDir, &linkId) && MatchEntry()) {
+        bool linkedFolder = false;
+        if (Examine(fd, n, e->d_type, &isDir, &linkedFolder) && MatchEntry()) {
           if (isDir) {
             if (subFolders) {
               bool loop = false;
-              if (linkId != 0) {
+              if (linkedFolder) {
                 // A link to a folder: enter it unless that folder was entered already.
                 struct stat st {};
                 const std::string target = current.native + "/" + n;
@@ -314,8 +323,8 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
         const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
         if (!dots) {
           bool isDir = false;
-          uint64_t linkId = 0;
-          if (Examine(fd, n, e->d_type, &isDir, &linkId) && MatchEntry())
+          bool linkedFolder = false;
+          if (Examine(fd, n, e->d_type, &isDir, &linkedFolder) && MatchEntry())
             entries.push_back({(isDir ? "1" : "0") + record_.name, n, record_});
         }
         if (CountVisit(false)) break;

@@ -99,7 +99,9 @@ class cScanPath {
   static void SwapEntries(std::vector<SortedEntry>& list, long a, long b);
   // Fills record_ for `name` in the open folder; false when it cannot be examined.
   bool Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-               uint64_t* devIno);
+               bool* isLinkedFolder);
+  bool StatCurrent();
+  void SetAttributes(bool dir, bool special, bool readOnly);
   bool NeedsStat() const;
   void RaiseDir(const std::string& path);
   void RaiseFile(const std::string& path);
@@ -116,4 +118,8 @@ class cScanPath {
   bool stop_ = false, extended_ = false, wildcard_ = false, sorted_ = false;
   std::vector<std::string> masks_;
   long visits_ = 0;
+  // The entry being examined, for the file-system query made once its name passed.
+  int curFd_ = -1;
+  const char* curNative_ = nullptr;
+  bool statDone_ = false;
 };

@@ -1,0 +1,110 @@
+// Times the folder scanner on a generated tree of 200,000 files beside `find` on the
+// same tree. The tree is made once in /tmp and reused by later runs.
+//   bench_scan [tree folder]
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/SharedState.h"
+#include "foundation/cScanPath.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTop = 200, kSub = 10, kFiles = 100;  // 200 x 10 x 100 = 200,000 files
+
+void MakeTree(const fs::path& root) {
+  fs::path marker = root;
+  marker += ".complete";  // beside the tree, so both counts see the same files
+  if (fs::exists(marker)) return;
+  std::printf("generating %d files under %s ...\n", kTop * kSub * kFiles, root.c_str());
+  for (int t = 0; t < kTop; ++t) {
+    for (int s = 0; s < kSub; ++s) {
+      const fs::path dir = root / ("Provider" + std::to_string(t)) / ("Product" + std::to_string(s));
+      fs::create_directories(dir);
+      for (int f = 0; f < kFiles; ++f) {
+        // One in ten is an archive, the rest blueprints; a few carry a byte.
+        const std::string name = (f % 10 == 0 ? "Pack" + std::to_string(f) + ".ap" : "Item" + std::to_string(f) + ".bin");
+        std::ofstream out(dir / name);
+        if (f % 7 == 0) out << 'x';
+      }
+    }
+  }
+  std::ofstream(marker) << "ok";
+}
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+struct Counts {
+  long files = 0, dirs = 0;
+};
+
+Counts Scan(const std::string& folder, const std::string& filter, bool callersSettings) {
+  cScanPath sp;
+  Counts c;
+  sp.FileMatch = [&](const std::string&, const std::string&) { ++c.files; };
+  sp.DirMatch = [&](const std::string&, const std::string&) { ++c.dirs; };
+  if (callersSettings) {  // as the program's windows set it: read-only and hidden left out
+    sp.SetArchive(true);
+    sp.SetCompressed(true);
+    sp.SetNormal(true);
+    sp.SetHidden(false);
+    sp.SetReadOnly(false);
+    sp.SetSystem(false);
+  }
+  sp.SetFilter(filter);
+  std::string f = folder;
+  bool sub = true, sorted = false, wild = true, ext = false;
+  sp.StartScan(f, sub, sorted, wild, ext);
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the scan lets events run every tenth entry
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-scan");
+  MakeTree(root);
+  const std::string internal = paths::ToInternal(root);
+  LimitScan = false;
+
+  long findCount = 0;
+  const double tFind = Seconds([&] {
+    const std::string cmd = "find '" + root.string() + "' -type f | wc -l";
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      if (std::fscanf(p, "%ld", &findCount) != 1) findCount = -1;
+      ::pclose(p);
+    }
+  });
+
+  Counts all, allRO, aps, apsRO;
+  double tAll = 1e9, tAllRO = 1e9, tAp = 1e9, tApRO = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    tAll = std::min(tAll, Seconds([&] { all = Scan(internal, "*.*", false); }));
+    tAllRO = std::min(tAllRO, Seconds([&] { allRO = Scan(internal, "*.*", true); }));
+    tAp = std::min(tAp, Seconds([&] { aps = Scan(internal, "*.ap", false); }));
+    tApRO = std::min(tApRO, Seconds([&] { apsRO = Scan(internal, "*.ap", true); }));
+  }
+
+  std::printf("tree: %s\n", root.c_str());
+  std::printf("%-58s %9s %9s\n", "", "seconds", "files");
+  std::printf("%-58s %9.3f %9ld\n", "find <tree> -type f | wc -l", tFind, findCount);
+  std::printf("%-58s %9.3f %9ld\n", "cScanPath \"*.*\" (defaults, no stat needed)", tAll, all.files);
+  std::printf("%-58s %9.3f %9ld\n", "cScanPath \"*.*\", read-only/hidden left out (stats all)", tAllRO,
+              allRO.files);
+  std::printf("%-58s %9.3f %9ld\n", "cScanPath \"*.ap\" (defaults)", tAp, aps.files);
+  std::printf("%-58s %9.3f %9ld\n", "cScanPath \"*.ap\", read-only/hidden left out (stats matches)",
+              tApRO, apsRO.files);
+  std::printf("(folders reported by the full scan: %ld; cScanPath times are the best of 3 runs)\n", all.dirs);
+  return 0;
+}
