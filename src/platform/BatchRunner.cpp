@@ -644,10 +644,40 @@ class Interpreter {
     if (!returns) chained_ = true;
   }
 
+  // The installed 7-Zip command line program, in internal form; empty when missing.
+  static std::string Installed7za() {
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= list.size()) {
+      const size_t colon = list.find(':', start);
+      const std::string dir = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+      if (!dir.empty()) {
+        const fs::path candidate = fs::path(dir) / "7za";
+        if (::access(candidate.c_str(), X_OK) == 0) return paths::ToInternal(candidate);
+      }
+      if (colon == std::string::npos) break;
+      start = colon + 1;
+    }
+    return {};
+  }
+
   void RunProgram(const std::string& command, const std::string& word,
                   const std::optional<Redirect>& out, Streams& s) {
     ProgramCall call;
     call.commandLine = TrimBlanks(command);
+    // The batch files call 7-Zip as "7za" or "<program folder>\7za.exe"; where no such
+    // file exists the installed 7-Zip takes its place.
+    const std::string program = Lower(paths::NameOf(word));
+    if ((program == "7za" || program == "7za.exe") && !IsFile(Native(Absolute(word))) &&
+        !IsFile(Native(Absolute(word + ".exe")))) {
+      const std::string installed = Installed7za();
+      if (!installed.empty()) {
+        size_t restAt = 0;
+        CommandWord(call.commandLine, restAt);
+        call.commandLine = "\"" + installed + "\"" + call.commandLine.substr(restAt);
+      }
+    }
     call.workingFolder = cwd_;
     if (out) {
       call.outputFile = IsNul(out->target) ? std::string("NUL") : Absolute(out->target);

@@ -249,7 +249,7 @@ TEST_F(Batch, ProgramLinesGoToTheRunner) {
   std::vector<batch::ProgramCall> calls;
   auto runner = [&](const batch::ProgramCall& c) {
     calls.push_back(c);
-    return c.commandLine.starts_with("7za") ? 2 : 0;
+    return c.commandLine.find("7za") != std::string::npos ? 2 : 0;
   };
   const auto r = Run(
       "\"%1\\7za.exe\" l \"%1\\Some Archive.ap\" > \"Tempfiles\\List.txt\"\r\n"
@@ -257,11 +257,13 @@ TEST_F(Batch, ProgramLinesGoToTheRunner) {
       "echo %ERRORLEVEL% >level.txt\r\n",
       {workInternal}, runner);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].commandLine, "\"" + workInternal + "\\7za.exe\" l \"" + workInternal + "\\Some Archive.ap\"");
+  // No 7za.exe stands in the folder: the installed 7-Zip is called.
+  const std::string sevenZip = "\"" + paths::ToInternal(fs::path("/usr/bin/7za")) + "\"";
+  EXPECT_EQ(calls[0].commandLine, sevenZip + " l \"" + workInternal + "\\Some Archive.ap\"");
   EXPECT_EQ(calls[0].workingFolder, workInternal);
   EXPECT_EQ(calls[0].outputFile, workInternal + "\\Tempfiles\\List.txt");
   EXPECT_EQ(calls[1].commandLine,
-            "7za e -y -o\"" + workInternal + "\\D\" \"" + workInternal + "\\D\\MainContent.ap\" \"RouteProperties.xml\"");
+            sevenZip + " e -y -o\"" + workInternal + "\\D\" \"" + workInternal + "\\D\\MainContent.ap\" \"RouteProperties.xml\"");
   EXPECT_TRUE(calls[1].outputFile.empty());
   EXPECT_EQ(Read("level.txt"), "2 \r\n");  // "2>" would redirect the error stream
   EXPECT_TRUE(r.unsupported.empty());
