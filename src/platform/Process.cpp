@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -137,9 +138,12 @@ std::string NativeArgument(const std::string& argument) {
   return cp1252::ToUtf8(argument);
 }
 
-RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
-                     const std::string& workingFolder) {
-  (void)windowStyle;  // no console windows to show or hide here
+namespace {
+
+// Runs a command line and waits; the program's standard output goes to `outputFile`
+// (internal form; empty or "NUL": dropped), appended when `appendOutput`.
+RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
+              const std::string& outputFile, bool appendOutput) {
   RunResult result;
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   if (words.empty() || words[0].empty()) return result;
@@ -151,7 +155,25 @@ RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t wi
   if (!program) return result;
 
   const std::string extension = cp1252::Lower(program->extension().string());
-  if (extension == ".bat" || extension == ".cmd") return result;
+  if (extension == ".bat" || extension == ".cmd") {
+    // Batch files run in-process through the batch runner; their program lines come
+    // back here.
+    batch::Options options;
+    options.workingFolder = workingFolder.empty() ? paths::ToInternal(workingNative) : workingFolder;
+    options.arguments.assign(words.begin() + 1, words.end());
+    options.runProgram = [pumpEvents](const batch::ProgramCall& call) {
+      const RunResult r = Run(call.commandLine, pumpEvents, call.workingFolder, call.outputFile,
+                              call.appendOutput);
+      if (!r.started) return -1;
+      return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran
+    };
+    const batch::Result b = batch::RunBatchFile(paths::ToInternal(*program), options);
+    if (!b.started) return result;
+    result.started = true;
+    result.processId = static_cast<double>(QCoreApplication::applicationPid());
+    result.exitCode = b.exitCode;
+    return result;
+  }
 
   QString executable;
   QStringList arguments;
@@ -174,7 +196,11 @@ RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t wi
   // Nothing reads the program's output while we wait: drop it (a full pipe would stop
   // the program), keep its error text visible, and give it no input to wait for.
   proc.setStandardInputFile(QProcess::nullDevice());
-  proc.setStandardOutputFile(QProcess::nullDevice());
+  if (outputFile.empty() || cp1252::EqualsNoCase(outputFile, "NUL"))
+    proc.setStandardOutputFile(QProcess::nullDevice());
+  else
+    proc.setStandardOutputFile(paths::ToNativeQ(outputFile),
+                               appendOutput ? QIODevice::Append : QIODevice::Truncate);
   proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   proc.start();
   if (!proc.waitForStarted(-1)) return result;
@@ -189,6 +215,14 @@ RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t wi
   } while (proc.state() != QProcess::NotRunning);
   result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
   return result;
+}
+
+}  // namespace
+
+RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
+                     const std::string& workingFolder) {
+  (void)windowStyle;  // no console windows to show or hide here
+  return Run(commandLine, pumpEvents, workingFolder, "", false);
 }
 
 std::string OwnProgramFileName() {

@@ -6,7 +6,9 @@
 //    starts. `7za.exe` is the installed 7-Zip `7za`. Anything else runs natively.
 //  - A native program gets each argument that holds an internal absolute path (Z:\x,
 //    also after a prefix as in xml:Z:\x or -oZ:\x) with that path in native form.
-//  - `.bat`/`.cmd` files are not started here.
+//  - `.bat`/`.cmd` files run in-process through the batch runner (BatchRunner.h); their
+//    program lines run as described here. The process identifier is then this
+//    program's own.
 //  - A bare program name is looked for as Windows does: in the working folder, in the
 //    program's own folder, then on PATH (a name without extension also with ".exe").
 //  - The wait lets pending window events run when asked, so windows stay responsive.

@@ -7,6 +7,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
+#include "foundation/myfile.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -310,4 +312,30 @@ TEST(BatchCommandLine, RecognisesBatchFiles) {
   EXPECT_TRUE(batch::IsBatchCommandLine("\"Z:\\my prog\\x.cmd\" a b"));
   EXPECT_FALSE(batch::IsBatchCommandLine("serz.exe \"a.bat\""));
   EXPECT_FALSE(batch::IsBatchCommandLine("7za l x.bat.zip"));
+}
+
+TEST_F(Batch, RunAndWaitRunsBatchFilesInProcessWithTheirPrograms) {
+  const std::string w = workInternal;
+  TempFolders::WriteFile(work / "Pack Job.bat",
+                         "@echo off\r\n"
+                         "echo start %1> log.txt\r\n"
+                         "\"" + w + "\\7za.exe\" a -tzip \"" + w + "\\My Archive.ap\" \"" + w +
+                             "\\Source Folder\\b.txt\" > nul\r\n"
+                             "\"" + w + "\\7za.exe\" l \"" + w + "\\My Archive.ap\" > \"" + w + "\\Tempfiles\\List.txt\"\r\n"
+                             "7za e -y -o\"" + w + "\\Out Dir\" \"" + w + "\\My Archive.ap\" \"b.txt\"\r\n"
+                             "echo done %ERRORLEVEL% >> log.txt\r\n");
+  fs::create_directories(work / "Tempfiles");
+  const process::RunResult r = process::RunAndWait("\"pack job.BAT\" first", true, 1, w);
+  EXPECT_TRUE(r.started);
+  EXPECT_GT(r.processId, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Read("log.txt"), "start first\r\ndone 0 \r\n");
+  EXPECT_NE(Read("Tempfiles/List.txt").find("b.txt"), std::string::npos);
+  EXPECT_EQ(Read("Out Dir/b.txt"), "content of Source Folder/b.txt");
+  // The shared helper goes the same way (from the current folder).
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  EXPECT_GT(ShellAndWait("\"Pack Job.bat\" second", true, 1), 0);
+  fs::current_path(before);
+  EXPECT_EQ(Read("log.txt"), "start second\r\ndone 0 \r\n");
 }

@@ -91,12 +91,11 @@ TEST(Process, RunsAProgramAndReportsItsRealExitStatus) {
 
 TEST(Process, NothingStartsForMissingOrUnsupportedPrograms) {
   TempFolders t;
-  TempFolders::WriteFile(t.ProgramNative() / "job.bat", "echo hi\r\n");
   TempFolders::WriteFile(t.ProgramNative() / "tool.exe", std::string("MZ\x90\0\3\0", 6));
   fs::permissions(t.ProgramNative() / "tool.exe", fs::perms::owner_exec, fs::perm_options::add);
   std::vector<std::string> lines = {
       "", "no-such-program-veldane", "\"" + t.Program() + "\\missing.exe\" a",
-      "\"" + t.Program() + "\\job.bat\"", "job.bat"};
+      "\"" + t.Program() + "\\missing.bat\"", "missing.bat"};
   // A Windows program needs Wine; without it nothing starts.
   if (QStandardPaths::findExecutable("wine").isEmpty()) lines.push_back("tool.exe");
   for (const std::string& line : lines) {
