@@ -583,7 +583,7 @@ class Interpreter {
         size_t innerRest = 0;
         const std::string innerWord = CommandWord(inner, innerRest);
         if (IsBatchName(innerWord) || FindBatch(innerWord))
-          return CallBatch(line, inner, frame, depth, true);
+          return CallBatch(line, inner, depth, true);
         return Execute(line, inner, frame, depth, s, out);
       }
       if (IsInterpreterCommand(verb))
@@ -595,7 +595,7 @@ class Interpreter {
                              "msiexec", "msiexec.exe"})
       if (program == tool)
         return Unsupported(line, "\"" + word + "\" changes the Windows system and is not supported");
-    if (IsBatchName(word) || FindBatch(word)) return CallBatch(line, command, frame, depth, false);
+    if (IsBatchName(word) || FindBatch(word)) return CallBatch(line, command, depth, false);
     RunProgram(command, word, out, s);
   }
 
@@ -623,23 +623,32 @@ class Interpreter {
     return std::nullopt;
   }
 
-  void CallBatch(const std::string& line, const std::string& command, Frame& frame, int depth,
-                 bool returns) {
+  void CallBatch(const std::string& line, const std::string& command, int depth, bool returns) {
     size_t restAt = 0;
     std::string word = CommandWord(command, restAt);
     std::string path;
     if (IsBatchName(word)) path = Absolute(word);
     else path = *FindBatch(word);
+    // A batch file's arguments keep their quotes, as %1 ... %9 give them back.
     std::vector<std::string> args;
-    for (const Arg& a : SplitArgs(command.substr(restAt)))
-      args.push_back(a.isSwitch ? "/" + a.text : a.text);
+    const std::string rest = command.substr(restAt);
+    for (size_t i = 0; i < rest.size();) {
+      while (i < rest.size() && IsBlank(rest[i])) ++i;
+      if (i >= rest.size()) break;
+      std::string a;
+      bool quote = false;
+      while (i < rest.size() && (quote || !IsBlank(rest[i]))) {
+        if (rest[i] == '"') quote = !quote;
+        a.push_back(rest[i++]);
+      }
+      args.push_back(a);
+    }
     if (depth + 1 > kMaxNesting) return Unsupported(line, "batch files call each other too deeply");
     if (!IsFile(Native(path))) {
       result_.output += "The system cannot find the path specified.\r\n";
       errorLevel_ = 1;
       return;
     }
-    (void)frame;
     RunFile(path, args, depth + 1);
     if (!returns) chained_ = true;
   }
@@ -1043,6 +1052,13 @@ class Interpreter {
       }
     }
     if (destIsFile) sub = empty = false;  // everything would land on the one file
+    const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
+    if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {
+      s.err += "Cannot perform a cyclic copy\r\n";
+      s.out += "0 File(s) copied\r\n";
+      errorLevel_ = 4;
+      return;
+    }
 
     int copied = 0;
     bool all = false, failed = false;

@@ -160,7 +160,10 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
     // back here.
     batch::Options options;
     options.workingFolder = workingFolder.empty() ? paths::ToInternal(workingNative) : workingFolder;
-    options.arguments.assign(words.begin() + 1, words.end());
+    // %1 ... %9 give an argument with blanks back in its quotes.
+    for (size_t k = 1; k < words.size(); ++k)
+      options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
+                                                                                   : "\"" + words[k] + "\"");
     options.runProgram = [pumpEvents](const batch::ProgramCall& call) {
       const RunResult r = Run(call.commandLine, pumpEvents, call.workingFolder, call.outputFile,
                               call.appendOutput);

@@ -142,6 +142,7 @@ TEST_F(Batch, Xcopy) {
       "xcopy \"Source Folder\\Sub Dir\\Inner.bin\" \"Pack\\Sub Dir\\Inner*\" /C /S /Y\r\n"
       "xcopy \"Source Folder\\*.txt\" Backup2 /y\r\n"
       "call xcopy \"%1\\Source Folder\\*.*\" \"%1\\Inc\\\" /i/y\r\n"
+      "xcopy \"Source Folder\\*.*\" \"source folder\\Sub Dir\\Again\" /s /y\r\n"
       "xcopy \"No Such\\*.*\" Nowhere /s /y\r\n",
       {workInternal});
   EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
@@ -158,6 +159,8 @@ TEST_F(Batch, Xcopy) {
   EXPECT_TRUE(Has("Inc/b.txt"));
   EXPECT_FALSE(Has("Inc/Sub Dir"));  // no /s: the top folder only
   EXPECT_NE(r.output.find("3 File(s) copied"), std::string::npos);
+  EXPECT_NE(r.output.find("Cannot perform a cyclic copy"), std::string::npos);
+  EXPECT_FALSE(Has("Source Folder/Sub Dir/Again"));
   EXPECT_NE(r.output.find("File not found - *.*"), std::string::npos);
   EXPECT_EQ(r.exitCode, 4);
 
@@ -244,7 +247,7 @@ TEST_F(Batch, CallReturnsAndAPlainBatchNameEndsTheCaller) {
       "echo back>>log.txt\r\n"
       "\"sub job.bat\" four\r\n"
       "echo never>>log.txt\r\n");
-  EXPECT_EQ(Read("log.txt"), "start\r\nin sub one two words\r\nin sub three \r\nback\r\nin sub four \r\n");
+  EXPECT_EQ(Read("log.txt"), "start\r\nin sub one \"two words\"\r\nin sub three \r\nback\r\nin sub four \r\n");
 }
 
 TEST_F(Batch, ProgramLinesGoToTheRunner) {
