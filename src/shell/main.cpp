@@ -1,13 +1,21 @@
-// Veldane: tools for Train Simulator content. Start-up lives in the shell's windows.
+// Veldane: tools for Train Simulator content. The start window opens first and leads to
+// the main window, whose load runs the start-up.
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
+
+#include "platform/Cp1252.h"
+#include "shell/frmAbout.h"
+#include "shell/frmEditor.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Veldane");
-  QMainWindow window;
-  window.setWindowTitle("Veldane editor");
-  window.resize(900, 600);
-  window.show();
-  return app.exec();
+  // The whole argument text, as the start-up reads its command line.
+  QStringList words = app.arguments();
+  if (!words.isEmpty()) words.removeFirst();
+  frmEditor::CommandLine = words.join(' ').toLocal8Bit().toStdString();
+  frmAbout::ShowAtStart();
+  const int code = app.exec();
+  frmEditor::Unload();
+  return code;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Single-file operations on internal (Windows-form) paths, with the classic run-time
+// errors on failure: 53 "File not found" when the source is missing, 75 "Path/File
+// access error" when the operation itself fails.
+#include <QDateTime>
+#include <cstdint>
+#include <string>
+
+namespace fileops {
+
+// Copies `source` to `destination`, replacing it.
+void CopyFile(const std::string& source, const std::string& destination);
+// Deletes the file when it exists (no error when it does not).
+void DeleteFile(const std::string& path);
+// Renames (moves) a file; `to` must not exist.
+void RenameFile(const std::string& from, const std::string& to);
+// Length in bytes (error 53 when the file is missing).
+int64_t FileLength(const std::string& path);
+// Last modification time (error 53 when the file is missing).
+QDateTime FileDateTime(const std::string& path);
+// Creates the folder (and its parents) when missing.
+void MakeFolder(const std::string& path);
+
+// A date and time as the general date format shows it: the short date, then the time
+// with seconds.
+std::string GeneralDate(const QDateTime& when);
+
+}  // namespace fileops

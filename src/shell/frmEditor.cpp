@@ -1,0 +1,884 @@
+// The main window: its controls and layout, the start-up and the shutdown.
+#include "shell/frmEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/TabPages.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "shell/Preferences.h"
+#include "platform/Registry.h"
+#include "shell/frmAbout.h"
+
+namespace {
+
+frmEditor*& Instance() {
+  static frmEditor* window = nullptr;
+  return window;
+}
+
+const char* const kModule = "frmEditor";
+
+QString Q(const std::string& s) { return cp1252::ToQString(s); }
+
+std::string ProgramFile(const std::string& name) { return paths::Join(paths::ProgramFolder(), name); }
+
+bool FolderPresent(const std::string& path) {
+  std::string p = path;
+  return FolderExists(p);
+}
+
+// Runs one start-up step: the failures the start-up passes over (62, 75, 9) are dropped,
+// every other failure is reported and the next step runs.
+template <typename F>
+void LoadStep(F&& step) {
+  try {
+    step();
+  } catch (const RuntimeError& e) {
+    if (e.Number() == 62 || e.Number() == 75 || e.Number() == 9) return;
+    ReportError(kModule, e);
+  }
+}
+
+QFont ButtonFont() {
+  QFont f("Arial");
+  f.setPointSizeF(8.25);
+  return f;
+}
+
+QFont EditorFont() {
+  QFont f("Courier New");
+  f.setStyleHint(QFont::Monospace);
+  f.setPointSizeF(9.75);
+  return f;
+}
+
+// A 16-bit twip value as the preferences store it (out-of-range values are clamped).
+int16_t Clamp16(double twips) {
+  const double rounded = std::nearbyint(twips);
+  return static_cast<int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+}  // namespace
+
+// ---- the one instance ---------------------------------------------------------------------
+
+frmEditor& frmEditor::Get() {
+  if (!Instance()) Instance() = new frmEditor();
+  return *Instance();
+}
+
+frmEditor* frmEditor::Existing() { return Instance(); }
+
+void frmEditor::Unload() {
+  delete Instance();
+  Instance() = nullptr;
+}
+
+frmEditor::frmEditor() : QMainWindow(nullptr) {
+  setObjectName("frmEditor");
+  setWindowTitle("Veldane Editor");
+  BuildControls();
+  BuildMenus();
+  // The design client area is 15765 by 10695 twips below the menu bar.
+  resize(ui::TwipsToPixels(15765), ui::TwipsToPixels(10695) + menuBar()->sizeHint().height());
+}
+
+frmEditor::~frmEditor() {
+  if (Instance() == this) Instance() = nullptr;
+  SetCaptionTarget(nullptr);
+}
+
+// ---- controls -----------------------------------------------------------------------------
+
+void frmEditor::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  setCentralWidget(client);
+
+  auto name = [](QWidget* w, const char* n) { w->setObjectName(n); return w; };
+  auto label = [&](QWidget* parent, const char* n, const char* caption) {
+    auto* l = new QLabel(caption, parent);
+    name(l, n);
+    return l;
+  };
+  auto button = [&](QWidget* parent, const char* n, const char* caption, bool arial) {
+    auto* b = new QPushButton(caption, parent);
+    name(b, n);
+    if (arial) b->setFont(ButtonFont());
+    return b;
+  };
+  auto frame = [&](QWidget* parent, const char* n, const char* caption) {
+    auto* g = new QGroupBox(caption, parent);
+    name(g, n);
+    return g;
+  };
+  auto line = [&](QWidget* parent, const char* n) {
+    auto* t = new QLineEdit(parent);
+    name(t, n);
+    return t;
+  };
+  auto rich = [&](QWidget* parent, const char* n) {
+    auto* r = new QTextEdit(parent);
+    name(r, n);
+    r->setAcceptRichText(false);
+    r->setLineWrapMode(QTextEdit::NoWrap);
+    r->setFont(EditorFont());
+    r->setContextMenuPolicy(Qt::PreventContextMenu);
+    r->viewport()->installEventFilter(this);
+    return r;
+  };
+
+  SSTab1 = new TabPages(client);
+  SSTab1->setObjectName("SSTab1");
+  Place(SSTab1, 600, 480, 14595, 9450);
+  QWidget* page0 = SSTab1->AddPage("Veldane Editor");
+  QWidget* page1 = SSTab1->AddPage("XML Editor (For viewing file only)");
+  QWidget* page2 = SSTab1->AddPage("List of Route Names and Folders");
+
+  // Page 0: the editor.
+  Frame1 = frame(page0, "Frame1", "Veldane Editor");
+  Place(Frame1, 240, 480, 13815, 8175);
+  Label1 = label(Frame1, "Label1", "File Name:");
+  Place(Label1, 120, 360, 855, 375);
+  Text1 = line(Frame1, "Text1");
+  Place(Text1, 1080, 360, 9255, 375);
+  Command1 = button(Frame1, "Command1", "Highlight XML", true);
+  Place(Command1, 10320, 360, 1455, 375);
+  Command5 = button(Frame1, "Command5", "Change Font", true);
+  Place(Command5, 11760, 360, 1455, 375);
+  Label4 = label(Frame1, "Label4", "File Name 2");
+  Place(Label4, 120, 720, 855, 255);
+  Label4->hide();
+  Text3 = line(Frame1, "Text3");
+  Place(Text3, 1080, 720, 9255, 375);
+  Text3->hide();
+  Command6 = button(Frame1, "Command6", "Clear screen", false);
+  Place(Command6, 10320, 720, 1455, 375);
+  Command7 = button(Frame1, "Command7", "Show Image", true);
+  Place(Command7, 11760, 720, 1455, 375);
+  Command7->hide();
+  RichTextBox1 = rich(Frame1, "RichTextBox1");
+  Place(RichTextBox1, 240, 1200, 12975, 3375);
+  RTB2 = rich(Frame1, "RTB2");
+  Place(RTB2, 240, 4560, 12975, 3135);
+  RTB2->hide();
+
+  // Page 1: the XML tree.
+  Frame2 = frame(page1, "Frame2", "XML Editor");
+  Place(Frame2, 120, 600, 13575, 9135);
+  Frame2->hide();
+  Label3 = label(Frame2, "Label3", "File Name:");
+  Place(Label3, 480, 600, 855, 375);
+  Label2 = label(Frame2, "Label2", "");
+  Label2->setAutoFillBackground(true);
+  {
+    QPalette p = Label2->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
+    Label2->setPalette(p);
+  }
+  Place(Label2, 1800, 600, 11415, 375);
+  trevwContents = new QTreeWidget(Frame2);
+  trevwContents->setObjectName("trevwContents");
+  trevwContents->setHeaderHidden(true);
+  Place(trevwContents, 360, 1320, 8895, 6375);
+  auto grey = [](QGroupBox* g) {
+    g->setAutoFillBackground(true);
+    QPalette p = g->palette();
+    p.setColor(QPalette::Window, QColor(224, 224, 224));
+    g->setPalette(p);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+  };
+  fraAttribs = frame(Frame2, "fraAttribs", "Attributes");
+  grey(fraAttribs);
+  Place(fraAttribs, 9480, 1320, 3735, 3855);
+  fraAttribs->hide();
+  lblNames = label(fraAttribs, "lblNames", "Name:");
+  Place(lblNames, 120, 360, 975, 255);
+  lstAttributes = new QListWidget(fraAttribs);
+  lstAttributes->setObjectName("lstAttributes");
+  Place(lstAttributes, 120, 720, 3135, 1620);
+  lblValue = label(fraAttribs, "lblValue", "Value:");
+  Place(lblValue, 120, 3000, 615, 255);
+  txtAttributeValue = line(fraAttribs, "txtAttributeValue");
+  Place(txtAttributeValue, 120, 3360, 3135, 285);
+  Frame3 = frame(Frame2, "Frame3", "Search");
+  {
+    QFont f = Frame3->font();
+    f.setBold(true);
+    Frame3->setFont(f);
+  }
+  Place(Frame3, 9480, 5160, 3735, 2535);
+  Frame3->hide();
+  Text2 = line(Frame3, "Text2");
+  Place(Text2, 120, 240, 3375, 375);
+  Command2 = button(Frame3, "Command2", "Find", false);
+  Place(Command2, 120, 720, 615, 375);
+  Command3 = button(Frame3, "Command3", "Find All", false);
+  Place(Command3, 840, 720, 855, 375);
+  Command4 = button(Frame3, "Command4", "Find in Text", false);
+  Place(Command4, 1800, 720, 1215, 375);
+  fraChars = frame(Frame2, "fraChars", "Characters");
+  grey(fraChars);
+  Place(fraChars, 360, 7800, 12975, 1095);
+  lblText = label(fraChars, "lblText", "Text:");
+  Place(lblText, 120, 240, 615, 255);
+  txtCharacters = line(fraChars, "txtCharacters");
+  Place(txtCharacters, 720, 240, 11775, 615);
+
+  // Page 2: the route list.
+  Frame5 = frame(page2, "Frame5", "");
+  Place(Frame5, 120, 600, 14295, 9735);
+  Label5 = label(Frame5, "Label5", "Sort on either column by clicking column header.");
+  {
+    QFont f("Arial");
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    Label5->setFont(f);
+  }
+  Place(Label5, 1680, 360, 4935, 375);
+  Command9 = button(Frame5, "Command9", "Load List", false);
+  Place(Command9, 10320, 3000, 1575, 450);
+  Command9->hide();
+  Command8 = button(Frame5, "Command8", "Open Selected Folder", false);
+  Place(Command8, 10320, 3480, 1575, 570);
+  Command10 = button(Frame5, "Command10", "Print List", false);
+  Place(Command10, 10320, 4125, 1575, 450);
+  Label6 = label(Frame5, "Label6", "");
+  Label6->setAutoFillBackground(true);
+  {
+    QPalette p = Label6->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    Label6->setPalette(p);
+  }
+  Place(Label6, 10320, 4650, 1575, 240);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  setStatusBar(StatusBar1);
+
+  connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+  connect(RichTextBox1->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+    // The unsaved-edit warning follows the document's real modified state.
+    FileEdited = changed;
+    if (changed) FileSaved = false;
+  });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+}
+
+// ---- twips geometry -----------------------------------------------------------------------
+
+frmEditor::TwipRect frmEditor::Twips(const QWidget* control) const {
+  const auto it = twips_.find(control);
+  if (it != twips_.end()) return it->second;
+  const QRect g = control->geometry();
+  return {double(ui::PixelsToTwips(g.x())), double(ui::PixelsToTwips(g.y())),
+          double(ui::PixelsToTwips(g.width())), double(ui::PixelsToTwips(g.height()))};
+}
+
+void frmEditor::Place(QWidget* control, double left, double top, double width, double height) {
+  twips_[control] = {left, top, width, height};
+  ApplyTwips(control);
+}
+
+void frmEditor::ApplyTwips(QWidget* c) {
+  const TwipRect& r = twips_[c];
+  auto px = [](double twips) { return static_cast<int>(std::lround(twips / ui::kTwipsPerPixel)); };
+  c->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+void frmEditor::SetLeft(QWidget* c, double v) {
+  twips_[c] = Twips(c);
+  twips_[c].left = v;
+  ApplyTwips(c);
+}
+
+void frmEditor::SetTop(QWidget* c, double v) {
+  twips_[c] = Twips(c);
+  twips_[c].top = v;
+  ApplyTwips(c);
+}
+
+// A control refuses a negative size (error 380, "Invalid property value").
+void frmEditor::SetWidth(QWidget* c, double v) {
+  if (v < 0) throw RuntimeError(380);
+  twips_[c] = Twips(c);
+  twips_[c].width = v;
+  ApplyTwips(c);
+}
+
+void frmEditor::SetHeight(QWidget* c, double v) {
+  if (v < 0) throw RuntimeError(380);
+  twips_[c] = Twips(c);
+  twips_[c].height = v;
+  ApplyTwips(c);
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+void frmEditor::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmEditor::Form_Resize() {
+  CurrentProcedureName = "Form_Resize";
+  // Single-precision twips, as the layout rules compute them.
+  const double W = static_cast<float>(ui::PixelsToTwips(width()));
+  const double H = static_cast<float>(ui::PixelsToTwips(height()));
+  auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+
+  std::vector<std::function<void()>> rules = {
+      [&] { SetTop(SSTab1, 250); },
+      [&] { SetLeft(SSTab1, 120); },
+      [&] { SetWidth(SSTab1, W - 400); },
+      [&] { SetHeight(SSTab1, H - 1400); },
+      [&] { SetTop(Frame1, Top(SSTab1) + 500); },
+      [&] { SetLeft(Frame1, Left(SSTab1) + 360); },
+      [&] { SetWidth(Frame1, Width(SSTab1) - 800); },
+      [&] { SetHeight(Frame1, Height(SSTab1) - 1500); },
+      [&] { SetTop(Frame2, Top(Frame1)); },
+      [&] { SetLeft(Frame2, Left(Frame1)); },
+      [&] { SetWidth(Frame2, Width(Frame1)); },
+      [&] { SetHeight(Frame2, Height(Frame1)); },
+      [&] { SetTop(RichTextBox1, Top(Frame1) + 600); },
+      [&] { SetLeft(RichTextBox1, Left(Frame1) + 260); },
+      [&] { SetWidth(RichTextBox1, Width(Frame1) - 1200); },
+      [&] { SetHeight(RichTextBox1, Height(Frame1) - 2000); },
+      [&] { SetLeft(Label1, Left(RichTextBox1)); },
+      [&] { SetLeft(Text1, Left(Label1) + Width(Label1) + 50); },
+      [&] {
+        SetWidth(Text1, Width(RichTextBox1) - (Width(Label1) + 150) -
+                            (Width(Command1) + 150 + Width(Command5) + 150));
+      },
+      [&] { SetTop(Label3, Top(Label1)); },
+      [&] { SetLeft(Label3, Left(RichTextBox1)); },
+      [&] { SetTop(Label2, Top(Label3)); },
+      [&] { SetWidth(Label2, Width(RichTextBox1) - (Width(Label3) + 50)); },
+      [&] { SetTop(Command1, Top(Text1)); },
+      [&] { SetLeft(Command1, Left(Text1) + Width(Text1) + 150); },
+      [&] { SetTop(Command5, Top(Text1)); },
+      [&] { SetLeft(Command5, Left(Command1) + Width(Command1) + 50); },
+      [&] { SetTop(Command6, Top(Text3)); },
+      [&] { SetLeft(Command6, Left(Command1)); },
+      [&] { SetTop(Command7, Top(Text3)); },
+      [&] { SetLeft(Command7, Left(Command5)); },
+      [&] { ui::DoEvents(); },
+      [&] { SetWidth(trevwContents, f(Width(Frame2) * 0.7)); },
+      [&] { SetTop(trevwContents, Top(Frame2) + Height(Label2) + 30); },
+      [&] { SetLeft(trevwContents, Left(Frame2) + 100); },
+      [&] { SetHeight(trevwContents, Height(Frame2) - 2500); },
+      [&] { SetTop(fraAttribs, Top(trevwContents)); },
+      [&] { SetLeft(fraAttribs, Left(trevwContents) + Width(trevwContents) + 50); },
+      [&] { SetHeight(fraAttribs, f(Height(trevwContents) * 0.6)); },
+      [&] { SetWidth(fraAttribs, Width(Frame2) - Width(trevwContents) - 1000); },
+      [&] { SetTop(Frame3, Top(fraAttribs) + Height(fraAttribs) + 50); },
+      [&] { SetLeft(Frame3, Left(fraAttribs)); },
+      [&] { SetHeight(Frame3, Height(trevwContents) - Height(fraAttribs) - 50); },
+      [&] { SetWidth(Frame3, Width(fraAttribs)); },
+      [&] { SetWidth(lstAttributes, Width(fraAttribs) - 1000); },
+      [&] { SetWidth(txtAttributeValue, Width(fraAttribs) - 250); },
+      [&] { SetTop(fraChars, Top(trevwContents) + Height(trevwContents) + 50); },
+      [&] { SetLeft(fraChars, Left(trevwContents)); },
+      [&] { SetWidth(fraChars, Width(Frame2) - 1500); },
+      [&] { SetHeight(fraChars, Height(Frame2) - (Height(trevwContents) + 1500)); },
+      [&] { SetWidth(txtCharacters, Width(fraChars) - 1000); },
+      [&] { SetWidth(Text2, Width(Frame3) - 250); },
+  };
+  if (SecondWindowOpen) {
+    const std::vector<std::function<void()>> second = {
+        [&] { Text3->setVisible(true); },
+        [&] { SetLeft(Text3, Left(Text1)); },
+        [&] { SetWidth(Text3, Width(Text1)); },
+        [&] { Label4->setVisible(true); },
+        [&] { SetTop(Label4, Top(Text3)); },
+        [&] { SetLeft(Label4, Left(Label1)); },
+        [&] { SetWidth(Label4, Width(Label1)); },
+        [&] { SetWidth(RichTextBox1, Width(Frame1) - 1200); },
+        [&] { SetHeight(RichTextBox1, f((Height(Frame1) - 2000) / 2)); },
+        [&] { RTB2->setVisible(true); },
+        [&] { SetWidth(RTB2, Width(RichTextBox1)); },
+        [&] { SetHeight(RTB2, Height(RichTextBox1)); },
+        [&] { SetTop(RTB2, Top(RichTextBox1) + Height(RichTextBox1) + 50); },
+        [&] { SetLeft(RTB2, Left(RichTextBox1)); },
+    };
+    rules.insert(rules.end(), second.begin(), second.end());
+  }
+  for (const auto& rule : rules) {
+    try {
+      rule();
+    } catch (const RuntimeError& e) {
+      if (e.Number() == 380) return;  // a size the control refuses: the pass ends silently
+      if (e.Number() == 75 || e.Number() == 9) continue;
+      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+    }
+  }
+}
+
+// ---- status bar ---------------------------------------------------------------------------
+
+void frmEditor::SetPanelText(int panel, const std::string& text) {
+  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(9);
+  panels_[panel - 1]->setText(Q(text));
+}
+
+std::string frmEditor::PanelText(int panel) const {
+  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(9);
+  return cp1252::FromQString(panels_[panel - 1]->text());
+}
+
+// ---- captions -----------------------------------------------------------------------------
+
+std::string frmEditor::MainCaption() {
+  return "Veldane editor  Version " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
+         std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION) +
+         "   Rail Works path = " + SimulatorPath;
+}
+
+void frmEditor::SetMainCaption() { setWindowTitle(Q(MainCaption())); }
+
+void frmEditor::SetCaption(const std::string& control, const std::string& text) {
+  const QString caption = Q(text);
+  if (control == "frmEditor" || control == "Caption" || control == "frmEditor.Caption") {
+    setWindowTitle(caption);
+    return;
+  }
+  // Tab captions: "SSTab1(0)", "SSTab1.TabCaption(0)" and the like.
+  if (control.rfind("SSTab1", 0) == 0 && control.size() > 6) {
+    const auto open = control.find('(');
+    if (open != std::string::npos) {
+      SSTab1->SetTabCaption(std::atoi(control.c_str() + open + 1), caption);
+      return;
+    }
+  }
+  if (QAction* a = Entry(control)) {
+    a->setText(caption);
+    return;
+  }
+  if (QMenu* m = MenuNamed(control)) {
+    m->setTitle(caption);
+    return;
+  }
+  QWidget* w = findChild<QWidget*>(Q(control));
+  if (auto* l = qobject_cast<QLabel*>(w)) l->setText(caption);
+  else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(caption);
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(caption);
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+void frmEditor::Form_Load() {
+  // 1-5
+  CurrentProcedureName = "Form_Load";
+  LoadStep([] {
+    FoundArchives.ReDim(0, 500);
+    FoundArchiveStates.ReDim(0, 500);
+  });
+  TempBitmapPath = ProgramFile("Temp.bmp");
+  HighlightColours[0] = 0x000000;
+  HighlightColours[1] = 0xC00000;
+  HighlightColours[2] = 0xC000C0;
+  HighlightColours[3] = 0x00C000;
+  HighlightColours[4] = 0x808080;
+  TreeBuilt = false;
+
+  // 6
+  Text3->hide();
+  Label4->hide();
+  Frame2->hide();
+  Frame3->hide();
+  fraAttribs->hide();
+  Frame1->show();
+  ShowEntry("mnuFiles", true);
+
+  // 7
+  for (int i = 0; i < 5; ++i) {
+    if (!panels_[i]) {
+      panels_[i] = new QLabel(StatusBar1);
+      panels_[i]->setObjectName(QString("Panel%1").arg(i + 1));
+      panels_[i]->setFrameShape(QFrame::StyledPanel);
+      StatusBar1->addWidget(panels_[i]);
+    }
+  }
+
+  // 8
+  const bool preferencesExist = FileExists(ProgramFile("Veldanepreferences.txt"));
+  if (preferencesExist) {
+    LoadStep([] { ReadPreferences(PreferenceReader::MainWindow); });
+    TickEntry("mnuNewVer", NoNewVersionAdvice);
+    auto fix = [](int16_t& v, int16_t def) {
+      if (v == 0) v = def;
+    };
+    fix(EditorLeft, 1000);
+    fix(EditorTop, 1000);
+    fix(EditorWidth, 10000);
+    fix(EditorHeight, 8000);
+    fix(ScenarioEditorLeft, 1000);
+    fix(ScenarioEditorTop, 1000);
+    fix(ScenarioEditorWidth, 10000);
+    fix(ScenarioEditorHeight, 8000);
+    fix(ListWindowLeft, 1000);
+    fix(ListWindowTop, 1000);
+    fix(ListWindowWidth, 10000);
+    fix(ListWindowHeight, 8000);
+    if (EditorWindowState == 2) {
+      setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+      move(ui::TwipsToPixels(EditorLeft), ui::TwipsToPixels(EditorTop));
+      resize(std::max(1, ui::TwipsToPixels(EditorWidth)), std::max(1, ui::TwipsToPixels(EditorHeight)));
+    }
+  }
+
+  // 9-11
+  for (const char* entry : {"mnuSaveRS", "mnuSavexml", "mnuSaveAs", "mnuPrint", "mnuDDS", "mnuView",
+                            "mnuEditDDS"})
+    EnableEntry(entry, false);
+  TickEntry("mnuDont", DontAskOnExit);
+  if (!EditorFontSize.empty()) {
+    LoadStep([this] {
+      const double size = vb::Val(EditorFontSize);
+      if (size <= 0) throw RuntimeError(380);
+      QFont font = RichTextBox1->font();
+      font.setPointSizeF(size);
+      RichTextBox1->setFont(font);
+    });
+  }
+
+  // 12: the registry, then (for the demo and tests) the environment.
+  if (SimulatorPath.empty()) LoadStep([] { SimulatorPath = registry::SimulatorInstallPath(); });
+  if (SimulatorPath.empty()) {
+    if (const char* demo = std::getenv("VELDANE_SIMULATOR"); demo && *demo)
+      SimulatorPath = paths::ToInternal(QString::fromLocal8Bit(demo));
+  }
+
+  // 13
+  if (LanguageName.empty()) LanguageName = "English";
+  LanguageFileName = "Lang_" + LanguageName + ".txt";
+  SetCaptionTarget([this](const std::string& control, const std::string& text) { SetCaption(control, text); });
+  LoadStep([] { LoadLanguage(LanguageFileName); });
+  ui::DoEvents();
+
+  // 14-16
+  TickEntry("mnuWarn", WarnIfNotSaved);
+  LoadStep([this] { ReadRouteIndex(); });
+  if (FolderPresent(ProgramFile("Kelvash"))) {
+    KelvashPath = ProgramFile("Kelvash\\kelvash.exe");
+    ShowEntry("mnuKelvash", true);
+  } else {
+    ShowEntry("mnuKelvash", false);
+  }
+
+  // 17
+  LoadStep([this] {
+    panels_[0]->setText(Q(LangText(321)));
+  });
+  panels_[0]->setMinimumWidth(ui::TwipsToPixels(2000));
+  panels_[1]->setText(QTime::currentTime().toString("HH:mm"));
+  auto* clock = new QTimer(panels_[1]);
+  connect(clock, &QTimer::timeout, panels_[1],
+          [label = panels_[1]] { label->setText(QTime::currentTime().toString("HH:mm")); });
+  clock->start(1000);
+  for (int i = 2; i < 5; ++i) panels_[i]->clear();
+
+  // 18-19
+  SSTab1->SetTab(1);
+  ui::DoEvents();
+  SSTab1->SetTab(0);
+  ui::DoEvents();
+  LoadStep([] { fileops::MakeFolder(ProgramFile("TempFiles")); });
+
+  // 20-21
+  if (SimulatorPath.empty()) {
+    mnuRWPath_Click();
+    ui::DoEvents();
+  }
+  ui::DoEvents();
+  CurrentProcedureName = "Form_Load";
+  LoadStep([this] { CopyConverterFiles(); });
+  ui::DoEvents();
+
+  // 22
+  SetMainCaption();
+  panels_[2]->setText(Q(LanguageName));
+
+  // 23-24
+  if (!CommandLine.empty()) {
+    std::string file = CommandLine;
+    if (!file.empty() && file.front() == '"') file.erase(0, 1);
+    if (!file.empty() && file.back() == '"') file.pop_back();
+    // A native path comes in at this boundary; inside it is a Windows-form path.
+    if (!file.empty()) CurrentFile = paths::ToInternal(QString::fromLocal8Bit(file.c_str()));
+    OpenedFromCommandLine = true;
+  }
+  if (!CurrentFile.empty()) OpenCommandLineFile();
+
+  // 25
+  SSTab1->SetTab(0);
+  ui::DoEvents();
+  loaded_ = true;
+}
+
+void frmEditor::ReadRouteIndex() {
+  const std::string file = ProgramFile("Reports\\RouteIndex.csv");
+  if (!FileExists(file)) return;
+  std::string text;
+  ReadTextFile(file, text);
+  RouteIndexFolders.ReDim(1, 1000);
+  RouteIndexNames.ReDim(1, 1000);
+  long count = 1;
+  // One pair per line: the route folder, a comma, the display name; either field may
+  // stand in double quotes. Empty lines are skipped; pairs beyond 1000 are ignored.
+  size_t pos = 0;
+  while (pos < text.size() && count <= 1000) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (vb::Trim(line).empty()) continue;
+    std::string fields[2];
+    size_t i = 0;
+    for (int k = 0; k < 2; ++k) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      if (i < line.size() && line[i] == '"') {
+        const size_t close = line.find('"', i + 1);
+        fields[k] = line.substr(i + 1, (close == std::string::npos ? line.size() : close) - i - 1);
+        i = close == std::string::npos ? line.size() : close + 1;
+        const size_t comma = line.find(',', i);
+        i = comma == std::string::npos ? line.size() : comma + 1;
+      } else {
+        const size_t comma = k == 0 ? line.find(',', i) : std::string::npos;
+        fields[k] = vb::Trim(line.substr(i, (comma == std::string::npos ? line.size() : comma) - i));
+        i = comma == std::string::npos ? line.size() : comma + 1;
+      }
+    }
+    RouteIndexFolders(count) = fields[0];
+    RouteIndexNames(count) = fields[1];
+    ++count;
+  }
+  ui::DoEvents();
+  --count;
+  if (count > 0) {
+    RouteIndexFolders.ReDimPreserve(count);
+    RouteIndexNames.ReDimPreserve(count);
+  }
+  RouteIndexCount = static_cast<int16_t>(count);
+}
+
+// The converter files come from the simulator folder when zlibwapi.dll is missing in the
+// program folder. serz.exe is replaced only once its new copy is complete, so a failed
+// copy keeps the converter that was there.
+void frmEditor::CopyConverterFiles() {
+  if (FileExists(ProgramFile("zlibwapi.dll"))) return;
+  auto report = [](const RuntimeError& e) { ReportError(kModule, e); };
+  try {
+    const std::string fresh = ProgramFile("serz.exe.new");
+    fileops::CopyFile(paths::Join(SimulatorPath, "serz.exe"), fresh);
+    fileops::DeleteFile(ProgramFile("serz.exe"));
+    fileops::RenameFile(fresh, ProgramFile("serz.exe"));
+  } catch (const RuntimeError& e) {
+    try {
+      fileops::DeleteFile(ProgramFile("serz.exe.new"));
+    } catch (const RuntimeError&) {
+    }
+    report(e);
+  }
+  for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"}) {
+    try {
+      fileops::CopyFile(paths::Join(SimulatorPath, name), ProgramFile(name));
+    } catch (const RuntimeError& e) {
+      report(e);
+    }
+  }
+}
+
+void frmEditor::OpenCommandLineFile() {
+  setWindowState(windowState() | Qt::WindowMaximized);
+  const std::string lower = cp1252::Lower(CurrentFile);
+  auto ends = [&](const char* tail) {
+    const std::string t = cp1252::Lower(tail);
+    return lower.size() >= t.size() && lower.compare(lower.size() - t.size(), t.size(), t) == 0;
+  };
+  if (ends("BIN") || ends("XSec") || ends("GeoPcDx") || ends("proxybin")) {
+    OpenedFromCommandLine = true;
+    mnuOpenRS_Click();
+  } else if (ends("TgPcDx")) {
+    // The texture opener belongs to the texture tools; until they are built the path is
+    // shown so that "Show Image" appears as it would.
+    if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) tex->trigger();
+  } else if (ends("xml") || ends("cost") || ends("tgt") || ends("proxyxml")) {
+    mnuXML_Click();
+  }
+}
+
+// ---- shutdown -----------------------------------------------------------------------------
+
+void frmEditor::StoreGeometry() {
+  EditorWidth = Clamp16(ui::PixelsToTwips(width()));
+  EditorHeight = Clamp16(ui::PixelsToTwips(height()));
+  EditorTop = Clamp16(ui::PixelsToTwips(y()));
+  EditorLeft = Clamp16(ui::PixelsToTwips(x()));
+}
+
+void frmEditor::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  int cancel = 0;
+  Form_Unload(cancel);
+  if (cancel != 0) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  event->accept();
+  // Only this program ends: the event loop returns and main() finishes.
+  QCoreApplication::exit(0);
+}
+
+void frmEditor::Form_Unload(int& Cancel) {
+  CurrentProcedureName = "Form_Unload";
+  try {
+    if (FileEdited && WarnIfNotSaved && !FileSaved) {
+      const int answer = ui::MsgBox(
+          "You edited a file in the .bin file editor but do\r\nnot appear to have saved it. Do you "
+          "really\r\nwant to exit?",
+          ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle);
+      if (answer == ui::vbNo) {
+        Cancel = 1;
+        return;
+      }
+    }
+    StoreGeometry();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == "dlgSearch") window->close();
+    try {
+      WritePreferences(PreferenceWriter::MainWindowClose);
+    } catch (const RuntimeError& e) {
+      if (e.Number() != 55) throw;
+    }
+    ui::DoEvents();
+    if (!DontAskOnExit) {
+      if (ui::MsgBox("Do you really wish to exit Veldane?", ui::vbYesNo + ui::vbQuestion, " ") == ui::vbNo) {
+        Cancel = 1;
+        return;
+      }
+    }
+    DeleteFolder(ProgramFile("TempFiles"));
+    ui::DoEvents();
+    fileops::MakeFolder(ProgramFile("TempFiles"));
+    ui::DoEvents();
+  } catch (const RuntimeError&) {
+    // Any other failure ends the program at once, without the remaining steps.
+  }
+}
+
+void frmEditor::mnuExit_Click() {
+  CurrentProcedureName = "mnuExit_Click";
+  // The closing questions come first; the text is cleared only when the window goes.
+  close();
+  if (closing_) {
+    RichTextBox1->clear();
+    ui::DoEvents();
+  }
+}
+
+void frmEditor::mnuAbout_Click() {
+  CurrentProcedureName = "mnuAbout_Click";
+  AboutFromMenu = true;
+  SkipStartWindow = false;
+  frmAbout::ShowAsAbout();
+}
+
+// ---- simulator path -----------------------------------------------------------------------
+
+void frmEditor::mnuRWPath_Click() {
+  CurrentProcedureName = "mnuRWPath_Click";
+  auto step = [](auto&& f) {
+    try {
+      f();
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, e);
+    }
+  };
+  std::string start;
+  step([&] { start = registry::SimulatorInstallPath(); });
+  std::string chosen;
+  step([&] {
+    ui::DoEvents();
+    chosen = ui::OpenFileDialog("Select your RailWorks.exe File", "TrainSimulator 2019 Files (*.exe)|*.exe", start);
+  });
+  SimulatorPath = chosen;
+  if (SimulatorPath.empty()) return;
+  const auto cut = SimulatorPath.rfind('\\');
+  if (cut != std::string::npos) SimulatorPath = SimulatorPath.substr(0, cut);
+  SetMainCaption();
+  StoreGeometry();
+  step([] {
+    if (FileExists(ProgramFile("Veldanepreferences.txt"))) {
+      WritePreferences(PreferenceWriter::SettingsCommand);
+      ui::DoEvents();
+    }
+  });
+  step([this] { CopyConverterFiles(); });
+}
+
+// ---- mouse in the text boxes ------------------------------------------------------------
+
+bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched == RichTextBox1->viewport()) RichTextBox1_MouseDown(mouse->button(), mouse->position().toPoint());
+    else if (watched == RTB2->viewport()) RTB2_MouseDown(mouse->button(), mouse->position().toPoint());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmEditor::RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at) {
+  CurrentProcedureName = "RichTextBox1_MouseDown";
+  if (button == Qt::RightButton) mnuPop1->popup(RichTextBox1->viewport()->mapToGlobal(at));
+  if (SecondWindowOpen) {
+    // The second window's caret follows the character position of the editor's.
+    const int position = button == Qt::LeftButton ? RichTextBox1->cursorForPosition(at).position()
+                                                  : RichTextBox1->textCursor().selectionStart();
+    QTextCursor c = RTB2->textCursor();
+    c.setPosition(std::min(position, RTB2->document()->characterCount() - 1));
+    RTB2->setTextCursor(c);
+  }
+}
+
+void frmEditor::RTB2_MouseDown(Qt::MouseButton button, const QPoint& at) {
+  if (button == Qt::RightButton) mnuPop1->popup(RTB2->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,219 @@
+#pragma once
+// The main window: menu bar, status bar and three tab pages (the XML text editor of
+// simulator files, the read-only XML tree, the route list). Its load handler runs the
+// program's start-up, its close handler the shutdown. Lengths are kept in twips.
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+class QTreeWidget;
+class TabPages;
+
+class frmEditor : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The one main window, created on first use.
+  static frmEditor& Get();
+  static frmEditor* Existing();
+  // Destroys the window without running the shutdown (tests start each case afresh).
+  static void Unload();
+
+  // The program's command line (the whole argument text), read by start-up.
+  static inline std::string CommandLine;
+
+  ~frmEditor() override;
+
+  // ---- start-up, caption, shutdown -------------------------------------------------
+  void Form_Load();
+  // "Veldane editor  Version 1.0.1   Rail Works path = <SimulatorPath>"
+  static std::string MainCaption();
+  void SetMainCaption();
+  // The shutdown sequence; Cancel non-zero keeps the window open.
+  void Form_Unload(int& Cancel);
+  // Window geometry in twips, clamped to the 16-bit range the preferences store.
+  void StoreGeometry();
+
+  // ---- layout ------------------------------------------------------------------------
+  void Form_Resize();
+  // A control's geometry in twips as the layout last set it (relative to its container).
+  struct TwipRect {
+    double left = 0, top = 0, width = 0, height = 0;
+  };
+  TwipRect Twips(const QWidget* control) const;
+
+  // ---- controls (names as the rest of the program knows them) ---------------------------
+  TabPages* SSTab1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  // page 0: the editor
+  QGroupBox* Frame1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  QPushButton* Command6 = nullptr;
+  QPushButton* Command7 = nullptr;
+  QTextEdit* RichTextBox1 = nullptr;
+  QTextEdit* RTB2 = nullptr;
+  // page 1: the XML tree
+  QGroupBox* Frame2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label2 = nullptr;
+  QTreeWidget* trevwContents = nullptr;
+  QGroupBox* fraAttribs = nullptr;
+  QLabel* lblNames = nullptr;
+  QListWidget* lstAttributes = nullptr;
+  QLabel* lblValue = nullptr;
+  QLineEdit* txtAttributeValue = nullptr;
+  QGroupBox* Frame3 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QGroupBox* fraChars = nullptr;
+  QLabel* lblText = nullptr;
+  QLineEdit* txtCharacters = nullptr;
+  // page 2: the route list (the grid VSFG1 is placed into Frame5 by the route list)
+  QGroupBox* Frame5 = nullptr;
+  QLabel* Label5 = nullptr;
+  QPushButton* Command9 = nullptr;
+  QPushButton* Command8 = nullptr;
+  QPushButton* Command10 = nullptr;
+  QLabel* Label6 = nullptr;
+
+  // Status bar panels 1 to 5.
+  void SetPanelText(int panel, const std::string& text);
+  std::string PanelText(int panel) const;
+
+  // ---- members other windows read ------------------------------------------------------
+  std::string WorkPath;  // working copy without extension: <program>\TempFiles\<stem>
+  std::string FileStem;  // the open file's name up to and including its last "."
+  bool FileEdited = false;
+  bool FileSaved = false;
+  bool SecondWindowOpen = false;
+  bool TreeBuilt = false;
+  uint32_t HighlightColours[5] = {0, 0, 0, 0, 0};  // 0x00BBGGRR
+
+  // The file the editor's own openers opened; the save commands write only to it.
+  struct OpenFileRecord {
+    std::string path, stem, extension;
+    bool converted = false;  // opened through the converter (not as XML text)
+  };
+  const OpenFileRecord& OpenFile() const { return openFile_; }
+
+  // Text of a box as 1252 text (line ends as the file had them), and the reverse.
+  std::string EditorText() const;
+  void SetEditorText(const std::string& text);
+  std::string BoxText(const QTextEdit* box) const;
+  void SetBoxText(QTextEdit* box, const std::string& text);
+
+  // Shows a file's text that another window produced. The editor forgets its own open
+  // file, so the save commands cannot write this text over another file.
+  void ShowFileText(const std::string& path, const std::string& text);
+
+  // ---- menus ----------------------------------------------------------------------------
+  // A menu entry or top-level menu by its name (mnuOpenRS, mnuFiles …); nullptr if absent.
+  QAction* Entry(const std::string& name) const;
+  QMenu* MenuNamed(const std::string& name) const;
+  // Enables an entry; an entry whose command is not built yet stays disabled.
+  void EnableEntry(const std::string& name, bool enabled);
+  void ShowEntry(const std::string& name, bool visible);
+  void TickEntry(const std::string& name, bool ticked);
+  // Sets the caption of a control, a menu entry, a tab or the window by its name.
+  void SetCaption(const std::string& control, const std::string& text);
+
+  // The printer the Print command prints to (tests point it at a PDF file).
+  QPrinter& Printer();
+
+  // ---- commands -------------------------------------------------------------------------
+  void mnuOpenRS_Click();
+  void mnuSaveRS_Click();
+  void mnuItSaveAs_Click();
+  void mnuXML_Click();
+  void mnuSavexml_Click();
+  void mnuSaveAs_Click();
+  void mnuClear_Click();
+  void mnuCTF_Click();
+  void mnu2bin_Click();
+  void mnufile2_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void mnuPrint_Click();
+  void mnuCopy_Click();
+  void mnuCut_Click();
+  void mnuPaste_Click();
+  void mnuDelete_Click();
+  void mnuSelAll_Click();
+  void mnuAbout_Click();
+  void mnuExit_Click();
+  void mnuRWPath_Click();
+  void Text1_Change();
+  // A mouse button pressed in one of the text boxes (x, y in the box's pixels).
+  void RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at);
+  void RTB2_MouseDown(Qt::MouseButton button, const QPoint& at);
+
+  QMenu* mnuPop1 = nullptr;  // the right-click menu of the text boxes
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  frmEditor();
+  void BuildControls();
+  void BuildMenus();  // frmEditorMenus.cpp
+  QAction* AddEntry(QMenu* menu, const std::string& name, const QString& caption,
+                    const QKeySequence& shortcut, void (frmEditor::*handler)());
+  QMenu* AddMenu(const std::string& name, const QString& caption);
+
+  void Place(QWidget* control, double left, double top, double width, double height);
+  double Left(const QWidget* c) const { return Twips(c).left; }
+  double Top(const QWidget* c) const { return Twips(c).top; }
+  double Width(const QWidget* c) const { return Twips(c).width; }
+  double Height(const QWidget* c) const { return Twips(c).height; }
+  void SetLeft(QWidget* c, double v);
+  void SetTop(QWidget* c, double v);
+  void SetWidth(QWidget* c, double v);
+  void SetHeight(QWidget* c, double v);
+  void ApplyTwips(QWidget* c);
+
+  // start-up steps
+  void ReadRouteIndex();
+  void CopyConverterFiles();
+  void OpenCommandLineFile();
+  // open and save
+  bool AskBeforeReplacingEdit(const char* action);
+  bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
+  bool ConvertBack(const std::string& base);
+  void ResetModified();
+  void SetNormalState();
+
+  OpenFileRecord openFile_;
+  std::string lineEnd_ = "\r\n";   // line ends of the text shown in RichTextBox1
+  std::string lineEnd2_ = "\r\n";  // and in RTB2
+  std::unordered_map<const QWidget*, TwipRect> twips_;
+  std::map<std::string, QAction*> entries_;
+  std::map<std::string, QMenu*> menus_;
+  QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  std::unique_ptr<QPrinter> printer_;
+  bool closing_ = false;   // the shutdown sequence passed; the close goes through
+  bool loaded_ = false;
+};

@@ -1,0 +1,609 @@
+// The editor's file commands: open a simulator file through the converter, open XML
+// text, save back with a numbered backup, save as; the second text window, printing,
+// the font and the edit commands of the right-click menu.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "shell/frmEditor.h"
+
+namespace {
+
+const char* const kModule = "frmEditor";
+const char* const kRsFilter = "RS Files(*.bin;*.XSec;*.GeoPcDx;*.proxybin)|*.bin;*.XSec*;*.GeoPcDx;*.proxybin";
+const char* const kRecompressFailed =
+    "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
+    "original file has not been altered.";
+
+QString Q(const std::string& s) { return cp1252::ToQString(s); }
+
+std::string TempFile(const std::string& name) {
+  return paths::Join(paths::ProgramFolder(), "TempFiles\\" + name);
+}
+
+// Stem (up to and including the last "." of the file name) and extension (after it; the
+// whole name when there is no ".").
+void SplitName(const std::string& path, std::string& stem, std::string& extension) {
+  const auto slash = path.rfind('\\');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    stem.clear();
+    extension = name;
+  } else {
+    stem = name.substr(0, dot + 1);
+    extension = name.substr(dot + 1);
+  }
+}
+
+// Runs one step of a command that reports a failure and goes on with its next step.
+template <typename F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+  }
+}
+
+// The hourglass while a command works.
+struct Hourglass {
+  Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
+
+std::string ShownPath(const std::string& internal) { return cp1252::FromQString(paths::Display(internal)); }
+
+// Plain text of a document or selection: paragraph breaks become "\n"; every other
+// character (non-breaking spaces included) is kept as it is.
+QString RawLines(QString raw) {
+  raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return raw;
+}
+
+std::string WithLineEnds(const QString& text, const std::string& lineEnd) {
+  std::string bytes = cp1252::FromQString(text);
+  if (lineEnd == "\n") return bytes;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (char c : bytes) {
+    if (c == '\n') out += lineEnd;
+    else out += c;
+  }
+  return out;
+}
+
+// Text for a box: CR LF line ends become single breaks; the style is remembered.
+QString ForBox(const std::string& text, std::string& lineEnd) {
+  lineEnd = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n" : "\n";
+  if (lineEnd == "\n") return cp1252::ToQString(text);
+  std::string flat;
+  flat.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    flat += text[i];
+  }
+  return cp1252::ToQString(flat);
+}
+
+}  // namespace
+
+// ---- text of the boxes ------------------------------------------------------------------
+
+std::string frmEditor::BoxText(const QTextEdit* box) const {
+  return WithLineEnds(RawLines(box->document()->toRawText()), box == RTB2 ? lineEnd2_ : lineEnd_);
+}
+
+void frmEditor::SetBoxText(QTextEdit* box, const std::string& text) {
+  box->setPlainText(ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
+}
+
+std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
+void frmEditor::SetEditorText(const std::string& text) { SetBoxText(RichTextBox1, text); }
+
+void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
+  openFile_ = {};
+  EnableEntry("mnuSaveRS", false);
+  Text1->setText(Q(path));
+  Label2->setText(Q(path));
+  SetEditorText(text);
+  ResetModified();
+}
+
+void frmEditor::ResetModified() {
+  RichTextBox1->document()->setModified(false);
+  FileEdited = false;
+}
+
+void frmEditor::SetNormalState() {
+  setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// Before an open replaces edited text: asks when the text holds unsaved edits and the
+// warning is on. False keeps the text (the command ends).
+bool frmEditor::AskBeforeReplacingEdit(const char* action) {
+  if (!(FileEdited && WarnIfNotSaved && !FileSaved)) return true;
+  const std::string prompt = std::string("You edited a file in the .bin file editor but do\r\nnot appear to "
+                                         "have saved it. Do you really\r\nwant to ") + action + "?";
+  return ui::MsgBox(prompt, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes;
+}
+
+// Copies `source` into TempFiles as <stem>bin and has the converter write <stem>xml.
+// The converter deletes the old XML first, so a failed conversion never yields the text
+// of an earlier file; false when no XML came out.
+bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText) {
+  const std::string bin = TempFile(stem + "bin");
+  const std::string xml = TempFile(stem + "xml");
+  Step([&] { fileops::CopyFile(source, bin); });
+  ui::DoEvents();
+  bool ok = false;
+  Step([&] { ok = converter::ToXml(bin, xml); });
+  ui::DoEvents();
+  if (!ok) return false;
+  xmlText.clear();
+  Step([&] { ReadTextFile(xml, xmlText); });
+  return true;
+}
+
+// ---- open through the converter ----------------------------------------------------------
+
+void frmEditor::mnuOpenRS_Click() {
+  CurrentProcedureName = "mnuOpenRS_Click";
+  if (!AskBeforeReplacingEdit("open another file")) return;
+
+  // What the editor showed, put back when the conversion fails.
+  struct Before {
+    QString text, text1, label2;
+    std::string lineEnd, workPath, fileStem, extension;
+    OpenFileRecord record;
+    bool edited, saved;
+  } before{RichTextBox1->document()->toRawText(), Text1->text(), Label2->text(), lineEnd_, WorkPath,
+           FileStem, CurrentFileExtension, openFile_, FileEdited, FileSaved};
+
+  EnableEntry("mnuSaveRS", true);
+  EnableEntry("mnuSavexml", false);
+  EnableEntry("mnuSaveAs", true);
+  EnableEntry("mnuPrint", true);
+  EnableEntry("mnuFind", true);
+  RichTextBox1->clear();
+  Text1->clear();
+  Label2->clear();
+
+  for (;;) {
+    TreeBuilt = false;
+    if (OpenedFromCommandLine || OpenWithoutDialog) break;
+    CurrentFile = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
+    if (CurrentFile.empty()) {
+      // The editor stays empty and no longer holds a file.
+      openFile_ = {};
+      ResetModified();
+      return;
+    }
+    if (FileExists(CurrentFile)) {
+      SetNormalState();
+      break;
+    }
+    if (ui::MsgBox("The file selected does not exist?", ui::vbRetryCancel + ui::vbExclamation,
+                   ui::kProgramTitle) != ui::vbRetry) {
+      openFile_ = {};
+      ResetModified();
+      return;
+    }
+  }
+
+  Hourglass hourglass;
+  Step([&] { SetPanelText(4, "File Opened: " + Now()); });
+  Text1->setText(Q(CurrentFile));
+  Step([&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
+  Label2->setText(Q(CurrentFile));
+  OpenedFromCommandLine = false;
+  ui::DoEvents();
+
+  std::string stem, extension;
+  SplitName(CurrentFile, stem, extension);
+  FileStem = stem;
+  CurrentFileExtension = extension;
+  WorkPath = TempFile(stem);
+  std::string xml;
+  if (!ConvertToXml(CurrentFile, stem, xml)) {
+    // Nothing to show: the editor keeps what it had, and the user is told.
+    RichTextBox1->setPlainText(RawLines(before.text));
+    Text1->setText(before.text1);
+    Label2->setText(before.label2);
+    lineEnd_ = before.lineEnd;
+    WorkPath = before.workPath;
+    FileStem = before.fileStem;
+    CurrentFileExtension = before.extension;
+    openFile_ = before.record;
+    RichTextBox1->document()->setModified(before.edited);
+    FileEdited = before.edited;
+    FileSaved = before.saved;
+    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
+    return;
+  }
+  SetEditorText(xml);
+  openFile_ = {CurrentFile, stem, extension, true};
+  ResetModified();
+  FileSaved = false;
+  Step([&] { SetPanelText(5, "File Loaded: " + Now()); });
+}
+
+// ---- open XML text ----------------------------------------------------------------------
+
+void frmEditor::mnuXML_Click() {
+  CurrentProcedureName = "mnuXML_Click";
+  if (!AskBeforeReplacingEdit("open another file")) return;
+  if (!(OpenedFromCommandLine || OpenWithoutDialog)) {
+    const std::string chosen = ui::OpenFileDialog(
+        "Open .xml file", "XML Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", SimulatorPath);
+    if (chosen.empty()) return;
+    CurrentFile = chosen;
+  }
+  Hourglass hourglass;
+  EnableEntry("mnuSaveRS", false);
+  EnableEntry("mnuSavexml", true);
+  EnableEntry("mnuSaveAs", true);
+  EnableEntry("mnuPrint", true);
+  EnableEntry("mnuFind", true);
+  Text1->setText(Q(CurrentFile));
+  Label2->setText(Q(CurrentFile));
+  OpenedFromCommandLine = false;
+  ui::DoEvents();
+
+  std::string stem, extension;
+  SplitName(CurrentFile, stem, extension);
+  FileStem = stem;
+  CurrentFileExtension = extension;
+  SetNormalState();
+  const std::string work = TempFile(stem + "xml");
+  // An earlier working copy of the same name must never stand in for this file.
+  Step([&] { fileops::DeleteFile(work); });
+  Step([&] { fileops::CopyFile(CurrentFile, work); });
+  ui::DoEvents();
+  WorkPath = TempFile(stem);
+  std::string text;
+  Step([&] { ReadTextFile(work, text); });
+  SetEditorText(text);
+  openFile_ = {CurrentFile, stem, extension, false};
+  ResetModified();
+  FileSaved = false;
+  ui::DoEvents();
+}
+
+// ---- save back through the converter ----------------------------------------------------
+
+// Writes the text to <base>xml and converts it to <base>bin, then gives the result the
+// open file's extension. False (with the message) when the converter made nothing.
+bool frmEditor::ConvertBack(const std::string& base) {
+  WriteTextFile(base + "xml", EditorText());
+  bool ok = false;
+  Step([&] { ok = converter::ToBin(base + "xml", base + "bin"); });
+  ui::DoEvents();
+  if (!ok) {
+    ui::MsgBox(kRecompressFailed, ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
+    return false;
+  }
+  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
+  if (!cp1252::EqualsNoCase(extension, "bin")) {
+    Step([&] {
+      fileops::DeleteFile(base + extension);
+      fileops::RenameFile(base + "bin", base + extension);
+    });
+    ui::DoEvents();
+  }
+  return true;
+}
+
+void frmEditor::mnuSaveRS_Click() {
+  CurrentProcedureName = "mnuSaveRS_Click";
+  // Only the file the editor itself opened is ever replaced, and only while the path box
+  // still names it: text another window put into the boxes is not saved over a file.
+  if (openFile_.path.empty() || !openFile_.converted) {
+    ui::MsgBox("No TS 2019 file has been opened in the editor, so there is nothing to save.",
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
+  if (cp1252::FromQString(Text1->text()) != openFile_.path) {
+    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + ShownPath(openFile_.path) +
+                   "\r\nOpen the file again before saving it.",
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
+  Step([&] { fileops::DeleteFile(WorkPath + "xml"); });
+  ui::DoEvents();
+  Hourglass hourglass;
+  if (!ConvertBack(WorkPath)) return;
+  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
+  const std::string newFile = WorkPath + (cp1252::EqualsNoCase(extension, "bin") ? std::string("bin") : extension);
+
+  Step([&] { SetPanelText(3, "Making Backup of strBin"); });
+  ui::DoEvents();
+  Step([&] { SetPanelText(3, "Copying new .bin file"); });
+  ui::DoEvents();
+  converter::ReplaceResult result;
+  Step([&] { result = converter::ReplaceWithBackup(openFile_.path, newFile); });
+  if (!result.replaced) {
+    // The original stays as it was.
+    ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
+    return;
+  }
+  Step([&] { SetPanelText(3, "Finished at " + Now()); });
+  ui::DoEvents();
+  ResetModified();
+  FileSaved = true;
+}
+
+void frmEditor::mnuItSaveAs_Click() {
+  CurrentProcedureName = "mnuItSaveAs_Click";
+  const std::string chosen = ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml",
+                                                paths::Join(paths::ProgramFolder(), "TempFiles"));
+  if (chosen.empty()) return;
+  const auto slash = chosen.rfind('\\');
+  const auto dot = chosen.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+  Hourglass hourglass;
+  const std::string base = chosen.substr(0, dot + 1);
+  WorkPath = base;
+  if (!ConvertBack(base)) return;
+  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
+  const std::string saved = base + (cp1252::EqualsNoCase(extension, "bin") ? std::string("bin") : extension);
+  ui::MsgBox("Your file has been saved as:-\r\n" + ShownPath(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
+             ui::kProgramTitle);
+  ResetModified();
+  FileSaved = true;
+}
+
+// ---- plain text saves, clearing ---------------------------------------------------------
+
+void frmEditor::mnuSaveAs_Click() {
+  CurrentProcedureName = "mnuSaveAs_Click";
+  const std::string chosen = ui::SaveFileDialog("Save KRS format files", "KRS Files (*.xml)|*.xml",
+                                                paths::Join(paths::ProgramFolder(), "TempFiles"));
+  if (chosen.empty()) return;
+  WriteTextFile(chosen, EditorText());
+  if (FileExists(chosen)) ResetModified();
+}
+
+void frmEditor::mnuSavexml_Click() {
+  CurrentProcedureName = "mnuSavexml_Click";
+  const std::string chosen =
+      ui::SaveFileDialog("Save .xml format files", "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml",
+                         paths::Join(paths::ProgramFolder(), "TempFiles"));
+  if (chosen.empty()) return;
+  WriteTextFile(chosen, EditorText());
+  if (FileExists(chosen)) ResetModified();
+  ui::DoEvents();
+}
+
+void frmEditor::mnuClear_Click() {
+  CurrentProcedureName = "mnuClear_Click";
+  RichTextBox1->clear();
+  Text1->clear();
+  Label2->clear();
+  // Nothing is shown any more, so there is no edit left to warn about.
+  ResetModified();
+}
+
+void frmEditor::mnuCTF_Click() {
+  CurrentProcedureName = "mnuCTF_Click";
+  Step([] { DeleteFolder(paths::Join(paths::ProgramFolder(), "TempFiles")); });
+  ui::DoEvents();
+  Step([] { fileops::MakeFolder(paths::Join(paths::ProgramFolder(), "TempFiles")); });
+}
+
+void frmEditor::Text1_Change() {
+  const std::string text = cp1252::Lower(cp1252::FromQString(Text1->text()));
+  if (text.size() >= 6 && text.compare(text.size() - 6, 6, "tgpcdx") == 0) Command7->setVisible(true);
+}
+
+// ---- second text window ---------------------------------------------------------------------
+
+void frmEditor::mnu2bin_Click() {
+  try {
+    if (!SecondWindowOpen) {
+      SecondWindowOpen = true;
+      Text3->show();
+      SetLeft(Text3, Left(Text1));
+      SetWidth(Text3, Width(Text1));
+      Label4->show();
+      SetTop(Label4, Top(Text3));
+      SetLeft(Label4, Left(Label1));
+      SetWidth(Label4, Width(Label1));
+      ShowEntry("mnuFile2", true);
+      SetWidth(RichTextBox1, Width(Frame1) - 1200);
+      SetHeight(RichTextBox1, static_cast<float>((Height(Frame1) - 2000) / 2));
+      RTB2->show();
+      SetWidth(RTB2, Width(RichTextBox1));
+      SetHeight(RTB2, Height(RichTextBox1));
+      SetTop(RTB2, Top(RichTextBox1) + Height(RichTextBox1) + 50);
+      SetLeft(RTB2, Left(RichTextBox1));
+      if (QAction* a = Entry("mnu2bin")) a->setText("Close 2nd Window");
+    } else {
+      SecondWindowOpen = false;
+      Text3->hide();
+      Label4->hide();
+      ShowEntry("mnuFile2", false);
+      SetWidth(RichTextBox1, Width(Frame1) - 1200);
+      SetHeight(RichTextBox1, Height(Frame1) - 2000);
+      RTB2->hide();
+      if (QAction* a = Entry("mnu2bin")) a->setText("Open 2nd Window");
+    }
+  } catch (const RuntimeError& e) {
+    // A window too small for the boxes keeps their earlier sizes.
+    if (e.Number() != 380) ReportError(kModule, e);
+  }
+}
+
+void frmEditor::mnufile2_Click() {
+  CurrentProcedureName = "mnufile2_Click";
+  RTB2->clear();
+  Text3->clear();
+  std::string chosen;
+  for (;;) {
+    TreeBuilt = false;
+    chosen = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
+    if (chosen.empty()) return;
+    if (FileExists(chosen)) break;
+    if (ui::MsgBox("The file selected does not exist?", ui::vbRetryCancel + ui::vbExclamation,
+                   ui::kProgramTitle) != ui::vbRetry)
+      return;
+  }
+  SetNormalState();
+  std::string stem, extension;
+  SplitName(chosen, stem, extension);
+  Text3->setText(Q(chosen));
+  Hourglass hourglass;
+  std::string xml;
+  if (!ConvertToXml(chosen, stem, xml)) {
+    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
+    return;
+  }
+  SetBoxText(RTB2, xml);
+}
+
+// ---- font, clear screen ---------------------------------------------------------------
+
+void frmEditor::Command5_Click() {
+  CurrentProcedureName = "Command5_Click";
+  QFont chosen("Courier New");
+  chosen.setPointSizeF(RichTextBox1->font().pointSizeF());
+  if (!ui::FontDialog(chosen, "Font")) return;
+  QFont font = RichTextBox1->font();
+  if (!chosen.family().isEmpty()) font.setFamily(chosen.family());
+  font.setPointSizeF(chosen.pointSizeF());
+  font.setBold(chosen.bold());
+  // The size as text with a leading blank, as the preferences keep it (" 10", " 9.75").
+  EditorFontSize = " " + cp1252::FromQString(QString::number(font.pointSizeF(), 'g', 7));
+  font.setItalic(chosen.italic());
+  RichTextBox1->setFont(font);
+  if (SecondWindowOpen) {
+    QFont second = RTB2->font();
+    second.setFamily(chosen.family());
+    second.setPointSizeF(chosen.pointSizeF());
+    second.setBold(chosen.bold());
+    second.setItalic(chosen.italic());
+    RTB2->setFont(second);
+  }
+}
+
+void frmEditor::Command6_Click() {
+  mnuClear_Click();
+  if (SecondWindowOpen) {
+    RTB2->clear();
+    Text3->clear();
+  }
+}
+
+// ---- printing -----------------------------------------------------------------------------
+
+QPrinter& frmEditor::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+// Prints a copy of the editor's text (its selection when there is one) without TAB
+// characters; the editor's own text is never changed.
+void frmEditor::mnuPrint_Click() {
+  CurrentProcedureName = "mnuPrint_Click";
+  const QTextCursor cursor = RichTextBox1->textCursor();
+  const bool selection = cursor.hasSelection();
+  QString text = RawLines(selection ? cursor.selectedText() : RichTextBox1->document()->toRawText());
+  text.remove(QLatin1Char('\t'));
+  QPrinter& printer = Printer();
+  printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+  if (!ui::PrintDialog(&printer)) return;
+  Step([&] {
+    QTextDocument copy;
+    copy.setDefaultFont(RichTextBox1->font());
+    copy.setPlainText(text);
+    printer.setPrintRange(QPrinter::AllPages);
+    copy.print(&printer);
+  });
+}
+
+// ---- right-click menu -------------------------------------------------------------------
+
+namespace {
+
+// The text control the edit commands act on: the one with the input focus, else the
+// editor box.
+QWidget* EditTarget(QTextEdit* fallback) {
+  QWidget* focus = QApplication::focusWidget();
+  if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QLineEdit*>(focus)) return focus;
+  return fallback;
+}
+
+QString SelectedText(QWidget* w) {
+  if (auto* t = qobject_cast<QTextEdit*>(w)) return RawLines(t->textCursor().selectedText());
+  if (auto* l = qobject_cast<QLineEdit*>(w)) return l->selectedText();
+  return {};
+}
+
+void ReplaceSelection(QWidget* w, const QString& with) {
+  if (auto* t = qobject_cast<QTextEdit*>(w)) {
+    QTextCursor c = t->textCursor();
+    c.insertText(with);
+    t->setTextCursor(c);
+  } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
+    l->insert(with);
+  }
+}
+
+}  // namespace
+
+void frmEditor::mnuCopy_Click() {
+  CurrentProcedureName = "mnuCopy_Click";
+  QWidget* target = EditTarget(RichTextBox1);
+  QApplication::clipboard()->clear();
+  ui::DoEvents();
+  QApplication::clipboard()->setText(SelectedText(target));
+}
+
+void frmEditor::mnuCut_Click() {
+  CurrentProcedureName = "mnuCut_Click";
+  QWidget* target = EditTarget(RichTextBox1);
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText(SelectedText(target));
+  ReplaceSelection(target, QString());
+}
+
+void frmEditor::mnuPaste_Click() {
+  CurrentProcedureName = "mnuPaste_Click";
+  ReplaceSelection(EditTarget(RichTextBox1), QApplication::clipboard()->text());
+}
+
+void frmEditor::mnuDelete_Click() {
+  CurrentProcedureName = "mnuDelete_Click";
+  ReplaceSelection(EditTarget(RichTextBox1), QString());
+}
+
+void frmEditor::mnuSelAll_Click() {
+  CurrentProcedureName = "mnuSelAll_Click";
+  QTextCursor c(RichTextBox1->document());
+  c.setPosition(0);
+  c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  RichTextBox1->setTextCursor(c);
+}

@@ -1,0 +1,163 @@
+// The main window's menu bar and the right-click menu of its text boxes. The menus are
+// built from one table in design order; an entry whose command is not built yet has no
+// handler and stays disabled whatever the program asks of it.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "shell/frmEditor.h"
+
+namespace {
+
+enum Flags : unsigned { kHidden = 1, kDisabled = 2, kCheckable = 4, kTicked = 8, kSeparator = 16 };
+
+struct TopRow {
+  const char* name;
+  const char* caption;
+};
+
+struct EntryRow {
+  const char* menu;
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+  unsigned flags;
+  void (frmEditor::*handler)();
+};
+
+// Top-level menus in the order of the menu bar.
+const TopRow kTopMenus[] = {
+    {"mnuFiles", "&Files"},
+    {"mnuSearch", "Search and Replace"},
+    {"mnuConv", "Graphics Tools"},
+    {"mnuOpt", "Options"},
+    {"mnuHelp", "Help"},
+};
+
+const EntryRow kEntries[] = {
+    {"mnuFiles", "mnuOpenRS", "Open TS 2019 File", "Ctrl+O", 0, &frmEditor::mnuOpenRS_Click},
+    {"mnuFiles", "mnuSaveRS", "SaveTS 2019 File", "Ctrl+S", kDisabled, &frmEditor::mnuSaveRS_Click},
+    {"mnuFiles", "mnuItSaveAs", "Save TS2019 File As", "", 0, &frmEditor::mnuItSaveAs_Click},
+    {"mnuFiles", "mnu2bin", "Open 2nd Window", "", 0, &frmEditor::mnu2bin_Click},
+    {"mnuFiles", "mnuFile2", "Open 2nd .bin file", "", kHidden, &frmEditor::mnufile2_Click},
+    {"mnuFiles", "mnuXML", "Open .xml/.proxyxml file", "Ctrl+M", 0, &frmEditor::mnuXML_Click},
+    {"mnuFiles", "mnuSavexml", "Save .xml file", "F2", kDisabled, &frmEditor::mnuSavexml_Click},
+    {"mnuFiles", "mnuSaveAs", "Save .xml As", "Ctrl+G", kDisabled, &frmEditor::mnuSaveAs_Click},
+    {"mnuFiles", "mnuOpenTex", "Open .TgPcDx Texture Files", "Ctrl+T", 0, nullptr},
+    {"mnuFiles", "mnuFindAllAP", "Find all .AP files - full detail", "", 0, nullptr},
+    {"mnuFiles", "mnuNoDet", "Find all .AP files - no detail", "", 0, nullptr},
+    {"mnuFiles", "mnuMC", "Find all MainContent.ap files", "", 0, nullptr},
+    {"mnuFiles", "mnuSce", "Find all Scenario.ap files", "", 0, nullptr},
+    {"mnuFiles", "mnuFA", "Find all .ap files in Assets", "", 0, nullptr},
+    {"mnuFiles", "mnuAP", "Open .ap FileManager", "", 0, nullptr},
+    {"mnuFiles", "mnuListAP", "List files in .ap", "", kHidden, nullptr},
+    {"mnuFiles", "mnuPrint", "Print", "Ctrl+P", kDisabled, &frmEditor::mnuPrint_Click},
+    {"mnuFiles", "mnuBackup", "Backup Train Simulator 2019", "Ctrl+B", kHidden, nullptr},
+    {"mnuFiles", "mnuInc", "Incremental Backup", "Ctrl+I", kHidden, nullptr},
+    {"mnuFiles", "mnuExit", "Exit", "Ctrl+E", 0, &frmEditor::mnuExit_Click},
+
+    {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", 0, nullptr},
+    {"mnuSearch", "mnuFindMult", "Find in Multiple Files", "", 0, nullptr},
+
+    {"mnuConv", "mnuDDS", "Convert .TgPcDx to .dds", "", kDisabled, nullptr},
+    {"mnuConv", "mnuView", "View .dds File", "", kDisabled, nullptr},
+    {"mnuConv", "mnuEditDDS", "Edit .dds File", "", kDisabled, nullptr},
+    {"mnuConv", "mnuDDStoKrs", "Convert .dds to .TgPcDx", "", 0, nullptr},
+    {"mnuConv", "mnuEmpt", "Empty TempDDS Folder", "", 0, nullptr},
+    {"mnuConv", "mnuKelvash", "Run Kelvash", "", 0, nullptr},
+    {"mnuConv", "mnuBar", "-", "", kSeparator, nullptr},
+    {"mnuConv", "mnuTgpcdx", "TgPcDx/DDS Viewer", "", 0, nullptr},
+    {"mnuConv", "mnuTime", "Convert RW time to hrs/mins", "", 0, nullptr},
+
+    {"mnuOpt", "mnuClear", "Clear Screen", "", 0, &frmEditor::mnuClear_Click},
+    {"mnuOpt", "mnuCTF", "Clear Temp Files", "", 0, &frmEditor::mnuCTF_Click},
+    {"mnuOpt", "mnuDont", "Don't ask on closing down", "", kCheckable, nullptr},
+    {"mnuOpt", "mnuNewVer", "Don't advise of new version on StartUp", "", kHidden | kDisabled | kCheckable | kTicked,
+     nullptr},
+    {"mnuOpt", "mnuRWPath", "Railworks.exe  Path", "", 0, &frmEditor::mnuRWPath_Click},
+    {"mnuOpt", "mnuWarn", "Warn if Edit not saved", "", kCheckable, nullptr},
+
+    {"mnuHelp", "mnuContents", "Contents", "", 0, nullptr},
+    {"mnuHelp", "mnuAbout", "About", "", 0, &frmEditor::mnuAbout_Click},
+    {"mnuHelp", "mnuVer", "Check for Newer Version", "", 0, nullptr},
+    {"mnuHelp", "mnuWeb", "Go to My Web Site", "", 0, nullptr},
+    {"mnuHelp", "mnuEmail", "Send me Email", "", 0, nullptr},
+
+    // The right-click menu of the text boxes (not on the menu bar).
+    {"mnuPop1", "mnuCopy", "Copy", "Ctrl+C", 0, &frmEditor::mnuCopy_Click},
+    {"mnuPop1", "mnuCut", "Cut", "Ctrl+X", 0, &frmEditor::mnuCut_Click},
+    {"mnuPop1", "mnuPaste", "Paste", "Ctrl+V", 0, &frmEditor::mnuPaste_Click},
+    {"mnuPop1", "mnuDelete", "Delete", "", 0, &frmEditor::mnuDelete_Click},
+    {"mnuPop1", "mnuSelAll", "Select All", "Ctrl+A", 0, &frmEditor::mnuSelAll_Click},
+};
+
+}  // namespace
+
+QMenu* frmEditor::AddMenu(const std::string& name, const QString& caption) {
+  auto* menu = menuBar()->addMenu(caption);
+  menu->setObjectName(QString::fromStdString(name));
+  menus_[name] = menu;
+  return menu;
+}
+
+QAction* frmEditor::AddEntry(QMenu* menu, const std::string& name, const QString& caption,
+                             const QKeySequence& shortcut, void (frmEditor::*handler)()) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QString::fromStdString(name));
+  action->setShortcut(shortcut);
+  action->setProperty("built", handler != nullptr);
+  if (handler) connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  else action->setEnabled(false);
+  entries_[name] = action;
+  return action;
+}
+
+void frmEditor::BuildMenus() {
+  for (const TopRow& top : kTopMenus) AddMenu(top.name, top.caption);
+  mnuPop1 = new QMenu("CopyMenu", this);
+  mnuPop1->setObjectName("mnuPop1");
+  menus_["mnuPop1"] = mnuPop1;
+  for (const EntryRow& row : kEntries) {
+    QMenu* menu = MenuNamed(row.menu);
+    if (!menu) continue;
+    if (row.flags & kSeparator) {
+      QAction* bar = menu->addSeparator();
+      bar->setObjectName(row.name);
+      entries_[row.name] = bar;
+      continue;
+    }
+    QAction* a = AddEntry(menu, row.name, row.caption, QKeySequence(row.shortcut), row.handler);
+    if (row.flags & kCheckable) a->setCheckable(true);
+    if (row.flags & kTicked) a->setChecked(true);
+    if (row.flags & kDisabled) a->setEnabled(false);
+    if (row.flags & kHidden) a->setVisible(false);
+  }
+}
+
+QAction* frmEditor::Entry(const std::string& name) const {
+  const auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+QMenu* frmEditor::MenuNamed(const std::string& name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmEditor::EnableEntry(const std::string& name, bool enabled) {
+  if (QAction* a = Entry(name)) a->setEnabled(enabled && a->property("built").toBool());
+  else if (QMenu* m = MenuNamed(name)) m->menuAction()->setEnabled(enabled);
+}
+
+void frmEditor::ShowEntry(const std::string& name, bool visible) {
+  if (QAction* a = Entry(name)) a->setVisible(visible);
+  else if (QMenu* m = MenuNamed(name)) m->menuAction()->setVisible(visible);
+}
+
+void frmEditor::TickEntry(const std::string& name, bool ticked) {
+  if (QAction* a = Entry(name)) {
+    a->setCheckable(true);
+    a->setChecked(ticked);
+  }
+}
