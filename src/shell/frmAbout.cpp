@@ -39,6 +39,35 @@ QPixmap RailsPicture() {
   return picture;
 }
 
+// The settings held in memory. Opened from the Help menu the About box reads the
+// preferences file only for its box: settings changed since the file was last written
+// must not be lost by looking at the About box.
+struct HeldSettings {
+  int16_t editor[4] = {EditorWidth, EditorHeight, EditorTop, EditorLeft};
+  std::string texts[10] = {TextureEditorPath, TextureViewerPath, SimulatorPath, KeptPreference9, PdfReaderPath,
+                           KelvashPath, LanguageName, BackupFolder, EditorFontSize, KeptPreference17};
+  bool flags[6] = {KeptPreference8, DontAskOnExit, WarnIfNotSaved, KeptPreference24, NoNewVersionAdvice,
+                   KeptPreference27};
+  int16_t numbers[9] = {EditorWindowState, ScenarioEditorWidth, ScenarioEditorHeight, ScenarioEditorTop,
+                        ScenarioEditorLeft, ListWindowWidth, ListWindowHeight, ListWindowTop, ListWindowLeft};
+  std::string preload = PreloadFolder;
+  bool storedSkip = StoredSkipStartWindow;
+
+  void Restore() const {
+    EditorWidth = editor[0], EditorHeight = editor[1], EditorTop = editor[2], EditorLeft = editor[3];
+    TextureEditorPath = texts[0], TextureViewerPath = texts[1], SimulatorPath = texts[2];
+    KeptPreference9 = texts[3], PdfReaderPath = texts[4], KelvashPath = texts[5], LanguageName = texts[6];
+    BackupFolder = texts[7], EditorFontSize = texts[8], KeptPreference17 = texts[9];
+    KeptPreference8 = flags[0], DontAskOnExit = flags[1], WarnIfNotSaved = flags[2];
+    KeptPreference24 = flags[3], NoNewVersionAdvice = flags[4], KeptPreference27 = flags[5];
+    EditorWindowState = numbers[0], ScenarioEditorWidth = numbers[1], ScenarioEditorHeight = numbers[2];
+    ScenarioEditorTop = numbers[3], ScenarioEditorLeft = numbers[4], ListWindowWidth = numbers[5];
+    ListWindowHeight = numbers[6], ListWindowTop = numbers[7], ListWindowLeft = numbers[8];
+    PreloadFolder = preload;
+    StoredSkipStartWindow = storedSkip;
+  }
+};
+
 }  // namespace
 
 frmAbout* frmAbout::Existing() { return Instance(); }
@@ -105,8 +134,15 @@ void frmAbout::ShowAsAbout() {
 
 void frmAbout::Form_Load() {
   try {
-    if (FileExists(paths::Join(paths::ProgramFolder(), "Veldanepreferences.txt")))
-      ReadPreferences(PreferenceReader::StartWindow);
+    if (FileExists(paths::Join(paths::ProgramFolder(), "Veldanepreferences.txt"))) {
+      struct Keep {
+        HeldSettings held;
+        ~Keep() {
+          if (AboutFromMenu) held.Restore();
+        }
+      } keep;
+      ReadPreferences(Preference14Holder::StartWindow);
+    }
     if (SkipStartWindow) Check1->setChecked(true);
     setWindowTitle(QString("About ") + ui::kProgramTitle);
     lblVersion->setText(QString("Version %1.%2.%3")

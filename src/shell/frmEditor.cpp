@@ -34,8 +34,8 @@
 #include "platform/TabPages.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "foundation/RegAPI.h"
 #include "shell/Preferences.h"
-#include "platform/Registry.h"
 #include "shell/frmAbout.h"
 
 namespace {
@@ -85,6 +85,15 @@ QFont EditorFont() {
 int16_t Clamp16(double twips) {
   const double rounded = std::nearbyint(twips);
   return static_cast<int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+// The simulator's installation folder from the registry, as text (empty when missing).
+std::string SimulatorFolderFromRegistry() {
+  const RegistryValue value =
+      ReadRegistryValue(registry::HKEY_LOCAL_MACHINE, kSimulatorInstallKey, kSimulatorInstallValue);
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* number = std::get_if<int32_t>(&value)) return std::to_string(*number);
+  return {};
 }
 
 }  // namespace
@@ -535,7 +544,13 @@ void frmEditor::Form_Load() {
   // 8
   const bool preferencesExist = FileExists(ProgramFile("Veldanepreferences.txt"));
   if (preferencesExist) {
-    LoadStep([] { ReadPreferences(PreferenceReader::MainWindow); });
+    LoadStep([] {
+      // A value that cannot be converted is reported and reading goes on.
+      ReadPreferences(Preference14Holder::MainWindow, [](const RuntimeError& e) {
+        ReportError(kModule, e);
+        return true;
+      });
+    });
     TickEntry("mnuNewVer", NoNewVersionAdvice);
     auto fix = [](int16_t& v, int16_t def) {
       if (v == 0) v = def;
@@ -576,7 +591,7 @@ void frmEditor::Form_Load() {
   }
 
   // 12: the registry, then (for the demo and tests) the environment.
-  if (SimulatorPath.empty()) LoadStep([] { SimulatorPath = registry::SimulatorInstallPath(); });
+  if (SimulatorPath.empty()) LoadStep([] { SimulatorPath = SimulatorFolderFromRegistry(); });
   if (SimulatorPath.empty()) {
     if (const char* demo = std::getenv("VELDANE_SIMULATOR"); demo && *demo)
       SimulatorPath = paths::ToInternal(QString::fromLocal8Bit(demo));
@@ -785,7 +800,7 @@ void frmEditor::Form_Unload(int& Cancel) {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window->objectName() == "dlgSearch") window->close();
     try {
-      WritePreferences(PreferenceWriter::MainWindowClose);
+      WritePreferences(Preference14Holder::StartWindow);
     } catch (const RuntimeError& e) {
       if (e.Number() != 55) throw;
     }
@@ -834,7 +849,7 @@ void frmEditor::mnuRWPath_Click() {
     }
   };
   std::string start;
-  step([&] { start = registry::SimulatorInstallPath(); });
+  step([&] { start = SimulatorFolderFromRegistry(); });
   std::string chosen;
   step([&] {
     ui::DoEvents();
@@ -848,7 +863,7 @@ void frmEditor::mnuRWPath_Click() {
   StoreGeometry();
   step([] {
     if (FileExists(ProgramFile("Veldanepreferences.txt"))) {
-      WritePreferences(PreferenceWriter::SettingsCommand);
+      WritePreferences(Preference14Holder::MainWindow);
       ui::DoEvents();
     }
   });
