@@ -779,8 +779,7 @@ void frmEditor::closeEvent(QCloseEvent* event) {
   }
   closing_ = true;
   event->accept();
-  // Only this program ends: the event loop returns and main() finishes.
-  QCoreApplication::exit(0);
+  if (ProgramEnd) ProgramEnd();
 }
 
 void frmEditor::Form_Unload(int& Cancel) {
@@ -816,7 +815,8 @@ void frmEditor::Form_Unload(int& Cancel) {
     fileops::MakeFolder(ProgramFile("TempFiles"));
     ui::DoEvents();
   } catch (const RuntimeError&) {
-    // Any other failure ends the program at once, without the remaining steps.
+    // Any other failure ends the program at once, without the remaining steps (the
+    // window closes and the program, only this one, ends).
   }
 }
 

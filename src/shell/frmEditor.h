@@ -36,6 +36,9 @@ class frmEditor : public QMainWindow {
 
   // The program's command line (the whole argument text), read by start-up.
   static inline std::string CommandLine;
+  // Called when the shutdown went through and the window closed: main() ends the
+  // program (only this one) there.
+  static inline std::function<void()> ProgramEnd;
 
   ~frmEditor() override;
 
@@ -54,6 +57,7 @@ class frmEditor : public QMainWindow {
   // A control's geometry in twips as the layout last set it (relative to its container).
   struct TwipRect {
     double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const TwipRect&) const = default;
   };
   TwipRect Twips(const QWidget* control) const;
 

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   QStringList words = app.arguments();
   if (!words.isEmpty()) words.removeFirst();
   frmEditor::CommandLine = words.join(' ').toLocal8Bit().toStdString();
+  // When the main window has closed the program ends, whatever tool windows are open.
+  frmEditor::ProgramEnd = [] { QCoreApplication::quit(); };
   frmAbout::ShowAtStart();
   const int code = app.exec();
   frmEditor::Unload();

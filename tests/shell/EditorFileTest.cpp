@@ -1,0 +1,391 @@
+// Opening, editing and saving simulator files through the converter; the second text
+// window, printing and the edit commands.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "shell/EditorFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Sample(const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"7\">\r\n"
+         "\t<Record>\r\n"
+         "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
+         "\t\t<Note d:type=\"cDeltaString\">Caf\xC3\xA9 \xC3\xA0 la gare</Note>\r\n"
+         "\t</Record>\r\n"
+         "</cRecordSet>\r\n";
+}
+
+// Replaces the first `from` in the editor box by `to`, as a user's edit.
+void Edit(frmEditor& e, const std::string& from, const std::string& to) {
+  const std::string text = e.EditorText();
+  const auto at = cp1252::ToQString(text.substr(0, text.find(from))).remove('\r').size();
+  QTextCursor c(e.RichTextBox1->document());
+  c.setPosition(static_cast<int>(at));
+  c.setPosition(static_cast<int>(at + cp1252::ToQString(from).size()), QTextCursor::KeepAnchor);
+  c.insertText(cp1252::ToQString(to));
+}
+
+class EditorFileTest : public EditorTest {
+ protected:
+  EditorFileTest() {
+    StandardProgram();
+    DontAskOnExit = true;
+  }
+  void Open(frmEditor& e, const fs::path& file) {
+    ui::Script script;
+    script.File(Internal(file));
+    e.mnuOpenRS_Click();
+  }
+};
+
+}  // namespace
+
+TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
+  MakeBinary(Sim() / "Assets" / "Kuju" / "Loco.bin", Sample("Old name"));
+  const fs::path file = Sim() / "Assets" / "Kuju" / "Loco.bin";
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+
+  // The converter's XML, byte for byte, with its UTF-8 pairs shown as two characters.
+  EXPECT_EQ(e.EditorText(), XmlOf(file));
+  EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
+  EXPECT_EQ(cp1252::FromQString(e.Text1->text()), Internal(file));
+  EXPECT_EQ(e.WorkPath, Internal(Program() / "TempFiles" / "Loco."));
+  EXPECT_EQ(e.FileStem, "Loco.");
+  EXPECT_EQ(CurrentFileExtension, "bin");
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Loco.bin"));
+  EXPECT_EQ(e.PanelText(4).rfind("File Opened: ", 0), 0u);
+  EXPECT_EQ(e.PanelText(3).rfind("File last Modified: ", 0), 0u);
+  EXPECT_EQ(e.PanelText(5).rfind("File Loaded: ", 0), 0u);
+  EXPECT_TRUE(e.Entry("mnuSaveRS")->isEnabled());
+  EXPECT_FALSE(e.Entry("mnuSavexml")->isEnabled());
+  EXPECT_TRUE(e.Entry("mnuPrint")->isEnabled());
+  EXPECT_FALSE(e.FileEdited);
+
+  Edit(e, "Old name", "New name");
+  EXPECT_TRUE(e.FileEdited);
+  e.Entry("mnuSaveRS")->trigger();
+  EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
+  EXPECT_TRUE(e.FileSaved);
+  EXPECT_FALSE(e.FileEdited);
+  EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
+  EXPECT_NE(XmlOf(file).find("New name"), std::string::npos);
+  EXPECT_NE(XmlOf(file).find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
+
+  Edit(e, "New name", "Third name");
+  e.Entry("mnuSaveRS")->trigger();
+  EXPECT_NE(XmlOf(fs::path(file.string() + ".bak1")).find("New name"), std::string::npos);
+  EXPECT_NE(XmlOf(file).find("Third name"), std::string::npos);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak2"));
+}
+
+TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
+  const fs::path file = Sim() / "Data" / "a.b.XSec";
+  MakeBinary(file, Sample("Shape"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  EXPECT_EQ(e.FileStem, "a.b.");
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.bin"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.xml"));
+  Edit(e, "Shape", "Shaped");
+  e.mnuSaveRS_Click();
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
+  EXPECT_TRUE(fs::exists(file.string() + ".bak"));
+  EXPECT_NE(XmlOf(file).find("Shaped"), std::string::npos);
+}
+
+TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "</Name>", "</Nam>");  // no longer well-formed
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Serz.exe was unable to recompress this file. The operation could\r\nnot be "
+                            "completed. The original file has not been altered.");
+    e.mnuSaveRS_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].style, ui::vbCritical);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_EQ(e.PanelText(3).find("Finished at "), std::string::npos);
+  EXPECT_FALSE(e.FileSaved);
+  EXPECT_TRUE(e.FileEdited);
+}
+
+TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
+  const fs::path good = Sim() / "one" / "Same.bin";
+  const fs::path bad = Sim() / "two" / "Same.bin";
+  MakeBinary(good, Sample("Good file"));
+  TempFolders::WriteFile(bad, "this is not a serialised file");
+  frmEditor& e = StartEditor();
+  Open(e, good);
+  const std::string shown = e.EditorText();
+  {
+    ui::Script script;
+    script.File(Internal(bad)).Answer(ui::vbOK, "File not found");
+    e.mnuOpenRS_Click();
+  }
+  // The editor keeps the file it had, and a save still goes to that file only.
+  EXPECT_EQ(e.EditorText(), shown);
+  EXPECT_EQ(cp1252::FromQString(e.Text1->text()), Internal(good));
+  EXPECT_EQ(e.OpenFile().path, Internal(good));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Same.xml"));
+  EXPECT_EQ(TempFolders::ReadFile(bad), "this is not a serialised file");
+}
+
+TEST_F(EditorFileTest, TextFromAnotherWindowIsNeverSavedOverTheOpenFile) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  // Another window writes its own file into the boxes directly.
+  e.Text1->setText(cp1252::ToQString(Internal(Sim() / "Other.bin")));
+  e.SetEditorText(Sample("Other text"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "is not the file the editor opened");
+    e.mnuSaveRS_Click();
+  }
+  // Through the window's own service the editor forgets its file altogether.
+  e.ShowFileText(Internal(Sim() / "Other.bin"), Sample("Other text"));
+  EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "nothing to save");
+    e.mnuSaveRS_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_FALSE(fs::exists(Sim() / "Other.bin"));
+}
+
+TEST_F(EditorFileTest, OpeningOverAnUnsavedEditAsksAndNoKeepsTheText) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  TempFolders::WriteFile(Sim() / "Plain.xml", Sample("Xml file"));
+  WarnIfNotSaved = true;
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Old name", "Edited");
+  const std::string edited = e.EditorText();
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "You edited a file");
+    e.mnuXML_Click();
+  }
+  EXPECT_EQ(e.EditorText(), edited);
+  EXPECT_TRUE(e.FileEdited);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "You edited a file").File(Internal(Sim() / "Plain.xml"));
+    e.mnuXML_Click();
+  }
+  EXPECT_NE(e.EditorText().find("Xml file"), std::string::npos);
+  EXPECT_FALSE(e.FileEdited);  // an XML text file counts as well, from its open on
+  EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
+  EXPECT_TRUE(e.Entry("mnuSavexml")->isEnabled());
+  Edit(e, "Xml file", "Xml edited");
+  EXPECT_TRUE(e.FileEdited);
+  {
+    ui::Script script;
+    script.File(Internal(Program() / "TempFiles" / "out.xml"));
+    e.mnuSavexml_Click();
+  }
+  EXPECT_FALSE(e.FileEdited);
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "out.xml"), Sample("Xml edited"));
+}
+
+TEST_F(EditorFileTest, SaveAsWritesANewSimulatorFileAndLeavesTheOpenOneAlone) {
+  const fs::path file = Sim() / "Thing.GeoPcDx";
+  MakeBinary(file, Sample("Geo"));
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Geo", "Copy");
+  const fs::path target = folders_.Root() / "my.data" / "new.xml";
+  fs::create_directories(target.parent_path());
+  {
+    ui::Script script;
+    script.File(Internal(target)).Answer(ui::vbOK, "Your file has been saved as:-");
+    e.mnuItSaveAs_Click();
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_NE(script.Shown()[1].text.find((folders_.Root() / "my.data" / "new.GeoPcDx").string()), std::string::npos);
+  }
+  EXPECT_NE(XmlOf(folders_.Root() / "my.data" / "new.GeoPcDx").find("Copy"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_EQ(e.WorkPath, Internal(folders_.Root() / "my.data" / "new."));
+  EXPECT_TRUE(e.FileSaved);
+  {  // a cancelled dialog writes nothing
+    ui::Script script;
+    script.File("");
+    e.mnuItSaveAs_Click();
+  }
+}
+
+TEST_F(EditorFileTest, ClearCommandsAndTexturePaths) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  TempFolders::WriteFile(Program() / "TempFiles" / "junk.txt", "x");
+  e.mnuCTF_Click();
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles"));
+  e.mnuClear_Click();
+  EXPECT_TRUE(e.EditorText().empty());
+  EXPECT_TRUE(e.Text1->text().isEmpty());
+  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Command7->isVisible());
+  e.Text1->setText("Z:\\a\\b.tgpcdx");
+  EXPECT_TRUE(e.Command7->isVisible());
+  e.Text1->setText("Z:\\a\\b.bin");
+  EXPECT_TRUE(e.Command7->isVisible());  // nothing hides it again
+}
+
+// ---- second window ----------------------------------------------------------------------
+
+TEST_F(EditorFileTest, TheSecondWindowShowsAnotherFileBelowTheFirst) {
+  MakeBinary(Sim() / "First.bin", Sample("First"));
+  MakeBinary(Sim() / "x" / "Second.proxybin", Sample("Second"));
+  frmEditor& e = StartEditor();
+  Open(e, Sim() / "First.bin");
+  const std::string first = e.EditorText();
+
+  e.Entry("mnu2bin")->trigger();
+  EXPECT_TRUE(e.SecondWindowOpen);
+  EXPECT_TRUE(e.RTB2->isVisible());
+  EXPECT_TRUE(e.Text3->isVisible());
+  EXPECT_TRUE(e.Entry("mnuFile2")->isVisible());
+  EXPECT_EQ(e.Entry("mnu2bin")->text().toStdString(), "Close 2nd Window");
+  const auto box = e.Twips(e.RichTextBox1);
+  const auto second = e.Twips(e.RTB2);
+  EXPECT_DOUBLE_EQ(box.height, (e.Twips(e.Frame1).height - 2000) / 2);
+  EXPECT_DOUBLE_EQ(second.height, box.height);
+  EXPECT_DOUBLE_EQ(second.top, box.top + box.height + 50);
+  EXPECT_DOUBLE_EQ(e.Twips(e.Text3).left, e.Twips(e.Text1).left);
+
+  {
+    ui::Script script;
+    script.File(Internal(Sim() / "x" / "Second.proxybin"));
+    e.Entry("mnuFile2")->trigger();
+  }
+  EXPECT_NE(e.BoxText(e.RTB2).find("Second"), std::string::npos);
+  EXPECT_EQ(cp1252::FromQString(e.Text3->text()), Internal(Sim() / "x" / "Second.proxybin"));
+  EXPECT_EQ(e.EditorText(), first);
+  EXPECT_EQ(CurrentFile, Internal(Sim() / "First.bin"));
+
+  // A resize keeps both boxes laid out.
+  e.resize(900, 700);
+  EXPECT_DOUBLE_EQ(e.Twips(e.RTB2).top, e.Twips(e.RichTextBox1).top + e.Twips(e.RichTextBox1).height + 50);
+
+  e.mnu2bin_Click();
+  EXPECT_FALSE(e.RTB2->isVisible());
+  EXPECT_FALSE(e.Entry("mnuFile2")->isVisible());
+  EXPECT_DOUBLE_EQ(e.Twips(e.RichTextBox1).height, e.Twips(e.Frame1).height - 2000);
+  e.mnu2bin_Click();
+  EXPECT_NE(e.BoxText(e.RTB2).find("Second"), std::string::npos);  // contents stay
+
+  e.Command6_Click();
+  EXPECT_TRUE(e.BoxText(e.RTB2).empty());
+  EXPECT_TRUE(e.EditorText().empty());
+}
+
+// ---- printing, font, edit commands ------------------------------------------------------
+
+TEST_F(EditorFileTest, PrintingPrintsACopyAndLeavesTheTextAlone) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  const std::string text = e.EditorText();
+  ASSERT_NE(text.find('\t'), std::string::npos);
+  const fs::path pdf = folders_.Root() / "print.pdf";
+  e.Printer().setOutputFormat(QPrinter::PdfFormat);
+  e.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  {
+    ui::Script script;
+    script.Print(true);
+    e.Entry("mnuPrint")->trigger();
+  }
+  EXPECT_EQ(e.EditorText(), text);
+  EXPECT_FALSE(e.FileEdited);
+  const std::string printed = TempFolders::ReadFile(pdf);
+  EXPECT_EQ(printed.rfind("%PDF", 0), 0u);
+
+  fs::remove(pdf);
+  {  // cancelled: nothing printed, nothing changed
+    ui::Script script;
+    script.Print(false);
+    e.mnuPrint_Click();
+  }
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(e.EditorText(), text);
+}
+
+TEST_F(EditorFileTest, FontAndEditCommands) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Old name"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+
+  QFont chosen("Courier New");
+  chosen.setPointSize(10);
+  chosen.setBold(true);
+  {
+    ui::Script script;
+    script.Font(chosen);
+    e.Command5->click();
+  }
+  EXPECT_EQ(EditorFontSize, " 10");
+  EXPECT_TRUE(e.RichTextBox1->font().bold());
+  EXPECT_EQ(e.RichTextBox1->font().pointSizeF(), 10.0);
+  {
+    ui::Script script;
+    script.CancelFont();
+    e.Command5_Click();
+  }
+  EXPECT_EQ(EditorFontSize, " 10");
+
+  // Select All always selects the editor box; Copy, Delete and Paste act on the box
+  // that has the input focus.
+  e.RichTextBox1->setFocus();
+  e.mnuSelAll_Click();
+  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 0);
+  EXPECT_EQ(e.RichTextBox1->textCursor().selectionEnd(), e.RichTextBox1->document()->characterCount() - 1);
+  QTextCursor c(e.RichTextBox1->document());
+  const int at = e.RichTextBox1->toPlainText().indexOf("Old name");
+  c.setPosition(at);
+  c.setPosition(at + 3, QTextCursor::KeepAnchor);
+  e.RichTextBox1->setTextCursor(c);
+  e.mnuCopy_Click();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
+  e.mnuDelete_Click();
+  EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
+  e.mnuPaste_Click();
+  EXPECT_NE(e.EditorText().find(">Old name<"), std::string::npos);
+  c = e.RichTextBox1->textCursor();
+  c.setPosition(at);
+  c.setPosition(at + 3, QTextCursor::KeepAnchor);
+  e.RichTextBox1->setTextCursor(c);
+  e.mnuCut_Click();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
+  EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
+  EXPECT_TRUE(e.FileEdited);
+}
