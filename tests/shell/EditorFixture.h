@@ -5,6 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,7 +20,9 @@
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/TabPages.h"
 #include "platform/Registry.h"
 #include "shell/Preferences.h"
 #include "shell/frmAbout.h"
