@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "foundation/DemoFolder.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
@@ -52,42 +53,51 @@ class EditorFileTest : public EditorTest {
 }  // namespace
 
 TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
-  MakeBinary(Sim() / "Assets" / "Kuju" / "Loco.bin", Sample("Old name"));
-  const fs::path file = Sim() / "Assets" / "Kuju" / "Loco.bin";
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  const fs::path file = Sim() / "Assets" / "Kuju" / "RailSimulator" / "Scenery" / "Buildings" / "Barn.bin";
   const std::string original = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
-  Open(e, file);
+  {
+    ui::Script script;
+    script.File(Internal(file));
+    e.Entry("mnuOpenRS")->trigger();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text, "Open RailSim file");
+  }
 
-  // The converter's XML, byte for byte, with its UTF-8 pairs shown as two characters.
+  // The converter's XML, byte for byte.
   EXPECT_EQ(e.EditorText(), XmlOf(file));
-  EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
   EXPECT_EQ(cp1252::FromQString(e.Text1->text()), Internal(file));
-  EXPECT_EQ(e.WorkPath, Internal(Program() / "TempFiles" / "Loco."));
-  EXPECT_EQ(e.FileStem, "Loco.");
+  EXPECT_EQ(cp1252::FromQString(e.Label2->text()), Internal(file));
+  EXPECT_EQ(e.WorkPath, Internal(Program() / "TempFiles" / "Barn."));
+  EXPECT_EQ(e.FileStem, "Barn.");
   EXPECT_EQ(CurrentFileExtension, "bin");
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Loco.bin"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Barn.bin"));
   EXPECT_EQ(e.PanelText(4).rfind("File Opened: ", 0), 0u);
   EXPECT_EQ(e.PanelText(3).rfind("File last Modified: ", 0), 0u);
   EXPECT_EQ(e.PanelText(5).rfind("File Loaded: ", 0), 0u);
   EXPECT_TRUE(e.Entry("mnuSaveRS")->isEnabled());
   EXPECT_FALSE(e.Entry("mnuSavexml")->isEnabled());
+  EXPECT_TRUE(e.Entry("mnuSaveAs")->isEnabled());
   EXPECT_TRUE(e.Entry("mnuPrint")->isEnabled());
   EXPECT_FALSE(e.FileEdited);
 
-  Edit(e, "Old name", "New name");
+  Edit(e, "Demo content: Barn", "Demo content: Red barn");
   EXPECT_TRUE(e.FileEdited);
   e.Entry("mnuSaveRS")->trigger();
   EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
   EXPECT_TRUE(e.FileSaved);
   EXPECT_FALSE(e.FileEdited);
   EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
-  EXPECT_NE(XmlOf(file).find("New name"), std::string::npos);
-  EXPECT_NE(XmlOf(file).find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
+  const std::string saved = XmlOf(file);
+  EXPECT_NE(saved.find("Demo content: Red barn"), std::string::npos);
+  EXPECT_EQ(saved, e.EditorText());
 
-  Edit(e, "New name", "Third name");
+  Edit(e, "Red barn", "Blue barn");
   e.Entry("mnuSaveRS")->trigger();
-  EXPECT_NE(XmlOf(fs::path(file.string() + ".bak1")).find("New name"), std::string::npos);
-  EXPECT_NE(XmlOf(file).find("Third name"), std::string::npos);
+  EXPECT_NE(XmlOf(fs::path(file.string() + ".bak1")).find("Red barn"), std::string::npos);
+  EXPECT_NE(XmlOf(file).find("Blue barn"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
   EXPECT_FALSE(fs::exists(file.string() + ".bak2"));
 }
 
@@ -96,6 +106,8 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   MakeBinary(file, Sample("Shape"));
   frmEditor& e = StartEditor();
   Open(e, file);
+  // UTF-8 text shows as its byte pairs and goes back unchanged.
+  EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
   EXPECT_EQ(e.FileStem, "a.b.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.bin"));
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.xml"));
@@ -103,7 +115,7 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   e.mnuSaveRS_Click();
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
   EXPECT_TRUE(fs::exists(file.string() + ".bak"));
-  EXPECT_NE(XmlOf(file).find("Shaped"), std::string::npos);
+  EXPECT_EQ(XmlOf(file), Sample("Shaped"));
 }
 
 TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
