@@ -273,7 +273,7 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
     EXPECT_TRUE(e.isVisible());
     EXPECT_EQ(TempFolders::ReadFile(Program() / "Veldanepreferences.txt"), stored);
   }
-  e.resize(900, 650);
+  e.resize(1200, 800);
   e.move(30, 45);
   {  // Yes, then No to the exit question: the preferences are written, the window stays
     ui::Script script;
@@ -282,8 +282,8 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
     EXPECT_TRUE(e.isVisible());
     const auto lines = Lines(TempFolders::ReadFile(Program() / "Veldanepreferences.txt"));
     ASSERT_EQ(lines.size(), 31u);
-    EXPECT_EQ(lines[0], "13500");
-    EXPECT_EQ(lines[1], "9750");
+    EXPECT_EQ(lines[0], "18000");
+    EXPECT_EQ(lines[1], "12000");
     EXPECT_EQ(lines[2], "675");
     EXPECT_EQ(lines[3], "450");
     EXPECT_EQ(lines[11], "\"English\"");
