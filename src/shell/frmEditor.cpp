@@ -68,6 +68,14 @@ void LoadStep(F&& step) {
   }
 }
 
+// The windows' own font (controls are sized for it).
+QFont WindowFont() {
+  QFont f("MS Sans Serif");
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(8.25);
+  return f;
+}
+
 QFont ButtonFont() {
   QFont f("Arial");
   f.setPointSizeF(8.25);
@@ -115,6 +123,7 @@ void frmEditor::Unload() {
 frmEditor::frmEditor() : QMainWindow(nullptr) {
   setObjectName("frmEditor");
   setWindowTitle("Veldane Editor");
+  setFont(WindowFont());
   BuildControls();
   BuildMenus();
   // The design client area is 15765 by 10695 twips below the menu bar.
@@ -161,6 +170,7 @@ void frmEditor::BuildControls() {
     r->setAcceptRichText(false);
     r->setLineWrapMode(QTextEdit::NoWrap);
     r->setFont(EditorFont());
+    r->setTabStopDistance(ui::TwipsToPixels(720));  // a tab stop every half inch
     r->setContextMenuPolicy(Qt::PreventContextMenu);
     r->viewport()->installEventFilter(this);
     return r;

@@ -208,6 +208,7 @@ class frmEditor : public QMainWindow {
   bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
   bool ConvertBack(const std::string& base);
   void ResetModified();
+  bool PathBoxNamesOpenFile() const;
   void SetNormalState();
 
   OpenFileRecord openFile_;

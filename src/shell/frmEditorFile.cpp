@@ -127,10 +127,18 @@ void frmEditor::SetEditorText(const std::string& text) { SetBoxText(RichTextBox1
 void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
   openFile_ = {};
   EnableEntry("mnuSaveRS", false);
-  Text1->setText(Q(path));
-  Label2->setText(Q(path));
+  Text1->setText(paths::Display(path));
+  Label2->setText(paths::Display(path));
   SetEditorText(text);
   ResetModified();
+}
+
+// The path box shows the open file in the form a person reads (native on Linux); it may
+// also hold the internal form when another window wrote it.
+bool frmEditor::PathBoxNamesOpenFile() const {
+  const QString shown = Text1->text();
+  if (shown.isEmpty() || openFile_.path.empty()) return false;
+  return cp1252::FromQString(shown) == openFile_.path || shown == paths::Display(openFile_.path);
 }
 
 void frmEditor::ResetModified() {
@@ -216,9 +224,9 @@ void frmEditor::mnuOpenRS_Click() {
 
   Hourglass hourglass;
   Step([&] { SetPanelText(4, "File Opened: " + Now()); });
-  Text1->setText(Q(CurrentFile));
+  Text1->setText(paths::Display(CurrentFile));
   Step([&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
-  Label2->setText(Q(CurrentFile));
+  Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
   ui::DoEvents();
 
@@ -268,8 +276,8 @@ void frmEditor::mnuXML_Click() {
   EnableEntry("mnuSaveAs", true);
   EnableEntry("mnuPrint", true);
   EnableEntry("mnuFind", true);
-  Text1->setText(Q(CurrentFile));
-  Label2->setText(Q(CurrentFile));
+  Text1->setText(paths::Display(CurrentFile));
+  Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
   ui::DoEvents();
 
@@ -326,7 +334,7 @@ void frmEditor::mnuSaveRS_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  if (cp1252::FromQString(Text1->text()) != openFile_.path) {
+  if (!PathBoxNamesOpenFile()) {
     ui::MsgBox("The text shown is not the file the editor opened:\r\n" + ShownPath(openFile_.path) +
                    "\r\nOpen the file again before saving it.",
                ui::vbExclamation, ui::kProgramTitle);
@@ -474,7 +482,7 @@ void frmEditor::mnufile2_Click() {
   SetNormalState();
   std::string stem, extension;
   SplitName(chosen, stem, extension);
-  Text3->setText(Q(chosen));
+  Text3->setText(paths::Display(chosen));
   Hourglass hourglass;
   std::string xml;
   if (!ConvertToXml(chosen, stem, xml)) {

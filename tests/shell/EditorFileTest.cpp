@@ -67,8 +67,8 @@ TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
 
   // The converter's XML, byte for byte.
   EXPECT_EQ(e.EditorText(), XmlOf(file));
-  EXPECT_EQ(cp1252::FromQString(e.Text1->text()), Internal(file));
-  EXPECT_EQ(cp1252::FromQString(e.Label2->text()), Internal(file));
+  EXPECT_EQ(e.Text1->text(), paths::Display(Internal(file)));
+  EXPECT_EQ(e.Label2->text(), paths::Display(Internal(file)));
   EXPECT_EQ(e.WorkPath, Internal(Program() / "TempFiles" / "Barn."));
   EXPECT_EQ(e.FileStem, "Barn.");
   EXPECT_EQ(CurrentFileExtension, "bin");
@@ -155,7 +155,7 @@ TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   }
   // The editor keeps the file it had, and a save still goes to that file only.
   EXPECT_EQ(e.EditorText(), shown);
-  EXPECT_EQ(cp1252::FromQString(e.Text1->text()), Internal(good));
+  EXPECT_EQ(e.Text1->text(), paths::Display(Internal(good)));
   EXPECT_EQ(e.OpenFile().path, Internal(good));
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Same.xml"));
   EXPECT_EQ(TempFolders::ReadFile(bad), "this is not a serialised file");
@@ -299,7 +299,7 @@ TEST_F(EditorFileTest, TheSecondWindowShowsAnotherFileBelowTheFirst) {
     e.Entry("mnuFile2")->trigger();
   }
   EXPECT_NE(e.BoxText(e.RTB2).find("Second"), std::string::npos);
-  EXPECT_EQ(cp1252::FromQString(e.Text3->text()), Internal(Sim() / "x" / "Second.proxybin"));
+  EXPECT_EQ(e.Text3->text(), paths::Display(Internal(Sim() / "x" / "Second.proxybin")));
   EXPECT_EQ(e.EditorText(), first);
   EXPECT_EQ(CurrentFile, Internal(Sim() / "First.bin"));
 
