@@ -35,8 +35,6 @@ const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
-
 std::string TempFile(const std::string& name) {
   return paths::Join(paths::ProgramFolder(), "TempFiles\\" + name);
 }
