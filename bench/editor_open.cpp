@@ -32,7 +32,7 @@ double Seconds(Clock::time_point since) {
 
 // A scenario in the converter's XML layout: consists of engines and wagons, about
 // `bytes` long.
-std::string ScenarioXml(size_t bytes) {
+std::string LargeScenarioXml(size_t bytes) {
   std::mt19937 random(42);
   std::ostringstream x;
   x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
 
   const fs::path xmlSource = root / "Scenario.xml";
   const fs::path scenario = simulator / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
-  std::ofstream(xmlSource, std::ios::binary) << ScenarioXml(static_cast<size_t>(megabytes * 1024 * 1024));
+  std::ofstream(xmlSource, std::ios::binary) << LargeScenarioXml(static_cast<size_t>(megabytes * 1024 * 1024));
   if (!converter::ToBin(paths::ToInternal(xmlSource), paths::ToInternal(scenario))) {
     std::cerr << "the converter stand-in could not make the scenario\n";
     return 1;
