@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -400,4 +402,27 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
   EXPECT_TRUE(e.FileEdited);
+
+  // A right-button press in either box shows the right-click menu; with the second
+  // window open a press in the editor box moves the second box's caret alongside.
+  auto press = [](QTextEdit* box, Qt::MouseButton button, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), box->viewport()->mapToGlobal(QPointF(at)), button,
+                      button, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &event);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), box->viewport()->mapToGlobal(QPointF(at)), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &release);
+  };
+  press(e.RichTextBox1, Qt::RightButton, QPoint(5, 5));
+  EXPECT_TRUE(e.mnuPop1->isVisible());
+  e.mnuPop1->hide();
+  e.mnu2bin_Click();
+  e.SetBoxText(e.RTB2, Sample("Second box"));
+  const QRect second = e.RichTextBox1->cursorRect(QTextCursor(e.RichTextBox1->document()->findBlockByNumber(2)));
+  press(e.RichTextBox1, Qt::LeftButton, second.center());
+  EXPECT_EQ(e.RTB2->textCursor().position(), e.RichTextBox1->cursorForPosition(second.center()).position());
+  EXPECT_GT(e.RTB2->textCursor().position(), 0);
+  press(e.RTB2, Qt::RightButton, QPoint(5, 5));
+  EXPECT_TRUE(e.mnuPop1->isVisible());
+  e.mnuPop1->hide();
 }

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "foundation/Language.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
@@ -83,7 +84,16 @@ TEST_F(EditorTest, WithoutPreferencesOrRegistryTheUserPicksTheSimulatorAndTheCon
   EXPECT_FALSE(e->Entry("mnuSaveRS")->isEnabled());
   EXPECT_FALSE(e->Entry("mnuPrint")->isEnabled());
   EXPECT_TRUE(e->Entry("mnuOpenRS")->isEnabled());
-  EXPECT_EQ(e->Entry("mnuOpenRS")->text().toStdString(), "Open TS 2019 File");
+  // Captions from the language table.
+  EXPECT_EQ(e->Entry("mnuOpenRS")->text().toStdString(), LangText(2));
+  EXPECT_EQ(e->MenuNamed("mnuFiles")->title().toStdString(), LangText(1));
+  EXPECT_EQ(e->Entry("mnu2bin")->text().toStdString(), LangText(333));
+  EXPECT_EQ(e->SSTab1->TabCaption(0).toStdString(), LangText(65));
+  EXPECT_EQ(e->SSTab1->TabCaption(1).toStdString(), LangText(66));
+  EXPECT_EQ(e->SSTab1->TabCaption(2).toStdString(), "List of Route Names and Folders");
+  EXPECT_EQ(e->Frame1->title().toStdString(), LangText(65));
+  EXPECT_EQ(e->Command6->text().toStdString(), LangText(414));
+  EXPECT_EQ(e->Label1->text().toStdString(), LangText(61));
   EXPECT_EQ(e->SSTab1->Tab(), 0);
   EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
   EXPECT_EQ(TempFolders::ReadFile(Program() / "zlibwapi.dll"), "zlib");
