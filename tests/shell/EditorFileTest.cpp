@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextEdit>

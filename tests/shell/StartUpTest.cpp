@@ -1,6 +1,7 @@
 // Start window, main window start-up and shutdown, driven on the real windows.
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
