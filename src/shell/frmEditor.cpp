@@ -479,10 +479,11 @@ std::string frmEditor::PanelText(int panel) const {
 
 // ---- captions -----------------------------------------------------------------------------
 
+// The simulator folder is shown as a person reads paths on this system.
 std::string frmEditor::MainCaption() {
   return "Veldane editor  Version " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
          std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION) +
-         "   Rail Works path = " + SimulatorPath;
+         "   Rail Works path = " + (SimulatorPath.empty() ? std::string() : cp1252::FromQString(paths::Display(SimulatorPath)));
 }
 
 void frmEditor::SetMainCaption() { setWindowTitle(Q(MainCaption())); }
@@ -865,10 +866,10 @@ void frmEditor::mnuRWPath_Click() {
     ui::DoEvents();
     chosen = ui::OpenFileDialog("Select your RailWorks.exe File", "TrainSimulator 2019 Files (*.exe)|*.exe", start);
   });
-  SimulatorPath = chosen;
-  if (SimulatorPath.empty()) return;
-  const auto cut = SimulatorPath.rfind('\\');
-  if (cut != std::string::npos) SimulatorPath = SimulatorPath.substr(0, cut);
+  // A cancelled dialog keeps the simulator folder there was.
+  if (chosen.empty()) return;
+  const auto cut = chosen.rfind('\\');
+  SimulatorPath = cut == std::string::npos ? chosen : chosen.substr(0, cut);
   SetMainCaption();
   StoreGeometry();
   step([] {

@@ -24,10 +24,11 @@ const char* const kSampleXml =
     "\t</Record>\r\n"
     "</cRecordSet>\r\n";
 
+// The caption, with the simulator folder in the native form.
 std::string Expected(const std::string& simulator) {
   return "Veldane editor  Version " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
          std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION) +
-         "   Rail Works path = " + simulator;
+         "   Rail Works path = " + paths::Display(simulator).toStdString();
 }
 
 std::string Title(const frmEditor& e) { return e.windowTitle().toStdString(); }
@@ -323,4 +324,26 @@ TEST_F(EditorTest, HugeWindowGeometryIsClampedWhenStored) {
   ASSERT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines[0], "32767");
   EXPECT_EQ(lines[3], "-32768");
+}
+
+TEST_F(EditorTest, TheSimulatorPathCommandStoresANewFolderAndACancelKeepsTheOldOne) {
+  StandardProgram();
+  StorePreferences();  // the file exists, so the command writes it
+  frmEditor& e = StartEditor();
+  const fs::path other = folders_.Root() / "Other Sim";
+  TempFolders::WriteFile(other / "RailWorks.exe", "MZ");
+  {
+    ui::Script script;
+    script.File(Internal(other / "RailWorks.exe"));
+    e.mnuRWPath_Click();
+  }
+  EXPECT_EQ(SimulatorPath, Internal(other));
+  EXPECT_EQ(Title(e), Expected(Internal(other)));
+  EXPECT_NE(TempFolders::ReadFile(Program() / "Veldanepreferences.txt").find(Internal(other)), std::string::npos);
+  {
+    ui::Script script;
+    script.File("");
+    e.mnuRWPath_Click();
+  }
+  EXPECT_EQ(SimulatorPath, Internal(other));
 }
