@@ -29,6 +29,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/TabPages.h"
@@ -278,6 +279,14 @@ void frmEditor::BuildControls() {
   // Page 2: the route list.
   Frame5 = frame(page2, "Frame5", "");
   Place(Frame5, 120, 600, 14295, 9735);
+  VSFG1 = new FlexGrid(Frame5);
+  VSFG1->setObjectName("VSFG1");
+  {
+    QFont f("Courier New");
+    f.setStyleHint(QFont::Monospace);
+    VSFG1->setFont(f);
+  }
+  Place(VSFG1, 480, 840, 9375, 8775);
   Label5 = label(Frame5, "Label5", "Sort on either column by clicking column header.");
   {
     QFont f("Arial");

@@ -22,6 +22,7 @@ class QPushButton;
 class QStatusBar;
 class QTextEdit;
 class QTreeWidget;
+class FlexGrid;
 class TabPages;
 
 class frmEditor : public QMainWindow {
@@ -94,8 +95,9 @@ class frmEditor : public QMainWindow {
   QGroupBox* fraChars = nullptr;
   QLabel* lblText = nullptr;
   QLineEdit* txtCharacters = nullptr;
-  // page 2: the route list (the grid VSFG1 is placed into Frame5 by the route list)
+  // page 2: the route list
   QGroupBox* Frame5 = nullptr;
+  FlexGrid* VSFG1 = nullptr;
   QLabel* Label5 = nullptr;
   QPushButton* Command9 = nullptr;
   QPushButton* Command8 = nullptr;

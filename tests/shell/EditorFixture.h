@@ -22,6 +22,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/FlexGrid.h"
 #include "platform/TabPages.h"
 #include "platform/Registry.h"
 #include "shell/Preferences.h"

@@ -47,6 +47,8 @@ TEST_F(EditorTest, TheLayoutFollowsTheWindowSize) {
   // The route list page keeps its design size, and the pixels follow the twips.
   EXPECT_EQ(e.Twips(e.Frame5).width, 14295);
   EXPECT_EQ(e.Twips(e.Frame5).height, 9735);
+  EXPECT_EQ(e.Twips(e.VSFG1).left, 480);
+  EXPECT_EQ(e.Twips(e.VSFG1).height, 8775);
   EXPECT_EQ(e.RichTextBox1->geometry(), QRect(740 / 15, 1350 / 15, qRound(box.width / 15), qRound(box.height / 15)));
 }
 
