@@ -143,6 +143,28 @@ TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
   EXPECT_TRUE(e.FileEdited);
 }
 
+TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
+  const fs::path file = Sim() / "Thing.XSec";
+  MakeBinary(file, Sample("Old name"));
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Old name", "New name");
+  // The converted file cannot take its final name: a folder of that name is in the way.
+  fs::create_directories(Program() / "TempFiles" / "Thing.XSec" / "in the way");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Path/File access error").Answer(ui::vbOK, "Path/File access error");
+    e.mnuSaveRS_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_EQ(e.PanelText(3).find("Finished at "), std::string::npos);
+  EXPECT_FALSE(e.FileSaved);
+  EXPECT_TRUE(e.FileEdited);
+}
+
 TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   const fs::path good = Sim() / "one" / "Same.bin";
   const fs::path bad = Sim() / "two" / "Same.bin";
