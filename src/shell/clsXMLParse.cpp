@@ -1,0 +1,119 @@
+#include "shell/clsXMLParse.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+
+std::shared_ptr<clsNode> NewEmptyNode() {
+  auto node = std::make_shared<clsNode>();
+  node->NodeAttributes(std::make_shared<clsNodeAttributes>());
+  node->ChildNodes(std::make_shared<clsNodes>());
+  return node;
+}
+
+void clsXMLParse::startDocument() {
+  currentNode_ = std::make_shared<clsNode>();
+  currentNode_->ChildNodes(std::make_shared<clsNodes>());
+  documentHeld_ = currentNode_;
+  elementCounter_ = 1;
+}
+
+void clsXMLParse::startElement(const std::string& /*namespaceUri*/, const std::string& localName,
+                               const std::string& /*qName*/,
+                               const std::vector<SaxAttribute>& attributes) {
+  // Only meaningful once the document has ended.
+  documentNode_ = std::make_shared<clsNode>();
+
+  // The position counter of the attribute loop is a 16-bit number.
+  if (attributes.size() > 32767) throw RuntimeError(6);
+  auto attributeList = std::make_shared<clsNodeAttributes>();
+  for (const SaxAttribute& attribute : attributes) {
+    attributeList->Add(attribute.qName, attribute.value, "");
+  }
+
+  const std::string key = "nod" + std::to_string(elementCounter_);
+  auto node = currentNode_->ChildNodes()->Add(localName, "", attributeList,
+                                              std::make_shared<clsNodes>(), currentNode_, key);
+  currentNode_ = node;
+  if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
+  ++elementCounter_;
+}
+
+void clsXMLParse::characters(const std::string& text) { currentNode_->AppendCharacters(text); }
+
+void clsXMLParse::endElement(const std::string&, const std::string&, const std::string&) {
+  currentNode_ = currentNode_->ParentNode();
+}
+
+void clsXMLParse::endDocument() { documentNode_ = currentNode_; }
+
+namespace {
+
+std::string Text(QStringView view) { return cp1252::FromQString(view.toString()); }
+
+}  // namespace
+
+void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
+                  const std::function<void()>& pump) {
+  QFile file(paths::ToNativeQ(internalPath));
+  if (!file.exists()) throw RuntimeError(53);
+  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
+
+  QXmlStreamReader reader(&file);
+  QElapsedTimer sincePump;
+  sincePump.start();
+  std::vector<SaxAttribute> attributes;
+  long tokens = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    switch (token) {
+      case QXmlStreamReader::StartDocument:
+        handler.documentLocator();
+        handler.startDocument();
+        break;
+      case QXmlStreamReader::EndDocument:
+        handler.endDocument();
+        break;
+      case QXmlStreamReader::StartElement: {
+        for (const auto& declaration : reader.namespaceDeclarations()) {
+          handler.startPrefixMapping(Text(declaration.prefix()), Text(declaration.namespaceUri()));
+        }
+        attributes.clear();
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+          attributes.push_back({Text(attribute.qualifiedName()), Text(attribute.value())});
+        }
+        handler.startElement(Text(reader.namespaceUri()), Text(reader.name()),
+                             Text(reader.qualifiedName()), attributes);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        handler.endElement(Text(reader.namespaceUri()), Text(reader.name()),
+                           Text(reader.qualifiedName()));
+        break;
+      case QXmlStreamReader::Characters:
+        handler.characters(Text(reader.text()));
+        break;
+      case QXmlStreamReader::ProcessingInstruction:
+        handler.processingInstruction(Text(reader.processingInstructionTarget()),
+                                      Text(reader.processingInstructionData()));
+        break;
+      case QXmlStreamReader::EntityReference:
+        handler.skippedEntity(Text(reader.name()));
+        break;
+      default:
+        break;
+    }
+    if (pump && (++tokens & 1023) == 0 && sincePump.elapsed() >= 50) {
+      pump();
+      sincePump.restart();
+    }
+  }
+  if (reader.hasError()) {
+    throw RuntimeError(-2147467259, reader.errorString().toStdString() + " (line " +
+                                        std::to_string(reader.lineNumber()) + ", column " +
+                                        std::to_string(reader.columnNumber()) + ")");
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The builder of the node tree: a content handler that an event-driven XML reader calls
+// while it reads a file. Elements are numbered in the order they start, from 1 for the
+// root element, and each gets the key "nod" & number; the tree view uses the same keys.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/clsNode.h"
+
+// One attribute as the reader reports it: qualified name and resolved value.
+struct SaxAttribute {
+  std::string qName;
+  std::string value;
+};
+
+class clsXMLParse {
+ public:
+  // After a complete parse: the document node, whose single child is the root element.
+  const std::shared_ptr<clsNode>& DocumentNode() const { return documentNode_; }
+  void DocumentNode(std::shared_ptr<clsNode> node) { documentNode_ = std::move(node); }
+
+  // ---- content-handler events ---------------------------------------------------------
+  void characters(const std::string& text);
+  void documentLocator() {}
+  void endDocument();
+  void endElement(const std::string& namespaceUri, const std::string& localName,
+                  const std::string& qName);
+  void endPrefixMapping(const std::string&) {}
+  void ignorableWhitespace(const std::string&) {}
+  void processingInstruction(const std::string&, const std::string&) {}
+  void skippedEntity(const std::string&) {}
+  void startDocument();
+  void startElement(const std::string& namespaceUri, const std::string& localName,
+                    const std::string& qName, const std::vector<SaxAttribute>& attributes);
+  void startPrefixMapping(const std::string&, const std::string&) {}
+
+ private:
+  std::shared_ptr<clsNode> documentNode_;
+  int32_t elementCounter_ = 0;
+  std::shared_ptr<clsNode> currentNode_;
+  // Keeps the document node alive while the parse is below it (parents are held by
+  // their children only weakly).
+  std::shared_ptr<clsNode> documentHeld_;
+};
+
+// A new empty node with an empty attribute list and an empty child list.
+std::shared_ptr<clsNode> NewEmptyNode();
+
+// Reads the XML file at an internal path and sends its events to `handler`. A missing
+// file is error 53; XML that does not parse is error -2147467259 with the reader's
+// description, line and column. `pump` (optional) is called now and then during long
+// reads so the window can let events run.
+void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
+                  const std::function<void()>& pump = {});
