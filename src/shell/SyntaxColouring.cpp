@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "foundation/SharedState.h"
+#include "shell/InputBlocker.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
@@ -19,6 +20,7 @@ namespace syntax {
 namespace {
 
 bool g_busy = false;
+std::function<void(QTextEdit*)> g_documentReplaced;
 
 // Calls `pump` when some time has passed since the last call.
 class Pacer {
@@ -203,6 +205,10 @@ std::array<QColor, 5> ParseColourTable(const std::string& table) {
 
 bool Busy() { return g_busy; }
 
+void OnDocumentReplaced(std::function<void(QTextEdit*)> handler) {
+  g_documentReplaced = std::move(handler);
+}
+
 std::string fcnGetRTFColor(uint32_t colour) {
   CurrentProcedureName = "fcnGetRTFColor";
   const uint32_t red = colour % 256;
@@ -306,15 +312,14 @@ QTextDocument* NewDocumentLike(QTextEdit* box) {
 // Puts the built document in the box in place of its content. A whole-content rewrite
 // goes through a fresh document because the box lays a new document out lazily, while
 // editing a large document in place is laid out at once and would freeze the window.
-// The content counts as changed: the box reports its text changed and modified, as a
+// The box deletes its previous document itself (its own or one built here). The
+// content counts as changed: the box reports its text changed and modified, as a
 // rewrite of the content does.
 void SwapInDocument(QTextEdit* box, QTextDocument* built, bool undo) {
-  // The box deletes its previous document itself (its own or one built here).
-  const bool modified = box->document()->isModified();
   box->setDocument(built);
+  if (g_documentReplaced) g_documentReplaced(box);
   built->setUndoRedoEnabled(undo);
   built->setModified(true);
-  if (!modified) emit built->modificationChanged(true);
   emit box->textChanged();
 }
 
@@ -327,6 +332,7 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   struct Done {
     ~Done() { g_busy = false; }
   } done;
+  const InputBlocker blocker;
 
   // RTF colour number n is entry n of the colour table built from the colours.
   const std::array<QColor, 5> table = ParseColourTable(ColourTableRtf(colours));

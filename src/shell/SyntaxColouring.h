@@ -76,6 +76,12 @@ void ToggleHighlight(QAbstractButton* command1, const std::string& fileName,
                      bool secondWindowOpen, QTextEdit* richTextBox1, QTextEdit* rtb2,
                      const ColourTable& colours);
 
+// Colouring and making plain give the box a new document with the new content (a box
+// lays a new document out lazily, while a large in-place edit is laid out at once). A
+// window that connects to a box's document registers here to connect to the new one;
+// it is called before the new document reports itself modified.
+void OnDocumentReplaced(std::function<void(QTextEdit*)> handler);
+
 // True while a colouring runs (window events run inside it; a second press waits).
 bool Busy();
 

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "shell/clsXMLParse.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+std::shared_ptr<clsNode> Parse(TempFolders& folders, const std::string& xml) {
+  TempFolders::WriteFile(folders.Root() / "t.xml", xml);
+  clsXMLParse parser;
+  ParseXmlFile(folders.Internal("t.xml"), parser);
+  return parser.DocumentNode();
+}
+
+}  // namespace
+
+TEST(XmlNodeTree, KeysFollowDocumentOrderAndAttributesKeepTheirOrder) {
+  TempFolders folders;
+  auto document = Parse(folders,
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                        "<root xmlns:d=\"http://x\" d:id=\"7\">\r\n"
+                        "\t<a c=\"3\" a=\"1\" b=\"2\"/>\r\n"
+                        "\t<b><inner>x</inner></b>\r\n"
+                        "\t<d:c>tail</d:c>\r\n"
+                        "</root>\r\n");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->NodeName(), "");
+  EXPECT_EQ(document->NodeKey(), "");
+  ASSERT_EQ(document->ChildCount(), 1);
+  auto root = document->ChildNodes()->Item(1);
+  EXPECT_EQ(root->NodeKey(), "nod1");
+  EXPECT_EQ(root->NodeName(), "root");
+  EXPECT_EQ(root->ParentNode(), document);
+  // The namespace declaration is not an attribute; the prefixed one keeps its prefix.
+  ASSERT_EQ(root->AttributeCount(), 1);
+  EXPECT_EQ(root->NodeAttributes()->Item(1)->AttribName(), "d:id");
+  EXPECT_EQ(root->NodeAttributes()->Item(1)->AttribValue(), "7");
+
+  ASSERT_EQ(root->ChildCount(), 3);
+  auto a = root->ChildNodes()->Item(1);
+  auto b = root->ChildNodes()->Item(2);
+  auto c = root->ChildNodes()->Item(3);
+  EXPECT_EQ(a->NodeKey(), "nod2");
+  EXPECT_EQ(b->NodeKey(), "nod3");
+  EXPECT_EQ(b->ChildNodes()->Item(1)->NodeKey(), "nod4");
+  EXPECT_EQ(c->NodeKey(), "nod5");
+  EXPECT_EQ(c->NodeName(), "c");  // local name, without its prefix
+  EXPECT_EQ(root->ChildNodes()->Item("NOD3"), b);  // child lists are keyed by NodeKey
+
+  ASSERT_EQ(a->AttributeCount(), 3);
+  EXPECT_EQ(a->NodeAttributes()->Item(1)->AttribName(), "c");
+  EXPECT_EQ(a->NodeAttributes()->Item(2)->AttribName(), "a");
+  EXPECT_EQ(a->NodeAttributes()->Item(3)->AttribName(), "b");
+  // Attributes are stored without keys.
+  try {
+    a->NodeAttributes()->Item("a");
+    ADD_FAILURE() << "an attribute was found by its name";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 5);
+  }
+  EXPECT_THROW(a->NodeAttributes()->Item(4), RuntimeError);
+
+  // Text between child elements belongs to the enclosing element; line ends as the
+  // reader reports them.
+  EXPECT_EQ(root->NodeCharacters(), "\n\t\n\t\n\t\n");
+  EXPECT_EQ(c->NodeCharacters(), "tail");
+}
+
+TEST(XmlNodeTree, EntityReferencesAreResolvedAndTextComesOutWhole) {
+  TempFolders folders;
+  auto document = Parse(folders, "<r a=\"x &amp; y\">one &lt;two&gt; &#233;three<![CDATA[ <4> ]]></r>");
+  auto root = document->ChildNodes()->Item(1);
+  EXPECT_EQ(root->NodeCharacters(), "one <two> \xE9three <4> ");
+  EXPECT_EQ(root->NodeAttributes()->Item(1)->AttribValue(), "x & y");
+  EXPECT_EQ(root->ChildCount(), 0);
+}
+
+TEST(XmlNodeTree, OneElementFileHasOneChildlessNode) {
+  TempFolders folders;
+  auto document = Parse(folders, "<only/>");
+  ASSERT_EQ(document->ChildCount(), 1);
+  EXPECT_EQ(document->ChildNodes()->Item(1)->NodeKey(), "nod1");
+  EXPECT_EQ(document->ChildNodes()->Item(1)->ChildCount(), 0);
+}
+
+TEST(XmlNodeTree, ReaderFailuresReachTheCaller) {
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "bad.xml", "<a><b></a>");
+  clsXMLParse parser;
+  try {
+    ParseXmlFile(folders.Internal("bad.xml"), parser);
+    ADD_FAILURE() << "a file that does not parse was read";
+  } catch (const RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 1"), std::string::npos) << e.what();
+  }
+  clsXMLParse other;
+  try {
+    ParseXmlFile(folders.Internal("missing.xml"), other);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 53);
+  }
+}
+
+TEST(XmlNodeTree, KeyedListsRefuseDuplicateKeysAndRemoveByPositionOrKey) {
+  clsNodes nodes;
+  auto parent = NewEmptyNode();
+  nodes.Add("a", "", nullptr, nullptr, parent, "nod1");
+  nodes.Add("b", "", nullptr, nullptr, parent, "nod2");
+  nodes.Add("c", "", nullptr, nullptr, parent, "nod3");
+  try {
+    nodes.Add("d", "", nullptr, nullptr, parent, "NOD2");
+    ADD_FAILURE() << "a key was added twice";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 457);
+  }
+  nodes.Remove("nod2");
+  ASSERT_EQ(nodes.Count(), 2);
+  EXPECT_EQ(nodes.Item(2)->NodeName(), "c");
+  nodes.Remove(1);
+  EXPECT_EQ(nodes.Item("nod3")->NodeName(), "c");
+  EXPECT_THROW(nodes.Item("nod1"), RuntimeError);
+  std::string names;
+  for (const auto& node : nodes) names += node->NodeName();
+  EXPECT_EQ(names, "c");
+}
