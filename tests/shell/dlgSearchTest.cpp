@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "foundation/SharedState.h"
+#include "shell/dlgSearch.h"
+
+namespace {
+
+struct SearchFixture {
+  SearchFixture(const QString& text) {
+    LanguageText.ReDim(1, 634);
+    for (long n : {9, 11, 304, 305, 306, 307, 308, 415}) LanguageText(n) = "Text " + std::to_string(n);
+    editor.setPlainText(text);
+    dialog = new dlgSearch(&editor);
+  }
+  ~SearchFixture() { delete dialog; }
+  std::pair<int, int> Selection() const {
+    return {editor.textCursor().selectionStart(), editor.textCursor().selectionEnd()};
+  }
+  void Caret(int at) {
+    QTextCursor c(editor.document());
+    c.setPosition(at);
+    editor.setTextCursor(c);
+  }
+  QTextEdit editor;
+  QPointer<dlgSearch> dialog;
+};
+
+}  // namespace
+
+TEST(dlgSearch, CaptionsComeFromTheLanguageTable) {
+  SearchFixture f("x");
+  EXPECT_EQ(f.dialog->windowTitle(), "Text 415");
+  EXPECT_EQ(f.dialog->Command4->text(), "Text 11");
+  EXPECT_EQ(f.dialog->Check1->text(), "Text 308");
+}
+
+TEST(dlgSearch, FindStartsAtTheCaretAndCyclesOnward) {
+  SearchFixture f("abc xABC abc");
+  f.dialog->Text2->setPlainText("ABC");
+  f.dialog->Command4_Click();  // a match at offset 0 is found
+  EXPECT_EQ(f.Selection(), std::make_pair(0, 3));
+  EXPECT_EQ(SearchStartPos, 0);
+  EXPECT_EQ(SearchFoundPos, 0);
+  f.dialog->Command4_Click();
+  EXPECT_EQ(f.Selection(), std::make_pair(5, 8));
+  f.dialog->mnuNext_Click();  // F3 is Find
+  EXPECT_EQ(f.Selection(), std::make_pair(9, 12));
+  f.dialog->Command4_Click();  // nothing further: no change, no message
+  EXPECT_EQ(SearchFoundPos, -1);
+  EXPECT_EQ(f.Selection(), std::make_pair(9, 12));
+}
+
+TEST(dlgSearch, FindNextStartsOneAfterTheSelectionStart) {
+  SearchFixture f("aaXa");
+  f.dialog->Text2->setPlainText("a");
+  f.dialog->Command2_Click();
+  EXPECT_EQ(f.Selection(), std::make_pair(1, 2));
+  f.dialog->Command2_Click();
+  EXPECT_EQ(f.Selection(), std::make_pair(3, 4));
+  f.dialog->Command2_Click();
+  EXPECT_EQ(SearchFoundPos, -1);
+  EXPECT_EQ(f.Selection(), std::make_pair(3, 4));
+}
+
+TEST(dlgSearch, WholeWordsLimitFindButNotReplaceAll) {
+  SearchFixture f("concat cat Cat");
+  f.dialog->Text2->setPlainText("cat");
+  f.dialog->Text3->setPlainText("dog");
+  f.dialog->Check1->setChecked(true);
+  f.dialog->Command4_Click();
+  EXPECT_EQ(f.Selection(), std::make_pair(7, 10));
+  f.dialog->Command2_Click();
+  EXPECT_EQ(f.Selection(), std::make_pair(11, 14));
+  f.Caret(0);
+  f.dialog->Command6_Click();
+  EXPECT_EQ(f.editor.toPlainText(), "condog dog dog");
+}
+
+TEST(dlgSearch, ReplaceAllCases) {
+  struct Case {
+    const char* text;
+    const char* what;
+    const char* with;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"aaaa", "a", "b", "bbbb"},                 // adjacent matches, the first at offset 0
+      {"ab ab", "ab", "abab", "abab abab"},       // a replacement holding the search text
+      {"xaxA", "a", "", "xx"},                    // an empty replacement deletes
+      {"Hello HELLO", "hello", "hi", "hi hi"},    // case is ignored
+      {"one\ntwo\none", "one\ntwo", "1-2", "1-2\none"},  // a line break in the search text
+      {"nothing", "zz", "y", "nothing"},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f(c.text);
+    f.Caret(static_cast<int>(f.editor.toPlainText().size()));  // the caret does not matter
+    f.dialog->Text2->setPlainText(c.what);
+    f.dialog->Text3->setPlainText(c.with);
+    f.dialog->Command6_Click();
+    EXPECT_EQ(f.editor.toPlainText().toStdString(), c.result) << c.text;
+    EXPECT_EQ(SearchFoundPos, -1);
+  }
+}
+
+TEST(dlgSearch, ReplaceChangesTheSelectionAndEmptySearchTextDoesNothing) {
+  SearchFixture f("one two");
+  QTextCursor c(f.editor.document());
+  c.setPosition(4);
+  c.setPosition(7, QTextCursor::KeepAnchor);
+  f.editor.setTextCursor(c);
+  f.dialog->Text3->setPlainText("2");
+  f.dialog->Command5_Click();  // no search text: nothing
+  EXPECT_EQ(f.editor.toPlainText(), "one two");
+  f.dialog->Command4_Click();
+  f.dialog->Command2_Click();
+  f.dialog->Command6_Click();
+  EXPECT_EQ(f.editor.toPlainText(), "one two");
+  f.dialog->Text2->setPlainText("zzz");  // the selection is not compared with it
+  f.dialog->Command5_Click();
+  EXPECT_EQ(f.editor.toPlainText(), "one 2");
+  f.dialog->Command1_Click();
+  EXPECT_TRUE(f.dialog->Text2->toPlainText().isEmpty());
+  EXPECT_TRUE(f.dialog->Text3->toPlainText().isEmpty());
+}
+
+TEST(dlgSearch, EnterInTheSearchBoxRunsFindAndKeepsTheLineBreak) {
+  SearchFixture f("x abc\ndef abc");
+  f.dialog->Text2->setPlainText("abc");
+  f.dialog->Text2->moveCursor(QTextCursor::End);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(f.dialog->Text2, &enter);
+  EXPECT_EQ(f.Selection(), std::make_pair(2, 5));
+  EXPECT_EQ(f.dialog->Text2->toPlainText(), "abc\n");
+  f.Caret(0);
+  f.dialog->Command4_Click();  // now the search text ends in a line break
+  EXPECT_EQ(f.Selection(), std::make_pair(2, 6));
+}
+
+TEST(dlgSearch, CloseUnloadsTheDialog) {
+  SearchFixture f("x");
+  f.dialog->show();
+  f.dialog->OKButton_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.dialog.isNull());
+}
