@@ -1,0 +1,106 @@
+#pragma once
+// The XML tree tab of the main window: the working copy of the open file read into the
+// node tree and shown in the tree view, one item per element labelled with its name and
+// keyed "nod" & number as the element is; the attribute and character boxes of the item
+// clicked; the searches over the labels and the elements' text. Edits in the tab change
+// only the model in memory and mark the window caption with "*".
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/clsXMLParse.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// Values of the tree searches, kept program-wide.
+inline std::string TreeSearchText;
+inline int16_t TreeSearchStart = 1;  // first item index a search looks at
+inline bool TreeFindStop = false;    // answer of the found dialog: True ends the search
+
+// The controls of the tab, owned by the main window.
+struct XmlTreeControls {
+  QWidget* window = nullptr;  // its caption carries the "*"
+  QTreeWidget* trevwContents = nullptr;
+  QWidget* fraAttribs = nullptr;
+  QLabel* lblNames = nullptr;
+  QListWidget* lstAttributes = nullptr;
+  QLabel* lblValue = nullptr;
+  QLineEdit* txtAttributeValue = nullptr;
+  QWidget* fraChars = nullptr;
+  QLabel* lblText = nullptr;
+  QPlainTextEdit* txtCharacters = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+};
+
+class XmlTreeTab : public QObject {
+ public:
+  explicit XmlTreeTab(const XmlTreeControls& controls);
+
+  // ---- the tab's state --------------------------------------------------------------------
+  std::string TreeFilePath;
+  std::unique_ptr<clsXMLParse> TreeParser;
+  int32_t TreeNodeCounter = 0;
+  std::shared_ptr<clsNode> SelectedNode;
+  bool FillingNodeBoxes = false;
+
+  // The tree page shown (the tree-tab branch of the tab switch): reads the working copy
+  // of the open file when the tree is not built yet.
+  void ShowTreePage(bool& treeBuilt, const std::string& fileStem);
+
+  void ClearCurrentFile(const std::string& path);
+  // Reads TreeFilePath and rebuilds the tree view. A file that cannot be read clears
+  // the tree and tells the user; TreeFilePath is then empty.
+  void LoadXMLFile();
+  void AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& node);
+  void EnableNodeEdit(bool enable);
+  void SetDirty(bool dirty);
+  void SelectNode(const std::string& key);
+  void RecurseNodesToSelect(const std::string& key, const std::shared_ptr<clsNode>& node);
+
+  void trevwContents_NodeClick(QTreeWidgetItem* item);
+  void trevwContents_AfterLabelEdit(bool& cancel, const std::string& newLabel);
+  void lstAttributes_Click();
+  void txtAttributeValue_Change();
+  void txtCharacters_Change();
+  void Text2_Change();
+  void Text2_KeyDown(int keyCode, int shift);
+  void Command2_Click();  // Find
+  void Command3_Click();  // Find All
+  void Command4_Click();  // Find in Text
+
+  // Items in the order they were added (1-based), and their number.
+  long ItemCount() const { return static_cast<long>(items_.size()); }
+  QTreeWidgetItem* Item(long index) const;
+  static std::string ItemKey(const QTreeWidgetItem* item);
+  static bool ItemBold(const QTreeWidgetItem* item);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class Walk { Find, FindAll, FindInText };
+  void Search(Walk walk);
+  QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const std::shared_ptr<clsNode>& node);
+  void SetBold(QTreeWidgetItem* item, bool bold);
+  void SelectItem(QTreeWidgetItem* item);
+  void ShowCharacters(const std::string& characters);
+  void ClearTree();
+
+  XmlTreeControls c_;
+  std::vector<QTreeWidgetItem*> items_;
+  std::unordered_map<std::string, std::shared_ptr<clsNode>> nodesByKey_;  // folded key
+  bool programChange_ = false;  // the program itself changes an item
+};

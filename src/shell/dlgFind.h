@@ -1,0 +1,22 @@
+#pragma once
+// The "found" dialog of the tree searches: "&Continue" goes on to the next match,
+// "&OK" (or closing the dialog) ends the search. Its answer is TreeFindStop.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class dlgFind : public QDialog {
+ public:
+  explicit dlgFind(QWidget* parent = nullptr);
+
+  // Shows the dialog modal; answers TreeFindStop (True: end the search).
+  static bool Ask(QWidget* parent);
+
+  void FindButton_Click();
+  void OKButton_Click();
+
+  QLabel* Label1 = nullptr;
+  QPushButton* FindButton = nullptr;
+  QPushButton* OKButton = nullptr;
+};

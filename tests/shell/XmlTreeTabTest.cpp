@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <deque>
+
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "shell/XmlTreeTab.h"
+#include "shell/dlgFind.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+const char* kFixture =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+    "\t<Record>\r\n"
+    "\t\t<cEntity d:id=\"11\" Name=\"first\">\r\n"
+    "\t\t\t<Name>Wagon one</Name>\r\n"
+    "\t\t</cEntity>\r\n"
+    "\t\t<cEntity d:id=\"12\">\r\n"
+    "\t\t\t<Name>Coach</Name>\r\n"
+    "\t\t</cEntity>\r\n"
+    "\t\t<Wagons>wagon two</Wagons>\r\n"
+    "\t</Record>\r\n"
+    "</cRecordSet>\r\n";
+
+// Answers each found dialog in turn: true presses "&Continue", false "&OK".
+class FindDialogAnswers {
+ public:
+  explicit FindDialogAnswers(std::deque<bool> continues) : continues_(std::move(continues)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = dynamic_cast<dlgFind*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      ++shown_;
+      if (continues_.empty()) {
+        ADD_FAILURE() << "an unexpected found dialog";
+        dialog->OKButton->click();
+        return;
+      }
+      const bool goOn = continues_.front();
+      continues_.pop_front();
+      (goOn ? dialog->FindButton : dialog->OKButton)->click();
+    });
+    timer_.start(5);
+  }
+  ~FindDialogAnswers() { EXPECT_TRUE(continues_.empty()) << continues_.size() << " answers left"; }
+  int Shown() const { return shown_; }
+
+ private:
+  std::deque<bool> continues_;
+  QTimer timer_;
+  int shown_ = 0;
+};
+
+struct TreeFixture {
+  TreeFixture() {
+    paths::SetProgramFolder(folders.Program());
+    window.setWindowTitle("Veldane");
+    c.window = &window;
+    c.trevwContents = new QTreeWidget(&window);
+    c.fraAttribs = new QWidget(&window);
+    c.lblNames = new QLabel(&window);
+    c.lstAttributes = new QListWidget(&window);
+    c.lblValue = new QLabel(&window);
+    c.txtAttributeValue = new QLineEdit(&window);
+    c.fraChars = new QWidget(&window);
+    c.lblText = new QLabel(&window);
+    c.txtCharacters = new QPlainTextEdit(&window);
+    c.Text2 = new QLineEdit(&window);
+    c.Command2 = new QPushButton(&window);
+    c.Command3 = new QPushButton(&window);
+    c.Command4 = new QPushButton(&window);
+    tab = new XmlTreeTab(c);
+  }
+  // Writes the working copy of a file with this stem and shows the tree page.
+  void Open(const std::string& xml, const std::string& stem = "Scenario.") {
+    TempFolders::WriteFile(folders.ProgramNative() / "TempFiles" / (stem + "xml"), xml);
+    treeBuilt = false;
+    tab->ShowTreePage(treeBuilt, stem);
+  }
+  QTreeWidgetItem* ByKey(const std::string& key) {
+    for (long i = 1; i <= tab->ItemCount(); ++i) {
+      if (XmlTreeTab::ItemKey(tab->Item(i)) == key) return tab->Item(i);
+    }
+    return nullptr;
+  }
+  std::vector<std::string> Bold() {
+    std::vector<std::string> keys;
+    for (long i = 1; i <= tab->ItemCount(); ++i) {
+      if (XmlTreeTab::ItemBold(tab->Item(i))) keys.push_back(XmlTreeTab::ItemKey(tab->Item(i)));
+    }
+    return keys;
+  }
+  std::string Current() {
+    QTreeWidgetItem* item = c.trevwContents->currentItem();
+    return item ? XmlTreeTab::ItemKey(item) : "";
+  }
+
+  TempFolders folders;
+  QWidget window;
+  XmlTreeControls c;
+  XmlTreeTab* tab = nullptr;
+  bool treeBuilt = false;
+};
+
+}  // namespace
+
+TEST(XmlTreeTab, TheTreeShowsOneItemPerElementKeyedAsItsNode) {
+  TreeFixture f;
+  f.Open(kFixture);
+  EXPECT_TRUE(f.treeBuilt);
+  ASSERT_EQ(f.tab->ItemCount(), 7);
+  ASSERT_EQ(f.c.trevwContents->topLevelItemCount(), 1);
+  QTreeWidgetItem* top = f.c.trevwContents->topLevelItem(0);
+  EXPECT_EQ(XmlTreeTab::ItemKey(top), "nod1");
+  EXPECT_EQ(top->text(0), "cRecordSet");
+  EXPECT_TRUE(top->isExpanded());
+  EXPECT_FALSE(top->child(0)->isExpanded());
+  const char* labels[] = {"cRecordSet", "Record", "cEntity", "Name", "cEntity", "Name", "Wagons"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(f.tab->Item(i + 1)->text(0), labels[i]);
+    EXPECT_EQ(XmlTreeTab::ItemKey(f.tab->Item(i + 1)), "nod" + std::to_string(i + 1));
+  }
+  EXPECT_EQ(f.tab->TreeFilePath, f.folders.Program() + "\\TempFiles\\Scenario.xml");
+
+  // Showing the page again does not read the file again.
+  TempFolders::WriteFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml", "<x/>");
+  f.tab->ShowTreePage(f.treeBuilt, "Scenario.");
+  EXPECT_EQ(f.tab->ItemCount(), 7);
+}
+
+TEST(XmlTreeTab, ClickingAnItemShowsItsAttributesAndCharacters) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.tab->trevwContents_NodeClick(f.ByKey("nod3"));
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod3");
+  ASSERT_EQ(f.c.lstAttributes->count(), 2);
+  EXPECT_EQ(f.c.lstAttributes->item(0)->text(), "d:id");
+  EXPECT_EQ(f.c.lstAttributes->item(1)->text(), "Name");
+  EXPECT_FALSE(f.c.txtAttributeValue->isEnabled());
+  EXPECT_TRUE(f.c.txtCharacters->isEnabled());
+  f.c.lstAttributes->setCurrentRow(1);
+  EXPECT_EQ(f.c.txtAttributeValue->text(), "first");
+  EXPECT_TRUE(f.c.txtAttributeValue->isEnabled());
+  EXPECT_EQ(f.window.windowTitle(), "Veldane");  // the program's own filling is no edit
+
+  f.tab->trevwContents_NodeClick(f.ByKey("nod4"));
+  EXPECT_EQ(f.c.txtCharacters->toPlainText(), "Wagon one");
+  EXPECT_EQ(f.c.lstAttributes->count(), 0);
+  EXPECT_FALSE(f.c.txtAttributeValue->isEnabled());
+}
+
+TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
+  TreeFixture f;
+  f.Open(kFixture);
+  const std::string before = TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml");
+  QTreeWidgetItem* item = f.ByKey("nod3");
+  f.tab->trevwContents_NodeClick(item);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Node names cannot have spaces!");
+    item->setText(0, "bad name");
+    EXPECT_EQ(script.Shown().at(0).title, "Invalid character");
+  }
+  EXPECT_EQ(item->text(0), "cEntity");
+  EXPECT_EQ(f.tab->SelectedNode->NodeName(), "cEntity");
+  EXPECT_EQ(f.window.windowTitle(), "Veldane");
+
+  item->setText(0, "cOther");
+  EXPECT_EQ(f.tab->SelectedNode->NodeName(), "cOther");
+  f.c.lstAttributes->setCurrentRow(0);
+  f.c.txtAttributeValue->setText("99");
+  f.c.txtCharacters->setPlainText("new text");
+  EXPECT_EQ(f.tab->SelectedNode->NodeAttributes()->Item(1)->AttribValue(), "99");
+  EXPECT_EQ(f.tab->SelectedNode->NodeCharacters(), "new text");
+  EXPECT_EQ(f.window.windowTitle(), "Veldane*");
+  EXPECT_EQ(TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml"), before);
+
+  // A new file forgets the tree, empties the boxes and takes the "*" away.
+  f.tab->ClearCurrentFile("Z:\\x.bin");
+  EXPECT_EQ(f.tab->ItemCount(), 0);
+  EXPECT_EQ(f.window.windowTitle(), "XML File Editor - ");
+  EXPECT_TRUE(f.c.txtCharacters->toPlainText().isEmpty());
+  EXPECT_FALSE(f.c.fraAttribs->isEnabled());
+  EXPECT_EQ(f.tab->TreeFilePath, "Z:\\x.bin");
+  EXPECT_EQ(f.tab->TreeParser->DocumentNode()->ChildCount(), 0);
+}
+
+TEST(XmlTreeTab, AFileThatDoesNotParseClearsTheTreeAndSaysSo) {
+  TreeFixture f;
+  f.Open(kFixture);
+  ASSERT_EQ(f.tab->ItemCount(), 7);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "could not be built");
+    f.Open("<a><b></a>", "Broken.");
+  }
+  EXPECT_TRUE(f.treeBuilt);
+  EXPECT_EQ(f.tab->ItemCount(), 0);
+  EXPECT_EQ(f.c.trevwContents->topLevelItemCount(), 0);
+  EXPECT_EQ(f.tab->TreeFilePath, "");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "File not found");  // no working copy at all
+    f.treeBuilt = false;
+    f.tab->ShowTreePage(f.treeBuilt, "Missing.");
+  }
+}
+
+TEST(XmlTreeTab, FindStopsAtTheChosenMatch) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.c.Text2->setText("ENTITY");  // matches nod3 and nod5, ignoring case
+  {
+    FindDialogAnswers answers({true, false});  // Continue on the first, OK on the second
+    f.tab->Command2_Click();
+    EXPECT_EQ(answers.Shown(), 2);
+  }
+  EXPECT_EQ(f.Current(), "nod5");
+  EXPECT_EQ(f.Bold(), std::vector<std::string>{"nod5"});
+  EXPECT_TRUE(TreeFindStop);
+}
+
+TEST(XmlTreeTab, FindSaysNotFoundOnlyWhenNothingMatched) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.c.Text2->setText("nothing like it");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Not found");
+    f.tab->Command2_Click();
+  }
+  // Continuing past the last match ends without a message.
+  f.c.Text2->setText("wagons");
+  {
+    FindDialogAnswers answers({true});
+    f.tab->Command2_Click();
+  }
+  // Enter in the search box is Find.
+  f.c.Text2->setText("Record");  // "cRecordSet", then "Record"
+  {
+    FindDialogAnswers answers({true, false});
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.c.Text2, &enter);
+  }
+  EXPECT_EQ(f.Current(), "nod2");
+}
+
+TEST(XmlTreeTab, FindAllMarksEveryMatchAndKeepsEarlierMarks) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.c.Text2->setText("name");
+  f.tab->Command3_Click();
+  EXPECT_EQ(f.Bold(), (std::vector<std::string>{"nod4", "nod6"}));
+  EXPECT_EQ(f.Current(), "nod6");
+  f.c.Text2->setText("wagons");
+  f.tab->Command3_Click();
+  EXPECT_EQ(f.Bold(), (std::vector<std::string>{"nod4", "nod6", "nod7"}));
+  f.c.Text2->setText("zzz");
+  ui::Script script;
+  script.Answer(ui::vbOK, "Not found");
+  f.tab->Command3_Click();
+}
+
+TEST(XmlTreeTab, FindInTextLooksAtTheElementsCharacters) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.c.Text2->setText("WAGON");  // "Wagon one" (nod4) and "wagon two" (nod7)
+  {
+    FindDialogAnswers answers({true, false});
+    f.tab->Command4_Click();
+  }
+  EXPECT_EQ(f.Current(), "nod7");
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod7");
+  EXPECT_EQ(f.c.txtCharacters->toPlainText(), "wagon two");
+  EXPECT_EQ(f.Bold(), std::vector<std::string>{"nod7"});
+}
+
+TEST(XmlTreeTab, SearchesRefuseTreesOfMoreThan65500Items) {
+  TreeFixture f;
+  std::string xml = "<r>";
+  for (int i = 0; i < 330; ++i) {
+    xml += "<g>";
+    for (int j = 0; j < 200; ++j) xml += "<e/>";
+    xml += "</g>";
+  }
+  xml += "</r>";
+  f.Open(xml);
+  ASSERT_EQ(f.tab->ItemCount(), 1 + 330 * 201);
+  f.c.Text2->setText("e");
+  ui::Script script;
+  for (int i = 0; i < 3; ++i) script.Answer(ui::vbOK, "too long for this Search");
+  f.tab->Command2_Click();
+  f.tab->Command3_Click();
+  f.tab->Command4_Click();
+  EXPECT_TRUE(f.Bold().empty());
+}
