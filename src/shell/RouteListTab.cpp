@@ -1,0 +1,200 @@
+#include "shell/RouteListTab.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/fEZPrint.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+// Reads the fields of a comma-separated text one after another, by the classic rules of
+// comma-separated input: blanks before a field are skipped; a field in double quotes runs
+// to the next quote; an unquoted field runs to the next comma or line end, without its
+// trailing blanks. Reading past the end is error 62.
+class FieldReader {
+ public:
+  explicit FieldReader(const std::string& text) : text_(text) {}
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+  std::string Next() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    if (AtEnd()) throw RuntimeError(62);
+    std::string field;
+    if (text_[pos_] == '"') {
+      const size_t close = text_.find('"', pos_ + 1);
+      const size_t end = close == std::string::npos ? text_.size() : close;
+      field = text_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = close == std::string::npos ? text_.size() : close + 1;
+      // Anything up to the delimiter after the closing quote is passed over.
+      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+    } else {
+      const size_t end = text_.find_first_of(",\r\n", pos_);
+      field = text_.substr(pos_, (end == std::string::npos ? text_.size() : end) - pos_);
+      while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+      pos_ = end == std::string::npos ? text_.size() : end;
+    }
+    SkipDelimiter();
+    return field;
+  }
+
+ private:
+  void SkipDelimiter() {
+    if (pos_ >= text_.size()) return;
+    if (text_[pos_] == ',') {
+      ++pos_;
+    } else if (text_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else if (text_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+
+  const std::string& text_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+RouteListTab::RouteListTab(const RouteListControls& controls, RouteListActions actions)
+    : QObject(controls.VSFG1), c_(controls), actions_(std::move(actions)) {
+  FlexGrid* grid = c_.VSFG1;
+  grid->SetCols(2);
+  grid->SetFixedRows(1);
+  grid->SetFixedCols(0);
+  grid->SetRows(1);
+  grid->SetTextMatrix(0, 0, "Route Name");
+  grid->SetTextMatrix(0, 1, "Folder Name");
+  grid->SetColWidth(0, 4500);
+  grid->SetColWidth(1, 4500);
+  grid->setFont(QFont(QStringLiteral("Courier New")));
+  fEZPrint::RegisterGrid(fEZPrint::kRouteGrid, grid);
+  if (c_.Label5) c_.Label5->setText("Sort on either column by clicking column header.");
+
+  connect(grid->View()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (headerSort_) HeaderClicked(column);
+  });
+  connect(c_.Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+  connect(c_.Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(c_.Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+}
+
+void RouteListTab::HeaderClicked(int column) {
+  if (c_.VSFG1->Rows() <= 1) return;
+  // A second click on the same header sorts the other way round.
+  sortedDescending_ = column == sortedColumn_ && !sortedDescending_;
+  sortedColumn_ = column;
+  c_.VSFG1->SetCol(column);
+  c_.VSFG1->SetColSel(column);
+  c_.VSFG1->Sort(sortedDescending_ ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
+}
+
+void RouteListTab::ShowRoutePage() {
+  c_.VSFG1->Clear(FlexGrid::ClearScrollable);
+  c_.VSFG1->SetRows(1);
+  ui::DoEvents();
+  Command9_Click();
+  ui::DoEvents();
+}
+
+void RouteListTab::Command9_Click() {
+  headerSort_ = true;  // sorting by a click on a column header
+
+  const std::string indexPath = paths::ProgramFolder() + "\\Reports\\RouteIndex.csv";
+  if (!FileExists(indexPath)) return;
+  FlexGrid* grid = c_.VSFG1;
+  try {
+    std::string text;
+    ReadTextFile(indexPath, text);
+    FieldReader reader(text);
+    while (!reader.AtEnd()) {
+      const std::string folder = reader.Next();
+      const std::string name = reader.Next();
+      const long row = grid->Rows();
+      grid->SetRows(row + 1);
+      grid->SetTextMatrix(row, 0, name);
+      grid->SetTextMatrix(row, 1, folder);
+      ui::DoEvents();
+    }
+  } catch (const RuntimeError&) {
+    // A malformed record or an unreadable file ends the loading quietly; the rows read
+    // so far stay.
+    return;
+  }
+  grid->SetCol(0);
+  grid->SetColSel(0);
+  grid->Sort(FlexGrid::SortStringAscending);
+}
+
+RouteListTab::Opener RouteListTab::OpenerFor(const std::string& extension) {
+  const std::string e = cp1252::Lower(extension);
+  if (e == ".bin" || e == ".xsec" || e == ".geopcdx" || e == ".proxybin") return Opener::SimulatorFile;
+  if (e == ".xml" || e == ".cost" || e == ".tgt" || e == ".proxyxml" || e == ".txt") {
+    return Opener::XmlFile;
+  }
+  if (e == ".tgpcdx") return Opener::Texture;
+  return Opener::None;
+}
+
+void RouteListTab::Command8_Click() {
+  try {
+    FlexGrid* grid = c_.VSFG1;
+    const long top = std::min(grid->Row(), grid->RowSel());
+    const long bottom = std::max(grid->Row(), grid->RowSel());
+    std::string startFolder;
+    for (long row = 1; row < grid->Rows(); ++row) {
+      const bool selected = grid->IsSelected(row) || (top >= 1 && row >= top && row <= bottom);
+      if (!selected) continue;
+      grid->SetRow(row);
+      grid->SetCol(1);
+      const std::string folder = grid->Text();
+      if (!folder.empty()) startFolder = SimulatorPath + "\\Content\\Routes\\" + folder;
+      break;
+    }
+
+    const std::string chosen = ui::OpenFileDialog("Open TrainSim file", "", startFolder);
+    const long dot = vb::InStrRev(chosen, ".");
+    const std::string extension = dot > 0 ? vb::Mid(chosen, dot) : "";
+    CurrentFile = chosen;
+    if (actions_.showEditorPage) actions_.showEditorPage();
+
+    std::function<void()> opener;
+    switch (OpenerFor(extension)) {
+      case Opener::SimulatorFile: opener = actions_.openSimulatorFile; break;
+      case Opener::XmlFile: opener = actions_.openXmlFile; break;
+      case Opener::Texture: opener = actions_.openTexture; break;
+      case Opener::None: break;
+    }
+    if (!opener) return;
+    // The opener takes CurrentFile without a dialog of its own; the flag is never left
+    // set after the command, whatever the opener does.
+    struct ClearFlag {
+      ~ClearFlag() { OpenWithoutDialog = false; }
+    } clearFlag;
+    OpenWithoutDialog = true;
+    opener();
+  } catch (const RuntimeError& failure) {
+    ReportError("frmEditor", failure);
+  }
+}
+
+void RouteListTab::Command10_Click() {
+  try {
+    PrintSource = 15;
+    fEZPrint::Instance()->show();
+  } catch (const RuntimeError& failure) {
+    ReportError("frmEditor", failure);
+  }
+}

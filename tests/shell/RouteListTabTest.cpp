@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+#include "foundation/SharedState.h"
+#include "foundation/fEZPrint.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "shell/RouteListTab.h"
+#include "support/TempFolders.h"
+#include "support/WindowHelpers.h"
+
+namespace {
+
+struct RouteFixture {
+  RouteFixture() {
+    ResetSharedState();
+    LoadTestLanguage({});
+    paths::SetProgramFolder(folders.Program());
+    SimulatorPath = folders.Simulator();
+    c.VSFG1 = new FlexGrid(&window);
+    c.Command8 = new QPushButton(&window);
+    c.Command9 = new QPushButton(&window);
+    c.Command10 = new QPushButton(&window);
+    RouteListActions actions;
+    actions.showEditorPage = [this] { calls += "page;"; };
+    actions.openSimulatorFile = [this] { Opened("converter"); };
+    actions.openXmlFile = [this] { Opened("xml"); };
+    actions.openTexture = [this] { Opened("texture"); };
+    tab = new RouteListTab(c, actions);
+  }
+  ~RouteFixture() {
+    CloseForGood(fEZPrint::IsLoaded() ? fEZPrint::Instance() : nullptr);
+    fEZPrint::RegisterGrid(15, nullptr);
+  }
+  void Opened(const std::string& opener) {
+    calls += opener + (OpenWithoutDialog ? "(no dialog)" : "(dialog)") + ":" + CurrentFile + ";";
+  }
+  void WriteIndex(const std::string& text) {
+    TempFolders::WriteFile(folders.ProgramNative() / "Reports" / "RouteIndex.csv", text);
+  }
+  std::vector<std::string> Column(long col) {
+    std::vector<std::string> cells;
+    for (long r = 1; r < c.VSFG1->Rows(); ++r) cells.push_back(c.VSFG1->TextMatrix(r, col));
+    return cells;
+  }
+
+  TempFolders folders;
+  QWidget window;
+  RouteListControls c;
+  RouteListTab* tab = nullptr;
+  std::string calls;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(RouteListTab, TheIndexIsListedSortedCaseSensitivelyByName) {
+  RouteFixture f;
+  EXPECT_EQ(f.c.VSFG1->TextMatrix(0, 0), "Route Name");
+  EXPECT_EQ(f.c.VSFG1->TextMatrix(0, 1), "Folder Name");
+  EXPECT_EQ(f.c.VSFG1->ColWidth(0), 4500);
+  f.WriteIndex("f-alpha,alpha line\r\n  f-zeta , Zeta Line \r\n\"f-q\",\"Quoted, Name\"\r\n");
+  f.tab->ShowRoutePage();
+  EXPECT_EQ(f.Column(0), (Names{"Quoted, Name", "Zeta Line", "alpha line"}));
+  EXPECT_EQ(f.Column(1), (Names{"f-q", "f-zeta", "f-alpha"}));
+
+  // Load List appends; the page switch lists each route once.
+  f.tab->Command9_Click();
+  EXPECT_EQ(f.c.VSFG1->Rows(), 7);
+  f.tab->ShowRoutePage();
+  EXPECT_EQ(f.c.VSFG1->Rows(), 4);
+
+  // A header click sorts that column; a second click the other way round.
+  emit f.c.VSFG1->View()->horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(f.Column(1), (Names{"f-alpha", "f-q", "f-zeta"}));
+  emit f.c.VSFG1->View()->horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(f.Column(1), (Names{"f-zeta", "f-q", "f-alpha"}));
+}
+
+TEST(RouteListTab, AMissingOrMalformedIndexEndsTheLoadingQuietly) {
+  RouteFixture f;
+  f.tab->ShowRoutePage();  // no index file: no rows, no message
+  EXPECT_EQ(f.c.VSFG1->Rows(), 1);
+  f.WriteIndex("b-folder,B route\r\na-folder");  // the last record lacks its name
+  f.tab->ShowRoutePage();
+  EXPECT_EQ(f.Column(0), (Names{"B route"}));
+}
+
+TEST(RouteListTab, AChosenFileOpensWithTheOpenerOfItsKind) {
+  struct Case {
+    const char* file;
+    const char* opener;  // "" for none
+  };
+  const Case cases[] = {
+      {"Tile.bin", "converter"},  {"Track.XSEC", "converter"}, {"Model.GeoPcDx", "converter"},
+      {"Scenery.proxybin", "converter"}, {"Route.xml", "xml"}, {"Deck.cost", "xml"},
+      {"Target.TGT", "xml"},      {"Scenery.proxyxml", "xml"}, {"Notes.txt", "xml"},
+      {"Sky.TgPcDx", "texture"},  {"Readme", ""},               {"Picture.dds", ""},
+  };
+  for (const Case& c : cases) {
+    RouteFixture f;
+    f.WriteIndex("Folder1,One\r\nFolder2,Two\r\n");
+    f.tab->ShowRoutePage();
+    f.c.VSFG1->Select(2, 0);  // "Two"
+    const std::string chosen = f.folders.Simulator() + "\\Content\\Routes\\Folder2\\" + c.file;
+    {
+      ui::Script script;
+      script.File(chosen);
+      f.tab->Command8_Click();
+      ASSERT_EQ(script.Shown().size(), 1u);
+      EXPECT_EQ(script.Shown()[0].text, "Open TrainSim file");
+    }
+    const std::string expected =
+        std::string("page;") + (*c.opener ? std::string(c.opener) + "(no dialog):" + chosen + ";" : "");
+    EXPECT_EQ(f.calls, expected) << c.file;
+    EXPECT_EQ(CurrentFile, chosen);
+    EXPECT_FALSE(OpenWithoutDialog);
+    EXPECT_EQ(f.c.VSFG1->Row(), 2);  // the selected row's folder cell is current
+    EXPECT_EQ(f.c.VSFG1->Col(), 1);
+  }
+}
+
+TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
+  RouteFixture f;
+  {
+    ui::Script script;
+    script.File("");
+    f.tab->Command8_Click();  // no route selected, dialog cancelled
+  }
+  EXPECT_EQ(f.calls, "page;");
+  EXPECT_EQ(CurrentFile, "");
+
+  RouteListActions failing;
+  failing.openXmlFile = [] { throw RuntimeError(53); };
+  RouteListTab other(f.c, failing);
+  {
+    ui::Script script;
+    script.File("Z:\\x\\a.xml").Answer(ui::vbOK, "File not found");
+    other.Command8_Click();
+  }
+  EXPECT_FALSE(OpenWithoutDialog);
+}
+
+TEST(RouteListTab, PrintListShowsThePreviewOfThisGrid) {
+  RouteFixture f;
+  f.WriteIndex("Folder1,One\r\n");
+  f.tab->ShowRoutePage();
+  f.tab->Command10_Click();
+  EXPECT_EQ(PrintSource, 15);
+  ASSERT_TRUE(fEZPrint::IsLoaded());
+  EXPECT_TRUE(fEZPrint::Instance()->isVisible());
+  fEZPrint::Instance()->Command1_Click();  // Preview
+  EXPECT_FALSE(fEZPrint::Instance()->Document().IsEmpty());
+}
