@@ -62,7 +62,8 @@ class XmlTreeTab : public QObject {
 
   void ClearCurrentFile(const std::string& path);
   // Reads TreeFilePath and rebuilds the tree view. A file that cannot be read clears
-  // the tree and tells the user; TreeFilePath is then empty.
+  // the tree (TreeFilePath is then empty) and tells the user; a missing file (nothing
+  // opened yet) only clears it.
   void LoadXMLFile();
   void AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& node);
   void EnableNodeEdit(bool enable);

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -127,6 +128,7 @@ frmEditor::frmEditor() : QMainWindow(nullptr) {
   setFont(WindowFont());
   BuildControls();
   BuildMenus();
+  BuildXmlTools();  // frmEditorXmlTools.cpp
   // The design client area is 15765 by 10695 twips below the menu bar.
   resize(ui::TwipsToPixels(15765), ui::TwipsToPixels(10695) + menuBar()->sizeHint().height());
 }
@@ -273,7 +275,9 @@ void frmEditor::BuildControls() {
   Place(fraChars, 360, 7800, 12975, 1095);
   lblText = label(fraChars, "lblText", "Text:");
   Place(lblText, 120, 240, 615, 255);
-  txtCharacters = line(fraChars, "txtCharacters");
+  txtCharacters = new QPlainTextEdit(fraChars);  // several lines, vertical scroll bar
+  name(txtCharacters, "txtCharacters");
+  txtCharacters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(txtCharacters, 720, 240, 11775, 615);
 
   // Page 2: the route list.
@@ -316,11 +320,7 @@ void frmEditor::BuildControls() {
   setStatusBar(StatusBar1);
 
   connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-  connect(RichTextBox1->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
-    // The unsaved-edit warning follows the document's real modified state.
-    FileEdited = changed;
-    if (changed) FileSaved = false;
-  });
+  ConnectEditorDocument();
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }

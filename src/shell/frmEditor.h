@@ -17,13 +17,17 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
 class QTreeWidget;
 class FlexGrid;
+class RouteListTab;
 class TabPages;
+class XmlTreeTab;
+class dlgSearch;
 
 class frmEditor : public QMainWindow {
   Q_OBJECT
@@ -94,7 +98,7 @@ class frmEditor : public QMainWindow {
   QPushButton* Command4 = nullptr;
   QGroupBox* fraChars = nullptr;
   QLabel* lblText = nullptr;
-  QLineEdit* txtCharacters = nullptr;
+  QPlainTextEdit* txtCharacters = nullptr;
   // page 2: the route list
   QGroupBox* Frame5 = nullptr;
   FlexGrid* VSFG1 = nullptr;
@@ -171,6 +175,18 @@ class frmEditor : public QMainWindow {
   void mnuExit_Click();
   void mnuRWPath_Click();
   void Text1_Change();
+  // ---- XML tools (frmEditorXmlTools.cpp) ---------------------------------------------
+  // The tab change: shows the chosen page; builds the tree on the tree page; reloads the
+  // route list on the route page.
+  void SSTab1_Click(int previousTab);
+  void Command1_Click();  // Highlight XML / plain text
+  void mnuFind_Click();   // the search and replace dialog, modeless
+  // The tree tab (XmlTreeTab holds its state).
+  void ClearCurrentFile(const std::string& path);
+  void LoadXMLFile();
+  XmlTreeTab* TreeTab() const { return treeTab_; }
+  RouteListTab* RouteList() const { return routeList_; }
+  dlgSearch* SearchDialog() const;
   // A mouse button pressed in one of the text boxes (x, y in the box's pixels).
   void RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at);
   void RTB2_MouseDown(Qt::MouseButton button, const QPoint& at);
@@ -186,6 +202,10 @@ class frmEditor : public QMainWindow {
   frmEditor();
   void BuildControls();
   void BuildMenus();  // frmEditorMenus.cpp
+  void BuildXmlTools();  // frmEditorXmlTools.cpp
+  // Follows the modified state of the editor box's document (again after colouring
+  // gives the box a new document).
+  void ConnectEditorDocument();
   QAction* AddEntry(QMenu* menu, const std::string& name, const QString& caption,
                     const QKeySequence& shortcut, void (frmEditor::*handler)());
   QMenu* AddMenu(const std::string& name, const QString& caption);
@@ -221,6 +241,8 @@ class frmEditor : public QMainWindow {
   std::map<std::string, QMenu*> menus_;
   QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
   std::unique_ptr<QPrinter> printer_;
+  XmlTreeTab* treeTab_ = nullptr;
+  RouteListTab* routeList_ = nullptr;
   bool closing_ = false;   // the shutdown sequence passed; the close goes through
   bool loaded_ = false;
 };

@@ -26,6 +26,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "shell/frmEditor.h"
+#include "shell/XmlTreeTab.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ void frmEditor::mnuOpenRS_Click() {
   RichTextBox1->clear();
   Text1->clear();
   Label2->clear();
+  ClearCurrentFile(WorkPath + "xml");
 
   for (;;) {
     TreeBuilt = false;
@@ -293,6 +295,10 @@ void frmEditor::mnuXML_Click() {
   std::string text;
   Step([&] { ReadTextFile(work, text); });
   SetEditorText(text);
+  // 10: the tree of this file, read at once.
+  TreeTab()->SelectedNode = NewEmptyNode();
+  TreeTab()->TreeFilePath = WorkPath + "xml";
+  LoadXMLFile();
   openFile_ = {CurrentFile, stem, extension, false};
   ResetModified();
   FileSaved = false;

@@ -57,7 +57,7 @@ const EntryRow kEntries[] = {
     {"mnuFiles", "mnuInc", "Incremental Backup", "Ctrl+I", kHidden, nullptr},
     {"mnuFiles", "mnuExit", "Exit", "Ctrl+E", 0, &frmEditor::mnuExit_Click},
 
-    {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", 0, nullptr},
+    {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", 0, &frmEditor::mnuFind_Click},
     {"mnuSearch", "mnuFindMult", "Find in Multiple Files", "", 0, nullptr},
 
     {"mnuConv", "mnuDDS", "Convert .TgPcDx to .dds", "", kDisabled, nullptr},

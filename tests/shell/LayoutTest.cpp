@@ -1,6 +1,7 @@
 // The main window's layout pass, in twips.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTreeWidget>
 

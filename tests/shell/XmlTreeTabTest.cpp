@@ -208,12 +208,12 @@ TEST(XmlTreeTab, AFileThatDoesNotParseClearsTheTreeAndSaysSo) {
   EXPECT_EQ(f.tab->ItemCount(), 0);
   EXPECT_EQ(f.c.trevwContents->topLevelItemCount(), 0);
   EXPECT_EQ(f.tab->TreeFilePath, "");
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "File not found");  // no working copy at all
-    f.treeBuilt = false;
-    f.tab->ShowTreePage(f.treeBuilt, "Missing.");
-  }
+  // No working copy at all (nothing opened yet): the tree is cleared without a message.
+  f.Open(kFixture);
+  f.treeBuilt = false;
+  f.tab->ShowTreePage(f.treeBuilt, "Missing.");
+  EXPECT_EQ(f.tab->ItemCount(), 0);
+  EXPECT_EQ(f.c.trevwContents->topLevelItemCount(), 0);
 }
 
 TEST(XmlTreeTab, FindStopsAtTheChosenMatch) {
