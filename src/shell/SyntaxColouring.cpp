@@ -316,6 +316,7 @@ QTextDocument* NewDocumentLike(QTextEdit* box) {
 // content counts as changed: the box reports its text changed and modified, as a
 // rewrite of the content does.
 void SwapInDocument(QTextEdit* box, QTextDocument* built, bool undo) {
+  built->setModified(false);  // reported below, once the window follows this document
   box->setDocument(built);
   if (g_documentReplaced) g_documentReplaced(box);
   built->setUndoRedoEnabled(undo);

@@ -1,0 +1,169 @@
+// The main window's XML tools in place: the tree tab after each kind of open, the
+// Highlight XML button on the editor box, the search dialog, and the route list tab
+// opening a route's file with the opener of its kind.
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/Dialogs.h"
+#include "shell/EditorFixture.h"
+#include "shell/RouteListTab.h"
+#include "shell/XmlTreeTab.h"
+#include "shell/dlgSearch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Sample(const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"7\">\r\n"
+         "\t<Record>\r\n"
+         "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
+         "\t</Record>\r\n"
+         "</cRecordSet>\r\n";
+}
+
+class EditorXmlToolsTest : public EditorTest {
+ protected:
+  EditorXmlToolsTest() {
+    StandardProgram();
+    DontAskOnExit = true;
+  }
+  std::vector<std::string> TreeLabels(frmEditor& e) {
+    std::vector<std::string> labels;
+    for (long i = 1; i <= e.TreeTab()->ItemCount(); ++i) {
+      labels.push_back(cp1252::FromQString(e.TreeTab()->Item(i)->text(0)));
+    }
+    return labels;
+  }
+};
+
+using Labels = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(EditorXmlToolsTest, TheTreeTabReadsTheOpenFileOnceAndAnXmlOpenReadsItAtOnce) {
+  frmEditor& e = StartEditor();
+  const fs::path bin = Sim() / "Content" / "Routes" / "R1" / "Route.bin";
+  MakeBinary(bin, Sample("First"));
+  {
+    ui::Script script;
+    script.File(Internal(bin));
+    e.mnuOpenRS_Click();
+  }
+  EXPECT_FALSE(e.TreeBuilt);
+  EXPECT_EQ(e.TreeTab()->ItemCount(), 0);
+  e.SSTab1->SetTab(1);
+  EXPECT_TRUE(e.TreeBuilt);
+  EXPECT_EQ(TreeLabels(e), (Labels{"cRecordSet", "Record", "Name"}));
+  EXPECT_TRUE(e.Frame2->isVisibleTo(e.SSTab1->Page(1)));
+
+  // Opening an XML file reads its tree at once.
+  const fs::path xml = Sim() / "Content" / "Routes" / "R1" / "Other.xml";
+  TempFolders::WriteFile(xml, "<a><b/><c><d/></c></a>");
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  EXPECT_EQ(TreeLabels(e), (Labels{"a", "b", "c", "d"}));
+  e.TreeTab()->trevwContents_NodeClick(e.TreeTab()->Item(4));
+  EXPECT_EQ(e.TreeTab()->SelectedNode->NodeKey(), "nod4");
+}
+
+TEST_F(EditorXmlToolsTest, HighlightColoursTheEditorAndTheSavedFileStaysPlainText) {
+  frmEditor& e = StartEditor();
+  const fs::path xml = Sim() / "Data.xml";
+  TempFolders::WriteFile(xml, Sample("Plain"));
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  const std::string before = e.EditorText();
+  e.Command1->click();
+  EXPECT_EQ(e.Command1->text(), cp1252::ToQString(LanguageText(311)));
+  QTextCursor c(e.RichTextBox1->document());
+  c.setPosition(2);
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 192));
+  EXPECT_EQ(e.EditorText(), before);
+  // The modified state of the new document is followed as before.
+  EXPECT_TRUE(e.FileEdited);
+  e.RichTextBox1->document()->setModified(false);
+  EXPECT_FALSE(e.FileEdited);
+  e.RichTextBox1->document()->setModified(true);
+  EXPECT_TRUE(e.FileEdited);
+
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuSavexml_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(xml), Sample("Plain"));
+  e.Command1->click();
+  EXPECT_EQ(e.Command1->text(), cp1252::ToQString(LanguageText(62)));
+}
+
+TEST_F(EditorXmlToolsTest, TheFindCommandShowsOneModelessSearchDialogOnTheEditor) {
+  frmEditor& e = StartEditor();
+  e.SetEditorText("alpha beta alpha");
+  e.Entry("mnuFind")->trigger();
+  dlgSearch* dialog = e.SearchDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
+  e.mnuFind_Click();
+  EXPECT_EQ(e.SearchDialog(), dialog);
+  dialog->Text2->setPlainText("ALPHA");
+  dialog->Command4_Click();
+  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 0);
+  dialog->Command4_Click();
+  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 11);
+  dialog->OKButton_Click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(e.SearchDialog(), nullptr);
+}
+
+TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
+  frmEditor& e = StartEditor();
+  TempFolders::WriteFile(Program() / "Reports" / "RouteIndex.csv", "R1,Coast Line\r\nR2,Ash Valley\r\n");
+  const fs::path folder = Sim() / "Content" / "Routes" / "R1";
+  MakeBinary(folder / "Scenery.bin", Sample("FromBinary"));
+  TempFolders::WriteFile(folder / "RouteProperties.xml", Sample("FromXml"));
+  TempFolders::WriteFile(folder / "Notes.txt", "plain notes\r\n");
+  TempFolders::WriteFile(folder / "Sky.TgPcDx", "texture");
+
+  struct Case {
+    const char* file;
+    const char* shows;  // text the editor shows afterwards; nullptr: nothing opened
+  };
+  const Case cases[] = {{"Scenery.bin", "FromBinary"},
+                        {"RouteProperties.xml", "FromXml"},
+                        {"Notes.txt", "plain notes"},
+                        {"Sky.TgPcDx", nullptr}};
+  for (const Case& c : cases) {
+    e.mnuClear_Click();
+    e.SSTab1->SetTab(2);
+    ASSERT_EQ(e.VSFG1->Rows(), 3);
+    EXPECT_EQ(e.VSFG1->TextMatrix(2, 0), "Coast Line");  // sorted by name
+    e.VSFG1->Select(2, 0);
+    {
+      ui::Script script;
+      script.File(Internal(folder / c.file));
+      // A text file is no XML: the tree tab says it has no tree for it.
+      if (std::string(c.file) == "Notes.txt") script.Answer(ui::vbOK, "could not be built");
+      e.Command8->click();
+    }
+    EXPECT_EQ(e.SSTab1->Tab(), 0) << c.file;
+    EXPECT_FALSE(OpenWithoutDialog);
+    if (c.shows) {
+      EXPECT_NE(e.EditorText().find(c.shows), std::string::npos) << c.file;
+    } else {
+      EXPECT_EQ(e.EditorText(), "") << c.file;  // the texture opener is not there yet
+      EXPECT_EQ(CurrentFile, Internal(folder / c.file));
+    }
+  }
+}
