@@ -1,57 +1,75 @@
-// Times the XML tools of the editor on a generated simulator XML of about 20 MB: the
-// node tree and its tree view, colouring and making plain again, and Replace All.
+// Times the editor's XML tools on a generated simulator XML of about 20 MB (the size in
+// MB may be given as the first argument): the node tree and its tree view, colouring
+// the editor box and making it plain again, and Replace All. For each step it prints
+// the time taken and the longest stretch during which window events could not run.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/SharedState.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "shell/SyntaxColouring.h"
-#include "shell/clsXMLParse.h"
+#include "shell/XmlTreeTab.h"
+#include "shell/dlgSearch.h"
 
 namespace {
 
 // A file in the converter's layout: one element per line, TAB indentation, CR LF.
+// Entities come in records of 1,000 so that no element has more children than the
+// tree's 16-bit child count holds.
 std::string GenerateXml(size_t targetBytes) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                     "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
-                    "d:version=\"1.0\" d:id=\"38462304\">\r\n\t<Record>\r\n";
+                    "d:version=\"1.0\" d:id=\"38462304\">\r\n";
   long n = 0;
   while (xml.size() < targetBytes) {
-    ++n;
-    xml += "\t\t<cDynamicEntity d:id=\"" + std::to_string(100000 + n) + "\">\r\n";
-    xml += "\t\t\t<Name d:type=\"cDeltaString\">Wagon " + std::to_string(n) + "</Name>\r\n";
-    xml += "\t\t\t<!-- position of wagon " + std::to_string(n) + " -->\r\n";
-    xml += "\t\t\t<Position d:type=\"sFloat32\" d:alt_encoding=\"000000000000F03F\" "
-           "d:precision=\"string\">" + std::to_string(n % 997) + ".25</Position>\r\n";
-    xml += "\t\t\t<Note d:type=\"cDeltaString\">speed = 40 &amp; limit</Note>\r\n";
-    xml += "\t\t\t<Flags>\r\n\t\t\t\t<e d:type=\"bool\">1</e>\r\n\t\t\t\t<e d:type=\"bool\">0</e>\r\n"
-           "\t\t\t</Flags>\r\n";
-    xml += "\t\t</cDynamicEntity>\r\n";
+    xml += "\t<Record>\r\n";
+    for (int i = 0; i < 1000 && xml.size() < targetBytes; ++i) {
+      ++n;
+      const std::string id = std::to_string(n);
+      xml += "\t\t<cDynamicEntity d:id=\"" + std::to_string(100000 + n) + "\">\r\n";
+      xml += "\t\t\t<Name d:type=\"cDeltaString\">Wagon " + id + "</Name>\r\n";
+      xml += "\t\t\t<!-- position of wagon " + id + " -->\r\n";
+      xml += "\t\t\t<Position d:type=\"sFloat32\" d:alt_encoding=\"000000000000F03F\" "
+             "d:precision=\"string\">" + std::to_string(n % 997) + ".25</Position>\r\n";
+      xml += "\t\t\t<Note d:type=\"cDeltaString\">speed = 40 &amp; limit</Note>\r\n";
+      xml += "\t\t\t<Flags>\r\n\t\t\t\t<e d:type=\"bool\">1</e>\r\n"
+             "\t\t\t\t<e d:type=\"bool\">0</e>\r\n\t\t\t</Flags>\r\n";
+      xml += "\t\t</cDynamicEntity>\r\n";
+    }
+    xml += "\t</Record>\r\n";
   }
-  xml += "\t</Record>\r\n</cRecordSet>\r\n";
+  xml += "</cRecordSet>\r\n";
   return xml;
 }
 
 // The longest stretch during which window events could not run, measured by a timer
-// that fires every 10 ms while events are processed.
+// that fires every 10 ms while they do.
 class FreezeMeter {
  public:
   FreezeMeter() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      worst_ = std::max(worst_, since_.restart());
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
     timer_.start(10);
     since_.start();
   }
-  void Reset() { worst_ = 0; since_.restart(); }
+  void Reset() {
+    ui::DoEvents();
+    worst_ = 0;
+    since_.restart();
+  }
   long long WorstMs() { return std::max(worst_, since_.elapsed()); }
 
  private:
@@ -60,54 +78,105 @@ class FreezeMeter {
   long long worst_ = 0;
 };
 
-double Seconds(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+class Step {
+ public:
+  Step(const char* name, FreezeMeter& meter) : name_(name), meter_(meter) {
+    meter_.Reset();
+    timer_.start();
+  }
+  ~Step() {
+    const double seconds = static_cast<double>(timer_.nsecsElapsed()) / 1e9;
+    std::printf("%-34s %7.2f s   longest without events %5lld ms\n", name_, seconds, meter_.WorstMs());
+    std::fflush(stdout);
+  }
+
+ private:
+  const char* name_;
+  FreezeMeter& meter_;
+  QElapsedTimer timer_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  size_t megabytes = argc > 1 ? std::stoul(argv[1]) : 20;
-  QTemporaryDir dir;
-  const std::string xml = GenerateXml(megabytes * 1024 * 1024);
-  const QString nativePath = dir.filePath("big.xml");
-  {
-    QFile f(nativePath);
-    f.open(QIODevice::WriteOnly);
-    f.write(xml.data(), static_cast<qint64>(xml.size()));
-  }
-  std::printf("file: %.1f MB\n", static_cast<double>(xml.size()) / 1048576.0);
+  const size_t megabytes = argc > 1 ? std::stoul(argv[1]) : 20;
 
-  QElapsedTimer t;
-  t.start();
-  clsXMLParse parser;
-  ParseXmlFile(paths::ToInternal(nativePath), parser, [] { ui::DoEvents(); });
-  std::printf("node tree built: %.2f s\n", Seconds(t));
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "veldane-bench-xml";
+  std::filesystem::create_directories(home / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(home));
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+
+  const std::string xml = GenerateXml(megabytes * 1024 * 1024);
+  {
+    std::ofstream out(home / "TempFiles" / "Big.xml", std::ios::binary);
+    out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+  }
+  std::printf("generated XML: %.1f MB, %zu lines\n", static_cast<double>(xml.size()) / 1048576.0,
+              static_cast<size_t>(std::count(xml.begin(), xml.end(), '\n')));
+
+  FreezeMeter meter;
+  QWidget window;
+  window.resize(1200, 800);
+  XmlTreeControls c;
+  c.window = &window;
+  c.trevwContents = new QTreeWidget(&window);
+  c.trevwContents->resize(600, 700);
+  c.fraAttribs = new QWidget(&window);
+  c.lblNames = new QLabel(&window);
+  c.lstAttributes = new QListWidget(&window);
+  c.lblValue = new QLabel(&window);
+  c.txtAttributeValue = new QLineEdit(&window);
+  c.fraChars = new QWidget(&window);
+  c.lblText = new QLabel(&window);
+  c.txtCharacters = new QPlainTextEdit(&window);
+  c.Text2 = new QLineEdit(&window);
+  c.Command2 = new QPushButton(&window);
+  c.Command3 = new QPushButton(&window);
+  c.Command4 = new QPushButton(&window);
+  auto* tab = new XmlTreeTab(c);
+  window.show();
+  {
+    Step step("node tree and tree view built", meter);
+    bool built = false;
+    tab->ShowTreePage(built, "Big.");
+  }
+  std::printf("  tree items: %ld\n", tab->ItemCount());
 
   QTextEdit box;
+  box.setAcceptRichText(false);
+  box.setLineWrapMode(QTextEdit::NoWrap);
+  box.setFont(QFont("Courier New", 10));
   box.resize(1000, 700);
   box.show();
-  t.restart();
-  box.setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
-  std::printf("text box filled: %.2f s\n", Seconds(t));
-
-  t.restart();
-  const auto marks = syntax::ComputeColourSlots(box.toPlainText());
-  std::printf("colour marks computed: %.2f s (%zu)\n", Seconds(t), marks.size());
-  FreezeMeter meter;
-  ui::DoEvents();
-  meter.Reset();
-  t.restart();
-  box.hide();
-  syntax::ColourRange(&box, 0, box.document()->characterCount() - 1, syntax::kHighlightColours);
-  ui::DoEvents();
-  box.show();
-  ui::DoEvents();
-  std::printf("coloured: %.2f s (longest without events %lld ms)\n", Seconds(t), meter.WorstMs());
-
-  t.restart();
-  syntax::MakePlain(&box);
-  std::printf("made plain: %.2f s\n", Seconds(t));
+  {
+    Step step("editor box filled", meter);
+    box.setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
+    ui::DoEvents();
+  }
+  QPushButton command1(QString::fromLatin1(LanguageText(62).c_str()));
+  {
+    Step step("coloured (Highlight XML)", meter);
+    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
+    ui::DoEvents();
+  }
+  {
+    Step step("made plain again", meter);
+    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
+    ui::DoEvents();
+  }
+  dlgSearch search(&box);
+  search.Text2->setPlainText("Wagon");
+  search.Text3->setPlainText("Coach");
+  {
+    Step step("Replace All (Wagon -> Coach)", meter);
+    search.Command6_Click();
+    ui::DoEvents();
+  }
+  std::printf("  occurrences left: %lld\n",
+              static_cast<long long>(box.document()->toRawText().count(QStringLiteral("Wagon"))));
+  std::filesystem::remove_all(home);
   return 0;
 }

@@ -357,6 +357,8 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   // colours, the text after the range as it was. Window events run between pieces.
   QTextDocument* built = NewDocumentLike(box);
   QTextCursor out(built);
+  // One edit for the whole build: the cursor then does not lay out each line it writes.
+  out.beginEditBlock();
   if (start > 0) {
     QTextCursor before(document);
     before.setPosition(start, QTextCursor::KeepAnchor);
@@ -381,6 +383,7 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
     after.setPosition(end, QTextCursor::KeepAnchor);
     out.insertFragment(after.selection());
   }
+  out.endEditBlock();
   SwapInDocument(box, built, document->isUndoRedoEnabled());
   return last;
 }
@@ -402,13 +405,32 @@ void ColourSelection(QTextEdit* box, const ColourTable& colours) {
 }
 
 void MakePlain(QTextEdit* box) {
-  QTextDocument* built = NewDocumentLike(box);
-  built->setPlainText(box->document()->toPlainText());
+  if (g_busy) return;
+  g_busy = true;
+  struct Done {
+    ~Done() { g_busy = false; }
+  } done;
+  const InputBlocker blocker;
+
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
   QTextCharFormat plain;
   plain.setFontPointSize(11);
-  QTextCursor all(built);
-  all.select(QTextCursor::Document);
-  all.setCharFormat(plain);
+  // The plain text goes into a new document a piece at a time, window events running
+  // between pieces.
+  QTextDocument* built = NewDocumentLike(box);
+  QTextCursor out(built);
+  const std::function<void()> pump = [] { ui::DoEvents(); };
+  Pacer pacer(pump);
+  constexpr qsizetype kPiece = 256 * 1024;
+  out.beginEditBlock();
+  for (qsizetype from = 0; from < text.size(); from += kPiece) {
+    out.insertText(text.mid(from, kPiece), plain);
+    pacer.Tick();
+  }
+  out.setCharFormat(plain);
+  out.endEditBlock();
   SwapInDocument(box, built, box->document()->isUndoRedoEnabled());
   box->setCurrentCharFormat(plain);
 }

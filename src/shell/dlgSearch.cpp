@@ -191,7 +191,7 @@ void dlgSearch::Command6_Click() {
     caret.setPosition(match.selectionStart());
     caret.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
     caret.insertText(with);
-    if (sincePause.elapsed() >= 40) {
+    if (sincePause.elapsed() >= 20) {
       caret.endEditBlock();
       ui::DoEvents();
       sincePause.restart();
