@@ -1,0 +1,18 @@
+#pragma once
+// Random identifiers for new blueprint entries, consists and records. All of them come
+// from one generator that is seeded once per run, so identifiers drawn in the same
+// moment differ (a generator re-seeded from the clock on every draw repeats itself
+// within the clock's tick).
+#include <string>
+
+// The next random fraction x with 0 <= x < 1.
+double RandomFraction();
+
+// The two forms of identifier the simulator's files use:
+//  - NineDigits: 100000000 to 999999999, written with nine digits;
+//  - EightDigitsSpaced: 10000000 to 29999999, written as a space and eight digits (the
+//    form a number takes when the sign position is kept).
+enum class RandomIdForm { NineDigits, EightDigitsSpaced };
+
+// A new identifier in the given form.
+std::string NewRandomIdentifier(RandomIdForm form = RandomIdForm::NineDigits);

@@ -1,0 +1,90 @@
+#include "platform/DirListBox.h"
+
+#include <QDir>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+
+namespace ui {
+
+namespace {
+// Ancestors of an internal path, from the drive root ("Z:\") to the path itself.
+std::vector<std::string> Ancestors(const std::string& path) {
+  std::vector<std::string> out;
+  size_t pos = path.find('\\');
+  if (pos == std::string::npos) {
+    out.push_back(path);
+    return out;
+  }
+  out.push_back(path.substr(0, pos + 1));
+  while ((pos = path.find('\\', pos + 1)) != std::string::npos) out.push_back(path.substr(0, pos));
+  if (path.size() > out.back().size() && path != out.front()) out.push_back(path);
+  return out;
+}
+}  // namespace
+
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    SetPath(cp1252::FromQString(item->data(Qt::UserRole).toString()));
+  });
+}
+
+void DirListBox::SetPath(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 3 && p.back() == '\\') p.pop_back();
+  path_ = p;
+  Fill();
+  if (OnChange) OnChange();
+}
+
+void DirListBox::Fill() {
+  clear();
+  const std::vector<std::string> ancestors = Ancestors(path_);
+  int depth = 0;
+  for (const std::string& a : ancestors) {
+    const std::string name = depth == 0 ? a : paths::NameOf(a);
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
+    item->setData(Qt::UserRole, cp1252::ToQString(a));
+    ++depth;
+  }
+  if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
+  std::vector<std::string> subfolders;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
+  }
+  std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
+    return cp1252::ToQString(a).compare(cp1252::ToQString(b), Qt::CaseInsensitive) < 0;
+  });
+  for (const std::string& name : subfolders) {
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
+    item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
+  }
+}
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
+#ifdef _WIN32
+  for (const QFileInfo& drive : QDir::drives()) addItem(drive.path().left(2).toLower());
+#else
+  addItem("z:");
+#endif
+}
+
+std::string DriveListBox::Drive() const { return cp1252::FromQString(currentText()); }
+
+void DriveListBox::SetDrive(const std::string& drive) {
+  const QString d = cp1252::ToQString(drive).toLower();
+  int index = findText(d, Qt::MatchFixedString);
+  if (index < 0) {
+    addItem(d);
+    index = count() - 1;
+  }
+  setCurrentIndex(index);
+}
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+// Every window exists at most once: it is created (its load runs) on first use, shown
+// modeless or modal as its opener decides, and unloaded (destroyed) by its own close.
+// Showing a window that is already open only brings it forward.
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+template <class W>
+QPointer<W>& WindowSlot() {
+  static QPointer<W> slot;
+  return slot;
+}
+
+// The open instance of W, or nullptr.
+template <class W>
+W* OpenWindow() {
+  return WindowSlot<W>().data();
+}
+
+// The one instance of W, created when none is open. The window is destroyed when it
+// closes, so the next use creates (and loads) it again.
+template <class W>
+W* LoadWindow() {
+  QPointer<W>& slot = WindowSlot<W>();
+  if (!slot) {
+    W* window = new W();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    slot = window;
+  }
+  return slot.data();
+}
+
+// Shows the window modeless (created when needed) and returns at once.
+template <class W>
+W* ShowModeless() {
+  W* window = LoadWindow<W>();
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+// Shows `window` modal and returns when it has closed. A window already visible
+// modeless is only brought forward (the windowing layer refuses to make an open
+// window modal).
+inline void RunModal(QWidget* window) {
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+    return;
+  }
+  QPointer<QWidget> guard(window);
+  window->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  window->show();
+  if (guard) loop.exec();
+}
+
+// Creates (when needed) and shows the window modal; returns when it has closed.
+template <class W>
+void ShowModal() {
+  RunModal(LoadWindow<W>());
+}
+
+}  // namespace ui

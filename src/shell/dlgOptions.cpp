@@ -1,0 +1,44 @@
+#include "shell/dlgOptions.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/Ui.h"
+
+namespace {
+const char* const kCaptions[7] = {"Language:",         "PDF Reader",      "PreLoad folder",
+                                  "Rail Works",        "Rail Works Backup", "Graphics Editor",
+                                  "Graphics Viewer"};
+}
+
+dlgOptions::dlgOptions(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Current Options Settings");
+  setFixedSize(ui::TwipsToPixels(9600), ui::TwipsToPixels(3900));
+  int top = 240;
+  for (int i = 0; i < 7; ++i) {
+    Label2[i] = new QLabel(kCaptions[i], this);
+    Label1[i] = new QLabel(this);
+    Label1[i]->setTextFormat(Qt::PlainText);
+    ui::PlaceTwips(Label2[i], 240, top, 1800, 300);
+    ui::PlaceTwips(Label1[i], 2160, top, 7200, 300);
+    if (i != 4) top += 390;  // the hidden backup row takes no room
+  }
+  // The backup folder has no entry the user can reach; its row stays hidden.
+  Label2[4]->setVisible(false);
+  Label1[4]->setVisible(false);
+  OKButton = new QPushButton("&Exit", this);
+  ui::PlaceTwips(OKButton, 4200, top + 120, 1215, 375);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  Form_Load();
+}
+
+void dlgOptions::Form_Load() {
+  const std::string* values[7] = {&LanguageName,  &PdfReaderPath,     &PreloadFolder,
+                                  &SimulatorPath, &BackupFolder,      &TextureEditorPath,
+                                  &TextureViewerPath};
+  for (int i = 0; i < 7; ++i) Label1[i]->setText(cp1252::ToQString(*values[i]));
+}
+
+void dlgOptions::OKButton_Click() { close(); }

@@ -1,0 +1,44 @@
+#include "shell/dlgTime.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/Language.h"
+#include "foundation/TimeText.h"
+#include "platform/Cp1252.h"
+#include "platform/Ui.h"
+
+dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Convert RailSimulator Time to Hrs/Mins");
+  setFixedSize(ui::TwipsToPixels(6030), ui::TwipsToPixels(2115));
+  Label1 = new QLabel("Enter Time:-", this);
+  ui::PlaceTwips(Label1, 600, 360, 1095, 375);
+  Text1 = new QLineEdit(this);
+  ui::PlaceTwips(Text1, 1800, 360, 3735, 375);
+  Text2 = new QLineEdit(this);
+  ui::PlaceTwips(Text2, 1800, 840, 3735, 375);
+  OKButton = new QPushButton("Convert", this);
+  ui::PlaceTwips(OKButton, 1800, 1320, 1215, 375);
+  OKButton->setDefault(true);
+  CancelButton = new QPushButton("Exit", this);
+  ui::PlaceTwips(CancelButton, 3120, 1320, 1215, 375);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  Form_Load();
+}
+
+void dlgTime::Form_Load() {
+  setWindowTitle(cp1252::ToQString(LangText(420)));
+  Label1->setText(cp1252::ToQString(LangText(421)));
+  OKButton->setText(cp1252::ToQString(LangText(422)));
+  CancelButton->setText(cp1252::ToQString(LangText(9)));
+}
+
+void dlgTime::OKButton_Click() {
+  // A time beyond the conversion's range leaves the result box empty.
+  const auto text = ConvertSimulatorTime(cp1252::FromQString(Text1->text()));
+  Text2->setText(text ? cp1252::ToQString(*text) : QString());
+}
+
+void dlgTime::CancelButton_Click() { close(); }
