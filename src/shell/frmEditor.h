@@ -187,6 +187,33 @@ class frmEditor : public QMainWindow {
   XmlTreeTab* TreeTab() const { return treeTab_; }
   RouteListTab* RouteList() const { return routeList_; }
   dlgSearch* SearchDialog() const;
+
+  // ---- settings and help (frmEditorSettings.cpp) ----------------------------------------
+  void mnuAcro_Click();
+  void mnuIRF_Click();
+  void mnuViewer_Click();
+  void mnuDont_Click();
+  void mnuNewVer_Click();
+  void mnuWarn_Click();
+  void mnuEdMax_Click();
+  void mnuLang_Click();
+  void mnuContents_Click();
+  void mnuVer_Click();
+  void mnuWeb_Click();
+  // The help document, and the home and version pages shipped beside the program.
+  static std::string HelpDocumentPath();
+  static std::string HomePageAddress();
+  static std::string VersionPageAddress();
+  // Starts the PDF reader with the command line and waits for its end; when empty, the
+  // reader runs as an outside program (tests put a recorder here so no reader starts).
+  static inline std::function<void(const std::string& commandLine)> RunHelpReader;
+
+  // ---- launchers (frmEditorLaunchers.cpp) ---------------------------------------------
+  // Runs the launcher of a menu entry: sets the mode values its tool window reads, shows
+  // the window, and runs its remaining steps.
+  void Launch(const std::string& entry);
+  // Whether the window of a launcher entry is built (its entry can be enabled).
+  static bool LauncherBuilt(const std::string& entry);
   // A mouse button pressed in one of the text boxes (x, y in the box's pixels).
   void RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at);
   void RTB2_MouseDown(Qt::MouseButton button, const QPoint& at);
@@ -206,6 +233,10 @@ class frmEditor : public QMainWindow {
   // Follows the modified state of the editor box's document (again after colouring
   // gives the box a new document).
   void ConnectEditorDocument();
+  void WireLaunchers();  // frmEditorLaunchers.cpp
+  // A program chooser of the Options menu; a cancelled dialog keeps `value`.
+  void ChooseProgram(const char* procedure, const std::string& filter, const std::string& title,
+                     std::string& value);
   QAction* AddEntry(QMenu* menu, const std::string& name, const QString& caption,
                     const QKeySequence& shortcut, void (frmEditor::*handler)());
   QMenu* AddMenu(const std::string& name, const QString& caption);

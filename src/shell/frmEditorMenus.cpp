@@ -10,7 +10,9 @@
 
 namespace {
 
-enum Flags : unsigned { kHidden = 1, kDisabled = 2, kCheckable = 4, kTicked = 8, kSeparator = 16 };
+enum Flags : unsigned {
+  kHidden = 1, kDisabled = 2, kCheckable = 4, kTicked = 8, kSeparator = 16, kSubmenu = 32
+};
 
 struct TopRow {
   const char* name;
@@ -26,15 +28,24 @@ struct EntryRow {
   void (frmEditor::*handler)();
 };
 
-// Top-level menus in the order of the menu bar.
+// Top-level menus in the order of the menu bar, and the one nested submenu (its row
+// names the menu that holds it).
 const TopRow kTopMenus[] = {
     {"mnuFiles", "&Files"},
     {"mnuSearch", "Search and Replace"},
     {"mnuConv", "Graphics Tools"},
+    {"mnuTools", "Route Building Tools"},
+    {"mnuLists", "Assets/Content"},
+    {"mnuScen", "Scenarios"},
+    {"mnuEB", "Packaging"},
+    {"mnuReports", "Reports"},
     {"mnuOpt", "Options"},
     {"mnuHelp", "Help"},
 };
 
+// Entries in design order. Launchers (frmEditorLaunchers.cpp) have no handler here:
+// they are wired to their window when it is built. A row flagged kSubmenu opens the
+// submenu of that name at its place.
 const EntryRow kEntries[] = {
     {"mnuFiles", "mnuOpenRS", "Open TS 2019 File", "Ctrl+O", 0, &frmEditor::mnuOpenRS_Click},
     {"mnuFiles", "mnuSaveRS", "SaveTS 2019 File", "Ctrl+S", kDisabled, &frmEditor::mnuSaveRS_Click},
@@ -70,18 +81,68 @@ const EntryRow kEntries[] = {
     {"mnuConv", "mnuTgpcdx", "TgPcDx/DDS Viewer", "", 0, nullptr},
     {"mnuConv", "mnuTime", "Convert RW time to hrs/mins", "", 0, nullptr},
 
+    {"mnuTools", "mnuDelRoute", "Check Routes or Scenarios", "", 0, nullptr},
+    {"mnuTools", "mnuCheckQD", "Check QD consists and fragments", "", 0, nullptr},
+    {"mnuTools", "mnuAddProv", "Edit Providers", "", 0, nullptr},
+    {"mnuTools", "mnuDRS", "Direct Route Setup", "", 0, nullptr},
+    {"mnuTools", "mnuRouteInfo", "Add Route Description", "", kHidden, nullptr},
+    {"mnuTools", "mnuMap", "Add Route Loading Picture", "", kHidden, nullptr},
+    {"mnuTools", "mnuMarkers", "Marker Files", "", kSubmenu, nullptr},
+    {"mnuMarkers", "mnuMultiMarker", "Convert  Marker files", "", 0, nullptr},
+    {"mnuMarkers", "mnuMkrDCSV", "Convert Markers Direct to DCSV", "", 0, nullptr},
+    {"mnuMarkers", "mnuCSV2DCSV", "Convert .csv Direct to DCSV", "", 0, nullptr},
+    {"mnuMarkers", "mnuMkRW", "Set Markers from WorldEditor", "", 0, nullptr},
+    {"mnuTools", "mnuDeveloper", "Set Up Developer Folders", "", 0, nullptr},
+    {"mnuTools", "mnuDevFolders", "Set Up Sub- Folders", "", kHidden, nullptr},
+    {"mnuTools", "mnuIdent", "Identify Object", "", 0, nullptr},
+    {"mnuTools", "mnuUUID", "Generate GUID/UUID", "", 0, nullptr},
+
+    {"mnuLists", "mnuAE", "Asset Editor", "", 0, nullptr},
+    {"mnuLists", "mnuAPEdit", "AP Assets Editor", "", 0, nullptr},
+    {"mnuLists", "mnuCnt", "Content Editor", "", 0, nullptr},
+    {"mnuLists", "mnuAPCont", "AP Content Editor", "", 0, nullptr},
+
+    {"mnuScen", "mnuClearTemp", "Clear Railworks\\Temp", "", 0, nullptr},
+    {"mnuScen", "mnuCorvistan", "Edit Scenarios", "", 0, nullptr},
+    {"mnuScen", "mnuEC", "Compare Consists", "", 0, nullptr},
+    {"mnuScen", "mnuBuildCon", "Build or Edit Consists", "", 0, nullptr},
+    {"mnuScen", "mnuBuildQD", "Build QD Consists or Fragments", "", 0, nullptr},
+    {"mnuScen", "mnuRollingStock", "View Rolling-stock list", "", 0, nullptr},
+
+    {"mnuEB", "mnuPackAss", "Package Assets", "", 0, nullptr},
+    {"mnuEB", "mnuReskin", "Package Reskins", "", 0, nullptr},
+    {"mnuEB", "mnuPack", "Package Route", "", 0, nullptr},
+    {"mnuEB", "mnuPackSce", "Package Scenarios", "", 0, nullptr},
+
+    {"mnuReports", "mnuCSV", "Open .csv Reports", "", 0, nullptr},
+    {"mnuReports", "mnuExcel", "Open Excel Reports", "", 0, nullptr},
+    {"mnuReports", "mnuTxt", "Open Reports", "", 0, nullptr},
+
     {"mnuOpt", "mnuClear", "Clear Screen", "", 0, &frmEditor::mnuClear_Click},
     {"mnuOpt", "mnuCTF", "Clear Temp Files", "", 0, &frmEditor::mnuCTF_Click},
-    {"mnuOpt", "mnuDont", "Don't ask on closing down", "", kCheckable, nullptr},
-    {"mnuOpt", "mnuNewVer", "Don't advise of new version on StartUp", "", kHidden | kDisabled | kCheckable | kTicked,
-     nullptr},
+    {"mnuOpt", "mnuDont", "Don't ask on closing down", "", kCheckable, &frmEditor::mnuDont_Click},
+    {"mnuOpt", "mnuNewVer", "Don't advise of new version on StartUp", "",
+     kHidden | kDisabled | kCheckable | kTicked, &frmEditor::mnuNewVer_Click},
+    {"mnuOpt", "mnuReadWrite", "Make all RW files Read/Write", "", 0, nullptr},
+    {"mnuOpt", "mnuSelRW", "Make files in Selected folder Read/Write", "", 0, nullptr},
+    {"mnuOpt", "mnuNoMarkers", "No Markers in Scenario Editor", "",
+     kHidden | kDisabled | kCheckable | kTicked, nullptr},
+    {"mnuOpt", "mnuAcro", "PDF Reader Path", "", 0, &frmEditor::mnuAcro_Click},
+    {"mnuOpt", "mnuQDPreload", "PreLoad Folder", "", 0, nullptr},
     {"mnuOpt", "mnuRWPath", "Railworks.exe  Path", "", 0, &frmEditor::mnuRWPath_Click},
-    {"mnuOpt", "mnuWarn", "Warn if Edit not saved", "", kCheckable, nullptr},
+    {"mnuOpt", "mnuRWB", "Railworks  Backup Path", "", kHidden, nullptr},
+    {"mnuOpt", "mnuSP", "Register SuperPicture2.ocx", "", 0, nullptr},
+    {"mnuOpt", "mnuLang", "Select Language", "", 0, &frmEditor::mnuLang_Click},
+    {"mnuOpt", "mnuEdMax", "Start with Editor Maximised", "", 0, &frmEditor::mnuEdMax_Click},
+    {"mnuOpt", "mnuIRF", "Texture Editor Path", "", 0, &frmEditor::mnuIRF_Click},
+    {"mnuOpt", "mnuViewer", "Viewer Path", "", 0, &frmEditor::mnuViewer_Click},
+    {"mnuOpt", "mnuPaths", "View All Paths", "", 0, nullptr},
+    {"mnuOpt", "mnuWarn", "Warn if Edit not saved", "", kCheckable, &frmEditor::mnuWarn_Click},
 
-    {"mnuHelp", "mnuContents", "Contents", "", 0, nullptr},
+    {"mnuHelp", "mnuContents", "Contents", "", 0, &frmEditor::mnuContents_Click},
     {"mnuHelp", "mnuAbout", "About", "", 0, &frmEditor::mnuAbout_Click},
-    {"mnuHelp", "mnuVer", "Check for Newer Version", "", 0, nullptr},
-    {"mnuHelp", "mnuWeb", "Go to My Web Site", "", 0, nullptr},
+    {"mnuHelp", "mnuVer", "Check for Newer Version", "", 0, &frmEditor::mnuVer_Click},
+    {"mnuHelp", "mnuWeb", "Go to My Web Site", "", 0, &frmEditor::mnuWeb_Click},
     {"mnuHelp", "mnuEmail", "Send me Email", "", 0, nullptr},
 
     // The right-click menu of the text boxes (not on the menu bar).
@@ -107,8 +168,15 @@ QAction* frmEditor::AddEntry(QMenu* menu, const std::string& name, const QString
   action->setObjectName(QString::fromStdString(name));
   action->setShortcut(shortcut);
   action->setProperty("built", handler != nullptr);
-  if (handler) connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  else action->setEnabled(false);
+  if (handler) {
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+      // A ticked entry's command flips the tick itself; undo the flip the click made.
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      (this->*handler)();
+    });
+  } else {
+    action->setEnabled(false);
+  }
   entries_[name] = action;
   return action;
 }
@@ -127,12 +195,19 @@ void frmEditor::BuildMenus() {
       entries_[row.name] = bar;
       continue;
     }
+    if (row.flags & kSubmenu) {
+      QMenu* sub = menu->addMenu(row.caption);
+      sub->setObjectName(row.name);
+      menus_[row.name] = sub;
+      continue;
+    }
     QAction* a = AddEntry(menu, row.name, row.caption, QKeySequence(row.shortcut), row.handler);
     if (row.flags & kCheckable) a->setCheckable(true);
     if (row.flags & kTicked) a->setChecked(true);
     if (row.flags & kDisabled) a->setEnabled(false);
     if (row.flags & kHidden) a->setVisible(false);
   }
+  WireLaunchers();
 }
 
 QAction* frmEditor::Entry(const std::string& name) const {

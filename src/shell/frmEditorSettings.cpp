@@ -1,0 +1,168 @@
+// The main window's Options commands (outside programs, switches, start maximised,
+// language) and the Help commands that open outside programs (help document, version
+// page, web site).
+#include <QAction>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/RegAPI.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "shell/Preferences.h"
+#include "shell/dlgLang.h"
+#include "shell/frmEditor.h"
+
+namespace {
+
+const char* const kModule = "frmEditor";
+
+// The file filter of a program chooser. Programs on this system need not end in
+// ".exe", so elsewhere than on Windows every file can be chosen as well.
+std::string ProgramFilter(const std::string& filter) {
+#ifdef _WIN32
+  return filter;
+#else
+  return filter + "|All files (*)|*";
+#endif
+}
+
+// Writes the preferences file; a file that cannot be written is reported and the
+// command goes on.
+void StorePreferences() {
+  try {
+    WritePreferences(Preference14Holder::MainWindow);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+  }
+}
+
+// Flips a ticked entry and its value: the value follows the tick as it was.
+void Toggle(QAction* entry, bool& value) {
+  if (entry && entry->isChecked()) {
+    entry->setChecked(false);
+    value = false;
+  } else {
+    if (entry) entry->setChecked(true);
+    value = true;
+  }
+}
+
+}  // namespace
+
+// ---- outside programs -------------------------------------------------------------------
+
+void frmEditor::ChooseProgram(const char* procedure, const std::string& filter,
+                              const std::string& title, std::string& value) {
+  CurrentProcedureName = procedure;
+  const std::string chosen = ui::OpenFileDialog(title, ProgramFilter(filter), "", value);
+  // A cancelled dialog keeps the program chosen before.
+  if (!chosen.empty()) value = chosen;
+}
+
+void frmEditor::mnuAcro_Click() {
+  ChooseProgram("mnuAcro_Click", "PDF Reader (*.exe)|*.exe", "Select your PDF Reader",
+                PdfReaderPath);
+}
+
+void frmEditor::mnuIRF_Click() {
+  ChooseProgram("mnuIRF_Click", "Graphics Editor (*.exe)|*.exe", "Select your Graphics Editor",
+                TextureEditorPath);
+}
+
+void frmEditor::mnuViewer_Click() {
+  ChooseProgram("mnuViewer_Click", "Viewer (*.exe)|*.exe", "Select your Graphics Viewer",
+                TextureViewerPath);
+}
+
+// ---- switches ------------------------------------------------------------------------------
+
+void frmEditor::mnuDont_Click() {
+  CurrentProcedureName = "mnuDont_Click";
+  Toggle(Entry("mnuDont"), DontAskOnExit);
+  StorePreferences();
+}
+
+void frmEditor::mnuNewVer_Click() {
+  Toggle(Entry("mnuNewVer"), NoNewVersionAdvice);
+  StorePreferences();
+}
+
+void frmEditor::mnuWarn_Click() { Toggle(Entry("mnuWarn"), WarnIfNotSaved); }
+
+void frmEditor::mnuEdMax_Click() {
+  CurrentProcedureName = "mnuEdMax_Click";
+  if (ui::MsgBox("Start with Editor Screen Maximised", ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
+    EditorWindowState = 2;
+    showMaximized();
+  } else {
+    EditorWindowState = 0;
+  }
+  StorePreferences();
+}
+
+// ---- language -----------------------------------------------------------------------------
+
+void frmEditor::mnuLang_Click() {
+  CurrentProcedureName = "mnuLang_Click";
+  dlgLang::ShowLanguage = [this](const std::string& language) { SetPanelText(3, language); };
+  ui::ShowModal<dlgLang>();
+  StoreGeometry();
+  StorePreferences();
+  LanguageFileName = "Lang_" + LanguageName + ".txt";
+  ui::DoEvents();
+  LoadLanguage(LanguageFileName);
+}
+
+// ---- help ----------------------------------------------------------------------------------
+
+std::string frmEditor::HelpDocumentPath() {
+  return paths::Join(paths::ProgramFolder(), "Veldane_Help.pdf");
+}
+
+std::string frmEditor::HomePageAddress() {
+  return paths::Join(paths::ProgramFolder(), "Web\\index.html");
+}
+
+std::string frmEditor::VersionPageAddress() {
+  return paths::Join(paths::ProgramFolder(), "Web\\downloads\\veldane_version.html");
+}
+
+void frmEditor::mnuContents_Click() {
+  CurrentProcedureName = "mnuContents_Click";
+  try {
+    if (PdfReaderPath.empty()) {
+      ui::MsgBox("Before you can read Help files, you must set up the path\r\n"
+                 "to your PDF Reader in the Options menu.",
+                 ui::vbExclamation);
+      return;
+    }
+    const std::string commandLine = "\"" + PdfReaderPath + "\" \"" + HelpDocumentPath() + "\"";
+    if (RunHelpReader) {
+      RunHelpReader(commandLine);
+    } else {
+      // The reader runs in the program folder; the wait lets the window go on working.
+      process::RunAndWait(commandLine, true, 1, paths::ProgramFolder());
+    }
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+  }
+  ui::DoEvents();
+}
+
+void frmEditor::mnuVer_Click() {
+  ui::MsgBox("Your Current Version is \r\nVersion " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
+                 std::to_string(VELDANE_VERSION_MINOR) + "." +
+                 std::to_string(VELDANE_VERSION_REVISION),
+             ui::vbInformation + ui::vbOKOnly);
+  OpenURL(VersionPageAddress());
+}
+
+void frmEditor::mnuWeb_Click() {
+  CurrentProcedureName = "mnuWeb_Click";
+  OpenURL(HomePageAddress());
+}
