@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 #include "foundation/Language.h"
@@ -19,6 +20,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
   Text1->setFont(font);
+  Text1->document()->setDocumentMargin(2);
   ui::PlaceTwips(Text1, 120, 360, 5775, 1815);
   OKButton = new QPushButton("&Close", this);
   ui::PlaceTwips(OKButton, 2400, 2280, 1215, 375);
