@@ -85,7 +85,6 @@ bool PreloadFolderSet() {
 // The rows in menu order.
 const Launcher kLaunchers[] = {
     {"mnuAP", "frmNewAP", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuFind", "dlgSearch", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
     {"mnuFindMult", "frmFolder5", nullptr, nullptr, true, false, false, nullptr, nullptr, nullptr},
     {"mnuTgpcdx", "frmGFX2", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
     {"mnuTime", "dlgTime", &Show<dlgTime>, &IsOpen<dlgTime>, false, true, false, nullptr, nullptr, nullptr},

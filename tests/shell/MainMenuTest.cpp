@@ -53,7 +53,7 @@ const MenuRow kMenu[] = {
     {"mnuFiles", "mnuInc", "Incremental Backup", "Ctrl+I", kHidden, 279, false},
     {"mnuFiles", "mnuExit", "Exit", "Ctrl+E", kShown, 9, true},
 
-    {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", kShown, 11, false},
+    {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", kShown, 11, true},
     {"mnuSearch", "mnuFindMult", "Find in Multiple Files", "", kShown, 337, false},
 
     {"mnuConv", "mnuDDS", "Convert .TgPcDx to .dds", "", kDisabled, 14, false},
