@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
   const std::string file = paths::ToInternal(scenario);
   const std::string workXml = paths::ToInternal(root / "work.xml");
 
-  std::printf("%-5s %12s %12s %12s %12s\n", "run", "open s", "convert s", "load s", "read bin s");
+  FreezeMeter meter;
+  std::printf("%-5s %12s %12s %12s %14s %12s\n", "run", "open s", "convert s", "load s", "load stall ms",
+              "read bin s");
   for (int run = 1; run <= runs; ++run) {
     auto t = Clock::now();
     const std::string bytes = ReadAll(scenario);
@@ -127,10 +130,12 @@ int main(int argc, char** argv) {
     const double convert = Seconds(t);
     const std::string xml = ReadAll(root / "work.xml");
 
+    meter.Reset();
     t = Clock::now();
     editor.SetEditorText(xml);
     QCoreApplication::processEvents();
     const double load = Seconds(t);
+    const long long stall = meter.WorstMs();
     editor.mnuClear_Click();
 
     t = Clock::now();
@@ -141,8 +146,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const double open = Seconds(t);
     if (editor.EditorText().size() != xml.size()) std::cerr << "the editor does not hold the whole text\n";
-    std::printf("%-5d %12.3f %12.3f %12.3f %12.4f   (%zu bytes read)\n", run, open, convert, load, read,
-                bytes.size());
+    std::printf("%-5d %12.3f %12.3f %12.3f %14lld %12.4f   (%zu bytes read)\n", run, open, convert, load,
+                stall, read, bytes.size());
     editor.mnuClear_Click();
   }
   frmEditor::Unload();

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -55,28 +55,6 @@ std::string GenerateXml(size_t targetBytes) {
   xml += "</cRecordSet>\r\n";
   return xml;
 }
-
-// The longest stretch during which window events could not run, measured by a timer
-// that fires every 10 ms while they do.
-class FreezeMeter {
- public:
-  FreezeMeter() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
-    timer_.start(10);
-    since_.start();
-  }
-  void Reset() {
-    ui::DoEvents();
-    worst_ = 0;
-    since_.restart();
-  }
-  long long WorstMs() { return std::max(worst_, since_.elapsed()); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer since_;
-  long long worst_ = 0;
-};
 
 class Step {
  public:

@@ -404,21 +404,10 @@ void ColourSelection(QTextEdit* box, const ColourTable& colours) {
   ui::DoEvents();
 }
 
-void MakePlain(QTextEdit* box) {
-  if (g_busy) return;
-  g_busy = true;
-  struct Done {
-    ~Done() { g_busy = false; }
-  } done;
+void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat& plain) {
   const InputBlocker blocker;
-
-  QString text = box->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
-  QTextCharFormat plain;
-  plain.setFontPointSize(11);
-  // The plain text goes into a new document a piece at a time, window events running
-  // between pieces.
+  // The text goes into a new document a piece at a time, window events running between
+  // pieces, so a large text never freezes the window.
   QTextDocument* built = NewDocumentLike(box);
   QTextCursor out(built);
   const std::function<void()> pump = [] { ui::DoEvents(); };
@@ -433,6 +422,22 @@ void MakePlain(QTextEdit* box) {
   out.endEditBlock();
   SwapInDocument(box, built, box->document()->isUndoRedoEnabled());
   box->setCurrentCharFormat(plain);
+}
+
+void MakePlain(QTextEdit* box) {
+  if (g_busy) return;
+  g_busy = true;
+  struct Done {
+    ~Done() { g_busy = false; }
+  } done;
+  const InputBlocker blocker;
+
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
+  QTextCharFormat plain;
+  plain.setFontPointSize(11);
+  FillBoxInPieces(box, text, plain);
 }
 
 namespace {

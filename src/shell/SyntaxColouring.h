@@ -1,4 +1,5 @@
 #pragma once
+#include <QTextCharFormat>
 // Colouring of the XML text in the editor's rich text boxes: tags in one colour,
 // attribute names and values in two others, comments in grey, and making the text plain
 // again.
@@ -68,6 +69,10 @@ void ColourSelection(QTextEdit* box, const ColourTable& colours);
 // The whole content of the box becomes its plain text again, in the box's own font at
 // 11 points.
 void MakePlain(QTextEdit* box);
+// Replaces the box's whole content by `text` in `format` (the document's default font
+// when empty), in a new document filled piece by piece, letting window events run
+// between pieces (for large texts). The content counts as changed, as any rewrite does.
+void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat& format = {});
 
 // The "Highlight XML" button: refuses GeoPcDx and TgPcDx files, then colours or makes
 // plain the editor box and, while the second window is open, the second box too. The

@@ -26,6 +26,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "shell/frmEditor.h"
+#include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
 
 namespace {
@@ -117,7 +118,11 @@ std::string frmEditor::BoxText(const QTextEdit* box) const {
 }
 
 void frmEditor::SetBoxText(QTextEdit* box, const std::string& text) {
-  box->setPlainText(ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
+  // A large file (a 20 MB scenario) is filled in piece by piece so the window keeps
+  // answering; the one-call fill freezes it for seconds.
+  constexpr size_t kLargeText = 1 << 20;
+  if (text.size() > kLargeText) syntax::FillBoxInPieces(box, ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
+  else box->setPlainText(ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
 }
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
