@@ -704,6 +704,52 @@ class Interpreter {
 
   // ---- commands ----
 
+  // A switch a command understands: given, it sets `*flag` to `value`; a switch with
+  // no flag is accepted and changes nothing here.
+  struct Switch {
+    const char* name;  // lower case, without the "/"
+    bool* flag = nullptr;
+    bool value = true;
+  };
+
+  // What a command makes of an argument that is not a switch: `taken` when the command
+  // used it itself, a refusal when the line cannot run; otherwise it is a name.
+  using OtherArg = std::function<std::string(const Arg&, bool& taken)>;
+
+  // Sorts a command's arguments, in order, into the names and the switches in `known`.
+  // Returns why the line cannot run (an unknown switch, or what `other` refuses),
+  // empty when every argument is understood.
+  static std::string SortArgs(const char* command, const std::string& rest,
+                              std::initializer_list<Switch> known, std::vector<std::string>& names,
+                              const OtherArg& other = {}) {
+    for (const Arg& a : SplitArgs(rest)) {
+      if (a.isSwitch) {
+        const std::string sw = Lower(a.text);
+        bool found = false;
+        for (const Switch& k : known) {
+          if (sw != k.name) continue;
+          found = true;
+          if (k.flag) *k.flag = k.value;
+        }
+        if (!found) return "the switch /" + a.text + " of " + command + " is not supported";
+        continue;
+      }
+      if (other) {
+        bool taken = false;
+        std::string refusal = other(a, taken);
+        if (!refusal.empty()) return refusal;
+        if (taken) continue;
+      }
+      names.push_back(a.text);
+    }
+    return {};
+  }
+
+  void SyntaxError(Streams& s) {
+    s.err += "The syntax of the command is incorrect.\r\n";
+    errorLevel_ = 1;
+  }
+
   void Echo(const std::string& rest, Streams& s) {
     if (rest.empty()) {
       s.out += std::string("ECHO is ") + (echoOn_ ? "on" : "off") + ".\r\n";
@@ -790,11 +836,7 @@ class Interpreter {
 
   void Md(const std::string& line, const std::string& rest, Streams& s) {
     const std::vector<Arg> args = SplitArgs(rest);
-    if (args.empty()) {
-      s.err += "The syntax of the command is incorrect.\r\n";
-      errorLevel_ = 1;
-      return;
-    }
+    if (args.empty()) return SyntaxError(s);
     errorLevel_ = 0;
     for (const Arg& a : args) {
       if (a.isSwitch) return Unsupported(line, "the switch /" + a.text + " of md is not supported");
@@ -830,21 +872,9 @@ class Interpreter {
   void Rd(const std::string& line, const std::string& rest, Streams& s) {
     bool sub = false, quiet = false;
     std::vector<std::string> targets;
-    for (const Arg& a : SplitArgs(rest)) {
-      if (!a.isSwitch) {
-        targets.push_back(a.text);
-        continue;
-      }
-      const std::string sw = Lower(a.text);
-      if (sw == "s") sub = true;
-      else if (sw == "q") quiet = true;
-      else return Unsupported(line, "the switch /" + a.text + " of rd is not supported");
-    }
-    if (targets.empty()) {
-      s.err += "The syntax of the command is incorrect.\r\n";
-      errorLevel_ = 1;
-      return;
-    }
+    if (const std::string refusal = SortArgs("rd", rest, {{"s", &sub}, {"q", &quiet}}, targets); !refusal.empty())
+      return Unsupported(line, refusal);
+    if (targets.empty()) return SyntaxError(s);
     if (sub && !quiet)
       return Unsupported(line, "rd /s without /q asks for a confirmation that a batch run cannot give");
     errorLevel_ = 0;
@@ -908,21 +938,13 @@ class Interpreter {
 
   void Copy(const std::string& line, const std::string& rest, Streams& s) {
     std::vector<std::string> names;
-    for (const Arg& a : SplitArgs(rest)) {
-      if (a.isSwitch) {
-        const std::string sw = Lower(a.text);
-        if (sw == "y" || sw == "-y" || sw == "b" || sw == "a" || sw == "v") continue;
-        return Unsupported(line, "the switch /" + a.text + " of copy is not supported");
-      }
-      if (a.text == "+" || (!a.quoted && a.text.find('+') != std::string::npos))
-        return Unsupported(line, "joining files with + is not supported");
-      names.push_back(a.text);
-    }
-    if (names.empty() || names.size() > 2) {
-      s.err += "The syntax of the command is incorrect.\r\n";
-      errorLevel_ = 1;
-      return;
-    }
+    const std::string refusal =
+        SortArgs("copy", rest, {{"y"}, {"-y"}, {"b"}, {"a"}, {"v"}}, names, [](const Arg& a, bool&) {
+          const bool joins = a.text == "+" || (!a.quoted && a.text.find('+') != std::string::npos);
+          return std::string(joins ? "joining files with + is not supported" : "");
+        });
+    if (!refusal.empty()) return Unsupported(line, refusal);
+    if (names.empty() || names.size() > 2) return SyntaxError(s);
     std::string srcFolder, mask;
     SourceParts(names[0], srcFolder, mask);
     std::vector<Entry> files;
@@ -937,19 +959,11 @@ class Interpreter {
     // Destination: a folder (existing, or written with a final "\"), a mask, or a file.
     const std::string destWritten = names.size() > 1 ? names[1] : std::string();
     std::string destFolder, destMask;
-    if (destWritten.empty()) {
-      destFolder = cwd_;
+    if (destWritten.empty() || destWritten.back() == '\\') {
+      destFolder = destWritten.empty() ? cwd_ : Absolute(destWritten);
       destMask = "*";
     } else {
-      const std::string abs = Absolute(destWritten);
-      const bool endsSlash = destWritten.back() == '\\';
-      if (endsSlash || (!HasWildcard(paths::NameOf(abs)) && IsDir(Native(abs)))) {
-        destFolder = abs;
-        destMask = "*";
-      } else {
-        destFolder = Normalize(paths::FolderOf(abs) + "\\");
-        destMask = paths::NameOf(abs);
-      }
+      SourceParts(destWritten, destFolder, destMask);
     }
     DestFolder dest(Native(destFolder));
     if (!IsDir(dest.NativePath())) {
@@ -994,22 +1008,18 @@ class Interpreter {
     bool sub = false, empty = false, overwrite = false, goOn = false,
          quiet = false, full = false;
     std::vector<std::string> names;
-    for (const Arg& a : SplitArgs(rest)) {
-      if (!a.isSwitch) {
-        names.push_back(a.text);
-        continue;
-      }
-      const std::string sw = Lower(a.text);
-      if (sw == "s") sub = true;
-      else if (sw == "e") empty = sub = true;
-      else if (sw == "y") overwrite = true;
-      else if (sw == "-y") overwrite = false;
-      else if (sw == "i") continue;  // several files always go into a folder here
-      else if (sw == "c") goOn = true;
-      else if (sw == "q") quiet = true;
-      else if (sw == "f") full = true;
-      else return Unsupported(line, "the switch /" + a.text + " of xcopy is not supported");
-    }
+    const std::string refusal = SortArgs("xcopy", rest,
+                                         {{"s", &sub},
+                                          {"e", &empty},
+                                          {"e", &sub},
+                                          {"y", &overwrite},
+                                          {"-y", &overwrite, false},
+                                          {"i"},  // several files always go into a folder here
+                                          {"c", &goOn},
+                                          {"q", &quiet},
+                                          {"f", &full}},
+                                         names);
+    if (!refusal.empty()) return Unsupported(line, refusal);
     if (names.empty() || names.size() > 2) {
       s.err += "Invalid number of parameters\r\n";
       errorLevel_ = 4;
@@ -1132,23 +1142,10 @@ class Interpreter {
   void Del(const std::string& line, const std::string& rest, Streams& s) {
     bool sub = false, quiet = false, force = false, prompt = false;
     std::vector<std::string> names;
-    for (const Arg& a : SplitArgs(rest)) {
-      if (!a.isSwitch) {
-        names.push_back(a.text);
-        continue;
-      }
-      const std::string sw = Lower(a.text);
-      if (sw == "s") sub = true;
-      else if (sw == "q") quiet = true;
-      else if (sw == "f") force = true;
-      else if (sw == "p") prompt = true;
-      else return Unsupported(line, "the switch /" + a.text + " of del is not supported");
-    }
-    if (names.empty()) {
-      s.err += "The syntax of the command is incorrect.\r\n";
-      errorLevel_ = 1;
-      return;
-    }
+    const std::string refusal =
+        SortArgs("del", rest, {{"s", &sub}, {"q", &quiet}, {"f", &force}, {"p", &prompt}}, names);
+    if (!refusal.empty()) return Unsupported(line, refusal);
+    if (names.empty()) return SyntaxError(s);
     errorLevel_ = 0;
     for (const std::string& name : names) {
       std::string folder, mask;
@@ -1193,23 +1190,17 @@ class Interpreter {
     bool sub = false, dirs = false;
     int readOnly = 0;  // +1 set, -1 clear
     std::vector<std::string> names;
-    for (const Arg& a : SplitArgs(rest)) {
-      if (a.isSwitch) {
-        const std::string sw = Lower(a.text);
-        if (sw == "s") sub = true;
-        else if (sw == "d") dirs = true;
-        else return Unsupported(line, "the switch /" + a.text + " of attrib is not supported");
-        continue;
-      }
-      if (!a.quoted && (a.text[0] == '+' || a.text[0] == '-')) {
-        const std::string at = Lower(a.text);
-        if (at == "+r") readOnly = 1;
-        else if (at == "-r") readOnly = -1;
-        else return Unsupported(line, "the attribute " + a.text + " is not supported");
-        continue;
-      }
-      names.push_back(a.text);
-    }
+    const std::string refusal =
+        SortArgs("attrib", rest, {{"s", &sub}, {"d", &dirs}}, names, [&](const Arg& a, bool& taken) {
+          if (a.quoted || (a.text[0] != '+' && a.text[0] != '-')) return std::string();
+          const std::string at = Lower(a.text);
+          taken = true;
+          if (at == "+r") readOnly = 1;
+          else if (at == "-r") readOnly = -1;
+          else return "the attribute " + a.text + " is not supported";
+          return std::string();
+        });
+    if (!refusal.empty()) return Unsupported(line, refusal);
     if (readOnly == 0) return Unsupported(line, "showing attributes is not supported");
     if (names.empty()) names.push_back("*");
     errorLevel_ = 0;
