@@ -567,41 +567,35 @@ void FlexGrid::SetTextMatrix(long row, long col, const std::string& text) {
   CellsChanged();
 }
 
-uint32_t FlexGrid::CellForeColor(long row, long col) const {
+template <typename T>
+T FlexGrid::FormatField(long row, long col, T CellFormat::*field) const {
   CheckCell(row, col);
   const auto* f = FindFormat(row, col);
-  return f ? f->fore : kDefaultColour;
+  return f ? f->*field : CellFormat{}.*field;
 }
+
+template <typename T>
+void FlexGrid::SetFormatField(long row, long col, T CellFormat::*field, T value) {
+  CheckCell(row, col);
+  FormatOf(row, col).*field = value;
+  CellsChanged();
+}
+
+uint32_t FlexGrid::CellForeColor(long row, long col) const { return FormatField(row, col, &CellFormat::fore); }
 
 void FlexGrid::SetCellForeColor(long row, long col, uint32_t colour) {
-  CheckCell(row, col);
-  FormatOf(row, col).fore = colour;
-  CellsChanged();
+  SetFormatField(row, col, &CellFormat::fore, colour);
 }
 
-uint32_t FlexGrid::CellBackColor(long row, long col) const {
-  CheckCell(row, col);
-  const auto* f = FindFormat(row, col);
-  return f ? f->back : kDefaultColour;
-}
+uint32_t FlexGrid::CellBackColor(long row, long col) const { return FormatField(row, col, &CellFormat::back); }
 
 void FlexGrid::SetCellBackColor(long row, long col, uint32_t colour) {
-  CheckCell(row, col);
-  FormatOf(row, col).back = colour;
-  CellsChanged();
+  SetFormatField(row, col, &CellFormat::back, colour);
 }
 
-bool FlexGrid::CellFontBold(long row, long col) const {
-  CheckCell(row, col);
-  const auto* f = FindFormat(row, col);
-  return f && f->bold;
-}
+bool FlexGrid::CellFontBold(long row, long col) const { return FormatField(row, col, &CellFormat::bold); }
 
-void FlexGrid::SetCellFontBold(long row, long col, bool bold) {
-  CheckCell(row, col);
-  FormatOf(row, col).bold = bold;
-  CellsChanged();
-}
+void FlexGrid::SetCellFontBold(long row, long col, bool bold) { SetFormatField(row, col, &CellFormat::bold, bold); }
 
 void FlexGrid::SetRowFontBold(long row, bool bold) {
   for (long c = 0; c < cols_; ++c) SetCellFontBold(row, c, bold);

@@ -171,6 +171,12 @@ class FlexGrid : public QWidget {
   void Rebuild(long newCols);
   CellFormat& FormatOf(long row, long col);
   const CellFormat* FindFormat(long row, long col) const;
+  // One field of a cell's format: its value (the default while no cell has a format),
+  // and setting it.
+  template <typename T>
+  T FormatField(long row, long col, T CellFormat::*field) const;
+  template <typename T>
+  void SetFormatField(long row, long col, T CellFormat::*field, T value);
   void ClampCurrent();
   void ReplaceRows(std::vector<std::vector<std::string>>& rows);
 
