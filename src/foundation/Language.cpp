@@ -56,89 +56,30 @@ CaptionTarget& Target() {
   return target;
 }
 
-// Reads the fields of a language file as the classic Input # statement does: fields
-// end at a comma or a line end; a text in double quotes runs to the next quote.
-class FieldReader {
- public:
-  explicit FieldReader(std::string bytes) : s_(std::move(bytes)) {}
+// The fields of a language file are read as the classic Input # statement reads them.
 
-  bool AtEnd() const { return p_ >= s_.size(); }
+// A number field as a 16-bit signed integer; empty or not a number reads as 0.
+// Nothing when the end of the file cuts the field off or the number does not fit.
+std::optional<int16_t> NumberField(vb::InputFields& fields) {
+  const std::optional<vb::InputFields::Field> field = fields.Next();
+  if (!field || !field->closed) return std::nullopt;
+  const std::string trimmed = vb::Trim(field->text);
+  if (trimmed.empty()) return int16_t{0};
+  const double v = vb::Val(trimmed);
+  if (v < -32768.0 || v > 32767.0) return std::nullopt;  // overflow: the read fails
+  try {
+    return vb::CInt(v);
+  } catch (const RuntimeError&) {
+    return std::nullopt;
+  }
+}
 
-  // A number field as a 16-bit signed integer; empty or not a number reads as 0.
-  // Nothing when the end of the file cuts the field off or the number does not fit.
-  std::optional<int16_t> Number() {
-    SkipBlanks();
-    if (AtEnd()) return std::nullopt;
-    std::string field;
-    if (s_[p_] == '"') {
-      field = Quoted();
-      if (!closed_) return std::nullopt;
-    } else {
-      field = Plain();
-    }
-    SkipToNextField();
-    const std::string trimmed = vb::Trim(field);
-    if (trimmed.empty()) return int16_t{0};
-    const double v = vb::Val(trimmed);
-    if (v < -32768.0 || v > 32767.0) return std::nullopt;  // overflow: the read fails
-    try {
-      return vb::CInt(v);
-    } catch (const RuntimeError&) {
-      return std::nullopt;
-    }
-  }
-
-  // A text field; nothing when the end of the file cuts it off.
-  std::optional<std::string> Text() {
-    SkipBlanks();
-    if (AtEnd()) return std::nullopt;
-    std::string field;
-    if (s_[p_] == '"') {
-      field = Quoted();
-      if (!closed_) return std::nullopt;
-    } else {
-      field = vb::RTrim(Plain());
-    }
-    SkipToNextField();
-    return field;
-  }
-
- private:
-  bool LineEnd(char c) const { return c == '\r' || c == '\n'; }
-
-  void SkipBlanks() {
-    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;
-  }
-  std::string Plain() {
-    const size_t start = p_;
-    while (p_ < s_.size() && s_[p_] != ',' && !LineEnd(s_[p_])) ++p_;
-    return s_.substr(start, p_ - start);
-  }
-  std::string Quoted() {
-    ++p_;  // the opening quote
-    const size_t close = s_.find('"', p_);
-    closed_ = close != std::string::npos;
-    const size_t end = closed_ ? close : s_.size();
-    std::string field = s_.substr(p_, end - p_);
-    p_ = closed_ ? close + 1 : s_.size();
-    return field;
-  }
-  // Drops what follows a field up to its separator, and the separator itself.
-  void SkipToNextField() {
-    while (p_ < s_.size() && s_[p_] != ',' && !LineEnd(s_[p_])) ++p_;
-    if (p_ >= s_.size()) return;
-    if (s_[p_] == ',') {
-      ++p_;
-      return;
-    }
-    if (s_[p_] == '\r' && p_ + 1 < s_.size() && s_[p_ + 1] == '\n') ++p_;
-    ++p_;
-  }
-
-  std::string s_;
-  size_t p_ = 0;
-  bool closed_ = true;
-};
+// A text field; nothing when the end of the file cuts it off.
+std::optional<std::string> TextField(vb::InputFields& fields) {
+  std::optional<vb::InputFields::Field> field = fields.Next();
+  if (!field || !field->closed) return std::nullopt;
+  return field->quoted ? std::move(field->text) : vb::RTrim(field->text);
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream in(paths::ToNative(path), std::ios::binary);
@@ -160,14 +101,16 @@ void LoadLanguage(std::string& fileName) {
     if (!FileExists(paths::Join(folder, fileName))) fileName = "Lang_English.txt";
     const std::string path = paths::Join(folder, fileName);
 
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+
     // Counting pass: records up to the first one numbered 0, at most 32767.
     int16_t count = 0;
-    if (std::optional<std::string> bytes = ReadWholeFile(path)) {
-      FieldReader reader(std::move(*bytes));
+    if (bytes) {
+      vb::InputFields fields(*bytes);
       int16_t number = 0;
-      while (!reader.AtEnd()) {
-        if (std::optional<int16_t> n = reader.Number()) number = *n;
-        (void)reader.Text();  // a text cut off by the end of the file still counts
+      while (!fields.AtEnd()) {
+        if (std::optional<int16_t> n = NumberField(fields)) number = *n;
+        (void)TextField(fields);  // a text cut off by the end of the file still counts
         if (number == 0) break;
         if (count < 32767) ++count;
       }
@@ -181,12 +124,10 @@ void LoadLanguage(std::string& fileName) {
 
     // Reading pass: record i into element i.
     if (resized) {
-      if (std::optional<std::string> bytes = ReadWholeFile(path)) {
-        FieldReader reader(std::move(*bytes));
-        for (long i = 1; i <= count; ++i) {
-          (void)reader.Number();
-          if (std::optional<std::string> text = reader.Text()) LanguageText(i) = std::move(*text);
-        }
+      vb::InputFields fields(*bytes);
+      for (long i = 1; i <= count; ++i) {
+        (void)NumberField(fields);
+        if (std::optional<std::string> text = TextField(fields)) LanguageText(i) = std::move(*text);
       }
     }
     ui::DoEvents();

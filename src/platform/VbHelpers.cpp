@@ -180,4 +180,28 @@ std::string ZeroPad(long long value, int digits) {
   return buf;
 }
 
+std::optional<InputFields::Field> InputFields::Next() {
+  const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;
+  if (AtEnd()) return std::nullopt;
+  Field field;
+  field.quoted = s_[p_] == '"';
+  if (field.quoted) {
+    ++p_;  // the opening quote
+    const size_t close = s_.find('"', p_);
+    field.closed = close != std::string::npos;
+    const size_t end = field.closed ? close : s_.size();
+    field.text = s_.substr(p_, end - p_);
+    p_ = field.closed ? close + 1 : s_.size();
+  }
+  const size_t start = p_;
+  while (p_ < s_.size() && s_[p_] != ',' && !lineEnd(s_[p_])) ++p_;
+  if (!field.quoted) field.text = s_.substr(start, p_ - start);
+  if (p_ < s_.size()) {
+    if (s_[p_] == '\r' && p_ + 1 < s_.size() && s_[p_ + 1] == '\n') ++p_;
+    ++p_;
+  }
+  return field;
+}
+
 }  // namespace vb

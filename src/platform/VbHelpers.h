@@ -2,6 +2,7 @@
 // The few classic string and number helpers whose quirks the program's algorithms rely
 // on. Positions are 1-based; 0 means "not found". Text is 1252 (see Cp1252.h).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,28 @@ int32_t CLng(double value);
 
 // Format an integer with at least `digits` digits ("0000").
 std::string ZeroPad(long long value, int digits);
+
+// Reads the fields of a text as sequential input (Input #) does: blanks before a field
+// are passed over; a field in double quotes runs to the next quote and what follows it
+// up to the separator is dropped; any other field runs to a comma or a line end and is
+// given as written (callers trim it as they need). The separator (a comma, CR LF, CR
+// or LF) is consumed.
+class InputFields {
+ public:
+  struct Field {
+    std::string text;
+    bool quoted = false;
+    bool closed = true;  // false when the end of the text cut a quoted field off
+  };
+
+  explicit InputFields(std::string text) : s_(std::move(text)) {}
+  bool AtEnd() const { return p_ >= s_.size(); }
+  // The next field; nothing at the end of the text.
+  std::optional<Field> Next();
+
+ private:
+  std::string s_;
+  size_t p_ = 0;
+};
 
 }  // namespace vb

@@ -30,51 +30,6 @@ std::vector<Slot> Slots(Preference14Holder holder) {
           &ListWindowHeight,   &ListWindowTop,       &ListWindowLeft};
 }
 
-// Reads fields the way sequential input does: a quoted text up to its closing quote,
-// anything else up to a comma or the line end; the delimiter is consumed.
-class FieldReader {
- public:
-  explicit FieldReader(std::string text) : text_(std::move(text)) {}
-
-  // False at the end of the file.
-  bool Next(std::string& field, bool& quoted) {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    field.clear();
-    quoted = text_[pos_] == '"';
-    if (quoted) {
-      const size_t close = text_.find('"', pos_ + 1);
-      const size_t end = close == std::string::npos ? text_.size() : close;
-      field = text_.substr(pos_ + 1, end - pos_ - 1);
-      pos_ = close == std::string::npos ? text_.size() : close + 1;
-      // Anything up to the delimiter after the closing quote is passed over.
-      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
-        ++pos_;
-    } else {
-      const size_t start = pos_;
-      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
-        ++pos_;
-      field = text_.substr(start, pos_ - start);
-      while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
-    }
-    if (pos_ < text_.size()) {
-      if (text_[pos_] == ',') {
-        ++pos_;
-      } else if (text_[pos_] == '\r') {
-        ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-      } else {
-        ++pos_;  // LF
-      }
-    }
-    return true;
-  }
-
- private:
-  std::string text_;
-  size_t pos_ = 0;
-};
-
 bool ParseNumber(const std::string& field, double& value) {
   const std::string t = cp1252::Upper(field);
   if (t == "#TRUE#") { value = -1; return true; }
@@ -119,14 +74,17 @@ void ReadPreferences(Preference14Holder holder,
   if (!in) return;
   std::ostringstream ss;
   ss << in.rdbuf();
-  FieldReader reader(ss.str());
+  vb::InputFields fields(ss.str());
   for (const Slot& slot : Slots(holder)) {
-    std::string field;
-    bool quoted = false;
     // Past the end of a short file every further value keeps its default.
-    if (!reader.Next(field, quoted)) return;
+    std::optional<vb::InputFields::Field> field = fields.Next();
+    if (!field) return;
+    // A plain field ends at its last character that is not a blank.
+    std::string& text = field->text;
+    if (!field->quoted)
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     try {
-      Convert(field, quoted, slot);
+      Convert(text, field->quoted, slot);
     } catch (const RuntimeError& e) {
       if (!conversionFailure || !conversionFailure(e)) return;
     }
