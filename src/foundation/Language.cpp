@@ -1,12 +1,11 @@
 #include "foundation/Language.h"
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -81,14 +80,6 @@ std::optional<std::string> TextField(vb::InputFields& fields) {
   return field->quoted ? std::move(field->text) : vb::RTrim(field->text);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(paths::ToNative(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 void SetCaptionTarget(CaptionTarget target) { Target() = std::move(target); }
@@ -101,7 +92,7 @@ void LoadLanguage(std::string& fileName) {
     if (!FileExists(paths::Join(folder, fileName))) fileName = "Lang_English.txt";
     const std::string path = paths::Join(folder, fileName);
 
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<std::string> bytes = fileops::ReadFileBytes(path);
 
     // Counting pass: records up to the first one numbered 0, at most 32767.
     int16_t count = 0;

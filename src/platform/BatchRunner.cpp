@@ -7,13 +7,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -178,11 +178,9 @@ class Interpreter {
 
   // Runs one batch file; false when it could not be read.
   bool RunFile(const std::string& internalPath, const std::vector<std::string>& args, int depth) {
-    std::ifstream in(paths::ToNative(Absolute(internalPath)), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::optional<std::string> bytes = fileops::ReadFileBytes(Absolute(internalPath));
+    if (!bytes) return false;
+    const std::string& text = *bytes;
     Frame frame{internalPath, args};
     size_t start = 0;
     while (start < text.size()) {

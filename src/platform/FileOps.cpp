@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/Cp1252.h"
@@ -40,6 +42,14 @@ void RenameFile(const std::string& from, const std::string& to) {
   fs::rename(a, b, ec);
   if (ec) throw RuntimeError(75);
   paths::ClearCache();
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::ifstream in(paths::ToNative(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 int64_t FileLength(const std::string& path) {

@@ -4,6 +4,7 @@
 // access error" when the operation itself fails.
 #include <QDateTime>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fileops {
@@ -14,6 +15,8 @@ void CopyFile(const std::string& source, const std::string& destination);
 void DeleteFile(const std::string& path);
 // Renames (moves) a file; `to` must not exist.
 void RenameFile(const std::string& from, const std::string& to);
+// The whole file, byte for byte; nothing when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::string& path);
 // Length in bytes (error 53 when the file is missing).
 int64_t FileLength(const std::string& path);
 // Last modification time (error 53 when the file is missing).

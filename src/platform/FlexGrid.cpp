@@ -17,6 +17,7 @@
 #include <numeric>
 
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -937,10 +938,9 @@ void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
-  std::ifstream in(native, std::ios::binary);
-  if (!in) throw RuntimeError(75);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  FromDelimitedText(text, format == FileCommaText ? ',' : '\t');
+  const std::optional<std::string> text = fileops::ReadFileBytes(path);
+  if (!text) throw RuntimeError(75);
+  FromDelimitedText(*text, format == FileCommaText ? ',' : '\t');
 }
 
 // ---- telling the view -----------------------------------------------------------------

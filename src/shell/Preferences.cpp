@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <variant>
 #include <vector>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
 
@@ -70,11 +70,9 @@ std::string PreferencesFilePath() { return paths::Join(paths::ProgramFolder(), k
 
 void ReadPreferences(Preference14Holder holder,
                      const std::function<bool(const RuntimeError&)>& conversionFailure) {
-  std::ifstream in(paths::ToNative(PreferencesFilePath()), std::ios::binary);
-  if (!in) return;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  vb::InputFields fields(ss.str());
+  std::optional<std::string> bytes = fileops::ReadFileBytes(PreferencesFilePath());
+  if (!bytes) return;
+  vb::InputFields fields(std::move(*bytes));
   for (const Slot& slot : Slots(holder)) {
     // Past the end of a short file every further value keeps its default.
     std::optional<vb::InputFields::Field> field = fields.Next();
