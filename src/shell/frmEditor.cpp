@@ -145,31 +145,35 @@ void frmEditor::BuildControls() {
   client->setObjectName("client");
   setCentralWidget(client);
 
-  auto name = [](QWidget* w, const char* n) { w->setObjectName(n); return w; };
-  auto label = [&](QWidget* parent, const char* n, const char* caption) {
+  // Each control is made, named and placed at its (left, top, width, height) in twips.
+  auto made = [this](QWidget* w, const char* n, const TwipRect& at) {
+    w->setObjectName(n);
+    Place(w, at.left, at.top, at.width, at.height);
+  };
+  auto label = [&](QWidget* parent, const char* n, const char* caption, const TwipRect& at) {
     auto* l = new QLabel(caption, parent);
-    name(l, n);
+    made(l, n, at);
     return l;
   };
-  auto button = [&](QWidget* parent, const char* n, const char* caption, bool arial) {
+  auto button = [&](QWidget* parent, const char* n, const char* caption, bool arial, const TwipRect& at) {
     auto* b = new QPushButton(caption, parent);
-    name(b, n);
+    made(b, n, at);
     if (arial) b->setFont(ButtonFont());
     return b;
   };
-  auto frame = [&](QWidget* parent, const char* n, const char* caption) {
+  auto frame = [&](QWidget* parent, const char* n, const char* caption, const TwipRect& at) {
     auto* g = new QGroupBox(caption, parent);
-    name(g, n);
+    made(g, n, at);
     return g;
   };
-  auto line = [&](QWidget* parent, const char* n) {
+  auto line = [&](QWidget* parent, const char* n, const TwipRect& at) {
     auto* t = new QLineEdit(parent);
-    name(t, n);
+    made(t, n, at);
     return t;
   };
-  auto rich = [&](QWidget* parent, const char* n) {
+  auto rich = [&](QWidget* parent, const char* n, const TwipRect& at) {
     auto* r = new QTextEdit(parent);
-    name(r, n);
+    made(r, n, at);
     r->setAcceptRichText(false);
     r->setLineWrapMode(QTextEdit::NoWrap);
     r->setFont(EditorFont());
@@ -178,142 +182,98 @@ void frmEditor::BuildControls() {
     r->viewport()->installEventFilter(this);
     return r;
   };
+  auto bold = [](QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+  };
+  auto background = [](QWidget* w, const QColor& colour) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+  };
 
   SSTab1 = new TabPages(client);
-  SSTab1->setObjectName("SSTab1");
-  Place(SSTab1, 600, 480, 14595, 9450);
+  made(SSTab1, "SSTab1", {600, 480, 14595, 9450});
   QWidget* page0 = SSTab1->AddPage("Veldane Editor");
   QWidget* page1 = SSTab1->AddPage("XML Editor (For viewing file only)");
   QWidget* page2 = SSTab1->AddPage("List of Route Names and Folders");
 
   // Page 0: the editor.
-  Frame1 = frame(page0, "Frame1", "Veldane Editor");
-  Place(Frame1, 240, 480, 13815, 8175);
-  Label1 = label(Frame1, "Label1", "File Name:");
-  Place(Label1, 120, 360, 855, 375);
-  Text1 = line(Frame1, "Text1");
-  Place(Text1, 1080, 360, 9255, 375);
-  Command1 = button(Frame1, "Command1", "Highlight XML", true);
-  Place(Command1, 10320, 360, 1455, 375);
-  Command5 = button(Frame1, "Command5", "Change Font", true);
-  Place(Command5, 11760, 360, 1455, 375);
-  Label4 = label(Frame1, "Label4", "File Name 2");
-  Place(Label4, 120, 720, 855, 255);
+  Frame1 = frame(page0, "Frame1", "Veldane Editor", {240, 480, 13815, 8175});
+  Label1 = label(Frame1, "Label1", "File Name:", {120, 360, 855, 375});
+  Text1 = line(Frame1, "Text1", {1080, 360, 9255, 375});
+  Command1 = button(Frame1, "Command1", "Highlight XML", true, {10320, 360, 1455, 375});
+  Command5 = button(Frame1, "Command5", "Change Font", true, {11760, 360, 1455, 375});
+  Label4 = label(Frame1, "Label4", "File Name 2", {120, 720, 855, 255});
   Label4->hide();
-  Text3 = line(Frame1, "Text3");
-  Place(Text3, 1080, 720, 9255, 375);
+  Text3 = line(Frame1, "Text3", {1080, 720, 9255, 375});
   Text3->hide();
-  Command6 = button(Frame1, "Command6", "Clear screen", false);
-  Place(Command6, 10320, 720, 1455, 375);
-  Command7 = button(Frame1, "Command7", "Show Image", true);
-  Place(Command7, 11760, 720, 1455, 375);
+  Command6 = button(Frame1, "Command6", "Clear screen", false, {10320, 720, 1455, 375});
+  Command7 = button(Frame1, "Command7", "Show Image", true, {11760, 720, 1455, 375});
   Command7->hide();
-  RichTextBox1 = rich(Frame1, "RichTextBox1");
-  Place(RichTextBox1, 240, 1200, 12975, 3375);
-  RTB2 = rich(Frame1, "RTB2");
-  Place(RTB2, 240, 4560, 12975, 3135);
+  RichTextBox1 = rich(Frame1, "RichTextBox1", {240, 1200, 12975, 3375});
+  RTB2 = rich(Frame1, "RTB2", {240, 4560, 12975, 3135});
   RTB2->hide();
 
   // Page 1: the XML tree.
-  Frame2 = frame(page1, "Frame2", "XML Editor");
-  Place(Frame2, 120, 600, 13575, 9135);
+  Frame2 = frame(page1, "Frame2", "XML Editor", {120, 600, 13575, 9135});
   Frame2->hide();
-  Label3 = label(Frame2, "Label3", "File Name:");
-  Place(Label3, 480, 600, 855, 375);
-  Label2 = label(Frame2, "Label2", "");
-  Label2->setAutoFillBackground(true);
-  {
-    QPalette p = Label2->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
-    Label2->setPalette(p);
-  }
-  Place(Label2, 1800, 600, 11415, 375);
+  Label3 = label(Frame2, "Label3", "File Name:", {480, 600, 855, 375});
+  Label2 = label(Frame2, "Label2", "", {1800, 600, 11415, 375});
+  background(Label2, Label2->palette().color(QPalette::HighlightedText));
   trevwContents = new QTreeWidget(Frame2);
-  trevwContents->setObjectName("trevwContents");
+  made(trevwContents, "trevwContents", {360, 1320, 8895, 6375});
   trevwContents->setHeaderHidden(true);
-  Place(trevwContents, 360, 1320, 8895, 6375);
-  auto grey = [](QGroupBox* g) {
-    g->setAutoFillBackground(true);
-    QPalette p = g->palette();
-    p.setColor(QPalette::Window, QColor(224, 224, 224));
-    g->setPalette(p);
-    QFont f = g->font();
-    f.setBold(true);
-    g->setFont(f);
+  auto grey = [&](QGroupBox* g) {
+    background(g, QColor(224, 224, 224));
+    bold(g);
   };
-  fraAttribs = frame(Frame2, "fraAttribs", "Attributes");
+  fraAttribs = frame(Frame2, "fraAttribs", "Attributes", {9480, 1320, 3735, 3855});
   grey(fraAttribs);
-  Place(fraAttribs, 9480, 1320, 3735, 3855);
   fraAttribs->hide();
-  lblNames = label(fraAttribs, "lblNames", "Name:");
-  Place(lblNames, 120, 360, 975, 255);
+  lblNames = label(fraAttribs, "lblNames", "Name:", {120, 360, 975, 255});
   lstAttributes = new QListWidget(fraAttribs);
-  lstAttributes->setObjectName("lstAttributes");
-  Place(lstAttributes, 120, 720, 3135, 1620);
-  lblValue = label(fraAttribs, "lblValue", "Value:");
-  Place(lblValue, 120, 3000, 615, 255);
-  txtAttributeValue = line(fraAttribs, "txtAttributeValue");
-  Place(txtAttributeValue, 120, 3360, 3135, 285);
-  Frame3 = frame(Frame2, "Frame3", "Search");
-  {
-    QFont f = Frame3->font();
-    f.setBold(true);
-    Frame3->setFont(f);
-  }
-  Place(Frame3, 9480, 5160, 3735, 2535);
+  made(lstAttributes, "lstAttributes", {120, 720, 3135, 1620});
+  lblValue = label(fraAttribs, "lblValue", "Value:", {120, 3000, 615, 255});
+  txtAttributeValue = line(fraAttribs, "txtAttributeValue", {120, 3360, 3135, 285});
+  Frame3 = frame(Frame2, "Frame3", "Search", {9480, 5160, 3735, 2535});
+  bold(Frame3);
   Frame3->hide();
-  Text2 = line(Frame3, "Text2");
-  Place(Text2, 120, 240, 3375, 375);
-  Command2 = button(Frame3, "Command2", "Find", false);
-  Place(Command2, 120, 720, 615, 375);
-  Command3 = button(Frame3, "Command3", "Find All", false);
-  Place(Command3, 840, 720, 855, 375);
-  Command4 = button(Frame3, "Command4", "Find in Text", false);
-  Place(Command4, 1800, 720, 1215, 375);
-  fraChars = frame(Frame2, "fraChars", "Characters");
+  Text2 = line(Frame3, "Text2", {120, 240, 3375, 375});
+  Command2 = button(Frame3, "Command2", "Find", false, {120, 720, 615, 375});
+  Command3 = button(Frame3, "Command3", "Find All", false, {840, 720, 855, 375});
+  Command4 = button(Frame3, "Command4", "Find in Text", false, {1800, 720, 1215, 375});
+  fraChars = frame(Frame2, "fraChars", "Characters", {360, 7800, 12975, 1095});
   grey(fraChars);
-  Place(fraChars, 360, 7800, 12975, 1095);
-  lblText = label(fraChars, "lblText", "Text:");
-  Place(lblText, 120, 240, 615, 255);
+  lblText = label(fraChars, "lblText", "Text:", {120, 240, 615, 255});
   txtCharacters = new QPlainTextEdit(fraChars);  // several lines, vertical scroll bar
-  name(txtCharacters, "txtCharacters");
+  made(txtCharacters, "txtCharacters", {720, 240, 11775, 615});
   txtCharacters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(txtCharacters, 720, 240, 11775, 615);
 
   // Page 2: the route list.
-  Frame5 = frame(page2, "Frame5", "");
-  Place(Frame5, 120, 600, 14295, 9735);
+  Frame5 = frame(page2, "Frame5", "", {120, 600, 14295, 9735});
   VSFG1 = new FlexGrid(Frame5);
-  VSFG1->setObjectName("VSFG1");
+  made(VSFG1, "VSFG1", {480, 840, 9375, 8775});
   {
     QFont f("Courier New");
     f.setStyleHint(QFont::Monospace);
     VSFG1->setFont(f);
   }
-  Place(VSFG1, 480, 840, 9375, 8775);
-  Label5 = label(Frame5, "Label5", "Sort on either column by clicking column header.");
+  Label5 = label(Frame5, "Label5", "Sort on either column by clicking column header.", {1680, 360, 4935, 375});
   {
     QFont f("Arial");
     f.setPointSizeF(9.75);
     f.setBold(true);
     Label5->setFont(f);
   }
-  Place(Label5, 1680, 360, 4935, 375);
-  Command9 = button(Frame5, "Command9", "Load List", false);
-  Place(Command9, 10320, 3000, 1575, 450);
+  Command9 = button(Frame5, "Command9", "Load List", false, {10320, 3000, 1575, 450});
   Command9->hide();
-  Command8 = button(Frame5, "Command8", "Open Selected Folder", false);
-  Place(Command8, 10320, 3480, 1575, 570);
-  Command10 = button(Frame5, "Command10", "Print List", false);
-  Place(Command10, 10320, 4125, 1575, 450);
-  Label6 = label(Frame5, "Label6", "");
-  Label6->setAutoFillBackground(true);
-  {
-    QPalette p = Label6->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    Label6->setPalette(p);
-  }
-  Place(Label6, 10320, 4650, 1575, 240);
+  Command8 = button(Frame5, "Command8", "Open Selected Folder", false, {10320, 3480, 1575, 570});
+  Command10 = button(Frame5, "Command10", "Print List", false, {10320, 4125, 1575, 450});
+  Label6 = label(Frame5, "Label6", "", {10320, 4650, 1575, 240});
+  background(Label6, Qt::white);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
