@@ -259,7 +259,7 @@ class frmEditor : public QMainWindow {
   // open and save
   bool AskBeforeReplacingEdit(const char* action);
   bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
-  bool ConvertBack(const std::string& base);
+  std::string ConvertBack(const std::string& base);
   void ResetModified();
   bool PathBoxNamesOpenFile() const;
   void SetNormalState();

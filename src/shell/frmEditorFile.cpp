@@ -313,25 +313,25 @@ void frmEditor::mnuXML_Click() {
 // ---- save back through the converter ----------------------------------------------------
 
 // Writes the text to <base>xml and converts it to <base>bin, then gives the result the
-// open file's extension. False (with the message) when the converter made nothing.
-bool frmEditor::ConvertBack(const std::string& base) {
+// open file's extension. The result's path; empty (with the message) when the converter
+// made nothing.
+std::string frmEditor::ConvertBack(const std::string& base) {
   WriteTextFile(base + "xml", EditorText());
   bool ok = false;
   Step([&] { ok = converter::ToBin(base + "xml", base + "bin"); });
   ui::DoEvents();
   if (!ok) {
     ui::MsgBox(kRecompressFailed, ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
-    return false;
+    return {};
   }
   const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
-  if (!cp1252::EqualsNoCase(extension, "bin")) {
-    Step([&] {
-      fileops::DeleteFile(base + extension);
-      fileops::RenameFile(base + "bin", base + extension);
-    });
-    ui::DoEvents();
-  }
-  return true;
+  if (cp1252::EqualsNoCase(extension, "bin")) return base + "bin";
+  Step([&] {
+    fileops::DeleteFile(base + extension);
+    fileops::RenameFile(base + "bin", base + extension);
+  });
+  ui::DoEvents();
+  return base + extension;
 }
 
 void frmEditor::mnuSaveRS_Click() {
@@ -352,9 +352,8 @@ void frmEditor::mnuSaveRS_Click() {
   Step([&] { fileops::DeleteFile(WorkPath + "xml"); });
   ui::DoEvents();
   Hourglass hourglass;
-  if (!ConvertBack(WorkPath)) return;
-  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
-  const std::string newFile = WorkPath + (cp1252::EqualsNoCase(extension, "bin") ? std::string("bin") : extension);
+  const std::string newFile = ConvertBack(WorkPath);
+  if (newFile.empty()) return;
 
   Step([&] { SetPanelText(3, "Making Backup of strBin"); });
   ui::DoEvents();
@@ -384,9 +383,8 @@ void frmEditor::mnuItSaveAs_Click() {
   Hourglass hourglass;
   const std::string base = chosen.substr(0, dot + 1);
   WorkPath = base;
-  if (!ConvertBack(base)) return;
-  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
-  const std::string saved = base + (cp1252::EqualsNoCase(extension, "bin") ? std::string("bin") : extension);
+  const std::string saved = ConvertBack(base);
+  if (saved.empty()) return;
   ui::MsgBox("Your file has been saved as:-\r\n" + ShownPath(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
              ui::kProgramTitle);
   ResetModified();
