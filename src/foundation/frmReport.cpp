@@ -146,11 +146,7 @@ void frmReport::Command4_Click() {
   QFont font = RTB1->font();
   if (!ui::FontDialog(font)) return;  // Cancel changes nothing
   if (font.family().isEmpty()) return;
-  QFont chosen = RTB1->font();
-  chosen.setFamily(font.family());
-  chosen.setPointSizeF(font.pointSizeF());
-  chosen.setBold(font.bold());
-  chosen.setItalic(font.italic());
+  const QFont chosen = ui::WithChosenFont(RTB1->font(), font);
   RTB1->setFont(chosen);
   RTB1->document()->setDefaultFont(chosen);
   EditorFontSize = StrOfSize(chosen.pointSizeF());

@@ -219,6 +219,14 @@ bool FontDialog(QFont& font, const std::string& title) {
   return ok;
 }
 
+QFont WithChosenFont(QFont font, const QFont& chosen) {
+  font.setFamily(chosen.family());
+  font.setPointSizeF(chosen.pointSizeF());
+  font.setBold(chosen.bold());
+  font.setItalic(chosen.italic());
+  return font;
+}
+
 bool PrintDialog(QPrinter* printer) {
   if (Scripted()) {
     const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0});

@@ -42,6 +42,9 @@ std::string SaveFileDialog(const std::string& title, const std::string& filter,
 std::string FolderDialog(const std::string& title, const std::string& initialFolder = "");
 // True and `font` changed when the user chose a font.
 bool FontDialog(QFont& font, const std::string& title = "");
+// `font` with the family, size, bold and italic of a font the dialog gave; its other
+// properties stay.
+QFont WithChosenFont(QFont font, const QFont& chosen);
 // True when the user accepted the print dialog for `printer`.
 bool PrintDialog(QPrinter* printer);
 

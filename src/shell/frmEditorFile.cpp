@@ -514,14 +514,7 @@ void frmEditor::Command5_Click() {
   EditorFontSize = " " + cp1252::FromQString(QString::number(font.pointSizeF(), 'g', 7));
   font.setItalic(chosen.italic());
   RichTextBox1->setFont(font);
-  if (SecondWindowOpen) {
-    QFont second = RTB2->font();
-    second.setFamily(chosen.family());
-    second.setPointSizeF(chosen.pointSizeF());
-    second.setBold(chosen.bold());
-    second.setItalic(chosen.italic());
-    RTB2->setFont(second);
-  }
+  if (SecondWindowOpen) RTB2->setFont(ui::WithChosenFont(RTB2->font(), chosen));
 }
 
 void frmEditor::Command6_Click() {
