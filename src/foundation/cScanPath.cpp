@@ -46,6 +46,16 @@ struct DirIdHash {
   size_t operator()(const DirId& d) const { return std::hash<uint64_t>()(d.ino * 31 + d.dev); }
 };
 
+// Opens a folder for listing (the current folder for an empty path); null when it
+// cannot be listed. `fd` is the listing's descriptor, closed with the listing.
+DIR* OpenListing(const std::string& native, int& fd) {
+  fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) ::close(fd);
+  return dir;
+}
+
 }  // namespace
 
 std::string cScanPath::Filter() const {
@@ -158,6 +168,13 @@ bool cScanPath::StatCurrent() {
   return true;
 }
 
+bool cScanPath::Passes(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
+                       bool* isLinkedFolder) {
+  const char* n = nativeName;
+  const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+  return !dots && Examine(dirFd, n, dType, isDir, isLinkedFolder) && MatchEntry();
+}
+
 bool cScanPath::MatchEntry() {
   const bool isDir = (record_.attributes & kDirectory) != 0;
   // 1. name
@@ -254,49 +271,41 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
   while (!stop_ && !queue.empty()) {
     Queued current = std::move(queue.front());
     queue.pop_front();
-    const int fd = ::open(current.native.empty() ? "." : current.native.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = -1;
+    DIR* dir = OpenListing(current.native, fd);
     // A folder that cannot be listed is passed over; the rest of the tree is still
     // scanned.
-    if (fd < 0) continue;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-      ::close(fd);
-      continue;
-    }
+    if (!dir) continue;
     struct stat self {};
     if (::fstat(fd, &self) == 0) entered.insert({static_cast<uint64_t>(self.st_dev), self.st_ino});
 
     while (struct dirent* e = ::readdir(dir)) {
       const char* n = e->d_name;
-      const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-      if (!dots) {
-        bool isDir = false;
-        bool linkedFolder = false;
-        if (Examine(fd, n, e->d_type, &isDir, &linkedFolder) && MatchEntry()) {
-          if (isDir) {
-            if (subFolders) {
-              bool loop = false;
-              if (linkedFolder) {
-                // A link to a folder: enter it unless that folder was entered already.
-                struct stat st {};
-                const std::string target = current.native + "/" + n;
-                if (::stat(target.c_str(), &st) == 0)
-                  loop = entered.count({static_cast<uint64_t>(st.st_dev), st.st_ino}) != 0;
-              }
-              if (!loop) {
-                std::string sub = current.folder;
-                sub += record_.name;
-                sub += '\\';
-                queue.push_back({std::move(sub), current.native + "/" + n});
-              }
+      bool isDir = false;
+      bool linkedFolder = false;
+      if (Passes(fd, n, e->d_type, &isDir, &linkedFolder)) {
+        if (isDir) {
+          if (subFolders) {
+            bool loop = false;
+            if (linkedFolder) {
+              // A link to a folder: enter it unless that folder was entered already.
+              struct stat st {};
+              const std::string target = current.native + "/" + n;
+              if (::stat(target.c_str(), &st) == 0)
+                loop = entered.count({static_cast<uint64_t>(st.st_dev), st.st_ino}) != 0;
             }
-            ++dirCount_;
-            RaiseDir(current.folder);
-          } else {
-            ++fileCount_;
-            RaiseFile(current.folder);
+            if (!loop) {
+              std::string sub = current.folder;
+              sub += record_.name;
+              sub += '\\';
+              queue.push_back({std::move(sub), current.native + "/" + n});
+            }
           }
+          ++dirCount_;
+          RaiseDir(current.folder);
+        } else {
+          ++fileCount_;
+          RaiseFile(current.folder);
         }
       }
       if (CountVisit(true)) {
@@ -315,24 +324,16 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
                                  bool subFolders) {
   if (stop_) return;
   std::vector<SortedEntry> entries;
-  const int fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    if (DIR* dir = ::fdopendir(fd)) {
-      while (struct dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-        if (!dots) {
-          bool isDir = false;
-          bool linkedFolder = false;
-          if (Examine(fd, n, e->d_type, &isDir, &linkedFolder) && MatchEntry())
-            entries.push_back({(isDir ? "1" : "0") + record_.name, n, record_});
-        }
-        if (CountVisit(false)) break;
-      }
-      ::closedir(dir);
-    } else {
-      ::close(fd);
+  int fd = -1;
+  if (DIR* dir = OpenListing(native, fd)) {
+    while (struct dirent* e = ::readdir(dir)) {
+      bool isDir = false;
+      bool linkedFolder = false;
+      if (Passes(fd, e->d_name, e->d_type, &isDir, &linkedFolder))
+        entries.push_back({(isDir ? "1" : "0") + record_.name, e->d_name, record_});
+      if (CountVisit(false)) break;
     }
+    ::closedir(dir);
   }
 
   SortEntries(entries, 0, static_cast<long>(entries.size()) - 1);

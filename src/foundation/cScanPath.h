@@ -100,6 +100,10 @@ class cScanPath {
   // Fills record_ for `name` in the open folder; false when it cannot be examined.
   bool Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
                bool* isLinkedFolder);
+  // Examines a listed entry and tests it against the filters; false for "." and "..",
+  // for an entry that cannot be examined and for one the filters refuse.
+  bool Passes(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
+              bool* isLinkedFolder);
   bool StatCurrent();
   void SetAttributes(bool dir, bool special, bool readOnly);
   bool NeedsStat() const;
