@@ -11,6 +11,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "platform/Paths.h"
+#include "../tests/support/ScanSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -54,14 +55,7 @@ Counts Scan(const std::string& folder, const std::string& filter, bool callersSe
   Counts c;
   sp.FileMatch = [&](const std::string&, const std::string&) { ++c.files; };
   sp.DirMatch = [&](const std::string&, const std::string&) { ++c.dirs; };
-  if (callersSettings) {  // as the program's windows set it: read-only and hidden left out
-    sp.SetArchive(true);
-    sp.SetCompressed(true);
-    sp.SetNormal(true);
-    sp.SetHidden(false);
-    sp.SetReadOnly(false);
-    sp.SetSystem(false);
-  }
+  if (callersSettings) UseWindowScanSettings(sp);  // read-only and hidden left out
   sp.SetFilter(filter);
   std::string f = folder;
   bool sub = true, sorted = false, wild = true, ext = false;

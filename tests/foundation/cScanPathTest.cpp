@@ -6,6 +6,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
+#include "support/ScanSettings.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -17,12 +18,7 @@ struct Scan {
   cScanPath sp;
   std::vector<std::string> events;  // "D:<path><name>" / "F:<path><name>"
   Scan() {
-    sp.SetArchive(true);
-    sp.SetCompressed(true);
-    sp.SetNormal(true);
-    sp.SetHidden(false);
-    sp.SetReadOnly(false);
-    sp.SetSystem(false);
+    UseWindowScanSettings(sp);
     sp.DirMatch = [this](const std::string& n, const std::string& p) { events.push_back("D:" + p + n); };
     sp.FileMatch = [this](const std::string& n, const std::string& p) { events.push_back("F:" + p + n); };
   }
