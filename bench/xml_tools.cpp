@@ -24,6 +24,7 @@
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgSearch.h"
+#include "../tests/support/XmlTreeControls.h"
 
 namespace {
 
@@ -98,22 +99,8 @@ int main(int argc, char** argv) {
   FreezeMeter meter;
   QWidget window;
   window.resize(1200, 800);
-  XmlTreeControls c;
-  c.window = &window;
-  c.trevwContents = new QTreeWidget(&window);
+  XmlTreeControls c = MakeXmlTreeControls(window);
   c.trevwContents->resize(600, 700);
-  c.fraAttribs = new QWidget(&window);
-  c.lblNames = new QLabel(&window);
-  c.lstAttributes = new QListWidget(&window);
-  c.lblValue = new QLabel(&window);
-  c.txtAttributeValue = new QLineEdit(&window);
-  c.fraChars = new QWidget(&window);
-  c.lblText = new QLabel(&window);
-  c.txtCharacters = new QPlainTextEdit(&window);
-  c.Text2 = new QLineEdit(&window);
-  c.Command2 = new QPushButton(&window);
-  c.Command3 = new QPushButton(&window);
-  c.Command4 = new QPushButton(&window);
   auto* tab = new XmlTreeTab(c);
   window.show();
   {

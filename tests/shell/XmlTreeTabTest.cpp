@@ -16,6 +16,7 @@
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgFind.h"
 #include "support/TempFolders.h"
+#include "support/XmlTreeControls.h"
 
 namespace {
 
@@ -65,20 +66,7 @@ struct TreeFixture {
   TreeFixture() {
     paths::SetProgramFolder(folders.Program());
     window.setWindowTitle("Veldane");
-    c.window = &window;
-    c.trevwContents = new QTreeWidget(&window);
-    c.fraAttribs = new QWidget(&window);
-    c.lblNames = new QLabel(&window);
-    c.lstAttributes = new QListWidget(&window);
-    c.lblValue = new QLabel(&window);
-    c.txtAttributeValue = new QLineEdit(&window);
-    c.fraChars = new QWidget(&window);
-    c.lblText = new QLabel(&window);
-    c.txtCharacters = new QPlainTextEdit(&window);
-    c.Text2 = new QLineEdit(&window);
-    c.Command2 = new QPushButton(&window);
-    c.Command3 = new QPushButton(&window);
-    c.Command4 = new QPushButton(&window);
+    c = MakeXmlTreeControls(window);
     tab = new XmlTreeTab(c);
   }
   // Writes the working copy of a file with this stem and shows the tree page.
