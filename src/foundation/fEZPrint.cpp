@@ -14,14 +14,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 
 namespace {
-
-QPointer<fEZPrint>& TheInstance() {
-  static QPointer<fEZPrint> instance;
-  return instance;
-}
 
 std::map<int, QPointer<FlexGrid>>& Grids() {
   static std::map<int, QPointer<FlexGrid>> grids;
@@ -54,14 +50,9 @@ constexpr double kTextPoints = 12;
 
 }  // namespace
 
-fEZPrint* fEZPrint::Instance() {
-  if (!TheInstance()) {
-    TheInstance() = new fEZPrint();
-  }
-  return TheInstance();
-}
+fEZPrint* fEZPrint::Instance() { return ui::LoadWindow<fEZPrint>(); }
 
-bool fEZPrint::IsLoaded() { return !TheInstance().isNull(); }
+bool fEZPrint::IsLoaded() { return ui::OpenWindow<fEZPrint>() != nullptr; }
 
 void fEZPrint::RegisterGrid(int printSource, FlexGrid* grid) {
   if (grid) Grids()[printSource] = grid;

@@ -1,6 +1,5 @@
 #include "foundation/frmReport.h"
 
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextCursor>
@@ -18,14 +17,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 
 namespace {
-
-QPointer<frmReport>& TheInstance() {
-  static QPointer<frmReport> instance;
-  return instance;
-}
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 
@@ -41,14 +36,9 @@ std::string StrOfSize(double size) {
 
 }  // namespace
 
-frmReport* frmReport::Instance() {
-  if (!TheInstance()) {
-    TheInstance() = new frmReport();
-  }
-  return TheInstance();
-}
+frmReport* frmReport::Instance() { return ui::LoadWindow<frmReport>(); }
 
-bool frmReport::IsLoaded() { return !TheInstance().isNull(); }
+bool frmReport::IsLoaded() { return ui::OpenWindow<frmReport>() != nullptr; }
 
 frmReport::frmReport() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -40,13 +40,6 @@ bool IsOpen() {
   return ui::OpenWindow<W>() != nullptr;
 }
 
-void ShowReport(bool) {
-  frmReport* report = frmReport::Instance();
-  report->show();
-  report->raise();
-  report->activateWindow();
-}
-
 using Step = void (*)(frmEditor&);
 using Precondition = bool (*)();
 
@@ -153,7 +146,7 @@ const Launcher kLaunchers[] = {
      [](frmEditor&) { OpenCsvReport = true; }, nullptr},
     {"mnuExcel", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
      [](frmEditor&) { OpenExcelReport = true; }, nullptr},
-    {"mnuTxt", "frmReport", &ShowReport, &frmReport::IsLoaded, false, true, false, nullptr,
+    {"mnuTxt", "frmReport", &Show<frmReport>, &IsOpen<frmReport>, false, true, false, nullptr,
      [](frmEditor&) { OpenSavedReport = true; }, nullptr},
     {"mnuPaths", "dlgOptions", &Show<dlgOptions>, &IsOpen<dlgOptions>, true, true, false, nullptr, nullptr, nullptr},
     {"mnuQDPreload", "frmPreload", &Show<frmPreload>, &IsOpen<frmPreload>, false, false, false, nullptr, nullptr,
