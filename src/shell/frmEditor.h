@@ -260,6 +260,9 @@ class frmEditor : public QMainWindow {
   bool AskBeforeReplacingEdit(const char* action);
   bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
   std::string ConvertBack(const std::string& base);
+  // Asks for a file in TempFiles and writes the editor text to it as it stands; false
+  // when the user chose none.
+  bool SaveTextAs(const std::string& title, const std::string& filter);
   void ResetModified();
   bool PathBoxNamesOpenFile() const;
   void SetNormalState();

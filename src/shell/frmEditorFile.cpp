@@ -37,6 +37,8 @@ const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
 
+std::string TempFilesFolder() { return paths::Join(paths::ProgramFolder(), "TempFiles"); }
+
 std::string TempFile(const std::string& name) {
   return paths::Join(paths::ProgramFolder(), "TempFiles\\" + name);
 }
@@ -374,8 +376,8 @@ void frmEditor::mnuSaveRS_Click() {
 
 void frmEditor::mnuItSaveAs_Click() {
   CurrentProcedureName = "mnuItSaveAs_Click";
-  const std::string chosen = ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml",
-                                                paths::Join(paths::ProgramFolder(), "TempFiles"));
+  const std::string chosen =
+      ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml", TempFilesFolder());
   if (chosen.empty()) return;
   const auto slash = chosen.rfind('\\');
   const auto dot = chosen.rfind('.');
@@ -393,24 +395,24 @@ void frmEditor::mnuItSaveAs_Click() {
 
 // ---- plain text saves, clearing ---------------------------------------------------------
 
-void frmEditor::mnuSaveAs_Click() {
-  CurrentProcedureName = "mnuSaveAs_Click";
-  const std::string chosen = ui::SaveFileDialog("Save KRS format files", "KRS Files (*.xml)|*.xml",
-                                                paths::Join(paths::ProgramFolder(), "TempFiles"));
-  if (chosen.empty()) return;
+bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter) {
+  const std::string chosen = ui::SaveFileDialog(title, filter, TempFilesFolder());
+  if (chosen.empty()) return false;
   WriteTextFile(chosen, EditorText());
   if (FileExists(chosen)) ResetModified();
+  return true;
+}
+
+void frmEditor::mnuSaveAs_Click() {
+  CurrentProcedureName = "mnuSaveAs_Click";
+  SaveTextAs("Save KRS format files", "KRS Files (*.xml)|*.xml");
 }
 
 void frmEditor::mnuSavexml_Click() {
   CurrentProcedureName = "mnuSavexml_Click";
-  const std::string chosen =
-      ui::SaveFileDialog("Save .xml format files", "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml",
-                         paths::Join(paths::ProgramFolder(), "TempFiles"));
-  if (chosen.empty()) return;
-  WriteTextFile(chosen, EditorText());
-  if (FileExists(chosen)) ResetModified();
-  ui::DoEvents();
+  if (SaveTextAs("Save .xml format files",
+                 "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml"))
+    ui::DoEvents();
 }
 
 void frmEditor::mnuClear_Click() {
@@ -424,9 +426,9 @@ void frmEditor::mnuClear_Click() {
 
 void frmEditor::mnuCTF_Click() {
   CurrentProcedureName = "mnuCTF_Click";
-  Step([] { DeleteFolder(paths::Join(paths::ProgramFolder(), "TempFiles")); });
+  Step([] { DeleteFolder(TempFilesFolder()); });
   ui::DoEvents();
-  Step([] { fileops::MakeFolder(paths::Join(paths::ProgramFolder(), "TempFiles")); });
+  Step([] { fileops::MakeFolder(TempFilesFolder()); });
 }
 
 void frmEditor::Text1_Change() {
