@@ -180,6 +180,13 @@ std::string ZeroPad(long long value, int digits) {
   return buf;
 }
 
+std::string InputFields::Field::Value() const {
+  if (quoted) return text;
+  size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  return text.substr(0, n);
+}
+
 std::optional<InputFields::Field> InputFields::Next() {
   const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
   while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;

@@ -56,6 +56,9 @@ class InputFields {
     std::string text;
     bool quoted = false;
     bool closed = true;  // false when the end of the text cut a quoted field off
+    // The text as it goes into a string variable: a plain field without its trailing
+    // blanks and tabs.
+    std::string Value() const;
   };
 
   explicit InputFields(std::string text) : s_(std::move(text)) {}

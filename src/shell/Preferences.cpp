@@ -75,14 +75,10 @@ void ReadPreferences(Preference14Holder holder,
   vb::InputFields fields(std::move(*bytes));
   for (const Slot& slot : Slots(holder)) {
     // Past the end of a short file every further value keeps its default.
-    std::optional<vb::InputFields::Field> field = fields.Next();
+    const std::optional<vb::InputFields::Field> field = fields.Next();
     if (!field) return;
-    // A plain field ends at its last character that is not a blank.
-    std::string& text = field->text;
-    if (!field->quoted)
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     try {
-      Convert(text, field->quoted, slot);
+      Convert(field->Value(), field->quoted, slot);
     } catch (const RuntimeError& e) {
       if (!conversionFailure || !conversionFailure(e)) return;
     }

@@ -19,52 +19,13 @@
 
 namespace {
 
-// Reads the fields of a comma-separated text one after another, by the classic rules of
-// comma-separated input: blanks before a field are skipped; a field in double quotes runs
-// to the next quote; an unquoted field runs to the next comma or line end, without its
-// trailing blanks. Reading past the end is error 62.
-class FieldReader {
- public:
-  explicit FieldReader(const std::string& text) : text_(text) {}
-  bool AtEnd() const { return pos_ >= text_.size(); }
-
-  std::string Next() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (AtEnd()) throw RuntimeError(62);
-    std::string field;
-    if (text_[pos_] == '"') {
-      const size_t close = text_.find('"', pos_ + 1);
-      const size_t end = close == std::string::npos ? text_.size() : close;
-      field = text_.substr(pos_ + 1, end - pos_ - 1);
-      pos_ = close == std::string::npos ? text_.size() : close + 1;
-      // Anything up to the delimiter after the closing quote is passed over.
-      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
-    } else {
-      const size_t end = text_.find_first_of(",\r\n", pos_);
-      field = text_.substr(pos_, (end == std::string::npos ? text_.size() : end) - pos_);
-      while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
-      pos_ = end == std::string::npos ? text_.size() : end;
-    }
-    SkipDelimiter();
-    return field;
-  }
-
- private:
-  void SkipDelimiter() {
-    if (pos_ >= text_.size()) return;
-    if (text_[pos_] == ',') {
-      ++pos_;
-    } else if (text_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    } else if (text_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
-
-  const std::string& text_;
-  size_t pos_ = 0;
-};
+// The next field of the route index, read as sequential input reads it into a string;
+// reading past the end is error 62.
+std::string NextField(vb::InputFields& fields) {
+  const std::optional<vb::InputFields::Field> field = fields.Next();
+  if (!field) throw RuntimeError(62);
+  return field->Value();
+}
 
 }  // namespace
 
@@ -118,10 +79,10 @@ void RouteListTab::Command9_Click() {
   try {
     std::string text;
     ReadTextFile(indexPath, text);
-    FieldReader reader(text);
-    while (!reader.AtEnd()) {
-      const std::string folder = reader.Next();
-      const std::string name = reader.Next();
+    vb::InputFields fields(std::move(text));
+    while (!fields.AtEnd()) {
+      const std::string folder = NextField(fields);
+      const std::string name = NextField(fields);
       const long row = grid->Rows();
       grid->SetRows(row + 1);
       grid->SetTextMatrix(row, 0, name);
