@@ -96,17 +96,7 @@ std::string frmReport::Text() const {
 }
 
 void frmReport::SetText(const std::string& text) {
-  std::string lf;
-  lf.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      lf += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      lf += text[i];
-    }
-  }
-  RTB1->setPlainText(cp1252::ToQString(lf));
+  RTB1->setPlainText(cp1252::ToQStringLineFeeds(text));
 }
 
 void frmReport::Command1_Click() { close(); }

@@ -15,6 +15,9 @@ unsigned char FromUnicode(char32_t codePoint, bool* ok = nullptr);
 
 QString ToQString(std::string_view text);
 std::string FromQString(const QString& text);
+// For a plain text box or layout: every line end (CR LF, or a CR alone) becomes a line
+// feed.
+QString ToQStringLineFeeds(std::string_view text);
 
 // UTF-8 <-> 1252 (for native file names and command lines).
 std::string FromUtf8(std::string_view utf8);

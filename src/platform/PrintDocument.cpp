@@ -40,21 +40,6 @@ std::string ReplacePageNumber(std::string part, int page) {
   return part;
 }
 
-// Text with every line end as a plain line feed, for the text layout.
-QString PlainText(const std::string& text) {
-  std::string s;
-  s.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      s += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      s += text[i];
-    }
-  }
-  return cp1252::ToQString(s);
-}
-
 }  // namespace
 
 Footer FooterFor(const std::string& footer, int page) {
@@ -145,7 +130,7 @@ TextLayout LayOutText(const std::string& text, double pointSize, QPrinter& print
   t.doc->documentLayout()->setPaintDevice(&printer);
   t.doc->setDocumentMargin(0);
   t.doc->setDefaultFont(DocumentFont(pointSize));
-  t.doc->setPlainText(PlainText(text));
+  t.doc->setPlainText(cp1252::ToQStringLineFeeds(text));
   t.doc->setPageSize(QSizeF(width, height));
   t.pages = text.empty() ? 1 : t.doc->pageCount();
   return t;
