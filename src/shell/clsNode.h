@@ -57,45 +57,37 @@ class clsNodeAttribute {
   std::string value_;  // entity and character references resolved
 };
 
-class clsNodeAttributes {
+// What both node lists offer: an item by position (from 1) or key, the count, removal,
+// and enumeration in order (the NewEnum of the list).
+template <typename T>
+class KeyedCollection {
+ public:
+  const std::shared_ptr<T>& Item(long position) const { return list_.ByPosition(position); }
+  const std::shared_ptr<T>& Item(const std::string& key) const { return list_.ByKey(key); }
+  long Count() const { return list_.Count(); }
+  void Remove(long position) { list_.RemoveAt(position); }
+  void Remove(const std::string& key) { list_.RemoveKey(key); }
+  auto begin() const { return list_.begin(); }
+  auto end() const { return list_.end(); }
+
+ protected:
+  KeyedList<T> list_;
+};
+
+class clsNodeAttributes : public KeyedCollection<clsNodeAttribute> {
  public:
   // Appends an attribute; stored under `key` when it is not empty.
   std::shared_ptr<clsNodeAttribute> Add(const std::string& name, const std::string& value,
                                         const std::string& key = "");
-  const std::shared_ptr<clsNodeAttribute>& Item(long position) const {
-    return list_.ByPosition(position);
-  }
-  const std::shared_ptr<clsNodeAttribute>& Item(const std::string& key) const {
-    return list_.ByKey(key);
-  }
-  long Count() const { return list_.Count(); }
-  void Remove(long position) { list_.RemoveAt(position); }
-  void Remove(const std::string& key) { list_.RemoveKey(key); }
-  // Enumeration in order (the NewEnum of the list).
-  auto begin() const { return list_.begin(); }
-  auto end() const { return list_.end(); }
-
- private:
-  KeyedList<clsNodeAttribute> list_;
 };
 
-class clsNodes {
+class clsNodes : public KeyedCollection<clsNode> {
  public:
   // Creates a node from the arguments and appends it under `key` (always given).
   std::shared_ptr<clsNode> Add(const std::string& name, const std::string& characters,
                                std::shared_ptr<clsNodeAttributes> attributes,
                                std::shared_ptr<clsNodes> children,
                                const std::shared_ptr<clsNode>& parent, const std::string& key);
-  const std::shared_ptr<clsNode>& Item(long position) const { return list_.ByPosition(position); }
-  const std::shared_ptr<clsNode>& Item(const std::string& key) const { return list_.ByKey(key); }
-  long Count() const { return list_.Count(); }
-  void Remove(long position) { list_.RemoveAt(position); }
-  void Remove(const std::string& key) { list_.RemoveKey(key); }
-  auto begin() const { return list_.begin(); }
-  auto end() const { return list_.end(); }
-
- private:
-  KeyedList<clsNode> list_;
 };
 
 class clsNode {
