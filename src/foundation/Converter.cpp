@@ -35,7 +35,7 @@ bool Convert(const std::string& in, const std::string& out, const char* kind) {
 
 }  // namespace
 
-std::string ConverterPath() { return paths::Join(paths::ProgramFolder(), "serz.exe"); }
+std::string ConverterPath() { return paths::ProgramFile("serz.exe"); }
 
 bool ToXml(const std::string& binPath, const std::string& xmlPath) {
   return Convert(binPath, xmlPath, "xml");

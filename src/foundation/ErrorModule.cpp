@@ -68,7 +68,7 @@ void ReportError(const std::string& moduleName, const std::string& procedureName
     block += "Module:" + crlf + moduleName + crlf;
     block += std::string(80, '=') + crlf + crlf;
 
-    std::ofstream log(paths::ToNative(paths::Join(paths::ProgramFolder(), "Errors.txt")),
+    std::ofstream log(paths::ToNative(paths::ProgramFile("Errors.txt")),
                       std::ios::binary | std::ios::app);
     if (log) log.write(block.data(), static_cast<std::streamsize>(block.size()));
   } catch (...) {

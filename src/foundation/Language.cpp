@@ -88,7 +88,7 @@ const std::string& LangText(long number) { return LanguageText(number); }
 
 void LoadLanguage(std::string& fileName) {
   try {
-    const std::string folder = paths::Join(paths::ProgramFolder(), "Language");
+    const std::string folder = paths::ProgramFile("Language");
     if (!FileExists(paths::Join(folder, fileName))) fileName = "Lang_English.txt";
     const std::string path = paths::Join(folder, fileName);
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 
-std::string ReportsFolder() { return paths::Join(paths::ProgramFolder(), "Reports"); }
+std::string ReportsFolder() { return paths::ProgramFile("Reports"); }
 
 // A number as the classic Str shows it: a leading blank where a minus would stand.
 std::string StrOfSize(double size) {

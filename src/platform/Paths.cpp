@@ -163,6 +163,8 @@ std::string NameOf(std::string_view internal) {
 
 void ClearCache() { Cache().clear(); }
 
+std::string ProgramFile(std::string_view name) { return Join(ProgramFolder(), name); }
+
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
   if (const char* home = std::getenv("VELDANE_HOME"); home && *home)

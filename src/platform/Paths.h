@@ -39,6 +39,8 @@ void ClearCache();
 
 // The program folder in internal form: VELDANE_HOME when set, else the executable's.
 std::string ProgramFolder();
+// A file or folder in the program folder ("TempFiles", "Reports\\RouteIndex.csv").
+std::string ProgramFile(std::string_view name);
 // Replace the program folder for this run (tests).
 void SetProgramFolder(std::string_view internal);
 

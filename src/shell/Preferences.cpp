@@ -66,7 +66,7 @@ void Convert(const std::string& field, bool quoted, const Slot& slot) {
 
 }  // namespace
 
-std::string PreferencesFilePath() { return paths::Join(paths::ProgramFolder(), kFileName); }
+std::string PreferencesFilePath() { return paths::ProgramFile(kFileName); }
 
 void ReadPreferences(Preference14Holder holder,
                      const std::function<bool(const RuntimeError&)>& conversionFailure) {

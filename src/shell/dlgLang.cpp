@@ -25,7 +25,7 @@ dlgLang::dlgLang(QWidget* parent) : QDialog(parent) {
 
 void dlgLang::Form_Load() {
   // A missing folder Language simply gives an empty list.
-  const QDir folder(paths::ToNativeQ(paths::Join(paths::ProgramFolder(), "Language")));
+  const QDir folder(paths::ToNativeQ(paths::ProgramFile("Language")));
   const QStringList files = folder.entryList({"*.txt"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   File1->addItems(files);
 }

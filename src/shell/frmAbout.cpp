@@ -134,7 +134,7 @@ void frmAbout::ShowAsAbout() {
 
 void frmAbout::Form_Load() {
   try {
-    if (FileExists(paths::Join(paths::ProgramFolder(), "Veldanepreferences.txt"))) {
+    if (FileExists(PreferencesFilePath())) {
       struct Keep {
         HeldSettings held;
         ~Keep() {

@@ -51,8 +51,6 @@ const char* const kModule = "frmEditor";
 
 QString Q(const std::string& s) { return cp1252::ToQString(s); }
 
-std::string ProgramFile(const std::string& name) { return paths::Join(paths::ProgramFolder(), name); }
-
 bool FolderPresent(const std::string& path) {
   std::string p = path;
   return FolderExists(p);
@@ -494,7 +492,7 @@ void frmEditor::Form_Load() {
     FoundArchives.ReDim(0, 500);
     FoundArchiveStates.ReDim(0, 500);
   });
-  TempBitmapPath = ProgramFile("Temp.bmp");
+  TempBitmapPath = paths::ProgramFile("Temp.bmp");
   HighlightColours[0] = 0x000000;
   HighlightColours[1] = 0xC00000;
   HighlightColours[2] = 0xC000C0;
@@ -522,7 +520,7 @@ void frmEditor::Form_Load() {
   }
 
   // 8
-  const bool preferencesExist = FileExists(ProgramFile("Veldanepreferences.txt"));
+  const bool preferencesExist = FileExists(PreferencesFilePath());
   if (preferencesExist) {
     LoadStep([] {
       // A value that cannot be converted is reported and reading goes on.
@@ -587,8 +585,8 @@ void frmEditor::Form_Load() {
   // 14-16
   TickEntry("mnuWarn", WarnIfNotSaved);
   LoadStep([this] { ReadRouteIndex(); });
-  if (FolderPresent(ProgramFile("Kelvash"))) {
-    KelvashPath = ProgramFile("Kelvash\\kelvash.exe");
+  if (FolderPresent(paths::ProgramFile("Kelvash"))) {
+    KelvashPath = paths::ProgramFile("Kelvash\\kelvash.exe");
     ShowEntry("mnuKelvash", true);
   } else {
     ShowEntry("mnuKelvash", false);
@@ -611,7 +609,7 @@ void frmEditor::Form_Load() {
   ui::DoEvents();
   SSTab1->SetTab(0);
   ui::DoEvents();
-  LoadStep([] { fileops::MakeFolder(ProgramFile("TempFiles")); });
+  LoadStep([] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
 
   // 20-21
   if (SimulatorPath.empty()) {
@@ -645,7 +643,7 @@ void frmEditor::Form_Load() {
 }
 
 void frmEditor::ReadRouteIndex() {
-  const std::string file = ProgramFile("Reports\\RouteIndex.csv");
+  const std::string file = paths::ProgramFile("Reports\\RouteIndex.csv");
   if (!FileExists(file)) return;
   std::string text;
   ReadTextFile(file, text);
@@ -695,23 +693,23 @@ void frmEditor::ReadRouteIndex() {
 // program folder. serz.exe is replaced only once its new copy is complete, so a failed
 // copy keeps the converter that was there.
 void frmEditor::CopyConverterFiles() {
-  if (FileExists(ProgramFile("zlibwapi.dll"))) return;
+  if (FileExists(paths::ProgramFile("zlibwapi.dll"))) return;
   auto report = [](const RuntimeError& e) { ReportError(kModule, e); };
   try {
-    const std::string fresh = ProgramFile("serz.exe.new");
+    const std::string fresh = paths::ProgramFile("serz.exe.new");
     fileops::CopyFile(paths::Join(SimulatorPath, "serz.exe"), fresh);
-    fileops::DeleteFile(ProgramFile("serz.exe"));
-    fileops::RenameFile(fresh, ProgramFile("serz.exe"));
+    fileops::DeleteFile(paths::ProgramFile("serz.exe"));
+    fileops::RenameFile(fresh, paths::ProgramFile("serz.exe"));
   } catch (const RuntimeError& e) {
     try {
-      fileops::DeleteFile(ProgramFile("serz.exe.new"));
+      fileops::DeleteFile(paths::ProgramFile("serz.exe.new"));
     } catch (const RuntimeError&) {
     }
     report(e);
   }
   for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"}) {
     try {
-      fileops::CopyFile(paths::Join(SimulatorPath, name), ProgramFile(name));
+      fileops::CopyFile(paths::Join(SimulatorPath, name), paths::ProgramFile(name));
     } catch (const RuntimeError& e) {
       report(e);
     }
@@ -790,9 +788,9 @@ void frmEditor::Form_Unload(int& Cancel) {
         return;
       }
     }
-    DeleteFolder(ProgramFile("TempFiles"));
+    DeleteFolder(paths::ProgramFile("TempFiles"));
     ui::DoEvents();
-    fileops::MakeFolder(ProgramFile("TempFiles"));
+    fileops::MakeFolder(paths::ProgramFile("TempFiles"));
     ui::DoEvents();
   } catch (const RuntimeError&) {
     // Any other failure ends the program at once, without the remaining steps (the
@@ -842,7 +840,7 @@ void frmEditor::mnuRWPath_Click() {
   SetMainCaption();
   StoreGeometry();
   step([] {
-    if (FileExists(ProgramFile("Veldanepreferences.txt"))) {
+    if (FileExists(PreferencesFilePath())) {
       WritePreferences(Preference14Holder::MainWindow);
       ui::DoEvents();
     }

@@ -37,10 +37,10 @@ const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
 
-std::string TempFilesFolder() { return paths::Join(paths::ProgramFolder(), "TempFiles"); }
+std::string TempFilesFolder() { return paths::ProgramFile("TempFiles"); }
 
 std::string TempFile(const std::string& name) {
-  return paths::Join(paths::ProgramFolder(), "TempFiles\\" + name);
+  return paths::ProgramFile("TempFiles\\" + name);
 }
 
 // Stem (up to and including the last "." of the file name) and extension (after it; the

@@ -58,7 +58,7 @@ struct Launcher {
 
 // Deletes and recreates the working folder TempFiles beside the program.
 void ResetWorkFolder(frmEditor&) {
-  std::string folder = paths::Join(paths::ProgramFolder(), "TempFiles");
+  std::string folder = paths::ProgramFile("TempFiles");
   try {
     DeleteFolder(folder);
   } catch (const RuntimeError&) {

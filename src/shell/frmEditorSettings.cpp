@@ -121,15 +121,15 @@ void frmEditor::mnuLang_Click() {
 // ---- help ----------------------------------------------------------------------------------
 
 std::string frmEditor::HelpDocumentPath() {
-  return paths::Join(paths::ProgramFolder(), "Veldane_Help.pdf");
+  return paths::ProgramFile("Veldane_Help.pdf");
 }
 
 std::string frmEditor::HomePageAddress() {
-  return paths::Join(paths::ProgramFolder(), "Web\\index.html");
+  return paths::ProgramFile("Web\\index.html");
 }
 
 std::string frmEditor::VersionPageAddress() {
-  return paths::Join(paths::ProgramFolder(), "Web\\downloads\\veldane_version.html");
+  return paths::ProgramFile("Web\\downloads\\veldane_version.html");
 }
 
 void frmEditor::mnuContents_Click() {
