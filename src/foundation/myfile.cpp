@@ -56,9 +56,6 @@ int ErrorNumberOf(int err) {
 
 RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOf(err)); }
 
-// A path as it is shown to a person on this system.
-std::string ShownPath(const std::string& path) { return cp1252::FromQString(paths::Display(path)); }
-
 // Creates or replaces the file with exactly these bytes; throws RuntimeError on failure.
 void WriteBytes(const fs::path& native, const std::string& bytes) {
   errno = 0;
@@ -169,9 +166,9 @@ void ReadTextFile(const std::string& path, std::string& text) {
 void WriteTextFile(const std::string& path, const std::string& text) {
   try {
     if (!WriteAndCheck(path, text))
-      ui::MsgBox("An error occurred while writing " + ShownPath(path), ui::vbExclamation);
+      ui::MsgBox("An error occurred while writing " + paths::DisplayText(path), ui::vbExclamation);
   } catch (const RuntimeError& e) {
-    ui::MsgBox(e.Description() + " occurred in WriteFile while processing\r\nfile " + ShownPath(path),
+    ui::MsgBox(e.Description() + " occurred in WriteFile while processing\r\nfile " + paths::DisplayText(path),
                ui::vbExclamation);
   }
 }

@@ -141,6 +141,8 @@ std::string ToInternal(const QString& native) { return ToInternal(fs::path(nativ
 
 QString Display(std::string_view internal) { return ToNativeQ(internal); }
 
+std::string DisplayText(std::string_view internal) { return cp1252::FromQString(Display(internal)); }
+
 std::string Join(std::string_view folder, std::string_view name) {
   std::string out(folder);
   while (!out.empty() && out.back() == '\\') out.pop_back();

@@ -25,6 +25,8 @@ std::string ToInternal(const std::filesystem::path& native);
 std::string ToInternal(const QString& native);
 // The native form to show a person on this system ("/home/me/RailWorks").
 QString Display(std::string_view internal);
+// The same as 1252 text, for messages.
+std::string DisplayText(std::string_view internal);
 
 // Join two internal parts with exactly one "\" between them.
 std::string Join(std::string_view folder, std::string_view name);

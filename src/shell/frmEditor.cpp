@@ -450,7 +450,7 @@ std::string frmEditor::PanelText(int panel) const {
 std::string frmEditor::MainCaption() {
   return "Veldane editor  Version " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
          std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION) +
-         "   Rail Works path = " + (SimulatorPath.empty() ? std::string() : cp1252::FromQString(paths::Display(SimulatorPath)));
+         "   Rail Works path = " + (SimulatorPath.empty() ? std::string() : paths::DisplayText(SimulatorPath));
 }
 
 void frmEditor::SetMainCaption() { setWindowTitle(Q(MainCaption())); }

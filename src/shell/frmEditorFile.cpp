@@ -76,8 +76,6 @@ struct Hourglass {
 
 std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
 
-std::string ShownPath(const std::string& internal) { return cp1252::FromQString(paths::Display(internal)); }
-
 // Plain text of a document or selection: paragraph breaks become "\n"; every other
 // character (non-breaking spaces included) is kept as it is.
 QString RawLines(QString raw) {
@@ -346,7 +344,7 @@ void frmEditor::mnuSaveRS_Click() {
     return;
   }
   if (!PathBoxNamesOpenFile()) {
-    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + ShownPath(openFile_.path) +
+    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + paths::DisplayText(openFile_.path) +
                    "\r\nOpen the file again before saving it.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
@@ -387,7 +385,7 @@ void frmEditor::mnuItSaveAs_Click() {
   WorkPath = base;
   const std::string saved = ConvertBack(base);
   if (saved.empty()) return;
-  ui::MsgBox("Your file has been saved as:-\r\n" + ShownPath(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
+  ui::MsgBox("Your file has been saved as:-\r\n" + paths::DisplayText(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
              ui::kProgramTitle);
   ResetModified();
   FileSaved = true;
