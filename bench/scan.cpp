@@ -11,7 +11,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "platform/Paths.h"
-#include "../tests/support/ScanSettings.h"
+#include "../tests/support/ScanFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -24,18 +24,13 @@ void MakeTree(const fs::path& root) {
   marker += ".complete";  // beside the tree, so both counts see the same files
   if (fs::exists(marker)) return;
   std::printf("generating %d files under %s ...\n", kTop * kSub * kFiles, root.c_str());
-  for (int t = 0; t < kTop; ++t) {
-    for (int s = 0; s < kSub; ++s) {
-      const fs::path dir = root / ("Provider" + std::to_string(t)) / ("Product" + std::to_string(s));
-      fs::create_directories(dir);
-      for (int f = 0; f < kFiles; ++f) {
-        // One in ten is an archive, the rest blueprints; a few carry a byte.
-        const std::string name = (f % 10 == 0 ? "Pack" + std::to_string(f) + ".ap" : "Item" + std::to_string(f) + ".bin");
-        std::ofstream out(dir / name);
-        if (f % 7 == 0) out << 'x';
-      }
-    }
-  }
+  // Provider<t>\Product<s>; one file in ten is an archive, the rest blueprints, and a
+  // few carry a byte.
+  WriteManyFiles(
+      root, kTop * kSub, kFiles,
+      [](int d) { return "Provider" + std::to_string(d / kSub) + "/Product" + std::to_string(d % kSub); },
+      [](int f) { return f % 10 == 0 ? "Pack" + std::to_string(f) + ".ap" : "Item" + std::to_string(f) + ".bin"; },
+      [](int f) { return std::string(f % 7 == 0 ? "x" : ""); });
   std::ofstream(marker) << "ok";
 }
 

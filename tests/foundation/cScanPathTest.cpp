@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <unistd.h>
 
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
-#include "support/ScanSettings.h"
+#include "support/ScanFixtures.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -231,12 +230,8 @@ TEST(ScanLimit, LimitScanEndsTheQueueScanAfterSixtyThousandEntries) {
   TempFolders t;
   ResetSharedState();
   const fs::path r = t.Root() / "big";
-  for (int d = 0; d < 7; ++d) {
-    fs::create_directories(r / ("d" + std::to_string(d)));
-    for (int i = 0; i < 9000; ++i) {
-      std::ofstream(r / ("d" + std::to_string(d)) / ("f" + std::to_string(i)));
-    }
-  }
+  WriteManyFiles(r, 7, 9000, [](int d) { return "d" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f); });
   Scan all;
   all.Run(t.Internal("big"));
   EXPECT_EQ(all.sp.FileCount(), 63000);
