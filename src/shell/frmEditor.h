@@ -260,6 +260,10 @@ class frmEditor : public QMainWindow {
   bool AskBeforeReplacingEdit(const char* action);
   bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
   std::string ConvertBack(const std::string& base);
+  // The file menu after an open: Save RS for a converted file, Save XML for a text file.
+  void EnableSaveEntries(bool converted);
+  // Splits CurrentFile's name into the open file's stem and extension.
+  void TakeCurrentFileName(std::string& stem, std::string& extension);
   // Asks for a file in TempFiles and writes the editor text to it as it stands; false
   // when the user chose none.
   bool SaveTextAs(const std::string& title, const std::string& filter);

@@ -182,6 +182,20 @@ bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem,
 
 // ---- open through the converter ----------------------------------------------------------
 
+void frmEditor::EnableSaveEntries(bool converted) {
+  EnableEntry("mnuSaveRS", converted);
+  EnableEntry("mnuSavexml", !converted);
+  EnableEntry("mnuSaveAs", true);
+  EnableEntry("mnuPrint", true);
+  EnableEntry("mnuFind", true);
+}
+
+void frmEditor::TakeCurrentFileName(std::string& stem, std::string& extension) {
+  SplitName(CurrentFile, stem, extension);
+  FileStem = stem;
+  CurrentFileExtension = extension;
+}
+
 void frmEditor::mnuOpenRS_Click() {
   CurrentProcedureName = "mnuOpenRS_Click";
   if (!AskBeforeReplacingEdit("open another file")) return;
@@ -195,11 +209,7 @@ void frmEditor::mnuOpenRS_Click() {
   } before{RichTextBox1->document()->toRawText(), Text1->text(), Label2->text(), lineEnd_, WorkPath,
            FileStem, CurrentFileExtension, openFile_, FileEdited, FileSaved};
 
-  EnableEntry("mnuSaveRS", true);
-  EnableEntry("mnuSavexml", false);
-  EnableEntry("mnuSaveAs", true);
-  EnableEntry("mnuPrint", true);
-  EnableEntry("mnuFind", true);
+  EnableSaveEntries(true);
   RichTextBox1->clear();
   Text1->clear();
   Label2->clear();
@@ -236,9 +246,7 @@ void frmEditor::mnuOpenRS_Click() {
   ui::DoEvents();
 
   std::string stem, extension;
-  SplitName(CurrentFile, stem, extension);
-  FileStem = stem;
-  CurrentFileExtension = extension;
+  TakeCurrentFileName(stem, extension);
   WorkPath = TempFile(stem);
   std::string xml;
   if (!ConvertToXml(CurrentFile, stem, xml)) {
@@ -276,20 +284,14 @@ void frmEditor::mnuXML_Click() {
     CurrentFile = chosen;
   }
   Hourglass hourglass;
-  EnableEntry("mnuSaveRS", false);
-  EnableEntry("mnuSavexml", true);
-  EnableEntry("mnuSaveAs", true);
-  EnableEntry("mnuPrint", true);
-  EnableEntry("mnuFind", true);
+  EnableSaveEntries(false);
   Text1->setText(paths::Display(CurrentFile));
   Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
   ui::DoEvents();
 
   std::string stem, extension;
-  SplitName(CurrentFile, stem, extension);
-  FileStem = stem;
-  CurrentFileExtension = extension;
+  TakeCurrentFileName(stem, extension);
   SetNormalState();
   const std::string work = TempFile(stem + "xml");
   // An earlier working copy of the same name must never stand in for this file.
