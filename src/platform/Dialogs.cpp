@@ -36,6 +36,13 @@ ScriptState& State() {
   return s;
 }
 
+// Adds an answer of this kind to the script; the caller fills in the rest.
+ScriptedAnswer& Queue(PromptKind kind) {
+  ScriptedAnswer& a = State().answers.emplace_back();
+  a.kind = kind;
+  return a;
+}
+
 std::function<void(const std::string&)>& FailureHandler() {
   static std::function<void(const std::string&)> h;
   return h;
@@ -260,62 +267,44 @@ Script::~Script() {
 }
 
 Script& Script::Answer(int button, const std::string& expect) {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Message;
+  ScriptedAnswer& a = Queue(PromptKind::Message);
   a.button = button;
   a.expect = expect;
-  State().answers.push_back(a);
   return *this;
 }
 
 Script& Script::Input(const std::string& text, const std::string& expect) {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Input;
+  ScriptedAnswer& a = Queue(PromptKind::Input);
   a.text = text;
   a.expect = expect;
-  State().answers.push_back(a);
   return *this;
 }
 
 Script& Script::File(const std::string& internalPath) {
   // One answer serves either file dialog; the kind is fixed when it is asked.
-  ScriptedAnswer a;
-  a.kind = PromptKind::OpenFile;
-  a.text = internalPath;
-  State().answers.push_back(a);
+  Queue(PromptKind::OpenFile).text = internalPath;
   return *this;
 }
 
 Script& Script::Folder(const std::string& internalPath) {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Folder;
-  a.text = internalPath;
-  State().answers.push_back(a);
+  Queue(PromptKind::Folder).text = internalPath;
   return *this;
 }
 
 Script& Script::Font(const QFont& font) {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Font;
-  a.font = font;
-  State().answers.push_back(a);
+  Queue(PromptKind::Font).font = font;
   return *this;
 }
 
 Script& Script::CancelFont() {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Font;
-  a.accept = false;
-  State().answers.push_back(a);
+  Queue(PromptKind::Font).accept = false;
   return *this;
 }
 
 Script& Script::Print(bool accept, const std::string& pdfFile) {
-  ScriptedAnswer a;
-  a.kind = PromptKind::Print;
+  ScriptedAnswer& a = Queue(PromptKind::Print);
   a.accept = accept;
   a.text = pdfFile;
-  State().answers.push_back(a);
   return *this;
 }
 
