@@ -208,15 +208,8 @@ class FlexGridModel : public QAbstractTableModel {
         if (row < g_->fixedRows_ || col < g_->fixedCols_) return g_->palette().brush(QPalette::Button);
         return {};
       }
-      case Qt::FontRole: {
-        const auto* f = g_->FindFormat(row, col);
-        if (f && f->bold) {
-          QFont font = g_->font();
-          font.setBold(true);
-          return font;
-        }
-        return {};
-      }
+      case Qt::FontRole:
+        return BoldFont(row, col);
       default:
         return {};
     }
@@ -227,18 +220,20 @@ class FlexGridModel : public QAbstractTableModel {
       return {};
     if (role == Qt::DisplayRole) return cp1252::ToQString(g_->cells_[g_->CellIndex(0, section)]);
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role == Qt::FontRole) {
-      const auto* f = g_->FindFormat(0, section);
-      if (f && f->bold) {
-        QFont font = g_->font();
-        font.setBold(true);
-        return font;
-      }
-    }
+    if (role == Qt::FontRole) return BoldFont(0, section);
     return {};
   }
 
  private:
+  // The grid's font in bold for a bold cell; nothing (the grid's own font) otherwise.
+  QVariant BoldFont(long row, long col) const {
+    const auto* f = g_->FindFormat(row, col);
+    if (!f || !f->bold) return {};
+    QFont font = g_->font();
+    font.setBold(true);
+    return font;
+  }
+
   void Publish() {
     header_ = WantedHeader();
     cols_ = static_cast<int>(g_->cols_);
