@@ -1070,7 +1070,13 @@ class Interpreter {
 
     int copied = 0;
     bool all = false, failed = false;
-    std::vector<std::string> sourceShown;
+    // Records a failure; true when it ends the copy (no /c).
+    auto fails = [&](const std::string& message) {
+      s.err += message;
+      errorLevel_ = 4;
+      if (!goOn) failed = true;
+      return !goOn;
+    };
     // Walks one source folder into one destination folder.
     std::function<void(const fs::path&, const std::string&, const std::string&)> walk =
         [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal) {
@@ -1082,21 +1088,14 @@ class Interpreter {
           if (!files.empty() || empty) {
             dest.emplace(Native(toInternal));
             if (!dest->Ensure()) {
-              s.err += "Unable to create directory - " + toInternal + "\r\n";
-              errorLevel_ = 4;
-              if (!goOn) failed = true;
+              fails("Unable to create directory - " + toInternal + "\r\n");
               return;
             }
           }
           for (const Entry& f : files) {
             const fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask);
             if (SameFile(f.native, to)) {
-              s.err += "File cannot be copied onto itself\r\n";
-              errorLevel_ = 4;
-              if (!goOn) {
-                failed = true;
-                return;
-              }
+              if (fails("File cannot be copied onto itself\r\n")) return;
               continue;
             }
             if (IsFile(to) && !overwrite && !AskOverwrite(to, all)) continue;
@@ -1104,16 +1103,8 @@ class Interpreter {
               const std::string src = paths::Join(fromInternal, f.name);
               s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
             }
-            if (CopyOneFile(f.native, to)) {
-              ++copied;
-            } else {
-              s.err += "Access denied\r\n";
-              errorLevel_ = 4;
-              if (!goOn) {
-                failed = true;
-                return;
-              }
-            }
+            if (CopyOneFile(f.native, to)) ++copied;
+            else if (fails("Access denied\r\n")) return;
             if (copied % 50 == 0) ui::DoEvents();
           }
           if (!sub) return;
