@@ -20,6 +20,15 @@ namespace syntax {
 namespace {
 
 bool g_busy = false;
+
+// Marks a pass over a box as running while it lives; another pass asked for meanwhile
+// does nothing.
+struct BusyPass {
+  BusyPass() { g_busy = true; }
+  ~BusyPass() { g_busy = false; }
+  BusyPass(const BusyPass&) = delete;
+  BusyPass& operator=(const BusyPass&) = delete;
+};
 std::function<void(QTextEdit*)> g_documentReplaced;
 
 // Calls `pump` when some time has passed since the last call.
@@ -329,10 +338,7 @@ void SwapInDocument(QTextEdit* box, QTextDocument* built, bool undo) {
 TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& colours) {
   TextRange last{start, length};
   if (g_busy || length < 1) return last;
-  g_busy = true;
-  struct Done {
-    ~Done() { g_busy = false; }
-  } done;
+  const BusyPass pass;
   const InputBlocker blocker;
 
   // RTF colour number n is entry n of the colour table built from the colours.
@@ -426,10 +432,7 @@ void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat&
 
 void MakePlain(QTextEdit* box) {
   if (g_busy) return;
-  g_busy = true;
-  struct Done {
-    ~Done() { g_busy = false; }
-  } done;
+  const BusyPass pass;
   const InputBlocker blocker;
 
   QString text = box->document()->toRawText();
