@@ -125,6 +125,21 @@ std::string StartPath(const std::string& folder, const std::string& file) {
   return paths::Join(folder, file);
 }
 
+// The open (kind OpenFile) or save (SaveFile) file dialog: the chosen file in internal
+// form, empty when cancelled.
+std::string FileDialog(PromptKind kind, const std::string& title, const std::string& filter,
+                       const std::string& initialFolder, const std::string& initialFile) {
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({kind, title, title, 0});
+    return a ? a->text : std::string();
+  }
+  const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
+  const QString chosen = kind == PromptKind::SaveFile
+                             ? QFileDialog::getSaveFileName(Owner(), Q(title), start, QtFilter(filter))
+                             : QFileDialog::getOpenFileName(Owner(), Q(title), start, QtFilter(filter));
+  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+}
+
 }  // namespace
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
@@ -183,24 +198,12 @@ std::string InputBox(const std::string& prompt, const std::string& title,
 
 std::string OpenFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder, const std::string& initialFile) {
-  if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0});
-    return a ? a->text : std::string();
-  }
-  const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
-  const QString chosen = QFileDialog::getOpenFileName(Owner(), Q(title), start, QtFilter(filter));
-  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+  return FileDialog(PromptKind::OpenFile, title, filter, initialFolder, initialFile);
 }
 
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder, const std::string& initialFile) {
-  if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::SaveFile, title, title, 0});
-    return a ? a->text : std::string();
-  }
-  const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
-  const QString chosen = QFileDialog::getSaveFileName(Owner(), Q(title), start, QtFilter(filter));
-  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+  return FileDialog(PromptKind::SaveFile, title, filter, initialFolder, initialFile);
 }
 
 std::string FolderDialog(const std::string& title, const std::string& initialFolder) {
