@@ -164,13 +164,21 @@ bool frmEditor::AskBeforeReplacingEdit(const char* action) {
 }
 
 // Copies `source` into TempFiles as <stem>bin and has the converter write <stem>xml.
-// The converter deletes the old XML first, so a failed conversion never yields the text
-// of an earlier file; false when no XML came out.
+// The working copy of an earlier file of the same stem is removed first (it may be
+// read-only, as its source was), and nothing is converted unless the copy of this file
+// is in place; the converter deletes the old XML first. So a failed open never yields the
+// text of an earlier file; false when no XML came out.
 bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText) {
   const std::string bin = TempFile(stem + "bin");
   const std::string xml = TempFile(stem + "xml");
-  Step([&] { fileops::CopyFile(source, bin); });
+  bool copied = false;
+  Step([&] {
+    fileops::DeleteFile(bin);
+    fileops::CopyFile(source, bin);
+    copied = true;
+  });
   ui::DoEvents();
+  if (!copied) return false;
   bool ok = false;
   Step([&] { ok = converter::ToXml(bin, xml); });
   ui::DoEvents();

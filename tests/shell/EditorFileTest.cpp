@@ -15,6 +15,9 @@
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
+#include "support/ReadOnlyFolder.h"
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -448,4 +451,59 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   press(e.RTB2, Qt::RightButton, QPoint(5, 5));
   EXPECT_TRUE(e.mnuPop1->isVisible());
   e.mnuPop1->hide();
+}
+
+// ---- working copies never stand in for another file ---------------------------------------
+
+namespace {
+
+// Gives the whole temporary tree to the unprivileged user the read-only helper switches
+// to, so that permissions hold while it is in force.
+void GiveTreeToUnprivilegedUser(const fs::path& root) {
+  std::error_code ec;
+  if (::chown(root.c_str(), 65534, 65534) != 0) return;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (::lchown(it->path().c_str(), 65534, 65534) != 0) return;
+}
+
+}  // namespace
+
+TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlace) {
+  // Files from archives are often read-only; their working copies are too.
+  const fs::path first = Sim() / "A" / "Engine.bin";
+  const fs::path second = Sim() / "B" / "engine.bin";
+  MakeBinary(first, Sample("First engine"));
+  MakeBinary(second, Sample("Second engine"));
+  const std::string secondOriginal = TempFolders::ReadFile(second);
+  fs::permissions(first, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(folders_.Root() / "spare");
+  frmEditor& e = StartEditor();
+  GiveTreeToUnprivilegedUser(folders_.Root());
+  {
+    ReadOnlyFolder unprivileged(folders_.Root() / "spare");
+    Open(e, first);
+    ASSERT_NE(e.EditorText().find("First engine"), std::string::npos);
+    Open(e, second);
+  }
+  EXPECT_NE(e.EditorText().find("Second engine"), std::string::npos);
+  EXPECT_EQ(e.EditorText().find("First engine"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(second), secondOriginal);
+
+  // A file that is gone by the time it is opened without a dialog is reported, and the
+  // working copy of the file shown before never passes for it.
+  const std::string shown = e.EditorText();
+  OpenWithoutDialog = true;
+  CurrentFile = Internal(Sim() / "C" / "Engine.bin");
+  {
+    ui::Script script;
+    // Its date, its copy and its conversion each fail.
+    script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
+    e.mnuOpenRS_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  OpenWithoutDialog = false;
+  EXPECT_EQ(e.EditorText(), shown);
+  EXPECT_EQ(e.OpenFile().path, Internal(second));
+  EXPECT_FALSE(fs::exists(Sim() / "C"));
 }
