@@ -163,14 +163,16 @@ void ReadTextFile(const std::string& path, std::string& text) {
   }
 }
 
-void WriteTextFile(const std::string& path, const std::string& text) {
+bool WriteTextFile(const std::string& path, const std::string& text) {
   try {
-    if (!WriteAndCheck(path, text))
-      ui::MsgBox("An error occurred while writing " + paths::DisplayText(path), ui::vbExclamation);
+    if (WriteAndCheck(path, text)) return true;
+    ui::MsgBox("An error occurred while writing " + paths::DisplayText(path), ui::vbExclamation);
+    return text.empty();  // an empty text is written as asked, though the user is told
   } catch (const RuntimeError& e) {
     ui::MsgBox(e.Description() + " occurred in WriteFile while processing\r\nfile " + paths::DisplayText(path),
                ui::vbExclamation);
   }
+  return false;
 }
 
 namespace {

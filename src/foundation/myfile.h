@@ -19,7 +19,8 @@ bool FolderExists(std::string& path);
 // are read as UTF-16. Other failures throw RuntimeError.
 void ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file whole; failures are told to the user here and the caller goes on.
-void WriteTextFile(const std::string& path, const std::string& text);
+// True when the file was written (callers that must not go on after a failure test it).
+bool WriteTextFile(const std::string& path, const std::string& text);
 void CopyFolder(const std::string& source, const std::string& destination, bool overwrite);
 void DeleteFolder(const std::string& path);
 void MakeFolderPath(const std::string& path);

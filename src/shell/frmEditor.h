@@ -259,7 +259,7 @@ class frmEditor : public QMainWindow {
   // open and save
   bool AskBeforeReplacingEdit(const char* action);
   bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
-  std::string ConvertBack(const std::string& base);
+  std::string ConvertBack(const std::string& base, bool backUpExisting);
   // The file menu after an open: Save RS for a converted file, Save XML for a text file.
   void EnableSaveEntries(bool converted);
   // Splits CurrentFile's name into the open file's stem and extension.

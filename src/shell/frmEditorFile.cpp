@@ -322,26 +322,48 @@ void frmEditor::mnuXML_Click() {
 
 // ---- save back through the converter ----------------------------------------------------
 
-// Writes the text to <base>xml and converts it to <base>bin, then gives the result the
-// open file's extension. The result's path; empty (with the message) when the converter
-// made nothing.
-std::string frmEditor::ConvertBack(const std::string& base) {
-  WriteTextFile(base + "xml", EditorText());
+// Writes the text to <base>xml, converts it and gives the result the open file's
+// extension: <base><extension>. The converter always writes into TempFiles, so a base
+// elsewhere (Save TS2019 File As) never loses an unrelated <base>bin there; with
+// `backUpExisting` a file already at <base><extension> is kept as its backup. The
+// result's path; empty (with the message) when the text could not be written or
+// nothing was converted.
+std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting) {
+  // A text that was not written must not let an older file of that name be converted.
+  if (!WriteTextFile(base + "xml", EditorText())) return {};
+  const std::string work = TempFile(paths::NameOf(base));
   bool ok = false;
-  Step([&] { ok = converter::ToBin(base + "xml", base + "bin"); });
+  Step([&] { ok = converter::ToBin(base + "xml", work + "bin"); });
   ui::DoEvents();
   if (!ok) {
     ui::MsgBox(kRecompressFailed, ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
     return {};
   }
   const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
-  if (cp1252::EqualsNoCase(extension, "bin")) return base + "bin";
+  const bool binExtension = cp1252::EqualsNoCase(extension, "bin");
+  const std::string target = base + (binExtension ? std::string("bin") : extension);
+  const std::string converted = work + "bin";
+  std::error_code ec;
+  if (cp1252::EqualsNoCase(target, converted) ||
+      std::filesystem::equivalent(paths::ToNative(target), paths::ToNative(converted), ec))
+    return converted;
+  // The XML just written is the file of that name when the extension is xml: it is
+  // replaced without a backup of it.
+  if (backUpExisting && !cp1252::EqualsNoCase(extension, "xml")) {
+    converter::ReplaceResult placed;
+    Step([&] { placed = converter::ReplaceWithBackup(target, converted); });
+    if (!placed.replaced) ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
+    return placed.replaced ? target : std::string();
+  }
+  bool placed = false;
   Step([&] {
-    fileops::DeleteFile(base + extension);
-    fileops::RenameFile(base + "bin", base + extension);
+    fileops::DeleteFile(target);
+    if (paths::FolderOf(target) == paths::FolderOf(converted)) fileops::RenameFile(converted, target);
+    else fileops::CopyFile(converted, target);
+    placed = true;
   });
   ui::DoEvents();
-  return base + extension;
+  return placed ? target : std::string();
 }
 
 void frmEditor::mnuSaveRS_Click() {
@@ -362,7 +384,7 @@ void frmEditor::mnuSaveRS_Click() {
   Step([&] { fileops::DeleteFile(WorkPath + "xml"); });
   ui::DoEvents();
   Hourglass hourglass;
-  const std::string newFile = ConvertBack(WorkPath);
+  const std::string newFile = ConvertBack(WorkPath, false);
   if (newFile.empty()) return;
 
   Step([&] { SetPanelText(3, "Making Backup of strBin"); });
@@ -393,7 +415,7 @@ void frmEditor::mnuItSaveAs_Click() {
   Hourglass hourglass;
   const std::string base = chosen.substr(0, dot + 1);
   WorkPath = base;
-  const std::string saved = ConvertBack(base);
+  const std::string saved = ConvertBack(base, true);
   if (saved.empty()) return;
   ui::MsgBox("Your file has been saved as:-\r\n" + paths::DisplayText(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
              ui::kProgramTitle);

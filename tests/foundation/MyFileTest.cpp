@@ -154,7 +154,7 @@ TEST(MyFile, WriteTextFileReplacesTheFileWholeWithTheBytesAsGiven) {
   TempFolders t;
   TempFolders::WriteFile(t.ProgramNative() / "out.xml", std::string(5000, 'z'));
   const std::string text = "<a>\r\n\tM\xFC" "ller \x80\n</a>";
-  WriteTextFile(t.Program() + "\\out.xml", text);
+  EXPECT_TRUE(WriteTextFile(t.Program() + "\\out.xml", text));
   EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "out.xml"), text);
   std::string back;
   ReadTextFile(t.Program() + "\\out.xml", back);
@@ -180,7 +180,7 @@ TEST(MyFile, WriteTextFileTellsTheUserWhyItFailedAndReturns) {
   const std::string path = t.Program() + "\\NoFolder\\out.txt";
   ui::Script script;
   script.Answer(ui::vbOK);
-  WriteTextFile(path, "text");
+  EXPECT_FALSE(WriteTextFile(path, "text"));
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].text,
             "Path not found occurred in WriteFile while processing\r\nfile " + Shown(path));

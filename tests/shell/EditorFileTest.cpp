@@ -157,7 +157,8 @@ TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
   fs::create_directories(Program() / "TempFiles" / "Thing.XSec" / "in the way");
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "Path/File access error").Answer(ui::vbOK, "Path/File access error");
+    // Reported once; the save stops there.
+    script.Answer(ui::vbOK, "Path/File access error");
     e.mnuSaveRS_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -506,4 +507,70 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
   EXPECT_EQ(e.EditorText(), shown);
   EXPECT_EQ(e.OpenFile().path, Internal(second));
   EXPECT_FALSE(fs::exists(Sim() / "C"));
+}
+
+TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
+  const fs::path file = Sim() / "Thing.XSec";
+  MakeBinary(file, Sample("Geo"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Geo", "Copy");
+  // The folder chosen already holds a user's new.bin and new.XSec.
+  const fs::path folder = folders_.Root() / "out";
+  TempFolders::WriteFile(folder / "new.bin", "a user's own file");
+  MakeBinary(folder / "new.XSec", Sample("Earlier"));
+  const std::string earlier = TempFolders::ReadFile(folder / "new.XSec");
+  {
+    ui::Script script;
+    script.File(Internal(folder / "new.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
+    e.mnuItSaveAs_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(XmlOf(folder / "new.XSec"), Sample("Copy"));
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.XSec.bak"), earlier);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.bin"), "a user's own file");
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.xml"), e.EditorText());
+
+  // A later save of the open file refreshes the saved copy and still leaves new.bin alone.
+  Edit(e, "Copy", "Again");
+  e.mnuSaveRS_Click();
+  EXPECT_EQ(XmlOf(file), Sample("Again"));
+  EXPECT_EQ(XmlOf(folder / "new.XSec"), Sample("Again"));
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.bin"), "a user's own file");
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.XSec.bak"), earlier);
+
+  // Saved as a name beside the open file, the open file is kept as its backup.
+  Open(e, Sim() / "Thing.XSec");
+  const std::string before = TempFolders::ReadFile(file);
+  Edit(e, "Again", "Beside");
+  {
+    ui::Script script;
+    script.File(Internal(Sim() / "Thing.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
+    e.mnuItSaveAs_Click();
+  }
+  EXPECT_EQ(XmlOf(file), Sample("Beside"));
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), before);
+}
+
+TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("Shown"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  // The XML file chosen cannot be written (read-only for this user); an older one of
+  // that name must not be converted and presented as the save.
+  const fs::path folder = folders_.Root() / "out";
+  TempFolders::WriteFile(folder / "new.xml", Sample("Older"));
+  fs::permissions(folder / "new.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(folders_.Root() / "spare");
+  GiveTreeToUnprivilegedUser(folders_.Root());
+  {
+    ReadOnlyFolder unprivileged(folders_.Root() / "spare");
+    ui::Script script;
+    script.File(Internal(folder / "new.xml")).Answer(ui::vbOK, "Permission denied occurred in WriteFile");
+    e.mnuItSaveAs_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_FALSE(fs::exists(folder / "new.bin"));
+  EXPECT_FALSE(e.FileSaved);
 }
