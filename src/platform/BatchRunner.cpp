@@ -63,7 +63,11 @@ bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::stri
 // regard to case; "*.*" and "*" match every name, "*." every name without a dot.
 bool WildMatch(std::string_view name, std::string_view mask) {
   if (mask == "*" || mask == "*.*") return true;
-  if (mask == "*.") return name.find('.') == std::string_view::npos;
+  // A mask ending in "." ("*.", "x*.") names only names without a dot.
+  if (mask.size() > 1 && mask.back() == '.' && mask[mask.size() - 2] != '.') {
+    if (name.find('.') != std::string_view::npos) return false;
+    mask.remove_suffix(1);
+  }
   size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (m < mask.size() && mask[m] == '*') {
@@ -236,8 +240,10 @@ class Interpreter {
       } else if (cur == "..") {
         if (!parts.empty()) parts.pop_back();
       } else {
-        // Trailing dots and blanks of a name mean nothing to Windows.
-        while (!cur.empty() && (cur.back() == '.' || cur.back() == ' ') && cur != "..") cur.pop_back();
+        // Trailing dots and blanks of a name mean nothing to Windows; in a wildcard mask
+        // a final "." means "no extension" and stays.
+        if (!HasWildcard(cur))
+          while (!cur.empty() && (cur.back() == '.' || cur.back() == ' ') && cur != "..") cur.pop_back();
         if (!cur.empty()) parts.push_back(cur);
       }
       cur.clear();
@@ -273,6 +279,21 @@ class Interpreter {
   }
 
   static fs::path Native(const std::string& internal) { return paths::ToNative(internal); }
+
+  // A drive's root folder ("D:\"), whatever way the line wrote it.
+  static bool IsDriveRoot(const std::string& absolute) { return Normalize(absolute).size() <= 3; }
+
+  // A name that came out empty (an unset variable in quotes) names no file: the
+  // interpreter refuses the line instead of taking the current folder.
+  bool RefuseEmptyNames(const std::vector<std::string>& names, Streams& s) {
+    for (const std::string& n : names)
+      if (TrimBlanks(n).empty()) {
+        s.err += "The filename, directory name, or volume label syntax is incorrect.\r\n";
+        errorLevel_ = 1;
+        return true;
+      }
+    return false;
+  }
 
   static bool IsDir(const fs::path& p) {
     struct stat st;
@@ -875,6 +896,9 @@ class Interpreter {
     if (targets.empty()) return SyntaxError(s);
     if (sub && !quiet)
       return Unsupported(line, "rd /s without /q asks for a confirmation that a batch run cannot give");
+    if (RefuseEmptyNames(targets, s)) return;
+    for (const std::string& t : targets)
+      if (IsDriveRoot(Absolute(t))) return Unsupported(line, "removing a whole drive is refused");
     errorLevel_ = 0;
     for (const std::string& t : targets) {
       const fs::path p = Native(Absolute(t));
@@ -889,7 +913,10 @@ class Interpreter {
         continue;
       }
       std::error_code ec;
-      if (sub) {
+      if (fs::is_symlink(p, ec)) {
+        // A link to a folder goes by itself; what it points at is left as it is.
+        fs::remove(p, ec);
+      } else if (sub) {
         AllowWrites(p);
         fs::remove_all(p, ec);
       } else if (!fs::is_empty(p, ec)) {
@@ -943,6 +970,7 @@ class Interpreter {
         });
     if (!refusal.empty()) return Unsupported(line, refusal);
     if (names.empty() || names.size() > 2) return SyntaxError(s);
+    if (RefuseEmptyNames(names, s)) return;
     std::string srcFolder, mask;
     SourceParts(names[0], srcFolder, mask);
     std::vector<Entry> files;
@@ -1020,6 +1048,10 @@ class Interpreter {
     if (!refusal.empty()) return Unsupported(line, refusal);
     if (names.empty() || names.size() > 2) {
       s.err += "Invalid number of parameters\r\n";
+      errorLevel_ = 4;
+      return;
+    }
+    if (RefuseEmptyNames(names, s)) {
       errorLevel_ = 4;
       return;
     }
@@ -1135,10 +1167,15 @@ class Interpreter {
         SortArgs("del", rest, {{"s", &sub}, {"q", &quiet}, {"f", &force}, {"p", &prompt}}, names);
     if (!refusal.empty()) return Unsupported(line, refusal);
     if (names.empty()) return SyntaxError(s);
+    if (RefuseEmptyNames(names, s)) return;
     errorLevel_ = 0;
     for (const std::string& name : names) {
       std::string folder, mask;
       SourceParts(name, folder, mask);
+      if (sub && IsDriveRoot(folder)) {
+        Unsupported(line, "deleting files through a whole drive is refused");
+        continue;
+      }
       const bool everything = mask == "*" || mask == "*.*";
       if (everything && !quiet && !prompt) {
         const int answer = ui::MsgBox(paths::Join(folder, mask) + ", Are you sure (Y/N)?",

@@ -15,6 +15,10 @@
 // dot), as the command interpreter skips hidden files. "%" is expanded as in a batch
 // file: %%, %0-%9, %*, %NAME% (environment, ERRORLEVEL, CD).
 //
+// A path that comes out empty is a syntax error, never the current folder; rd of a
+// drive's root and del /s through one are refused and reported; rd of a link to a
+// folder removes only the link.
+//
 // What the runner cannot do (registry tools, other interpreter commands, pipes, input
 // redirection, switches it does not know) is never guessed at: the line is skipped,
 // recorded as not supported, and the user is told at the end of the run.

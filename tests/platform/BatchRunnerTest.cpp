@@ -342,3 +342,52 @@ TEST_F(Batch, RunAndWaitRunsBatchFilesInProcessWithTheirPrograms) {
   fs::current_path(before);
   EXPECT_EQ(Read("log.txt"), "start second\r\ndone 0 \r\n");
 }
+
+// Lines whose paths come out empty, name a whole drive, or end in "." never reach more
+// files than the command interpreter would, and a whole drive is never emptied.
+TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
+  for (const char* f : {"Here/a.bin", "Here/noext", "Here/xray", "Here/x.bin.bak", "Drive/sub/deep.bin", "Drive/top.bin"})
+    TempFolders::WriteFile(work / f, "x");
+  // Drive Q: of the Wine prefix is a folder of this test.
+  const fs::path prefix = t.Root() / "wine";
+  fs::create_directories(prefix / "dosdevices");
+  fs::create_directory_symlink(work / "Drive", prefix / "dosdevices" / "q:");
+  const char* oldPrefix = std::getenv("WINEPREFIX");
+  const std::string kept = oldPrefix ? oldPrefix : "";
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  unsetenv("VELDANE_UNSET");
+  // A link to a folder elsewhere, whose read-only folder must stay read-only.
+  TempFolders::WriteFile(work / "Elsewhere" / "Locked" / "keep.bin", "x");
+  fs::permissions(work / "Elsewhere" / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directory_symlink(work / "Elsewhere", work / "Here" / "Link");
+
+  const auto r = Run(
+      "cd Here\r\n"
+      "del /q \"%VELDANE_UNSET%\"\r\n"
+      "copy \"%VELDANE_UNSET%\" \"..\\Dest\"\r\n"
+      "xcopy /y \"%VELDANE_UNSET%\" \"..\\Dest\"\r\n"
+      "rd /s /q \"%VELDANE_UNSET%\"\r\n"
+      "rd /s /q link\r\n"
+      "del /q *.bin\r\n"
+      "del /q x*.\r\n"
+      "rd /s /q Q:%VELDANE_UNSET%\\\r\n"
+      "rd /s /q Q:\\sub\\..\r\n"
+      "del /s /q Q:\\*.bin\r\n");
+  if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
+  else unsetenv("WINEPREFIX");
+
+  EXPECT_FALSE(Has("Here/a.bin"));
+  EXPECT_TRUE(Has("Here/x.bin.bak"));  // "*.bin" does not reach "x.bin.bak"
+  EXPECT_TRUE(Has("Here/noext"));      // "x*." names only names without a dot
+  EXPECT_FALSE(Has("Here/xray"));
+  EXPECT_TRUE(fs::is_empty(work / "Dest"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work / "Here" / "Link")));
+  EXPECT_TRUE(Has("Elsewhere/Locked/keep.bin"));
+  EXPECT_FALSE(Writable(work / "Elsewhere" / "Locked"));
+  fs::permissions(work / "Elsewhere" / "Locked", fs::perms::owner_all);
+  EXPECT_TRUE(Has("Drive/top.bin"));
+  EXPECT_TRUE(Has("Drive/sub/deep.bin"));
+  EXPECT_NE(r.output.find("The filename, directory name, or volume label syntax is incorrect."), std::string::npos);
+  ASSERT_EQ(r.unsupported.size(), 3u) << batch::UnsupportedMessage(r);
+  EXPECT_NE(r.unsupported[0].find("whole drive"), std::string::npos);
+}
