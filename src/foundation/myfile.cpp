@@ -4,6 +4,7 @@
 #include "foundation/myfile.h"
 
 #include <QCollator>
+#include <algorithm>
 #include <QLocale>
 #include <QUuid>
 #include <cerrno>
@@ -212,11 +213,32 @@ void CopyFolder(const std::string& source, const std::string& destination, bool 
   CopyTree(src, dst, overwrite);
 }
 
+namespace {
+
+// True when the path, with "." and ".." taken as Windows takes them, names a folder
+// below a drive's root (or below the current folder when it is relative).
+bool NamesAFolderBelowARoot(const std::string& path) {
+  size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  int depth = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "..") depth = std::max(0, depth - 1);
+    else if (!name.empty() && name != ".") ++depth;
+    start = end + 1;
+  }
+  return depth > 0;
+}
+
+}  // namespace
+
 void DeleteFolder(const std::string& path) {
   std::error_code ec;
   const fs::path native = paths::ToNative(path);
-  // Never a drive or the file-system root, whatever a caller hands in.
-  if (!path.empty() && !native.relative_path().empty() &&
+  // Never a drive, the file-system root or the current folder, whatever a caller hands
+  // in (an empty part, "X:", "X:\sub\..").
+  if (NamesAFolderBelowARoot(path) && !native.lexically_normal().relative_path().empty() &&
       fs::is_directory(fs::symlink_status(native, ec))) {
     // Read-only folders go too: make every folder below writable first.
     fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <regex>
 
 #include "foundation/myfile.h"
@@ -368,4 +369,25 @@ TEST(MyFile, BrowseForFolderGivesTheChosenFolderOrAnEmptyText) {
   ASSERT_EQ(script.Shown().size(), 2u);
   EXPECT_EQ(script.Shown()[0].text, "Select destination directory");
   EXPECT_EQ(script.Shown()[1].kind, ui::PromptKind::Folder);
+}
+
+TEST(MyFile, DeleteFolderNeverRemovesAWholeDrive) {
+  TempFolders t;
+  // Drive Q: of the Wine prefix is a folder of this test.
+  const fs::path drive = t.Root() / "drive";
+  TempFolders::WriteFile(drive / "sub" / "keep.bin", "x");
+  fs::create_directories(t.Root() / "wine" / "dosdevices");
+  fs::create_directory_symlink(drive, t.Root() / "wine" / "dosdevices" / "q:");
+  const char* oldPrefix = std::getenv("WINEPREFIX");
+  const std::string kept = oldPrefix ? oldPrefix : "";
+  setenv("WINEPREFIX", (t.Root() / "wine").c_str(), 1);
+  // Relative paths are tried from inside the drive folder, never the test's own folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(drive / "sub");
+  for (const char* path : {"Q:\\", "Q:", "q:\\sub\\..", "Q:\\sub\\..\\..\\", "Q:\\.", ".", "x\\.."})
+    DeleteFolder(path);
+  fs::current_path(before);
+  if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
+  else unsetenv("WINEPREFIX");
+  EXPECT_TRUE(fs::exists(drive / "sub" / "keep.bin"));
 }
