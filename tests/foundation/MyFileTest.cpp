@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -390,4 +392,37 @@ TEST(MyFile, DeleteFolderNeverRemovesAWholeDrive) {
   if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
   else unsetenv("WINEPREFIX");
   EXPECT_TRUE(fs::exists(drive / "sub" / "keep.bin"));
+}
+
+TEST(MyFile, WriteTextFileThatFailsPartWayKeepsTheFileAsItWas) {
+  TempFolders t;
+  const fs::path file = t.ProgramNative() / "Scenario.xml";
+  TempFolders::WriteFile(file, "the user's scenario");
+  // Writes beyond 4 KB fail, as on a full disk.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = true;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "occurred in WriteFile while processing");
+    written = WriteTextFile(t.Program() + "\\Scenario.xml", std::string(100000, 'x'));
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(TempFolders::ReadFile(file), "the user's scenario");
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(t.ProgramNative())) entries += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1u) << "no half-written file is left beside it";
+
+  // Written whole, the file keeps its permissions.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(WriteTextFile(t.Program() + "\\Scenario.xml", "new text"));
+  EXPECT_EQ(TempFolders::ReadFile(file), "new text");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
