@@ -304,9 +304,21 @@ void frmEditor::mnuXML_Click() {
   const std::string work = TempFile(stem + "xml");
   // An earlier working copy of the same name must never stand in for this file.
   Step([&] { fileops::DeleteFile(work); });
-  Step([&] { fileops::CopyFile(CurrentFile, work); });
+  bool copied = false;
+  Step([&] {
+    fileops::CopyFile(CurrentFile, work);
+    copied = true;
+  });
   ui::DoEvents();
   WorkPath = TempFile(stem);
+  if (!copied) {
+    // Without a copy of this file nothing is read: whatever stands under the working
+    // name belongs to another file, and the text shown must not pass for this one.
+    SetEditorText("");
+    openFile_ = {};
+    ResetModified();
+    return;
+  }
   std::string text;
   Step([&] { ReadTextFile(work, text); });
   SetEditorText(text);

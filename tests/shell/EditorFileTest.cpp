@@ -574,3 +574,22 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
   EXPECT_FALSE(fs::exists(folder / "new.bin"));
   EXPECT_FALSE(e.FileSaved);
 }
+
+TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy) {
+  // An earlier run left a working copy of another file named Route.xml, and TempFiles
+  // cannot be changed by this user (a shared installation).
+  TempFolders::WriteFile(Program() / "TempFiles" / "Route.xml", Sample("Some other route"));
+  const fs::path file = Sim() / "Routes" / "Route.xml";
+  TempFolders::WriteFile(file, Sample("This route"));
+  frmEditor& e = StartEditor();
+  {
+    ReadOnlyFolder locked(Program() / "TempFiles");
+    ui::Script script;
+    script.File(Internal(file)).Answer(ui::vbOK, "Path/File access error").Answer(ui::vbOK, "Path/File access error");
+    e.mnuXML_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(e.EditorText().find("Some other route"), std::string::npos);
+  EXPECT_EQ(e.OpenFile().path, "");
+  EXPECT_EQ(TempFolders::ReadFile(file), Sample("This route"));
+}
