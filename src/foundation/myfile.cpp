@@ -263,6 +263,16 @@ void CopyFolder(const std::string& source, const std::string& destination, bool 
   std::string src = source, dst = destination;
   while (src.size() > 1 && src.back() == '\\') src.pop_back();
   while (dst.size() > 1 && dst.back() == '\\') dst.pop_back();
+  // A folder is never copied onto itself or into a folder of its own tree: that copy
+  // would never end, filling the tree with ever deeper copies.
+  std::error_code ecFrom, ecTo;
+  const fs::path from = fs::weakly_canonical(paths::ToNative(src), ecFrom);
+  const fs::path to = fs::weakly_canonical(paths::ToNative(dst), ecTo);
+  if (!ecFrom && !ecTo) {
+    auto f = from.begin(), t = to.begin();
+    while (f != from.end() && t != to.end() && *f == *t) ++f, ++t;
+    if (f == from.end()) throw RuntimeError(75);
+  }
   CopyTree(src, dst, overwrite);
 }
 

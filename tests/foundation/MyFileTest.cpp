@@ -426,3 +426,20 @@ TEST(MyFile, WriteTextFileThatFailsPartWayKeepsTheFileAsItWas) {
   EXPECT_EQ(TempFolders::ReadFile(file), "new text");
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+
+TEST(MyFile, CopyFolderNeverCopiesAFolderIntoItsOwnTree) {
+  TempFolders t;
+  TempFolders::WriteFile(t.ProgramNative() / "Route" / "Tiles" / "x.bin", "x");
+  for (const char* destination : {"\\Route\\Package", "\\route\\Tiles\\", "\\ROUTE"})
+    EXPECT_EQ(ErrorNumberOf([&] { CopyFolder(t.Program() + "\\Route", t.Program() + destination, true); }), 75)
+        << destination;
+  EXPECT_FALSE(fs::exists(t.ProgramNative() / "Route" / "Package"));
+  EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "Route" / "Tiles" / "x.bin"), "x");
+  size_t entries = 0;
+  for (auto it = fs::recursive_directory_iterator(t.ProgramNative()); it != fs::recursive_directory_iterator(); ++it)
+    ++entries;
+  EXPECT_EQ(entries, 3u);
+  // A sibling whose name merely starts the same is a folder of its own.
+  CopyFolder(t.Program() + "\\Route", t.Program() + "\\Route2", true);
+  EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "Route2" / "Tiles" / "x.bin"), "x");
+}
