@@ -593,3 +593,17 @@ TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy
   EXPECT_EQ(e.OpenFile().path, "");
   EXPECT_EQ(TempFolders::ReadFile(file), Sample("This route"));
 }
+
+TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFiles) {
+  frmEditor& e = StartEditor();
+  // TempFiles is a link to a folder of the user's: the files it points at are not the
+  // program's to delete, neither by Clear Temp Files nor at shutdown.
+  TempFolders::WriteFile(folders_.Root() / "Mine" / "Route.bin", "mine");
+  fs::remove_all(Program() / "TempFiles");
+  fs::create_directory_symlink(folders_.Root() / "Mine", Program() / "TempFiles");
+  e.mnuCTF_Click();
+  int cancel = 0;
+  e.Form_Unload(cancel);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_EQ(TempFolders::ReadFile(folders_.Root() / "Mine" / "Route.bin"), "mine");
+}
