@@ -337,9 +337,10 @@ void frmEditor::mnuXML_Click() {
 // Writes the text to <base>xml, converts it and gives the result the open file's
 // extension: <base><extension>. The converter always writes into TempFiles, so a base
 // elsewhere (Save TS2019 File As) never loses an unrelated <base>bin there; with
-// `backUpExisting` a file already at <base><extension> is kept as its backup. The
-// result's path; empty (with the message) when the text could not be written or
-// nothing was converted.
+// `backUpExisting` a file already at <base><extension> is kept as its backup. Without
+// it, <base><extension> is never the open file itself: that is replaced only by the
+// save, through its backup. The path of the complete converted file; empty (with the
+// message) when the text could not be written or nothing was converted.
 std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting) {
   // A text that was not written must not let an older file of that name be converted.
   if (!WriteTextFile(base + "xml", EditorText())) return {};
@@ -355,10 +356,11 @@ std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting)
   const bool binExtension = cp1252::EqualsNoCase(extension, "bin");
   const std::string target = base + (binExtension ? std::string("bin") : extension);
   const std::string converted = work + "bin";
-  std::error_code ec;
-  if (cp1252::EqualsNoCase(target, converted) ||
-      std::filesystem::equivalent(paths::ToNative(target), paths::ToNative(converted), ec))
-    return converted;
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
+  };
+  if (same(target, converted) || (!backUpExisting && same(target, openFile_.path))) return converted;
   // The XML just written is the file of that name when the extension is xml: it is
   // replaced without a backup of it.
   if (backUpExisting && !cp1252::EqualsNoCase(extension, "xml")) {

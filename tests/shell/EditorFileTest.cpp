@@ -607,3 +607,27 @@ TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFile
   EXPECT_EQ(cancel, 0);
   EXPECT_EQ(TempFolders::ReadFile(folders_.Root() / "Mine" / "Route.bin"), "mine");
 }
+
+TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, Sample("First"));
+  const std::string first = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "First", "Second");
+  {
+    ui::Script script;
+    script.File(Internal(Sim() / "Loco.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
+    e.mnuItSaveAs_Click();
+  }
+  const std::string second = TempFolders::ReadFile(file);
+  EXPECT_EQ(XmlOf(file), Sample("Second"));
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), first);
+  // The save writes at the Save As place, which is the open file's own: it is replaced
+  // once, through its backup, and reported as saved.
+  Edit(e, "Second", "Third");
+  e.mnuSaveRS_Click();
+  EXPECT_EQ(XmlOf(file), Sample("Third"));
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), second);
+  EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
+}
