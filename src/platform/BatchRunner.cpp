@@ -936,7 +936,10 @@ class Interpreter {
   static bool CopyOneFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::file_time_type time = fs::last_write_time(from, ec);
-    // A read-only target stays in place, as on Windows.
+    // A read-only target (no write permission for anyone, as attrib +r leaves it) stays
+    // in place, as on Windows, also where this user's rights would let the copy through.
+    struct stat st;
+    if (::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
     std::error_code ec2;

@@ -391,3 +391,16 @@ TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
   ASSERT_EQ(r.unsupported.size(), 3u) << batch::UnsupportedMessage(r);
   EXPECT_NE(r.unsupported[0].find("whole drive"), std::string::npos);
 }
+
+// A read-only file is never overwritten by copy or xcopy, whoever runs the program.
+TEST_F(Batch, CopiesLeaveAReadOnlyTargetAlone) {
+  TempFolders::WriteFile(work / "Dest" / "b.txt", "kept");
+  fs::permissions(work / "Dest" / "b.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto r = Run(
+      "copy /y \"Source Folder\\b.txt\" Dest\r\n"
+      "xcopy /y \"Source Folder\\b.txt\" Dest\\\r\n");
+  EXPECT_EQ(Read("Dest/b.txt"), "kept");
+  EXPECT_NE(r.output.find("Access is denied."), std::string::npos);
+  EXPECT_NE(r.output.find("Access denied"), std::string::npos);
+  fs::permissions(work / "Dest" / "b.txt", fs::perms::owner_all);
+}
