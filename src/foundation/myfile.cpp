@@ -87,8 +87,8 @@ void WriteInPlace(const fs::path& native, const std::string& bytes) {
 // An existing file is replaced only once the new content is complete: the bytes go to a
 // new file beside it, which then takes its name, so a write that fails part way (a full
 // disk) leaves the file as it was. A file that cannot be written to is refused as
-// before; where no new file can be made beside it (a folder the user may not add to) or
-// the file has other hard links, it is written in place.
+// before; where no new file can be made beside it (a folder the user may not add to),
+// the file has other hard links or is no plain file, it is written in place.
 void WriteBytes(const fs::path& requested, const std::string& bytes) {
   std::error_code ec;
   fs::path native = requested;
@@ -97,7 +97,7 @@ void WriteBytes(const fs::path& requested, const std::string& bytes) {
   const bool exists = ::stat(native.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw ErrorFromErrno(EISDIR);
   if (exists && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) throw ErrorFromErrno(errno);
-  if (!exists || existing.st_nlink > 1) return WriteInPlace(native, bytes);
+  if (!exists || !S_ISREG(existing.st_mode) || existing.st_nlink > 1) return WriteInPlace(native, bytes);
 
   std::string pattern = native.string() + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
