@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Sample(const std::string& name) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-         "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"7\">\r\n"
-         "\t<Record>\r\n"
-         "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
-         "\t\t<Note d:type=\"cDeltaString\">Caf\xC3\xA9 \xC3\xA0 la gare</Note>\r\n"
-         "\t</Record>\r\n"
-         "</cRecordSet>\r\n";
-}
-
 // Replaces the first `from` in the editor box by `to`, as a user's edit.
 void Edit(frmEditor& e, const std::string& from, const std::string& to) {
   const std::string text = e.EditorText();
@@ -109,7 +99,7 @@ TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
 
 TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   const fs::path file = Sim() / "Data" / "a.b.XSec";
-  MakeBinary(file, Sample("Shape"));
+  MakeBinary(file, SampleXml("Shape", true));
   frmEditor& e = StartEditor();
   Open(e, file);
   // UTF-8 text shows as its byte pairs and goes back unchanged.
@@ -121,12 +111,12 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   e.mnuSaveRS_Click();
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
   EXPECT_TRUE(fs::exists(file.string() + ".bak"));
-  EXPECT_EQ(XmlOf(file), Sample("Shaped"));
+  EXPECT_EQ(XmlOf(file), SampleXml("Shaped", true));
 }
 
 TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   const std::string original = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
   Open(e, file);
@@ -148,7 +138,7 @@ TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
 
 TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
   const fs::path file = Sim() / "Thing.XSec";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   const std::string original = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
   Open(e, file);
@@ -172,7 +162,7 @@ TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
 TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   const fs::path good = Sim() / "one" / "Same.bin";
   const fs::path bad = Sim() / "two" / "Same.bin";
-  MakeBinary(good, Sample("Good file"));
+  MakeBinary(good, SampleXml("Good file", true));
   TempFolders::WriteFile(bad, "this is not a serialised file");
   frmEditor& e = StartEditor();
   Open(e, good);
@@ -192,20 +182,20 @@ TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
 
 TEST_F(EditorFileTest, TextFromAnotherWindowIsNeverSavedOverTheOpenFile) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   const std::string original = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
   Open(e, file);
   // Another window writes its own file into the boxes directly.
   e.Text1->setText(cp1252::ToQString(Internal(Sim() / "Other.bin")));
-  e.SetEditorText(Sample("Other text"));
+  e.SetEditorText(SampleXml("Other text", true));
   {
     ui::Script script;
     script.Answer(ui::vbOK, "is not the file the editor opened");
     e.mnuSaveRS_Click();
   }
   // Through the window's own service the editor forgets its file altogether.
-  e.ShowFileText(Internal(Sim() / "Other.bin"), Sample("Other text"));
+  e.ShowFileText(Internal(Sim() / "Other.bin"), SampleXml("Other text", true));
   EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
   {
     ui::Script script;
@@ -219,8 +209,8 @@ TEST_F(EditorFileTest, TextFromAnotherWindowIsNeverSavedOverTheOpenFile) {
 
 TEST_F(EditorFileTest, OpeningOverAnUnsavedEditAsksAndNoKeepsTheText) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
-  TempFolders::WriteFile(Sim() / "Plain.xml", Sample("Xml file"));
+  MakeBinary(file, SampleXml("Old name", true));
+  TempFolders::WriteFile(Sim() / "Plain.xml", SampleXml("Xml file", true));
   WarnIfNotSaved = true;
   frmEditor& e = StartEditor();
   Open(e, file);
@@ -250,12 +240,12 @@ TEST_F(EditorFileTest, OpeningOverAnUnsavedEditAsksAndNoKeepsTheText) {
     e.mnuSavexml_Click();
   }
   EXPECT_FALSE(e.FileEdited);
-  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "out.xml"), Sample("Xml edited"));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "out.xml"), SampleXml("Xml edited", true));
 }
 
 TEST_F(EditorFileTest, SaveAsWritesANewSimulatorFileAndLeavesTheOpenOneAlone) {
   const fs::path file = Sim() / "Thing.GeoPcDx";
-  MakeBinary(file, Sample("Geo"));
+  MakeBinary(file, SampleXml("Geo", true));
   const std::string original = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
   Open(e, file);
@@ -282,7 +272,7 @@ TEST_F(EditorFileTest, SaveAsWritesANewSimulatorFileAndLeavesTheOpenOneAlone) {
 
 TEST_F(EditorFileTest, ClearCommandsAndTexturePaths) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   frmEditor& e = StartEditor();
   Open(e, file);
   TempFolders::WriteFile(Program() / "TempFiles" / "junk.txt", "x");
@@ -303,8 +293,8 @@ TEST_F(EditorFileTest, ClearCommandsAndTexturePaths) {
 // ---- second window ----------------------------------------------------------------------
 
 TEST_F(EditorFileTest, TheSecondWindowShowsAnotherFileBelowTheFirst) {
-  MakeBinary(Sim() / "First.bin", Sample("First"));
-  MakeBinary(Sim() / "x" / "Second.proxybin", Sample("Second"));
+  MakeBinary(Sim() / "First.bin", SampleXml("First", true));
+  MakeBinary(Sim() / "x" / "Second.proxybin", SampleXml("Second", true));
   frmEditor& e = StartEditor();
   Open(e, Sim() / "First.bin");
   const std::string first = e.EditorText();
@@ -352,7 +342,7 @@ TEST_F(EditorFileTest, TheSecondWindowShowsAnotherFileBelowTheFirst) {
 
 TEST_F(EditorFileTest, PrintingPrintsACopyAndLeavesTheTextAlone) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   frmEditor& e = StartEditor();
   Open(e, file);
   const std::string text = e.EditorText();
@@ -382,7 +372,7 @@ TEST_F(EditorFileTest, PrintingPrintsACopyAndLeavesTheTextAlone) {
 
 TEST_F(EditorFileTest, FontAndEditCommands) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Old name"));
+  MakeBinary(file, SampleXml("Old name", true));
   frmEditor& e = StartEditor();
   Open(e, file);
 
@@ -444,7 +434,7 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   EXPECT_TRUE(e.mnuPop1->isVisible());
   e.mnuPop1->hide();
   e.mnu2bin_Click();
-  e.SetBoxText(e.RTB2, Sample("Second box"));
+  e.SetBoxText(e.RTB2, SampleXml("Second box", true));
   const QRect second = e.RichTextBox1->cursorRect(QTextCursor(e.RichTextBox1->document()->findBlockByNumber(2)));
   press(e.RichTextBox1, Qt::LeftButton, second.center());
   EXPECT_EQ(e.RTB2->textCursor().position(), e.RichTextBox1->cursorForPosition(second.center()).position());
@@ -474,8 +464,8 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
   // Files from archives are often read-only; their working copies are too.
   const fs::path first = Sim() / "A" / "Engine.bin";
   const fs::path second = Sim() / "B" / "engine.bin";
-  MakeBinary(first, Sample("First engine"));
-  MakeBinary(second, Sample("Second engine"));
+  MakeBinary(first, SampleXml("First engine", true));
+  MakeBinary(second, SampleXml("Second engine", true));
   const std::string secondOriginal = TempFolders::ReadFile(second);
   fs::permissions(first, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directories(folders_.Root() / "spare");
@@ -511,14 +501,14 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
 
 TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
   const fs::path file = Sim() / "Thing.XSec";
-  MakeBinary(file, Sample("Geo"));
+  MakeBinary(file, SampleXml("Geo", true));
   frmEditor& e = StartEditor();
   Open(e, file);
   Edit(e, "Geo", "Copy");
   // The folder chosen already holds a user's new.bin and new.XSec.
   const fs::path folder = folders_.Root() / "out";
   TempFolders::WriteFile(folder / "new.bin", "a user's own file");
-  MakeBinary(folder / "new.XSec", Sample("Earlier"));
+  MakeBinary(folder / "new.XSec", SampleXml("Earlier", true));
   const std::string earlier = TempFolders::ReadFile(folder / "new.XSec");
   {
     ui::Script script;
@@ -526,7 +516,7 @@ TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
     e.mnuItSaveAs_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(XmlOf(folder / "new.XSec"), Sample("Copy"));
+  EXPECT_EQ(XmlOf(folder / "new.XSec"), SampleXml("Copy", true));
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.XSec.bak"), earlier);
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.bin"), "a user's own file");
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.xml"), e.EditorText());
@@ -534,8 +524,8 @@ TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
   // A later save of the open file refreshes the saved copy and still leaves new.bin alone.
   Edit(e, "Copy", "Again");
   e.mnuSaveRS_Click();
-  EXPECT_EQ(XmlOf(file), Sample("Again"));
-  EXPECT_EQ(XmlOf(folder / "new.XSec"), Sample("Again"));
+  EXPECT_EQ(XmlOf(file), SampleXml("Again", true));
+  EXPECT_EQ(XmlOf(folder / "new.XSec"), SampleXml("Again", true));
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.bin"), "a user's own file");
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.XSec.bak"), earlier);
 
@@ -548,19 +538,19 @@ TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
     script.File(Internal(Sim() / "Thing.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
     e.mnuItSaveAs_Click();
   }
-  EXPECT_EQ(XmlOf(file), Sample("Beside"));
+  EXPECT_EQ(XmlOf(file), SampleXml("Beside", true));
   EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), before);
 }
 
 TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("Shown"));
+  MakeBinary(file, SampleXml("Shown", true));
   frmEditor& e = StartEditor();
   Open(e, file);
   // The XML file chosen cannot be written (read-only for this user); an older one of
   // that name must not be converted and presented as the save.
   const fs::path folder = folders_.Root() / "out";
-  TempFolders::WriteFile(folder / "new.xml", Sample("Older"));
+  TempFolders::WriteFile(folder / "new.xml", SampleXml("Older", true));
   fs::permissions(folder / "new.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directories(folders_.Root() / "spare");
   GiveTreeToUnprivilegedUser(folders_.Root());
@@ -578,9 +568,9 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
 TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy) {
   // An earlier run left a working copy of another file named Route.xml, and TempFiles
   // cannot be changed by this user (a shared installation).
-  TempFolders::WriteFile(Program() / "TempFiles" / "Route.xml", Sample("Some other route"));
+  TempFolders::WriteFile(Program() / "TempFiles" / "Route.xml", SampleXml("Some other route", true));
   const fs::path file = Sim() / "Routes" / "Route.xml";
-  TempFolders::WriteFile(file, Sample("This route"));
+  TempFolders::WriteFile(file, SampleXml("This route", true));
   frmEditor& e = StartEditor();
   {
     ReadOnlyFolder locked(Program() / "TempFiles");
@@ -591,7 +581,7 @@ TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy
   }
   EXPECT_EQ(e.EditorText().find("Some other route"), std::string::npos);
   EXPECT_EQ(e.OpenFile().path, "");
-  EXPECT_EQ(TempFolders::ReadFile(file), Sample("This route"));
+  EXPECT_EQ(TempFolders::ReadFile(file), SampleXml("This route", true));
 }
 
 TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFiles) {
@@ -610,7 +600,7 @@ TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFile
 
 TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {
   const fs::path file = Sim() / "Loco.bin";
-  MakeBinary(file, Sample("First"));
+  MakeBinary(file, SampleXml("First", true));
   const std::string first = TempFolders::ReadFile(file);
   frmEditor& e = StartEditor();
   Open(e, file);
@@ -621,13 +611,13 @@ TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {
     e.mnuItSaveAs_Click();
   }
   const std::string second = TempFolders::ReadFile(file);
-  EXPECT_EQ(XmlOf(file), Sample("Second"));
+  EXPECT_EQ(XmlOf(file), SampleXml("Second", true));
   EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), first);
   // The save writes at the Save As place, which is the open file's own: it is replaced
   // once, through its backup, and reported as saved.
   Edit(e, "Second", "Third");
   e.mnuSaveRS_Click();
-  EXPECT_EQ(XmlOf(file), Sample("Third"));
+  EXPECT_EQ(XmlOf(file), SampleXml("Third", true));
   EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), second);
   EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
 }

@@ -48,6 +48,18 @@ class EnvGuard {
   std::optional<std::string> old_;
 };
 
+// A small simulator file as the converter writes it, naming `name`; `withAccents` adds a
+// line of UTF-8 accented letters.
+inline std::string SampleXml(const std::string& name, bool withAccents = false) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"7\">\r\n"
+         "\t<Record>\r\n"
+         "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n" +
+         (withAccents ? "\t\t<Note d:type=\"cDeltaString\">Caf\xC3\xA9 \xC3\xA0 la gare</Note>\r\n" : "") +
+         "\t</Record>\r\n"
+         "</cRecordSet>\r\n";
+}
+
 class EditorTest : public ::testing::Test {
  protected:
   EditorTest()

@@ -17,15 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Sample(const std::string& name) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-         "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"7\">\r\n"
-         "\t<Record>\r\n"
-         "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
-         "\t</Record>\r\n"
-         "</cRecordSet>\r\n";
-}
-
 class EditorXmlToolsTest : public EditorTest {
  protected:
   EditorXmlToolsTest() {
@@ -48,7 +39,7 @@ using Labels = std::vector<std::string>;
 TEST_F(EditorXmlToolsTest, TheTreeTabReadsTheOpenFileOnceAndAnXmlOpenReadsItAtOnce) {
   frmEditor& e = StartEditor();
   const fs::path bin = Sim() / "Content" / "Routes" / "R1" / "Route.bin";
-  MakeBinary(bin, Sample("First"));
+  MakeBinary(bin, SampleXml("First"));
   {
     ui::Script script;
     script.File(Internal(bin));
@@ -77,7 +68,7 @@ TEST_F(EditorXmlToolsTest, TheTreeTabReadsTheOpenFileOnceAndAnXmlOpenReadsItAtOn
 TEST_F(EditorXmlToolsTest, HighlightColoursTheEditorAndTheSavedFileStaysPlainText) {
   frmEditor& e = StartEditor();
   const fs::path xml = Sim() / "Data.xml";
-  TempFolders::WriteFile(xml, Sample("Plain"));
+  TempFolders::WriteFile(xml, SampleXml("Plain"));
   {
     ui::Script script;
     script.File(Internal(xml));
@@ -102,7 +93,7 @@ TEST_F(EditorXmlToolsTest, HighlightColoursTheEditorAndTheSavedFileStaysPlainTex
     script.File(Internal(xml));
     e.mnuSavexml_Click();
   }
-  EXPECT_EQ(TempFolders::ReadFile(xml), Sample("Plain"));
+  EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Plain"));
   e.Command1->click();
   EXPECT_EQ(e.Command1->text(), cp1252::ToQString(LanguageText(62)));
 }
@@ -131,8 +122,8 @@ TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
   frmEditor& e = StartEditor();
   TempFolders::WriteFile(Program() / "Reports" / "RouteIndex.csv", "R1,Coast Line\r\nR2,Ash Valley\r\n");
   const fs::path folder = Sim() / "Content" / "Routes" / "R1";
-  MakeBinary(folder / "Scenery.bin", Sample("FromBinary"));
-  TempFolders::WriteFile(folder / "RouteProperties.xml", Sample("FromXml"));
+  MakeBinary(folder / "Scenery.bin", SampleXml("FromBinary"));
+  TempFolders::WriteFile(folder / "RouteProperties.xml", SampleXml("FromXml"));
   TempFolders::WriteFile(folder / "Notes.txt", "plain notes\r\n");
   TempFolders::WriteFile(folder / "Sky.TgPcDx", "texture");
 
