@@ -1,0 +1,185 @@
+// Times the texture listers and the texture reader:
+//   1. CheckTexture over a generated geometry XML of about 20 MB, beside `grep -c` of
+//      its entry lines on the same file;
+//   2. a 4096x4096 DXT texture read for a preview (conversion, decoding, writing the
+//      bitmap), its decoding alone, and beside them the stand-in converter alone on the
+//      same file.
+// Generated files are made once in /tmp and reused by later runs.
+//   bench_textures [work folder]
+#include <squish.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/TextureListers.h"
+#include "foundation/Converter.h"
+#include "foundation/PictureFiles.h"
+#include "foundation/SharedState.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/Pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+template <typename F>
+double Best(int runs, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(f));
+  return best;
+}
+
+long Shell(const std::string& command) {
+  long n = -1;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    if (std::fscanf(p, "%ld", &n) != 1) n = -1;
+    ::pclose(p);
+  }
+  return n;
+}
+
+// A geometry XML of about 20 MB: materials with texture blocks between runs of mesh
+// lines, the owner line at the end. Half the textures exist in the geometry folder.
+long MakeGeometry(const fs::path& folder, const fs::path& xml) {
+  fs::create_directories(folder / "Textures");
+  for (int t = 0; t < 50; t += 2) std::ofstream(folder / "Textures" / ("tex" + std::to_string(t) + ".TgPcDx")) << "t";
+  std::ofstream out(xml, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cHcRGeometry xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<Materials>\r\n";
+  long entries = 0;
+  for (int m = 0; out.tellp() < 20'000'000; ++m) {
+    out << "\t\t<cMaterial d:id=\"" << m << "\">\r\n\t\t\t<Name d:type=\"cDeltaString\">m" << m << "</Name>\r\n"
+        << "\t\t\t<TextureByName>\r\n";
+    for (int e = 0; e < 3; ++e, ++entries)
+      out << "\t\t\t\t<e d:type=\"cDeltaString\">" << (e == 2 ? "..\\Engine\\" : "") << "Textures\\tex"
+          << (m * 3 + e) % 50 << "</e>\r\n";
+    out << "\t\t\t</TextureByName>\r\n";
+    for (int v = 0; v < 40; ++v)
+      out << "\t\t\t<Vertex d:type=\"sFloat32\" d:alt_encoding=\"0000000000000000\">" << v * 0.25
+          << "</Vertex>\r\n";
+    out << "\t\t</cMaterial>\r\n";
+  }
+  out << "\t</Materials>\r\n\t<Owner d:type=\"cDeltaString\">bench</Owner>\r\n</cHcRGeometry>\r\n";
+  return entries;
+}
+
+// The XML of a 4096x4096 texture with its pixel data compressed as `flags` says.
+std::string MakeTextureXml(int flags, const char* format) {
+  constexpr int kSide = 4096;
+  std::vector<squish::u8> rgba(static_cast<size_t>(kSide) * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      squish::u8* p = &rgba[(static_cast<size_t>(y) * kSide + x) * 4];
+      p[0] = static_cast<squish::u8>(x / 16);
+      p[1] = static_cast<squish::u8>(y / 16);
+      p[2] = static_cast<squish::u8>((x ^ y) & 0xff);
+      p[3] = static_cast<squish::u8>(255 - (x + y) / 32);
+    }
+  std::vector<squish::u8> blocks(static_cast<size_t>(squish::GetStorageRequirements(kSide, kSide, flags)));
+  squish::CompressImage(rgba.data(), kSide, kSide, blocks.data(), flags | squish::kColourRangeFit);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                    "<cTextureFile xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+                    "\t<Name d:type=\"cDeltaString\">big</Name>\r\n"
+                    "\t<Width d:type=\"sUInt32\">4096</Width>\r\n\t<Height d:type=\"sUInt32\">4096</Height>\r\n"
+                    "\t<Format d:type=\"cDeltaString\">" + std::string(format) + "</Format>\r\n"
+                    "\t<Data>\r\n\t\t<d:blob d:size=\"" + std::to_string(blocks.size()) + "\">";
+  static const char kDigits[] = "0123456789ABCDEF";
+  xml.reserve(xml.size() + blocks.size() * 2 + 64);
+  for (squish::u8 b : blocks) {
+    xml += kDigits[b >> 4];
+    xml += kDigits[b & 15];
+  }
+  return xml + "</d:blob>\r\n\t</Data>\r\n</cTextureFile>\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-textures");
+  const fs::path program = root / "program";
+  fs::create_directories(program / "TempFiles");
+  fs::copy_file(fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe",
+                program / "serz.exe", fs::copy_options::overwrite_existing);
+  paths::SetProgramFolder(paths::ToInternal(program));
+
+  // ---- 1. CheckTexture over a 20 MB geometry XML ---------------------------------------
+  const fs::path geoFolder = root / "Assets" / "P" / "Q" / "Engine";
+  const fs::path geoXml = root / "geometry.xml";
+  long entries = 0;
+  if (!fs::exists(geoXml)) {
+    std::printf("generating %s ...\n", geoXml.c_str());
+    entries = MakeGeometry(geoFolder, geoXml);
+  }
+  const std::string f = paths::ToInternal(geoFolder);
+  long grepCount = 0, listed = 0;
+  const double tGrep = Best(3, [&] { grepCount = Shell("grep -c '<e d:type' '" + geoXml.string() + "'"); });
+  const double tCheck = Best(3, [&] {
+    ReportText.clear();
+    assets::CheckTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx");
+    listed = 0;
+    for (char c : ReportText) listed += c == '\n';
+  });
+  std::printf("geometry XML: %.1f MB%s\n", fs::file_size(geoXml) / 1e6,
+              entries ? (", " + std::to_string(entries) + " entries written").c_str() : "");
+  std::printf("%-52s %9s %9s\n", "", "seconds", "lines");
+  std::printf("%-52s %9.3f %9ld\n", "grep -c '<e d:type' (entry lines)", tGrep, grepCount);
+  std::printf("%-52s %9.3f %9ld\n", "CheckTexture (half the textures missing)", tCheck, listed);
+
+  // ---- 2. 4096x4096 DXT textures ------------------------------------------------------
+  std::printf("\n%-52s %9s\n", "4096x4096 texture", "seconds");
+  const struct {
+    const char* name;
+    int flags;
+    const char* format;
+  } kinds[] = {{"DXT1", squish::kDxt1, "HC_IMAGE_FORMAT_COMPRESSED"},
+               {"DXT5", squish::kDxt5, "HC_IMAGE_FORMAT_COMPRESSED_INTERP_ALPHA"}};
+  for (const auto& k : kinds) {
+    const fs::path tex = root / (std::string("big_") + k.name + ".TgPcDx");
+    if (!fs::exists(tex)) {
+      std::printf("generating %s ...\n", tex.c_str());
+      const fs::path xml = root / "source.xml";
+      std::ofstream(xml, std::ios::binary) << MakeTextureXml(k.flags, k.format);
+      if (!converter::ToBin(paths::ToInternal(xml), paths::ToInternal(tex))) {
+        std::printf("could not convert %s\n", xml.c_str());
+        return 1;
+      }
+      fs::remove(xml);
+    }
+    const std::string texture = paths::ToInternal(tex);
+    const std::string work = paths::ToInternal(program / "TempFiles");
+    const std::string outXml = work + "\\converter-alone.xml";
+    const std::string bitmap = paths::ToInternal(program / "Temp.bmp");
+
+    const double tConvert = Best(3, [&] { converter::ToXml(texture, outXml); });
+    const std::string xmlText = *fileops::ReadFileBytes(outXml);
+    pictures::ImageInfo info;
+    QImage decoded;
+    const double tDecode = Best(3, [&] { decoded = pictures::DecodeTextureXml(xmlText, info); });
+    bool ok = false;
+    const double tPreview = Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work); });
+    std::printf("%s: binary %.1f MB, XML %.1f MB, %s %dx%dx%d\n", k.name, fs::file_size(tex) / 1e6,
+                xmlText.size() / 1e6, info.formatName.c_str(), info.width, info.height, info.bitsPerPixel);
+    std::printf("  %-50s %9.3f\n", "stand-in converter alone (serz.exe xml:)", tConvert);
+    std::printf("  %-50s %9.3f\n", "decoding the XML alone", tDecode);
+    std::printf("  %-50s %9.3f%s\n", "preview read: conversion + decoding + bitmap", tPreview,
+                ok ? "" : "  FAILED");
+    fs::remove(paths::ToNative(outXml));
+  }
+  std::printf("(best of 3 runs each)\n");
+  return 0;
+}

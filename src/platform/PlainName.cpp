@@ -1,0 +1,21 @@
+#include "platform/PlainName.h"
+
+namespace paths {
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty()) return false;
+  bool onlyDotsAndBlanks = true;
+  for (char c : name) {
+    if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
+    if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+  }
+  return !onlyDotsAndBlanks;
+}
+
+std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
+  const size_t cut = value.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? value : value.substr(cut + 1);
+  return std::string(IsPlainName(last) ? last : fixedName);
+}
+
+}  // namespace paths

@@ -1,0 +1,20 @@
+#pragma once
+// Names taken from outside (XML values, grid cells, the user) that become file names of
+// the program's own: work files in TempFiles and the like. Such a name must stay one
+// plain name inside the folder it is meant for, so that no work file, nor the deletion
+// of an old one, lands anywhere else.
+#include <string>
+#include <string_view>
+
+namespace paths {
+
+// True when `name` is one plain file or folder name: not empty, no "\" or "/", no drive
+// colon, no NUL, and not a name of dots and blanks only ("." or "..", which Windows
+// reads as the folder itself or its parent).
+bool IsPlainName(std::string_view name);
+
+// The work-file name made from an outside value: the text after its last "\", "/" or
+// ":", or `fixedName` when that leaves no plain name (empty, "..", NUL).
+std::string PlainWorkName(std::string_view value, std::string_view fixedName);
+
+}  // namespace paths
