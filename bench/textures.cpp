@@ -134,11 +134,19 @@ int main(int argc, char** argv) {
     listed = 0;
     for (char c : ReportText) listed += c == '\n';
   });
+  long shown = 0;
+  const double tShow = Best(3, [&] {
+    std::string listing;
+    assets::ShowTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", listing);
+    shown = 0;
+    for (char c : listing) shown += c == '\n';
+  });
   std::printf("geometry XML: %.1f MB%s\n", fs::file_size(geoXml) / 1e6,
               entries ? (", " + std::to_string(entries) + " entries written").c_str() : "");
   std::printf("%-52s %9s %9s\n", "", "seconds", "lines");
   std::printf("%-52s %9.3f %9ld\n", "grep -c '<e d:type' (entry lines)", tGrep, grepCount);
-  std::printf("%-52s %9.3f %9ld\n", "CheckTexture (half the textures missing)", tCheck, listed);
+  std::printf("%-52s %9.3f %9ld\n", "CheckTexture (tests each file; half are missing)", tCheck, listed);
+  std::printf("%-52s %9.3f %9ld\n", "ShowTexture (the same scan without file tests)", tShow, shown);
 
   // ---- 2. 4096x4096 DXT textures ------------------------------------------------------
   std::printf("\n%-52s %9s\n", "4096x4096 texture", "seconds");

@@ -10,21 +10,24 @@
 
 namespace pictures {
 
+std::optional<std::string> TextureXml(const std::string& texturePath, const std::string& workFolder) {
+  // The work file is named after the texture file ("body.TgPcDx.xml"), apart from the
+  // "<stem>.xml" of a geometry or blueprint of the same stem; the name may come from a
+  // simulator file, so it is kept to one plain name inside the work folder.
+  const std::string name = paths::PlainWorkName(paths::NameOf(texturePath), "Texture.TgPcDx");
+  const std::string xmlPath = paths::Join(workFolder, name + ".xml");
+  if (!converter::ToXml(texturePath, xmlPath)) return std::nullopt;
+  std::optional<std::string> xml = fileops::ReadFileBytes(xmlPath);
+  std::error_code ec;
+  std::filesystem::remove(paths::ToNative(xmlPath), ec);
+  return xml;
+}
+
 QImage ReadPicture(const std::string& path, ImageInfo& info, const std::string& workFolder) {
   info = {};
   if (!IsTexturePath(path)) return ReadImageFile(path, info);
-
-  // The texture's stem names the work file; the name may come from a simulator file, so
-  // it is kept to one plain name inside the work folder.
-  std::string stem = paths::NameOf(path);
-  stem.erase(stem.size() - std::string_view(".TgPcDx").size());
-  const std::string xmlPath = paths::Join(workFolder, paths::PlainWorkName(stem, "Texture") + ".xml");
-  if (!converter::ToXml(path, xmlPath)) return {};
-  const std::optional<std::string> xml = fileops::ReadFileBytes(xmlPath);
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(xmlPath), ec);
-  if (!xml) return {};
-  return DecodeTextureXml(*xml, info);
+  const std::optional<std::string> xml = TextureXml(path, workFolder);
+  return xml ? DecodeTextureXml(*xml, info) : QImage();
 }
 
 bool ConvertToBitmap(const std::string& source, const std::string& bitmapPath, ImageInfo& info,

@@ -4,16 +4,22 @@
 // A texture file is never read directly: the converter turns it into XML in a work
 // folder, and the picture layer decodes that text.
 #include <QImage>
+#include <optional>
 #include <string>
 
 #include "platform/Pictures.h"
 
 namespace pictures {
 
-// The picture of `path`: a .TgPcDx texture converted with converter::ToXml into
-// `workFolder` (under its file stem, as one plain name there; the work file is removed
-// again), any other file through QImage. A null image (and `info` emptied) when the
-// file is missing, the conversion fails or the picture cannot be decoded.
+// The XML text of a .TgPcDx texture, converted with converter::ToXml into `workFolder`
+// as "<file name>.xml" (kept to one plain name there); the work file is removed again.
+// Nothing when the conversion fails. Decoding the text (DecodeTextureXml) needs no
+// window, so a caller may hand it to a worker thread.
+std::optional<std::string> TextureXml(const std::string& texturePath, const std::string& workFolder);
+
+// The picture of `path`: a .TgPcDx texture through TextureXml and DecodeTextureXml, any
+// other file through QImage. A null image (and `info` emptied) when the file is missing,
+// the conversion fails or the picture cannot be decoded.
 QImage ReadPicture(const std::string& path, ImageInfo& info, const std::string& workFolder);
 
 // Converts `source` into a Windows bitmap at `bitmapPath`, filling `info`. An old file

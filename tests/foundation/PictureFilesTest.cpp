@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/Converter.h"
 #include "foundation/DemoFolder.h"
@@ -72,18 +73,18 @@ TEST(PictureFiles, AFailedConversionNeverShowsAnEarlierPicture) {
   QImage old(2, 2, QImage::Format_RGB32);
   old.fill(Qt::yellow);
   ASSERT_TRUE(old.save(QString::fromStdString(t.BitmapNative().string()), "BMP"));
-  TempFolders::WriteFile(t.ProgramNative() / "TempFiles" / "body.xml", t.Dxt1Xml());
+  TempFolders::WriteFile(t.ProgramNative() / "TempFiles" / "body.TgPcDx.xml", t.Dxt1Xml());
   TempFolders::WriteFile(t.SimulatorNative() / "body.TgPcDx", "not a texture");
 
   pictures::ImageInfo info{"left over", 1, 1, 1};
   EXPECT_FALSE(pictures::ConvertToBitmap(t.Simulator() + "\\body.TgPcDx", t.Bitmap(), info, t.Work()));
   EXPECT_FALSE(fs::exists(t.BitmapNative()));
   EXPECT_EQ(info.formatName, "");
-  EXPECT_FALSE(fs::exists(t.ProgramNative() / "TempFiles" / "body.xml"));
+  EXPECT_FALSE(fs::exists(t.ProgramNative() / "TempFiles" / "body.TgPcDx.xml"));
 
   // A texture in a format the picture layer cannot decode, and a missing file, fail alike.
   const std::string unknown =
-      t.Texture("odd.TgPcDx", texture_xml::Xml("HC_IMAGE_FORMAT_PALETTE8", 8, 8, {{1, 2, 3}}));
+      t.Texture("odd.TgPcDx", texture_xml::Xml("HC_IMAGE_FORMAT_PALETTE8", 8, 8, {std::vector<uint8_t>{1, 2, 3}}));
   EXPECT_FALSE(pictures::ConvertToBitmap(unknown, t.Bitmap(), info, t.Work()));
   EXPECT_FALSE(pictures::ConvertToBitmap(t.Simulator() + "\\none.TgPcDx", t.Bitmap(), info, t.Work()));
   EXPECT_FALSE(pictures::ConvertToBitmap(t.Simulator() + "\\none.jpg", t.Bitmap(), info, t.Work()));
@@ -100,11 +101,19 @@ TEST(PictureFiles, OrdinaryPicturesAndOddTextureNames) {
   EXPECT_EQ(info.formatName, "JPEG");
   EXPECT_EQ(QImage(QString::fromStdString(t.BitmapNative().string())).size(), QSize(16, 8));
 
-  // A texture file named only by its extension gets the fixed work name.
+  // The texture's work file is apart from a geometry's "<stem>.xml" of the same stem,
+  // which stays as it was.
+  TempFolders::WriteFile(t.ProgramNative() / "TempFiles" / "body.xml", "geometry");
+  const std::string texture = t.Texture("body.TgPcDx", t.Dxt1Xml());
+  const std::optional<std::string> xml = pictures::TextureXml(texture, t.Work());
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("HC_IMAGE_FORMAT_COMPRESSED"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "TempFiles" / "body.xml"), "geometry");
+  EXPECT_FALSE(fs::exists(t.ProgramNative() / "TempFiles" / "body.TgPcDx.xml"));
+  // A texture file named only by its extension.
   const std::string bare = t.Texture(".TgPcDx", t.Dxt1Xml());
   EXPECT_FALSE(pictures::ReadPicture(bare, info, t.Work()).isNull());
   EXPECT_EQ(info.width, 8);
-  EXPECT_TRUE(fs::is_empty(t.ProgramNative() / "TempFiles"));
 }
 
 TEST(PictureFiles, TheDemoFoldersTexturesDecode) {
