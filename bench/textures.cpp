@@ -178,12 +178,14 @@ int main(int argc, char** argv) {
     pictures::ImageInfo info;
     QImage decoded;
     const double tDecode = Best(3, [&] { decoded = pictures::DecodeTextureXml(xmlText, info); });
+    const double tWrite = Best(3, [&] { pictures::WriteBitmap(decoded, bitmap); });
     bool ok = false;
     const double tPreview = Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work); });
     std::printf("%s: binary %.1f MB, XML %.1f MB, %s %dx%dx%d\n", k.name, fs::file_size(tex) / 1e6,
                 xmlText.size() / 1e6, info.formatName.c_str(), info.width, info.height, info.bitsPerPixel);
     std::printf("  %-50s %9.3f\n", "stand-in converter alone (serz.exe xml:)", tConvert);
     std::printf("  %-50s %9.3f\n", "decoding the XML alone", tDecode);
+    std::printf("  %-50s %9.3f\n", "writing the bitmap alone", tWrite);
     std::printf("  %-50s %9.3f%s\n", "preview read: conversion + decoding + bitmap", tPreview,
                 ok ? "" : "  FAILED");
     fs::remove(paths::ToNative(outXml));
