@@ -324,7 +324,8 @@ void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::
 
   XmlText tex;
   tex.Root("cTextureFile").Text("Name", Lower(name) + "_body");
-  tex.Integer("Width", "sUInt32", 4).Integer("Height", "sUInt32", 4).Text("Format", "HC_IMAGE_FORMAT_COMPRESSED");
+  tex.Integer("Width", "sUInt32", 4).Integer("Height", "sUInt32", 4);
+  tex.Text("Format", "HC_IMAGE_FORMAT_COMPRESSED");
   // One DXT1 block: rows of green, blue and two blends between them.
   tex.Open("Data").Leaf("d:blob", {{"d:size", "8"}}, "E0071F000055AAFF").Close();
   w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", tex.Done());
