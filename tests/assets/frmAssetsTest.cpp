@@ -22,6 +22,7 @@
 
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
+#include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -563,6 +564,40 @@ TEST_F(AssetEditor, StopEndsTheWalkKeepsTheRowsAndInputWaitsMeanwhile) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   Click(w.VSFG1->View()->viewport());
   EXPECT_TRUE(gridPressed) << "input flows again once the scan is over";
+}
+
+TEST_F(AssetEditor, TheDemoFolderListsEveryKindOfRow) {
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  frmAssets& w = Open();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    w.Command1_Click();
+  }
+  std::set<std::string> categories, inScene, classes;
+  bool commaFree = true;
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) {
+    inScene.insert(w.VSFG1->TextMatrix(r, 4));
+    categories.insert(w.VSFG1->TextMatrix(r, 5));
+    classes.insert(w.VSFG1->TextMatrix(r, 6));
+    commaFree = commaFree && w.VSFG1->TextMatrix(r, 3).find(',') == std::string::npos;
+  }
+  for (const char* c : {"Diesel", "Electric", "Passenger", "Freight Wagon", "Tender", "Track Section", "Road Section",
+                        "BuildingsAndStructures", ""})
+    EXPECT_TRUE(categories.count(c)) << "category " << c;
+  EXPECT_EQ(inScene, (std::set<std::string>{"No", "Yes"}));
+  EXPECT_TRUE(classes.count("ReskinBlueprint"));
+  EXPECT_TRUE(classes.count("LoftSectionBlueprint"));
+  EXPECT_TRUE(commaFree);
+
+  w.VSFG1->SetRows(1);
+  w.Command22_Click();
+  ASSERT_GT(w.VSFG1->Rows(), 1) << "Quick Drive consists in PreLoad";
+  EXPECT_EQ(w.VSFG1->TextMatrix(1, 6), "ConsistBlueprint");
+  w.VSFG1->SetRows(1);
+  w.Command10_Click();
+  ASSERT_GT(w.VSFG1->Rows(), 1) << "an empty file";
+  EXPECT_NE(w.VSFG1->TextMatrix(1, 2).find("unfinished.ace"), std::string::npos);
 }
 
 }  // namespace
