@@ -12,7 +12,9 @@
 #include "platform/VbArray.h"
 
 struct frmAssetsState {
-  VbArray<int16_t> intSelRows;   // the grid's selected rows when a command started
+  // The grid's selected rows when a command started (32-bit: a grid holds more rows
+  // than a 16-bit number reaches).
+  VbArray<int32_t> intSelRows;
   std::string strAssetFile;      // row key, then the blueprint's full path
   std::string strFileStem;       // blueprint file name up to and including its last "."
   std::string strBlueprintFolder;

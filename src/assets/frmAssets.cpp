@@ -680,7 +680,11 @@ void frmAssets::Walk(cScanPath& scanner) {
   scanner.FileMatch = match;
   std::string folder = ChosenFolder();
   bool recurse = true, sorted = false, masks = true, extended = false;
-  scanner.StartScan(folder, recurse, sorted, masks, extended);
+  try {
+    scanner.StartScan(folder, recurse, sorted, masks, extended);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);  // the rows found so far stay
+  }
 }
 
 void frmAssets::Command1_Click() {
