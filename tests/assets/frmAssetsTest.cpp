@@ -345,6 +345,13 @@ TEST_F(AssetEditor, ASingleClickOpensAFolder) {
   EXPECT_EQ(st.strasset, target);
   EXPECT_EQ(st.stritem, "Rail Works Extra");
 
+  // Another drive opens its current folder.
+  w.Drive1->SetDrive("c:");
+  w.Drive1->SetDrive(paths::ToInternal(fs::current_path()).substr(0, 2));
+  EXPECT_EQ(w.Dir1->Path(), paths::ToInternal(fs::current_path()));
+  EXPECT_EQ(S(w.Text2->text()), paths::DisplayText(w.Dir1->Path()));
+  w.Dir1->SetPath(target);
+
   w.Dir1_Click(target);  // the open folder again: nothing happens
   EXPECT_EQ(w.Dir1->Path(), target);
 
