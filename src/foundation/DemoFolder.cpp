@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -373,6 +374,7 @@ std::string SceneryXml(const Product& p, const std::string& item, const std::str
   x.Text("Name", item);
   BrowseInformation(x, item, "", seed);
   x.Text("Category", "eBuildingsAndStructures");
+  x.Text("ValidInScenarios", seed % 3 == 2 ? "eFalse" : "eTrue");
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
   return x.Done();
 }
@@ -395,6 +397,59 @@ std::string LoftXml(const Product& p, const std::string& item, uint64_t seed) {
   BrowseInformation(x, item, "", seed);
   x.Text("CrossSectionID", p.provider + "\\" + p.name + "\\Loft\\" + item + "_section");
   return x.Done();
+}
+
+// A blueprint of a class that carries only its name and display name (and `extra`).
+std::string SimpleXml(std::string_view blueprintClass, const std::string& item, const std::string& english,
+                      uint64_t seed, const std::function<void(XmlText&)>& extra = {}) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", item);
+  BrowseInformation(x, english, "", seed);
+  if (extra) extra(x);
+  return x.Done();
+}
+
+// The kinds of blueprint the asset editor tells apart beyond engines, wagons, scenery,
+// track and loft: a tender, a reskin, track, road and loft sections, a Quick Drive
+// consist in PreLoad, and a file left empty.
+void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std::size_t index, uint64_t base,
+                    const std::function<void(const std::string&, const std::string&)>& blueprint) {
+  const std::string loco = "Steam" + std::to_string(index + 1);
+  const std::string tender = "RailVehicles\\Steam\\" + loco + "\\Default\\Tender\\" + Lower(loco) + "_tender.xml";
+  blueprint(tender, SimpleXml("cTenderBlueprint", loco + " tender", loco + " tender (" + p.provider + ")", base + 50,
+                              [&](XmlText& x) {
+                                RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(tender));
+                                x.Float("Mass", 48.0);
+                                x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+                                x.Float("MaxCapacity", 9.0).Close().Close();
+                              }));
+  const BlueprintRef& wagon = p.wagons[0];
+  const std::string wagonName = NameOf(WithoutExtension(wagon.path));
+  const std::string reskin = FolderOf(FolderOf(wagon.path)) + "\\Reskins\\" + wagonName + "_blue.xml";
+  blueprint(reskin, SimpleXml("cReskinBlueprint", wagonName + " blue", wagonName + " wagon, blue livery (" + p.provider + ")",
+                              base + 52, [&](XmlText& x) { AbsoluteBlueprintId(x, "ReskinAssetBlueprintID", wagon); }));
+  const std::string track = "RailNetwork\\Track\\Section" + std::to_string(index + 1) + ".xml";
+  blueprint(track, SimpleXml("cTrackSectionBlueprint", "Section" + std::to_string(index + 1), "Plain track section",
+                             base + 54, [](XmlText& x) { x.Float("Length", 25.0); }));
+  const std::string road = "RailNetwork\\Road\\Lane" + std::to_string(index + 1) + ".xml";
+  blueprint(road, SimpleXml("cRoadSectionBlueprint", "Lane" + std::to_string(index + 1), "Country lane", base + 56,
+                            [](XmlText& x) { x.Float("Width", 5.5); }));
+  const std::string loft = "Loft\\Verge" + std::to_string(index + 1) + ".xml";
+  blueprint(loft, SimpleXml("cLoftSectionBlueprint", "Verge" + std::to_string(index + 1), "Grass verge", base + 58,
+                            [](XmlText& x) { x.Float("Width", 2.0); }));
+  const std::string consist = "PreLoad\\" + p.name + "Consist.xml";
+  blueprint(consist, SimpleXml("cConsistBlueprint", p.name + " consist", p.name + " freight (" + p.provider + ")",
+                               base + 60, [&](XmlText& x) {
+                                 x.Open("ConsistEntry");
+                                 for (const BlueprintRef& ref : {p.engines[0], p.wagons[0], p.wagons[1]}) {
+                                   x.Open("cConsistEntry");
+                                   AbsoluteBlueprintId(x, "BlueprintID", ref);
+                                   x.Bool("Flipped", false).Close();
+                                 }
+                                 x.Close();
+                               }));
+  w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
 }
 
 Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
@@ -444,6 +499,7 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     blueprint(path, LoftXml(p, item, base + 40));
     p.loft.push_back({provider, name, path});
   }
+  WriteMoreKinds(w, p, folder, index, base, blueprint);
   return p;
 }
 

@@ -139,6 +139,9 @@ void ResetSharedState() {
   CategoryFilter.clear();
   LimitScan = false;
   GridFromFullScan = false;
+  MissingAssetsMode = false;
+  GridItemsRemoved = false;
+  ThumbnailFolder.clear();
   ReportText.clear();
   ReportFileStem.clear();
   ReportFileSuffix.clear();

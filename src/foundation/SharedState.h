@@ -144,6 +144,9 @@ inline std::string ScanPattern;
 inline std::string CategoryFilter;
 inline bool LimitScan = false;
 inline bool GridFromFullScan = false;
+inline bool MissingAssetsMode = false;  // the asset scan lists only the file looked for
+inline bool GridItemsRemoved = false;   // the next "Add to List" reports a removal
+inline std::string ThumbnailFolder;     // "<program>\Thumbnails", empty when missing
 
 // ---- report hand-over ----------------------------------------------------------------
 inline std::string ReportText;

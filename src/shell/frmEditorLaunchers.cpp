@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -112,7 +113,7 @@ const Launcher kLaunchers[] = {
      [](frmEditor&) { FolderWindowMode = 0; }, nullptr},
     {"mnuIdent", "frmMain", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
     {"mnuUUID", "dlgGUID", &Show<dlgGUID>, &IsOpen<dlgGUID>, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuAE", "frmAssets", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
+    {"mnuAE", "frmAssets", &Show<frmAssets>, &IsOpen<frmAssets>, false, true, false, nullptr, nullptr, nullptr},
     {"mnuAPEdit", "frmAssetsAP", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
     {"mnuCnt", "frmContent", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
     {"mnuAPCont", "frmAPConsists", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},

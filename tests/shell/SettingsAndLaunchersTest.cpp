@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/frmAssets.h"
 #include "foundation/RegAPI.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -46,6 +47,7 @@ class Settings : public EditorTest {
  protected:
   void SetUp() override {
     StandardProgram();
+    std::filesystem::create_directories(Sim() / "Assets");  // the asset editor opens there
     StartEditor();
   }
   void TearDown() override {
@@ -92,6 +94,7 @@ TEST_F(Settings, LaunchersOfBuiltWindowsOpenThem) {
       {"mnuUUID", [] { return ui::OpenWindow<dlgGUID>(); }, false, ""},
       {"mnuEmail", [] { return ui::OpenWindow<frmEmail>(); }, false, ""},
       {"mnuQDPreload", [] { return ui::OpenWindow<frmPreload>(); }, false, ""},
+      {"mnuAE", [] { return ui::OpenWindow<frmAssets>(); }, false, "mnuAE_Click"},
       {"mnuPaths", [] { return ui::OpenWindow<dlgOptions>(); }, true, "mnuPaths_Click"},
   };
   for (const LaunchCase& c : cases) {
@@ -147,7 +150,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuAP", "mnuFindMult", "mnuTgpcdx", "mnuDelRoute", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
-                            "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAE", "mnuAPEdit", "mnuCnt",
+                            "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce", "mnuCSV", "mnuExcel"}) {
