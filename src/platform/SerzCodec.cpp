@@ -352,7 +352,7 @@ void AppendEscaped(std::string& out, std::string_view s) {
 }
 
 // A binary name in XML: "::" becomes "-", the empty name "e". Names that would not come
-// back the same way, or are no XML name, are refused: letters, digits, '_', '.', ':'
+// back the same way (also "e", "d:nil", "d:blob"), or are no XML name, are refused: letters, digits, '_', '.', ':'
 // and any non-ASCII character, not starting with a digit, '.' or "::".
 void AppendName(std::string& out, std::string_view name, std::uint64_t offset) {
   if (name.empty()) {
@@ -364,7 +364,7 @@ void AppendName(std::string& out, std::string_view name, std::uint64_t offset) {
            c == '_' || c == '.' || c == ':';
   };
   const unsigned char first = static_cast<unsigned char>(name[0]);
-  bool ok = name != "e" && !(first >= '0' && first <= '9') && first != '.' && name.substr(0, 2) != "::";
+  bool ok = name != "e" && name != "d:nil" && name != "d:blob" && !(first >= '0' && first <= '9') && first != '.' && name.substr(0, 2) != "::";
   for (std::size_t i = 0; ok && i < name.size(); ++i) ok = nameChar(static_cast<unsigned char>(name[i]));
   if (!ok) throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
   for (std::size_t i = 0; i < name.size(); ++i) {

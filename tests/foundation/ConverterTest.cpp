@@ -175,3 +175,34 @@ TEST(Converter, ReplaceNeverLosesTheOriginal) {
   EXPECT_EQ(TempFolders::ReadFile(sim / "Scenario.bin"), "original");
   EXPECT_FALSE(fs::exists(sim / "Scenario.bin.bak"));
 }
+
+// With Proton selected the converter program runs through the launcher of the Proton
+// found for the simulator in the user's Steam folder.
+TEST(Converter, ProtonRunsTheConverterThroughSteamsLauncher) {
+  ChoiceGuard g("Proton");
+  ConverterFixture t;
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  setenv("HOME", t.Root().c_str(), 1);
+  const fs::path steam = t.Root() / ".local" / "share" / "Steam";
+  const fs::path sim = t.SimulatorNative();
+  TempFolders::WriteFile(sim / "In.xml", kXml);
+  // Nothing found: nothing converts.
+  EXPECT_FALSE(converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin"));
+  EXPECT_EQ(converter::LastError(), "Proton for the simulator (Steam app 24010) was not found");
+
+  TempFolders::WriteFile(steam / "steamapps" / "appmanifest_24010.acf", "\"AppState\" {}");
+  fs::create_directories(steam / "steamapps" / "compatdata" / "24010");
+  const fs::path launcher = steam / "steamapps" / "common" / "Proton 8.0" / "proton";
+  // The stand-in launcher runs the program named after "run" (given as Wine sees it).
+  TempFolders::WriteFile(launcher, "#!/bin/sh\n[ \"$1\" = run ] || exit 9\nshift\n"
+                                   "exe=$(printf '%s' \"$1\" | sed -e 's/^[A-Za-z]://' -e 's#\\\\#/#g')\n"
+                                   "shift\necho \"$STEAM_COMPAT_DATA_PATH\" > \"$HOME/proton.log\"\nexec \"$exe\" \"$@\"\n");
+  fs::permissions(launcher, fs::perms::owner_all);
+  EXPECT_TRUE(converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin"));
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Out.bin"), serz::Encode(kXml));
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "proton.log"),
+            fs::canonical(steam).string() + "/steamapps/compatdata/24010\n");
+  EXPECT_EQ(converter::Describe(), t.Program() + "\\serz.exe through Proton 8.0");
+  setenv("HOME", home.c_str(), 1);
+}

@@ -406,6 +406,10 @@ TEST(SerzCodec, MalformedBinaryIsAnErrorWithItsOffset) {
       {head + Bytes({0xFF, 0x50}) + NewString("\xC3"), "file ends inside", 17},
       {head + Bytes({0xFF, 0x50}) + NewString("\xFF"), "UTF-8", 16},
       {head + Bytes({0xFF, 0x50}) + NewString("a<b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      // Names that would come back as something else.
+      {head + Bytes({0xFF, 0x50}) + NewString("d:nil") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      {head + Bytes({0xFF, 0x50}) + NewString("?x") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      {head + Bytes({0xFF, 0x50}) + NewString("a-b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
   };
   for (const Case& c : cases) {
     try {
