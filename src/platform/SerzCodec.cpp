@@ -1032,6 +1032,9 @@ class XmlToRecords : public XmlHandler {
       }
     } else {
       f.kind = 'P';
+    }
+    if (frames_.size() == 1 && f.kind != 'P') Fail("the root element cannot be a value", at);
+    if (f.kind == 'P') {
       std::int32_t id = 0;
       if (const std::string* idText = find("d:id"))
         if (!ParseInteger(*idText, id)) Fail("bad d:id", at);
