@@ -352,21 +352,31 @@ void AppendEscaped(std::string& out, std::string_view s) {
 }
 
 // A binary name in XML: "::" becomes "-", the empty name "e". Names that would not come
-// back the same way (also "e", "d:nil", "d:blob"), or are no XML name, are refused: letters, digits, '_', '.', ':'
-// and any non-ASCII character, not starting with a digit, '.' or "::".
-void AppendName(std::string& out, std::string_view name, std::uint64_t offset) {
-  if (name.empty()) {
-    out += 'e';
-    return;
-  }
+// back the same way ("e", "d:nil", "d:blob", a '-'), or are no XML name, are refused
+// both ways: a name holds letters, digits, '_', '.', ':' and non-ASCII characters and
+// does not start with a digit, '.' or "::".
+bool KeepsInXml(std::string_view name) {
+  if (name.empty()) return true;
   auto nameChar = [](unsigned char c) {
     return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '_' || c == '.' || c == ':';
   };
   const unsigned char first = static_cast<unsigned char>(name[0]);
-  bool ok = name != "e" && name != "d:nil" && name != "d:blob" && !(first >= '0' && first <= '9') && first != '.' && name.substr(0, 2) != "::";
-  for (std::size_t i = 0; ok && i < name.size(); ++i) ok = nameChar(static_cast<unsigned char>(name[i]));
-  if (!ok) throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
+  if (name == "e" || name == "d:nil" || name == "d:blob" || (first >= '0' && first <= '9') || first == '.' ||
+      name.substr(0, 2) == "::")
+    return false;
+  for (char c : name)
+    if (!nameChar(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+void AppendName(std::string& out, std::string_view name, std::uint64_t offset) {
+  if (name.empty()) {
+    out += 'e';
+    return;
+  }
+  if (!KeepsInXml(name))
+    throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
       out += '-';
@@ -1002,6 +1012,9 @@ class XmlToRecords : public XmlHandler {
         else f.name += c;
       }
     }
+    // Only names that come back from the binary as written are accepted.
+    if (xmlName != "d:nil" && xmlName != "d:blob" && !KeepsInXml(f.name))
+      Fail("element name \"" + xmlName + "\" cannot be kept in the binary format", at);
     const std::string* type = find("d:type");
     const std::string* elements = find("d:numElements");
     if (xmlName == "d:nil") {

@@ -430,7 +430,8 @@ TEST(SerzCodec, MalformedOrUnrepresentableXmlIsAnError) {
       "<a><d:blob>0g</d:blob></a>", "<a><d:blob d:size=\"2\">00</d:blob></a>",
       "<a><v d:numElements=\"2\" d:elementType=\"sInt32\">1</v></a>",
       "<a><v d:type=\"sFloat32\" d:alt_encoding=\"00\">1</v></a>", "<a><v d:type=\"sFloat32\">x</v></a>",
-      "<a><d:nil>x</d:nil></a>", "<a d:id=\"x\"/>", "<v d:type=\"sInt32\">1</v>", "<d:nil/>", "<a>&#xD800;</a>", "<a x=\"1\" x=\"2\"/>",
+      "<a><d:nil>x</d:nil></a>", "<a d:id=\"x\"/>", "<v d:type=\"sInt32\">1</v>", "<d:nil/>",
+      "<a><N\x1Ex/></a>", "<a><-x/></a>", "<a><x d:type=\"bool\">1</x><1x/></a>", "<a>&#xD800;</a>", "<a x=\"1\" x=\"2\"/>",
   };
   for (const char* xml : bad) EXPECT_THROW(serz::Encode(xml), serz::FormatError) << xml;
   try {
