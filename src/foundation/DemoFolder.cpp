@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/SerzFormat.h"
+#include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ class XmlText {
     open_.pop_back();
     return *this;
   }
-  // <name d:type="type">text</name>, or <name d:type="type"/> for an empty text.
+  // <name d:type="type">text</name>, also for an empty text.
   XmlText& Value(std::string_view name, std::string_view type, std::string_view text) {
     Attributes a;
     if (!type.empty()) a.emplace_back("d:type", type);
@@ -59,24 +59,26 @@ class XmlText {
     return Value(name, type, std::to_string(value));
   }
   // A float as the simulator writes it: its bytes as hex and its text form.
+  // The value is stored as a single; the encoding holds it widened to a double.
   XmlText& Float(std::string_view name, double value) {
+    const double stored = static_cast<float>(value);
     uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
+    std::memcpy(&bits, &stored, sizeof bits);
     std::string hex;
     char byte[3];
     for (int i = 0; i < 8; ++i) {
-      std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
+      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
       hex += byte;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", value);
+    std::snprintf(text, sizeof text, "%g", stored);
     return Leaf(name, {{"d:type", "sFloat32"}, {"d:alt_encoding", hex}, {"d:precision", "string"}},
                 text);
   }
   XmlText& Empty(std::string_view name) { return Leaf(name, {}, ""); }
   XmlText& Leaf(std::string_view name, const Attributes& attributes, std::string_view text) {
     StartTag(name, attributes);
-    if (text.empty()) {
+    if (text.empty() && attributes.empty()) {  // only an element with nothing at all is <X/>
       out_ += "/>\r\n";
     } else {
       out_ += '>';
@@ -230,9 +232,11 @@ class Writer {
     ++files;
   }
   void Binary(std::string_view relative, const std::string& xml) {
-    const std::optional<std::string> bin = serz::EncodeSerz(xml);
-    if (!bin) throw std::runtime_error("generated XML is not well-formed: " + std::string(relative));
-    Bytes(relative, *bin);
+    try {
+      Bytes(relative, serz::Encode(xml));
+    } catch (const serz::FormatError& e) {
+      throw std::runtime_error("generated XML cannot be encoded: " + std::string(relative) + ": " + e.what());
+    }
   }
   void Archive(std::string_view relative,
                const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -557,7 +561,7 @@ void WriteArchive(Writer& w, Summary& s, const Product& p, std::size_t index) {
     const std::string xml =
         WagonXml(p, wagon, "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon) + ".xml",
                  900000 + index * 10 + i);
-    entries.emplace_back(stem + ".bin", *serz::EncodeSerz(xml));
+    entries.emplace_back(stem + ".bin", serz::Encode(xml));
     ++s.blueprints;
   }
   w.Archive("Assets\\" + p.provider + "\\" + p.name + "\\" + p.name + "Pack.ap", entries);

@@ -1,7 +1,7 @@
 #pragma once
 // The demo simulator folder: a simulator folder in the real layout, made of generated
 // content, for the demo, the test fixtures and the benchmarks.
-//   RailWorks.exe, serz.exe (the converter stand-in), zlibwapi.dll, stlport_vc10.5.2.dll
+//   RailWorks.exe, serz.exe (the codec's command-line front end), zlibwapi.dll, stlport_vc10.5.2.dll
 //   Assets\<Provider>\<Product>\...   engine, wagon, tender, reskin, scenery, track, loft,
 //                                     track, road and loft section blueprints with their
 //                                     geometry and textures, a Quick Drive consist in

@@ -56,6 +56,7 @@ void ResetSharedState() {
   KeptPreference27 = false;
   KeptPreference9.clear();
   KeptPreference17.clear();
+  ConverterChoice.clear();
   TempBitmapPath.clear();
   AboutFromMenu = false;
   CurrentFile.clear();

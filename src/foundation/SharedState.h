@@ -40,6 +40,10 @@ inline bool WarnIfNotSaved = false;         // [23]
 inline bool NoNewVersionAdvice = false;     // [26]
 inline bool KeptPreference8 = false, KeptPreference24 = false, KeptPreference27 = false;
 inline std::string KeptPreference9, KeptPreference17;
+// [32] Which converter turns the simulator's binary files into XML and back: "Native"
+// (the built-in codec; also when empty), "Wine" (serz.exe, run through Wine when it is a
+// Windows program) or "Proton" (serz.exe through the Proton Steam uses for the simulator).
+inline std::string ConverterChoice;
 inline std::string TempBitmapPath;
 inline bool AboutFromMenu = false;
 

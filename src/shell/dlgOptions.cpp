@@ -3,21 +3,22 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 
 namespace {
-const char* const kCaptions[7] = {"Language:",         "PDF Reader",      "PreLoad folder",
+const char* const kCaptions[8] = {"Language:",         "PDF Reader",      "PreLoad folder",
                                   "Rail Works",        "Rail Works Backup", "Graphics Editor",
-                                  "Graphics Viewer"};
+                                  "Graphics Viewer",   "Converter"};
 }
 
 dlgOptions::dlgOptions(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Current Options Settings");
-  setFixedSize(ui::TwipsToPixels(9600), ui::TwipsToPixels(3900));
+  setFixedSize(ui::TwipsToPixels(9600), ui::TwipsToPixels(4290));
   int top = 240;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     Label2[i] = new QLabel(kCaptions[i], this);
     Label1[i] = new QLabel(this);
     Label1[i]->setTextFormat(Qt::PlainText);
@@ -39,6 +40,7 @@ void dlgOptions::Form_Load() {
                                   &SimulatorPath, &BackupFolder,      &TextureEditorPath,
                                   &TextureViewerPath};
   for (int i = 0; i < 7; ++i) Label1[i]->setText(cp1252::ToQString(*values[i]));
+  Label1[7]->setText(cp1252::ToQString(converter::Describe()));
 }
 
 void dlgOptions::OKButton_Click() { close(); }

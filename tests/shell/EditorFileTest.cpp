@@ -14,6 +14,7 @@
 #include "foundation/DemoFolder.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
+#include "platform/SerzCodec.h"
 #include "shell/EditorFixture.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -621,3 +622,67 @@ TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {
   EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), second);
   EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
 }
+
+namespace {
+
+// A scenario in the simulator's binary format holding every kind of record.
+const char* kRealScenario =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"38462304\">\r\n"
+    "\t<Record>\r\n"
+    "\t\t<cDynamicEntity d:id=\"1001\">\r\n"
+    "\t\t\t<Name d:type=\"cDeltaString\">Freight &amp; more</Name>\r\n"
+    "\t\t\t<Flipped d:type=\"bool\">0</Flipped>\r\n"
+    "\t\t\t<Height d:type=\"sFloat32\" d:alt_encoding=\"000000A01A576540\" d:precision=\"string\">170.722</Height>\r\n"
+    "\t\t\t<Count d:type=\"sUInt64\">5631772781669302323</Count>\r\n"
+    "\t\t\t<RXAxis d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">0.9657443 0.0000000 -0.2594957 0.0000000</RXAxis>\r\n"
+    "\t\t\t<Driver>\r\n"
+    "\t\t\t\t<d:nil/>\r\n"
+    "\t\t\t</Driver>\r\n"
+    "\t\t\t<Target d:type=\"ref\">1001</Target>\r\n"
+    "\t\t\t<d:blob d:size=\"4\">00FF0180</d:blob>\r\n"
+    "\t\t\t<Network-cTrackFollower/>\r\n"
+    "\t\t\t<e d:type=\"cDeltaString\"></e>\r\n"
+    "\t\t</cDynamicEntity>\r\n"
+    "\t</Record>\r\n"
+    "</cRecordSet>\r\n";
+
+}  // namespace
+
+class RealFormatEditorTest : public EditorFileTest, public ::testing::WithParamInterface<const char*> {};
+
+// The editor opens, edits and saves a real-format scenario with the built-in converter
+// (no converter program needed) and with the converter program selected.
+TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
+  const bool program = std::string(GetParam()) == "Wine";
+  const fs::path file = Sim() / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
+  const std::string original = serz::Encode(kRealScenario);
+  TempFolders::WriteFile(file, original);
+  // The program converter logs every run; the built-in one needs no program at all.
+  fs::remove(Program() / "serz.exe");
+  if (program) {
+    TempFolders::WriteFile(Program() / "serz.exe",
+                           "#!/bin/sh\necho run >> \"" + (Program() / "runs.log").string() + "\"\nexec \"" +
+                               (fs::path(VELDANE_PROGRAM_DIR) / "serz.exe").string() + "\" \"$@\"\n");
+    fs::permissions(Program() / "serz.exe", fs::perms::owner_all);
+  }
+  frmEditor& e = StartEditor();
+  ConverterChoice = GetParam();
+  Open(e, file);
+  EXPECT_EQ(e.EditorText(), kRealScenario);
+
+  Edit(e, "Freight &amp; more", "Freight &amp; less");
+  e.Entry("mnuSaveRS")->trigger();
+  EXPECT_TRUE(e.FileSaved);
+  EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
+  std::string edited = kRealScenario;
+  edited.replace(edited.find("more"), 4, "less");
+  EXPECT_EQ(TempFolders::ReadFile(file), serz::Encode(edited));
+  EXPECT_EQ(serz::Decode(TempFolders::ReadFile(file)), edited);
+  EXPECT_EQ(fs::exists(Program() / "runs.log"), program);
+  if (program) {
+    EXPECT_EQ(TempFolders::ReadFile(Program() / "runs.log"), "run\nrun\n");  // open, save
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, RealFormatEditorTest, ::testing::Values("Native", "Wine"));

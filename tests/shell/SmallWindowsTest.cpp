@@ -12,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/DirListBox.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "shell/dlgGUID.h"
@@ -210,6 +211,13 @@ TEST_F(SmallWindows, PathsOverviewShowsEveryPathAndHidesTheBackupRow) {
   }
   EXPECT_EQ(S(w.windowTitle()), "Current Options Settings");
   EXPECT_EQ(S(w.OKButton->text()), "&Exit");
+  // The last row says which converter runs.
+  EXPECT_EQ(S(w.Label2[7]->text()), "Converter");
+  EXPECT_EQ(S(w.Label1[7]->text()), "built-in converter");
+  ConverterChoice = "Wine";
+  dlgOptions wine;
+  EXPECT_EQ(S(wine.Label1[7]->text()), paths::ProgramFile("serz.exe") + " (through Wine for a Windows program)");
+  ConverterChoice.clear();
 }
 
 TEST_F(SmallWindows, PreloadWindowStartsInAssetsOkTakesTheFolderCancelClears) {
