@@ -5,6 +5,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -38,7 +39,9 @@ void dlgOptions::Form_Load() {
   const std::string* values[7] = {&LanguageName,  &PdfReaderPath,     &PreloadFolder,
                                   &SimulatorPath, &BackupFolder,      &TextureEditorPath,
                                   &TextureViewerPath};
-  for (int i = 0; i < 7; ++i) Label1[i]->setText(cp1252::ToQString(*values[i]));
+  // Every row but the language is a path: shown in the form a person reads here.
+  Label1[0]->setText(cp1252::ToQString(*values[0]));
+  for (int i = 1; i < 7; ++i) Label1[i]->setText(paths::Display(*values[i]));
 }
 
 void dlgOptions::OKButton_Click() { close(); }
