@@ -174,7 +174,7 @@ void XmlTreeTab::LoadXMLFile() {
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
     if (failure.Number() == 53) return;
-    ui::MsgBox("The XML tree could not be built from this file:\r\n" + path + "\r\n" +
+    ui::MsgBox("The XML tree could not be built from this file:\r\n" + paths::DisplayText(path) + "\r\n" +
                    failure.Description(),
                ui::vbExclamation + ui::vbOKOnly);
   }

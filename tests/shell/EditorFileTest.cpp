@@ -678,3 +678,38 @@ TEST_F(EditorFileTest, AnXmlFileChosenInTheSimulatorFileOpenerOpensAsXmlText) {
   EXPECT_FALSE(e.OpenFile().converted);
   EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
 }
+
+// The save dialogs start where the user's files are, never in TempFiles (emptied when the
+// program ends): "Save .xml file" proposes the open XML file itself.
+TEST_F(EditorFileTest, SaveDialogsStartBesideTheOpenFile) {
+  const fs::path xml = Sim() / "Data" / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain"));
+  frmEditor& e = StartEditor();
+  {
+    ui::Script script;
+    script.File("");
+    e.mnuSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim())) << "nothing open: the simulator folder";
+  }
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  Edit(e, "Plain", "Changed");
+  {
+    ui::Script script;
+    script.File(Internal(xml));  // accepted as proposed: saved in place
+    e.mnuSavexml_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(xml));
+  }
+  EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Changed"));
+  {
+    ui::Script script;
+    script.File("").File("");
+    e.mnuSaveAs_Click();
+    e.mnuItSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim() / "Data"));
+    EXPECT_EQ(script.Shown().at(1).start, Internal(Sim() / "Data"));
+  }
+}

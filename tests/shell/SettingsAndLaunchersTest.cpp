@@ -129,9 +129,21 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].kind, ui::PromptKind::OpenFile);
   }
-  ASSERT_TRUE(frmReport::IsLoaded());
+  Settle();
+  EXPECT_FALSE(frmReport::IsLoaded()) << "a cancelled report leaves no empty window";
   EXPECT_FALSE(OpenSavedReport) << "the window's load takes the mode value";
   EXPECT_EQ(CurrentProcedureName, "mnuTxt_Click");
+
+  const std::filesystem::path saved = Program() / "Reports" / "Saved.txt";
+  TempFolders::WriteFile(saved, "A saved report\r\n");
+  {
+    ui::Script script;
+    script.File(Internal(saved));
+    Click("mnuTxt");
+  }
+  ASSERT_TRUE(frmReport::IsLoaded());
+  EXPECT_TRUE(frmReport::Instance()->isVisible());
+  EXPECT_EQ(frmReport::Instance()->Text(), "A saved report\r\n");
   {
     ui::Script script;  // no prompt may appear
     Click("mnuTxt");
