@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSortFilterProxyModel>
 #include <deque>
 #include <stdexcept>
 
@@ -141,6 +143,21 @@ std::string FileDialog(PromptKind kind, const std::string& title, const std::str
   return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
 }
 
+#ifndef _WIN32
+// The list of a program chooser: folders to walk through and files the user may run.
+class ExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    return ListedInProgramChooser(files->fileInfo(files->index(row, 0, parent)));
+  }
+};
+#endif
+
 }  // namespace
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
@@ -207,6 +224,8 @@ std::string SaveFileDialog(const std::string& title, const std::string& filter,
   return FileDialog(PromptKind::SaveFile, title, filter, initialFolder, initialFile);
 }
 
+bool ListedInProgramChooser(const QFileInfo& entry) { return entry.isDir() || entry.isExecutable(); }
+
 std::string ProgramDialog(const std::string& title, const std::string& windowsFilter,
                           const std::string& currentProgram) {
 #ifdef _WIN32
@@ -218,12 +237,12 @@ std::string ProgramDialog(const std::string& title, const std::string& windowsFi
     const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0, filter, currentProgram, true});
     return a ? a->text : std::string();
   }
-  // Qt's own dialog: it honours the executable filter, which desktop dialogs ignore.
+  // Qt's own dialog, whose list can be narrowed to executables (desktop dialogs cannot).
   QFileDialog dialog(Owner(), Q(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
   dialog.setNameFilter(QtFilter(filter));
+  dialog.setProxyModel(new ExecutablesOnly(&dialog));
   if (currentProgram.empty()) {
     dialog.setDirectory(QStringLiteral("/usr/bin"));
   } else {

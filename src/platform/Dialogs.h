@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QFileInfo;
 class QPrinter;
 class QWidget;
 
@@ -44,6 +45,8 @@ std::string SaveFileDialog(const std::string& title, const std::string& filter,
 // `currentProgram` when one is set.
 std::string ProgramDialog(const std::string& title, const std::string& windowsFilter,
                           const std::string& currentProgram = "");
+// Whether the program chooser lists this entry on Linux: a folder or an executable file.
+bool ListedInProgramChooser(const QFileInfo& entry);
 // The chosen folder; empty when cancelled.
 std::string FolderDialog(const std::string& title, const std::string& initialFolder = "");
 // True and `font` changed when the user chose a font.
