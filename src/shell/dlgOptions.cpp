@@ -6,6 +6,7 @@
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -39,7 +40,9 @@ void dlgOptions::Form_Load() {
   const std::string* values[7] = {&LanguageName,  &PdfReaderPath,     &PreloadFolder,
                                   &SimulatorPath, &BackupFolder,      &TextureEditorPath,
                                   &TextureViewerPath};
-  for (int i = 0; i < 7; ++i) Label1[i]->setText(cp1252::ToQString(*values[i]));
+  // Every row but the language is a path: shown in the form a person reads here.
+  Label1[0]->setText(cp1252::ToQString(*values[0]));
+  for (int i = 1; i < 7; ++i) Label1[i]->setText(paths::Display(*values[i]));
   Label1[7]->setText(cp1252::ToQString(converter::Describe()));
 }
 

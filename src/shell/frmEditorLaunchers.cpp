@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
@@ -25,7 +27,6 @@
 #include "shell/dlgTime.h"
 #include "shell/frmEditor.h"
 #include "shell/frmEmail.h"
-#include "shell/frmPreload.h"
 
 namespace {
 
@@ -39,6 +40,17 @@ void Show(bool modal) {
 template <class W>
 bool IsOpen() {
   return ui::OpenWindow<W>() != nullptr;
+}
+
+// "Open Reports": the report window loads with the open dialog; a report that was
+// cancelled (or is empty) leaves no empty window behind.
+void ShowSavedReport(bool) {
+  frmReport* window = ui::LoadWindow<frmReport>();
+  if (window->RTB1->document()->isEmpty()) {
+    window->close();
+    return;
+  }
+  ui::ShowModeless<frmReport>();
 }
 
 using Step = void (*)(frmEditor&);
@@ -147,11 +159,9 @@ const Launcher kLaunchers[] = {
      [](frmEditor&) { OpenCsvReport = true; }, nullptr},
     {"mnuExcel", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
      [](frmEditor&) { OpenExcelReport = true; }, nullptr},
-    {"mnuTxt", "frmReport", &Show<frmReport>, &IsOpen<frmReport>, false, true, false, nullptr,
+    {"mnuTxt", "frmReport", &ShowSavedReport, &IsOpen<frmReport>, false, true, false, nullptr,
      [](frmEditor&) { OpenSavedReport = true; }, nullptr},
     {"mnuPaths", "dlgOptions", &Show<dlgOptions>, &IsOpen<dlgOptions>, true, true, false, nullptr, nullptr, nullptr},
-    {"mnuQDPreload", "frmPreload", &Show<frmPreload>, &IsOpen<frmPreload>, false, false, false, nullptr, nullptr,
-     nullptr},
     {"mnuEmail", "frmEmail", &Show<frmEmail>, &IsOpen<frmEmail>, false, false, false, nullptr, nullptr, nullptr},
 };
 

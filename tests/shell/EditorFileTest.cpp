@@ -170,7 +170,7 @@ TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   const std::string shown = e.EditorText();
   {
     ui::Script script;
-    script.File(Internal(bad)).Answer(ui::vbOK, "File not found");
+    script.File(Internal(bad)).Answer(ui::vbOK, "unable to convert this file");
     e.mnuOpenRS_Click();
   }
   // The editor keeps the file it had, and a save still goes to that file only.
@@ -489,8 +489,8 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
   CurrentFile = Internal(Sim() / "C" / "Engine.bin");
   {
     ui::Script script;
-    // Its date, its copy and its conversion each fail.
-    script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
+    // Its date and its copy each fail; with no copy nothing is converted.
+    script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
     e.mnuOpenRS_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -686,3 +686,95 @@ TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Converters, RealFormatEditorTest, ::testing::Values("Native", "Wine"));
+
+// A file the converter cannot read is an expected failure: the user reads the
+// conversion message naming the file, the editor keeps what it showed, and nothing is
+// written to the error log.
+TEST_F(EditorFileTest, AFileTheConverterCannotReadIsExplainedAndLeavesTheEditorAsItWas) {
+  const fs::path good = Sim() / "Good.bin";
+  MakeBinary(good, SampleXml("Good file"));
+  const std::string whole = TempFolders::ReadFile(good);
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"Notes.bin", "plain text, not a serialised file\r\n"},
+      {"Picture.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      {"Random.GeoPcDx", std::string("\x13\xF7\x00\x9C\x42\xEE\x01\x7F\xA0\x55", 10)},
+      {"Empty.bin", ""},
+      {"Truncated.bin", whole.substr(0, whole.size() / 2)},
+  };
+  frmEditor& e = StartEditor();
+  Open(e, good);
+  Edit(e, "Good file", "Edited name");
+  const std::string shown = e.EditorText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bad = Sim() / c.name;
+    TempFolders::WriteFile(bad, c.content);
+    {
+      ui::Script script;
+      script.File(Internal(bad)).Answer(ui::vbOK, "Serz.exe was unable to convert this file to XML");
+      e.mnuOpenRS_Click();
+      ASSERT_EQ(script.Shown().size(), 2u);
+      EXPECT_NE(script.Shown()[1].text.find(paths::DisplayText(Internal(bad))), std::string::npos);
+      EXPECT_EQ(script.Shown()[1].text.find("Error: #"), std::string::npos);
+      EXPECT_EQ(script.Shown()[1].style, ui::vbCritical + ui::vbOKOnly);
+    }
+    EXPECT_EQ(e.EditorText(), shown);
+    EXPECT_EQ(e.Text1->text(), paths::Display(Internal(good)));
+    EXPECT_EQ(e.OpenFile().path, Internal(good));
+    EXPECT_EQ(TempFolders::ReadFile(bad), c.content);
+  }
+  EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+}
+
+// An XML text file chosen in "Open TS 2019 File" is opened as the XML opener opens it.
+TEST_F(EditorFileTest, AnXmlFileChosenInTheSimulatorFileOpenerOpensAsXmlText) {
+  const fs::path xml = Sim() / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain text file"));
+  frmEditor& e = StartEditor();
+  Open(e, xml);
+  EXPECT_EQ(e.EditorText(), SampleXml("Plain text file"));
+  EXPECT_EQ(e.Text1->text(), paths::Display(Internal(xml)));
+  EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
+  EXPECT_TRUE(e.Entry("mnuSavexml")->isEnabled());
+  EXPECT_FALSE(e.OpenFile().converted);
+  EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+}
+
+// The save dialogs start where the user's files are, never in TempFiles (emptied when the
+// program ends): "Save .xml file" proposes the open XML file itself.
+TEST_F(EditorFileTest, SaveDialogsStartBesideTheOpenFile) {
+  const fs::path xml = Sim() / "Data" / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain"));
+  frmEditor& e = StartEditor();
+  {
+    ui::Script script;
+    script.File("");
+    e.mnuSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim())) << "nothing open: the simulator folder";
+  }
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  Edit(e, "Plain", "Changed");
+  {
+    ui::Script script;
+    script.File(Internal(xml));  // accepted as proposed: saved in place
+    e.mnuSavexml_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(xml));
+  }
+  EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Changed"));
+  {
+    ui::Script script;
+    script.File("").File("");
+    e.mnuSaveAs_Click();
+    e.mnuItSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim() / "Data"));
+    EXPECT_EQ(script.Shown().at(1).start, Internal(Sim() / "Data"));
+  }
+}
