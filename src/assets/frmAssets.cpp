@@ -22,6 +22,7 @@
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
+#include "assets/StockIndex.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
@@ -144,7 +145,8 @@ const MenuRow kMenus[] = {
     {"mnuOcc", "mnuAdd47", "Add Class 47 Occlusions", 546, true, false},
 };
 
-const char* const kColumns[] = {"Provider", "Product", "Path", "Name", "In Scene", "Category", "Blueprint", "Index"};
+// The grid's columns are those of the stock index it is saved as.
+constexpr const auto& kColumns = stockindex::kHeadings;
 const int kColumnWidths[] = {1995, 1995, 6000, 3000, 1020, 2505, 2505, 600};
 
 // The grid's font: Courier New 8.25 pt, or where it is missing a monospace font of the
