@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
   Line("Show All, 1% matching (" + std::to_string(w->VSFG1->Rows() - 1) + " rows left)", showMs);
   Line("  anchor: grep -c Marker on the saved file", Grep("Marker", index, grepCount));
 
+  Fill(*w, rows, false);
+  FindText(*w, "");
+  state.lngFindRow = 1;
+  Line("Show All, empty find text (every row matches)", Time([&] { w->Command8_Click(); }));
+
   std::printf("Show All on growing grids (removing 99%% of the rows):\n");
   for (bool gathered : {false, true}) {
     for (long n : {rows / 4, rows / 2, rows}) {

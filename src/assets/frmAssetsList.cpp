@@ -252,9 +252,25 @@ void frmAssets::Command8_Click() {
   // A search that fails marks nothing: the list then stays as it was instead of losing
   // every row.
   bool failed = false;
-  long result = 1;
-  while (result > 0 && !failed) result = FindNext("Command8_Click", &failed);
-  if (failed) return;
+  if (!FlexGrid::PatternValid(SearchPattern(S8(Text6->text())))) {
+    FindNext("Command8_Click", &failed);
+    return;
+  }
+  // Every match from the search row on is marked, as repeated Finds would mark them;
+  // the view is scrolled once, to the last one, which is where those Finds leave it.
+  S.varFindPattern = SearchPattern(S8(Text6->text()));
+  const long fixed = VSFG1->FixedRows();
+  long result = 1, last = -1;
+  while (result > 0) {
+    result = VSFG1->FindRowRegex(S.varFindPattern, S.lngFindRow, S.intFindColumn);
+    if (result >= 0 && result < fixed) result = VSFG1->FindRowRegex(S.varFindPattern, fixed, S.intFindColumn);
+    if (result >= fixed) {
+      VSFG1->SetIsSelected(result, true);
+      last = result;
+    }
+    S.lngFindRow = result + 1;
+  }
+  if (last >= 0) VSFG1->SetTopRow(last);
   ui::DoEvents();
   VSFG1->RemoveUnmarkedRows(1);
   UpdateTotal();

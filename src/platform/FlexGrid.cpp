@@ -895,7 +895,12 @@ bool FlexGrid::PatternValid(const std::string& pattern) {
 
 long FlexGrid::FindRowRegex(const std::string& pattern, long startRow, long col) const {
   if (col < 0 || col >= cols_) return -1;
-  const QRegularExpression re(cp1252::ToQString(pattern));
+  // Repeated searches (find next, mark every match) compile the pattern once.
+  if (!searchRe_ || pattern != searchPattern_) {
+    searchRe_ = std::make_unique<QRegularExpression>(cp1252::ToQString(pattern));
+    searchPattern_ = pattern;
+  }
+  const QRegularExpression& re = *searchRe_;
   if (!re.isValid()) return -1;
   for (long r = std::max(0L, startRow); r < Rows(); ++r)
     if (re.match(cp1252::ToQString(cells_[CellIndex(r, col)])).hasMatch()) return r;

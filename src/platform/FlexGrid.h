@@ -11,9 +11,11 @@
 // or removed rows once per pass of the event loop, not once per row.
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QRegularExpression;
 class QTableView;
 class FlexGridModel;
 class FlexGridView;
@@ -205,6 +207,8 @@ class FlexGrid : public QWidget {
   std::vector<uint32_t> order_;      // grid row -> slot
   std::vector<uint32_t> free_;       // slots of removed rows
   mutable std::vector<long> markedRows_;
+  mutable std::unique_ptr<QRegularExpression> searchRe_;  // the last search's pattern
+  mutable std::string searchPattern_;
   mutable bool markedValid_ = false;
 
   long row_ = -1, col_ = 0, rowSel_ = -1, colSel_ = 0;

@@ -82,3 +82,15 @@ TEST(FlexGridBlockMarks, PatternValidTellsAnUnusablePattern) {
   EXPECT_FALSE(FlexGrid::PatternValid("(()|(()|(()"));
   EXPECT_FALSE(FlexGrid::PatternValid("([)|([)|([)"));
 }
+
+TEST(FlexGridBlockMarks, SearchesWithChangingPatternsEachUseTheirOwn) {
+  FlexGrid g;
+  ListGrid(g, 4);  // r1 … r4
+  EXPECT_EQ(g.FindRowRegex("r3", 1, 0), 3);
+  EXPECT_EQ(g.FindRowRegex("r[12]", 1, 0), 1);
+  EXPECT_EQ(g.FindRowRegex("r[12]", 2, 0), 2);
+  EXPECT_EQ(g.FindRowRegex("r3", 4, 0), -1);
+  EXPECT_EQ(g.FindRowRegex("(", 1, 0), -1);
+  EXPECT_EQ(g.FindRowRegex("4", 1, 0), 4);
+  EXPECT_EQ(g.FindRowRegex("4", 1, 1), -1);
+}
