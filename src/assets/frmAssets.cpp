@@ -22,6 +22,7 @@
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
+#include "assets/StockIndex.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
@@ -56,18 +57,18 @@ const ButtonRow kButtons[] = {
     {"Command1", "Add to List", 87, true, true},
     {"Command10", "Find Zero Length Files", 292, true, true},
     {"Command22", "List QD consists", 379, true, true},
-    {"Command11", "Load List", 373, true, false},
-    {"Command3", "Save List", 90, true, false},
-    {"Command2", "Print List", 89, true, false},
-    {"Command13", "Save Stock Index", 374, true, false},
-    {"Command5", "Clear List", 91, true, false},
-    {"Command6", "Delete Selected", 92, true, false},
-    {"Command14", "Find", 380, true, false},
-    {"Command8", "Show All", 381, true, false},
-    {"Command15", "Select All", 375, true, false},
-    {"Command16", "Unselect All", 376, true, false},
+    {"Command11", "Load List", 373, true, true},
+    {"Command3", "Save List", 90, true, true},
+    {"Command2", "Print List", 89, true, true},
+    {"Command13", "Save Stock Index", 374, true, true},
+    {"Command5", "Clear List", 91, true, true},
+    {"Command6", "Delete Selected", 92, true, true},
+    {"Command14", "Find", 380, true, true},
+    {"Command8", "Show All", 381, true, true},
+    {"Command15", "Select All", 375, true, true},
+    {"Command16", "Unselect All", 376, true, true},
     {"Command17", "Rename Selected Asset", 377, true, false},
-    {"Command18", "Restore", 382, true, false},
+    {"Command18", "Restore", 382, true, true},
     {"Command19", "Process Missing Assets File", 0, false, false},
     {"Command21", "Package Missing Assets", 0, false, false},
     {"Command9", "Display Child Entries.", 88, true, false},
@@ -112,7 +113,7 @@ const MenuRow kMenus[] = {
     {"mnuEdAss", "mnuCNLK", "Change Loco Name/Localized/Key", 0, true, false},
     {"mnuEdAss", "mnuRB", "Clone for Reskin Blueprint", 509, true, false},
     {"mnuEdAss", "mnuCloneReskin", "Clone Scenery for ReSkinning", 303, true, false},
-    {"mnuEdAss", "mnuDel", "Delete Selected", 80, true, false},
+    {"mnuEdAss", "mnuDel", "Delete Selected", 80, true, true},
     {"mnuEdAss", "mnuSnow", "Make Better Snow", 510, true, false},
     {"mnuEdAss", "mnuEnglish", "Make English Only", 81, false, false},
     {"mnuEdAss", "mnuMakeSource", "Make Equivalent Source Folder", 0, false, false},
@@ -144,7 +145,8 @@ const MenuRow kMenus[] = {
     {"mnuOcc", "mnuAdd47", "Add Class 47 Occlusions", 546, true, false},
 };
 
-const char* const kColumns[] = {"Provider", "Product", "Path", "Name", "In Scene", "Category", "Blueprint", "Index"};
+// The grid's columns are those of the stock index it is saved as.
+constexpr const auto& kColumns = stockindex::kHeadings;
 const int kColumnWidths[] = {1995, 1995, 6000, 3000, 1020, 2505, 2505, 600};
 
 // The grid's font: Courier New 8.25 pt, or where it is missing a monospace font of the
@@ -228,6 +230,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   setWindowTitle("Build List of Assets");
   BuildControls();
   BuildMenus();
+  ConnectListCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

@@ -107,6 +107,29 @@ class frmAssets : public QMainWindow {
   void Command22_Click();  // List QD consists
   void cmdStop_Click();
 
+  // List commands (frmAssetsList.cpp).
+  void Command3_Click();   // Save List
+  void Command11_Click();  // Load List
+  void Command2_Click();   // Print List
+  void Command13_Click();  // Save Stock Index
+  void Command14_Click();  // Find (F3 on the button repeats it)
+  void Command8_Click();   // Show All
+  void Command15_Click();  // Select All
+  void Command16_Click();  // Unselect All
+  void Command17_Click();  // Rename Selected Asset: the "Change Name" entry's command
+  void Command18_Click();  // Restore
+  void Command5_Click();   // Clear List
+  void Command6_Click();   // Delete Selected
+  void mnuDel_Click();     // Delete Selected (Edit Assets menu)
+
+  // The selected-row walk every command on the selected rows uses: copies the marked
+  // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
+  // that is still marked and has a Product (cells trimmed of spaces). A run-time failure
+  // in `step` is reported under `procedure` and the walk goes on with the next row.
+  void WalkSelectedRows(const std::string& procedure, const std::function<void(const std::string& key)>& step);
+  // The search pattern Find and Show All build from the find box's text.
+  static std::string SearchPattern(const std::string& findText);
+
   // True while a scan command walks a folder.
   bool Scanning() const { return scanning_; }
   // Called after each row a scan adds (progress displays and tests).
@@ -127,6 +150,11 @@ class frmAssets : public QMainWindow {
   static std::unique_ptr<cScanPath> NewScanner(const std::string& pattern);
   void Walk(cScanPath& scanner);
   void UpdateTotal();
+  void ConnectListCommands();
+  // One search of Find and Show All: marks and shows the found row; the row or -1.
+  // A failing search is reported, counts as row 0 and sets *failed.
+  long FindNext(const std::string& procedure, bool* failed);
+  void DeleteSelected(bool fromMenu);
 
   frmAssetsState& S;
   std::map<std::string, QPushButton*> buttons_;

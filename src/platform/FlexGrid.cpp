@@ -635,8 +635,8 @@ void FlexGrid::ApplyColumnLayout() {
 
 // ---- current cell and view ------------------------------------------------------------
 
-void FlexGrid::SetRow(long row) { Select(row, col_); }
-void FlexGrid::SetCol(long col) { Select(row_, col); }
+void FlexGrid::SetRow(long row) { MoveCurrent(row, col_, row, col_); }
+void FlexGrid::SetCol(long col) { MoveCurrent(row_, col, row_, col); }
 
 void FlexGrid::SetRowSel(long row) {
   if (row < -1 || row >= Rows()) BadIndex();
@@ -658,6 +658,19 @@ void FlexGrid::Select(long row, long col, long rowSel, long colSel) {
   if (rowSel < 0) rowSel = row;
   if (colSel < 0) colSel = col;
   if (row < -1 || row >= Rows() || rowSel >= Rows() || col < 0 || col >= cols_ || colSel >= cols_)
+    BadIndex();
+  if (selectionMode_ == SelectionListBox && row >= 0) {
+    const long last = std::max(row, rowSel);
+    for (long r = std::max(std::min(row, rowSel), fixedRows_); r <= last; ++r) marks_[Slot(r)] = 1;
+    markedValid_ = false;
+    CellsChanged();
+  }
+  MoveCurrent(row, col, rowSel, colSel);
+}
+
+void FlexGrid::MoveCurrent(long row, long col, long rowSel, long colSel) {
+  if (row < -1 || row >= Rows() || rowSel < -1 || rowSel >= Rows() || col < 0 || col >= cols_ ||
+      colSel < 0 || colSel >= cols_)
     BadIndex();
   const bool moved = row != row_ || col != col_;
   const bool changed = moved || rowSel != rowSel_ || colSel != colSel_;
@@ -789,6 +802,27 @@ long FlexGrid::SelectedRow(long index) const {
   return markedRows_[static_cast<size_t>(index)];
 }
 
+long FlexGrid::RemoveUnmarkedRows(long firstRow) {
+  firstRow = std::max(firstRow, 0L);
+  if (firstRow >= Rows()) return 0;
+  size_t kept = static_cast<size_t>(firstRow);
+  for (size_t r = kept; r < order_.size(); ++r) {
+    const uint32_t slot = order_[r];
+    if (marks_[slot]) order_[kept++] = slot;
+    else FreeSlot(slot);
+  }
+  const long removed = Rows() - static_cast<long>(kept);
+  if (removed == 0) return 0;
+  order_.resize(kept);
+  if (fixedRows_ > Rows()) fixedRows_ = Rows();
+  if (free_.size() > 4096 && free_.size() > order_.size()) Rebuild(cols_);
+  markedValid_ = false;
+  anchorRow_ = -1;
+  ClampCurrent();
+  StructureChanged();
+  return removed;
+}
+
 // ---- sort and search ------------------------------------------------------------------
 
 void FlexGrid::Sort(SortKind kind) {
@@ -855,9 +889,18 @@ void FlexGrid::Sort(SortKind kind) {
   emit AfterSort(col_, kind);
 }
 
+bool FlexGrid::PatternValid(const std::string& pattern) {
+  return QRegularExpression(cp1252::ToQString(pattern)).isValid();
+}
+
 long FlexGrid::FindRowRegex(const std::string& pattern, long startRow, long col) const {
   if (col < 0 || col >= cols_) return -1;
-  const QRegularExpression re(cp1252::ToQString(pattern));
+  // Repeated searches (find next, mark every match) compile the pattern once.
+  if (!searchRe_ || pattern != searchPattern_) {
+    searchRe_ = std::make_unique<QRegularExpression>(cp1252::ToQString(pattern));
+    searchPattern_ = pattern;
+  }
+  const QRegularExpression& re = *searchRe_;
   if (!re.isValid()) return -1;
   for (long r = std::max(0L, startRow); r < Rows(); ++r)
     if (re.match(cp1252::ToQString(cells_[CellIndex(r, col)])).hasMatch()) return r;

@@ -11,9 +11,11 @@
 // or removed rows once per pass of the event loop, not once per row.
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QRegularExpression;
 class QTableView;
 class FlexGridModel;
 class FlexGridView;
@@ -94,6 +96,8 @@ class FlexGrid : public QWidget {
   long ColSel() const { return colSel_; }
   void SetColSel(long col);
   // Makes (row, col) current and selects the block up to (rowSel, colSel); -1 = same cell.
+  // In list-box mode the data rows the block covers are marked as well (marks of other
+  // rows stay; fixed rows are never marked). SetRow and SetCol only move the cursor.
   void Select(long row, long col, long rowSel = -1, long colSel = -1);
   // First scrollable row shown at the top; setting it scrolls.
   long TopRow() const;
@@ -116,6 +120,9 @@ class FlexGrid : public QWidget {
   long SelectedRows() const;
   // Row number of the i-th marked row, in ascending row order (0-based i).
   long SelectedRow(long index) const;
+  // Removes every row from `firstRow` on whose mark is not set, in one pass (the rows
+  // left keep their order); the number of rows removed.
+  long RemoveUnmarkedRows(long firstRow);
 
   // ---- sort and search ------------------------------------------------------------------
   // Orders the rows below the fixed rows on the columns Col..ColSel; equal keys keep their
@@ -124,6 +131,8 @@ class FlexGrid : public QWidget {
   // The first row at or after `startRow` whose cell in `col` matches the regular
   // expression anywhere; -1 when none does or the pattern is not valid.
   long FindRowRegex(const std::string& pattern, long startRow, long col) const;
+  // True when FindRowRegex can search with `pattern`.
+  static bool PatternValid(const std::string& pattern);
 
   // ---- files ----------------------------------------------------------------------------
   // Writes every row (fixed rows first) to the file, replacing it. Comma and tab text
@@ -178,6 +187,7 @@ class FlexGrid : public QWidget {
   template <typename T>
   void SetFormatField(long row, long col, T CellFormat::*field, T value);
   void ClampCurrent();
+  void MoveCurrent(long row, long col, long rowSel, long colSel);
   void ReplaceRows(std::vector<std::vector<std::string>>& rows);
 
   // View bookkeeping.
@@ -197,6 +207,8 @@ class FlexGrid : public QWidget {
   std::vector<uint32_t> order_;      // grid row -> slot
   std::vector<uint32_t> free_;       // slots of removed rows
   mutable std::vector<long> markedRows_;
+  mutable std::unique_ptr<QRegularExpression> searchRe_;  // the last search's pattern
+  mutable std::string searchPattern_;
   mutable bool markedValid_ = false;
 
   long row_ = -1, col_ = 0, rowSel_ = -1, colSel_ = 0;

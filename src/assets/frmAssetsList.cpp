@@ -1,0 +1,423 @@
+// The asset editor's list commands: save, load and print the list, the stock index,
+// find and narrow, select and unselect, restore, clear, and delete the files of the
+// selected rows; with the selected-row walk the window's commands share.
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <optional>
+
+#include "assets/StockIndex.h"
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/fEZPrint.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+constexpr const char* kListFilter =
+    "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt";
+
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The grid file format a list file's name selects by its last three characters.
+std::optional<FlexGrid::FileFormat> ListFileFormat(const std::string& fileName) {
+  const std::string ending = cp1252::Lower(vb::Right(fileName, 3));
+  if (ending == "csv") return FlexGrid::FileCommaText;
+  if (ending == "txt" || ending == "tab") return FlexGrid::FileTabText;
+  if (ending == "xls") return FlexGrid::FileExcel;
+  return std::nullopt;
+}
+
+void TellNoListFormat(const std::string& fileName, bool saving) {
+  ui::MsgBox(std::string(saving ? "The list was not saved" : "No list was loaded") + " from the name \"" +
+                 paths::DisplayText(fileName) + "\":\r\nonly names ending in csv, txt, tab or xls select a list format.",
+             ui::vbExclamation + ui::vbOKOnly);
+}
+
+// The Reports folder beside the program, made when missing.
+std::string ReportsFolder() {
+  std::string folder = paths::ProgramFile("Reports");
+  if (!FolderExists(folder)) fileops::MakeFolder(folder);
+  return folder;
+}
+
+// True when every part of a row key is one plain name, so that the key names a file
+// inside the Assets folder and nowhere else.
+bool KeyInsideAssets(const std::string& key) {
+  size_t start = 0;
+  while (true) {
+    const size_t cut = key.find('\\', start);
+    const std::string_view part =
+        std::string_view(key).substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    if (!paths::IsPlainName(part)) return false;
+    if (cut == std::string::npos) return true;
+    start = cut + 1;
+  }
+}
+
+// The window's pointer shows the hourglass while the scope lives (or until Release).
+class WaitPointer {
+ public:
+  explicit WaitPointer(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
+  ~WaitPointer() { Release(); }
+  void Release() {
+    if (w_) w_->unsetCursor();
+    w_ = nullptr;
+  }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+
+ private:
+  QWidget* w_;
+};
+
+// F3 pressed while the Find button has the focus runs Find again.
+class FindAgainKey : public QObject {
+ public:
+  FindAgainKey(QObject* parent, std::function<void()> find) : QObject(parent), find_(std::move(find)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+      find_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> find_;
+};
+
+}  // namespace
+
+void frmAssets::ConnectListCommands() {
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+  Command14->installEventFilter(new FindAgainKey(Command14, [this] { Command14_Click(); }));
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+  connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+  connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Entry("mnuDel"), &QAction::triggered, this, [this] { mnuDel_Click(); });
+}
+
+// ---- grid files, printing and the stock index ------------------------------------------
+
+void frmAssets::Command3_Click() {
+  try {
+    const std::string folder = ReportsFolder();
+    const std::string file = ui::SaveFileDialog("Save Grid as File", kListFilter, folder);
+    if (file.empty()) return;
+    const auto format = ListFileFormat(file);
+    if (!format) {
+      TellNoListFormat(file, true);
+      return;
+    }
+    VSFG1->SaveGrid(file, *format);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Command3_Click", e.Number(), e.Description());
+  }
+}
+
+void frmAssets::Command11_Click() {
+  try {
+    const std::string folder = ReportsFolder();
+    const std::string file = ui::OpenFileDialog("Load Grid from File", kListFilter, folder);
+    if (file.empty()) return;
+    if (const auto format = ListFileFormat(file)) VSFG1->LoadGrid(file, *format);
+    else TellNoListFormat(file, false);
+    ui::DoEvents();
+    S.strLoadedListFile = file;
+    UpdateTotal();
+  } catch (const RuntimeError& e) {
+    // The grid's load replaces nothing when it fails: the list stays as it was.
+    ReportError(kModule, "Command11_Click", e.Number(), e.Description());
+  }
+}
+
+void frmAssets::Command2_Click() {
+  if (VSFG1->Rows() < 2) {
+    ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
+               "Click the 'Add to List' button to enable your stock selection.",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  try {
+    PrintOrientation = 1;
+    PrintSource = fEZPrint::kAssetGrid;
+    fEZPrint::Instance()->show();
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Command2_Click", e.Number(), e.Description());
+  }
+}
+
+void frmAssets::Command13_Click() {
+  CurrentProcedureName = "Command13_Click";
+  WaitPointer pointer(this);
+  const int answer = ui::MsgBox("To make an Index file, you must first have set this screen\r\n"
+                                "to start on 'Assets' and ticked the 'Rolling Stock only' box.\r\n"
+                                "Then clicked 'Add to List' - Are you ready to save?",
+                                ui::vbExclamation + ui::vbYesNo);
+  if (answer == ui::vbNo) return;
+  auto report = [](const RuntimeError& e) { ReportError(kModule, "Command13_Click", e.Number(), e.Description()); };
+  try {
+    ReportsFolder();
+  } catch (const RuntimeError& e) {
+    report(e);
+  }
+  // The new index is written to a work file first and only then put in place, the old
+  // one going to its backup name: a save that fails leaves the old index where it was.
+  const std::string index = stockindex::FilePath();
+  const std::string work = paths::ProgramFile("TempFiles\\Index.csv");
+  try {
+    fileops::MakeFolder(paths::ProgramFile("TempFiles"));
+    stockindex::Save(*VSFG1, work);
+    if (!converter::ReplaceWithBackup(index, work).replaced) throw RuntimeError(75);
+  } catch (const RuntimeError& e) {
+    report(e);
+  }
+  try {
+    fileops::DeleteFile(work);
+  } catch (const RuntimeError&) {
+    // A work file left in TempFiles goes with the folder's next clean-up.
+  }
+}
+
+// ---- find and narrow ---------------------------------------------------------------------
+
+std::string frmAssets::SearchPattern(const std::string& findText) {
+  const std::string rest = findText.empty() ? std::string() : findText.substr(1);
+  const std::string first = findText.empty() ? std::string() : findText.substr(0, 1);
+  return "(" + findText + ")|(" + cp1252::Upper(first) + rest + ")|(" + cp1252::Lower(first) + rest + ")";
+}
+
+long frmAssets::FindNext(const std::string& procedure, bool* failed) {
+  S.varFindPattern = S8(Text6->text());
+  S.varFindPattern = SearchPattern(S.varFindPattern);
+  long found = 0;
+  try {
+    // A pattern the search cannot use is a failure of the search, not "no match": Show
+    // All would otherwise take it for a list without matches and remove every row.
+    if (!FlexGrid::PatternValid(S.varFindPattern))
+      throw RuntimeError(5, "The find text is not a valid search pattern: " + S8(Text6->text()));
+    found = VSFG1->FindRowRegex(S.varFindPattern, S.lngFindRow, S.intFindColumn);
+    // The heading row is no result (a search from row 0 can match its titles): the
+    // search goes on with the first data row.
+    if (found >= 0 && found < VSFG1->FixedRows())
+      found = VSFG1->FindRowRegex(S.varFindPattern, VSFG1->FixedRows(), S.intFindColumn);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, procedure, e.Number(), e.Description());
+    if (failed) *failed = true;
+    found = 0;
+  }
+  if (found >= 0) {
+    VSFG1->SetTopRow(found);
+    if (found >= VSFG1->FixedRows()) VSFG1->SetIsSelected(found, true);  // the heading is never marked
+  }
+  S.lngFindRow = found + 1;
+  return found;
+}
+
+void frmAssets::Command14_Click() {
+  CurrentProcedureName = "Command14_Click";
+  WaitPointer pointer(this);
+  FindNext("Command14_Click", nullptr);
+}
+
+void frmAssets::Command8_Click() {
+  if (VSFG1->Rows() == 1) return;
+  WaitPointer pointer(this);
+  // A search that fails marks nothing: the list then stays as it was instead of losing
+  // every row.
+  bool failed = false;
+  if (!FlexGrid::PatternValid(SearchPattern(S8(Text6->text())))) {
+    FindNext("Command8_Click", &failed);
+    return;
+  }
+  // Every match from the search row on is marked, as repeated Finds would mark them;
+  // the view is scrolled once, to the last one, which is where those Finds leave it.
+  S.varFindPattern = SearchPattern(S8(Text6->text()));
+  const long fixed = VSFG1->FixedRows();
+  long result = 1, last = -1;
+  while (result > 0) {
+    result = VSFG1->FindRowRegex(S.varFindPattern, S.lngFindRow, S.intFindColumn);
+    if (result >= 0 && result < fixed) result = VSFG1->FindRowRegex(S.varFindPattern, fixed, S.intFindColumn);
+    if (result >= fixed) {
+      VSFG1->SetIsSelected(result, true);
+      last = result;
+    }
+    S.lngFindRow = result + 1;
+  }
+  if (last >= 0) VSFG1->SetTopRow(last);
+  ui::DoEvents();
+  VSFG1->RemoveUnmarkedRows(1);
+  UpdateTotal();
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+void frmAssets::Command15_Click() {
+  VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
+  Label11->setText(QString::number(VSFG1->SelectedRows()));
+}
+
+void frmAssets::Command16_Click() {
+  for (long r = 0; r < VSFG1->Rows(); ++r)
+    if (VSFG1->IsSelected(r)) VSFG1->SetIsSelected(r, false);
+  Label11->setText(QString::number(VSFG1->SelectedRows()));
+}
+
+void frmAssets::Command17_Click() {
+  // Runs whatever the "Change Name" entry runs, exactly as if it had been chosen.
+  if (QAction* entry = Entry("mnuChangeName")) entry->trigger();
+}
+
+void frmAssets::WalkSelectedRows(const std::string& procedure,
+                                 const std::function<void(const std::string& key)>& step) {
+  const int32_t count = static_cast<int32_t>(VSFG1->SelectedRows());
+  if (count <= 0) {
+    S.intSelRows.Erase();
+    return;
+  }
+  S.intSelRows.ReDim(0, count - 1);
+  for (int32_t i = 0; i < count; ++i) S.intSelRows(i) = static_cast<int32_t>(VSFG1->SelectedRow(i));
+  for (int32_t i = 0; i < count; ++i) {
+    try {
+      const long row = S.intSelRows(i);
+      // Rows a step's pause let go (or the heading row) are passed over.
+      if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) continue;
+      VSFG1->SetRow(row);
+      VSFG1->SetCol(1);
+      if (!VSFG1->IsSelected(row)) continue;
+      if (vb::Trim(VSFG1->Text()).empty()) continue;
+      std::string key;
+      for (long c = 0; c <= 2; ++c) {
+        VSFG1->SetCol(c);
+        key += vb::Trim(VSFG1->Text()) + "\\";
+      }
+      key.pop_back();
+      step(key);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, procedure, e.Number(), e.Description());
+    }
+  }
+}
+
+// ---- restore, clear and delete -------------------------------------------------------------
+
+void frmAssets::Command18_Click() {
+  if (S.strLoadedListFile.empty()) return;
+  try {
+    if (const auto format = ListFileFormat(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Command18_Click", e.Number(), e.Description());
+  }
+  ui::DoEvents();
+  UpdateTotal();
+}
+
+void frmAssets::Command5_Click() {
+  VSFG1->Clear(FlexGrid::ClearScrollable);
+  VSFG1->SetRows(1);
+  Label5->setText("0");
+}
+
+void frmAssets::DeleteSelected(bool fromMenu) {
+  const std::string procedure = fromMenu ? "mnuDel_Click" : "Command6_Click";
+  CurrentProcedureName = procedure;
+  WaitPointer pointer(this);
+  std::string warning = "This will DELETE all selected files - You have been warned!!!\r\n"
+                        "If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
+                        "you make one before carrying out this procedure!";
+  try {
+    if (fromMenu) warning = LanguageText(488) + "\r\n" + LanguageText(475);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, procedure, e.Number(), e.Description());
+  }
+  if (ui::MsgBox(warning, ui::vbExclamation + ui::vbOKCancel) == ui::vbCancel) return;
+  if (VSFG1->SelectedRows() == 0) {
+    std::string nothing = "text 444";
+    try {
+      nothing = LanguageText(444);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, procedure, e.Number(), e.Description());
+    }
+    ui::MsgBox(nothing, ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+
+  const std::string assets = SimulatorPath + "\\Assets\\";
+  std::vector<std::string> outside;
+  WalkSelectedRows(procedure, [&](const std::string& key) {
+    // A key from a loaded list or an edited cell may name a place outside the asset
+    // tree: such rows are never deleted.
+    if (!KeyInsideAssets(key)) {
+      outside.push_back(key);
+      return;
+    }
+    const std::string file = assets + key;
+    if (fromMenu) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(53);
+      fileops::DeleteFile(file);
+    } else if (FileExists(file)) {
+      fileops::DeleteFile(file);
+    }
+    ui::DoEvents();
+  });
+  if (!outside.empty()) {
+    std::string list;
+    for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
+    if (outside.size() > 10) list += " and " + std::to_string(outside.size() - 10) + " more";
+    ReportError(kModule, procedure, 75,
+                "Rows that name no file inside the Assets folder were not deleted: " + list);
+  }
+
+  if (fromMenu) {
+    ui::DoEvents();
+    Command5_Click();
+    ui::DoEvents();
+    Command1_Click();
+    ui::DoEvents();
+    return;
+  }
+  pointer.Release();
+  ui::DoEvents();
+  if (!GridFromFullScan) {
+    GridItemsRemoved = true;
+    Command5_Click();
+    ui::DoEvents();
+    Command1_Click();
+  } else {
+    GridFromFullScan = false;
+    ui::DoEvents();
+    Command5_Click();
+  }
+  ui::DoEvents();
+}
+
+void frmAssets::Command6_Click() { DeleteSelected(false); }
+
+void frmAssets::mnuDel_Click() { DeleteSelected(true); }
