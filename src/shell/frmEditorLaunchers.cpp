@@ -19,6 +19,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "foundation/frmReport.h"
+#include "routes/frmListRS.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
@@ -142,9 +143,9 @@ const Launcher kLaunchers[] = {
        PackageRouteMode = false;
      },
      [](frmEditor&) { PackageFolder.clear(); }},
-    {"mnuCSV", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuCSV", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
      [](frmEditor&) { OpenCsvReport = true; }, nullptr},
-    {"mnuExcel", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuExcel", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
      [](frmEditor&) { OpenExcelReport = true; }, nullptr},
     {"mnuTxt", "frmReport", &Show<frmReport>, &IsOpen<frmReport>, false, true, false, nullptr,
      [](frmEditor&) { OpenSavedReport = true; }, nullptr},
