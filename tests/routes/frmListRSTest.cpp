@@ -666,3 +666,34 @@ TEST_F(ListWindow, RightClickShowsTheCellAndCopiesFirstColumnText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListWindow, TheDefaultLayoutKeepsControlsInsideApartAndUncut) {
+  for (int16_t mode : {0, 1, 9, 11}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    ListWindowMode = mode;
+    frmListRS& w = W();
+    w.Form_Activate();
+    std::vector<QWidget*> shown;
+    for (QObject* o : w.children()) {
+      auto* c = qobject_cast<QWidget*>(o);
+      if (c && !c->isHidden() && !c->isWindow()) shown.push_back(c);
+    }
+    ASSERT_GT(shown.size(), 10u);
+    const QRect inside(0, 0, w.width(), w.height());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(inside.contains(shown[i]->geometry())) << shown[i]->metaObject()->className();
+      if (auto* b = qobject_cast<QPushButton*>(shown[i])) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << S(b->text());
+      }
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+            << shown[i]->metaObject()->className() << " / " << shown[j]->metaObject()->className();
+    }
+    ListWindowMode = 0;
+    CloseForGood(&w);
+  }
+}
+
+}  // namespace
