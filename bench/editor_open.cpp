@@ -1,5 +1,5 @@
 // Opening a large scenario file in the editor: the binary file is converted to XML by
-// the converter stand-in and loaded into the editor box. Each run prints the time of the
+// the converter (the built-in codec by default) and loaded into the editor box. Each run prints the time of the
 // whole open beside the time of the conversion alone, of the load into the box alone,
 // and of simply reading the binary file.
 //   bench_editor_open [megabytes of XML, default 20] [runs, default 3]
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const fs::path scenario = simulator / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
   std::ofstream(xmlSource, std::ios::binary) << LargeScenarioXml(static_cast<size_t>(megabytes * 1024 * 1024));
   if (!converter::ToBin(paths::ToInternal(xmlSource), paths::ToInternal(scenario))) {
-    std::cerr << "the converter stand-in could not make the scenario\n";
+    std::cerr << "the converter could not make the scenario\n";
     return 1;
   }
   std::printf("scenario: %.1f MB of XML, %.1f MB binary\n", fs::file_size(xmlSource) / 1048576.0,

@@ -1,22 +1,21 @@
-// The converter stand-in, installed as serz.exe where the program expects the real one.
+// The command-line front end of the native SERZ codec, installed as serz.exe where the
+// program expects the simulator's converter.
 //   serz "<in>" xml:"<out>"    any input to the XML text (also /xml:)
 //   serz "<in>" bin:"<out>"    any input to the binary form (also /bin:)
 //   serz "<in>"                a binary input to <stem>.xml, an XML input to <stem>.bin,
 //                              beside the input
-// The input's kind is told by its content. Paths may be native or in the program's
-// internal form (Z:\...). Bad input (neither the binary form nor well-formed XML)
-// writes nothing and ends with a non-zero exit code, as the real converter does.
+// The input's kind is told by its content (a binary starts with "SERZ"). Paths may be
+// native or in the program's internal form (Z:\...). Bad input writes nothing, prints
+// the file and byte offset of the fault and ends with a non-zero exit code.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
-#include "platform/SerzFormat.h"
+#include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -53,10 +52,10 @@ int main(int argc, char** argv) {
     std::cerr << "serz: cannot open " << in.string() << "\n";
     return 1;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string bytes = content.str();
-  const bool inputIsBinary = serz::IsBinary(bytes);
+  char head[4] = {};
+  file.read(head, sizeof head);
+  const bool inputIsBinary = serz::IsBinary(std::string_view(head, static_cast<size_t>(file.gcount())));
+  file.close();
 
   bool toXml = inputIsBinary;
   fs::path out;
@@ -78,23 +77,37 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::optional<std::string> xml =
-      inputIsBinary ? serz::DecodeSerz(bytes) : serz::CanonicalXml(bytes);
-  if (!xml) {
-    std::cerr << "serz: " << in.string()
-              << (inputIsBinary ? ": damaged binary file\n" : ": not well-formed XML\n");
-    return 1;
-  }
-  std::optional<std::string> result = toXml ? xml : serz::EncodeSerz(*xml);
-  if (!result) return 1;
-
-  std::ofstream target(out, std::ios::binary | std::ios::trunc);
-  target.write(result->data(), static_cast<std::streamsize>(result->size()));
-  target.close();
-  if (!target) {
+  // The output is written beside its target and renamed into place once complete.
+  fs::path staged = out;
+  staged += ".serz-part";
+  std::string error;
+  bool ok;
+  if (inputIsBinary && toXml) {
+    ok = serz::DecodeFile(in, staged, &error);
+  } else if (!inputIsBinary && !toXml) {
+    ok = serz::EncodeFile(in, staged, &error);
+  } else if (inputIsBinary) {  // binary to binary: decoded and encoded again
+    ok = serz::DecodeFile(in, staged, &error);
+    if (ok) {
+      fs::path twice = staged;
+      twice += "2";
+      ok = serz::EncodeFile(staged, twice, &error);
+      std::error_code ec;
+      if (ok) fs::rename(twice, staged, ec);
+      if (ec) ok = false;
+    }
+  } else {  // XML to XML: laid out as the converter does
+    fs::path bin = staged;
+    bin += ".bin";
+    ok = serz::EncodeFile(in, bin, &error) && serz::DecodeFile(bin, staged, &error);
     std::error_code ec;
-    fs::remove(out, ec);
-    std::cerr << "serz: cannot write " << out.string() << "\n";
+    fs::remove(bin, ec);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(staged, out, ec);
+  if (!ok || ec) {
+    fs::remove(staged, ec);
+    std::cerr << "serz: " << (error.empty() ? "cannot write " + out.string() : error) << "\n";
     return 1;
   }
   return 0;

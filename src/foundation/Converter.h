@@ -8,10 +8,24 @@ namespace converter {
 // The converter in the program folder (internal path of serz.exe).
 std::string ConverterPath();
 
-// serz.exe "<in>" xml:"<out>" (or bin:"<out>") run from the program folder and waited
-// for. The old output is deleted first; a missing or empty output is failure (false).
+// Which converter runs, from the setting ConverterChoice.
+enum class Kind { Native, Wine, Proton };
+Kind CurrentKind();
+// The setting's stored name of a kind ("Native", "Wine", "Proton") and the kind of a
+// stored name (anything unknown, or empty, is Native).
+const char* KindName(Kind kind);
+Kind KindNamed(const std::string& name);
+// One line for the paths overview: which converter runs, and for Proton where.
+std::string Describe();
+
+// The conversion <in> to XML (or binary) at <out>: in-process with the native codec,
+// otherwise serz.exe "<in>" xml:"<out>" (or bin:"<out>") run from the program folder and
+// waited for. The old output is deleted first; a missing or empty output is failure
+// (false). A native save reads the binary it wrote back and compares it with the XML.
 bool ToXml(const std::string& binPath, const std::string& xmlPath);
 bool ToBin(const std::string& xmlPath, const std::string& binPath);
+// Why the last native conversion failed (file and byte offset), empty after success.
+const std::string& LastError();
 
 // The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …
 // "<file>.bak50", else empty (no backup possible).

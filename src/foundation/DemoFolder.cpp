@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/SerzFormat.h"
+#include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,7 @@ class XmlText {
     open_.pop_back();
     return *this;
   }
-  // <name d:type="type">text</name>, or <name d:type="type"/> for an empty text.
+  // <name d:type="type">text</name>, also for an empty text.
   XmlText& Value(std::string_view name, std::string_view type, std::string_view text) {
     Attributes a;
     if (!type.empty()) a.emplace_back("d:type", type);
@@ -58,24 +59,26 @@ class XmlText {
     return Value(name, type, std::to_string(value));
   }
   // A float as the simulator writes it: its bytes as hex and its text form.
+  // The value is stored as a single; the encoding holds it widened to a double.
   XmlText& Float(std::string_view name, double value) {
+    const double stored = static_cast<float>(value);
     uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
+    std::memcpy(&bits, &stored, sizeof bits);
     std::string hex;
     char byte[3];
     for (int i = 0; i < 8; ++i) {
-      std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
+      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
       hex += byte;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", value);
+    std::snprintf(text, sizeof text, "%g", stored);
     return Leaf(name, {{"d:type", "sFloat32"}, {"d:alt_encoding", hex}, {"d:precision", "string"}},
                 text);
   }
   XmlText& Empty(std::string_view name) { return Leaf(name, {}, ""); }
   XmlText& Leaf(std::string_view name, const Attributes& attributes, std::string_view text) {
     StartTag(name, attributes);
-    if (text.empty()) {
+    if (text.empty() && attributes.empty()) {  // only an element with nothing at all is <X/>
       out_ += "/>\r\n";
     } else {
       out_ += '>';
@@ -229,9 +232,11 @@ class Writer {
     ++files;
   }
   void Binary(std::string_view relative, const std::string& xml) {
-    const std::optional<std::string> bin = serz::EncodeSerz(xml);
-    if (!bin) throw std::runtime_error("generated XML is not well-formed: " + std::string(relative));
-    Bytes(relative, *bin);
+    try {
+      Bytes(relative, serz::Encode(xml));
+    } catch (const serz::FormatError& e) {
+      throw std::runtime_error("generated XML cannot be encoded: " + std::string(relative) + ": " + e.what());
+    }
   }
   void Archive(std::string_view relative,
                const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -373,6 +378,7 @@ std::string SceneryXml(const Product& p, const std::string& item, const std::str
   x.Text("Name", item);
   BrowseInformation(x, item, "", seed);
   x.Text("Category", "eBuildingsAndStructures");
+  x.Text("ValidInScenarios", seed % 3 == 2 ? "eFalse" : "eTrue");
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
   return x.Done();
 }
@@ -395,6 +401,59 @@ std::string LoftXml(const Product& p, const std::string& item, uint64_t seed) {
   BrowseInformation(x, item, "", seed);
   x.Text("CrossSectionID", p.provider + "\\" + p.name + "\\Loft\\" + item + "_section");
   return x.Done();
+}
+
+// A blueprint of a class that carries only its name and display name (and `extra`).
+std::string SimpleXml(std::string_view blueprintClass, const std::string& item, const std::string& english,
+                      uint64_t seed, const std::function<void(XmlText&)>& extra = {}) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", item);
+  BrowseInformation(x, english, "", seed);
+  if (extra) extra(x);
+  return x.Done();
+}
+
+// The kinds of blueprint the asset editor tells apart beyond engines, wagons, scenery,
+// track and loft: a tender, a reskin, track, road and loft sections, a Quick Drive
+// consist in PreLoad, and a file left empty.
+void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std::size_t index, uint64_t base,
+                    const std::function<void(const std::string&, const std::string&)>& blueprint) {
+  const std::string loco = "Steam" + std::to_string(index + 1);
+  const std::string tender = "RailVehicles\\Steam\\" + loco + "\\Default\\Tender\\" + Lower(loco) + "_tender.xml";
+  blueprint(tender, SimpleXml("cTenderBlueprint", loco + " tender", loco + " tender (" + p.provider + ")", base + 50,
+                              [&](XmlText& x) {
+                                RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(tender));
+                                x.Float("Mass", 48.0);
+                                x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+                                x.Float("MaxCapacity", 9.0).Close().Close();
+                              }));
+  const BlueprintRef& wagon = p.wagons[0];
+  const std::string wagonName = NameOf(WithoutExtension(wagon.path));
+  const std::string reskin = FolderOf(FolderOf(wagon.path)) + "\\Reskins\\" + wagonName + "_blue.xml";
+  blueprint(reskin, SimpleXml("cReskinBlueprint", wagonName + " blue", wagonName + " wagon, blue livery (" + p.provider + ")",
+                              base + 52, [&](XmlText& x) { AbsoluteBlueprintId(x, "ReskinAssetBlueprintID", wagon); }));
+  const std::string track = "RailNetwork\\Track\\Section" + std::to_string(index + 1) + ".xml";
+  blueprint(track, SimpleXml("cTrackSectionBlueprint", "Section" + std::to_string(index + 1), "Plain track section",
+                             base + 54, [](XmlText& x) { x.Float("Length", 25.0); }));
+  const std::string road = "RailNetwork\\Road\\Lane" + std::to_string(index + 1) + ".xml";
+  blueprint(road, SimpleXml("cRoadSectionBlueprint", "Lane" + std::to_string(index + 1), "Country lane", base + 56,
+                            [](XmlText& x) { x.Float("Width", 5.5); }));
+  const std::string loft = "Loft\\Verge" + std::to_string(index + 1) + ".xml";
+  blueprint(loft, SimpleXml("cLoftSectionBlueprint", "Verge" + std::to_string(index + 1), "Grass verge", base + 58,
+                            [](XmlText& x) { x.Float("Width", 2.0); }));
+  const std::string consist = "PreLoad\\" + p.name + "Consist.xml";
+  blueprint(consist, SimpleXml("cConsistBlueprint", p.name + " consist", p.name + " freight (" + p.provider + ")",
+                               base + 60, [&](XmlText& x) {
+                                 x.Open("ConsistEntry");
+                                 for (const BlueprintRef& ref : {p.engines[0], p.wagons[0], p.wagons[1]}) {
+                                   x.Open("cConsistEntry");
+                                   AbsoluteBlueprintId(x, "BlueprintID", ref);
+                                   x.Bool("Flipped", false).Close();
+                                 }
+                                 x.Close();
+                               }));
+  w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
 }
 
 Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
@@ -444,6 +503,7 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     blueprint(path, LoftXml(p, item, base + 40));
     p.loft.push_back({provider, name, path});
   }
+  WriteMoreKinds(w, p, folder, index, base, blueprint);
   return p;
 }
 
@@ -501,7 +561,7 @@ void WriteArchive(Writer& w, Summary& s, const Product& p, std::size_t index) {
     const std::string xml =
         WagonXml(p, wagon, "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon) + ".xml",
                  900000 + index * 10 + i);
-    entries.emplace_back(stem + ".bin", *serz::EncodeSerz(xml));
+    entries.emplace_back(stem + ".bin", serz::Encode(xml));
     ++s.blueprints;
   }
   w.Archive("Assets\\" + p.provider + "\\" + p.name + "\\" + p.name + "Pack.ap", entries);

@@ -1,9 +1,11 @@
 #pragma once
 // The demo simulator folder: a simulator folder in the real layout, made of generated
 // content, for the demo, the test fixtures and the benchmarks.
-//   RailWorks.exe, serz.exe (the converter stand-in), zlibwapi.dll, stlport_vc10.5.2.dll
-//   Assets\<Provider>\<Product>\...   engine, wagon, scenery, track and loft blueprints
-//                                     with their geometry and textures; one .ap archive
+//   RailWorks.exe, serz.exe (the codec's command-line front end), zlibwapi.dll, stlport_vc10.5.2.dll
+//   Assets\<Provider>\<Product>\...   engine, wagon, tender, reskin, scenery, track, loft,
+//                                     track, road and loft section blueprints with their
+//                                     geometry and textures, a Quick Drive consist in
+//                                     PreLoad, an empty file; one .ap archive
 //   Content\Routes\<GUID>\            RouteProperties.xml, scenery, loft, road and track
 //                                     tiles, Networks\Tracks.bin, scenarios
 //   Content\ConsistTemplates.bin      saved consists

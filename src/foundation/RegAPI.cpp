@@ -125,4 +125,9 @@ void OpenURL(const std::string& address) {
   }
 }
 
+bool OpenWithDesktopApplication(const std::string& internalPath) {
+  const QUrl url = QUrl::fromLocalFile(paths::ToNativeQ(internalPath));
+  return UrlOpener() ? UrlOpener()(url) : QDesktopServices::openUrl(url);
+}
+
 void SetUrlOpener(std::function<bool(const QUrl&)> opener) { UrlOpener() = std::move(opener); }

@@ -38,6 +38,9 @@ std::string GetBrowserCommand();
 // Shows the address (or the internal path of a local file) in the desktop's browser.
 // When no browser can be started: "Unable to open URL. Install browser first!".
 void OpenURL(const std::string& address);
+// Opens a local file (internal path) with the desktop's default application for its
+// kind, through the same opener as OpenURL; false when none could be started.
+bool OpenWithDesktopApplication(const std::string& internalPath);
 
 // Replaces the browser start (tests); it answers whether the page could be shown.
 // An empty function restores the desktop's browser.

@@ -56,6 +56,7 @@ void ResetSharedState() {
   KeptPreference27 = false;
   KeptPreference9.clear();
   KeptPreference17.clear();
+  ConverterChoice.clear();
   TempBitmapPath.clear();
   AboutFromMenu = false;
   CurrentFile.clear();
@@ -140,6 +141,9 @@ void ResetSharedState() {
   CategoryFilter.clear();
   LimitScan = false;
   GridFromFullScan = false;
+  MissingAssetsMode = false;
+  GridItemsRemoved = false;
+  ThumbnailFolder.clear();
   ReportText.clear();
   ReportFileStem.clear();
   ReportFileSuffix.clear();

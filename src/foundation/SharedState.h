@@ -40,6 +40,10 @@ inline bool WarnIfNotSaved = false;         // [23]
 inline bool NoNewVersionAdvice = false;     // [26]
 inline bool KeptPreference8 = false, KeptPreference24 = false, KeptPreference27 = false;
 inline std::string KeptPreference9, KeptPreference17;
+// [32] Which converter turns the simulator's binary files into XML and back: "Native"
+// (the built-in codec; also when empty), "Wine" (serz.exe, run through Wine when it is a
+// Windows program) or "Proton" (serz.exe through the Proton Steam uses for the simulator).
+inline std::string ConverterChoice;
 inline std::string TempBitmapPath;
 inline bool AboutFromMenu = false;
 
@@ -145,6 +149,9 @@ inline std::string ScanPattern;
 inline std::string CategoryFilter;
 inline bool LimitScan = false;
 inline bool GridFromFullScan = false;
+inline bool MissingAssetsMode = false;  // the asset scan lists only the file looked for
+inline bool GridItemsRemoved = false;   // the next "Add to List" reports a removal
+inline std::string ThumbnailFolder;     // "<program>\Thumbnails", empty when missing
 
 // ---- report hand-over ----------------------------------------------------------------
 inline std::string ReportText;

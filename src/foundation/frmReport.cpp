@@ -24,7 +24,17 @@ namespace {
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 
-std::string ReportsFolder() { return paths::ProgramFile("Reports"); }
+// The Reports folder beside the program, made when it is missing: a file dialog given
+// a folder that does not exist would offer a file named "Reports" in its place.
+std::string ReportsFolder() {
+  std::string folder = paths::ProgramFile("Reports");
+  try {
+    if (!FolderExists(folder)) MakeFolderPath(folder);
+  } catch (const RuntimeError&) {
+    // The dialog then starts where the system puts it; the user still chooses the file.
+  }
+  return folder;
+}
 
 // A number as the classic Str shows it: a leading blank where a minus would stand.
 std::string StrOfSize(double size) {
@@ -102,7 +112,7 @@ void frmReport::SetText(const std::string& text) {
 void frmReport::Command1_Click() { close(); }
 
 void frmReport::Command2_Click() {
-  const std::string file = ui::SaveFileDialog("Save Object File", kTextFilter, ReportsFolder());
+  const std::string file = ui::SaveFileDialog("Save Object File", kTextFilter, ReportsFolder(), "Report.txt");
   if (file.empty() || RTB1->document()->isEmpty()) return;
   WriteTextFile(file, Text());  // the name as typed; an existing file is replaced
 }

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSortFilterProxyModel>
 #include <deque>
 #include <stdexcept>
 
@@ -130,7 +133,7 @@ std::string StartPath(const std::string& folder, const std::string& file) {
 std::string FileDialog(PromptKind kind, const std::string& title, const std::string& filter,
                        const std::string& initialFolder, const std::string& initialFile) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({kind, title, title, 0});
+    const ScriptedAnswer* a = Next({kind, title, title, 0, filter, StartPath(initialFolder, initialFile), false});
     return a ? a->text : std::string();
   }
   const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
@@ -140,12 +143,27 @@ std::string FileDialog(PromptKind kind, const std::string& title, const std::str
   return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
 }
 
+#ifndef _WIN32
+// The list of a program chooser: folders to walk through and files the user may run.
+class ExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    return ListedInProgramChooser(files->fileInfo(files->index(row, 0, parent)));
+  }
+};
+#endif
+
 }  // namespace
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   const std::string t = title.empty() ? kProgramTitle : title;
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style});
+    const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style, {}, {}, false});
     if (a) return a->button;
     const int buttons = style & 7;
     return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
@@ -187,7 +205,7 @@ std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& defaultText) {
   const std::string t = title.empty() ? kProgramTitle : title;
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0});
+    const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0, {}, {}, false});
     return a ? a->text : std::string();
   }
   bool ok = false;
@@ -206,9 +224,40 @@ std::string SaveFileDialog(const std::string& title, const std::string& filter,
   return FileDialog(PromptKind::SaveFile, title, filter, initialFolder, initialFile);
 }
 
+bool ListedInProgramChooser(const QFileInfo& entry) { return entry.isDir() || entry.isExecutable(); }
+
+std::string ProgramDialog(const std::string& title, const std::string& windowsFilter,
+                          const std::string& currentProgram) {
+#ifdef _WIN32
+  return FileDialog(PromptKind::OpenFile, title, windowsFilter, "", currentProgram);
+#else
+  (void)windowsFilter;
+  const std::string filter = "Programs|*";
+  if (Scripted()) {
+    const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0, filter, currentProgram, true});
+    return a ? a->text : std::string();
+  }
+  // Qt's own dialog, whose list can be narrowed to executables (desktop dialogs cannot).
+  QFileDialog dialog(Owner(), Q(title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QtFilter(filter));
+  dialog.setProxyModel(new ExecutablesOnly(&dialog));
+  if (currentProgram.empty()) {
+    dialog.setDirectory(QStringLiteral("/usr/bin"));
+  } else {
+    const QString native = paths::ToNativeQ(currentProgram);
+    dialog.setDirectory(QFileInfo(native).absolutePath());
+    dialog.selectFile(native);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return paths::ToInternal(dialog.selectedFiles().first());
+#endif
+}
+
 std::string FolderDialog(const std::string& title, const std::string& initialFolder) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Folder, title, title, 0});
+    const ScriptedAnswer* a = Next({PromptKind::Folder, title, title, 0, {}, initialFolder, false});
     return a ? a->text : std::string();
   }
   const QString chosen = QFileDialog::getExistingDirectory(Owner(), Q(title),
@@ -218,7 +267,7 @@ std::string FolderDialog(const std::string& title, const std::string& initialFol
 
 bool FontDialog(QFont& font, const std::string& title) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Font, title, title, 0});
+    const ScriptedAnswer* a = Next({PromptKind::Font, title, title, 0, {}, {}, false});
     if (!a || !a->accept) return false;
     font = a->font;
     return true;
@@ -239,7 +288,7 @@ QFont WithChosenFont(QFont font, const QFont& chosen) {
 
 bool PrintDialog(QPrinter* printer) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0});
+    const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0, {}, {}, false});
     if (a && a->accept && !a->text.empty()) {
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(paths::ToNativeQ(a->text));

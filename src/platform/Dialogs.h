@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QFileInfo;
 class QPrinter;
 class QWidget;
 
@@ -38,6 +39,14 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter,
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder = "",
                            const std::string& initialFile = "");
+// The chooser of an outside program (PDF reader, texture editor and viewer): on Windows
+// an open file dialog with `windowsFilter` ("Viewer (*.exe)|*.exe"); elsewhere, where a
+// program need not end in ".exe", it lists the executable files. Starts at
+// `currentProgram` when one is set.
+std::string ProgramDialog(const std::string& title, const std::string& windowsFilter,
+                          const std::string& currentProgram = "");
+// Whether the program chooser lists this entry on Linux: a folder or an executable file.
+bool ListedInProgramChooser(const QFileInfo& entry);
 // The chosen folder; empty when cancelled.
 std::string FolderDialog(const std::string& title, const std::string& initialFolder = "");
 // True and `font` changed when the user chose a font.
@@ -59,6 +68,9 @@ struct ShownPrompt {
   std::string text;   // prompt or dialog title
   std::string title;  // message / input box title
   int style = 0;
+  std::string filter;        // file dialogs: the filter as given ("Desc|*.a;*.b")
+  std::string start;         // file and folder dialogs: the folder or file it starts at
+  bool executablesOnly = false;  // a program chooser that lists executable files only
 };
 
 // While a Script exists every prompt takes the next scripted answer. A prompt of

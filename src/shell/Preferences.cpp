@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
@@ -17,7 +18,7 @@ constexpr const char* kFileName = "Veldanepreferences.txt";
 
 using Slot = std::variant<int16_t*, std::string*, bool*>;
 
-// The 31 values in file order.
+// The values in file order: the original 31, then the converter choice.
 std::vector<Slot> Slots(Preference14Holder holder) {
   bool* skip = holder == Preference14Holder::StartWindow ? &SkipStartWindow : &StoredSkipStartWindow;
   return {&EditorWidth,        &EditorHeight,        &EditorTop,           &EditorLeft,
@@ -27,7 +28,7 @@ std::vector<Slot> Slots(Preference14Holder holder) {
           &KeptPreference17,   &EditorWindowState,   &ScenarioEditorWidth, &ScenarioEditorHeight,
           &ScenarioEditorTop,  &ScenarioEditorLeft,  &WarnIfNotSaved,      &KeptPreference24,
           &PreloadFolder,      &NoNewVersionAdvice,  &KeptPreference27,    &ListWindowWidth,
-          &ListWindowHeight,   &ListWindowTop,       &ListWindowLeft};
+          &ListWindowHeight,   &ListWindowTop,       &ListWindowLeft,      &ConverterChoice};
 }
 
 bool ParseNumber(const std::string& field, double& value) {
@@ -87,7 +88,9 @@ void ReadPreferences(Preference14Holder holder,
 
 void WritePreferences(Preference14Holder holder) {
   std::string text;
-  for (const Slot& slot : Slots(holder)) {
+  std::vector<Slot> values = Slots(holder);
+  if (converter::KindNamed(ConverterChoice) == converter::Kind::Native) values.pop_back();
+  for (const Slot& slot : values) {
     if (auto* s = std::get_if<std::string*>(&slot)) text += "\"" + **s + "\"";
     else if (auto* b = std::get_if<bool*>(&slot)) text += **b ? "#TRUE#" : "#FALSE#";
     else text += std::to_string(*std::get<int16_t*>(slot));

@@ -16,6 +16,10 @@
 //   25    PreloadFolder                                              String
 //   26-27 NoNewVersionAdvice, KeptPreference27                       Boolean
 //   28-31 ListWindowWidth, ListWindowHeight, ListWindowTop, ListWindowLeft Integer
+//   32    ConverterChoice ("Wine" or "Proton")                         String
+// Value 32 came later: it is written only when it differs from the default (the native
+// converter), so a file of 31 values reads and writes exactly as before, and a program
+// that knows only 31 values ignores it.
 #include <functional>
 #include <string>
 
@@ -28,13 +32,13 @@ enum class Preference14Holder { StartWindow, MainWindow };
 // Full internal path of the preferences file.
 std::string PreferencesFilePath();
 
-// Reads the 31 values into the shared values. A missing file reads nothing; values a
+// Reads the values into the shared values. A missing file reads nothing; values a
 // short file lacks keep what they hold. A value that cannot be converted to its type is
 // handed to `conversionFailure`: when it answers true reading goes on with the next
 // value, otherwise (and without a handler) reading stops there.
 void ReadPreferences(Preference14Holder holder,
                      const std::function<bool(const RuntimeError&)>& conversionFailure = nullptr);
 
-// Writes the 31 values, replacing the file. A file that cannot be written raises
+// Writes the values, replacing the file. A file that cannot be written raises
 // error 75 "Path/File access error"; the values in memory stay as they are.
 void WritePreferences(Preference14Holder holder);

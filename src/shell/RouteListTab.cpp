@@ -1,5 +1,6 @@
 #include "shell/RouteListTab.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +28,8 @@ std::string NextField(vb::InputFields& fields) {
   return field->Value();
 }
 
+std::string RouteIndexPath() { return paths::ProgramFolder() + "\\Reports\\RouteIndex.csv"; }
+
 }  // namespace
 
 RouteListTab::RouteListTab(const RouteListControls& controls, RouteListActions actions)
@@ -43,6 +46,14 @@ RouteListTab::RouteListTab(const RouteListControls& controls, RouteListActions a
   grid->setFont(QFont(QStringLiteral("Courier New")));
   fEZPrint::RegisterGrid(fEZPrint::kRouteGrid, grid);
   if (c_.Label5) c_.Label5->setText("Sort on either column by clicking column header.");
+  emptyNote_ = new QLabel(grid->View()->viewport());
+  emptyNote_->setObjectName("lblEmptyRouteList");
+  emptyNote_->setWordWrap(true);
+  emptyNote_->setTextFormat(Qt::PlainText);
+  emptyNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  emptyNote_->setMargin(8);
+  emptyNote_->hide();
+  grid->View()->viewport()->installEventFilter(this);
 
   connect(grid->View()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (headerSort_) HeaderClicked(column);
@@ -62,6 +73,31 @@ void RouteListTab::HeaderClicked(int column) {
   c_.VSFG1->Sort(sortedDescending_ ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
 }
 
+std::string RouteListTab::EmptyReason() const {
+  if (c_.VSFG1->Rows() > 1) return {};
+  const std::string index = RouteIndexPath();
+  if (!FileExists(index)) {
+    return "There is no route list yet: the route index " + paths::DisplayText(index) +
+           " does not exist. The AP Content Editor (Assets/Content menu) builds it.";
+  }
+  return "The route index " + paths::DisplayText(index) + " lists no routes.";
+}
+
+void RouteListTab::UpdateEmptyNote() {
+  if (!emptyNote_) return;
+  const std::string reason = EmptyReason();
+  emptyNote_->setText(cp1252::ToQString(reason));
+  emptyNote_->setGeometry(emptyNote_->parentWidget()->rect());
+  emptyNote_->setVisible(!reason.empty());
+}
+
+bool RouteListTab::eventFilter(QObject* watched, QEvent* event) {
+  // The note covers the grid's empty area whatever its size.
+  if (event->type() == QEvent::Resize && emptyNote_ && watched == emptyNote_->parentWidget())
+    emptyNote_->setGeometry(emptyNote_->parentWidget()->rect());
+  return QObject::eventFilter(watched, event);
+}
+
 void RouteListTab::ShowRoutePage() {
   c_.VSFG1->Clear(FlexGrid::ClearScrollable);
   c_.VSFG1->SetRows(1);
@@ -73,7 +109,11 @@ void RouteListTab::ShowRoutePage() {
 void RouteListTab::Command9_Click() {
   headerSort_ = true;  // sorting by a click on a column header
 
-  const std::string indexPath = paths::ProgramFolder() + "\\Reports\\RouteIndex.csv";
+  const std::string indexPath = RouteIndexPath();
+  struct Note {
+    RouteListTab* tab;
+    ~Note() { tab->UpdateEmptyNote(); }
+  } note{this};
   if (!FileExists(indexPath)) return;
   FlexGrid* grid = c_.VSFG1;
   try {
@@ -115,6 +155,7 @@ void RouteListTab::Command8_Click() {
     const long top = std::min(grid->Row(), grid->RowSel());
     const long bottom = std::max(grid->Row(), grid->RowSel());
     std::string startFolder;
+    bool pickedRow = false;
     for (long row = 1; row < grid->Rows(); ++row) {
       const bool selected = grid->IsSelected(row) || (top >= 1 && row >= top && row <= bottom);
       if (!selected) continue;
@@ -122,7 +163,16 @@ void RouteListTab::Command8_Click() {
       grid->SetCol(1);
       const std::string folder = grid->Text();
       if (!folder.empty()) startFolder = SimulatorPath + "\\Content\\Routes\\" + folder;
+      pickedRow = true;
       break;
+    }
+    // Without a route there is no folder to open: the user is told why, and no file
+    // dialog opens somewhere else.
+    if (!pickedRow) {
+      const std::string reason = EmptyReason();
+      ui::MsgBox(reason.empty() ? std::string("No route is selected. Select a route in the list first.") : reason,
+                 ui::vbInformation + ui::vbOKOnly);
+      return;
     }
 
     const std::string chosen = ui::OpenFileDialog("Open TrainSim file", "", startFolder);

@@ -3,12 +3,13 @@
 // Reports\RouteIndex.csv lists them, in a grid the user sorts by clicking a column
 // header; a file of the selected route's folder opened in the editor with the opener of
 // its kind; the list printed through the print preview.
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 
 class FlexGrid;
-class QLabel;
 class QPushButton;
 
 struct RouteListControls {
@@ -41,12 +42,23 @@ class RouteListTab : public QObject {
   enum class Opener { None, SimulatorFile, XmlFile, Texture };
   static Opener OpenerFor(const std::string& extension);
 
+  // The note over the empty grid that tells why it is empty (no route index yet, or an
+  // index that lists no route); hidden while routes are listed.
+  QLabel* EmptyNote() const { return emptyNote_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void HeaderClicked(int column);
+  // Why the list is empty, for the note and for Open Selected Folder; empty when it is not.
+  std::string EmptyReason() const;
+  void UpdateEmptyNote();
 
   RouteListControls c_;
   RouteListActions actions_;
   bool headerSort_ = false;
   int sortedColumn_ = -1;
   bool sortedDescending_ = false;
+  QPointer<QLabel> emptyNote_;
 };

@@ -344,9 +344,8 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   // RTF colour number n is entry n of the colour table built from the colours.
   const std::array<QColor, 5> table = ParseColourTable(ColourTableRtf(colours));
   std::array<QTextCharFormat, 7> formats;
+  // Only the colour changes: the text keeps the font and size the user chose for the box.
   for (size_t i = 0; i < formats.size(); ++i) {
-    formats[i].setFontFamilies({QStringLiteral("MS Sans Serif")});
-    formats[i].setFontPointSize(11);
     formats[i].setForeground(i < 5 ? table[i] : (i == kRangeBlack ? QColor(0, 0, 0)
                                                                   : QColor(128, 128, 128)));
   }
@@ -438,9 +437,8 @@ void MakePlain(QTextEdit* box) {
   QString text = box->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
-  QTextCharFormat plain;
-  plain.setFontPointSize(11);
-  FillBoxInPieces(box, text, plain);
+  // No font of its own: the text takes the box's font again, the one the user chose.
+  FillBoxInPieces(box, text, QTextCharFormat());
 }
 
 namespace {

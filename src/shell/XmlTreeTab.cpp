@@ -174,7 +174,7 @@ void XmlTreeTab::LoadXMLFile() {
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
     if (failure.Number() == 53) return;
-    ui::MsgBox("The XML tree could not be built from this file:\r\n" + path + "\r\n" +
+    ui::MsgBox("The XML tree could not be built from this file:\r\n" + paths::DisplayText(path) + "\r\n" +
                    failure.Description(),
                ui::vbExclamation + ui::vbOKOnly);
   }
@@ -379,6 +379,7 @@ void XmlTreeTab::Search(Walk walk) {
   }
   if (walk != Walk::FindAll) TreeFindStop = false;
   bool anyMatch = false;
+  QTreeWidgetItem* lastFound = nullptr;
   for (long i = TreeSearchStart; i <= count; ++i) {
     QTreeWidgetItem* item = Item(i);
     std::string looked;
@@ -404,6 +405,7 @@ void XmlTreeTab::Search(Walk walk) {
     SetBold(item, true);
     if (walk == Walk::FindAll) {
       anyMatch = true;
+      lastFound = item;
       ui::DoEvents();
       continue;
     }
@@ -419,4 +421,6 @@ void XmlTreeTab::Search(Walk walk) {
     SetBold(item, false);
     TreeFindStop = true;
   }
+  // The boxes beside the tree show the item that stays selected, not the one before.
+  if (lastFound) trevwContents_NodeClick(lastFound);
 }

@@ -3,21 +3,23 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 
 namespace {
-const char* const kCaptions[7] = {"Language:",         "PDF Reader",      "PreLoad folder",
+const char* const kCaptions[8] = {"Language:",         "PDF Reader",      "PreLoad folder",
                                   "Rail Works",        "Rail Works Backup", "Graphics Editor",
-                                  "Graphics Viewer"};
+                                  "Graphics Viewer",   "Converter"};
 }
 
 dlgOptions::dlgOptions(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Current Options Settings");
-  setFixedSize(ui::TwipsToPixels(9600), ui::TwipsToPixels(3900));
+  setFixedSize(ui::TwipsToPixels(9600), ui::TwipsToPixels(4290));
   int top = 240;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     Label2[i] = new QLabel(kCaptions[i], this);
     Label1[i] = new QLabel(this);
     Label1[i]->setTextFormat(Qt::PlainText);
@@ -38,7 +40,10 @@ void dlgOptions::Form_Load() {
   const std::string* values[7] = {&LanguageName,  &PdfReaderPath,     &PreloadFolder,
                                   &SimulatorPath, &BackupFolder,      &TextureEditorPath,
                                   &TextureViewerPath};
-  for (int i = 0; i < 7; ++i) Label1[i]->setText(cp1252::ToQString(*values[i]));
+  // Every row but the language is a path: shown in the form a person reads here.
+  Label1[0]->setText(cp1252::ToQString(*values[0]));
+  for (int i = 1; i < 7; ++i) Label1[i]->setText(paths::Display(*values[i]));
+  Label1[7]->setText(cp1252::ToQString(converter::Describe()));
 }
 
 void dlgOptions::OKButton_Click() { close(); }

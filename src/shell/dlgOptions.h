@@ -1,5 +1,6 @@
 #pragma once
-// "Current Options Settings": a read-only overview of every path the program uses.
+// "Current Options Settings": a read-only overview of every path the program uses and
+// of the converter that turns binary files into XML and back.
 #include <QDialog>
 #include <array>
 
@@ -11,8 +12,8 @@ class dlgOptions : public QDialog {
  public:
   explicit dlgOptions(QWidget* parent = nullptr);
 
-  std::array<QLabel*, 7> Label2;  // the fixed captions
-  std::array<QLabel*, 7> Label1;  // the values
+  std::array<QLabel*, 8> Label2;  // the fixed captions
+  std::array<QLabel*, 8> Label1;  // the values
   QPushButton* OKButton;
 
   void OKButton_Click();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,15 +102,25 @@ dlgSearch::dlgSearch(QTextEdit* editor, QWidget* parent) : QDialog(parent), edit
   Check1 = new QCheckBox("Whole Word only", this);
   Check1->setObjectName("Check1");
 
-  grid->addWidget(Text2, 0, 0, 1, 4);
-  grid->addWidget(Text3, 1, 0, 1, 4);
-  grid->addWidget(Command4, 2, 0);
-  grid->addWidget(Command2, 2, 1);
-  grid->addWidget(Command5, 2, 2);
-  grid->addWidget(Command6, 2, 3);
-  grid->addWidget(Check1, 3, 0, 1, 2);
-  grid->addWidget(Command1, 3, 2);
-  grid->addWidget(OKButton, 3, 3);
+  // Each box says what it holds: the text to find above, its replacement below.
+  auto boxLabel = [this](const char* name, const char* caption, QWidget* box) {
+    auto* l = new QLabel(QString::fromLatin1(caption), this);
+    l->setObjectName(name);
+    l->setBuddy(box);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+  };
+  grid->addWidget(boxLabel("lblFindWhat", "Find what:", Text2), 0, 0);
+  grid->addWidget(boxLabel("lblReplaceWith", "Replace with:", Text3), 1, 0);
+  grid->addWidget(Text2, 0, 1, 1, 4);
+  grid->addWidget(Text3, 1, 1, 1, 4);
+  grid->addWidget(Command4, 2, 1);
+  grid->addWidget(Command2, 2, 2);
+  grid->addWidget(Command5, 2, 3);
+  grid->addWidget(Command6, 2, 4);
+  grid->addWidget(Check1, 3, 1, 1, 2);
+  grid->addWidget(Command1, 3, 3);
+  grid->addWidget(OKButton, 3, 4);
 
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -13,7 +13,8 @@ dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Convert RailSimulator Time to Hrs/Mins");
   setFixedSize(ui::TwipsToPixels(6030), ui::TwipsToPixels(2115));
   Label1 = new QLabel("Enter Time:-", this);
-  ui::PlaceTwips(Label1, 600, 360, 1095, 375);
+  // Wider than its design (600, 360, 1095) so that the caption is not cut.
+  ui::PlaceTwips(Label1, 480, 360, 1290, 375);
   Text1 = new QLineEdit(this);
   ui::PlaceTwips(Text1, 1800, 360, 3735, 375);
   Text2 = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "shell/frmAbout.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -174,6 +175,15 @@ void frmAbout::cmdRW_Click() {
     AboutFromMenu = false;
     UnloadMe();
   }
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (cmdRW->isEnabled()) cmdRW_Click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void frmAbout::UnloadMe() {

@@ -32,6 +32,11 @@ class frmAbout : public QDialog {
   QLabel* lblDescription = nullptr;
   QCheckBox* Check1 = nullptr;
 
+ protected:
+  // Escape is the window's OK: at program start it goes on to the main window instead of
+  // closing the only window and so ending the program.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   frmAbout();
   void UnloadMe();

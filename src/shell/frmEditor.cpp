@@ -204,12 +204,14 @@ void frmEditor::BuildControls() {
   Text1 = line(Frame1, "Text1", {1080, 360, 9255, 375});
   Command1 = button(Frame1, "Command1", "Highlight XML", true, {10320, 360, 1455, 375});
   Command5 = button(Frame1, "Command5", "Change Font", true, {11760, 360, 1455, 375});
-  Label4 = label(Frame1, "Label4", "File Name 2", {120, 720, 855, 255});
+  // The second row starts 45 twips lower than its design (720), which overlaps the
+  // first row by 15 twips.
+  Label4 = label(Frame1, "Label4", "File Name 2", {120, 765, 855, 255});
   Label4->hide();
-  Text3 = line(Frame1, "Text3", {1080, 720, 9255, 375});
+  Text3 = line(Frame1, "Text3", {1080, 765, 9255, 375});
   Text3->hide();
-  Command6 = button(Frame1, "Command6", "Clear screen", false, {10320, 720, 1455, 375});
-  Command7 = button(Frame1, "Command7", "Show Image", true, {11760, 720, 1455, 375});
+  Command6 = button(Frame1, "Command6", "Clear screen", false, {10320, 765, 1455, 375});
+  Command7 = button(Frame1, "Command7", "Show Image", true, {11760, 765, 1455, 375});
   Command7->hide();
   RichTextBox1 = rich(Frame1, "RichTextBox1", {240, 1200, 12975, 3375});
   RTB2 = rich(Frame1, "RTB2", {240, 4560, 12975, 3135});
@@ -245,10 +247,18 @@ void frmEditor::BuildControls() {
   Command4 = button(Frame3, "Command4", "Find in Text", false, {1800, 720, 1215, 375});
   fraChars = frame(Frame2, "fraChars", "Characters", {360, 7800, 12975, 1095});
   grey(fraChars);
-  lblText = label(fraChars, "lblText", "Text:", {120, 240, 615, 255});
+  lblText = label(fraChars, "lblText", "Text:", {120, 240, 585, 255});  // design 615 overlaps the box
   txtCharacters = new QPlainTextEdit(fraChars);  // several lines, vertical scroll bar
   made(txtCharacters, "txtCharacters", {720, 240, 11775, 615});
   txtCharacters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  // The captions of the path boxes need more than their design width (855) in this
+  // platform's font: the column takes the width its longest caption needs.
+  {
+    int needed = 855;
+    for (QLabel* l : {Label1, Label3, Label4}) needed = std::max(needed, ui::PixelsToTwips(l->sizeHint().width()) + 30);
+    for (QLabel* l : {Label1, Label3, Label4}) SetWidth(l, needed);
+  }
 
   // Page 2: the route list.
   Frame5 = frame(page2, "Frame5", "", {120, 600, 14295, 9735});
@@ -272,6 +282,14 @@ void frmEditor::BuildControls() {
   Command10 = button(Frame5, "Command10", "Print List", false, {10320, 4125, 1575, 450});
   Label6 = label(Frame5, "Label6", "", {10320, 4650, 1575, 240});
   background(Label6, Qt::white);
+  // The design width cuts "Open Selected Folder" in this platform's button font: the
+  // column of buttons takes the width its longest caption needs.
+  {
+    int needed = 1575;
+    for (QPushButton* b : {Command9, Command8, Command10})
+      needed = std::max(needed, ui::PixelsToTwips(b->sizeHint().width()) + 60);
+    for (QWidget* w : std::initializer_list<QWidget*>{Command9, Command8, Command10, Label6}) SetWidth(w, needed);
+  }
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
@@ -421,6 +439,21 @@ void frmEditor::Form_Resize() {
     };
     rules.insert(rules.end(), second.begin(), second.end());
   }
+  // Beyond the classic rules, what keeps every control legible in this window's size:
+  // the attribute frame's value box stays inside the frame (its design places it below
+  // the frame's default height), and the route list page fits its tab page.
+  const std::vector<std::function<void()>> fit = {
+      [&] {
+        const double valueTop = std::min(3360.0, Height(fraAttribs) - Height(txtAttributeValue) - 120);
+        SetTop(txtAttributeValue, valueTop);
+        SetTop(lblValue, std::min(3000.0, valueTop - Height(lblValue) - 90));
+        SetHeight(lstAttributes, std::min(1620.0, Top(lblValue) - 60 - Top(lstAttributes)));
+      },
+      [&] { SetWidth(Frame5, std::min(14295.0, Width(SSTab1) - Left(Frame5) - 60)); },
+      [&] { SetHeight(Frame5, std::min(9735.0, Height(SSTab1) - Top(Frame5) - 60)); },
+      [&] { SetHeight(VSFG1, std::min(8775.0, Height(Frame5) - Top(VSFG1) - 120)); },
+  };
+  rules.insert(rules.end(), fit.begin(), fit.end());
   for (const auto& rule : rules) {
     try {
       rule();

@@ -190,6 +190,8 @@ class frmEditor : public QMainWindow {
 
   // ---- settings and help (frmEditorSettings.cpp) ----------------------------------------
   void mnuAcro_Click();
+  // PreLoad Folder: the platform's folder dialog; a cancelled dialog keeps the folder.
+  void mnuQDPreload_Click();
   void mnuIRF_Click();
   void mnuViewer_Click();
   void mnuDont_Click();
@@ -264,9 +266,12 @@ class frmEditor : public QMainWindow {
   void EnableSaveEntries(bool converted);
   // Splits CurrentFile's name into the open file's stem and extension.
   void TakeCurrentFileName(std::string& stem, std::string& extension);
-  // Asks for a file in TempFiles and writes the editor text to it as it stands; false
-  // when the user chose none.
-  bool SaveTextAs(const std::string& title, const std::string& filter);
+  // Open .xml/.proxyxml file from its step after the dialog: CurrentFile as XML text.
+  void OpenXmlText();
+  // Asks for a file and writes the editor text to it as it stands; false when the user
+  // chose none. `proposeOpenFile`: the dialog proposes the open XML text file itself.
+  bool SaveTextAs(const std::string& title, const std::string& filter, bool proposeOpenFile);
+  std::string SaveDialogStart(bool proposeOpenFile, std::string& file) const;
   void ResetModified();
   bool PathBoxNamesOpenFile() const;
   void SetNormalState();

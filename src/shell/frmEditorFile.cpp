@@ -33,6 +33,11 @@ namespace {
 
 const char* const kModule = "frmEditor";
 const char* const kRsFilter = "RS Files(*.bin;*.XSec;*.GeoPcDx;*.proxybin)|*.bin;*.XSec*;*.GeoPcDx;*.proxybin";
+// A file the converter cannot read (a text file, a picture, a damaged .bin) is an
+// expected failure: the user is told in these words, nothing goes to the error log.
+const char* const kConvertFailed =
+    "Serz.exe was unable to convert this file to XML. The operation could\r\nnot be completed. The "
+    "original file has not been altered.";
 const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
@@ -41,6 +46,16 @@ std::string TempFilesFolder() { return paths::ProgramFile("TempFiles"); }
 
 std::string TempFile(const std::string& name) {
   return paths::ProgramFile("TempFiles\\" + name);
+}
+
+// The extensions of the XML text opener (Open .xml/.proxyxml file).
+bool IsXmlTextName(const std::string& path) {
+  const std::string lower = cp1252::Lower(path);
+  for (const char* ending : {".xml", ".cost", ".tgt", ".proxyxml"}) {
+    const std::string e(ending);
+    if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+  }
+  return false;
 }
 
 // Stem (up to and including the last "." of the file name) and extension (after it; the
@@ -182,7 +197,11 @@ bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem,
   bool ok = false;
   Step([&] { ok = converter::ToXml(bin, xml); });
   ui::DoEvents();
-  if (!ok) return false;
+  if (!ok) {
+    ui::MsgBox(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source), ui::vbCritical + ui::vbOKOnly,
+               ui::kProgramTitle);
+    return false;
+  }
   xmlText.clear();
   Step([&] { ReadTextFile(xml, xmlText); });
   return true;
@@ -245,6 +264,14 @@ void frmEditor::mnuOpenRS_Click() {
     }
   }
 
+  // An XML text file is not the converter's input: it is opened as the XML opener opens
+  // it, instead of failing in the converter.
+  if (IsXmlTextName(CurrentFile)) {
+    OpenedFromCommandLine = false;
+    OpenXmlText();
+    return;
+  }
+
   Hourglass hourglass;
   Step([&] { SetPanelText(4, "File Opened: " + Now()); });
   Text1->setText(paths::Display(CurrentFile));
@@ -270,7 +297,6 @@ void frmEditor::mnuOpenRS_Click() {
     RichTextBox1->document()->setModified(before.edited);
     FileEdited = before.edited;
     FileSaved = before.saved;
-    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
     return;
   }
   SetEditorText(xml);
@@ -291,6 +317,10 @@ void frmEditor::mnuXML_Click() {
     if (chosen.empty()) return;
     CurrentFile = chosen;
   }
+  OpenXmlText();
+}
+
+void frmEditor::OpenXmlText() {
   Hourglass hourglass;
   EnableSaveEntries(false);
   Text1->setText(paths::Display(CurrentFile));
@@ -420,8 +450,9 @@ void frmEditor::mnuSaveRS_Click() {
 
 void frmEditor::mnuItSaveAs_Click() {
   CurrentProcedureName = "mnuItSaveAs_Click";
+  std::string proposed;
   const std::string chosen =
-      ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml", TempFilesFolder());
+      ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml", SaveDialogStart(false, proposed));
   if (chosen.empty()) return;
   const auto slash = chosen.rfind('\\');
   const auto dot = chosen.rfind('.');
@@ -439,8 +470,21 @@ void frmEditor::mnuItSaveAs_Click() {
 
 // ---- plain text saves, clearing ---------------------------------------------------------
 
-bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter) {
-  const std::string chosen = ui::SaveFileDialog(title, filter, TempFilesFolder());
+// Where a save dialog starts: beside the file the editor opened, else in the simulator
+// folder; never in TempFiles, which is emptied when the program ends. With
+// `proposeOpenFile` the open XML text file itself is proposed, so accepting the dialog
+// saves it in place.
+std::string frmEditor::SaveDialogStart(bool proposeOpenFile, std::string& file) const {
+  file.clear();
+  if (openFile_.path.empty()) return SimulatorPath;
+  if (proposeOpenFile && !openFile_.converted) file = paths::NameOf(openFile_.path);
+  return paths::FolderOf(openFile_.path);
+}
+
+bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter, bool proposeOpenFile) {
+  std::string file;
+  const std::string folder = SaveDialogStart(proposeOpenFile, file);
+  const std::string chosen = ui::SaveFileDialog(title, filter, folder, file);
   if (chosen.empty()) return false;
   WriteTextFile(chosen, EditorText());
   if (FileExists(chosen)) ResetModified();
@@ -449,13 +493,13 @@ bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter) 
 
 void frmEditor::mnuSaveAs_Click() {
   CurrentProcedureName = "mnuSaveAs_Click";
-  SaveTextAs("Save KRS format files", "KRS Files (*.xml)|*.xml");
+  SaveTextAs("Save KRS format files", "KRS Files (*.xml)|*.xml", false);
 }
 
 void frmEditor::mnuSavexml_Click() {
   CurrentProcedureName = "mnuSavexml_Click";
   if (SaveTextAs("Save .xml format files",
-                 "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml"))
+                 "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", true))
     ui::DoEvents();
 }
 
@@ -538,10 +582,7 @@ void frmEditor::mnufile2_Click() {
   Text3->setText(paths::Display(chosen));
   Hourglass hourglass;
   std::string xml;
-  if (!ConvertToXml(chosen, stem, xml)) {
-    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
-    return;
-  }
+  if (!ConvertToXml(chosen, stem, xml)) return;
   SetBoxText(RTB2, xml);
 }
 

@@ -9,7 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
+#include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -25,7 +28,6 @@
 #include "shell/dlgTime.h"
 #include "shell/frmEditor.h"
 #include "shell/frmEmail.h"
-#include "shell/frmPreload.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ void Show(bool modal) {
 template <class W>
 bool IsOpen() {
   return ui::OpenWindow<W>() != nullptr;
+}
+
+// "Open Reports": the report window loads with the open dialog; a report that was
+// cancelled (or is empty) leaves no empty window behind.
+void ShowSavedReport(bool) {
+  frmReport* window = ui::LoadWindow<frmReport>();
+  if (window->RTB1->document()->isEmpty()) {
+    window->close();
+    return;
+  }
+  ui::ShowModeless<frmReport>();
 }
 
 using Step = void (*)(frmEditor&);
@@ -113,7 +126,7 @@ const Launcher kLaunchers[] = {
      [](frmEditor&) { FolderWindowMode = 0; }, nullptr},
     {"mnuIdent", "frmMain", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
     {"mnuUUID", "dlgGUID", &Show<dlgGUID>, &IsOpen<dlgGUID>, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuAE", "frmAssets", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
+    {"mnuAE", "frmAssets", &Show<frmAssets>, &IsOpen<frmAssets>, false, true, false, nullptr, nullptr, nullptr},
     {"mnuAPEdit", "frmAssetsAP", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
     {"mnuCnt", "frmContent", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
     {"mnuAPCont", "frmAPConsists", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
@@ -147,11 +160,9 @@ const Launcher kLaunchers[] = {
      [](frmEditor&) { OpenCsvReport = true; }, nullptr},
     {"mnuExcel", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
      [](frmEditor&) { OpenExcelReport = true; }, nullptr},
-    {"mnuTxt", "frmReport", &Show<frmReport>, &IsOpen<frmReport>, false, true, false, nullptr,
+    {"mnuTxt", "frmReport", &ShowSavedReport, &IsOpen<frmReport>, false, true, false, nullptr,
      [](frmEditor&) { OpenSavedReport = true; }, nullptr},
     {"mnuPaths", "dlgOptions", &Show<dlgOptions>, &IsOpen<dlgOptions>, true, true, false, nullptr, nullptr, nullptr},
-    {"mnuQDPreload", "frmPreload", &Show<frmPreload>, &IsOpen<frmPreload>, false, false, false, nullptr, nullptr,
-     nullptr},
     {"mnuEmail", "frmEmail", &Show<frmEmail>, &IsOpen<frmEmail>, false, false, false, nullptr, nullptr, nullptr},
 };
 

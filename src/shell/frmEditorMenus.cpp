@@ -128,7 +128,7 @@ const EntryRow kEntries[] = {
     {"mnuOpt", "mnuNoMarkers", "No Markers in Scenario Editor", "",
      kHidden | kDisabled | kCheckable | kTicked, nullptr},
     {"mnuOpt", "mnuAcro", "PDF Reader Path", "", 0, &frmEditor::mnuAcro_Click},
-    {"mnuOpt", "mnuQDPreload", "PreLoad Folder", "", 0, nullptr},
+    {"mnuOpt", "mnuQDPreload", "PreLoad Folder", "", 0, &frmEditor::mnuQDPreload_Click},
     {"mnuOpt", "mnuRWPath", "Railworks.exe  Path", "", 0, &frmEditor::mnuRWPath_Click},
     {"mnuOpt", "mnuRWB", "Railworks  Backup Path", "", kHidden, nullptr},
     {"mnuOpt", "mnuSP", "Register SuperPicture2.ocx", "", 0, nullptr},

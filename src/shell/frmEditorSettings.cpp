@@ -21,16 +21,6 @@ namespace {
 
 const char* const kModule = "frmEditor";
 
-// The file filter of a program chooser. Programs on this system need not end in
-// ".exe", so elsewhere than on Windows every file can be chosen as well.
-std::string ProgramFilter(const std::string& filter) {
-#ifdef _WIN32
-  return filter;
-#else
-  return filter + "|All files (*)|*";
-#endif
-}
-
 // Writes the preferences file; a file that cannot be written is reported and the
 // command goes on.
 void StorePreferences() {
@@ -59,7 +49,7 @@ void Toggle(QAction* entry, bool& value) {
 void frmEditor::ChooseProgram(const char* procedure, const std::string& filter,
                               const std::string& title, std::string& value) {
   CurrentProcedureName = procedure;
-  const std::string chosen = ui::OpenFileDialog(title, ProgramFilter(filter), "", value);
+  const std::string chosen = ui::ProgramDialog(title, filter, value);
   // A cancelled dialog keeps the program chosen before.
   if (!chosen.empty()) value = chosen;
 }
@@ -77,6 +67,15 @@ void frmEditor::mnuIRF_Click() {
 void frmEditor::mnuViewer_Click() {
   ChooseProgram("mnuViewer_Click", "Viewer (*.exe)|*.exe", "Select your Graphics Viewer",
                 TextureViewerPath);
+}
+
+// The Quick Drive PreLoad folder, chosen in the platform's folder dialog. It starts at
+// the folder chosen before, else at the simulator's Assets folder. Cancel keeps the
+// folder there was; the preferences file gets it with the next writer.
+void frmEditor::mnuQDPreload_Click() {
+  const std::string start = PreloadFolder.empty() ? SimulatorPath + "\\Assets" : PreloadFolder;
+  const std::string chosen = ui::FolderDialog("Select your PreLoad folder", start);
+  if (!chosen.empty()) PreloadFolder = chosen;
 }
 
 // ---- switches ------------------------------------------------------------------------------
@@ -136,6 +135,12 @@ void frmEditor::mnuContents_Click() {
   CurrentProcedureName = "mnuContents_Click";
   try {
     if (PdfReaderPath.empty()) {
+      // With no reader chosen the desktop's own PDF application shows the guide; the
+      // message is for a desktop that has none.
+      if (OpenWithDesktopApplication(HelpDocumentPath())) {
+        ui::DoEvents();
+        return;
+      }
       ui::MsgBox("Before you can read Help files, you must set up the path\r\n"
                  "to your PDF Reader in the Options menu.",
                  ui::vbExclamation);

@@ -3,15 +3,16 @@
 #include <filesystem>
 
 #include "foundation/Converter.h"
+#include "foundation/SharedState.h"
 #include "platform/Paths.h"
-#include "platform/SerzFormat.h"
+#include "platform/SerzCodec.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kXml = "<a d:x=\"1\"><b>text</b><c/></a>";
+const std::string kXml = "<a d:id=\"1\"><b d:type=\"cDeltaString\">text</b><c/></a>";
 
 // A program folder holding the installed converter.
 struct ConverterFixture : TempFolders {
@@ -20,9 +21,58 @@ struct ConverterFixture : TempFolders {
   }
 };
 
+// Selects a converter for one test.
+struct ChoiceGuard {
+  explicit ChoiceGuard(const char* choice) : before(ConverterChoice) { ConverterChoice = choice; }
+  ~ChoiceGuard() { ConverterChoice = before; }
+  std::string before;
+};
+
 }  // namespace
 
+TEST(Converter, ConvertsInProcessWithTheNativeCodecByDefault) {
+  for (const char* choice : {"", "Native"}) {
+    ChoiceGuard g(choice);
+    ConverterFixture t;
+    EXPECT_EQ(converter::ConverterPath(), t.Program() + "\\serz.exe");
+    fs::remove(t.ProgramNative() / "serz.exe");  // not needed
+    TempFolders::WriteFile(t.SimulatorNative() / "In.xml", kXml);
+    const std::string sim = t.Simulator();
+    ASSERT_TRUE(converter::ToBin(sim + "\\in.XML", sim + "\\Out.bin")) << choice;  // any case, as on Windows
+    EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "Out.bin"), serz::Encode(kXml));
+    ASSERT_TRUE(converter::ToXml(sim + "\\Out.bin", sim + "\\Back.xml"));
+    EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "Back.xml"), serz::Decode(serz::Encode(kXml)));
+    EXPECT_EQ(converter::LastError(), "");
+  }
+}
+
+TEST(Converter, NativeFailureNamesFileAndOffsetAndLeavesNoOutput) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  TempFolders::WriteFile(sim / "bad.bin", std::string("SERZ\0\0\1\0\xFF\x51", 10));
+  TempFolders::WriteFile(sim / "bad.xml", "stale output of an earlier run");
+  EXPECT_FALSE(converter::ToXml(t.Simulator() + "\\bad.bin", t.Simulator() + "\\bad.xml"));
+  EXPECT_EQ(converter::LastError(), (sim / "bad.bin").string() + ": byte 9: unknown record kind");
+  EXPECT_FALSE(fs::exists(sim / "bad.xml"));
+  TempFolders::WriteFile(sim / "text.xml", "<a>text without a type</a>");
+  EXPECT_FALSE(converter::ToBin(t.Simulator() + "\\text.xml", t.Simulator() + "\\text.bin"));
+  EXPECT_NE(converter::LastError().find("text.xml: byte 3: text in an element that has no d:type"), std::string::npos)
+      << converter::LastError();
+  EXPECT_FALSE(fs::exists(sim / "text.bin"));
+}
+
+TEST(Converter, KindsAndTheirNames) {
+  EXPECT_EQ(converter::KindNamed(""), converter::Kind::Native);
+  EXPECT_EQ(converter::KindNamed("something else"), converter::Kind::Native);
+  EXPECT_EQ(converter::KindNamed("PROTON"), converter::Kind::Proton);
+  for (converter::Kind k : {converter::Kind::Native, converter::Kind::Wine, converter::Kind::Proton})
+    EXPECT_EQ(converter::KindNamed(converter::KindName(k)), k);
+  ChoiceGuard g("");
+  EXPECT_EQ(converter::Describe(), "built-in converter");
+}
+
 TEST(Converter, ConvertsThroughTheInstalledConverter) {
+  ChoiceGuard g("Wine");
   ConverterFixture t;
   EXPECT_EQ(converter::ConverterPath(), t.Program() + "\\serz.exe");
   TempFolders::WriteFile(t.SimulatorNative() / "In.xml", kXml);
@@ -30,10 +80,11 @@ TEST(Converter, ConvertsThroughTheInstalledConverter) {
   ASSERT_TRUE(converter::ToBin(sim + "\\in.XML", sim + "\\Out.bin"));  // any case, as on Windows
   EXPECT_TRUE(serz::IsBinary(TempFolders::ReadFile(t.SimulatorNative() / "Out.bin")));
   ASSERT_TRUE(converter::ToXml(sim + "\\Out.bin", sim + "\\Back.xml"));
-  EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "Back.xml"), *serz::CanonicalXml(kXml));
+  EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "Back.xml"), serz::Decode(serz::Encode(kXml)));
 }
 
 TEST(Converter, FailedConversionLeavesNoStaleOutputAndTheInputUntouched) {
+  ChoiceGuard g("Wine");
   ConverterFixture t;
   const fs::path sim = t.SimulatorNative();
   TempFolders::WriteFile(sim / "bad.bin", "garbage");
@@ -123,4 +174,35 @@ TEST(Converter, ReplaceNeverLosesTheOriginal) {
   EXPECT_FALSE(r.replaced);
   EXPECT_EQ(TempFolders::ReadFile(sim / "Scenario.bin"), "original");
   EXPECT_FALSE(fs::exists(sim / "Scenario.bin.bak"));
+}
+
+// With Proton selected the converter program runs through the launcher of the Proton
+// found for the simulator in the user's Steam folder.
+TEST(Converter, ProtonRunsTheConverterThroughSteamsLauncher) {
+  ChoiceGuard g("Proton");
+  ConverterFixture t;
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  setenv("HOME", t.Root().c_str(), 1);
+  const fs::path steam = t.Root() / ".local" / "share" / "Steam";
+  const fs::path sim = t.SimulatorNative();
+  TempFolders::WriteFile(sim / "In.xml", kXml);
+  // Nothing found: nothing converts.
+  EXPECT_FALSE(converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin"));
+  EXPECT_EQ(converter::LastError(), "Proton for the simulator (Steam app 24010) was not found");
+
+  TempFolders::WriteFile(steam / "steamapps" / "appmanifest_24010.acf", "\"AppState\" {}");
+  fs::create_directories(steam / "steamapps" / "compatdata" / "24010");
+  const fs::path launcher = steam / "steamapps" / "common" / "Proton 8.0" / "proton";
+  // The stand-in launcher runs the program named after "run" (given as Wine sees it).
+  TempFolders::WriteFile(launcher, "#!/bin/sh\n[ \"$1\" = run ] || exit 9\nshift\n"
+                                   "exe=$(printf '%s' \"$1\" | sed -e 's/^[A-Za-z]://' -e 's#\\\\#/#g')\n"
+                                   "shift\necho \"$STEAM_COMPAT_DATA_PATH\" > \"$HOME/proton.log\"\nexec \"$exe\" \"$@\"\n");
+  fs::permissions(launcher, fs::perms::owner_all);
+  EXPECT_TRUE(converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin"));
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Out.bin"), serz::Encode(kXml));
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "proton.log"),
+            fs::canonical(steam).string() + "/steamapps/compatdata/24010\n");
+  EXPECT_EQ(converter::Describe(), t.Program() + "\\serz.exe through Proton 8.0");
+  setenv("HOME", home.c_str(), 1);
 }

@@ -7,7 +7,7 @@
 #include "foundation/Converter.h"
 #include "foundation/DemoFolder.h"
 #include "platform/Paths.h"
-#include "platform/SerzFormat.h"
+#include "platform/SerzCodec.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -42,11 +42,11 @@ TEST(DemoFolder, SmallFolderHasTheSimulatorLayoutAndConverts) {
     const std::string bytes = TempFolders::ReadFile(e.path());
     if (ext == ".bin" || ext == ".GeoPcDx" || ext == ".TgPcDx") {
       ++bins;
-      EXPECT_TRUE(serz::DecodeSerz(bytes)) << e.path();
+      EXPECT_NO_THROW(serz::Decode(bytes)) << e.path();
     }
     if (ext == ".ap") ++archives;
     if (name == "RouteProperties.xml" || name == "ScenarioProperties.xml") {
-      EXPECT_EQ(serz::CanonicalXml(bytes), bytes) << e.path();
+      EXPECT_EQ(serz::Decode(serz::Encode(bytes)), bytes) << e.path();
       EXPECT_NE(bytes.find("<DevString"), std::string::npos);
       EXPECT_NE(bytes.find("<English d:type=\"cDeltaString\">Demo"), std::string::npos);
     }
@@ -90,7 +90,7 @@ TEST(DemoFolder, SmallFolderHasTheSimulatorLayoutAndConverts) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
     zip_fclose(f);
-    EXPECT_TRUE(serz::DecodeSerz(bytes)) << st.name;
+    EXPECT_NO_THROW(serz::Decode(bytes)) << st.name;
   }
   zip_close(zip);
 }

@@ -160,3 +160,20 @@ TEST_F(ReportWindow, WideningTheWindowWidensTheTextBox) {
   ui::DoEvents();
   EXPECT_EQ(w->RTB1->width(), ui::TwipsToPixels(18000 - 500));
 }
+
+// Save proposes a report file inside the Reports folder (made when missing), never a
+// file named "Reports" in the program folder.
+TEST_F(ReportWindow, SaveProposesAFileInsideTheReportsFolder) {
+  std::filesystem::remove_all(tmp.ProgramNative() / "Reports");
+  frmReport* w = frmReport::Instance();
+  w->SetText("report");
+  {
+    ui::Script script;
+    script.File("");
+    w->Command2_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].start, Reports("Report.txt"));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.ProgramNative() / "Reports"));
+  EXPECT_FALSE(std::filesystem::exists(tmp.ProgramNative() / "Reports" / "Report.txt"));
+}

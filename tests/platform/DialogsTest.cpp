@@ -1,7 +1,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <filesystem>
+
 #include "platform/Dialogs.h"
+#include "support/TempFolders.h"
 
 TEST(Dialogs, ScriptedAnswersComeInOrderAndAreRecorded) {
   ui::Script script;
@@ -32,4 +36,23 @@ TEST(Dialogs, AnUnexpectedPromptFailsTheTestNamingItsText) {
       },
       "Wrong kind");
   EXPECT_NONFATAL_FAILURE({ ui::Script script; script.Answer(ui::vbOK); }, "never asked for");
+}
+
+// On Linux the program choosers list folders and executable files only: programs here
+// need not end in ".exe", and a document is no program.
+TEST(Dialogs, TheProgramChooserListsFoldersAndExecutables) {
+  TempFolders folders;
+  const std::filesystem::path root = folders.Root();
+  TempFolders::WriteFile(root / "reader", "#!/bin/sh\n");
+  std::filesystem::permissions(root / "reader", std::filesystem::perms::owner_all);
+  TempFolders::WriteFile(root / "guide.pdf", "%PDF-");
+  std::filesystem::permissions(root / "guide.pdf",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_directories(root / "bin");
+  auto listed = [](const std::filesystem::path& p) {
+    return ui::ListedInProgramChooser(QFileInfo(QString::fromStdString(p.string())));
+  };
+  EXPECT_TRUE(listed(root / "reader"));
+  EXPECT_TRUE(listed(root / "bin"));
+  EXPECT_FALSE(listed(root / "guide.pdf"));
 }

@@ -14,6 +14,7 @@
 #include "foundation/DemoFolder.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
+#include "platform/SerzCodec.h"
 #include "shell/EditorFixture.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -169,7 +170,7 @@ TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   const std::string shown = e.EditorText();
   {
     ui::Script script;
-    script.File(Internal(bad)).Answer(ui::vbOK, "File not found");
+    script.File(Internal(bad)).Answer(ui::vbOK, "unable to convert this file");
     e.mnuOpenRS_Click();
   }
   // The editor keeps the file it had, and a save still goes to that file only.
@@ -488,8 +489,8 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
   CurrentFile = Internal(Sim() / "C" / "Engine.bin");
   {
     ui::Script script;
-    // Its date, its copy and its conversion each fail.
-    script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
+    // Its date and its copy each fail; with no copy nothing is converted.
+    script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
     e.mnuOpenRS_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -620,4 +621,160 @@ TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {
   EXPECT_EQ(XmlOf(file), SampleXml("Third", true));
   EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak1"), second);
   EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
+}
+
+namespace {
+
+// A scenario in the simulator's binary format holding every kind of record.
+const char* kRealScenario =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"38462304\">\r\n"
+    "\t<Record>\r\n"
+    "\t\t<cDynamicEntity d:id=\"1001\">\r\n"
+    "\t\t\t<Name d:type=\"cDeltaString\">Freight &amp; more</Name>\r\n"
+    "\t\t\t<Flipped d:type=\"bool\">0</Flipped>\r\n"
+    "\t\t\t<Height d:type=\"sFloat32\" d:alt_encoding=\"000000A01A576540\" d:precision=\"string\">170.722</Height>\r\n"
+    "\t\t\t<Count d:type=\"sUInt64\">5631772781669302323</Count>\r\n"
+    "\t\t\t<RXAxis d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">0.9657443 0.0000000 -0.2594957 0.0000000</RXAxis>\r\n"
+    "\t\t\t<Driver>\r\n"
+    "\t\t\t\t<d:nil/>\r\n"
+    "\t\t\t</Driver>\r\n"
+    "\t\t\t<Target d:type=\"ref\">1001</Target>\r\n"
+    "\t\t\t<d:blob d:size=\"4\">00FF0180</d:blob>\r\n"
+    "\t\t\t<Network-cTrackFollower/>\r\n"
+    "\t\t\t<e d:type=\"cDeltaString\"></e>\r\n"
+    "\t\t</cDynamicEntity>\r\n"
+    "\t</Record>\r\n"
+    "</cRecordSet>\r\n";
+
+}  // namespace
+
+class RealFormatEditorTest : public EditorFileTest, public ::testing::WithParamInterface<const char*> {};
+
+// The editor opens, edits and saves a real-format scenario with the built-in converter
+// (no converter program needed) and with the converter program selected.
+TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
+  const bool program = std::string(GetParam()) == "Wine";
+  const fs::path file = Sim() / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
+  const std::string original = serz::Encode(kRealScenario);
+  TempFolders::WriteFile(file, original);
+  // The program converter logs every run; the built-in one needs no program at all.
+  fs::remove(Program() / "serz.exe");
+  if (program) {
+    TempFolders::WriteFile(Program() / "serz.exe",
+                           "#!/bin/sh\necho run >> \"" + (Program() / "runs.log").string() + "\"\nexec \"" +
+                               (fs::path(VELDANE_PROGRAM_DIR) / "serz.exe").string() + "\" \"$@\"\n");
+    fs::permissions(Program() / "serz.exe", fs::perms::owner_all);
+  }
+  frmEditor& e = StartEditor();
+  ConverterChoice = GetParam();
+  Open(e, file);
+  EXPECT_EQ(e.EditorText(), kRealScenario);
+
+  Edit(e, "Freight &amp; more", "Freight &amp; less");
+  e.Entry("mnuSaveRS")->trigger();
+  EXPECT_TRUE(e.FileSaved);
+  EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
+  std::string edited = kRealScenario;
+  edited.replace(edited.find("more"), 4, "less");
+  EXPECT_EQ(TempFolders::ReadFile(file), serz::Encode(edited));
+  EXPECT_EQ(serz::Decode(TempFolders::ReadFile(file)), edited);
+  EXPECT_EQ(fs::exists(Program() / "runs.log"), program);
+  if (program) {
+    EXPECT_EQ(TempFolders::ReadFile(Program() / "runs.log"), "run\nrun\n");  // open, save
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, RealFormatEditorTest, ::testing::Values("Native", "Wine"));
+
+// A file the converter cannot read is an expected failure: the user reads the
+// conversion message naming the file, the editor keeps what it showed, and nothing is
+// written to the error log.
+TEST_F(EditorFileTest, AFileTheConverterCannotReadIsExplainedAndLeavesTheEditorAsItWas) {
+  const fs::path good = Sim() / "Good.bin";
+  MakeBinary(good, SampleXml("Good file"));
+  const std::string whole = TempFolders::ReadFile(good);
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"Notes.bin", "plain text, not a serialised file\r\n"},
+      {"Picture.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      {"Random.GeoPcDx", std::string("\x13\xF7\x00\x9C\x42\xEE\x01\x7F\xA0\x55", 10)},
+      {"Empty.bin", ""},
+      {"Truncated.bin", whole.substr(0, whole.size() / 2)},
+  };
+  frmEditor& e = StartEditor();
+  Open(e, good);
+  Edit(e, "Good file", "Edited name");
+  const std::string shown = e.EditorText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bad = Sim() / c.name;
+    TempFolders::WriteFile(bad, c.content);
+    {
+      ui::Script script;
+      script.File(Internal(bad)).Answer(ui::vbOK, "Serz.exe was unable to convert this file to XML");
+      e.mnuOpenRS_Click();
+      ASSERT_EQ(script.Shown().size(), 2u);
+      EXPECT_NE(script.Shown()[1].text.find(paths::DisplayText(Internal(bad))), std::string::npos);
+      EXPECT_EQ(script.Shown()[1].text.find("Error: #"), std::string::npos);
+      EXPECT_EQ(script.Shown()[1].style, ui::vbCritical + ui::vbOKOnly);
+    }
+    EXPECT_EQ(e.EditorText(), shown);
+    EXPECT_EQ(e.Text1->text(), paths::Display(Internal(good)));
+    EXPECT_EQ(e.OpenFile().path, Internal(good));
+    EXPECT_EQ(TempFolders::ReadFile(bad), c.content);
+  }
+  EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+}
+
+// An XML text file chosen in "Open TS 2019 File" is opened as the XML opener opens it.
+TEST_F(EditorFileTest, AnXmlFileChosenInTheSimulatorFileOpenerOpensAsXmlText) {
+  const fs::path xml = Sim() / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain text file"));
+  frmEditor& e = StartEditor();
+  Open(e, xml);
+  EXPECT_EQ(e.EditorText(), SampleXml("Plain text file"));
+  EXPECT_EQ(e.Text1->text(), paths::Display(Internal(xml)));
+  EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
+  EXPECT_TRUE(e.Entry("mnuSavexml")->isEnabled());
+  EXPECT_FALSE(e.OpenFile().converted);
+  EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+}
+
+// The save dialogs start where the user's files are, never in TempFiles (emptied when the
+// program ends): "Save .xml file" proposes the open XML file itself.
+TEST_F(EditorFileTest, SaveDialogsStartBesideTheOpenFile) {
+  const fs::path xml = Sim() / "Data" / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain"));
+  frmEditor& e = StartEditor();
+  {
+    ui::Script script;
+    script.File("");
+    e.mnuSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim())) << "nothing open: the simulator folder";
+  }
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  Edit(e, "Plain", "Changed");
+  {
+    ui::Script script;
+    script.File(Internal(xml));  // accepted as proposed: saved in place
+    e.mnuSavexml_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(xml));
+  }
+  EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Changed"));
+  {
+    ui::Script script;
+    script.File("").File("");
+    e.mnuSaveAs_Click();
+    e.mnuItSaveAs_Click();
+    EXPECT_EQ(script.Shown().at(0).start, Internal(Sim() / "Data"));
+    EXPECT_EQ(script.Shown().at(1).start, Internal(Sim() / "Data"));
+  }
 }

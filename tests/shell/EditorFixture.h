@@ -104,14 +104,14 @@ class EditorTest : public ::testing::Test {
     setenv("VELDANE_SIMULATOR", Sim().c_str(), 1);
   }
 
-  // A binary simulator file made by the stand-in converter from XML text.
+  // A binary simulator file made by the converter from XML text.
   void MakeBinary(const std::filesystem::path& native, const std::string& xml) {
     std::filesystem::create_directories(native.parent_path());
     const std::filesystem::path source = folders_.Root() / "source.xml";
     TempFolders::WriteFile(source, xml);
     ASSERT_TRUE(converter::ToBin(Internal(source), Internal(native))) << native;
   }
-  // The XML of a binary file, read back through the stand-in converter.
+  // The XML of a binary file, read back through the converter.
   std::string XmlOf(const std::filesystem::path& native) {
     const std::filesystem::path out = folders_.Root() / "readback.xml";
     if (!converter::ToXml(Internal(native), Internal(out))) return "<not convertible>";

@@ -28,8 +28,11 @@ TEST_F(EditorTest, TheLayoutFollowsTheWindowSize) {
   EXPECT_EQ(box.top, 1350);
   EXPECT_EQ(box.width, frame.width - 1200);
   EXPECT_EQ(box.height, frame.height - 2000);
-  EXPECT_EQ(e.Twips(e.Text1).left, 740 + 855 + 50);
-  EXPECT_EQ(e.Twips(e.Text1).width, box.width - (855 + 150) - (1455 + 150 + 1455 + 150));
+  // The caption column is as wide as its captions need (at least its design 855).
+  const double caption = e.Twips(e.Label1).width;
+  EXPECT_GE(caption, 855);
+  EXPECT_EQ(e.Twips(e.Text1).left, 740 + caption + 50);
+  EXPECT_EQ(e.Twips(e.Text1).width, box.width - (caption + 150) - (1455 + 150 + 1455 + 150));
   EXPECT_EQ(e.Twips(e.Command1).left, e.Twips(e.Text1).left + e.Twips(e.Text1).width + 150);
   EXPECT_EQ(e.Twips(e.Command5).left, e.Twips(e.Command1).left + 1455 + 50);
   EXPECT_EQ(e.Twips(e.Command6).top, e.Twips(e.Text3).top);  // also while Text3 is hidden
@@ -45,11 +48,17 @@ TEST_F(EditorTest, TheLayoutFollowsTheWindowSize) {
   EXPECT_EQ(e.Twips(e.txtAttributeValue).width, attribs.width - 250);
   EXPECT_EQ(e.Twips(e.Text2).width, e.Twips(e.Frame3).width - 250);
   EXPECT_EQ(e.Twips(e.txtCharacters).width, e.Twips(e.fraChars).width - 1000);
-  // The route list page keeps its design size, and the pixels follow the twips.
+  // The route list page keeps its design size where the tab control has room for it; a
+  // lower one gets the frame and the grid shortened to fit (the design's own tab control
+  // is lower than the frame), and the pixels follow the twips.
   EXPECT_EQ(e.Twips(e.Frame5).width, 14295);
-  EXPECT_EQ(e.Twips(e.Frame5).height, 9735);
+  EXPECT_EQ(e.Twips(e.Frame5).height, tab.height - 600 - 60);
   EXPECT_EQ(e.Twips(e.VSFG1).left, 480);
+  EXPECT_EQ(e.Twips(e.VSFG1).height, e.Twips(e.Frame5).height - 840 - 120);
+  e.resize(1000, 900);  // room for the design size
+  EXPECT_EQ(e.Twips(e.Frame5).height, 9735);
   EXPECT_EQ(e.Twips(e.VSFG1).height, 8775);
+  e.resize(1000, 700);
   EXPECT_EQ(e.RichTextBox1->geometry(), QRect(740 / 15, 1350 / 15, qRound(box.width / 15), qRound(box.height / 15)));
 }
 

@@ -81,7 +81,7 @@ const MenuRow kMenu[] = {
     {"mnuTools", "mnuIdent", "Identify Object", "", kShown, 282, false},
     {"mnuTools", "mnuUUID", "Generate GUID/UUID", "", kShown, 367, true},
 
-    {"mnuLists", "mnuAE", "Asset Editor", "", kShown, 369, false},
+    {"mnuLists", "mnuAE", "Asset Editor", "", kShown, 369, true},
     {"mnuLists", "mnuAPEdit", "AP Assets Editor", "", kShown, 0, false},
     {"mnuLists", "mnuCnt", "Content Editor", "", kShown, 0, false},
     {"mnuLists", "mnuAPCont", "AP Content Editor", "", kShown, 0, false},

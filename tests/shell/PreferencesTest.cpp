@@ -137,3 +137,29 @@ TEST(Preferences, AFileThatCannotBeWrittenRaisesAndKeepsTheValues) {
   }
   EXPECT_TRUE(DontAskOnExit);
 }
+
+// The converter choice is a 32nd value: a file of 31 values reads and writes as before
+// (native converter), a chosen converter program is kept after them.
+TEST(Preferences, ConverterChoiceFollowsTheOriginalValues) {
+  TempFolders t;
+  ResetSharedState();
+  TempFolders::WriteFile(FileIn(t), kFile);
+  ReadPreferences(Preference14Holder::MainWindow);
+  EXPECT_EQ(ConverterChoice, "");
+  WritePreferences(Preference14Holder::MainWindow);
+  EXPECT_EQ(TempFolders::ReadFile(FileIn(t)), kFile);
+
+  for (const char* choice : {"Proton", "Wine"}) {
+    ConverterChoice = choice;
+    WritePreferences(Preference14Holder::MainWindow);
+    EXPECT_EQ(TempFolders::ReadFile(FileIn(t)), std::string(kFile) + "\"" + choice + "\"\r\n");
+    ResetSharedState();
+    ReadPreferences(Preference14Holder::MainWindow);
+    EXPECT_EQ(ConverterChoice, choice);
+    EXPECT_EQ(ListWindowLeft, 15);
+  }
+  ConverterChoice = "Native";
+  WritePreferences(Preference14Holder::MainWindow);
+  EXPECT_EQ(TempFolders::ReadFile(FileIn(t)), kFile);
+  ResetSharedState();
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -84,11 +86,22 @@ TEST(RouteListTab, TheIndexIsListedSortedCaseSensitivelyByName) {
 
 TEST(RouteListTab, AMissingOrMalformedIndexEndsTheLoadingQuietly) {
   RouteFixture f;
-  f.tab->ShowRoutePage();  // no index file: no rows, no message
+  f.tab->ShowRoutePage();  // no index file: no rows, no message box
   EXPECT_EQ(f.c.VSFG1->Rows(), 1);
+  // The empty grid says why it is empty.
+  ASSERT_NE(f.tab->EmptyNote(), nullptr);
+  EXPECT_FALSE(f.tab->EmptyNote()->isHidden());
+  const std::string note = cp1252::FromQString(f.tab->EmptyNote()->text());
+  EXPECT_NE(note.find("no route list yet"), std::string::npos) << note;
+  EXPECT_NE(note.find(paths::DisplayText(f.folders.Program() + "\\Reports\\RouteIndex.csv")), std::string::npos)
+      << note;
+  f.WriteIndex("");
+  f.tab->ShowRoutePage();
+  EXPECT_NE(cp1252::FromQString(f.tab->EmptyNote()->text()).find("lists no routes"), std::string::npos);
   f.WriteIndex("b-folder,B route\r\na-folder");  // the last record lacks its name
   f.tab->ShowRoutePage();
   EXPECT_EQ(f.Column(0), (Names{"B route"}));
+  EXPECT_TRUE(f.tab->EmptyNote()->isHidden());
 }
 
 TEST(RouteListTab, AChosenFileOpensWithTheOpenerOfItsKind) {
@@ -128,9 +141,19 @@ TEST(RouteListTab, AChosenFileOpensWithTheOpenerOfItsKind) {
 TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
   RouteFixture f;
   {
+    // An empty list: the user is told why, and no dialog opens.
+    ui::Script script;
+    script.Answer(ui::vbOK, "no route list yet");
+    f.tab->Command8_Click();
+  }
+  EXPECT_EQ(f.calls, "");
+  f.WriteIndex("Folder1,One\r\n");
+  f.tab->ShowRoutePage();
+  f.c.VSFG1->Select(1, 0);
+  {
     ui::Script script;
     script.File("");
-    f.tab->Command8_Click();  // no route selected, dialog cancelled
+    f.tab->Command8_Click();  // dialog cancelled
   }
   EXPECT_EQ(f.calls, "page;");
   EXPECT_EQ(CurrentFile, "");
@@ -138,6 +161,8 @@ TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
   RouteListActions failing;
   failing.openXmlFile = [] { throw RuntimeError(53); };
   RouteListTab other(f.c, failing);
+  other.ShowRoutePage();
+  f.c.VSFG1->Select(1, 0);
   {
     ui::Script script;
     script.File("Z:\\x\\a.xml").Answer(ui::vbOK, "File not found");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/frmAssets.h"
 #include "foundation/RegAPI.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -22,7 +23,6 @@
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
 #include "shell/frmEmail.h"
-#include "shell/frmPreload.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ class Settings : public EditorTest {
  protected:
   void SetUp() override {
     StandardProgram();
+    std::filesystem::create_directories(Sim() / "Assets");  // the asset editor opens there
     StartEditor();
   }
   void TearDown() override {
@@ -91,7 +92,7 @@ TEST_F(Settings, LaunchersOfBuiltWindowsOpenThem) {
       {"mnuTime", [] { return ui::OpenWindow<dlgTime>(); }, false, "mnuTime_Click"},
       {"mnuUUID", [] { return ui::OpenWindow<dlgGUID>(); }, false, ""},
       {"mnuEmail", [] { return ui::OpenWindow<frmEmail>(); }, false, ""},
-      {"mnuQDPreload", [] { return ui::OpenWindow<frmPreload>(); }, false, ""},
+      {"mnuAE", [] { return ui::OpenWindow<frmAssets>(); }, false, "mnuAE_Click"},
       {"mnuPaths", [] { return ui::OpenWindow<dlgOptions>(); }, true, "mnuPaths_Click"},
   };
   for (const LaunchCase& c : cases) {
@@ -131,9 +132,21 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].kind, ui::PromptKind::OpenFile);
   }
-  ASSERT_TRUE(frmReport::IsLoaded());
+  Settle();
+  EXPECT_FALSE(frmReport::IsLoaded()) << "a cancelled report leaves no empty window";
   EXPECT_FALSE(OpenSavedReport) << "the window's load takes the mode value";
   EXPECT_EQ(CurrentProcedureName, "mnuTxt_Click");
+
+  const std::filesystem::path saved = Program() / "Reports" / "Saved.txt";
+  TempFolders::WriteFile(saved, "A saved report\r\n");
+  {
+    ui::Script script;
+    script.File(Internal(saved));
+    Click("mnuTxt");
+  }
+  ASSERT_TRUE(frmReport::IsLoaded());
+  EXPECT_TRUE(frmReport::Instance()->isVisible());
+  EXPECT_EQ(frmReport::Instance()->Text(), "A saved report\r\n");
   {
     ui::Script script;  // no prompt may appear
     Click("mnuTxt");
@@ -147,7 +160,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuAP", "mnuFindMult", "mnuTgpcdx", "mnuDelRoute", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
-                            "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAE", "mnuAPEdit", "mnuCnt",
+                            "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
@@ -183,6 +196,12 @@ TEST_F(Settings, ProgramChoosersStoreTheChosenFileAndKeepItWhenCancelled) {
       ASSERT_EQ(script.Shown().size(), 1u);
       EXPECT_EQ(script.Shown()[0].kind, ui::PromptKind::OpenFile);
       EXPECT_EQ(script.Shown()[0].text, c.title);
+      EXPECT_EQ(script.Shown()[0].start, "Z:\\old\\program.exe");
+#ifndef _WIN32
+      // Programs here need not end in ".exe": the chooser lists executable files.
+      EXPECT_TRUE(script.Shown()[0].executablesOnly);
+      EXPECT_EQ(script.Shown()[0].filter.find("exe"), std::string::npos);
+#endif
     }
     EXPECT_EQ(*c.value, "Z:\\opt\\tool.exe");
     {
@@ -193,6 +212,31 @@ TEST_F(Settings, ProgramChoosersStoreTheChosenFileAndKeepItWhenCancelled) {
     EXPECT_EQ(*c.value, "Z:\\opt\\tool.exe") << "a cancelled chooser keeps the program";
     EXPECT_FALSE(PreferencesFileExists()) << "the choosers write no preferences";
   }
+}
+
+// The PreLoad folder is picked in the platform's folder dialog, starting in the
+// simulator's Assets folder (or the folder chosen before); Cancel keeps the setting.
+TEST_F(Settings, PreloadFolderIsPickedInTheFolderDialogAndCancelKeepsIt) {
+  PreloadFolder.clear();
+  const std::string chosen = SimulatorPath + "\\Assets\\Me\\QD";
+  {
+    ui::Script script;
+    script.Folder(chosen);
+    Click("mnuQDPreload");
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].kind, ui::PromptKind::Folder);
+    EXPECT_EQ(script.Shown()[0].text, "Select your PreLoad folder");
+    EXPECT_EQ(script.Shown()[0].start, SimulatorPath + "\\Assets");
+  }
+  EXPECT_EQ(PreloadFolder, chosen);
+  {
+    ui::Script script;
+    script.Folder("");
+    Click("mnuQDPreload");
+    EXPECT_EQ(script.Shown()[0].start, chosen);
+  }
+  EXPECT_EQ(PreloadFolder, chosen) << "Cancel keeps the folder";
+  EXPECT_FALSE(PreferencesFileExists()) << "the folder reaches the file with the next writer";
 }
 
 TEST_F(Settings, SimulatorPathTakesTheChosenProgramsFolderAndKeepsItWhenCancelled) {
@@ -307,6 +351,18 @@ TEST_F(Settings, HelpContentsNeedsAReaderAndOpensTheBuiltHelpDocument) {
   std::vector<std::string> started;
   frmEditor::RunHelpReader = [&](const std::string& commandLine) { started.push_back(commandLine); };
   PdfReaderPath.clear();
+  // With no reader chosen the desktop's application for PDF files opens the guide;
+  // only when the desktop has none is the user told to choose a reader.
+  std::vector<QUrl> opened;
+  bool desktopOpens = true;
+  SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return desktopOpens;
+  });
+  Click("mnuContents");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(paths::ToNativeQ(folders_.Program() + "\\Veldane_Help.pdf")));
+  desktopOpens = false;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Before you can read Help files, you must set up the path\r\n"
@@ -314,6 +370,7 @@ TEST_F(Settings, HelpContentsNeedsAReaderAndOpensTheBuiltHelpDocument) {
     Click("mnuContents");
     EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
   }
+  EXPECT_EQ(opened.size(), 2u);
   EXPECT_TRUE(started.empty());
 
   PdfReaderPath = "Z:\\usr\\bin\\reader";

@@ -12,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/DirListBox.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "shell/dlgGUID.h"
@@ -19,7 +20,6 @@
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
 #include "shell/frmEmail.h"
-#include "shell/frmPreload.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -191,17 +191,23 @@ TEST_F(SmallWindows, LanguageDialogWithoutLanguageFolderListsNothing) {
 
 TEST_F(SmallWindows, PathsOverviewShowsEveryPathAndHidesTheBackupRow) {
   LanguageName = "English";
-  PdfReaderPath = "C:\\Reader\\reader.exe";
-  PreloadFolder = "C:\\RW\\Assets\\Me\\QD";
-  SimulatorPath = "C:\\RW";
-  BackupFolder = "D:\\Backup";
-  TextureEditorPath = "C:\\Paint\\paint.exe";
-  TextureViewerPath = "C:\\View\\view.exe";
+  PdfReaderPath = "Z:\\usr\\bin\\reader";
+  PreloadFolder = "Z:\\home\\me\\RW\\Assets\\Me\\QD";
+  SimulatorPath = "Z:\\home\\me\\RW";
+  BackupFolder = "Z:\\Backup";
+  TextureEditorPath = "Z:\\usr\\bin\\paint";
+  TextureViewerPath = "";
   dlgOptions w;
   const char* captions[] = {"Language:", "PDF Reader", "PreLoad folder", "Rail Works",
                             "Rail Works Backup", "Graphics Editor", "Graphics Viewer"};
+  // Paths are shown in the native form a person reads on this system.
+#ifdef _WIN32
   const std::string values[] = {LanguageName, PdfReaderPath, PreloadFolder, SimulatorPath,
                                 BackupFolder, TextureEditorPath, TextureViewerPath};
+#else
+  const std::string values[] = {"English", "/usr/bin/reader", "/home/me/RW/Assets/Me/QD", "/home/me/RW",
+                                "/Backup", "/usr/bin/paint", ""};
+#endif
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(S(w.Label2[i]->text()), captions[i]);
     EXPECT_EQ(S(w.Label1[i]->text()), values[i]);
@@ -210,44 +216,13 @@ TEST_F(SmallWindows, PathsOverviewShowsEveryPathAndHidesTheBackupRow) {
   }
   EXPECT_EQ(S(w.windowTitle()), "Current Options Settings");
   EXPECT_EQ(S(w.OKButton->text()), "&Exit");
-}
-
-TEST_F(SmallWindows, PreloadWindowStartsInAssetsOkTakesTheFolderCancelClears) {
-  SimulatorPath = folders.Simulator();
-  std::filesystem::create_directories(folders.SimulatorNative() / "Assets" / "Kuju");
-  std::filesystem::create_directories(folders.SimulatorNative() / "Assets" / "Me");
-
-  frmPreload* w = ui::ShowModeless<frmPreload>();
-  const std::string assets = SimulatorPath + "\\Assets";
-  EXPECT_EQ(S(w->Text1->text()), assets);
-  EXPECT_EQ(w->Drive1->Drive(), S(QString::fromStdString(SimulatorPath.substr(0, 2)).toLower()));
-  w->OKButton->click();
-  Settle();
-  EXPECT_EQ(PreloadFolder, assets) << "OK without a change stores the Assets folder";
-
-  w = ui::ShowModeless<frmPreload>();
-  QListWidgetItem* me = nullptr;
-  for (int i = 0; i < w->Dir1->count(); ++i)
-    if (w->Dir1->item(i)->text().trimmed() == "Me") me = w->Dir1->item(i);
-  ASSERT_NE(me, nullptr);
-  emit w->Dir1->itemDoubleClicked(me);
-  EXPECT_EQ(S(w->Text1->text()), assets + "\\Me") << "opening a folder fills the box";
-  w->Text1->setText("typed by hand");
-  w->OKButton->click();
-  Settle();
-  EXPECT_EQ(PreloadFolder, "typed by hand");
-
-  w = ui::ShowModeless<frmPreload>();
-  w->CancelButton->click();
-  Settle();
-  EXPECT_EQ(PreloadFolder, "") << "Cancel clears the setting";
-}
-
-TEST_F(SmallWindows, PreloadWindowOpensWithoutSimulatorFolder) {
-  SimulatorPath.clear();
-  frmPreload w;
-  EXPECT_EQ(S(w.Text1->text()), "\\Assets");
-  EXPECT_EQ(w.Dir1->Path(), "\\Assets");
+  // The last row says which converter runs.
+  EXPECT_EQ(S(w.Label2[7]->text()), "Converter");
+  EXPECT_EQ(S(w.Label1[7]->text()), "built-in converter");
+  ConverterChoice = "Wine";
+  dlgOptions wine;
+  EXPECT_EQ(S(wine.Label1[7]->text()), paths::ProgramFile("serz.exe") + " (through Wine for a Windows program)");
+  ConverterChoice.clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Start window, main window start-up and shutdown, driven on the real windows.
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
@@ -346,4 +347,38 @@ TEST_F(EditorTest, TheSimulatorPathCommandStoresANewFolderAndACancelKeepsTheOldO
     e.mnuRWPath_Click();
   }
   EXPECT_EQ(SimulatorPath, Internal(other));
+}
+
+// Escape on the start window is its OK: at program start it goes on to the main window
+// (the program never ends with no window); as the About box it just closes the box.
+TEST_F(EditorTest, EscapeOnTheStartWindowActsAsItsOk) {
+  StandardProgram();
+  frmAbout::ShowAtStart();
+  frmAbout* about = frmAbout::Existing();
+  ASSERT_NE(about, nullptr);
+  about->Check1->setChecked(true);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(about, &escape);
+  EXPECT_EQ(frmAbout::Existing(), nullptr);
+  frmEditor* e = frmEditor::Existing();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_TRUE(SkipStartWindow);  // the box's state is taken as OK takes it
+
+  bool escaped = false;
+  QTimer::singleShot(0, [&] {
+    frmAbout* box = frmAbout::Existing();
+    ASSERT_NE(box, nullptr);
+    box->Check1->setChecked(false);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &key);
+    escaped = true;
+  });
+  e->Entry("mnuAbout")->trigger();
+  EXPECT_TRUE(escaped);
+  EXPECT_EQ(frmAbout::Existing(), nullptr);
+  EXPECT_FALSE(AboutFromMenu);
+  EXPECT_FALSE(SkipStartWindow);
+  EXPECT_EQ(frmEditor::Existing(), e);
+  EXPECT_TRUE(e->isVisible());
 }

@@ -73,9 +73,11 @@ TEST(SyntaxColouring, TagsAttributesElementTextAndCommentsGetTheirColours) {
   const int t = static_cast<int>(box.toPlainText().indexOf(">t<")) + 1;
   EXPECT_EQ(ColourAt(box, t), kBlack);
   EXPECT_EQ(ColourAt(box, t + 1), kBlue);
+  // Colouring changes the colour only, never the font or its size.
   QTextCursor c(box.document());
   c.setPosition(1);
-  EXPECT_EQ(c.charFormat().fontPointSize(), 11);
+  EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::FontPointSize));
+  EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::FontFamilies));
 }
 
 TEST(SyntaxColouring, SeveralCommentsAreMatchedEachOnTheirOwn) {
@@ -133,7 +135,7 @@ TEST(SyntaxColouring, TheButtonColoursAndMakesPlainBothBoxes) {
     QTextCursor c(box->document());
     c.setPosition(2);
     EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::ForegroundBrush));
-    EXPECT_EQ(c.charFormat().fontPointSize(), 11);
+    EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::FontPointSize));
   }
   EXPECT_EQ(box1.toPlainText(), "<a b=\"c\">d</a>");
 
@@ -198,4 +200,30 @@ TEST(SyntaxColouring, AColouredSelectionLeavesTheRestAsItWas) {
   // The selection stands on the coloured range.
   EXPECT_EQ(box.textCursor().selectionStart(), 11);
   EXPECT_EQ(box.textCursor().selectionEnd(), 21);
+}
+
+// The user's font survives Highlight XML and Remove Highlight: the text is shown at the
+// box's font size before, while and after it is coloured.
+TEST(SyntaxColouring, HighlightingKeepsTheFontTheUserChose) {
+  LoadCaptions();
+  QPushButton command1(cp1252::ToQString(LanguageText(62)));
+  QTextEdit box;
+  QFont chosen("DejaVu Sans Mono");
+  chosen.setPointSizeF(14.5);
+  box.setFont(chosen);
+  box.setPlainText("<a b=\"c\">d</a>");
+  auto shownSize = [&](int at) {
+    QTextCursor c(box.document());
+    c.setPosition(at);
+    // What is drawn: the text's own font properties over the box's font.
+    return c.charFormat().font().resolve(box.document()->defaultFont()).pointSizeF();
+  };
+  const double before = shownSize(2);
+  EXPECT_NEAR(before, 14.5, 0.5);
+  syntax::ToggleHighlight(&command1, "Z:\\data\\file.xml", false, &box, nullptr, syntax::kHighlightColours);
+  EXPECT_EQ(ColourAt(box, 0), kBlue);
+  EXPECT_DOUBLE_EQ(shownSize(2), before);
+  syntax::ToggleHighlight(&command1, "Z:\\data\\file.xml", false, &box, nullptr, syntax::kHighlightColours);
+  EXPECT_DOUBLE_EQ(shownSize(2), before);
+  EXPECT_EQ(box.font().pointSizeF(), 14.5);
 }

@@ -250,6 +250,9 @@ TEST(XmlTreeTab, FindAllMarksEveryMatchAndKeepsEarlierMarks) {
   f.tab->Command3_Click();
   EXPECT_EQ(f.Bold(), (std::vector<std::string>{"nod4", "nod6"}));
   EXPECT_EQ(f.Current(), "nod6");
+  // The detail boxes show the item that stays selected.
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod6");
+  EXPECT_EQ(f.c.txtCharacters->toPlainText(), "Coach");
   f.c.Text2->setText("wagons");
   f.tab->Command3_Click();
   EXPECT_EQ(f.Bold(), (std::vector<std::string>{"nod4", "nod6", "nod7"}));

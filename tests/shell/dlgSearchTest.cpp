@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <map>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -151,4 +153,14 @@ TEST(dlgSearch, CloseUnloadsTheDialog) {
   f.dialog->OKButton_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(f.dialog.isNull());
+}
+
+TEST(dlgSearch, TheSearchAndReplaceBoxesHaveTheirLabels) {
+  SearchFixture f("x");
+  const QList<QLabel*> labels = f.dialog->findChildren<QLabel*>();
+  std::map<QWidget*, QString> captionOf;
+  for (QLabel* l : labels)
+    if (l->buddy()) captionOf[l->buddy()] = l->text();
+  EXPECT_EQ(captionOf[f.dialog->Text2], "Find what:");
+  EXPECT_EQ(captionOf[f.dialog->Text3], "Replace with:");
 }

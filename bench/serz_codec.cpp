@@ -1,0 +1,119 @@
+// Times the native SERZ codec on a generated scenario-like binary of about 10 MB (the
+// size in MB may be given as the first argument): binary → XML and XML → binary
+// in-process, beside `gzip -dc` and `gzip -6` of the same XML as the anchor.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/SerzCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Entities as in a scenario file: a matrix of singles, floats with their exact bits,
+// integers, strings, ids, nil pointers and now and then a blob.
+std::string GenerateXml(std::size_t targetBinaryBytes) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                    "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"1\">\r\n";
+  unsigned n = 0;
+  char buf[512];
+  const std::size_t entities = targetBinaryBytes / 54;  // about 54 bytes of binary each
+  for (; n < entities; ++n) {
+    const float x = static_cast<float>(n % 1000) * 0.37f, y = static_cast<float>(n % 77) * -1.25f;
+    double wx = x;
+    unsigned char b[8];
+    std::memcpy(b, &wx, 8);
+    std::snprintf(buf, sizeof buf,
+                  "\t<cDynamicEntity d:id=\"%u\">\r\n"
+                  "\t\t<Name d:type=\"cDeltaString\">Entity %u &amp; co</Name>\r\n"
+                  "\t\t<Flipped d:type=\"bool\">%u</Flipped>\r\n"
+                  "\t\t<Height d:type=\"sFloat32\" d:alt_encoding=\"%02X%02X%02X%02X%02X%02X%02X%02X\" d:precision=\"string\">%g</Height>\r\n"
+                  "\t\t<Count d:type=\"sInt32\">%d</Count>\r\n"
+                  "\t\t<RXAxis d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">%.7f %.7f 0.0000000 1.0000000</RXAxis>\r\n"
+                  "\t\t<Driver><d:nil/></Driver>\r\n"
+                  "\t</cDynamicEntity>\r\n",
+                  n + 1000, n % 2000, n & 1, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], wx,
+                  static_cast<int>(n * 7919) - 5000000, static_cast<double>(x), static_cast<double>(y));
+    xml += buf;
+    if (n % 500 == 0) xml += "\t<d:blob d:size=\"8\">0011223344556677</d:blob>\r\n";
+  }
+  xml += "</cRecordSet>\r\n";
+  return xml;
+}
+
+// Takes the XML as the decoder streams it (as gzip -dc's output goes to /dev/null),
+// keeping a copy only when asked.
+class CountingSink : public serz::Sink {
+ public:
+  void Write(std::string_view bytes) override {
+    size += bytes.size();
+    if (keep) text.append(bytes);
+  }
+  std::size_t size = 0;
+  bool keep = false;
+  std::string text;
+};
+
+double Seconds(const std::chrono::steady_clock::time_point& since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double TimeCommand(const std::string& command) {
+  const auto t = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return Seconds(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double mb = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const std::string xml = GenerateXml(static_cast<std::size_t>(mb * 1e6));
+  const std::string binary = serz::Encode(xml);
+  const double binMb = static_cast<double>(binary.size()) / 1e6;
+  const double xmlMb = static_cast<double>(xml.size()) / 1e6;
+  std::printf("binary %.1f MB, its XML %.1f MB\n", binMb, xmlMb);
+
+  double decode = 1e9, encode = 1e9;
+  const std::string decoded = serz::Decode(binary);
+  for (int run = 0; run < 3; ++run) {
+    CountingSink sink;
+    auto t = std::chrono::steady_clock::now();
+    serz::DecodeTo(binary, sink);
+    decode = std::min(decode, Seconds(t));
+    if (sink.size != decoded.size()) {
+      std::fprintf(stderr, "decoded sizes differ\n");
+      return 1;
+    }
+    t = std::chrono::steady_clock::now();
+    const std::string again = serz::Encode(decoded);
+    encode = std::min(encode, Seconds(t));
+    if (again != binary) {
+      std::fprintf(stderr, "round trip differs\n");
+      return 1;
+    }
+  }
+
+  const fs::path folder = fs::temp_directory_path() / "veldane_bench_serz";
+  fs::create_directories(folder);
+  const fs::path xmlFile = folder / "scenario.xml";
+  std::ofstream(xmlFile, std::ios::binary) << decoded;
+  const std::string q = "\"" + xmlFile.string() + "\"";
+  const double gzip = TimeCommand("gzip -6 -c " + q + " > " + q + ".gz");
+  const double gunzip = TimeCommand("gzip -dc " + q + ".gz > /dev/null");
+  fs::remove_all(folder);
+
+  std::printf("binary -> XML (native decode): %.3f s  %.1f MB/s of binary  %.1f MB/s of XML\n", decode,
+              binMb / decode, xmlMb / decode);
+  std::printf("XML -> binary (native encode): %.3f s  %.1f MB/s of binary  %.1f MB/s of XML\n", encode,
+              binMb / encode, xmlMb / encode);
+  std::printf("gzip -dc of the XML's .gz:     %.3f s  %.1f MB/s of XML\n", gunzip, xmlMb / gunzip);
+  std::printf("gzip -6 of the XML:            %.3f s  %.1f MB/s of XML\n", gzip, xmlMb / gzip);
+  std::printf("decode goal 50 MB/s of binary: %s\n", binMb / decode >= 50 ? "met" : "NOT met");
+  return 0;
+}

@@ -1,0 +1,289 @@
+#include "assets/AssetScan.h"
+
+#include "assets/AssetText.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+namespace assets {
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+
+bool Holds(const std::string& text, const std::string& word) {
+  return !word.empty() && vb::InStr(1, text, word, vb::Compare::Text) > 0;
+}
+
+long FindNoCase(long start, const std::string& text, const std::string& word) {
+  return vb::InStr(start, text, word, vb::Compare::Text);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (a.empty() || FindNoCase(1, a, b) == 1);
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && SameNoCase(text.substr(text.size() - end.size()), end);
+}
+
+// The words that "Rolling stock only" excludes, in the order they are tested.
+const char* const kExcludedWords[] = {
+    "scenery\\", "Network\\", "RailSimulatorCore", "Station", "Weather\\", "Markers", "Audio",
+    "Lights\\", "Particles", "TimeOfDay", "TemplateRoutes", "System\\", "LevelCrossings",
+    "Procedural", "Environment", "Bogeys", "Bogies", "Camera", "Wheels", "\\Simulation",
+    "Foliage", "CabView", "Number", "Texture", "SignalBox", "icepak", "Bridge", "\\farm",
+    "\\Churches", "\\Industrial", "\\Misc\\", "\\Bahnhof", "\\Bahnsteige", "\\Bruecke",
+    "\\Fremdes", "Gantry", "\\Haus", "\\Lampen", "\\Schilder", "\\Signal", "\\Stellwerke",
+    "\\Strassen", "\\Sign", "\\Crew", "\\Lights", "\\Objekte", "Fragment", "Consist", "\\Clock"};
+static_assert(sizeof kExcludedWords / sizeof *kExcludedWords == 49);
+
+void Report(const RuntimeError& e) { ReportError(kModule, CurrentProcedureName, e.Number(), e.Description()); }
+
+// The start (0-based) of the part after the first whole folder named `folder`, or npos.
+size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = fullPath.find('\\', start);
+    if (end == std::string::npos) return std::string::npos;  // the last name is the file
+    if (SameNoCase(fullPath.substr(start, end - start), folder)) return end + 1;
+    start = end + 1;
+  }
+}
+
+// One of the display-name elements; empty when absent or unreadable.
+std::string ReadLocalisedName(const std::string& xml, const std::string& language) {
+  if (language.empty()) return {};
+  const long open = FindNoCase(1, xml, "<" + language);
+  if (open == 0) return {};
+  try {
+    const long gt = vb::InStr(open, xml, ">");
+    const long close = vb::InStr(gt, xml, "</");  // error 5 when there is no ">"
+    if (close == 0) throw RuntimeError(5);
+    std::string name = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
+    DecodeXmlTextInPlace(name);
+    return name;
+  } catch (const RuntimeError& e) {
+    Report(e);
+    return {};
+  }
+}
+
+std::string JoinRow(const AssetPathParts& parts, const std::string& name, const std::string& inScene,
+                    const std::string& category, const std::string& blueprint, int32_t index) {
+  return parts.provider + '\t' + parts.product + '\t' + parts.path + '\t' + name + '\t' + inScene + '\t' +
+         category + '\t' + blueprint + '\t' + std::to_string(index);
+}
+
+void Pump(const ScanHooks& hooks) {
+  if (hooks.doEvents) hooks.doEvents();
+}
+
+// Any file that is not converted: provider, product, path and the running number.
+void PlainRow(frmAssetsState& state, const ScanHooks& hooks, const std::string& fullPath,
+              const std::string& fileName) {
+  ++state.lngItemCount;
+  const AssetPathParts parts = SplitAssetPath(fullPath, false, SimulatorPath);
+  if (parts.result == AssetPathParts::NotInAssetTree) return;  // no asset key to list
+  if (parts.result == AssetPathParts::NoProductFolder) {
+    if (hooks.invalidFile) hooks.invalidFile(fileName);
+    return;
+  }
+  if (hooks.addRow) hooks.addRow(JoinRow(parts, "", "", "", "", state.lngItemCount));
+  Pump(hooks);
+}
+
+void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::string& fullPath,
+                  const std::string& fileName, bool quickDrive) {
+  const AssetPathParts parts = SplitAssetPath(fullPath, true, SimulatorPath);
+  if (parts.result == AssetPathParts::NotInAssetTree) return;
+  if (parts.result == AssetPathParts::NoProductFolder) {
+    if (hooks.invalidFile) hooks.invalidFile(fileName);
+    return;
+  }
+  state.blnUnderContent = parts.underContent;
+  const std::string xml = hooks.convert ? hooks.convert(fullPath, fileName) : ConvertBlueprint(fullPath, fileName);
+  if (!quickDrive) Pump(hooks);
+  if (xml.empty()) return;  // the converter failed or wrote nothing
+
+  const bool reskin = Holds(xml, "<cReskinBlueprint>");
+  if (state.blnRollingStockOnly && !Holds(xml, "<RailVehicle") && !reskin) return;
+
+  std::string name;
+  GetName(xml, name, LanguageName);
+  if (!quickDrive && name == "No Name") return;
+  std::string shown;
+  for (char c : name)
+    if (c != ',') shown += c;
+
+  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
+  const std::string blueprintClass = BlueprintClass(xml);
+  Classification c = Classify(xml);
+  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
+
+  if (!quickDrive && SameNoCase(CategoryFilter, "Freight")) CategoryFilter = "Freight Wagon";
+  // A blueprint whose category is empty is listed while no category is asked for.
+  if (!CategoryFilter.empty() && !SameNoCase(CategoryFilter, c.category)) return;
+  if (c.inScene.empty()) c.inScene = "No";
+
+  ++state.lngItemCount;
+  const std::string row = JoinRow(parts, shown, c.inScene, c.category, blueprintClass, state.lngItemCount);
+  if (Holds(row, "\\Simulation")) return;  // simulation blueprints are parts of another
+  if (hooks.addRow) hooks.addRow(row);
+  Pump(hooks);
+}
+
+bool IsBlueprintFile(const frmAssetsState& state, const std::string& fileName) {
+  return EndsWithNoCase(fileName, ".bin") && state.blnConvertBin && !state.blnZeroLengthScan;
+}
+
+}  // namespace
+
+bool HoldsExcludedWord(const std::string& fullPath, bool quickDriveList) {
+  const size_t count = quickDriveList ? 26 : 49;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string word = quickDriveList && i == 3 ? "Stations" : kExcludedWords[i];
+    if (Holds(fullPath, word)) return true;
+  }
+  return false;
+}
+
+bool InDefaultRollingStockFolder(const std::string& fullPath) {
+  if (!Holds(fullPath, "RailVehicles")) return false;
+  for (const char* folder : {"\\Engine\\", "\\Tender\\", "\\Freight\\", "\\Passenger\\"})
+    if (Holds(fullPath, folder)) return true;
+  return false;
+}
+
+AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent, const std::string& simulatorPath) {
+  AssetPathParts parts;
+  size_t start = std::string::npos;
+  if (!simulatorPath.empty()) {
+    const std::string own = simulatorPath + "\\Assets\\";
+    if (fullPath.size() > own.size() && SameNoCase(fullPath.substr(0, own.size()), own)) start = own.size();
+  }
+  if (start == std::string::npos) start = AfterWholeFolder(fullPath, "Assets");
+  if (start == std::string::npos && allowContent) {
+    start = AfterWholeFolder(fullPath, "Content");
+    parts.underContent = start != std::string::npos;
+  }
+  if (start == std::string::npos) return parts;
+  parts.result = AssetPathParts::NoProductFolder;
+  const size_t providerEnd = fullPath.find('\\', start);
+  if (providerEnd == std::string::npos) return parts;
+  const size_t productEnd = fullPath.find('\\', providerEnd + 1);
+  if (productEnd == std::string::npos) return parts;
+  parts.provider = fullPath.substr(start, providerEnd - start);
+  parts.product = fullPath.substr(providerEnd + 1, productEnd - providerEnd - 1);
+  parts.path = fullPath.substr(productEnd + 1);
+  parts.result = AssetPathParts::Ok;
+  return parts;
+}
+
+void GetName(const std::string& xml, std::string& name, const std::string& language) {
+  CurrentProcedureName = "GetName";
+  name = ReadLocalisedName(xml, language);
+  if (name.empty()) name = ReadLocalisedName(xml, "English");
+  if (name.empty()) name = "No Name";
+}
+
+std::string BlueprintClass(const std::string& xml) {
+  const long blueprint = FindNoCase(1, xml, "<Blueprint>");
+  const long open = FindNoCase(blueprint + 5, xml, "<c");
+  if (open == 0) return {};
+  const long close = vb::InStr(open, xml, ">");
+  if (close == 0) return {};
+  return xml.substr(static_cast<size_t>(open + 1), static_cast<size_t>(close - open - 2));
+}
+
+Classification Classify(const std::string& xml) {
+  Classification c;
+  if (const long at = FindNoCase(1, xml, "<Category")) {
+    int32_t position = static_cast<int32_t>(at);
+    std::string value;
+    GetDetail(xml, position, "Category", value);
+    if (!value.empty() && value[0] == 'e') value.erase(0, 1);
+    c.category = value;
+  } else if (const long engine = FindNoCase(1, xml, "<EngineType")) {
+    int32_t position = static_cast<int32_t>(engine);
+    std::string value;
+    GetDetail(xml, position, "EngineType", value);
+    c = {value, "Yes", true};
+  } else if (Holds(xml, "<cWagonBlueprint")) {
+    c = {Holds(xml, "Passenger") ? "Passenger" : "Freight Wagon", "Yes", true};
+  } else if (Holds(xml, "<cTenderBlueprint")) {
+    c = {"Tender", "Yes", true};
+  } else if (Holds(xml, "<cTrackSectionBlueprint")) {
+    c = {"Track Section", "No", true};
+  } else if (Holds(xml, "<cRoadSectionBlueprint") || Holds(xml, "<cLoftSectionBlueprint")) {
+    c = {"Road Section", "No", true};
+  }
+  if (c.fromKind) return c;
+  if (const long at = FindNoCase(1, xml, "<ValidInScenarios")) {
+    int32_t position = static_cast<int32_t>(at);
+    std::string value;
+    GetDetail(xml, position, "ValidInScenarios", value);
+    if (SameNoCase(value, "eFalse")) c.inScene = "No";
+    else if (SameNoCase(value, "eTrue")) c.inScene = "Yes";
+    else c.inScene = value;
+  }
+  return c;
+}
+
+std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName) {
+  const std::string copy = paths::ProgramFile("TempFiles\\" + fileName);
+  const std::string xmlPath = copy.substr(0, copy.size() - 3) + "xml";
+  try {
+    fileops::CopyFile(fullPath, copy);
+  } catch (const RuntimeError& e) {
+    Report(e);  // the conversion below then fails and the file is not listed
+  }
+  // The old output is deleted first, so a failed conversion never reads an earlier
+  // file's XML of the same name.
+  if (!converter::ToXml(copy, xmlPath)) return {};
+  std::string text;
+  try {
+    ReadTextFile(xmlPath, text);
+  } catch (const RuntimeError& e) {
+    Report(e);
+    return {};
+  }
+  return text;
+}
+
+void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
+                  const std::string& folderPath) {
+  CurrentProcedureName = "SP_FileMatch";
+  const std::string fullPath = folderPath + fileName;
+  if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return;
+  if (MissingAssetsMode && !SameNoCase(fileName, state.strMissingName)) return;
+  if (EndsWithNoCase(fullPath, ".ap")) return;
+  if (state.blnRollingStockOnly) {
+    if (hooks.defaultFolders && hooks.defaultFolders()) {
+      if (!InDefaultRollingStockFolder(fullPath)) return;
+    } else if (HoldsExcludedWord(fullPath, false)) {
+      return;
+    }
+  }
+  if (IsBlueprintFile(state, fileName)) BlueprintRow(state, hooks, fullPath, fileName, false);
+  else PlainRow(state, hooks, fullPath, fileName);
+}
+
+void SQ_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
+                  const std::string& folderPath) {
+  CurrentProcedureName = "SQ_FileMatch";
+  const std::string fullPath = folderPath + fileName;
+  if (!Holds(fullPath, "PreLoad")) return;
+  if (state.blnRollingStockOnly) {
+    const bool categoryInPath = !CategoryFilter.empty() && Holds(fullPath, CategoryFilter);
+    if (!categoryInPath && HoldsExcludedWord(fullPath, true)) return;
+  }
+  if (IsBlueprintFile(state, fileName)) BlueprintRow(state, hooks, fullPath, fileName, true);
+  else PlainRow(state, hooks, fullPath, fileName);
+}
+
+}  // namespace assets

@@ -1,0 +1,753 @@
+#include "assets/frmAssets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "assets/AssetScan.h"
+#include "assets/AssetText.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/fEZPrint.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "shell/InputBlocker.h"
+
+namespace {
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+constexpr const char* kModule = "frmAssets";
+
+struct ButtonRow {
+  const char* name;
+  const char* caption;
+  int text;      // language text, 0 = the design caption stays
+  bool shown;    // at opening (the missing-assets buttons are decided by Form_Load)
+  bool built;    // its command exists
+};
+
+// Buttons in the order of their columns.
+const ButtonRow kButtons[] = {
+    {"Command1", "Add to List", 87, true, true},
+    {"Command10", "Find Zero Length Files", 292, true, true},
+    {"Command22", "List QD consists", 379, true, true},
+    {"Command11", "Load List", 373, true, false},
+    {"Command3", "Save List", 90, true, false},
+    {"Command2", "Print List", 89, true, false},
+    {"Command13", "Save Stock Index", 374, true, false},
+    {"Command5", "Clear List", 91, true, false},
+    {"Command6", "Delete Selected", 92, true, false},
+    {"Command14", "Find", 380, true, false},
+    {"Command8", "Show All", 381, true, false},
+    {"Command15", "Select All", 375, true, false},
+    {"Command16", "Unselect All", 376, true, false},
+    {"Command17", "Rename Selected Asset", 377, true, false},
+    {"Command18", "Restore", 382, true, false},
+    {"Command19", "Process Missing Assets File", 0, false, false},
+    {"Command21", "Package Missing Assets", 0, false, false},
+    {"Command9", "Display Child Entries.", 88, true, false},
+    {"Command12", " Remove Selected Child Entries.", 93, false, false},
+    {"Command7", "Correct Selected Smoke Stack", 94, false, false},
+    {"Command20", "Add LocoInformation", 378, true, false},
+    {"Command4", "&Exit", 9, true, true},
+};
+
+struct MenuRow {
+  const char* menu;  // the owning menu; nullptr for a menu of the bar
+  const char* name;
+  const char* caption;
+  int text;
+  bool shown;
+  bool built;
+};
+
+const MenuRow kMenus[] = {
+    {nullptr, "mnuFiles", "Files", 1, true, true},
+    {"mnuFiles", "mnuExit", "Exit", 9, true, true},
+    {nullptr, "mnuEditRS", "Edit Rolling Stock", 67, true, true},
+    {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, false},
+    {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, false},
+    {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, false},
+    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, false},
+    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, false},
+    {"mnuEditRS", "mnuClone", "Clone selected Asset", 74, false, false},
+    {"mnuEditRS", "mnuCloneDefault", "Clone Selected rolling-stock", 75, true, false},
+    {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, false},
+    {"mnuEditRS", "mnuPhysics", "Edit rolling stock physics (Diesel && Electric)", 76, true, false},
+    {"mnuEditRS", "mnuPhysSteam", "Edit rolling stock physics (Steam)", 77, true, false},
+    {"mnuEditRS", "mnuSlip", "Add WheelSlip to Steam Loco", 302, true, false},
+    {"mnuEditRS", "mnuUSAir", "Change US Diesel airbrake settings", 439, true, false},
+    {"mnuEditRS", "mnuCProv", "Correct Provider", 440, true, false},
+    {"mnuEditRS", "mnuLocoScript", "Add Loco Script (Diesel)", 441, true, false},
+    {"mnuEditRS", "mnuWagScript", "Add Wagon Script", 442, true, false},
+    {nullptr, "mnuEdAss", "Edit Assets", 78, true, true},
+    {"mnuEdAss", "mnuLod", "Change LODs", 79, true, false},
+    {"mnuEdAss", "mnuCategory", "Change Category", 507, true, false},
+    {"mnuEdAss", "mnuChangeName", "Change Name", 508, true, false},
+    {"mnuEdAss", "mnuCNLK", "Change Loco Name/Localized/Key", 0, true, false},
+    {"mnuEdAss", "mnuRB", "Clone for Reskin Blueprint", 509, true, false},
+    {"mnuEdAss", "mnuCloneReskin", "Clone Scenery for ReSkinning", 303, true, false},
+    {"mnuEdAss", "mnuDel", "Delete Selected", 80, true, false},
+    {"mnuEdAss", "mnuSnow", "Make Better Snow", 510, true, false},
+    {"mnuEdAss", "mnuEnglish", "Make English Only", 81, false, false},
+    {"mnuEdAss", "mnuMakeSource", "Make Equivalent Source Folder", 0, false, false},
+    {"mnuEdAss", "mnuInScene", "Use in Scenarios", 82, true, false},
+    {"mnuEdAss", "mnuZero", "Zero EmissiveAsVec", 0, true, false},
+    {nullptr, "mnuCheckStock", "Check Assets", 370, true, true},
+    {"mnuCheckStock", "mnuCheckLoco", "Check Loco for missing files", 511, true, false},
+    {"mnuCheckStock", "mnuShowFiles", "Show Files Used by Locos", 512, true, false},
+    {"mnuCheckStock", "mnuWag", "Show Files Used by Wagons", 513, true, false},
+    {"mnuCheckStock", "mnuSFA", "Show files used by Asset", 514, true, false},
+    {"mnuCheckStock", "mnuLoft", "Show files used by Lofts", 515, true, false},
+    {"mnuCheckStock", "mnuWhere", "Where is it used?", 516, true, false},
+    {nullptr, "mnuDavurevov", "Update Sounds", 371, true, true},
+    {"mnuDavurevov", "mnuMK1", "Add MK1 & Mk2a/b/c Coach Sounds", 517, true, false},
+    {"mnuDavurevov", "mnuMk2", "Add Mk2d/e/f (air cond) Coach Sounds", 518, true, false},
+    {"mnuDavurevov", "mnuMk3", "Add Mk3 Coach Sounds", 519, true, false},
+    {"mnuDavurevov", "mnuApp", "Add Appropriate Coach Sounds", 0, false, false},
+    {"mnuDavurevov", "mnuNewWag", "New Wagon Sounds", 520, true, false},
+    {"mnuDavurevov", "mnuOldH", "Old heavy wagons", 521, true, false},
+    {"mnuDavurevov", "mnuOHR", "Old Heavy Rattly", 522, true, false},
+    {"mnuDavurevov", "mnuCntrFlats", "Container Flats", 523, true, false},
+    {"mnuDavurevov", "mnu4WW", "4 Wheel Wagons", 524, true, false},
+    {"mnuDavurevov", "mnuBacn", "Change BogieAudioControlName", 525, true, false},
+    {"mnuDavurevov", "mnuSnd37", "Class 37 Sounds", 526, true, false},
+    {"mnuDavurevov", "mnuHST", "Class 43/HST Sounds", 527, true, false},
+    {"mnuDavurevov", "mnuCL47", "Class 47 Sounds", 528, true, false},
+    {nullptr, "mnuOcc", "Add Cab Occlusions", 372, true, true},
+    {"mnuOcc", "mnuAdd37", "Add Class 37 Occlusions", 545, true, false},
+    {"mnuOcc", "mnuAdd47", "Add Class 47 Occlusions", 546, true, false},
+};
+
+const char* const kColumns[] = {"Provider", "Product", "Path", "Name", "In Scene", "Category", "Blueprint", "Index"};
+const int kColumnWidths[] = {1995, 1995, 6000, 3000, 1020, 2505, 2505, 600};
+
+// The grid's font: Courier New 8.25 pt, or where it is missing a monospace font of the
+// same metrics (Liberation Mono) or any other the system has.
+QFont GridFont() {
+  const QStringList families = QFontDatabase::families();
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  for (const char* family : {"Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono", "Noto Sans Mono"}) {
+    if (families.contains(QString::fromLatin1(family))) {
+      font = QFont(QString::fromLatin1(family));
+      break;
+    }
+  }
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSizeF(8.25);
+  return font;
+}
+
+// The folder a drive's list opens on: the current folder when it lies on that drive,
+// else the drive's root.
+std::string DriveCurrentFolder(const std::string& drive) {
+  std::error_code ec;
+  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
+  if (!ec && current.size() >= drive.size() &&
+      vb::InStr(1, current.substr(0, drive.size()), drive, vb::Compare::Text) == 1)
+    return current;
+  return drive + "\\";
+}
+
+bool FolderPresent(const std::string& internal) {
+  std::error_code ec;
+  return std::filesystem::is_directory(paths::ToNative(internal), ec);
+}
+
+// Holds back the user's input while a scan walks, except for the Stop button and the
+// prompts the scan shows.
+class ScanInputBlocker : public InputBlocker {
+ public:
+  explicit ScanInputBlocker(QWidget* allowed) : allowed_(allowed) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      if (allowed_ && (widget == allowed_ || allowed_->isAncestorOf(widget))) return false;
+      if (qobject_cast<QDialog*>(widget->window())) return false;
+    } else if (watched && watched->isWindowType()) {
+      return false;  // the window hands the event on to a widget, where it is judged
+    }
+    return InputBlocker::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> allowed_;
+};
+
+}  // namespace
+
+// A running scan: busy pointer, input held back, Stop offered.
+class frmAssets::ScanScope {
+ public:
+  explicit ScanScope(frmAssets& w) : w_(w), blocker_(w.cmdStop) {
+    w_.scanning_ = true;
+    w_.stopRequested_ = false;
+    w_.cmdStop->setEnabled(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~ScanScope() {
+    QApplication::restoreOverrideCursor();
+    w_.cmdStop->setEnabled(false);
+    w_.scanning_ = false;
+  }
+  ScanScope(const ScanScope&) = delete;
+  ScanScope& operator=(const ScanScope&) = delete;
+
+ private:
+  frmAssets& w_;
+  ScanInputBlocker blocker_;
+};
+
+frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
+  setWindowTitle("Build List of Assets");
+  BuildControls();
+  BuildMenus();
+  resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
+  fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
+  QPointer<frmAssets> self(this);
+  assets::SetPointerHook([self](bool busy) {
+    if (!self) return;
+    if (busy) self->setCursor(Qt::WaitCursor);
+    else self->unsetCursor();
+  });
+  Form_Load();
+}
+
+frmAssets::~frmAssets() {
+  fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, nullptr);
+  assets::SetPointerHook(nullptr);
+}
+
+QPushButton* frmAssets::Button(const std::string& name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QAction* frmAssets::Entry(const std::string& name) const {
+  const auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+QMenu* frmAssets::MenuNamed(const std::string& name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmAssets::BuildControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* whole = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  whole->addLayout(top, 1);
+
+  // Folder picker.
+  auto* picker = new QVBoxLayout;
+  Drive1 = new ui::DriveListBox(central);
+  Dir1 = new ui::DirListBox(central);
+  Text2 = new QLineEdit(central);
+  picker->addWidget(Drive1);
+  picker->addWidget(Dir1, 1);
+  picker->addWidget(Text2);
+  top->addLayout(picker, 3);
+
+  // Pattern, category and the scan options.
+  auto* options = new QVBoxLayout;
+  Label7 = new QLabel("Filter", central);
+  Text1 = new QComboBox(central);
+  Text1->setEditable(true);
+  Text1->addItems({"*.bin", "*_WI*.TgPcDx", "*.xml", "*.cost*;*.tgt", "*.bak*"});
+  Text1->setEditText(QString());
+  Label6 = new QLabel("Category", central);
+  Text5 = new QLineEdit(central);
+  Check1 = new QCheckBox("Rolling stock only", central);
+  Check3 = new QCheckBox("Exclude PreLoad", central);
+  Check3->setChecked(true);
+  Check4 = new QCheckBox("Default folders", central);
+  Check4->setVisible(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label7, Text1, Label6, Text5, Check1, Check3, Check4})
+    options->addWidget(w);
+  options->addStretch(1);
+  top->addLayout(options, 2);
+
+  // Three columns of buttons.
+  std::array<QVBoxLayout*, 3> columns{new QVBoxLayout, new QVBoxLayout, new QVBoxLayout};
+  const std::map<std::string, int> column = {
+      {"Command1", 0}, {"Command10", 0}, {"Command22", 0}, {"Command11", 0}, {"Command3", 0}, {"Command2", 0},
+      {"Command13", 0}, {"Command5", 1}, {"Command6", 1}, {"Command14", 1}, {"Command8", 1}, {"Command15", 1},
+      {"Command16", 1}, {"Command17", 1}, {"Command18", 2}, {"Command19", 2}, {"Command21", 2},
+      {"Command9", 2}, {"Command12", 2}, {"Command7", 2}, {"Command20", 2}, {"Command4", 2}};
+  for (const ButtonRow& b : kButtons) {
+    auto* button = new QPushButton(QString::fromLatin1(b.caption), central);
+    button->setObjectName(b.name);
+    button->setVisible(b.shown);
+    button->setEnabled(b.built);
+    buttons_[b.name] = button;
+    columns[static_cast<size_t>(column.at(b.name))]->addWidget(button);
+    if (std::string(b.name) == "Command1") {
+      cmdStop = new QPushButton("Stop", central);
+      cmdStop->setObjectName("cmdStop");
+      cmdStop->setEnabled(false);
+      columns[0]->addWidget(cmdStop);
+    }
+  }
+  for (QVBoxLayout* c : columns) {
+    c->addStretch(1);
+    top->addLayout(c, 2);
+  }
+  Command1 = Button("Command1"), Command2 = Button("Command2"), Command3 = Button("Command3");
+  Command4 = Button("Command4"), Command5 = Button("Command5"), Command6 = Button("Command6");
+  Command7 = Button("Command7"), Command8 = Button("Command8"), Command9 = Button("Command9");
+  Command10 = Button("Command10"), Command11 = Button("Command11"), Command12 = Button("Command12");
+  Command13 = Button("Command13"), Command14 = Button("Command14"), Command15 = Button("Command15");
+  Command16 = Button("Command16"), Command17 = Button("Command17"), Command18 = Button("Command18");
+  Command19 = Button("Command19"), Command20 = Button("Command20"), Command21 = Button("Command21");
+  Command22 = Button("Command22");
+
+  // Hide-column boxes, counts and the level-of-detail boxes.
+  auto* side = new QVBoxLayout;
+  Frame1 = new QGroupBox("Hide Columns", central);
+  auto* frameGrid = new QGridLayout(Frame1);
+  for (int i = 0; i < 8; ++i) {
+    Check2[static_cast<size_t>(i)] = new QCheckBox(QString::fromLatin1(kColumns[i]), Frame1);
+    frameGrid->addWidget(Check2[static_cast<size_t>(i)], i / 2, i % 2);
+  }
+  side->addWidget(Frame1);
+  auto* counts = new QGridLayout;
+  Label8[0] = new QLabel("Total Items:", central);
+  Label5 = new QLabel(central);
+  Label8[1] = new QLabel("Selected Items:", central);
+  Label11 = new QLabel(central);
+  Label1 = new QLabel("Min LOD", central);
+  Text3 = new QLineEdit("300", central);
+  Label2 = new QLabel("Max LOD", central);
+  Text4 = new QLineEdit("1500", central);
+  counts->addWidget(Label8[0], 0, 0);
+  counts->addWidget(Label5, 0, 1);
+  counts->addWidget(Label8[1], 1, 0);
+  counts->addWidget(Label11, 1, 1);
+  counts->addWidget(Label1, 2, 0);
+  counts->addWidget(Text3, 2, 1);
+  counts->addWidget(Label2, 3, 0);
+  counts->addWidget(Text4, 3, 1);
+  side->addLayout(counts);
+  side->addStretch(1);
+  top->addLayout(side, 2);
+
+  // Preview area with the child-entry controls under it.
+  auto* preview = new QVBoxLayout;
+  Picture1 = new QLabel(central);
+  Picture1->setAlignment(Qt::AlignCenter);
+  Picture1->setFrameShape(QFrame::StyledPanel);
+  Label4 = new QLabel("Child Entries For:-", central);
+  Label3 = new QLabel(central);
+  List1 = new QListWidget(central);
+  List2 = new QListWidget(central);
+  List2->setVisible(false);
+  el = new QProgressBar(central);
+  el->setRange(0, 100);
+  el->setVisible(false);
+  preview->addWidget(Picture1, 1);
+  preview->addWidget(Label4);
+  preview->addWidget(Label3);
+  preview->addWidget(List1, 1);
+  preview->addWidget(el);
+  top->addLayout(preview, 3);
+
+  // Find row.
+  auto* find = new QHBoxLayout;
+  Label9 = new QLabel("Find Entry:", central);
+  Text6 = new QLineEdit(central);
+  Label10 = new QLabel("In Column", central);
+  Combo1 = new QComboBox(central);
+  Combo1->setEditable(true);
+  for (const char* c : kColumns) Combo1->addItem(QString::fromLatin1(c));
+  Combo1->setCurrentIndex(-1);
+  Combo1->setEditText(QString());
+  find->addWidget(Label9);
+  find->addWidget(Text6, 2);
+  find->addWidget(Label10);
+  find->addWidget(Combo1, 1);
+  find->addStretch(3);
+  whole->addLayout(find);
+
+  // The grid fills the lower half.
+  VSFG1 = new FlexGrid(central);
+  VSFG1->SetCols(8);
+  VSFG1->SetFixedRows(1);
+  VSFG1->SetFixedCols(0);
+  VSFG1->SetRows(1);
+  for (int c = 0; c < 8; ++c) {
+    VSFG1->SetTextMatrix(0, c, kColumns[c]);
+    VSFG1->SetColWidth(c, kColumnWidths[c]);
+  }
+  VSFG1->setFont(GridFont());
+  whole->addWidget(VSFG1, 1);
+  txtScroll = new QLineEdit(VSFG1);
+  txtScroll->setVisible(false);
+  txtScroll->installEventFilter(this);
+  Combo1->installEventFilter(this);
+
+  // Handlers.
+  connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+  Dir1->OnChange = [this] { Dir1_Change(); };
+  connect(Dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    // The list is rebuilt when a folder opens: leave the click's own handling first.
+    const std::string path = S8(item->data(Qt::UserRole).toString());
+    QMetaObject::invokeMethod(this, [this, path] { Dir1_Click(path); }, Qt::QueuedConnection);
+  });
+  connect(Check1, &QCheckBox::stateChanged, this, [this] { Check1_Click(); });
+  for (int i = 0; i < 8; ++i)
+    connect(Check2[static_cast<size_t>(i)], &QCheckBox::stateChanged, this, [this, i] { Check2_Click(i); });
+  connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
+  connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+  connect(Text1, &QComboBox::editTextChanged, this, [this] { Text1_Change(); });
+  connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+  connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+  connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+}
+
+void frmAssets::BuildMenus() {
+  for (const MenuRow& r : kMenus) {
+    if (!r.menu) {
+      QMenu* menu = menuBar()->addMenu(QString::fromLatin1(r.caption));
+      menu->setObjectName(r.name);
+      menus_[r.name] = menu;
+      continue;
+    }
+    QAction* action = menus_.at(r.menu)->addAction(QString::fromLatin1(r.caption));
+    action->setObjectName(r.name);
+    action->setVisible(r.shown);
+    action->setEnabled(r.built);
+    entries_[r.name] = action;
+  }
+  connect(Entry("mnuExit"), &QAction::triggered, this, [this] { mnuExit_Click(); });
+}
+
+void frmAssets::ApplyLanguage() {
+  // Each caption on its own: a number the language table lacks is reported and leaves
+  // that design text.
+  auto caption = [](int number, const std::function<void(const QString&)>& set) {
+    try {
+      set(Q(LanguageText(number)));
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Form_Load", e.Number(), e.Description());
+      CurrentProcedureName = "Form_Load";
+    }
+  };
+  caption(429, [this](const QString& t) { setWindowTitle(t); });
+  for (const MenuRow& r : kMenus) {
+    if (!r.text) continue;
+    if (!r.menu) {
+      QMenu* menu = menus_.at(r.name);
+      caption(r.text, [menu](const QString& t) { menu->setTitle(t); });
+    } else {
+      QAction* action = entries_.at(r.name);
+      caption(r.text, [action](const QString& t) { action->setText(t); });
+    }
+  }
+  for (const ButtonRow& b : kButtons) {
+    if (!b.text) continue;
+    QPushButton* button = buttons_.at(b.name);
+    caption(b.text, [button](const QString& t) { button->setText(t); });
+  }
+  auto label = [](QLabel* l) { return [l](const QString& t) { l->setText(t); }; };
+  caption(84, label(Label6));
+  caption(85, label(Label1));
+  caption(86, label(Label2));
+  caption(95, label(Label4));
+  caption(301, label(Label8[0]));
+  caption(437, label(Label8[1]));
+  caption(291, [this](const QString& t) { Check1->setText(t); });
+  caption(293, [this](const QString& t) { Frame1->setTitle(t); });
+  for (int i = 0; i < 7; ++i) {
+    QCheckBox* box = Check2[static_cast<size_t>(i)];
+    caption(294 + i, [box](const QString& t) { box->setText(t); });
+  }
+}
+
+void frmAssets::Form_Load() {
+  CurrentProcedureName = "Form_Load";
+  // Each step on its own: a failure is reported and the opening goes on.
+  auto step = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Form_Load", e.Number(), e.Description());
+    }
+  };
+  ApplyLanguage();
+  step([this] {
+    const bool missingList = FileExists(paths::ProgramFile("Reports\\MissingAssets.csv"));
+    Command19->setVisible(missingList);
+    Command21->setVisible(missingList);
+  });
+  el->setValue(0);
+  el->setVisible(false);
+  List1->setVisible(false);
+  List2->setVisible(false);
+  Picture1->setVisible(true);
+  Label3->setVisible(false);
+  Label4->setVisible(false);
+  Command12->setVisible(false);
+  Command7->setVisible(false);
+  step([this] {
+    const bool hadPath = !SimulatorPath.empty();
+    {
+      const QSignalBlocker quiet(Drive1);
+      Drive1->SetDrive(hadPath ? SimulatorPath.substr(0, 2) : "C:");
+    }
+    Drive1_Change();
+    if (!hadPath) return;
+    const std::string assets = SimulatorPath + "\\Assets";
+    if (!FolderPresent(assets)) throw RuntimeError(76);
+    Dir1->SetPath(assets);
+  });
+  Text1->setEditText("*.bin");
+  step([] {
+    std::string temp = paths::ProgramFile("TempFiles");
+    if (FolderExists(temp)) {
+      DeleteFolder(temp);
+      ui::DoEvents();
+    }
+    if (!FolderExists(temp)) MakeFolderPath(temp);
+    ui::DoEvents();
+  });
+  VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  unsetCursor();
+}
+
+// ---- folder navigation ----------------------------------------------------------------
+
+std::string frmAssets::ChosenFolder() const {
+  const QString text = Text2->text();
+  const std::string raw = S8(text);
+  // The box shows the native form; a path typed in the program's own form is taken as is.
+  if (raw.size() >= 2 && raw[1] == ':') return raw;
+  return paths::ToInternal(text);
+}
+
+void frmAssets::ShowFolderInPathBox() {
+  const std::string& path = Dir1->Path();
+  Text2->setText(paths::Display(path));
+}
+
+void frmAssets::Drive1_Change() {
+  Dir1->SetPath(DriveCurrentFolder(Drive1->Drive()));
+  ShowFolderInPathBox();
+}
+
+void frmAssets::Dir1_Change() {
+  ShowFolderInPathBox();
+  ui::DoEvents();
+}
+
+void frmAssets::Dir1_Click(const std::string& clickedPath) {
+  if (!Dir1) return;
+  const std::string& open = Dir1->Path();
+  if (open.size() == clickedPath.size() && vb::InStr(1, open, clickedPath, vb::Compare::Text) == 1) return;
+  if (!FolderPresent(clickedPath)) {
+    ui::MsgBox("strasset = " + S.strasset + "\r\nstritem = " + S.stritem, ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  Dir1->SetPath(clickedPath);
+  ShowFolderInPathBox();
+  S.strasset = Dir1->Path();
+  if (const long at = vb::InStr(1, S.strasset, "Rail Works", vb::Compare::Text))
+    S.stritem = S.strasset.substr(static_cast<size_t>(at - 1));
+}
+
+// ---- boxes ------------------------------------------------------------------------------
+
+void frmAssets::Check1_Click() {
+  const Qt::CheckState state = Check1->checkState();
+  if (state == Qt::Checked) Check4->setVisible(true);
+  else if (state == Qt::Unchecked) Check4->setVisible(false);
+}
+
+void frmAssets::Check2_Click(int index) {
+  const Qt::CheckState state = Check2[static_cast<size_t>(index)]->checkState();
+  if (state == Qt::Checked) VSFG1->SetColHidden(index, true);
+  else if (state == Qt::Unchecked) VSFG1->SetColHidden(index, false);
+}
+
+void frmAssets::Combo1_Change() {
+  S.intFindColumn = static_cast<int16_t>(Combo1->findText(Combo1->currentText(), Qt::MatchExactly));
+}
+
+void frmAssets::Combo1_Click() { Combo1_Change(); }
+
+void frmAssets::Combo1_LostFocus() { Combo1_Change(); }
+
+void frmAssets::Text1_Change() {
+  if (Text1->currentText().isEmpty()) Text1->setEditText("*.*");
+}
+
+void frmAssets::Text3_Change() {
+  if (vb::Val(S8(Text3->text())) > 4000) Text3->setText("4000");
+}
+
+void frmAssets::Text4_Change() {
+  if (vb::Val(S8(Text4->text())) > 10000) Text4->setText("10000");
+}
+
+void frmAssets::Text6_Change() { S.lngFindRow = 1; }
+
+void frmAssets::txtScroll_LostFocus() { txtScroll->setVisible(false); }
+
+bool frmAssets::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == txtScroll) txtScroll_LostFocus();
+    else if (watched == Combo1) Combo1_LostFocus();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+void frmAssets::Command4_Click() { close(); }
+
+void frmAssets::mnuExit_Click() { close(); }
+
+// ---- scans --------------------------------------------------------------------------------
+
+std::unique_ptr<cScanPath> frmAssets::NewScanner(const std::string& pattern) {
+  auto scanner = std::make_unique<cScanPath>();
+  scanner->SetArchive(true);
+  scanner->SetCompressed(true);
+  scanner->SetHidden(false);
+  scanner->SetNormal(true);
+  scanner->SetReadOnly(false);
+  scanner->SetSystem(false);
+  scanner->SetFilter(pattern);
+  return scanner;
+}
+
+void frmAssets::UpdateTotal() { Label5->setText(QString::number(VSFG1->Rows() - 1)); }
+
+void frmAssets::Walk(cScanPath& scanner) {
+  QPointer<frmAssets> self(this);
+  assets::ScanHooks hooks;
+  hooks.defaultFolders = [self] { return self && self->Check4->isChecked(); };
+  hooks.addRow = [self](const std::string& row) {
+    if (!self) return;
+    self->VSFG1->AddItem(row);
+    self->UpdateTotal();
+    if (self->RowAdded) self->RowAdded(self->VSFG1->Rows() - 1);
+  };
+  hooks.invalidFile = [](const std::string& fileName) {
+    ui::MsgBox(fileName + " is invalid and contains errors", ui::vbExclamation + ui::vbOKOnly);
+  };
+  hooks.doEvents = [] { ui::DoEvents(); };
+  frmAssetsState& state = S;
+  const bool quickDrive = &scanner == S.SQ.get();
+  auto match = [this, &state, hooks, quickDrive](const std::string& name, const std::string& path) {
+    // The scanner ends its walk at its next check; files it still reports are passed by.
+    if (stopRequested_) return;
+    if (quickDrive) assets::SQ_FileMatch(state, hooks, name, path);
+    else assets::SP_FileMatch(state, hooks, name, path);
+  };
+  scanner.FileMatch = match;
+  std::string folder = ChosenFolder();
+  bool recurse = true, sorted = false, masks = true, extended = false;
+  try {
+    scanner.StartScan(folder, recurse, sorted, masks, extended);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);  // the rows found so far stay
+  }
+}
+
+void frmAssets::Command1_Click() {
+  CurrentProcedureName = "Command1_Click";
+  {
+    ScanScope scope(*this);
+    CategoryFilter = S8(Text5->text());
+    ScanPattern = S8(Text1->currentText());
+    S.blnConvertBin = true;
+    S.blnRollingStockOnly = Check1->isChecked();
+    S.blnExcludePreLoad = Check3->isChecked();
+    S.lngItemCount = 0;
+    S.SP = NewScanner(ScanPattern);
+    Walk(*S.SP);
+    UpdateTotal();
+    ui::DoEvents();
+  }
+  if (GridItemsRemoved) {
+    ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
+    GridItemsRemoved = false;
+    ui::DoEvents();
+  } else {
+    ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly);
+  }
+}
+
+void frmAssets::Command10_Click() {
+  CurrentProcedureName = "Command10_Click";
+  ScanScope scope(*this);
+  GridFromFullScan = true;
+  ScanPattern = "*.*";
+  S.SP = NewScanner(ScanPattern);
+  S.SP->SetMaximumSize(1);
+  // Every file of 0 or 1 byte is a plain row: converting them would only drop them.
+  S.blnZeroLengthScan = true;
+  try {
+    Walk(*S.SP);
+  } catch (...) {
+    S.blnZeroLengthScan = false;
+    throw;
+  }
+  S.blnZeroLengthScan = false;
+  UpdateTotal();
+}
+
+void frmAssets::Command22_Click() {
+  CurrentProcedureName = "Command22_Click";
+  ScanScope scope(*this);
+  CategoryFilter = S8(Text5->text());
+  ScanPattern = S8(Text1->currentText());
+  S.blnConvertBin = true;
+  S.blnRollingStockOnly = Check1->isChecked();
+  S.blnExcludePreLoad = Check3->isChecked();
+  S.lngItemCount = 0;
+  S.SQ = NewScanner(ScanPattern);
+  Walk(*S.SQ);
+  UpdateTotal();
+  ui::DoEvents();
+}
+
+void frmAssets::cmdStop_Click() {
+  if (!scanning_) return;
+  stopRequested_ = true;
+  if (S.SP) S.SP->StopScan();
+  if (S.SQ) S.SQ->StopScan();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// "Build List of Assets": the asset editor. The user picks a folder of the simulator's
+// asset tree, lists its blueprints in the grid VSFG1 (one row per file: provider,
+// product, path, display name, scenario use, category, blueprint class, running
+// number) and works on the selected rows with the window's commands.
+//
+// The window exists at most once; closing it destroys its controls but not its window
+// variables (AssetsWindowState), which the next opening finds as they were. The scan
+// commands hold back the user's input while they run, except for the Stop button,
+// which ends the walk and keeps the rows found.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "assets/AssetsState.h"
+
+class FlexGrid;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+namespace ui {
+class DirListBox;
+class DriveListBox;
+}  // namespace ui
+
+class frmAssets : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  frmAssets();
+  ~frmAssets() override;
+
+  // ---- controls ----------------------------------------------------------------------
+  ui::DriveListBox* Drive1 = nullptr;
+  ui::DirListBox* Dir1 = nullptr;
+  QLineEdit* Text2 = nullptr;  // the folder the scans walk
+  QLabel* Label7 = nullptr;
+  QComboBox* Text1 = nullptr;  // file pattern
+  QLabel* Label6 = nullptr;
+  QLineEdit* Text5 = nullptr;  // category
+  QCheckBox* Check1 = nullptr;  // Rolling stock only
+  QCheckBox* Check3 = nullptr;  // Exclude PreLoad
+  QCheckBox* Check4 = nullptr;  // Default folders
+  QGroupBox* Frame1 = nullptr;
+  std::array<QCheckBox*, 8> Check2{};  // hide column i
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text3 = nullptr;  // Min LOD
+  QLabel* Label2 = nullptr;
+  QLineEdit* Text4 = nullptr;  // Max LOD
+  std::array<QLabel*, 2> Label8{};
+  QLabel* Label5 = nullptr;   // total items
+  QLabel* Label11 = nullptr;  // selected items
+  QLabel* Label9 = nullptr;
+  QLineEdit* Text6 = nullptr;  // find entry
+  QLabel* Label10 = nullptr;
+  QComboBox* Combo1 = nullptr;  // find column
+  FlexGrid* VSFG1 = nullptr;
+  QLineEdit* txtScroll = nullptr;
+  QLabel* Picture1 = nullptr;
+  QListWidget* List1 = nullptr;
+  QListWidget* List2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label3 = nullptr;
+  QProgressBar* el = nullptr;
+  QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+              *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr,
+              *Command9 = nullptr, *Command10 = nullptr, *Command11 = nullptr, *Command12 = nullptr,
+              *Command13 = nullptr, *Command14 = nullptr, *Command15 = nullptr, *Command16 = nullptr,
+              *Command17 = nullptr, *Command18 = nullptr, *Command19 = nullptr, *Command20 = nullptr,
+              *Command21 = nullptr, *Command22 = nullptr;
+  QPushButton* cmdStop = nullptr;  // ends a running scan
+
+  // A button or menu entry by its control name; nullptr when there is none.
+  QPushButton* Button(const std::string& name) const;
+  QAction* Entry(const std::string& name) const;
+  QMenu* MenuNamed(const std::string& name) const;
+
+  // ---- handlers ----------------------------------------------------------------------
+  void Form_Load();
+  void Drive1_Change();
+  void Dir1_Change();
+  // A single click on the folder list entry for `clickedPath` (internal form).
+  void Dir1_Click(const std::string& clickedPath);
+  void Check1_Click();
+  void Check2_Click(int index);
+  void Combo1_Change();
+  void Combo1_Click();
+  void Combo1_LostFocus();
+  void Text1_Change();
+  void Text3_Change();
+  void Text4_Change();
+  void Text6_Change();
+  void txtScroll_LostFocus();
+  void Command4_Click();
+  void mnuExit_Click();
+  void Command1_Click();   // Add to List
+  void Command10_Click();  // Find Zero Length Files
+  void Command22_Click();  // List QD consists
+  void cmdStop_Click();
+
+  // True while a scan command walks a folder.
+  bool Scanning() const { return scanning_; }
+  // Called after each row a scan adds (progress displays and tests).
+  std::function<void(long row)> RowAdded;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class ScanScope;
+  void BuildControls();
+  void BuildMenus();
+  void ApplyLanguage();
+  // The folder in the path box, in internal form.
+  std::string ChosenFolder() const;
+  void ShowFolderInPathBox();
+  // A new scanner with the attribute filter of the scans and the given pattern.
+  static std::unique_ptr<cScanPath> NewScanner(const std::string& pattern);
+  void Walk(cScanPath& scanner);
+  void UpdateTotal();
+
+  frmAssetsState& S;
+  std::map<std::string, QPushButton*> buttons_;
+  std::map<std::string, QAction*> entries_;
+  std::map<std::string, QMenu*> menus_;
+  bool scanning_ = false;
+  bool stopRequested_ = false;
+};

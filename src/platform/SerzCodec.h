@@ -1,0 +1,82 @@
+#pragma once
+// The simulator's binary serialisation format ("SERZ" files: scenarios, tiles,
+// blueprints …) and its XML text form, read and written without the simulator's own
+// converter.
+//
+// Binary: the header "SERZ" 00 00 01 00, then a depth-first stream of records (open,
+// close, value, vector, nil, reference, blob and the unexplained control record) that
+// share one string table and a 255-slot cache of record definitions.
+// XML: the converter's layout: the declaration line, one element per line, one TAB per
+// depth, CR LF line ends, typed values as <Name d:type="…">text</Name>.
+//
+// Both directions stream: decoding writes the XML in pieces to a sink, encoding reads
+// the XML in pieces from a source and keeps only the (much smaller) binary in memory.
+// Malformed input of either kind throws FormatError with the byte offset of the fault;
+// no partial result is handed on.
+//
+// Where the converter's own output would not be well-formed XML (a carriage return in
+// a string, control characters) the decoder writes character references instead, so
+// every string survives a round trip; the encoder reads them back.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace serz {
+
+inline constexpr std::string_view kMagic{"SERZ\0\0\1\0", 8};
+
+// True when `bytes` start with the format's four magic letters.
+bool IsBinary(std::string_view bytes);
+
+class FormatError : public std::runtime_error {
+ public:
+  FormatError(const std::string& what, std::uint64_t offset);
+  std::uint64_t offset() const { return offset_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+  std::uint64_t offset_;
+};
+
+// Where decoded XML or encoded bytes go, piece by piece.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Where XML text comes from, piece by piece. Read returns 0 at the end.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Binary → XML text. Throws FormatError.
+void DecodeTo(std::string_view binary, Sink& xml);
+std::string Decode(std::string_view binary);
+
+// XML text → binary. Throws FormatError.
+std::string EncodeFrom(Source& xml);
+std::string Encode(std::string_view xml);
+
+// Re-reads `binary` and compares it, record by record, with what `xml` says it must
+// hold. Throws FormatError (offset in the binary) at the first difference.
+void VerifyAgainst(Source& xml, std::string_view binary);
+
+// File forms. On failure they return false and set `error` to a message that names the
+// file and the byte offset; the output file is then not written (or removed again).
+bool DecodeFile(const std::filesystem::path& binary, const std::filesystem::path& xml,
+                std::string* error);
+bool EncodeFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
+                std::string* error);
+// The round-trip guarantee of a save: the binary file written from `xml` reads back as
+// the same records.
+bool VerifyFiles(const std::filesystem::path& xml, const std::filesystem::path& binary,
+                 std::string* error);
+
+}  // namespace serz

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/SerzCodec.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+const std::string kRootAttrs = " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"";
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+std::string NewString(std::string_view s) {
+  std::string out = Bytes({0xFF, 0xFF});
+  const std::uint32_t n = static_cast<std::uint32_t>(s.size());
+  out.append(reinterpret_cast<const char*>(&n), 4);
+  return out + std::string(s);
+}
+
+std::string U32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+// A one-value document: <Root><NAME d:type=TYPE ...>TEXT</NAME></Root>.
+std::string ValueDoc(std::string_view type, std::string_view text, std::string_view extra = "") {
+  return "<Root><V d:type=\"" + std::string(type) + "\"" + std::string(extra) + ">" +
+         std::string(text) + "</V></Root>";
+}
+
+// The value line the codec writes for that document.
+std::string ValueLine(const std::string& xml) {
+  const std::string out = serz::Decode(serz::Encode(xml));
+  const auto start = out.find("\t<V");
+  return out.substr(start + 1, out.find("\r\n", start) - start - 1);
+}
+
+class TextSource : public serz::Source {
+ public:
+  explicit TextSource(std::string_view s) : s_(s) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min<std::size_t>(std::min<std::size_t>(size, 7), s_.size());  // small pieces
+    std::memcpy(buffer, s_.data(), n);
+    s_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view s_;
+};
+
+}  // namespace
+
+// The byte examples of the format note: a blueprint header, new and cached records.
+TEST(SerzCodec, DecodesTheFormatsByteExamples) {
+  const std::string bin = std::string(serz::kMagic) +
+                          Bytes({0xFF, 0x50}) + NewString("cBlueprintLoader") + U32(0) + U32(4) +
+                          Bytes({0xFF, 0x56}) + NewString("Flipped") + NewString("bool") + Bytes({1}) +
+                          Bytes({0xFF, 0x56}) + NewString("English") + NewString("cDeltaString") +
+                          NewString("") +
+                          Bytes({0x02, 0x05, 0x00}) +  // cached English, the empty string by index
+                          Bytes({0xFF, 0x4E}) +        // nil
+                          Bytes({0xFF, 0x70, 0x00, 0x00});
+  const std::string xml = kDecl + "<cBlueprintLoader" + kRootAttrs + ">\r\n"
+                          "\t<Flipped d:type=\"bool\">1</Flipped>\r\n"
+                          "\t<English d:type=\"cDeltaString\"></English>\r\n"
+                          "\t<English d:type=\"cDeltaString\"></English>\r\n"
+                          "\t<d:nil/>\r\n"
+                          "</cBlueprintLoader>\r\n";
+  EXPECT_EQ(serz::Decode(bin), xml);
+  EXPECT_EQ(serz::Encode(xml), bin);  // the encoder hands out slots and strings the same way
+}
+
+TEST(SerzCodec, LaysOutElementsAsTheConverterDoes) {
+  const std::string in =
+      "<?xml version=\"1.0\"?><!-- c --><cRecordSet xmlns:d=\"x\" d:version=\"1.0\" d:id=\"-1\">"
+      "<Network-cTrackFollower d:id=\"12\"><e d:type=\"sInt32\">5</e></Network-cTrackFollower>"
+      "<Other/><Empty></Empty><Name d:type=\"cDeltaString\"/>"
+      "<Ref d:type=\"ref\">-7</Ref><d:blob d:size=\"4\">00ff0180</d:blob>"
+      "<Vec d:numElements=\"2\" d:elementType=\"sUInt32\" d:precision=\"string\">4294967295 0</Vec>"
+      "</cRecordSet>";
+  const std::string want = kDecl + "<cRecordSet" + kRootAttrs + " d:id=\"-1\">\r\n"
+                           "\t<Network-cTrackFollower d:id=\"12\">\r\n"
+                           "\t\t<e d:type=\"sInt32\">5</e>\r\n"
+                           "\t</Network-cTrackFollower>\r\n"
+                           "\t<Other/>\r\n"
+                           "\t<Empty/>\r\n"
+                           "\t<Name d:type=\"cDeltaString\"></Name>\r\n"
+                           "\t<Ref d:type=\"ref\">-7</Ref>\r\n"
+                           "\t<d:blob d:size=\"4\">00FF0180</d:blob>\r\n"
+                           "\t<Vec d:numElements=\"2\" d:elementType=\"sUInt32\" d:precision=\"string\">"
+                           "4294967295 0</Vec>\r\n"
+                           "</cRecordSet>\r\n";
+  const std::string bin = serz::Encode(in);
+  EXPECT_EQ(serz::Decode(bin), want);
+  // "::" in the binary name, an empty name for "e".
+  EXPECT_NE(bin.find(NewString("Network::cTrackFollower")), std::string::npos);
+  EXPECT_NE(bin.find(NewString("")), std::string::npos);
+}
+
+TEST(SerzCodec, ValueTextForms) {
+  struct Case {
+    std::string type, text, extra, line;
+  };
+  const std::string f32 = " d:precision=\"string\"";
+  const Case cases[] = {
+      {"bool", "0", "", "<V d:type=\"bool\">0</V>"},
+      {"bool", "1", "", "<V d:type=\"bool\">1</V>"},
+      {"sInt8", "-128", "", "<V d:type=\"sInt8\">-128</V>"},
+      {"sInt8", "127", "", "<V d:type=\"sInt8\">127</V>"},
+      {"sUInt8", "255", "", "<V d:type=\"sUInt8\">255</V>"},
+      {"sInt16", "-32768", "", "<V d:type=\"sInt16\">-32768</V>"},
+      {"sUInt16", "65535", "", "<V d:type=\"sUInt16\">65535</V>"},
+      {"sInt32", "-2147483648", "", "<V d:type=\"sInt32\">-2147483648</V>"},
+      {"sUInt32", "4294967295", "", "<V d:type=\"sUInt32\">4294967295</V>"},
+      {"sInt64", "-9223372036854775808", "", "<V d:type=\"sInt64\">-9223372036854775808</V>"},
+      {"sUInt64", "18446744073709551615", "", "<V d:type=\"sUInt64\">18446744073709551615</V>"},
+      {"sUInt64", " 007 ", "", "<V d:type=\"sUInt64\">7</V>"},
+      // Floats: the text has six digits, the exact value is in d:alt_encoding.
+      {"sFloat32", "1", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"000000000000F03F\"" + f32 + ">1</V>"},
+      {"sFloat32", "170.722", " d:alt_encoding=\"000000A01A576540\"",
+       "<V d:type=\"sFloat32\" d:alt_encoding=\"000000A01A576540\"" + f32 + ">170.722</V>"},
+      {"sFloat32", "170.722", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"000000A01A576540\"" + f32 + ">170.722</V>"},
+      {"sFloat32", "0", " d:alt_encoding=\"0000000000000080\"",
+       "<V d:type=\"sFloat32\" d:alt_encoding=\"0000000000000080\"" + f32 + ">-0</V>"},
+      {"sFloat32", "-0", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"0000000000000080\"" + f32 + ">-0</V>"},
+      {"sFloat32", "inf", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"000000000000F07F\"" + f32 + ">inf</V>"},
+      {"sFloat32", "-inf", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"000000000000F0FF\"" + f32 + ">-inf</V>"},
+      {"sFloat32", "nan", " d:alt_encoding=\"000000E0FFFFFF7F\"",
+       "<V d:type=\"sFloat32\" d:alt_encoding=\"000000E0FFFFFF7F\"" + f32 + ">nan</V>"},
+      {"sFloat32", "3.4028235e38", "",
+       "<V d:type=\"sFloat32\" d:alt_encoding=\"000000E0FFFFEF47\"" + f32 + ">3.40282e+38</V>"},
+      {"sFloat32", "1e-7", "", "<V d:type=\"sFloat32\" d:alt_encoding=\"000000A0F2D77A3E\"" + f32 + ">1e-07</V>"},
+      {"sFloat64", "1e100", "", "<V d:type=\"sFloat64\" d:alt_encoding=\"7DC39425AD49B254\"" + f32 + ">1e+100</V>"},
+      {"sFloat64", "1.2345679", "",
+       "<V d:type=\"sFloat64\" d:alt_encoding=\"F80F3345CAC0F33F\"" + f32 + ">1.23457</V>"},
+      // An edited text wins over a stale encoding; an untouched one keeps the exact bits.
+      {"sFloat32", "2.5", " d:alt_encoding=\"000000000000F03F\"",
+       "<V d:type=\"sFloat32\" d:alt_encoding=\"0000000000000440\"" + f32 + ">2.5</V>"},
+      // Strings: escapes, control characters as references, empty.
+      {"cDeltaString", "", "", "<V d:type=\"cDeltaString\"></V>"},
+      {"cDeltaString", "a &amp; &lt;b&gt; \"q\" 'x'", "", "<V d:type=\"cDeltaString\">a &amp; &lt;b&gt; \"q\" 'x'</V>"},
+      {"cDeltaString", "tab\there&#13;&#1;&#0;", "", "<V d:type=\"cDeltaString\">tab\there&#13;&#1;&#0;</V>"},
+      {"cDeltaString", "  caf\xC3\xA9 \xE6\x97\xA5 ", "", "<V d:type=\"cDeltaString\">  caf\xC3\xA9 \xE6\x97\xA5 </V>"},
+      {"ref", "-1", "", "<V d:type=\"ref\">-1</V>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValueLine(ValueDoc(c.type, c.text, c.extra)), c.line) << c.type << " " << c.text;
+
+  // A string of n characters is stored with n, not its byte count.
+  const std::string bin = serz::Encode(ValueDoc("cDeltaString", "\xC3\xA9\xE6\x97\xA5"));
+  EXPECT_NE(bin.find(Bytes({0xFF, 0xFF, 2, 0, 0, 0, 0xC3, 0xA9, 0xE6, 0x97, 0xA5})), std::string::npos);
+  // A line break inside a string is kept (written raw), a CR LF becomes LF as in any XML.
+  EXPECT_EQ(ValueLine(ValueDoc("cDeltaString", "a\r\nb")), "<V d:type=\"cDeltaString\">a\nb</V>");
+}
+
+TEST(SerzCodec, VectorAndBlobTextForms) {
+  const std::string vec =
+      "<Root><M d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">"
+      "0.9657443 1 -0 123456789</M><D d:numElements=\"2\" d:elementType=\"sFloat64\" d:precision=\"string\">"
+      "-1e-9 2.5</D><I d:numElements=\"3\" d:elementType=\"sInt8\" d:precision=\"string\">-128 0 127</I>"
+      "<S d:numElements=\"2\" d:elementType=\"cDeltaString\" d:precision=\"string\">a&amp;b c</S></Root>";
+  const std::string out = serz::Decode(serz::Encode(vec));
+  EXPECT_NE(out.find(">0.9657443 1.0000000 -0.0000000 123456792.0000000</M>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">-0.0000000 2.5000000</D>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">-128 0 127</I>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">a&amp;b c</S>"), std::string::npos) << out;
+
+  std::string hex;
+  for (int i = 0; i < 80; ++i) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", i);
+    hex += b;
+  }
+  const std::string blob = serz::Decode(serz::Encode("<R><d:blob>" + hex + "</d:blob><d:blob/></R>"));
+  EXPECT_NE(blob.find("<d:blob d:size=\"80\">0001020304050607 08090A0B0C0D0E0F 1011121314151617 "
+                      "18191A1B1C1D1E1F\r\n2021222324252627 28292A2B2C2D2E2F 3031323334353637 "
+                      "38393A3B3C3D3E3F\r\n4041424344454647 48494A4B4C4D4E4F</d:blob>\r\n"),
+            std::string::npos)
+      << blob;
+  EXPECT_NE(blob.find("\t<d:blob d:size=\"0\"></d:blob>\r\n"), std::string::npos) << blob;
+}
+
+// 600 different names used forwards and backwards: definitions wrap round the 255
+// slots, and names past 255 strings are written as two-byte indexes.
+TEST(SerzCodec, CacheRollsOverRoundRobin) {
+  std::string xml = "<Root>";
+  for (int i = 0; i < 600; ++i) xml += "<N" + std::to_string(i) + " d:type=\"sInt32\">" + std::to_string(i) + "</N" + std::to_string(i) + ">";
+  for (int i = 599; i >= 0; --i) xml += "<N" + std::to_string(i) + " d:type=\"sInt32\">" + std::to_string(-i) + "</N" + std::to_string(i) + ">";
+  xml += "</Root>";
+  const std::string bin = serz::Encode(xml);
+  const std::string out = serz::Decode(bin);
+  EXPECT_NE(out.find("\t<N0 d:type=\"sInt32\">0</N0>\r\n"), std::string::npos);
+  EXPECT_NE(out.find("\t<N599 d:type=\"sInt32\">-599</N599>\r\n\t<N598"), std::string::npos);
+  EXPECT_NE(out.find("\t<N0 d:type=\"sInt32\">0</N0>\r\n</Root>"), std::string::npos);
+  EXPECT_EQ(serz::Encode(out), bin);
+  // N599 .. N345 are still cached when the backward run starts: N599 is slot (1+599) % 255.
+  const std::string firstBackward = Bytes({static_cast<int>((1 + 599) % 255)}) + U32(static_cast<std::uint32_t>(-599));
+  EXPECT_NE(bin.find(firstBackward), std::string::npos);
+}
+
+namespace {
+
+// A random document using every record kind and value type.
+class DocumentGenerator {
+ public:
+  explicit DocumentGenerator(unsigned seed) : rng_(seed) {}
+
+  std::string Make() {
+    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    Open(out, 0);
+    return out;
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string Name() {
+    static const char* kNames[] = {"e", "Name", "Network-cTrackFollower", "a:b", "Route-x-y", "Matrix", "X"};
+    if (Pick(3) == 0) return "Name" + std::to_string(Pick(400));  // many names: the cache wraps
+    return kNames[Pick(7)];
+  }
+
+  std::string Text() {
+    static const char* kPieces[] = {"a", " ", "&amp;", "&lt;", "&gt;", "\"", "'", "&#13;", "&#10;",
+                                    "\t", "&#0;", "&#1;", "&#31;", "\xC3\xA9", "\xE6\x97\xA5",
+                                    "\xF0\x9F\x98\x80", "word", "::", "-"};
+    std::string s;
+    const int n = Pick(6);
+    for (int i = 0; i < n; ++i) s += kPieces[Pick(19)];
+    return s;
+  }
+
+  std::string Number(int type) {
+    switch (type) {
+      case 0: return std::to_string(Pick(2));
+      case 1: return std::to_string(Pick(256) - 128);
+      case 2: return std::to_string(Pick(256));
+      case 3: return std::to_string(Pick(65536) - 32768);
+      case 4: return std::to_string(Pick(65536));
+      case 5: return std::to_string(static_cast<std::int32_t>(rng_()));
+      case 6: return std::to_string(static_cast<std::uint32_t>(rng_()));
+      case 7: return std::to_string(static_cast<std::int64_t>((std::uint64_t{rng_()} << 32) | rng_()));
+      case 8: return std::to_string((std::uint64_t{rng_()} << 32) | rng_());
+      default: {
+        static const char* kFloats[] = {"0", "-0", "1", "-1.5", "170.722", "1e-07", "3.40282e+38",
+                                        "inf", "-inf", "nan", "0.2594957", "-123456.7", "1e+10"};
+        return kFloats[Pick(13)];
+      }
+    }
+  }
+
+  void Leaf(std::string& out) {
+    static const char* kTypes[] = {"bool", "sInt8", "sUInt8", "sInt16", "sUInt16", "sInt32", "sUInt32",
+                                   "sInt64", "sUInt64", "sFloat32", "sFloat64", "cDeltaString"};
+    const std::string name = Name();
+    switch (Pick(6)) {
+      case 0: {  // value
+        const int t = Pick(12);
+        out += "<" + name + " d:type=\"" + kTypes[t] + "\"";
+        std::string text = t == 11 ? Text() : Number(t);
+        if (t >= 9 && Pick(2)) {  // exact bits, as the converter writes them
+          std::uint64_t bits = (std::uint64_t{rng_()} << 32) | rng_();
+          double d;
+          std::memcpy(&d, &bits, 8);
+          if (t == 9) {
+            const float f = static_cast<float>(d);
+            d = f;
+            std::memcpy(&bits, &d, 8);
+          }
+          char hex[17];
+          for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xFF));
+          out += std::string(" d:alt_encoding=\"") + hex + "\" d:precision=\"string\"";
+          char shown[40];
+          std::snprintf(shown, sizeof shown, "%g", d);
+          text = shown;
+        }
+        out += ">" + text + "</" + name + ">";
+        break;
+      }
+      case 1: {  // vector
+        const int t = Pick(12);
+        const int m = Pick(5);
+        out += "<" + name + " d:numElements=\"" + std::to_string(m) + "\" d:elementType=\"" + kTypes[t] +
+               "\" d:precision=\"string\">";
+        for (int i = 0; i < m; ++i) {
+          if (i) out += ' ';
+          if (t == 11) out += "s" + std::to_string(Pick(50)) + "&amp;";
+          else if (t >= 9) out += std::to_string(Pick(20000) - 10000) + "." + std::to_string(Pick(10000000));
+          else out += Number(t);
+        }
+        out += "</" + name + ">";
+        break;
+      }
+      case 2: out += "<d:nil/>"; break;
+      case 3: out += "<" + name + " d:type=\"ref\">" + std::to_string(static_cast<std::int32_t>(rng_())) + "</" + name + ">"; break;
+      case 4: {
+        out += "<d:blob>";
+        const int n = Pick(70);
+        for (int i = 0; i < n; ++i) {
+          char b[3];
+          std::snprintf(b, sizeof b, "%02x", Pick(256));
+          out += b;
+          if (Pick(8) == 0) out += "\n";
+        }
+        out += "</d:blob>";
+        break;
+      }
+      default: out += "<" + name + "/>"; break;
+    }
+  }
+
+  void Open(std::string& out, int depth) {
+    const std::string name = Name();
+    out += "<" + name;
+    if (Pick(2)) out += " d:id=\"" + std::to_string(static_cast<std::int32_t>(rng_())) + "\"";
+    out += ">\n";
+    const int children = depth > 3 ? 0 : Pick(12);
+    for (int i = 0; i < children; ++i) {
+      if (Pick(4) == 0) Open(out, depth + 1);
+      else Leaf(out);
+      if (Pick(2)) out += "\n  ";
+    }
+    out += "</" + name + ">";
+  }
+
+  std::mt19937 rng_;
+};
+
+}  // namespace
+
+// Whatever XML the codec writes reads back to the same XML, and whatever binary it writes
+// reads back to the same binary.
+TEST(SerzCodec, RoundTripsGeneratedDocuments) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    const std::string doc = DocumentGenerator(seed).Make();
+    std::string bin;
+    try {
+      bin = serz::Encode(doc);
+    } catch (const serz::FormatError& e) {
+      FAIL() << "seed " << seed << ": " << e.what() << "\n" << doc;
+    }
+    const std::string xml = serz::Decode(bin);
+    EXPECT_EQ(serz::Encode(xml), bin) << "seed " << seed;
+    EXPECT_EQ(serz::Decode(serz::Encode(xml)), xml) << "seed " << seed;
+    TextSource source(doc);
+    EXPECT_NO_THROW(serz::VerifyAgainst(source, bin)) << "seed " << seed;
+  }
+}
+
+// The check of a save finds any record that differs from the XML saved.
+TEST(SerzCodec, VerifyFindsAnyDifference) {
+  const std::string doc = "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>";
+  const std::string bin = serz::Encode(doc);
+  const std::string others[] = {
+      "<R d:id=\"3\"><A d:type=\"sInt32\">6</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>",
+      "<R d:id=\"4\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>",
+      "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>",
+      "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">y</C></R>",
+      "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B></R>",
+      "<R d:id=\"3\"><A d:type=\"sUInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>",
+  };
+  {
+    TextSource same(doc);
+    EXPECT_NO_THROW(serz::VerifyAgainst(same, bin));
+  }
+  for (const std::string& other : others) {
+    TextSource source(other);
+    EXPECT_THROW(serz::VerifyAgainst(source, bin), serz::FormatError) << other;
+  }
+}
+
+TEST(SerzCodec, MalformedBinaryIsAnErrorWithItsOffset) {
+  const std::string good = serz::Encode(DocumentGenerator(7).Make());
+  // Every cut of a file is an error, never a partial result.
+  for (std::size_t n = 0; n < good.size(); ++n)
+    EXPECT_THROW(serz::Decode(good.substr(0, n)), serz::FormatError) << n;
+
+  struct Case {
+    std::string bytes, reason;
+    std::uint64_t offset;
+  };
+  const std::string head(serz::kMagic);
+  const std::string open = Bytes({0xFF, 0x50}) + NewString("R") + U32(0) + U32(0);
+  const Case cases[] = {
+      {"XERZ" + head.substr(4) + open, "wrong magic", 0},
+      {"SERZ" + Bytes({0, 0, 2, 0}) + open, "version", 4},
+      {head + open + Bytes({0xFF, 0x51}), "unknown record kind", 26},
+      {head + open + Bytes({0x07}), "empty cache slot", 25},
+      {head + open + Bytes({0xFF, 0x70, 0x05, 0x00}), "not yet defined", 27},
+      {head + open + Bytes({0xFF, 0x70}) + NewString("Q"), "does not match", 25},
+      {head + open + Bytes({0xFF, 0x70, 0, 0, 0x01}), "close record with no open element", 29},
+      {head + open + Bytes({0xFF, 0x56}) + NewString("V") + NewString("sFloat16") + U32(0), "unknown value type", 34},
+      {head + open, "still open", 25},
+      {head, "no root element", 8},
+      {head + Bytes({0xFF, 0x4E}), "before the root", 8},
+      {head + open + Bytes({0xFF, 0x70, 0, 0, 0xFF, 0x50, 0, 0}) + U32(0) + U32(0), "second root", 29},
+      {head + Bytes({0xFF, 0x50}) + NewString("\xC3"), "file ends inside", 17},
+      {head + Bytes({0xFF, 0x50}) + NewString("\xFF"), "UTF-8", 16},
+      {head + Bytes({0xFF, 0x50}) + NewString("a<b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      // Names that would come back as something else.
+      {head + Bytes({0xFF, 0x50}) + NewString("d:nil") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      {head + Bytes({0xFF, 0x50}) + NewString("?x") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      {head + Bytes({0xFF, 0x50}) + NewString("a-b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+  };
+  for (const Case& c : cases) {
+    try {
+      serz::Decode(c.bytes);
+      ADD_FAILURE() << "no error for " << c.reason;
+    } catch (const serz::FormatError& e) {
+      EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+      EXPECT_EQ(e.offset(), c.offset) << e.what();
+    }
+  }
+}
+
+TEST(SerzCodec, MalformedOrUnrepresentableXmlIsAnError) {
+  const char* bad[] = {
+      "", "text", "<a><b></a>", "<a>", "<a/><b/>", "<a>&nope;</a>", "<a x=1/>", "<!DOCTYPE a><a/>",
+      "<a>loose text</a>", "<a><v d:type=\"sInt8\">128</v></a>", "<a><v d:type=\"bool\">2</v></a>",
+      "<a><v d:type=\"nope\">1</v></a>", "<a><v d:type=\"sInt32\"><x/></v></a>",
+      "<a><d:blob>0g</d:blob></a>", "<a><d:blob d:size=\"2\">00</d:blob></a>",
+      "<a><v d:numElements=\"2\" d:elementType=\"sInt32\">1</v></a>",
+      "<a><v d:type=\"sFloat32\" d:alt_encoding=\"00\">1</v></a>", "<a><v d:type=\"sFloat32\">x</v></a>",
+      "<a><d:nil>x</d:nil></a>", "<a d:id=\"x\"/>", "<v d:type=\"sInt32\">1</v>", "<d:nil/>",
+      "<a><N\x1Ex/></a>", "<a><-x/></a>", "<a><x d:type=\"bool\">1</x><1x/></a>", "<a>&#xD800;</a>", "<a x=\"1\" x=\"2\"/>",
+  };
+  for (const char* xml : bad) EXPECT_THROW(serz::Encode(xml), serz::FormatError) << xml;
+  try {
+    serz::Encode("<a>\n  <b d:type=\"sInt8\">300</b></a>");
+    ADD_FAILURE();
+  } catch (const serz::FormatError& e) {
+    EXPECT_EQ(e.offset(), 6u);
+  }
+}
