@@ -120,6 +120,7 @@ void ResetSharedState() {
   GeometryFileCount = 0;
   UsedItems.Erase();
   UsedItemCount = 0;
+  ListGridReturned = false;
   ScenarioListText.Erase();
   ScenarioListValues.Erase();
   NewFileName.clear();

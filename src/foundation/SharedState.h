@@ -115,6 +115,7 @@ inline VbArray<std::string> GeometryFiles;       // 0..500, grown
 inline int32_t GeometryFileCount = 0;
 inline VbArray<std::string> UsedItems;
 inline int32_t UsedItemCount = 0;
+inline bool ListGridReturned = false;  // set when the result grid hands back its geometry list
 inline VbArray<std::string> ScenarioListText;    // 0..50, grown by 50
 inline VbArray<VbValue> ScenarioListValues;      // 0..50, grown
 

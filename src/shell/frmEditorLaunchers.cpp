@@ -22,6 +22,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "foundation/frmReport.h"
+#include "routes/frmListRS.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
@@ -155,9 +156,9 @@ const Launcher kLaunchers[] = {
        PackageRouteMode = false;
      },
      [](frmEditor&) { PackageFolder.clear(); }},
-    {"mnuCSV", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuCSV", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
      [](frmEditor&) { OpenCsvReport = true; }, nullptr},
-    {"mnuExcel", "frmListRS", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuExcel", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
      [](frmEditor&) { OpenExcelReport = true; }, nullptr},
     {"mnuTxt", "frmReport", &ShowSavedReport, &IsOpen<frmReport>, false, true, false, nullptr,
      [](frmEditor&) { OpenSavedReport = true; }, nullptr},

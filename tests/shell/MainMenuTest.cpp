@@ -98,8 +98,8 @@ const MenuRow kMenu[] = {
     {"mnuEB", "mnuPack", "Package Route", "", kShown, 42, false},
     {"mnuEB", "mnuPackSce", "Package Scenarios", "", kShown, 43, false},
 
-    {"mnuReports", "mnuCSV", "Open .csv Reports", "", kShown, 328, false},
-    {"mnuReports", "mnuExcel", "Open Excel Reports", "", kShown, 329, false},
+    {"mnuReports", "mnuCSV", "Open .csv Reports", "", kShown, 328, true},
+    {"mnuReports", "mnuExcel", "Open Excel Reports", "", kShown, 329, true},
     {"mnuReports", "mnuTxt", "Open Reports", "", kShown, 330, true},
 
     {"mnuOpt", "mnuClear", "Clear Screen", "", kShown, 48, true},

@@ -163,7 +163,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
-                            "mnuPackSce", "mnuCSV", "mnuExcel"}) {
+                            "mnuPackSce"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
     ASSERT_NE(E().Entry(entry), nullptr);

@@ -17,6 +17,7 @@
 #include "foundation/frmReport.h"
 #include "platform/SingleWindow.h"
 #include "platform/TabPages.h"
+#include "routes/frmListRS.h"
 #include "shell/EditorFixture.h"
 #include "shell/dlgFind.h"
 #include "shell/dlgGUID.h"
@@ -182,6 +183,7 @@ TEST_F(WindowLayout, TheSmallWindowsAreLegibleAtTheirDefaultSize) {
       {"dlgSearch", [&e] { return new dlgSearch(e.RichTextBox1); }},
       {"frmReport", [] { return frmReport::Instance(); }},
       {"fEZPrint", [] { return fEZPrint::Instance(); }},
+      {"frmListRS", [] { return frmListRS::Instance(); }},
   };
   for (const Case& c : cases) {
     QWidget* w = c.open();

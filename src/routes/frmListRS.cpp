@@ -1,0 +1,1093 @@
+#include "routes/frmListRS.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/fEZPrint.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+constexpr const char* kModule = "frmListRS";
+constexpr uint32_t kRed = 0x000000FF;  // RGB(255, 0, 0) as 0x00BBGGRR
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+std::string ReportsFolder() { return paths::ProgramFile("Reports"); }
+
+// Runs one step; a failure skips the step silently (the load, activation, focus and
+// unload steps go on with their next step).
+void Quiet(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RuntimeError&) {
+  } catch (const std::exception&) {
+  }
+}
+
+// Runs one statement of a command; a failure is reported and the command goes on.
+void Reported(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+  }
+}
+
+void SetCaption(QPushButton* button, long text) {
+  Quiet([&] { button->setText(Q(LangText(text))); });
+}
+
+// A number as the classic Str shows it: a leading blank where a minus would stand.
+std::string Str(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+std::string WholeNumber(double n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.0f", n);
+  return buf;
+}
+
+// Sizes stored as 16-bit twips: values beyond the range are clamped, not wrapped.
+int16_t ClampTwips(long twips) { return static_cast<int16_t>(std::clamp(twips, -32768L, 32767L)); }
+
+}  // namespace
+
+// ---- progress panel ---------------------------------------------------------------------
+
+ListProgressPanel::ListProgressPanel(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 100);
+  label_ = new QLabel(this);
+  label_->setAlignment(Qt::AlignCenter);
+  bar_->setGeometry(8, 8, 284, 22);
+  label_->setGeometry(8, 34, 284, 22);
+  resize(300, 64);
+}
+
+void ListProgressPanel::SetPercent(int percent) {
+  percent_ = percent;
+  bar_->setValue(std::clamp(percent, 0, 100));
+}
+
+void ListProgressPanel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  label_->setText(Q(caption));
+}
+
+// ---- life of the window -----------------------------------------------------------------
+
+frmListRS* frmListRS::Instance() { return ui::LoadWindow<frmListRS>(); }
+
+bool frmListRS::IsLoaded() { return ui::OpenWindow<frmListRS>() != nullptr; }
+
+void frmListRS::ShowModal() {
+  frmListRS* w = Instance();
+  if (w->isVisible()) {
+    w->raise();
+    w->activateWindow();
+    return;
+  }
+  QPointer<frmListRS> guard(w);
+  w->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+  connect(w, &frmListRS::Hidden, &loop, &QEventLoop::quit);
+  w->show();
+  if (guard && w->isVisible()) loop.exec();
+  if (guard) w->setWindowModality(Qt::NonModal);
+}
+
+frmListRS::frmListRS() : QWidget(nullptr) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Report");
+  auto button = [this](const char* caption, bool visible, bool enabled) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setVisible(visible);
+    b->setEnabled(enabled);
+    b->installEventFilter(this);
+    return b;
+  };
+  MenuBar = new QMenuBar(this);
+  mnuSort = MenuBar->addMenu("Sort");
+  mnuSF = mnuSort->addAction("Sort on File");
+  mnuSD = mnuSort->addAction("Sort on Date");
+
+  List1 = new FlexGrid(this);
+  List1->SetCols(5);
+  List1->SetRows(1);
+  List1->SetFixedRows(1);
+  const int widths[] = {12000, 1605, 1995, 1500, 1500};
+  const char* headings[] = {"Path", "Tile", "X", "Z", ""};
+  for (long c = 0; c < 5; ++c) {
+    List1->SetColWidth(c, widths[c]);
+    List1->SetTextMatrix(0, c, headings[c]);
+  }
+  List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  laying_ = true;  // no layout pass until every control exists
+  fEZPrint::RegisterGrid(fEZPrint::kResultGrid, List1);
+
+  Text1 = new QLineEdit(this);
+  Text1->installEventFilter(this);
+  txtScroll = new QLineEdit(List1);
+  txtScroll->hide();
+  txtScroll->installEventFilter(this);
+  Dir1 = new ui::DirListBox(this);
+  Dir1->hide();
+  el = new ListProgressPanel(this);
+
+  // Buttons of commands other tools wire later stay disabled until then.
+  Command1 = button("Remove dupes from list", true, true);
+  Command2 = button("&Exit", true, true);
+  Command3 = button("Check for Missing Stock", true, false);
+  Command4 = button("&Print", true, true);
+  Command5 = button("List Providers &&  Products Used", false, true);
+  Command6 = button("Substitute existing scenery item", true, false);
+  Command7 = button("&Save", true, true);
+  Command8 = button("Remove Selected Scenery Items", true, false);
+  Command9 = button("&Find", true, true);
+  Command10 = button("Check Selected stock for missing files", true, false);
+  Command11 = button("Fix Prov/Prod in RouteProperties.xml", false, false);
+  Command12 = button("Delete Selected Folders", false, false);
+  Command13 = button("Extract RouteProperties.xml for all routes and add route name.", false, false);
+  Command14 = button("Unpack Selected .ap files with 7zip (normally use this option)", false, false);
+  Command15 = button("Extract rolling-stock from all .ap files", false, false);
+  Command16 = button("Extract scenarios from all .ap files", false, false);
+  Command17 = button("Extract rolling-stock  from selected .ap files", false, false);
+  Command18 = button("Extract scenarios from selected .ap files", false, false);
+  Command19 = button("List files in .ap file", false, false);
+  Command20 = button("Extract Loco .geopcdx files", false, false);
+  Command21 = button("Extract RouteProperties.xml from selected", false, false);
+  Command22 = button("Select all MainContent.ap files", false, false);
+  Command23 = button("Remove selected loft items", false, false);
+  Command24 = button("Extract rolling stock .bin files from selected .ap", false, false);
+
+  auto label = [this](const char* caption, bool visible) {
+    auto* l = new QLabel(QString::fromUtf8(caption), this);
+    l->setVisible(visible);
+    l->installEventFilter(this);
+    return l;
+  };
+  Label1 = label("Missing  items in Cyan", true);
+  Label1->setStyleSheet("background-color: rgb(192, 255, 255);");
+  Label2 = label("", true);
+  Label2->setStyleSheet("background-color: rgb(192, 255, 255);");
+  Label3 = label("Items in list", true);
+  Label4 = label("", true);
+  Label4->setStyleSheet("color: rgb(255, 0, 0); background-color: white;");
+  Label4->setAlignment(Qt::AlignCenter);
+  Label5 = label("Note: Items might list as missing because they are in unpacked .ap files", true);
+  Label5->setStyleSheet("color: rgb(255, 0, 0);");
+  Label6 = label("Items in red are not fully unpacked. Those in black are at least partially unpacked", false);
+  Label6->setStyleSheet("color: rgb(255, 0, 0);");
+
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(mnuSF, &QAction::triggered, this, [this] { mnuSF_Click(); });
+  connect(mnuSD, &QAction::triggered, this, [this] { mnuSD_Click(); });
+  connect(List1, &FlexGrid::MouseDown, this,
+          [this](int b, int s, int x, int y) { List1_MouseDown(b, s, x, y); });
+  connect(List1, &FlexGrid::AfterScroll, this, [this](long, long) { List1_AfterScroll(); });
+  connect(List1, &FlexGrid::AfterUserResize, this, [this](long, long) { List1_AfterUserResize(); });
+
+  laying_ = false;
+  Form_Load();
+}
+
+frmListRS::~frmListRS() = default;
+
+void frmListRS::Form_Load() {
+  // 1. geometry, with the defaults for values never stored
+  if (ListWindowLeft == 0) ListWindowLeft = 4000;
+  if (ListWindowTop == 0) ListWindowTop = 2000;
+  if (ListWindowWidth == 0) ListWindowWidth = 19000;
+  if (ListWindowHeight == 0) ListWindowHeight = 11000;
+  move(ui::TwipsToPixels(ListWindowLeft), ui::TwipsToPixels(ListWindowTop));
+  resize(ui::TwipsToPixels(ListWindowWidth), ui::TwipsToPixels(ListWindowHeight));
+  // 2. captions
+  SetCaption(Command1, 201);
+  SetCaption(Command2, 9);
+  SetCaption(Command3, 202);
+  SetCaption(Command4, 8);
+  SetCaption(Command6, 123);
+  Quiet([&] { setWindowTitle(Q(LangText(564))); });
+  Quiet([&] { Label5->setText(Q(LangText(565))); });
+  SetCaption(Command12, 566);
+  SetCaption(Command10, 567);
+  SetCaption(Command8, 568);
+  SetCaption(Command9, 11);
+  Quiet([&] { Label1->setText(Q(LangText(569))); });
+  QPushButton* archive[] = {Command13, Command14, Command15, Command16, Command17,
+                            Command18, Command19, Command20, Command21};
+  for (int i = 0; i < 9; ++i) SetCaption(archive[i], 570 + i);
+  // 3. and 4. saved reports
+  if (OpenCsvReport) {
+    OpenCsvReport = false;
+    const std::string file =
+        ui::OpenFileDialog("Open Report", "Comma Separated Files (*.csv)|*.csv", ReportsFolder());
+    if (!file.empty()) Quiet([&] { List1->LoadGrid(file, FlexGrid::FileCommaText); });
+  }
+  if (OpenExcelReport) {
+    OpenExcelReport = false;
+    const std::string file = ui::OpenFileDialog("Open Report", "Excel Files (*.xls)|*.xls", ReportsFolder());
+    if (!file.empty()) Quiet([&] { List1->LoadGrid(file, FlexGrid::FileExcel); });
+  }
+  // 5. the progress panel
+  el->SetPercent(0);
+  el->SetCaption("");
+  el->hide();
+  // 6. the mode's own work
+  LoadModeWork();
+  // 7. the grid shows its current cell by focus only and keeps long cells on one line.
+  Form_Resize();
+}
+
+void frmListRS::LoadModeWork() {
+  switch (ListWindowMode) {
+    case 1:
+      Command1->show();
+      Command3->hide();
+      SetCaption(Command6, 228);
+      Command6->show();
+      ScenarioStockText.clear();
+      Command23->show();
+      break;
+    case 3:
+      Quiet([&] { ClearToHeading(); });
+      Command3->hide();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Command1_Click();
+      Command1->hide();
+      ScenarioStockText.clear();
+      break;
+    case 4:
+      Command1->show();
+      Command3->hide();
+      SetCaption(Command6, 123);
+      Command23->show();
+      Command6->show();
+      Label1->show();
+      ShowCount(List1->Rows() - 1);
+      Command1_Click();
+      ScenarioStockText.clear();
+      break;
+    case 5:
+      Command3->show();
+      Command6->hide();
+      Command1_Click();
+      ScenarioStockText.clear();
+      break;
+    case 6:
+      BuildScenarioStockList();
+      break;
+    case 7:
+      BuildWagonNumberList();
+      break;
+    case 8:
+      Command1->show();
+      Command3->hide();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Label1->show();
+      ShowCount(List1->Rows() - 1);
+      Command1_Click();
+      ScenarioStockText.clear();
+      break;
+    case 9:
+      Quiet([&] { List1->Select(0, 0); });
+      ShowCount(List1->Rows());
+      break;
+    case 10:
+      BuildStockList();
+      break;
+    case 11:
+      BuildArchiveList();
+      break;
+    case 12:
+      Command1->show();
+      Command3->hide();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Label1->show();
+      ShowCount(List1->Rows() - 1);
+      Command1_Click();
+      break;
+    case 14:
+      BuildArchivePathList();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmListRS::Form_Activate() {
+  Command12->setVisible(InvalidScenarioMode);
+  ActivateModeWork();
+  Quiet([&] { SortCurrentColumnText(); });
+  Form_Resize();
+}
+
+void frmListRS::ActivateModeWork() {
+  switch (ListWindowMode) {
+    case 2:
+      Command6->hide();
+      Command1->show();
+      Command3->show();
+      Command1_Click();
+      Command1->hide();
+      ScenarioStockText.clear();
+      break;
+    case 4:
+      Command1->show();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Command23->show();
+      Command3->hide();
+      Command1_Click();
+      Label1->show();
+      break;
+    case 5:
+      Command6->hide();
+      Command8->hide();
+      Command23->hide();
+      Command1->show();
+      Command3->show();
+      Command1_Click();
+      Command1->hide();
+      ScenarioStockText.clear();
+      break;
+    case 6:
+      Command1->show();
+      Command6->hide();
+      Command3->show();
+      break;
+    case 8:
+      Command1->show();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Label1->show();
+      break;
+    case 9:
+      Command1->show();
+      Command3->setText("Check for Missing Assets");
+      SetCaption(Command6, 123);
+      Command6->show();
+      Label1->show();
+      break;
+    case 11:
+    case 14:
+      for (QPushButton* b : {Command12, Command1, Command10, Command3, Command8, Command23, Command5,
+                             Command11, Command6})
+        b->hide();
+      for (QPushButton* b : {Command13, Command14, Command15, Command16, Command17, Command18, Command19,
+                             Command20, Command21, Command22, Command24})
+        b->show();
+      Label5->hide();
+      Label6->show();
+      break;
+    case 12:
+      Command1->show();
+      SetCaption(Command6, 123);
+      Command6->show();
+      Command3->hide();
+      Command1_Click();
+      Label1->show();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmListRS::Form_GotFocus() {
+  if (ListWindowMode == 8) Command1_Click();
+}
+
+void frmListRS::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  // 1. position and size, for the preferences
+  const QRect frame = frameGeometry();
+  ListWindowLeft = ClampTwips(ui::PixelsToTwips(frame.x()));
+  ListWindowTop = ClampTwips(ui::PixelsToTwips(frame.y()));
+  ListWindowWidth = ClampTwips(ui::PixelsToTwips(width()));
+  ListWindowHeight = ClampTwips(ui::PixelsToTwips(height()));
+  // 2. what the mode hands back
+  auto firstColumn = [this](VbArray<std::string>& list) {
+    const long rows = List1->Rows();
+    list.ReDim(0, rows - 1);
+    for (long r = 0; r < rows; ++r) list(r) = List1->TextMatrix(r, 0);
+  };
+  switch (ListWindowMode) {
+    case 8:
+      ListGridReturned = true;
+      Command1_Click();
+      GeometryFileCount = static_cast<int32_t>(List1->Rows() - 1);
+      Quiet([&] { firstColumn(GeometryFiles); });
+      break;
+    case 11:
+    case 14:  // a later search must never show these finds again
+      Quiet([&] {
+        for (long i = 0; i <= FoundArchiveCount; ++i) {
+          if (FoundArchives.Dimensioned() && i <= FoundArchives.UBound()) FoundArchives(i).clear();
+          if (FoundArchiveStates.Dimensioned() && i <= FoundArchiveStates.UBound()) FoundArchiveStates(i).clear();
+        }
+      });
+      FoundArchiveCount = 0;
+      break;
+    case 12:
+      UsedItemCount = static_cast<int32_t>(List1->Rows() - 1);
+      Quiet([&] { firstColumn(UsedItems); });
+      break;
+    default:
+      Quiet([&] { ClearToHeading(); });
+      break;
+  }
+  // 3.
+  Quiet([&] { ClearToHeading(); });
+}
+
+bool frmListRS::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Form_Activate();
+  return QWidget::event(e);
+}
+
+bool frmListRS::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == Text1 && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Text1_KeyDown(13);
+      return true;
+    }
+  }
+  if (watched == txtScroll && e->type() == QEvent::FocusOut) txtScroll_LostFocus();
+  if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) && watched != txtScroll)
+    Form_Resize();
+  return QWidget::eventFilter(watched, e);
+}
+
+void frmListRS::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  e->accept();
+}
+
+void frmListRS::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  Form_GotFocus();
+}
+
+void frmListRS::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  emit Hidden();
+}
+
+void frmListRS::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Form_Resize();
+}
+
+std::vector<QPushButton*> frmListRS::LargeButtons() const {
+  return {Command1,  Command3,  Command6,  Command10, Command8,  Command23, Command5,
+          Command11, Command12, Command13, Command14, Command15, Command16, Command17,
+          Command18, Command19, Command20, Command21, Command22, Command24};
+}
+
+// The notes at the top, the grid, one line with the status, find, count, legend and the
+// three small commands, then the large command buttons in rows, each as wide as its text.
+// Buttons that are hidden take no place, so no two controls ever overlap.
+void frmListRS::Form_Resize() {
+  if (laying_ || !List1) return;
+  laying_ = true;
+  const int gap = 6;
+  const int w = width();
+  const int h = height();
+  const int menuH = MenuBar->sizeHint().height();
+  MenuBar->setGeometry(0, 0, w, menuH);
+  int y = menuH + gap;
+  const int labelH = std::max(Label5->sizeHint().height(), 18);
+  int x = gap;
+  for (QLabel* l : {Label5, Label6}) {
+    if (l->isHidden()) continue;
+    const int lw = std::min(l->sizeHint().width() + 4, std::max(0, w - x - gap));
+    l->setGeometry(x, y, lw, labelH);
+    x += lw + gap * 2;
+  }
+  y += labelH + gap;
+  // Large buttons: rows from the bottom up.
+  const int buttonH = std::max(Command1->sizeHint().height(), 30);
+  std::vector<std::vector<QPushButton*>> rows(1);
+  int rowWidth = gap;
+  for (QPushButton* b : LargeButtons()) {
+    if (b->isHidden()) continue;
+    const int bw = std::max(b->sizeHint().width() + 12, 120);
+    if (rowWidth + bw + gap > w && !rows.back().empty()) {
+      rows.emplace_back();
+      rowWidth = gap;
+    }
+    rows.back().push_back(b);
+    rowWidth += bw + gap;
+  }
+  if (rows.back().empty()) rows.pop_back();
+  int by = h - gap - static_cast<int>(rows.size()) * (buttonH + gap);
+  for (const auto& row : rows) {
+    int bx = gap;
+    for (QPushButton* b : row) {
+      const int bw = std::min(std::max(b->sizeHint().width() + 12, 120), std::max(0, w - bx - gap));
+      b->setGeometry(bx, by + gap, bw, buttonH);
+      bx += bw + gap;
+    }
+    by += buttonH + gap;
+  }
+  // The line above the large buttons.
+  const int lineH = std::max({Command9->sizeHint().height(), Text1->sizeHint().height(), 26});
+  const int lineY = h - gap - static_cast<int>(rows.size()) * (buttonH + gap) - lineH;
+  int lx = gap;
+  auto place = [&](QWidget* c, int cw) {
+    c->setGeometry(lx, lineY, cw, lineH);
+    lx += cw + gap;
+  };
+  place(Label2, 150);
+  place(Text1, 160);
+  place(Command9, std::max(Command9->sizeHint().width() + 8, 70));
+  place(Label3, Label3->sizeHint().width() + 4);
+  place(Label4, std::max(Label4->sizeHint().width() + 8, 60));
+  if (!Label1->isHidden()) place(Label1, Label1->sizeHint().width() + 8);
+  int rx = w - gap;
+  for (QPushButton* b : {Command2, Command7, Command4}) {
+    const int bw = std::max(b->sizeHint().width() + 8, 75);
+    rx -= bw;
+    b->setGeometry(std::max(rx, lx), lineY, bw, lineH);
+    rx -= gap;
+  }
+  List1->setGeometry(gap, y, std::max(0, w - 2 * gap), std::max(0, lineY - gap - y));
+  el->move(std::max(0, (w - el->width()) / 2), std::max(0, y + (lineY - y - el->height()) / 2));
+  laying_ = false;
+}
+
+// ---- helpers of the steps -----------------------------------------------------------------
+
+void frmListRS::ClearToHeading() {
+  List1->Clear(FlexGrid::ClearScrollable);
+  List1->SetRows(1);
+}
+
+void frmListRS::SortCurrentColumnText() {
+  List1->Select(List1->Row(), std::max(0L, List1->Col()));
+  List1->Sort(FlexGrid::SortStringAscending);
+}
+
+void frmListRS::ShowCount(long count) { Label4->setText(QString::number(count)); }
+
+// Long builds let the window repaint now and then, not after every row.
+void frmListRS::LetEventsRun(bool force) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (!force && now - lastEvents_ < 50) return;
+  lastEvents_ = now;
+  ui::DoEvents();
+}
+
+// ---- text routines ------------------------------------------------------------------------
+
+void frmListRS::GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value) {
+  CurrentProcedureName = "GetDetail";
+  if (pos < 1) throw RuntimeError(5);
+  const long p1 = vb::InStr(pos, txt, "<" + tag);
+  if (p1 == 0) {
+    pos = 0;
+    return;
+  }
+  const long p2 = vb::InStr(p1, txt, ">");
+  if (p2 == 0) throw RuntimeError(5);
+  const long p3 = vb::InStr(p2, txt, "</" + tag);
+  if (p3 == 0) throw RuntimeError(5);
+  value = vb::Mid(txt, p2 + 1, p3 - p2 - 1);
+  pos = static_cast<int32_t>(p3);
+}
+
+void frmListRS::PutDetail(std::string& txt, int32_t& pos, const std::string& tag, const std::string& newValue) {
+  CurrentProcedureName = "PutDetail";
+  if (pos < 1 || pos > static_cast<long>(txt.size()) + 1) {
+    pos = 0;
+    return;
+  }
+  const long p1 = vb::InStr(pos, txt, "<" + tag);
+  const long p2 = p1 ? vb::InStr(p1, txt, ">") : 0;
+  const long p3 = p2 ? vb::InStr(p2, txt, "</" + tag) : 0;
+  if (p3 == 0) {
+    pos = 0;
+    return;
+  }
+  txt = vb::Left(txt, p2) + vb::Trim(newValue) + vb::Mid(txt, p3);
+  pos = static_cast<int32_t>(p3);
+}
+
+void frmListRS::GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt) {
+  CurrentProcedureName = "GetProvider";
+  const std::string opening = "<Provider";
+  // The last "<Provider" lying wholly within the first pos characters.
+  const long within = std::min(static_cast<long>(pos), static_cast<long>(txt.size()));
+  const long p = within >= 1 ? vb::InStrRev(txt, opening, within) : 0;
+  if (p == 0) throw RuntimeError(5);
+  const long a = vb::InStr(p, txt, ">");
+  const long b = a ? vb::InStr(a, txt, "<") : 0;
+  if (b == 0) throw RuntimeError(5);
+  std::string value = vb::Mid(txt, a + 1, b - a - 1);
+  DecodeXmlTextInPlace(value);
+  provider = value;
+  const long q = vb::InStr(p, txt, "<Product");
+  const long c = q ? vb::InStr(q, txt, ">") : 0;
+  const long d = c ? vb::InStr(c, txt, "<") : 0;
+  if (d == 0) throw RuntimeError(5);
+  value = vb::Mid(txt, c + 1, d - c - 1);
+  DecodeXmlTextInPlace(value);
+  product = value;
+}
+
+void frmListRS::GetTime(const std::string& path) {
+  FileDate = fileops::FileDateTime(path).date().toString("yyyyMMdd").toStdString();
+}
+
+void frmListRS::ShowFolderSize(const std::string& folder, double& size) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path native = paths::ToNative(folder);
+  if (!fs::is_directory(native, ec)) return;
+  double total = 0;
+  fs::recursive_directory_iterator it(native, fs::directory_options::skip_permission_denied, ec), end;
+  if (ec) return;
+  for (; it != end; it.increment(ec)) {
+    if (ec) return;
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc)) {
+      const auto bytes = it->file_size(fileEc);
+      if (!fileEc) total += static_cast<double>(bytes);
+    }
+  }
+  size = total;
+}
+
+std::string frmListRS::BatchDeleteLine(const std::string& row) {
+  const std::string text = vb::Trim(row);
+  if (text.rfind("DEL ", 0) != 0) return "";
+  std::string path = vb::Trim(text.substr(4));
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (path.empty()) return "";
+  for (unsigned char ch : path)
+    if (ch < 0x20 || ch == '"' || ch == '%' || ch == '*' || ch == '?') return "";
+  std::string root = SimulatorPath;
+  while (!root.empty() && root.back() == '\\') root.pop_back();
+  if (root.empty() || path.size() <= root.size() + 1 || path[root.size()] != '\\' ||
+      !cp1252::EqualsNoCase(path.substr(0, root.size()), root))
+    return "";
+  // One path below the folder: no step up out of it, no empty or dot names.
+  const std::string below = path.substr(root.size() + 1);
+  size_t start = 0;
+  while (true) {
+    const size_t end = below.find_first_of("\\/", start);
+    const std::string name = below.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (name.empty() || name == "." || name == "..") return "";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "DEL \"" + path + "\"";
+}
+
+// ---- the lists the load step builds ---------------------------------------------------------
+
+void frmListRS::BuildScenarioStockList() {
+  const std::string t = ScenarioStockText;
+  Command1->show();
+  Command6->hide();
+  Command3->show();
+  Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in " + ReportRouteName); });
+  std::string provider, product;
+  long p = 1;
+  while (true) {
+    p = vb::InStr(p, t, "<BlueprintID d:type");
+    if (p == 0) break;
+    const long a = vb::InStr(p, t, ">");
+    const long b = a ? vb::InStr(a, t, "<") : 0;
+    if (b == 0) break;
+    std::string name = vb::Mid(t, a + 1, b - a - 1);
+    if (!name.empty()) {
+      DecodeXmlTextInPlace(name);
+      int32_t at = static_cast<int32_t>(p);
+      Quiet([&] { GetProvider(at, provider, product, t); });
+      if (vb::Right(name, 3) == "xml") name = vb::Left(name, static_cast<long>(name.size()) - 3) + "bin";
+      List1->AddItem(provider + "\\" + product + "\\" + name);
+      ShowCount(List1->Rows() - 1);
+      LetEventsRun();
+    }
+    p = b;
+  }
+  ShowCount(List1->Rows() - 1);
+  Command1_Click();
+  Quiet([&] {
+    List1->Select(0, 0);
+    List1->Sort(FlexGrid::SortStringAscending);
+  });
+  ScenarioStockText.clear();
+  setWindowTitle(Q("Rolling stock used in " + ReportRouteName));
+}
+
+void frmListRS::BuildWagonNumberList() {
+  Quiet([&] { List1->SetRows(1); });
+  const std::string t = ScenarioStockText;
+  Command1->hide();
+  Command6->hide();
+  Command3->show();
+  Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in this Scenario:-"); });
+  std::string number, name;
+  long p = 1;
+  while (true) {
+    p = vb::InStr(p, t, "<UniqueNumber");
+    if (p == 0) break;
+    int32_t at = static_cast<int32_t>(std::max(1L, p - 15));
+    Quiet([&] { GetDetail(t, at, "UniqueNumber", number); });
+    if (number.size() <= 9) {
+      p = vb::InStr(p, t, "<Name");
+      if (p == 0) break;
+      at = static_cast<int32_t>(std::max(1L, p - 15));
+      Quiet([&] { GetDetail(t, at, "Name", name); });
+      List1->AddItem(number + "\t" + name);
+      ShowCount(List1->Rows() - 1);
+      LetEventsRun();
+    }
+    p += 50;
+  }
+  Quiet([&] {
+    List1->Select(0, 0);
+    List1->Sort(FlexGrid::SortGenericAscending);
+  });
+  // Every pair of equal neighbouring numbers is marked, the last two rows included.
+  for (long r = List1->Rows() - 1; r > List1->FixedRows(); --r)
+    if (List1->TextMatrix(r, 0) == List1->TextMatrix(r - 1, 0)) {
+      List1->SetCellForeColor(r, 0, kRed);
+      List1->SetCellForeColor(r - 1, 0, kRed);
+    }
+  ScenarioStockText.clear();
+}
+
+void frmListRS::BuildStockList() {
+  Quiet([&] { List1->SetRows(0); });
+  Command1->show();
+  Command6->hide();
+  Command3->show();
+  for (long i = 0; i < StockListCount; ++i) Quiet([&] { List1->AddItem(StockList(i)); });
+  Quiet([&] { List1->Select(0, 0); });
+  ShowCount(List1->Rows());
+}
+
+void frmListRS::BuildArchiveList() {
+  Quiet([&] { List1->SetRows(0); });
+  double size = 0, folderSize = 0;
+  for (long i = 0; i <= FoundArchiveCount; ++i) {
+    std::string f;
+    Quiet([&] { f = FoundArchives(i); });
+    if (f.empty()) continue;
+    Quiet([&] { size = static_cast<double>(fileops::FileLength(f)); });
+    const std::string folder = vb::Left(f, std::max(0L, vb::InStrRev(f, "\\") - 1));
+    ShowFolderSize(folder, folderSize);
+    Quiet([&] { GetTime(f); });
+    List1->AddItem(f + "\t" + FileDate + "\t" + WholeNumber(size) + "\t" + WholeNumber(folderSize));
+    std::string state;
+    Quiet([&] { state = FoundArchiveStates(i); });
+    if (state == "Not unpacked") {
+      const bool underAssets = f.find("Assets") != std::string::npos;
+      if ((underAssets && 2 * size > folderSize) || (!underAssets && size + 100000 > folderSize))
+        List1->SetCellForeColor(List1->Rows() - 1, 0, kRed);
+    }
+    LetEventsRun();
+  }
+  ShowCount(List1->Rows());
+  Quiet([&] {
+    List1->Select(0, 0);
+    List1->Sort(FlexGrid::SortStringAscending);
+  });
+}
+
+void frmListRS::BuildArchivePathList() {
+  Quiet([&] { List1->SetRows(0); });
+  for (long i = 0; i <= FoundArchiveCount; ++i) {
+    std::string f;
+    Quiet([&] { f = FoundArchives(i); });
+    if (!f.empty()) List1->AddItem(f);
+    LetEventsRun();
+  }
+  ShowCount(List1->Rows());
+  Quiet([&] {
+    List1->Select(0, 0);
+    List1->Sort(FlexGrid::SortStringAscending);
+  });
+}
+
+// ---- duplicate removal ------------------------------------------------------------------------
+
+void frmListRS::Command1_Click() {
+  CurrentProcedureName = "Command1_Click";
+  setCursor(Qt::WaitCursor);
+  ui::DoEvents();
+  Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
+  ui::DoEvents();
+  Reported([&] { Label2->setText(Q(LangText(268))); });
+  ui::DoEvents();
+  const long n = std::max(0L, List1->Rows() - 1);
+  std::vector<std::string> first(static_cast<size_t>(n) + 1), second(static_cast<size_t>(n) + 1);
+  const bool twoColumns = List1->Cols() > 1;
+  for (long i = 1; i <= n; ++i) {
+    first[static_cast<size_t>(i)] = List1->TextMatrix(i, 0);
+    if (twoColumns) second[static_cast<size_t>(i)] = List1->TextMatrix(i, 1);
+  }
+  // Of a run of equal first columns (without regard to case) the topmost row stays.
+  std::string below = n > 0 ? cp1252::Upper(first[static_cast<size_t>(n)]) : std::string();
+  for (long i = n; i >= 1; --i) {
+    std::string above = cp1252::Upper(first[static_cast<size_t>(i - 1)]);
+    if (above == below) first[static_cast<size_t>(i)].clear();
+    below = std::move(above);
+  }
+  Reported([&] {
+    List1->Clear(FlexGrid::ClearScrollable);
+    List1->SetRows(1);
+  });
+  for (long i = 1; i <= n; ++i)
+    if (!first[static_cast<size_t>(i)].empty())
+      List1->AddItem(first[static_cast<size_t>(i)] + "\t" + second[static_cast<size_t>(i)]);
+  unsetCursor();
+  Reported([&] { Label2->setText(Q(LangText(269))); });
+  ui::DoEvents();
+  Reported([&] { List1->Select(0, 0); });
+  ui::DoEvents();
+  Label1->show();
+  const long count = List1->Rows() - 1;
+  Label2->setText(Q(Str(count)));
+  ShowCount(count);
+  ui::DoEvents();
+  DuplicatesRemoved = true;
+}
+
+// ---- save and exit ----------------------------------------------------------------------------
+
+void frmListRS::Command7_Click() {
+  CurrentProcedureName = "Command7_Click";
+  Reported([&] {
+    std::string folder = ReportsFolder();
+    if (!FolderExists(folder)) fileops::MakeFolder(ReportsFolder());
+  });
+  if (ListWindowMode == 12 && SaveAsBatch) SaveBatch();
+  else SaveGridFile();
+}
+
+void frmListRS::SaveGridFile() {
+  if (ListWindowMode == 4 || ListWindowMode == 8) dialogFileName_ = ReportFileStem + ReportFileSuffix;
+  const std::string file = ui::SaveFileDialog(
+      "Save Grid as File",
+      "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt",
+      ReportsFolder(), dialogFileName_);
+  if (file.empty()) return;
+  dialogFileName_ = file;
+  const std::string ending = vb::Right(file, 3);
+  Reported([&] {
+    if (ending == "csv") List1->SaveGrid(file, FlexGrid::FileCommaText);
+    else if (ending == "txt" || ending == "tab") List1->SaveGrid(file, FlexGrid::FileTabText);
+    else if (ending == "xls") List1->SaveGrid(file, FlexGrid::FileExcel);
+  });
+}
+
+// The deletion list as a batch file, added to the end of the chosen file. Grid text is
+// never written as it stands: each row must be one "DEL " of one file below the
+// simulator folder and is written quoted; other rows are left out and counted.
+void frmListRS::SaveBatch() {
+  const std::string file = ui::SaveFileDialog("Save Grid as Batch File", "Batch file (*.bat)|*.bat",
+                                              ReportsFolder(), dialogFileName_);
+  if (file.empty()) return;
+  dialogFileName_ = file;
+  std::string lines;
+  long leftOut = 0;
+  for (long r = 1; r < List1->Rows(); ++r) {
+    const std::string line = BatchDeleteLine(List1->TextMatrix(r, 0));
+    if (line.empty()) ++leftOut;
+    else lines += line + "\r\n";
+  }
+  Reported([&] {
+    std::ofstream out(paths::ToNative(file), std::ios::binary | std::ios::app);
+    if (!out) throw RuntimeError(75);
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    out.close();
+    if (!out) throw RuntimeError(75);
+  });
+  if (leftOut > 0)
+    ui::MsgBox(std::to_string(leftOut) + (leftOut == 1 ? " row was" : " rows were") +
+                   " left out of the batch file.\r\nOnly rows \"DEL <file>\" naming one file below "
+                   "the simulator folder are written.",
+               ui::vbExclamation + ui::vbOKOnly);
+}
+
+void frmListRS::Command2_Click() {
+  CurrentProcedureName = "Command2_Click";
+  if (ListWindowMode == 6) {
+    hide();
+    return;
+  }
+  unsetCursor();
+  close();
+}
+
+// ---- providers and products, print -------------------------------------------------------------
+
+void frmListRS::Command5_Click() {
+  CurrentProcedureName = "Command5_Click";
+  setCursor(Qt::WaitCursor);
+  ui::DoEvents();
+  Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
+  ui::DoEvents();
+  Reported([&] { Label2->setText(Q(LangText(268))); });
+  ui::DoEvents();
+  const long n = std::max(0L, List1->Rows() - 1);
+  std::vector<std::string> entry(static_cast<size_t>(n) + 1);
+  for (long i = 1; i <= n; ++i) {
+    const std::string s = List1->TextMatrix(i, 0);
+    if (!s.empty()) {
+      Reported([&] {
+        const long found = vb::InStr(s, "Assets\\");
+        const long k = found ? found + 7 : 1;
+        const long a = vb::InStr(k, s, "\\");
+        const long b = a ? vb::InStr(a + 1, s, "\\") : 0;
+        if (b == 0) throw RuntimeError(5);
+        entry[static_cast<size_t>(i)] = vb::Mid(s, k, b - k);
+      });
+    }
+    LetEventsRun();
+  }
+  Reported([&] {
+    List1->Clear(FlexGrid::ClearScrollable);
+    List1->SetRows(1);
+  });
+  ui::DoEvents();
+  std::string last;
+  for (long i = n; i >= 2; --i) {
+    const std::string& e = entry[static_cast<size_t>(i)];
+    if (entry[static_cast<size_t>(i - 1)] != e && !e.empty()) {
+      List1->AddItem(e);
+      last = e;
+      ShowCount(List1->Rows() - 1);
+    }
+    LetEventsRun();
+  }
+  if (n >= 1 && !entry[1].empty() && entry[1] != last) {
+    List1->AddItem(entry[1]);
+    ShowCount(List1->Rows() - 1);
+  }
+  Command11->show();
+  unsetCursor();
+  Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
+  ui::DoEvents();
+  ui::DoEvents();
+}
+
+void frmListRS::Command4_Click() {
+  CurrentProcedureName = "Command4_Click";
+  PrintSource = fEZPrint::kResultGrid;
+  ui::RunModal(fEZPrint::Instance());
+}
+
+// ---- find, sort, read-out and clipboard -------------------------------------------------------
+
+void frmListRS::Command9_Click() {
+  CurrentProcedureName = "Command9_Click";
+  const std::string s = cp1252::FromQString(Text1->text());
+  std::string upper = s, lower = s;
+  if (!s.empty()) {
+    upper[0] = static_cast<char>(cp1252::ToUpper(static_cast<unsigned char>(s[0])));
+    lower[0] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(s[0])));
+  }
+  const std::string pattern = "(" + s + ")|(" + upper + ")|(" + lower + ")";
+  const long r = List1->FindRowRegex(pattern, FindStartRow, FindColumn);
+  if (r >= 0) Quiet([&] { List1->SetTopRow(r); });
+  FindStartRow = static_cast<int32_t>(r + 1);
+}
+
+void frmListRS::Text1_KeyDown(int keyCode) {
+  if (keyCode == 13) Command9_Click();
+}
+
+void frmListRS::mnuSF_Click() {
+  Quiet([&] {
+    List1->Select(0, 0);
+    List1->Sort(FlexGrid::SortStringAscending);
+  });
+}
+
+void frmListRS::mnuSD_Click() {
+  Quiet([&] {
+    List1->Select(0, 1);
+    List1->Sort(FlexGrid::SortNumericDescending);
+  });
+}
+
+void frmListRS::List1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
+  CellReadOut(button, List1->MouseRow(), List1->MouseCol());
+}
+
+void frmListRS::CellReadOut(int button, long mouseRow, long mouseCol) {
+  if (button != 2) return;
+  if (mouseRow >= List1->FixedRows() && mouseCol >= List1->FixedCols() && mouseRow < List1->Rows() &&
+      mouseCol < List1->Cols()) {
+    List1->Select(mouseRow, mouseCol);
+    txtScroll->setText(Q(List1->Text()));
+    PositionScrollBox();
+    txtScroll->show();
+    txtScroll->setFocus();
+  }
+  if (List1->Col() == 0 && List1->Row() >= 0) {
+    QApplication::clipboard()->setText(Q(vb::Trim(List1->Text())));
+    ui::MsgBox("Data has been sent to clipboard.", ui::vbInformation + ui::vbOKOnly);
+  }
+}
+
+void frmListRS::List1_AfterScroll() { txtScroll->hide(); }
+
+void frmListRS::List1_AfterUserResize() {
+  if (txtScroll->isVisible()) PositionScrollBox();
+}
+
+void frmListRS::txtScroll_LostFocus() { txtScroll->hide(); }
+
+void frmListRS::PositionScrollBox() {
+  const int arrow = ui::PixelsToTwips(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  ui::PlaceTwips(txtScroll, List1->CellLeft(), List1->CellTop(), List1->CellWidth() + arrow,
+                 List1->CellHeight() - ui::kTwipsPerPixel);
+}

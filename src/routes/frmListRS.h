@@ -1,0 +1,185 @@
+#pragma once
+// "Report": the one list window of the suite. Route checks, stock and scenario listings
+// and the archive finders show their rows in its grid; the user removes duplicates,
+// sorts, finds, saves and prints them, and a saved list opens again from the Reports
+// menu. What the window offers, builds and hands back hangs on ListWindowMode, read when
+// it loads, becomes active, gets the focus and unloads.
+//
+// The window loads on first access (Instance()) with the mode of that moment; callers
+// may fill the grid and set another mode before showing it (ShowModal()). Its fields
+// (FindStartRow, FindColumn, FileDate, DuplicatesRemoved) live for the whole run.
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ui {
+class DirListBox;
+}
+class QAction;
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+
+// The progress panel: a whole-number percentage and a caption.
+class ListProgressPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ListProgressPanel(QWidget* parent = nullptr);
+  int Percent() const { return percent_; }
+  void SetPercent(int percent);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+ private:
+  int percent_ = 0;
+  std::string caption_;
+  QProgressBar* bar_ = nullptr;
+  QLabel* label_ = nullptr;
+};
+
+class frmListRS : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The single instance; the first call creates (loads) it.
+  static frmListRS* Instance();
+  static bool IsLoaded();
+  // Shows the window modal (loaded when needed); returns when it is hidden or unloaded.
+  static void ShowModal();
+
+  // ---- fields kept for the whole run ------------------------------------------------------
+  static inline int32_t FindStartRow = 0;
+  static inline int16_t FindColumn = 0;
+  static inline std::string FileDate;
+  static inline bool DuplicatesRemoved = false;
+
+  // ---- text routines (case-sensitive; never touch the mouse pointer) ----------------------
+  // Value of the first element `tag` at or after `pos` (1-based); pos moves to its closing
+  // text, or becomes 0 (value unchanged) when there is none. A pos below 1 or a missing
+  // ">" or closing text raises error 5.
+  static void GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value);
+  // Replaces that value by `newValue` without its outer blanks; pos := the closing text's
+  // position in the old text. Any failure leaves txt unchanged and pos 0, silently.
+  static void PutDetail(std::string& txt, int32_t& pos, const std::string& tag, const std::string& newValue);
+  // Provider and product of the blueprint reference that holds `pos` (error 5 when a
+  // part is missing; results not yet reached keep their values).
+  static void GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt);
+  // FileDate := the file's date as YYYYmmdd (error 53 when it is missing).
+  static void GetTime(const std::string& path);
+  // Total bytes below `folder`; size unchanged when the folder cannot be read.
+  static void ShowFolderSize(const std::string& folder, double& size);
+  // The batch line for one grid row of a deletion list, or "" when the row is not one
+  // "DEL " command naming one file below the simulator folder.
+  static std::string BatchDeleteLine(const std::string& row);
+
+  // ---- the window's own steps and handlers -------------------------------------------------
+  void Form_Load();
+  void Form_Activate();
+  void Form_GotFocus();
+  void Form_Unload();
+  void Command1_Click();  // remove duplicates
+  void Command2_Click();  // exit
+  void Command4_Click();  // print
+  void Command5_Click();  // providers and products
+  void Command7_Click();  // save
+  void Command9_Click();  // find
+  void Text1_KeyDown(int keyCode);
+  void mnuSF_Click();
+  void mnuSD_Click();
+  // Right-button read-out and clipboard copy; List1_MouseDown passes the grid's mouse cell.
+  void List1_MouseDown(int button, int shift, int x, int y);
+  void CellReadOut(int button, long mouseRow, long mouseCol);
+  void List1_AfterScroll();
+  void List1_AfterUserResize();
+  void txtScroll_LostFocus();
+  void PositionScrollBox();
+
+  // The lists the load step builds (modes 6, 7, 10, 11 and 14).
+  void BuildScenarioStockList();
+  void BuildWagonNumberList();
+  void BuildStockList();
+  void BuildArchiveList();
+  void BuildArchivePathList();
+
+  // ---- controls ---------------------------------------------------------------------------
+  FlexGrid* List1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QLineEdit* txtScroll = nullptr;
+  ui::DirListBox* Dir1 = nullptr;
+  ListProgressPanel* el = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QPushButton* Command6 = nullptr;
+  QPushButton* Command7 = nullptr;
+  QPushButton* Command8 = nullptr;
+  QPushButton* Command9 = nullptr;
+  QPushButton* Command10 = nullptr;
+  QPushButton* Command11 = nullptr;
+  QPushButton* Command12 = nullptr;
+  QPushButton* Command13 = nullptr;
+  QPushButton* Command14 = nullptr;
+  QPushButton* Command15 = nullptr;
+  QPushButton* Command16 = nullptr;
+  QPushButton* Command17 = nullptr;
+  QPushButton* Command18 = nullptr;
+  QPushButton* Command19 = nullptr;
+  QPushButton* Command20 = nullptr;
+  QPushButton* Command21 = nullptr;
+  QPushButton* Command22 = nullptr;
+  QPushButton* Command23 = nullptr;
+  QPushButton* Command24 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QMenuBar* MenuBar = nullptr;
+  QMenu* mnuSort = nullptr;
+  QAction* mnuSF = nullptr;
+  QAction* mnuSD = nullptr;
+
+  // The name the save dialog holds (kept while the window is loaded).
+  const std::string& DialogFileName() const { return dialogFileName_; }
+
+  // Creates and loads the window; use Instance() so that it exists at most once.
+  frmListRS();
+  ~frmListRS() override;
+
+ signals:
+  void Hidden();
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void LoadModeWork();
+  void ActivateModeWork();
+  void ClearToHeading();
+  void SortCurrentColumnText();
+  void ShowCount(long count);
+  void LetEventsRun(bool force = false);
+  void SaveBatch();
+  void SaveGridFile();
+  void Form_Resize();
+  std::vector<QPushButton*> LargeButtons() const;
+
+  std::string dialogFileName_;
+  bool unloaded_ = false;
+  bool laying_ = false;
+  qint64 lastEvents_ = 0;
+};
