@@ -1,14 +1,14 @@
 // Times the texture listers and the texture reader:
 //   1. CheckTexture over a generated geometry XML of about 20 MB, beside `grep -c` of
 //      its entry lines on the same file;
-//   2. a 4096x4096 DXT texture read for a preview (conversion, decoding, writing the
-//      bitmap), its decoding alone, and beside them the stand-in converter alone on the
-//      same file.
+//   2. a 4096x4096 DXT texture previewed (conversion, decoding, writing the bitmap, and
+//      showing that bitmap in the picture control), each step alone, and beside them the
+//      stand-in converter alone on the same file.
 // Generated files are made once in /tmp and reused by later runs.
 //   bench_textures [work folder]
 #include <squish.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +24,7 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
+#include "platform/ZoomPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +110,19 @@ std::string MakeTextureXml(int flags, const char* format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The picture control needs a window system; without a display it draws offscreen.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::ZoomPicture picture;
+  picture.resize(400, 300);
+  picture.show();
+  // Display: the control reads the bitmap and draws the visible part.
+  auto display = [&](const std::string& bitmap) {
+    const bool shown = picture.ShowPictureFile(bitmap);
+    picture.viewport()->repaint();
+    return shown;
+  };
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-textures");
   const fs::path program = root / "program";
   fs::create_directories(program / "TempFiles");
@@ -179,14 +192,18 @@ int main(int argc, char** argv) {
     QImage decoded;
     const double tDecode = Best(3, [&] { decoded = pictures::DecodeTextureXml(xmlText, info); });
     const double tWrite = Best(3, [&] { pictures::WriteBitmap(decoded, bitmap); });
+    bool shown = false;
+    const double tDisplay = Best(3, [&] { shown = display(bitmap); });
     bool ok = false;
-    const double tPreview = Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work); });
+    const double tPreview = Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work) && display(bitmap); });
     std::printf("%s: binary %.1f MB, XML %.1f MB, %s %dx%dx%d\n", k.name, fs::file_size(tex) / 1e6,
                 xmlText.size() / 1e6, info.formatName.c_str(), info.width, info.height, info.bitsPerPixel);
     std::printf("  %-50s %9.3f\n", "stand-in converter alone (serz.exe xml:)", tConvert);
     std::printf("  %-50s %9.3f\n", "decoding the XML alone", tDecode);
     std::printf("  %-50s %9.3f\n", "writing the bitmap alone", tWrite);
-    std::printf("  %-50s %9.3f%s\n", "preview read: conversion + decoding + bitmap", tPreview,
+    std::printf("  %-50s %9.3f%s\n", "showing the bitmap in the picture control alone", tDisplay,
+                shown ? "" : "  FAILED");
+    std::printf("  %-50s %9.3f%s\n", "preview: conversion + decoding + bitmap + display", tPreview,
                 ok ? "" : "  FAILED");
     fs::remove(paths::ToNative(outXml));
   }

@@ -35,6 +35,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/ZoomPicture.h"
 #include "shell/InputBlocker.h"
 
 namespace {
@@ -364,9 +365,8 @@ void frmAssets::BuildControls() {
 
   // Preview area with the child-entry controls under it.
   auto* preview = new QVBoxLayout;
-  Picture1 = new QLabel(central);
-  Picture1->setAlignment(Qt::AlignCenter);
-  Picture1->setFrameShape(QFrame::StyledPanel);
+  Picture1 = new ui::ZoomPicture(central);
+  Picture1->SetQuickBar(true);
   Label4 = new QLabel("Child Entries For:-", central);
   Label3 = new QLabel(central);
   List1 = new QListWidget(central);
@@ -438,6 +438,7 @@ void frmAssets::BuildControls() {
   connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+  ConnectPreviewEvents();
 }
 
 void frmAssets::BuildMenus() {

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "assets/AssetsState.h"
+#include "platform/Pictures.h"
+#include "platform/ZoomPicture.h"
 
 class FlexGrid;
 class QAction;
@@ -65,7 +67,7 @@ class frmAssets : public QMainWindow {
   QComboBox* Combo1 = nullptr;  // find column
   FlexGrid* VSFG1 = nullptr;
   QLineEdit* txtScroll = nullptr;
-  QLabel* Picture1 = nullptr;
+  ui::ZoomPicture* Picture1 = nullptr;  // the item preview
   QListWidget* List1 = nullptr;
   QListWidget* List2 = nullptr;
   QLabel* Label4 = nullptr;
@@ -129,6 +131,20 @@ class frmAssets : public QMainWindow {
   void WalkSelectedRows(const std::string& procedure, const std::function<void(const std::string& key)>& step);
   // The search pattern Find and Show All build from the find box's text.
   static std::string SearchPattern(const std::string& findText);
+  // Grid interaction and previews (frmAssetsPreview.cpp). A press on the grid is
+  // handled after the grid has made the clicked cell current.
+  void VSFG1_MouseDown(int button, int shift, int x, int y);
+  void VSFG1_AfterScroll();
+  void VSFG1_AfterUserResize();
+  void VSFG1_SelChange();
+  void VSFG1_RowCountChanged();
+  void PositionScrollBox();
+  void Picture1_DblClick();
+  void Picture1_ZoomIn();
+  void Picture1_ZoomOut();
+  void Picture1_ZoomChanged(int newZoom);
+  // True while a press on the grid is being handled (a preview is built).
+  bool Previewing() const { return pressRunning_; }
 
   // True while a scan command walks a folder.
   bool Scanning() const { return scanning_; }
@@ -155,6 +171,10 @@ class frmAssets : public QMainWindow {
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);
   void DeleteSelected(bool fromMenu);
+  void ConnectPreviewEvents();
+  void PreviewCurrentRow();
+  void PreviewGeometryTexture(const std::string& itemKey);
+  bool DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info = nullptr);
 
   frmAssetsState& S;
   std::map<std::string, QPushButton*> buttons_;
@@ -162,4 +182,6 @@ class frmAssets : public QMainWindow {
   std::map<std::string, QMenu*> menus_;
   bool scanning_ = false;
   bool stopRequested_ = false;
+  bool pressRunning_ = false;
+  long shownRowCount_ = 1;
 };

@@ -272,6 +272,22 @@ class FlexGridView : public QTableView {
                        ui::PixelsToTwips(p.x()), ui::PixelsToTwips(p.y()));
     if (pressedOnCell_) g_->SetCurrentFromUser(g_->mouseRow_, g_->mouseCol_, e->modifiers(), false);
   }
+  // The heading row reports its left presses through the header's own signal; the
+  // other buttons are reported here, on the heading cell under the mouse.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) {
+        g_->mouseRow_ = 0;
+        g_->mouseCol_ = horizontalHeader()->logicalIndexAt(e->position().toPoint());
+        const QPoint p = horizontalHeader()->viewport()->mapTo(g_, e->position().toPoint());
+        emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), ui::PixelsToTwips(p.x()),
+                           ui::PixelsToTwips(p.y()));
+      }
+    }
+    return QTableView::eventFilter(watched, event);
+  }
+
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!(e->buttons() & Qt::LeftButton) || !pressedOnCell_) return;
     const QModelIndex idx = indexAt(e->position().toPoint());
@@ -358,6 +374,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
     emit MouseDown(1, 0, ui::PixelsToTwips(local.x()), ui::PixelsToTwips(local.y()));
   });
   connect(header, &QHeaderView::sectionClicked, this, [this](int) { emit Click(); });
+  header->viewport()->installEventFilter(view_);
   connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (applyingLayout_ || section >= cols_) return;
     colWidths_[static_cast<size_t>(section)] = ui::PixelsToTwips(size);

@@ -1,0 +1,322 @@
+// The asset editor's grid interaction and previews: a press on the grid empties the work
+// folder; a right click shows a cell's whole text over it (and copies a Path cell); a
+// left click on a Name cell previews the item in Picture1 from the first source that
+// exists: its thumbnail, the picture beside its blueprint, the first texture its
+// geometry names, else the no-picture image. Every picture reaches Picture1 through the
+// bitmap at TempBitmapPath.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <functional>
+
+#include "assets/TextureListers.h"
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/PictureFiles.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "platform/ZoomPicture.h"
+#include "shell/InputBlocker.h"
+
+namespace {
+
+constexpr long kPathColumn = 2;
+constexpr long kNameColumn = 3;
+constexpr int kZoomStep = 10;
+constexpr int kZoomMax = 1000;
+constexpr int kZoomMin = 10;
+
+// The grid handler reports nothing: a failing step is passed over and the next one runs.
+void Quietly(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RuntimeError&) {
+  } catch (const std::exception&) {
+  }
+}
+
+std::string WorkFolder() { return paths::ProgramFile("TempFiles"); }
+
+std::string BitmapPath() {
+  return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath;
+}
+
+bool Exists(const std::string& path) {
+  bool found = false;
+  Quietly([&] { found = FileExists(path); });
+  return found;
+}
+
+// The thumbnail's file name for a Name cell: trimmed, a double quote written as two
+// apostrophes and a colon as a semicolon (characters a file name cannot hold).
+std::string ThumbnailName(const std::string& nameCell) {
+  std::string name;
+  for (char c : vb::Trim(nameCell)) {
+    if (c == '"') name += "''";
+    else if (c == ':') name += ';';
+    else name += c;
+  }
+  return name + ".jpg";
+}
+
+// A number as the caption writes it: a blank in the place of the sign, or a minus.
+std::string SignedText(int32_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+// The text between the first ">" at or after `from` (1-based) and the next "<".
+std::string ValueAfter(const std::string& text, long from) {
+  const long open = vb::InStr(from, text, ">");
+  if (!open) return {};
+  const long close = vb::InStr(open + 1, text, "<");
+  const size_t end = close ? static_cast<size_t>(close - 1) : text.size();
+  return text.substr(static_cast<size_t>(open), end - static_cast<size_t>(open));
+}
+
+}  // namespace
+
+// ---- events ----------------------------------------------------------------------------
+
+void frmAssets::ConnectPreviewEvents() {
+  // Queued: the grid first makes the pressed cell current, then the window sees the press.
+  connect(VSFG1, &FlexGrid::MouseDown, this,
+          [this](int button, int shift, int x, int y) { VSFG1_MouseDown(button, shift, x, y); },
+          Qt::QueuedConnection);
+  connect(VSFG1, &FlexGrid::AfterScroll, this, [this] { VSFG1_AfterScroll(); });
+  connect(VSFG1, &FlexGrid::AfterUserResize, this, [this] { VSFG1_AfterUserResize(); });
+  connect(VSFG1, &FlexGrid::SelChange, this, [this] { VSFG1_SelChange(); });
+  // The grid tells its view about added and removed rows once per pass of the event loop.
+  QAbstractItemModel* model = VSFG1->View()->model();
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this] { VSFG1_RowCountChanged(); });
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { VSFG1_RowCountChanged(); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { VSFG1_RowCountChanged(); });
+  connect(Picture1, &ui::ZoomPicture::DblClick, this, [this] { Picture1_DblClick(); });
+  connect(Picture1, &ui::ZoomPicture::ZoomInRequested, this, [this] { Picture1_ZoomIn(); });
+  connect(Picture1, &ui::ZoomPicture::ZoomOutRequested, this, [this] { Picture1_ZoomOut(); });
+  connect(Picture1, &ui::ZoomPicture::ZoomChanged, this, [this](int zoom) { Picture1_ZoomChanged(zoom); });
+}
+
+void frmAssets::VSFG1_AfterScroll() { txtScroll->setVisible(false); }
+
+void frmAssets::VSFG1_AfterUserResize() {
+  if (txtScroll->isVisible()) PositionScrollBox();
+}
+
+void frmAssets::VSFG1_SelChange() { Label11->setText(QString::number(VSFG1->SelectedRows())); }
+
+void frmAssets::VSFG1_RowCountChanged() {
+  // The list commands set the label themselves; here it follows the grid whenever its
+  // number of rows has changed.
+  const long rows = VSFG1->Rows();
+  if (rows == shownRowCount_) return;
+  shownRowCount_ = rows;
+  Label5->setText(QString::number(rows - 1));
+}
+
+void frmAssets::PositionScrollBox() {
+  // The box is as wide as the cell plus a scroll-bar arrow, so its text can be scrolled
+  // sideways, and one pixel less high than the cell.
+  const int arrow = VSFG1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, VSFG1);
+  ui::PlaceTwips(txtScroll, VSFG1->CellLeft(), VSFG1->CellTop(), VSFG1->CellWidth() + ui::PixelsToTwips(arrow),
+                 VSFG1->CellHeight() - ui::PixelsToTwips(1));
+}
+
+// ---- the picture control --------------------------------------------------------------
+
+void frmAssets::Picture1_DblClick() {
+  ui::DoEvents();
+  Picture1->ShowPictureFile(BitmapPath());
+}
+
+void frmAssets::Picture1_ZoomIn() {
+  if (Picture1->Zoom() < kZoomMax) Picture1->SetZoom(Picture1->Zoom() + kZoomStep);
+}
+
+void frmAssets::Picture1_ZoomOut() {
+  if (Picture1->Zoom() > kZoomMin) Picture1->SetZoom(Picture1->Zoom() - kZoomStep);
+}
+
+void frmAssets::Picture1_ZoomChanged(int newZoom) {
+  Picture1->SetZoomInAllowed(newZoom < kZoomMax);
+  Picture1->SetZoomOutAllowed(newZoom > kZoomMin);
+}
+
+// ---- a press on the grid --------------------------------------------------------------
+
+void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
+  // A press while an earlier one still builds its preview (or while a scan walks) is
+  // ignored: emptying the work folder would pull the files from under that work.
+  if (pressRunning_ || scanning_) return;
+  pressRunning_ = true;
+  struct Done {
+    frmAssets* w;
+    ~Done() {
+      w->pressRunning_ = false;
+      w->unsetCursor();
+    }
+  } done{this};
+
+  const std::string work = WorkFolder();
+  Quietly([&] { DeleteFolder(work); });
+  ui::DoEvents();
+  Quietly([&] { MakeFolderPath(work); });
+  for (QListWidget* list : {List1, List2})
+    for (int i = list->count() - 1; i >= 0; --i) delete list->takeItem(i);
+
+  if (button == 2) {
+    Quietly([&] {
+      const long row = VSFG1->MouseRow(), col = VSFG1->MouseCol();
+      if (row >= VSFG1->FixedRows() && col >= VSFG1->FixedCols()) {
+        VSFG1->Select(row, col);
+        txtScroll->setText(cp1252::ToQString(VSFG1->Text()));
+        PositionScrollBox();
+        txtScroll->setVisible(true);
+        txtScroll->setFocus();
+      }
+    });
+    Quietly([&] {
+      if (VSFG1->Col() != kPathColumn) return;
+      const std::string text = vb::Trim(VSFG1->Text());
+      QClipboard* clipboard = QApplication::clipboard();
+      clipboard->clear();
+      clipboard->setText(cp1252::ToQString(text));
+      ui::MsgBox("Data has been sent to clipboard.", ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
+    });
+  }
+  ui::DoEvents();
+
+  ThumbnailFolder = paths::ProgramFile("Thumbnails");
+  Quietly([&] {
+    if (!FolderExists(ThumbnailFolder)) ThumbnailFolder.clear();
+  });
+  if (button == 1 && VSFG1->Col() == kNameColumn && !ThumbnailFolder.empty()) {
+    // The user's input waits while the preview converts and lets window events run.
+    InputBlocker holdInput;
+    PreviewCurrentRow();
+  }
+}
+
+bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info) {
+  pictures::ImageInfo record;
+  if (letEventsRun) ui::DoEvents();
+  bool converted = false;
+  Quietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, WorkFolder()); });
+  if (letEventsRun) ui::DoEvents();
+  Picture1_DblClick();
+  if (letEventsRun) ui::DoEvents();
+  if (info) *info = record;
+  return converted;
+}
+
+void frmAssets::PreviewCurrentRow() {
+  auto showPreviewArea = [this] {
+    for (QWidget* w : std::initializer_list<QWidget*>{List1, List2, Label3, Label4, Command12, Command7})
+      w->setVisible(false);
+    Picture1->setVisible(true);
+    setCursor(Qt::WaitCursor);
+  };
+  showPreviewArea();
+  const long row = VSFG1->Row();
+  if (row < 0) return;
+
+  // 1. The thumbnail named after the item.
+  const std::string thumbnail = ThumbnailFolder + "\\" + ThumbnailName(VSFG1->TextMatrix(row, kNameColumn));
+  if (Exists(thumbnail)) {
+    DisplayPicture(thumbnail, true);
+    return;
+  }
+
+  // 2. The picture beside the blueprint.
+  Quietly([&] { VSFG1->Select(row, 1); });
+  const std::string key = vb::Trim(VSFG1->TextMatrix(row, 0)) + "\\" + vb::Trim(VSFG1->TextMatrix(row, 1)) + "\\" +
+                          vb::Trim(VSFG1->TextMatrix(row, kPathColumn));
+  const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
+  const std::string itemPicture = blueprintFolder + "LocoInformation\\image.png";
+  if (Exists(itemPicture)) {
+    DisplayPicture(itemPicture, true);
+    return;
+  }
+
+  // 3. The first texture the geometry names, else the no-picture image.
+  showPreviewArea();
+  PreviewGeometryTexture(key);
+}
+
+void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
+  const std::string noPicture = paths::ProgramFile("NoPicture.jpg");
+  const std::string work = WorkFolder();
+  auto showNoPicture = [&] { DisplayPicture(noPicture, true); };
+
+  // The blueprint's XML, under the blueprint's stem ("loco.xml" for loco.bin).
+  const std::string blueprintPath = SimulatorPath + "\\Assets\\" + itemKey;
+  const std::string fileName = paths::NameOf(blueprintPath);
+  const size_t dot = fileName.rfind('.');
+  const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+  const std::string blueprintXml = work + "\\" + paths::PlainWorkName(stem + "xml", "Blueprint.xml");
+  ui::DoEvents();
+  std::string text;
+  bool converted = false;
+  Quietly([&] { converted = converter::ToXml(blueprintPath, blueprintXml); });
+  ui::DoEvents();
+  if (converted) Quietly([&] { ReadTextFile(blueprintXml, text); });
+
+  // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
+  const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
+  if (!tag) return showNoPicture();
+  std::string identifier = ValueAfter(text, tag);
+  std::string head;
+  if (const size_t open = identifier.find('['); open != std::string::npos) {
+    head = identifier.substr(0, open);
+    const size_t close = identifier.find(']', open);
+    const std::string tail = close == std::string::npos ? std::string() : identifier.substr(close + 1);
+    identifier = head + tail;
+  }
+  const std::string geometryPath = SimulatorPath + "\\Assets\\" + identifier + ".GeoPcDx";
+  if (!Exists(geometryPath)) return showNoPicture();
+
+  // The geometry is converted from its own place into the work folder under its file
+  // stem, kept to one plain name there.
+  const std::string geometryXml = work + "\\" + paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml";
+  converted = false;
+  Quietly([&] { converted = converter::ToXml(geometryPath, geometryXml); });
+  ui::DoEvents();
+  text.clear();
+  if (converted) Quietly([&] { ReadTextFile(geometryXml, text); });
+
+  // The first texture of the first texture list, without its bracketed part.
+  const long list = vb::InStr(1, text, "<TextureByName>", vb::Compare::Text);
+  if (!list) return showNoPicture();
+  const long entry = vb::InStr(list, text, "<e", vb::Compare::Text);
+  if (!entry) return showNoPicture();
+  std::string name = ValueAfter(text, entry);
+  if (const size_t open = name.find('['); open != std::string::npos) {
+    const size_t close = name.find(']', open);
+    name.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+  }
+
+  // The texture as the identifier's head names it; texture names are mostly relative
+  // to the geometry's own folder, so where that path does not exist the name is
+  // resolved against the geometry's folder as the file reports do.
+  std::string texture = SimulatorPath + "\\Assets\\" + head + name + ".TgPcDx";
+  if (!Exists(texture)) {
+    const std::string geometryFolder = paths::FolderOf(geometryPath);
+    texture = assets::ResolveTexturePath(name, geometryFolder, geometryPath);
+  }
+  if (!Exists(texture)) return showNoPicture();
+  pictures::ImageInfo info;
+  if (!DisplayPicture(texture, false, &info)) return showNoPicture();
+  const std::string format = info.formatName.substr(0, std::min<size_t>(info.formatName.find('\0'), 81));
+  setWindowTitle(cp1252::ToQString("Assets Listing " + format + " (" + SignedText(info.width) + "x" +
+                                   SignedText(info.height) + "x" + SignedText(info.bitsPerPixel) + ")"));
+}
