@@ -1,6 +1,10 @@
 #include "foundation/Converter.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -9,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace converter {
 namespace {
+
+// The first bytes of every binary file the converter writes.
+constexpr char kSerzHeader[] = {'S', 'E', 'R', 'Z', 0, 0, 1, 0};
 
 bool PresentAt(const fs::path& p) {
   std::error_code ec;
@@ -20,29 +27,135 @@ bool NonEmptyFile(const fs::path& p) {
   return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
 }
 
-bool Convert(const std::string& in, const std::string& out, const char* kind) {
+// Runs the converter program on one command line and waits for it: the one place a
+// conversion starts an outside program.
+process::RunResult RunConverterProgram(const std::string& commandLine) {
+  process::WaitOptions wait;
+  wait.timeLimitMs = TimeLimitSeconds() * 1000;
+  wait.captureOutput = true;
+  wait.waitingFor = "the converter";
+  return process::RunAndWaitWith(commandLine, true, paths::ProgramFolder(), wait);
+}
+
+bool ReadWhole(const fs::path& p, std::string& bytes) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = ss.str();
+  return !in.bad();
+}
+
+Result Convert(const std::string& in, const std::string& out, const char* kind) {
+  Result result;
   // A quote cannot be carried inside a quoted argument; such names are not converted.
-  if (in.find('"') != std::string::npos || out.find('"') != std::string::npos) return false;
-  const fs::path outNative = paths::ToNative(out);
+  if (in.find('"') != std::string::npos || out.find('"') != std::string::npos) {
+    result.problem = "The file name holds a quote.";
+    return result;
+  }
+  fs::path outNative = paths::ToNative(out);
   std::error_code ec;
   fs::remove(outNative, ec);  // a stale output must never pass for the new one
-  if (PresentAt(outNative)) return false;
+  if (PresentAt(outNative)) {
+    result.problem = "The old output could not be removed.";
+    return result;
+  }
   const std::string commandLine =
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
-  process::RunAndWait(commandLine, true, 0, paths::ProgramFolder());
-  return NonEmptyFile(paths::ToNative(out));
+  const process::RunResult run = RunConverterProgram(commandLine);
+  result.exitCode = run.started ? run.exitCode : -1;
+  result.output = run.output;
+  result.timedOut = run.timedOut;
+  result.cancelled = run.cancelled;
+  outNative = paths::ToNative(out);  // the name as the converter wrote it, in any case
+  if (!run.started) result.problem = "The converter could not be started.";
+  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(TimeLimitSeconds()) + " seconds and was stopped.";
+  else if (run.cancelled) result.problem = "The conversion was cancelled.";
+  else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
+  if (!result.problem.empty()) {
+    fs::remove(outNative, ec);  // whatever a stopped run left is no result
+    return result;
+  }
+  std::string bytes;
+  if (!ReadWhole(outNative, bytes)) result.problem = "The converter's output could not be read.";
+  else if (std::string(kind) == "xml" && !IsCompleteXml(bytes))
+    result.problem = "The converter's output is not a complete XML document.";
+  else if (std::string(kind) == "bin" && bytes.compare(0, sizeof kSerzHeader, kSerzHeader, sizeof kSerzHeader) != 0)
+    result.problem = "The converter's output is not a binary simulator file.";
+  if (result.problem.empty()) result.ok = true;
+  else fs::remove(outNative, ec);
+  return result;
 }
 
 }  // namespace
 
+std::string Result::Details() const {
+  std::string text = problem;
+  if (exitCode >= 0) text += (text.empty() ? "" : "\r\n") + std::string("The converter's exit code: ") + std::to_string(exitCode);
+  std::string shown = output;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
+  if (shown.size() > 2000) shown = "..." + shown.substr(shown.size() - 2000);
+  if (!shown.empty()) text += "\r\nThe converter's output:\r\n" + shown;
+  return text;
+}
+
+namespace {
+int gTimeLimitSeconds = -1;  // -1: not set, the environment or the default holds
+}  // namespace
+
+int TimeLimitSeconds() {
+  if (gTimeLimitSeconds >= 0) return gTimeLimitSeconds;
+  if (const char* env = std::getenv("VELDANE_CONVERTER_TIME_LIMIT")) {
+    char* end = nullptr;
+    const long v = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && v >= 0 && v <= 24 * 3600) return static_cast<int>(v);
+  }
+  return 600;
+}
+
+void SetTimeLimitSeconds(int seconds) { gTimeLimitSeconds = seconds < 0 ? -1 : seconds; }
+
+bool IsCompleteXml(const std::string& text) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype);
+  if (!parsed) return false;
+  int elements = 0;
+  for (pugi::xml_node n : doc.children()) {
+    switch (n.type()) {
+      case pugi::node_element:
+        ++elements;
+        break;
+      case pugi::node_declaration:
+      case pugi::node_doctype:
+      case pugi::node_comment:
+      case pugi::node_pi:
+        break;
+      default:
+        return false;  // text outside the root element
+    }
+  }
+  return elements == 1;
+}
+
 std::string ConverterPath() { return paths::ProgramFile("serz.exe"); }
 
-bool ToXml(const std::string& binPath, const std::string& xmlPath) {
+Result ToXml(const std::string& binPath, const std::string& xmlPath) {
   return Convert(binPath, xmlPath, "xml");
 }
 
-bool ToBin(const std::string& xmlPath, const std::string& binPath) {
-  return Convert(xmlPath, binPath, "bin");
+Result ToBin(const std::string& xmlPath, const std::string& binPath) {
+  Result result = Convert(xmlPath, binPath, "bin");
+  if (!result.ok) return result;
+  // The binary must read back: one more run, into a work file beside it.
+  const std::string check = binPath + ".check.xml";
+  Result back = Convert(binPath, check, "xml");
+  std::error_code ec;
+  fs::remove(paths::ToNative(check), ec);
+  if (back.ok) return result;
+  fs::remove(paths::ToNative(binPath), ec);
+  back.problem = "The converter's binary output does not convert back to XML. " + back.problem;
+  return back;
 }
 
 std::string NextBackupName(const std::string& file) {
