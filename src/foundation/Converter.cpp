@@ -118,7 +118,9 @@ void SetTimeLimitSeconds(int seconds) { gTimeLimitSeconds = seconds < 0 ? -1 : s
 bool IsCompleteXml(const std::string& text) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype);
+      // As a fragment, so that text before or after the root element is kept and seen.
+      doc.load_buffer(text.data(), text.size(),
+                      pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment);
   if (!parsed) return false;
   int elements = 0;
   for (pugi::xml_node n : doc.children()) {
@@ -154,8 +156,9 @@ Result ToBin(const std::string& xmlPath, const std::string& binPath) {
   fs::remove(paths::ToNative(check), ec);
   if (back.ok) return result;
   fs::remove(paths::ToNative(binPath), ec);
-  back.problem = "The converter's binary output does not convert back to XML. " + back.problem;
-  return back;
+  result.ok = false;
+  result.problem = "The converter's binary output does not convert back to XML:\r\n" + back.Details();
+  return result;
 }
 
 std::string NextBackupName(const std::string& file) {

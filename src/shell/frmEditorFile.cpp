@@ -76,6 +76,14 @@ struct Hourglass {
 
 std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
 
+// What the converter said when its last run failed (exit code, output, the reason its
+// output was refused), shown with the failure message.
+std::string lastConverterFailure;
+
+std::string WithConverterDetails(const std::string& message) {
+  return lastConverterFailure.empty() ? message : message + "\r\n\r\n" + lastConverterFailure;
+}
+
 // Plain text of a document or selection: paragraph breaks become "\n"; every other
 // character (non-breaking spaces included) is kept as it is.
 QString RawLines(QString raw) {
@@ -180,7 +188,12 @@ bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem,
   ui::DoEvents();
   if (!copied) return false;
   bool ok = false;
-  Step([&] { ok = converter::ToXml(bin, xml); });
+  lastConverterFailure.clear();
+  Step([&] {
+    const converter::Result r = converter::ToXml(bin, xml);
+    ok = r.ok;
+    if (!ok) lastConverterFailure = r.Details();
+  });
   ui::DoEvents();
   if (!ok) return false;
   xmlText.clear();
@@ -270,7 +283,7 @@ void frmEditor::mnuOpenRS_Click() {
     RichTextBox1->document()->setModified(before.edited);
     FileEdited = before.edited;
     FileSaved = before.saved;
-    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
+    ReportError(kModule, CurrentProcedureName, 53, WithConverterDetails(RuntimeError::StandardText(53)));
     return;
   }
   SetEditorText(xml);
@@ -346,10 +359,15 @@ std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting)
   if (!WriteTextFile(base + "xml", EditorText())) return {};
   const std::string work = TempFile(paths::NameOf(base));
   bool ok = false;
-  Step([&] { ok = converter::ToBin(base + "xml", work + "bin"); });
+  lastConverterFailure.clear();
+  Step([&] {
+    const converter::Result r = converter::ToBin(base + "xml", work + "bin");
+    ok = r.ok;
+    if (!ok) lastConverterFailure = r.Details();
+  });
   ui::DoEvents();
   if (!ok) {
-    ui::MsgBox(kRecompressFailed, ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
+    ui::MsgBox(WithConverterDetails(kRecompressFailed), ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
     return {};
   }
   const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
@@ -395,18 +413,28 @@ void frmEditor::mnuSaveRS_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
+  // The file this save started with: whatever happens while the converter runs, only
+  // this file is replaced.
+  const OpenFileRecord started = openFile_;
+  const std::string startedWorkPath = WorkPath;
   Step([&] { fileops::DeleteFile(WorkPath + "xml"); });
   ui::DoEvents();
   Hourglass hourglass;
-  const std::string newFile = ConvertBack(WorkPath, false);
+  const std::string newFile = ConvertBack(startedWorkPath, false);
   if (newFile.empty()) return;
+  if (openFile_.path != started.path || WorkPath != startedWorkPath) {
+    ui::MsgBox("Another file was opened while this one was being saved:\r\n" + paths::DisplayText(started.path) +
+                   "\r\nhas not been altered.",
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
 
   Step([&] { SetPanelText(3, "Making Backup of strBin"); });
   ui::DoEvents();
   Step([&] { SetPanelText(3, "Copying new .bin file"); });
   ui::DoEvents();
   converter::ReplaceResult result;
-  Step([&] { result = converter::ReplaceWithBackup(openFile_.path, newFile); });
+  Step([&] { result = converter::ReplaceWithBackup(started.path, newFile); });
   if (!result.replaced) {
     // The original stays as it was.
     ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
@@ -539,7 +567,7 @@ void frmEditor::mnufile2_Click() {
   Hourglass hourglass;
   std::string xml;
   if (!ConvertToXml(chosen, stem, xml)) {
-    ReportError(kModule, CurrentProcedureName, 53, RuntimeError::StandardText(53));
+    ReportError(kModule, CurrentProcedureName, 53, WithConverterDetails(RuntimeError::StandardText(53)));
     return;
   }
   SetBoxText(RTB2, xml);
