@@ -191,6 +191,14 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
     return result;
   }
 
+  // The new file keeps the permission bits of the file it replaces (a private file stays
+  // private, a read-only one read-only).
+  {
+    std::error_code statEc;
+    const fs::file_status old = fs::status(target, statEc);
+    if (!statEc && fs::is_regular_file(old)) fs::permissions(staged, old.permissions(), ec);
+    ec.clear();
+  }
   fs::path backup;
   if (PresentAt(target)) {
     const std::string backupName = NextBackupName(original);

@@ -154,7 +154,9 @@ void CopyTree(const std::string& source, const std::string& destination, bool ov
     const std::string src = paths::Join(source, name);
     const std::string dst = paths::Join(destination, name);
     if (entry.is_directory(ec)) {
-      CopyTree(src, dst, overwrite);
+      // A link to a folder is never walked through: its target may be anywhere, even
+      // the copy's own tree.
+      if (!entry.is_symlink(ec)) CopyTree(src, dst, overwrite);
       continue;
     }
     const fs::path target = paths::ToNative(dst);
