@@ -1,6 +1,10 @@
 #include "foundation/Converter.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -14,6 +18,9 @@ namespace fs = std::filesystem;
 namespace converter {
 namespace {
 
+// The first bytes of every binary file the converter writes.
+constexpr char kSerzHeader[] = {'S', 'E', 'R', 'Z', 0, 0, 1, 0};
+
 bool PresentAt(const fs::path& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
@@ -26,11 +33,22 @@ bool NonEmptyFile(const fs::path& p) {
 
 std::string lastError;
 
+// Runs the converter program on one command line and waits for it, with the time limit,
+// the Cancel window and its output kept.
+process::RunResult RunConverterProgram(const std::string& commandLine) {
+  process::WaitOptions wait;
+  wait.timeLimitMs = TimeLimitSeconds() * 1000;
+  wait.captureOutput = true;
+  wait.waitingFor = "the converter";
+  return process::RunAndWaitWith(commandLine, true, paths::ProgramFolder(), wait);
+}
+
 // The one place a conversion runs: the native codec in-process (a binary it writes is
 // read back and compared with its XML before anyone uses it), or the converter program,
 // directly or through Wine, or through Steam's Proton.
-void RunConverter(const std::string& in, const std::string& out, const char* kind,
-                  const std::string& commandLine) {
+process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
+                                const std::string& commandLine) {
+  process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
       const fs::path inNative = paths::ToNative(in), outNative = paths::ToNative(out);
@@ -42,35 +60,130 @@ void RunConverter(const std::string& in, const std::string& out, const char* kin
         std::error_code ec;
         fs::remove(outNative, ec);
       }
-      return;
+      run.started = true;
+      run.exitCode = ok ? 0 : 1;
+      run.output = lastError;
+      return run;
     }
     case Kind::Proton:
-      if (const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots()))
-        proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, true);
-      else
+      if (const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots())) {
+        const proton::RunResult p = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, true);
+        run.started = p.started;
+        run.exitCode = p.exitCode;
+      } else {
         lastError = "Proton for the simulator (Steam app 24010) was not found";
-      return;
+        run.output = lastError;
+      }
+      return run;
     case Kind::Wine:
-      process::RunAndWait(commandLine, true, 0, paths::ProgramFolder());
-      return;
+      return RunConverterProgram(commandLine);
   }
+  return run;
 }
 
-bool Convert(const std::string& in, const std::string& out, const char* kind) {
+bool ReadWhole(const fs::path& p, std::string& bytes) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = ss.str();
+  return !in.bad();
+}
+
+Result Convert(const std::string& in, const std::string& out, const char* kind) {
   lastError.clear();
+  Result result;
   // A quote cannot be carried inside a quoted argument; such names are not converted.
-  if (in.find('"') != std::string::npos || out.find('"') != std::string::npos) return false;
-  const fs::path outNative = paths::ToNative(out);
+  if (in.find('"') != std::string::npos || out.find('"') != std::string::npos) {
+    result.problem = "The file name holds a quote.";
+    return result;
+  }
+  fs::path outNative = paths::ToNative(out);
   std::error_code ec;
   fs::remove(outNative, ec);  // a stale output must never pass for the new one
-  if (PresentAt(outNative)) return false;
+  if (PresentAt(outNative)) {
+    result.problem = "The old output could not be removed.";
+    return result;
+  }
   const std::string commandLine =
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
-  RunConverter(in, out, kind, commandLine);
-  return NonEmptyFile(paths::ToNative(out));
+  const process::RunResult run = RunConverter(in, out, kind, commandLine);
+  result.exitCode = run.started ? run.exitCode : -1;
+  result.output = run.output;
+  result.timedOut = run.timedOut;
+  result.cancelled = run.cancelled;
+  outNative = paths::ToNative(out);  // the name as the converter wrote it, in any case
+  if (!run.started) result.problem = "The converter could not be started.";
+  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(TimeLimitSeconds()) + " seconds and was stopped.";
+  else if (run.cancelled) result.problem = "The conversion was cancelled.";
+  else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
+  if (!result.problem.empty()) {
+    fs::remove(outNative, ec);  // whatever a stopped run left is no result
+    return result;
+  }
+  std::string bytes;
+  if (!ReadWhole(outNative, bytes)) result.problem = "The converter's output could not be read.";
+  else if (std::string(kind) == "xml" && !IsCompleteXml(bytes))
+    result.problem = "The converter's output is not a complete XML document.";
+  else if (std::string(kind) == "bin" && bytes.compare(0, sizeof kSerzHeader, kSerzHeader, sizeof kSerzHeader) != 0)
+    result.problem = "The converter's output is not a binary simulator file.";
+  if (result.problem.empty()) result.ok = true;
+  else fs::remove(outNative, ec);
+  return result;
 }
 
 }  // namespace
+
+std::string Result::Details() const {
+  std::string text = problem;
+  if (exitCode >= 0) text += (text.empty() ? "" : "\r\n") + std::string("The converter's exit code: ") + std::to_string(exitCode);
+  std::string shown = output;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
+  if (shown.size() > 2000) shown = "..." + shown.substr(shown.size() - 2000);
+  if (!shown.empty()) text += "\r\nThe converter's output:\r\n" + shown;
+  return text;
+}
+
+namespace {
+int gTimeLimitSeconds = -1;  // -1: not set, the environment or the default holds
+}  // namespace
+
+int TimeLimitSeconds() {
+  if (gTimeLimitSeconds >= 0) return gTimeLimitSeconds;
+  if (const char* env = std::getenv("VELDANE_CONVERTER_TIME_LIMIT")) {
+    char* end = nullptr;
+    const long v = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && v >= 0 && v <= 24 * 3600) return static_cast<int>(v);
+  }
+  return 600;
+}
+
+void SetTimeLimitSeconds(int seconds) { gTimeLimitSeconds = seconds < 0 ? -1 : seconds; }
+
+bool IsCompleteXml(const std::string& text) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      // As a fragment, so that text before or after the root element is kept and seen.
+      doc.load_buffer(text.data(), text.size(),
+                      pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment);
+  if (!parsed) return false;
+  int elements = 0;
+  for (pugi::xml_node n : doc.children()) {
+    switch (n.type()) {
+      case pugi::node_element:
+        ++elements;
+        break;
+      case pugi::node_declaration:
+      case pugi::node_doctype:
+      case pugi::node_comment:
+      case pugi::node_pi:
+        break;
+      default:
+        return false;  // text outside the root element
+    }
+  }
+  return elements == 1;
+}
 
 std::string ConverterPath() { return paths::ProgramFile("serz.exe"); }
 
@@ -105,12 +218,24 @@ std::string Describe() {
 
 const std::string& LastError() { return lastError; }
 
-bool ToXml(const std::string& binPath, const std::string& xmlPath) {
+Result ToXml(const std::string& binPath, const std::string& xmlPath) {
   return Convert(binPath, xmlPath, "xml");
 }
 
-bool ToBin(const std::string& xmlPath, const std::string& binPath) {
-  return Convert(xmlPath, binPath, "bin");
+Result ToBin(const std::string& xmlPath, const std::string& binPath) {
+  Result result = Convert(xmlPath, binPath, "bin");
+  // The native codec has already read its binary back and compared it with the XML.
+  if (!result.ok || CurrentKind() == Kind::Native) return result;
+  // The binary must read back: one more run, into a work file beside it.
+  const std::string check = binPath + ".check.xml";
+  Result back = Convert(binPath, check, "xml");
+  std::error_code ec;
+  fs::remove(paths::ToNative(check), ec);
+  if (back.ok) return result;
+  fs::remove(paths::ToNative(binPath), ec);
+  result.ok = false;
+  result.problem = "The converter's binary output does not convert back to XML:\r\n" + back.Details();
+  return result;
 }
 
 std::string NextBackupName(const std::string& file) {
@@ -143,6 +268,14 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
     return result;
   }
 
+  // The new file keeps the permission bits of the file it replaces (a private file stays
+  // private, a read-only one read-only).
+  {
+    std::error_code statEc;
+    const fs::file_status old = fs::status(target, statEc);
+    if (!statEc && fs::is_regular_file(old)) fs::permissions(staged, old.permissions(), ec);
+    ec.clear();
+  }
   fs::path backup;
   if (PresentAt(target)) {
     const std::string backupName = NextBackupName(original);

@@ -18,14 +18,40 @@ Kind KindNamed(const std::string& name);
 // One line for the paths overview: which converter runs, and for Proton where.
 std::string Describe();
 
-// The conversion <in> to XML (or binary) at <out>: in-process with the native codec,
-// otherwise serz.exe "<in>" xml:"<out>" (or bin:"<out>") run from the program folder and
-// waited for. The old output is deleted first; a missing or empty output is failure
-// (false). A native save reads the binary it wrote back and compares it with the XML.
-bool ToXml(const std::string& binPath, const std::string& xmlPath);
-bool ToBin(const std::string& xmlPath, const std::string& binPath);
+// What a conversion gave: whether its output passed the checks, and what the converter
+// said (its exit code and its output text) for the message of a failure.
+struct Result {
+  bool ok = false;
+  int exitCode = -1;      // -1: it did not start, crashed, or was ended
+  bool timedOut = false;  // ended after the time limit
+  bool cancelled = false; // ended at the user's request
+  std::string output;     // the converter's console output (1252)
+  std::string problem;    // why the output was refused; empty when ok
+  operator bool() const { return ok; }
+  // The lines a failure message adds: the reason, the exit code and the output.
+  std::string Details() const;
+};
+
+// The conversion <in> to XML (or binary) at <out>: in-process with the native codec (a
+// native save reads the binary it wrote back and compares it with the XML), otherwise
+// serz.exe "<in>" xml:"<out>" (or bin:"<out>") run from the program folder and waited
+// for. The old output is deleted first. ToXml accepts only a complete, well-formed XML
+// document; ToBin only a binary file with the converter's header ("SERZ" 00 00 01 00)
+// whose own conversion back to XML is complete and well-formed. Output that fails a
+// check is deleted, so nothing can install or show it.
+Result ToXml(const std::string& binPath, const std::string& xmlPath);
+Result ToBin(const std::string& xmlPath, const std::string& binPath);
 // Why the last native conversion failed (file and byte offset), empty after success.
 const std::string& LastError();
+
+// The longest one conversion may take before it is ended (seconds; 0: no limit). The
+// default of 600 is the setting's value unless the environment sets
+// VELDANE_CONVERTER_TIME_LIMIT.
+int TimeLimitSeconds();
+void SetTimeLimitSeconds(int seconds);
+
+// True when `text` is one complete, well-formed XML document.
+bool IsCompleteXml(const std::string& text);
 
 // The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …
 // "<file>.bak50", else empty (no backup possible).

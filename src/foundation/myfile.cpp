@@ -16,6 +16,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -29,103 +30,12 @@ std::FILE* OpenNative(const fs::path& native, const char* mode) {
   return std::fopen(native.c_str(), mode);
 }
 
-// The classic run-time error number for an operating-system error code.
-int ErrorNumberOf(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return 76;  // Path not found
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return 70;  // Permission denied
-    case ENOSPC:
-    case EDQUOT:
-      return 61;  // Disk full
-    case EMFILE:
-    case ENFILE:
-      return 67;  // Too many files
-    case EIO:
-      return 57;  // Device I/O error
-    default:
-      return 75;  // Path/File access error
-  }
-}
-
-RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOf(err)); }
-
-// Writes the bytes to an open descriptor; false (errno set) when a write fails.
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Creates or replaces the file in place with exactly these bytes; throws RuntimeError.
-void WriteInPlace(const fs::path& native, const std::string& bytes) {
-  errno = 0;
-  std::FILE* f = OpenNative(native, "wb");
-  if (!f) throw ErrorFromErrno(errno);
-  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  const int writeErr = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
-  if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
-}
-
-// Creates or replaces the file with exactly these bytes; throws RuntimeError on failure.
-// An existing file is replaced only once the new content is complete: the bytes go to a
-// new file beside it, which then takes its name, so a write that fails part way (a full
-// disk) leaves the file as it was. A file that cannot be written to is refused as
-// before; where no new file can be made beside it (a folder the user may not add to),
-// the file has other hard links or is no plain file, it is written in place.
-void WriteBytes(const fs::path& requested, const std::string& bytes) {
-  std::error_code ec;
-  fs::path native = requested;
-  if (fs::is_symlink(native, ec)) native = fs::weakly_canonical(native, ec);  // the file it names
-  struct stat existing {};
-  const bool exists = ::stat(native.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw ErrorFromErrno(EISDIR);
-  if (exists && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) throw ErrorFromErrno(errno);
-  if (!exists || !S_ISREG(existing.st_mode) || existing.st_nlink > 1) return WriteInPlace(native, bytes);
-
-  std::string pattern = native.string() + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return WriteInPlace(native, bytes);
-  const fs::path staged(pattern);
-  auto fail = [&](int err) {
-    ::unlink(staged.c_str());
-    throw ErrorFromErrno(err ? err : EIO);
-  };
-  if (!WriteAll(fd, bytes)) {
-    const int err = errno;
-    ::close(fd);
-    fail(err);
-  }
-  // The new file takes the old one's permissions (and its owner, where that is allowed).
-  ::fchmod(fd, existing.st_mode & 07777);
-  if (::geteuid() == 0) {
-    const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
-    (void)owned;  // when it fails the file stays this user's, as a new file would be
-  }
-  if (::close(fd) != 0) fail(errno);
-  if (::rename(staged.c_str(), native.c_str()) != 0) fail(errno);
-}
+RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberOfErrno(err)); }
 
 // Writes the text and reports whether the file holds something afterwards. Throws
 // RuntimeError when creating, writing or closing fails.
 bool WriteAndCheck(const std::string& path, const std::string& text) {
-  WriteBytes(paths::ToNative(path), text);
+  fileops::ReplaceFileBytes(paths::ToNative(path), text);
   ui::DoEvents();
   std::error_code ec;
   const auto size = fs::file_size(paths::ToNative(path), ec);
@@ -244,7 +154,9 @@ void CopyTree(const std::string& source, const std::string& destination, bool ov
     const std::string src = paths::Join(source, name);
     const std::string dst = paths::Join(destination, name);
     if (entry.is_directory(ec)) {
-      CopyTree(src, dst, overwrite);
+      // A link to a folder is never walked through: its target may be anywhere, even
+      // the copy's own tree.
+      if (!entry.is_symlink(ec)) CopyTree(src, dst, overwrite);
       continue;
     }
     const fs::path target = paths::ToNative(dst);

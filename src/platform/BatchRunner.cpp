@@ -241,9 +241,16 @@ class Interpreter {
         if (!parts.empty()) parts.pop_back();
       } else {
         // Trailing dots and blanks of a name mean nothing to Windows; in a wildcard mask
-        // a final "." means "no extension" and stays.
-        if (!HasWildcard(cur))
-          while (!cur.empty() && (cur.back() == '.' || cur.back() == ' ') && cur != "..") cur.pop_back();
+        // a final "." means "no extension" and stays. A name that exists here as written,
+        // dots and all, is that entry.
+        if (!HasWildcard(cur) && (cur.back() == '.' || cur.back() == ' ')) {
+          std::string asWritten = drive + "\\";
+          for (const std::string& part : parts) asWritten += part + "\\";
+          asWritten += cur;
+          std::error_code ec;
+          if (!fs::exists(fs::symlink_status(paths::ToNative(asWritten), ec)))
+            while (!cur.empty() && (cur.back() == '.' || cur.back() == ' ')) cur.pop_back();
+        }
         if (!cur.empty()) parts.push_back(cur);
       }
       cur.clear();
@@ -308,9 +315,12 @@ class Interpreter {
     std::string name;    // 1252
     fs::path native;     // full native path
     bool dir = false;
+    bool link = false;   // a symbolic link (to a folder when `dir`)
   };
 
-  // Entries of a folder whose names match `mask` (exact names also when hidden).
+  // Entries of a folder whose names match `mask` (exact names also when hidden). A name
+  // without wildcards names one entry: the one of exactly that name when there is one,
+  // else the first that differs only in case.
   static std::vector<Entry> List(const fs::path& folder, const std::string& mask) {
     std::vector<Entry> out;
     std::error_code ec;
@@ -320,19 +330,28 @@ class Interpreter {
       const std::string name = NameFromNative(nativeName);
       if (wild && !name.empty() && name[0] == '.') continue;
       if (wild ? !WildMatch(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
-      std::error_code ec2;
-      out.push_back({name, it->path(), it->is_directory(ec2)});
+      std::error_code ec2, ec3;
+      out.push_back({name, it->path(), it->is_directory(ec2), it->is_symlink(ec3)});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Entry& a, const Entry& b) { return cp1252::CompareNoCase(a.name, b.name) < 0; });
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+      const int c = cp1252::CompareNoCase(a.name, b.name);
+      return c != 0 ? c < 0 : a.name < b.name;
+    });
+    if (!wild && out.size() > 1) {
+      auto exact = std::find_if(out.begin(), out.end(), [&](const Entry& e) { return e.name == mask; });
+      Entry kept = std::move(exact != out.end() ? *exact : out.front());
+      out.clear();
+      out.push_back(std::move(kept));
+    }
     return out;
   }
 
-  // Subfolders of a folder that are not hidden.
+  // Subfolders of a folder that are not hidden, for the /s walks: a link to a folder is
+  // never walked through (its target may be anywhere, or the walk's own folder).
   static std::vector<Entry> SubFolders(const fs::path& folder) {
     std::vector<Entry> out;
     for (Entry& e : List(folder, "*"))
-      if (e.dir) out.push_back(std::move(e));
+      if (e.dir && !e.link) out.push_back(std::move(e));
     return out;
   }
 
@@ -527,6 +546,13 @@ class Interpreter {
     std::string expanded, reason;
     if (!Expand(line, frame, expanded, reason)) {
       Unsupported(line, reason);
+      return;
+    }
+    // A NUL byte would cut a name short at the system's door (a name of nothing is the
+    // current folder): such a line names nothing and is refused.
+    if (expanded.find('\0') != std::string::npos) {
+      result_.output += "The filename, directory name, or volume label syntax is incorrect.\r\n";
+      errorLevel_ = 1;
       return;
     }
     std::string command;
@@ -1022,15 +1048,13 @@ class Interpreter {
     s.out += "        " + std::to_string(copied) + " file(s) copied.\r\n";
   }
 
-  // Overwrite question of xcopy without /y; answers true to copy. "All" (Cancel) stops
-  // the questions for the rest of this xcopy.
-  static bool AskOverwrite(const fs::path& target, bool& all) {
-    if (all) return true;
+  // Overwrite question of xcopy without /y; answers true to copy. Only Yes replaces: a
+  // question closed or left with Escape keeps the file.
+  static bool AskOverwrite(const fs::path& target) {
     const int answer = ui::MsgBox("Overwrite " + Shown(target) + "?\r\n\r\n"
-                                  "Yes: replace this file.  No: keep it.  Cancel: replace all files of this copy.",
-                                  ui::vbYesNoCancel + ui::vbQuestion);
-    if (answer == ui::vbCancel) all = true;
-    return answer != ui::vbNo;
+                                  "Yes: replace this file.  No: keep it.",
+                                  ui::vbYesNo + ui::vbQuestion);
+    return answer == ui::vbYes;
   }
 
   void Xcopy(const std::string& line, const std::string& rest, Streams& s) {
@@ -1104,7 +1128,7 @@ class Interpreter {
     }
 
     int copied = 0;
-    bool all = false, failed = false;
+    bool failed = false;
     // Records a failure; true when it ends the copy (no /c).
     auto fails = [&](const std::string& message) {
       s.err += message;
@@ -1133,7 +1157,7 @@ class Interpreter {
               if (fails("File cannot be copied onto itself\r\n")) return;
               continue;
             }
-            if (IsFile(to) && !overwrite && !AskOverwrite(to, all)) continue;
+            if (IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
             if (!quiet) {
               const std::string src = paths::Join(fromInternal, f.name);
               s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
@@ -1291,8 +1315,25 @@ bool IsBatchCommandLine(const std::string& commandLine) {
   return l.ends_with(".bat") || l.ends_with(".cmd");
 }
 
+namespace {
+// Batch runs inside batch runs (a program line that is itself a batch run) count
+// towards the same limit as calls inside one run.
+thread_local int gNestedRuns = 0;
+}  // namespace
+
 Result RunBatchFile(const std::string& internalPath, const Options& options) {
   Result result;
+  if (gNestedRuns >= kMaxNesting) {
+    result.started = true;
+    result.exitCode = 1;
+    result.unsupported.push_back(internalPath + ": batch files call each other too deeply");
+    if (options.showUnsupported) ui::MsgBox(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
+    return result;
+  }
+  ++gNestedRuns;
+  struct Leave {
+    ~Leave() { --gNestedRuns; }
+  } leave;
   Interpreter interpreter(options, result);
   result.started = interpreter.RunFile(internalPath, options.arguments, 0);
   result.exitCode = interpreter.ErrorLevel();

@@ -1,6 +1,11 @@
 #include "platform/FileOps.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QLocale>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,97 @@
 namespace fs = std::filesystem;
 
 namespace fileops {
+
+int ErrorNumberOfErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return 76;  // Path not found
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 70;  // Permission denied
+    case ENOSPC:
+    case EDQUOT:
+      return 61;  // Disk full
+    case EMFILE:
+    case ENFILE:
+      return 67;  // Too many files
+    case EIO:
+      return 57;  // Device I/O error
+    default:
+      return 75;  // Path/File access error
+  }
+}
+
+namespace {
+
+RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOfErrno(err)); }
+
+}  // namespace
+
+void ReplaceFile(const fs::path& requested, const std::function<void(const fs::path&)>& write) {
+  std::error_code ec;
+  fs::path native = requested;
+  if (fs::is_symlink(native, ec)) native = fs::weakly_canonical(native, ec);  // the file it names
+  struct stat existing {};
+  const bool exists = ::stat(native.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) throw ErrorFromErrno(EISDIR);
+  if (exists && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) throw ErrorFromErrno(errno);
+  if (!exists) {
+    // Nothing to keep: a new file that fails part way is removed again.
+    try {
+      write(native);
+    } catch (...) {
+      ::unlink(native.c_str());
+      throw;
+    }
+    return;
+  }
+  if (!S_ISREG(existing.st_mode) || existing.st_nlink > 1) return write(native);
+
+  std::string pattern = native.string() + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return write(native);
+  const fs::path staged(pattern);
+  // The new file takes the old one's permissions (and its owner, where that is allowed).
+  ::fchmod(fd, existing.st_mode & 07777);
+  if (::geteuid() == 0) {
+    const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+    (void)owned;  // when it fails the file stays this user's, as a new file would be
+  }
+  ::close(fd);
+  try {
+    write(staged);
+  } catch (...) {
+    ::unlink(staged.c_str());
+    throw;
+  }
+  // A writer that replaced the staged file (rather than writing into it) lost its mode.
+  ::chmod(staged.c_str(), existing.st_mode & 07777);
+  if (::rename(staged.c_str(), native.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(staged.c_str());
+    throw ErrorFromErrno(err);
+  }
+  paths::ClearCache();
+}
+
+void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+  ReplaceFile(native, [&bytes](const fs::path& target) {
+    errno = 0;
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (!f) throw ErrorFromErrno(errno);
+    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+    const int writeErr = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
+    if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
+  });
+}
 
 void CopyFile(const std::string& source, const std::string& destination) {
   const fs::path from = paths::ToNative(source);

@@ -4,6 +4,8 @@
 // access error" when the operation itself fails.
 #include <QDateTime>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,21 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 int64_t FileLength(const std::string& path);
 // Last modification time (error 53 when the file is missing).
 QDateTime FileDateTime(const std::string& path);
+// The classic run-time error number for an operating-system error code (errno).
+int ErrorNumberOfErrno(int err);
+
+// The one way every writer replaces a file: `write` makes the complete new file at the
+// path it is given (throwing RuntimeError on failure), which is a new file beside
+// `native`; only then does that file take the name, with the old file's permission bits.
+// So a save that fails part way leaves the old file as it was, and a new file that fails
+// is removed. A file this user may not write to is refused (70); one that is no plain
+// file, has other hard links, or beside which nothing can be created is written in
+// place. A link is followed: the file it names is replaced.
+void ReplaceFile(const std::filesystem::path& native,
+                 const std::function<void(const std::filesystem::path& target)>& write);
+// ReplaceFile with exactly these bytes.
+void ReplaceFileBytes(const std::filesystem::path& native, const std::string& bytes);
+
 // Creates the folder (and its parents) when missing.
 void MakeFolder(const std::string& path);
 

@@ -976,17 +976,37 @@ void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
   }
   if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
   const std::string text = ToDelimitedText(format == FileCommaText ? ',' : '\t');
-  std::ofstream out(native, std::ios::binary | std::ios::trunc);
-  if (!out) throw RuntimeError(75);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw RuntimeError(75);
+  // The old file stays until the new one is complete.
+  try {
+    fileops::ReplaceFileBytes(native, text);
+  } catch (const RuntimeError&) {
+    throw RuntimeError(75);
+  }
 }
+
+namespace {
+
+// The most cells a loaded file may fill: the grid is made to hold 100,000 rows, here of
+// up to 100 columns. A file that asks for more (a few KB of separators can ask for
+// gigabytes) is refused before anything is allocated for it.
+constexpr size_t kMaxLoadedCells = 100000u * 100u;
+
+void CheckLoadedSize(const std::vector<std::vector<std::string>>& rows, long fixedRows) {
+  size_t cols = 0;
+  for (const auto& r : rows) cols = std::max(cols, r.size());
+  const size_t height = std::max(rows.size(), static_cast<size_t>(std::max(0L, fixedRows)));
+  if (cols != 0 && height > kMaxLoadedCells / cols)
+    throw RuntimeError(75, "Path/File access error (the file asks for " + std::to_string(height) + " rows of " +
+                               std::to_string(cols) + " columns, more than the grid can hold)");
+}
+
+}  // namespace
 
 void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);
   if (format == FileExcel) {
     auto rows = xlsx::Read(native);
+    CheckLoadedSize(rows, fixedRows_);
     ReplaceRows(rows);
     return;
   }
@@ -995,7 +1015,9 @@ void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
   const std::optional<std::string> text = fileops::ReadFileBytes(path);
   if (!text) throw RuntimeError(75);
-  FromDelimitedText(*text, format == FileCommaText ? ',' : '\t');
+  auto rows = ParseDelimited(*text, format == FileCommaText ? ',' : '\t');
+  CheckLoadedSize(rows, fixedRows_);
+  ReplaceRows(rows);
 }
 
 // ---- telling the view -----------------------------------------------------------------

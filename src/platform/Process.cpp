@@ -1,9 +1,16 @@
 #include "platform/Process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +18,10 @@
 
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "shell/InputBlocker.h"
 
 namespace fs = std::filesystem;
 
@@ -140,10 +149,62 @@ std::string NativeArgument(const std::string& argument) {
 
 namespace {
 
+constexpr size_t kKeptOutput = 64 * 1024;
+
+// The small window a long wait shows, with the Cancel button the user can press while
+// the rest of the program's windows take no input.
+class WaitWindow {
+ public:
+  explicit WaitWindow(const std::string& waitingFor) : waitingFor_(waitingFor) {}
+  ~WaitWindow() { delete window_; }
+  WaitWindow(const WaitWindow&) = delete;
+  WaitWindow& operator=(const WaitWindow&) = delete;
+
+  // Shows the window (once the wait has lasted a moment).
+  void Show() {
+    if (window_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    window_ = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    window_->setObjectName("veldaneWaitWindow");
+    window_->setWindowTitle(cp1252::ToQString(ui::kProgramTitle));
+    auto* layout = new QVBoxLayout(window_);
+    layout->addWidget(new QLabel(cp1252::ToQString("Waiting for " + waitingFor_ + " to finish..."), window_));
+    auto* cancel = new QPushButton("Cancel", window_);
+    cancel->setObjectName("cancelWait");
+    QObject::connect(cancel, &QPushButton::clicked, [this] { cancelled_ = true; });
+    layout->addWidget(cancel);
+    window_->show();
+  }
+  bool Cancelled() const { return cancelled_; }
+  QWidget* Window() const { return window_; }
+
+ private:
+  std::string waitingFor_;
+  QPointer<QWidget> window_;
+  bool cancelled_ = false;
+};
+
+// Holds back the user's input while a wait lets events run, except in the wait window.
+class WaitInputBlocker : public InputBlocker {
+ public:
+  explicit WaitInputBlocker(const WaitWindow& window) : window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (QWidget* w = window_.Window()) {
+      for (QObject* o = watched; o; o = o->parent())
+        if (o == w) return false;
+    }
+    return InputBlocker::eventFilter(watched, event);
+  }
+
+ private:
+  const WaitWindow& window_;
+};
+
 // Runs a command line and waits; the program's standard output goes to `outputFile`
 // (internal form; empty or "NUL": dropped), appended when `appendOutput`.
 RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
-              const std::string& outputFile, bool appendOutput) {
+              const std::string& outputFile, bool appendOutput, const WaitOptions& wait) {
   RunResult result;
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   if (words.empty() || words[0].empty()) return result;
@@ -153,6 +214,10 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
       workingFolder.empty() ? fs::current_path(ec) : paths::ToNative(workingFolder);
   const std::optional<fs::path> program = ResolveProgram(words[0], workingFolder, workingNative);
   if (!program) return result;
+
+  WaitWindow waitWindow(wait.waitingFor.empty() ? paths::NameOf(words[0]) : wait.waitingFor);
+  std::optional<WaitInputBlocker> blocker;
+  if (pumpEvents) blocker.emplace(waitWindow);
 
   const std::string extension = cp1252::Lower(program->extension().string());
   if (extension == ".bat" || extension == ".cmd") {
@@ -164,9 +229,11 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
     for (size_t k = 1; k < words.size(); ++k)
       options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
                                                                                    : "\"" + words[k] + "\"");
-    options.runProgram = [pumpEvents](const batch::ProgramCall& call) {
+    options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
+      WaitOptions inner;
+      inner.cancelled = wait.cancelled;
       const RunResult r = Run(call.commandLine, pumpEvents, call.workingFolder, call.outputFile,
-                              call.appendOutput);
+                              call.appendOutput, inner);
       if (!r.started) return -1;
       return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran
     };
@@ -175,6 +242,7 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
     result.started = true;
     result.processId = static_cast<double>(QCoreApplication::applicationPid());
     result.exitCode = b.exitCode;
+    if (wait.captureOutput) result.output = b.output;
     return result;
   }
 
@@ -196,27 +264,59 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
   proc.setProgram(executable);
   proc.setArguments(arguments);
   proc.setWorkingDirectory(QString::fromStdString(workingNative.string()));
-  // Nothing reads the program's output while we wait: drop it (a full pipe would stop
-  // the program), keep its error text visible, and give it no input to wait for.
+  // Give the program no input to wait for. Its output is kept when asked (read as it
+  // comes, so a full pipe never stops it); otherwise it is dropped and its error text
+  // stays visible.
   proc.setStandardInputFile(QProcess::nullDevice());
-  if (outputFile.empty() || cp1252::EqualsNoCase(outputFile, "NUL"))
-    proc.setStandardOutputFile(QProcess::nullDevice());
-  else
+  const bool toFile = !outputFile.empty() && !cp1252::EqualsNoCase(outputFile, "NUL");
+  if (toFile)
     proc.setStandardOutputFile(paths::ToNativeQ(outputFile),
                                appendOutput ? QIODevice::Append : QIODevice::Truncate);
-  proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (wait.captureOutput) {
+    proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
+  } else {
+    if (!toFile) proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  }
   proc.start();
   if (!proc.waitForStarted(-1)) return result;
 
   result.started = true;
   result.processId = static_cast<double>(proc.processId());
-  // No time-out: a program that never ends keeps the caller waiting, with the windows
-  // responsive when events are pumped.
+  std::string captured;
+  auto collect = [&] {
+    if (!wait.captureOutput) return;
+    captured += proc.readAllStandardOutput().toStdString();
+    if (toFile) captured += proc.readAllStandardError().toStdString();
+    if (captured.size() > 2 * kKeptOutput) captured.erase(0, captured.size() - kKeptOutput);
+  };
+  QElapsedTimer clock;
+  clock.start();
   do {
     proc.waitForFinished(50);
-    if (pumpEvents) ui::DoEvents();
+    collect();
+    if (pumpEvents) {
+      if (clock.elapsed() >= 700) waitWindow.Show();
+      ui::DoEvents();
+    }
+    if (proc.state() == QProcess::NotRunning) break;
+    const bool cancelled = waitWindow.Cancelled() || (wait.cancelled && wait.cancelled());
+    const bool timedOut = wait.timeLimitMs > 0 && clock.elapsed() >= wait.timeLimitMs;
+    if (cancelled || timedOut) {
+      // Only this program is ended, through its own process handle.
+      result.cancelled = cancelled;
+      result.timedOut = !cancelled;
+      proc.kill();
+      proc.waitForFinished(5000);
+      break;
+    }
   } while (proc.state() != QProcess::NotRunning);
-  result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
+  collect();
+  if (captured.size() > kKeptOutput) captured.erase(0, captured.size() - kKeptOutput);
+  result.output = cp1252::FromUtf8(captured);
+  result.exitCode = !result.cancelled && !result.timedOut && proc.exitStatus() == QProcess::NormalExit
+                        ? proc.exitCode()
+                        : -1;
   return result;
 }
 
@@ -225,7 +325,12 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
 RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
                      const std::string& workingFolder) {
   (void)windowStyle;  // no console windows to show or hide here
-  return Run(commandLine, pumpEvents, workingFolder, "", false);
+  return Run(commandLine, pumpEvents, workingFolder, "", false, WaitOptions{});
+}
+
+RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
+                         const WaitOptions& options) {
+  return Run(commandLine, pumpEvents, workingFolder, "", false, options);
 }
 
 std::string OwnProgramFileName() {

@@ -14,6 +14,7 @@
 //  - The wait lets pending window events run when asked, so windows stay responsive.
 // Nothing here ever ends a process by name.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ struct RunResult {
   bool started = false;
   double processId = 0;  // 0 when nothing started
   int exitCode = -1;     // the program's real exit status when it ran
+  bool timedOut = false;   // ended by this program after the time limit
+  bool cancelled = false;  // ended by this program at the user's request
+  std::string output;      // what it wrote (standard output and error), when captured
+};
+
+// How a wait may end early and what it keeps.
+struct WaitOptions {
+  int timeLimitMs = 0;                 // 0: no limit
+  std::function<bool()> cancelled;     // asked while waiting; true ends the program
+  bool captureOutput = false;          // keep what the program writes (the last 64 KB)
+  std::string waitingFor;              // names the work in the Cancel window ("the converter")
 };
 
 // Splits a command line into words as Windows does (quotes, backslashes before quotes).
@@ -32,6 +44,13 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // (internal form; the current folder when empty) and waits for its end.
 RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
                      const std::string& workingFolder = "");
+
+// RunAndWait with a time limit, a cancel hook and the program's output kept. While the
+// wait lets events run, the user's input is held back from every window but the small
+// window with a Cancel button shown when the wait lasts. A program that runs past the
+// limit or is cancelled is ended (only that process, by its id) and the result says so.
+RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
+                         const WaitOptions& options);
 
 // The argument as a native program receives it (UTF-8): an internal absolute path in it
 // (from its first "X:\" on) becomes the native path; everything else stays as written.

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/RuntimeError.h"
 
 namespace xlsx {
@@ -109,13 +110,29 @@ std::string NumberText(const char* value) {
   return buf;
 }
 
+// The largest sheet a workbook can hold: columns A to XFD, rows 1 to 1,048,576.
+constexpr long kMaxColumns = 16384;
+constexpr long kMaxRows = 1048576;
+
+[[noreturn]] void BadReference(const char* ref) {
+  Fail(75, std::string("Path/File access error (cell reference out of range: ") + ref + ")");
+}
+
 // Column and row (0-based) of a reference like "AB12"; false when it has no letters.
+// A reference beyond the largest sheet is refused (error 75).
 bool ParseRef(const char* ref, long& row, long& col) {
   long c = 0;
   const char* p = ref;
-  while (*p >= 'A' && *p <= 'Z') c = c * 26 + (*p++ - 'A' + 1);
+  while (*p >= 'A' && *p <= 'Z') {
+    c = c * 26 + (*p++ - 'A' + 1);
+    if (c > kMaxColumns) BadReference(ref);
+  }
   if (p == ref || c == 0) return false;
-  const long r = std::strtol(p, nullptr, 10);
+  long r = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    r = r * 10 + (*p - '0');
+    if (r > kMaxRows) BadReference(ref);
+  }
   if (r <= 0) return false;
   col = c - 1;
   row = r - 1;
@@ -141,12 +158,27 @@ std::string FirstSheetEntry(zip_t* zip) {
   return "xl/worksheets/sheet1.xml";
 }
 
+void WriteWorkbook(const std::filesystem::path& file, long rows, long cols,
+                   const std::function<const std::string&(long, long)>& cell);
+
 }  // namespace
 
 void Write(const std::filesystem::path& file, long rows, long cols,
            const std::function<const std::string&(long, long)>& cell) {
+  // The workbook is made beside the file and replaces it only once it is complete.
+  try {
+    fileops::ReplaceFile(file, [&](const std::filesystem::path& target) { WriteWorkbook(target, rows, cols, cell); });
+  } catch (const RuntimeError& e) {
+    if (e.Number() == 75) throw;
+    Fail(75, "Path/File access error");
+  }
+}
+
+namespace {
+
+void WriteWorkbook(const std::filesystem::path& file, long rows, long cols,
+                   const std::function<const std::string&(long, long)>& cell) {
   std::error_code ec;
-  std::filesystem::remove(file, ec);  // the workbook replaces any file of that name
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;  // rows go out in order; keeps big grids small
   std::string tmp = std::filesystem::temp_directory_path(ec).string();
@@ -168,10 +200,11 @@ void Write(const std::filesystem::path& file, long rows, long cols,
   const lxw_error closeErr = workbook_close(wb);
   if (err == LXW_NO_ERROR) err = closeErr;
   if (err != LXW_NO_ERROR) {
-    std::filesystem::remove(file, ec);
     Fail(75, std::string("Path/File access error (") + lxw_strerror(err) + ")");
   }
 }
+
+}  // namespace
 
 std::vector<std::vector<std::string>> Read(const std::filesystem::path& file) {
   std::error_code ec;
@@ -195,12 +228,15 @@ std::vector<std::vector<std::string>> Read(const std::filesystem::path& file) {
   std::vector<std::vector<std::string>> rows;
   long rowIndex = -1;
   for (pugi::xml_node rowNode : doc.child("worksheet").child("sheetData").children("row")) {
-    const long given = rowNode.attribute("r").as_int(0);
-    rowIndex = given > 0 ? given - 1 : rowIndex + 1;
+    const long long given = rowNode.attribute("r").as_llong(0);
+    if (given > kMaxRows) BadReference(rowNode.attribute("r").value());
+    rowIndex = given > 0 ? static_cast<long>(given) - 1 : rowIndex + 1;
+    if (rowIndex >= kMaxRows) BadReference(rowNode.attribute("r").value());
     long colIndex = -1;
     for (pugi::xml_node c : rowNode.children("c")) {
       long r = rowIndex, col = colIndex + 1;
       if (!ParseRef(c.attribute("r").value(), r, col)) r = rowIndex;
+      if (col >= kMaxColumns) BadReference(c.attribute("r").value());
       colIndex = col;
       const std::string_view type = c.attribute("t").value();
       const char* v = c.child("v").text().get();

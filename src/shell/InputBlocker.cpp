@@ -1,7 +1,9 @@
 #include "shell/InputBlocker.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 
 InputBlocker::InputBlocker() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
@@ -11,7 +13,13 @@ InputBlocker::~InputBlocker() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool InputBlocker::eventFilter(QObject* /*watched*/, QEvent* event) {
+bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
+  // A message box or dialog the work itself shows (it is modal, and nothing else can
+  // open one meanwhile) takes its answers.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    for (QObject* o = watched; o; o = o->parent())
+      if (o == modal) return false;
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -1,5 +1,6 @@
 #include "shell/Preferences.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <variant>
@@ -39,7 +40,8 @@ bool ParseNumber(const std::string& field, double& value) {
   try {
     size_t used = 0;
     value = std::stod(t, &used);
-    return used == t.size();
+    // "nan" and "inf" read as numbers but are none a preference can hold.
+    return used == t.size() && std::isfinite(value);
   } catch (...) {
     return false;
   }
@@ -96,9 +98,10 @@ void WritePreferences(Preference14Holder holder) {
     else text += std::to_string(*std::get<int16_t*>(slot));
     text += "\r\n";
   }
-  std::ofstream out(paths::ToNative(PreferencesFilePath()), std::ios::binary | std::ios::trunc);
-  if (!out) throw RuntimeError(75);
-  out << text;
-  out.close();
-  if (!out) throw RuntimeError(75);
+  // The old file stays until the new one is complete.
+  try {
+    fileops::ReplaceFileBytes(paths::ToNative(PreferencesFilePath()), text);
+  } catch (const RuntimeError&) {
+    throw RuntimeError(75);
+  }
 }

@@ -14,6 +14,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -90,6 +93,31 @@ struct Hourglass {
 };
 
 std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
+
+// A file that is there but that this user may not read (told apart from a missing one).
+bool ExistsUnreadable(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path native = paths::ToNative(path);
+  return std::filesystem::is_regular_file(native, ec) && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
+// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks,
+// with No the default. False: nothing is replaced.
+bool MayReplaceWithoutBackup(const std::string& target) {
+  std::error_code ec;
+  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
+  return ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(target) +
+                        "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
+                    ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) == ui::vbYes;
+}
+
+// What the converter said when its last run failed (exit code, output, the reason its
+// output was refused), shown with the failure message.
+std::string lastConverterFailure;
+
+std::string WithConverterDetails(const std::string& message) {
+  return lastConverterFailure.empty() ? message : message + "\r\n\r\n" + lastConverterFailure;
+}
 
 // Plain text of a document or selection: paragraph breaks become "\n"; every other
 // character (non-breaking spaces included) is kept as it is.
@@ -195,11 +223,16 @@ bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem,
   ui::DoEvents();
   if (!copied) return false;
   bool ok = false;
-  Step([&] { ok = converter::ToXml(bin, xml); });
+  lastConverterFailure.clear();
+  Step([&] {
+    const converter::Result r = converter::ToXml(bin, xml);
+    ok = r.ok;
+    if (!ok) lastConverterFailure = r.Details();
+  });
   ui::DoEvents();
   if (!ok) {
-    ui::MsgBox(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source), ui::vbCritical + ui::vbOKOnly,
-               ui::kProgramTitle);
+    ui::MsgBox(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source)),
+               ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
     return false;
   }
   xmlText.clear();
@@ -236,33 +269,28 @@ void frmEditor::mnuOpenRS_Click() {
   } before{RichTextBox1->document()->toRawText(), Text1->text(), Label2->text(), lineEnd_, WorkPath,
            FileStem, CurrentFileExtension, openFile_, FileEdited, FileSaved};
 
+  // The file is chosen first: Cancel leaves the editor's text, its undo steps and the
+  // open file as they were.
+  std::string chosen = CurrentFile;
+  for (;;) {
+    if (OpenedFromCommandLine || OpenWithoutDialog) break;
+    chosen = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
+    if (chosen.empty()) return;
+    if (FileExists(chosen)) {
+      SetNormalState();
+      break;
+    }
+    const char* problem = ExistsUnreadable(chosen) ? "The file selected cannot be read (access is denied)."
+                                                   : "The file selected does not exist?";
+    if (ui::MsgBox(problem, ui::vbRetryCancel + ui::vbExclamation, ui::kProgramTitle) != ui::vbRetry) return;
+  }
+  CurrentFile = chosen;
+  TreeBuilt = false;
   EnableSaveEntries(true);
   RichTextBox1->clear();
   Text1->clear();
   Label2->clear();
   ClearCurrentFile(WorkPath + "xml");
-
-  for (;;) {
-    TreeBuilt = false;
-    if (OpenedFromCommandLine || OpenWithoutDialog) break;
-    CurrentFile = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
-    if (CurrentFile.empty()) {
-      // The editor stays empty and no longer holds a file.
-      openFile_ = {};
-      ResetModified();
-      return;
-    }
-    if (FileExists(CurrentFile)) {
-      SetNormalState();
-      break;
-    }
-    if (ui::MsgBox("The file selected does not exist?", ui::vbRetryCancel + ui::vbExclamation,
-                   ui::kProgramTitle) != ui::vbRetry) {
-      openFile_ = {};
-      ResetModified();
-      return;
-    }
-  }
 
   // An XML text file is not the converter's input: it is opened as the XML opener opens
   // it, instead of failing in the converter.
@@ -364,22 +392,29 @@ void frmEditor::OpenXmlText() {
 
 // ---- save back through the converter ----------------------------------------------------
 
-// Writes the text to <base>xml, converts it and gives the result the open file's
-// extension: <base><extension>. The converter always writes into TempFiles, so a base
+// Writes the text to TempFiles\<name of base>xml, converts it and gives the result the
+// open file's extension: <base><extension>. The converter always writes into TempFiles, so a base
 // elsewhere (Save TS2019 File As) never loses an unrelated <base>bin there; with
 // `backUpExisting` a file already at <base><extension> is kept as its backup. Without
 // it, <base><extension> is never the open file itself: that is replaced only by the
 // save, through its backup. The path of the complete converted file; empty (with the
 // message) when the text could not be written or nothing was converted.
 std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting) {
-  // A text that was not written must not let an older file of that name be converted.
-  if (!WriteTextFile(base + "xml", EditorText())) return {};
+  // The XML work file is written in TempFiles, never beside the target, where it would
+  // replace a user's file of that name. A text that was not written must not let an
+  // older file of that name be converted.
   const std::string work = TempFile(paths::NameOf(base));
+  if (!WriteTextFile(work + "xml", EditorText())) return {};
   bool ok = false;
-  Step([&] { ok = converter::ToBin(base + "xml", work + "bin"); });
+  lastConverterFailure.clear();
+  Step([&] {
+    const converter::Result r = converter::ToBin(work + "xml", work + "bin");
+    ok = r.ok;
+    if (!ok) lastConverterFailure = r.Details();
+  });
   ui::DoEvents();
   if (!ok) {
-    ui::MsgBox(kRecompressFailed, ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
+    ui::MsgBox(WithConverterDetails(kRecompressFailed), ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
     return {};
   }
   const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
@@ -391,9 +426,8 @@ std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting)
     return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
   };
   if (same(target, converted) || (!backUpExisting && same(target, openFile_.path))) return converted;
-  // The XML just written is the file of that name when the extension is xml: it is
-  // replaced without a backup of it.
-  if (backUpExisting && !cp1252::EqualsNoCase(extension, "xml")) {
+  if (backUpExisting) {
+    if (!MayReplaceWithoutBackup(target)) return {};
     converter::ReplaceResult placed;
     Step([&] { placed = converter::ReplaceWithBackup(target, converted); });
     if (!placed.replaced) ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
@@ -425,18 +459,30 @@ void frmEditor::mnuSaveRS_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  Step([&] { fileops::DeleteFile(WorkPath + "xml"); });
+  // The file this save started with: whatever happens while the converter runs, only
+  // this file is replaced.
+  const OpenFileRecord started = openFile_;
+  const std::string startedWorkPath = WorkPath;
+  // The work file only: after a Save As the base names a folder of the user's.
+  Step([&] { fileops::DeleteFile(TempFile(paths::NameOf(WorkPath)) + "xml"); });
   ui::DoEvents();
   Hourglass hourglass;
-  const std::string newFile = ConvertBack(WorkPath, false);
+  const std::string newFile = ConvertBack(startedWorkPath, false);
   if (newFile.empty()) return;
+  if (openFile_.path != started.path || WorkPath != startedWorkPath) {
+    ui::MsgBox("Another file was opened while this one was being saved:\r\n" + paths::DisplayText(started.path) +
+                   "\r\nhas not been altered.",
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
 
   Step([&] { SetPanelText(3, "Making Backup of strBin"); });
   ui::DoEvents();
   Step([&] { SetPanelText(3, "Copying new .bin file"); });
   ui::DoEvents();
+  if (!MayReplaceWithoutBackup(started.path)) return;
   converter::ReplaceResult result;
-  Step([&] { result = converter::ReplaceWithBackup(openFile_.path, newFile); });
+  Step([&] { result = converter::ReplaceWithBackup(started.path, newFile); });
   if (!result.replaced) {
     // The original stays as it was.
     ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));

@@ -206,3 +206,16 @@ TEST(Converter, ProtonRunsTheConverterThroughSteamsLauncher) {
   EXPECT_EQ(converter::Describe(), t.Program() + "\\serz.exe through Proton 8.0");
   setenv("HOME", home.c_str(), 1);
 }
+
+TEST(Converter, OnlyACompleteWellFormedDocumentCountsAsXml) {
+  struct Case {
+    const char* text;
+    bool complete;
+  };
+  for (const Case& c : {Case{"<a/>", true}, Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<a><b>t</b></a>\r\n", true},
+                        Case{"<!-- note --><a x=\"1\"/><?pi x?>", true}, Case{"", false}, Case{"   ", false},
+                        Case{"<a><b>t</b>", false}, Case{"<a/><b/>", false}, Case{"text<a/>", false},
+                        Case{"<a/>trailing", false}, Case{"garbage", false}, Case{"<a x=1/>", false}}) {
+    EXPECT_EQ(converter::IsCompleteXml(c.text), c.complete) << c.text;
+  }
+}

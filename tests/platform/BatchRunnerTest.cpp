@@ -404,3 +404,117 @@ TEST_F(Batch, CopiesLeaveAReadOnlyTargetAlone) {
   EXPECT_NE(r.output.find("Access denied"), std::string::npos);
   fs::permissions(work / "Dest" / "b.txt", fs::perms::owner_all);
 }
+
+// /s walks never go through a link to a folder: the link's target (here the walk's own
+// parent, and a folder outside) is neither deleted from, changed nor copied.
+TEST_F(Batch, SubfolderWalksNeverGoThroughALinkToAFolder) {
+  TempFolders::WriteFile(work / "Outside" / "victim.txt", "x");
+  TempFolders::WriteFile(work / "Tree" / "own.txt", "x");
+  TempFolders::WriteFile(work / "Tree" / "Sub" / "deep.txt", "x");
+  fs::create_directory_symlink(work / "Outside", work / "Tree" / "Sub" / "ToOutside");
+  fs::create_directory_symlink(work / "Tree", work / "Tree" / "Sub" / "Loop");
+  const auto r = Run(
+      "xcopy Tree Copy /s /e /i /y\r\n"
+      "attrib +r *.txt /s\r\n"
+      "attrib -r Tree\\*.txt /s\r\n"
+      "del /s /q Tree\\*.txt\r\n");
+  EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
+  EXPECT_TRUE(Has("Copy/own.txt"));
+  EXPECT_TRUE(Has("Copy/Sub/deep.txt"));
+  EXPECT_FALSE(Has("Copy/Sub/ToOutside"));
+  EXPECT_FALSE(Has("Copy/Sub/Loop"));
+  EXPECT_FALSE(Has("Tree/own.txt"));
+  EXPECT_FALSE(Has("Tree/Sub/deep.txt"));
+  EXPECT_TRUE(Has("Outside/victim.txt"));
+  EXPECT_FALSE(Writable(work / "Outside" / "victim.txt"));  // +r reached it only at the top level
+  fs::permissions(work / "Outside" / "victim.txt", fs::perms::owner_all);
+
+  // The shared folder copy does not walk through them either.
+  CopyFolder(t.Internal("work/Tree"), t.Internal("work/Copy2"), true);
+  EXPECT_TRUE(Has("Copy2/Sub"));
+  EXPECT_FALSE(Has("Copy2/Sub/ToOutside"));
+  EXPECT_FALSE(Has("Copy2/Sub/Loop"));
+}
+
+// A name holding a NUL byte names nothing: rd /s /q of it keeps the current folder and
+// del /s of it ends.
+TEST_F(Batch, ANameWithANulByteIsRefused) {
+  TempFolders::WriteFile(work / "Here" / "keep.txt", "x");
+  TempFolders::WriteFile(work / "Here" / "Sub" / "keep.bin", "x");
+  const auto r = Run(std::string("cd Here\r\nrd /s /q \"\0\"\r\ndel /s /q \"\0x\"\r\ncopy keep.txt \"a\0b\"\r\n", 56));
+  EXPECT_TRUE(Has("Here/keep.txt"));
+  EXPECT_TRUE(Has("Here/Sub/keep.bin"));
+  EXPECT_FALSE(Has("Here/a"));
+  size_t refusals = 0;
+  for (size_t at = 0; (at = r.output.find("volume label syntax is incorrect", at)) != std::string::npos; ++at)
+    ++refusals;
+  EXPECT_EQ(refusals, 3u) << r.output;
+}
+
+// An exact name wins over its case twin; a name ending in "." that exists as written is
+// that entry.
+TEST_F(Batch, ExactNamesWinOverCaseTwinsAndTrailingDots) {
+  for (const char* f : {"Twins/foo.txt", "Twins/Foo.txt", "Twins/FOO.TXT", "Twins/bar.", "Twins/bar", "Twins/only.TXT"})
+    TempFolders::WriteFile(work / f, f);
+  const auto r = Run(
+      "cd Twins\r\n"
+      "del foo.txt\r\n"
+      "copy /y FOO.TXT copied.txt\r\n"
+      "del bar.\r\n"
+      "del ONLY.txt\r\n");
+  EXPECT_FALSE(Has("Twins/foo.txt"));
+  EXPECT_TRUE(Has("Twins/Foo.txt"));
+  EXPECT_TRUE(Has("Twins/FOO.TXT"));
+  EXPECT_EQ(Read("Twins/copied.txt"), "Twins/FOO.TXT");
+  EXPECT_FALSE(Has("Twins/bar."));
+  EXPECT_TRUE(Has("Twins/bar"));
+  EXPECT_FALSE(Has("Twins/only.TXT"));  // no exact name: its one case twin
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// Closing the overwrite question (or Escape) keeps the file, for this and every later one.
+TEST_F(Batch, AClosedOverwriteQuestionMeansNo) {
+  TempFolders::WriteFile(work / "Backup" / "b.txt", "changed");
+  TempFolders::WriteFile(work / "Backup" / "Mixed Case.BIN", "changed too");
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "Overwrite").Answer(ui::vbYes, "Overwrite");
+    Run("xcopy \"Source Folder\\*.*\" Backup\\\r\n");
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // Sorted by name: "b.txt" is asked first and kept, "Mixed Case.BIN" replaced.
+  EXPECT_EQ(Read("Backup/b.txt"), "changed");
+  EXPECT_EQ(Read("Backup/Mixed Case.BIN"), "content of Source Folder/Mixed Case.BIN");
+}
+
+// A batch file that runs itself stops at the depth limit with a message, however it
+// names itself.
+TEST_F(Batch, ABatchFileThatRunsItselfStopsAtALimit) {
+  for (const std::string& self : {std::string("call job.bat"), std::string("job"),
+                                  "\"" + t.Internal("work/job.bat") + "\""}) {
+    SCOPED_TRACE(self);
+    TempFolders::WriteFile(work / "count.txt", "");
+    const auto r = Run("echo x>>count.txt\r\n" + self + "\r\n", {},
+                       [](const batch::ProgramCall& call) {
+                         return process::RunAndWait(call.commandLine, false, 0, call.workingFolder).started ? 0 : -1;
+                       });
+    ASSERT_FALSE(r.unsupported.empty());
+    EXPECT_NE(r.unsupported.back().find("too deeply"), std::string::npos);
+    EXPECT_LE(Read("count.txt").size(), 3u * 40);
+  }
+  // Runs nested through the program runner count the same.
+  TempFolders::WriteFile(work / "count.txt", "");
+  bool refused = false;
+  batch::ProgramRunner nested = [&](const batch::ProgramCall&) {
+    batch::Options o;
+    o.workingFolder = workInternal;
+    o.showUnsupported = false;
+    o.runProgram = nested;
+    const batch::Result inner = batch::RunBatchFile("job.bat", o);
+    for (const std::string& u : inner.unsupported) refused |= u.find("too deeply") != std::string::npos;
+    return inner.exitCode;
+  };
+  Run("echo x>>count.txt\r\nnested\r\n", {}, nested);
+  EXPECT_TRUE(refused);
+  EXPECT_LE(Read("count.txt").size(), 3u * 40);
+}

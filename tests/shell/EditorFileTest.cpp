@@ -520,7 +520,7 @@ TEST_F(EditorFileTest, SaveAsNeverLosesAFileAlreadyInThePlaceChosen) {
   EXPECT_EQ(XmlOf(folder / "new.XSec"), SampleXml("Copy", true));
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.XSec.bak"), earlier);
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.bin"), "a user's own file");
-  EXPECT_EQ(TempFolders::ReadFile(folder / "new.xml"), e.EditorText());
+  EXPECT_FALSE(fs::exists(folder / "new.xml"));  // the XML work file stays in TempFiles
 
   // A later save of the open file refreshes the saved copy and still leaves new.bin alone.
   Edit(e, "Copy", "Again");
@@ -548,8 +548,8 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
   MakeBinary(file, SampleXml("Shown", true));
   frmEditor& e = StartEditor();
   Open(e, file);
-  // The XML file chosen cannot be written (read-only for this user); an older one of
-  // that name must not be converted and presented as the save.
+  // The XML file chosen is an older one, read-only for this user: it is neither
+  // converted in place of the text shown nor touched (the work file is in TempFiles).
   const fs::path folder = folders_.Root() / "out";
   TempFolders::WriteFile(folder / "new.xml", SampleXml("Older", true));
   fs::permissions(folder / "new.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -558,12 +558,13 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
   {
     ReadOnlyFolder unprivileged(folders_.Root() / "spare");
     ui::Script script;
-    script.File(Internal(folder / "new.xml")).Answer(ui::vbOK, "Permission denied occurred in WriteFile");
+    script.File(Internal(folder / "new.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
     e.mnuItSaveAs_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_FALSE(fs::exists(folder / "new.bin"));
-  EXPECT_FALSE(e.FileSaved);
+  EXPECT_EQ(XmlOf(folder / "new.bin"), SampleXml("Shown", true));
+  EXPECT_EQ(TempFolders::ReadFile(folder / "new.xml"), SampleXml("Older", true));
+  EXPECT_TRUE(e.FileSaved);
 }
 
 TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy) {
@@ -681,7 +682,7 @@ TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
   EXPECT_EQ(serz::Decode(TempFolders::ReadFile(file)), edited);
   EXPECT_EQ(fs::exists(Program() / "runs.log"), program);
   if (program) {
-    EXPECT_EQ(TempFolders::ReadFile(Program() / "runs.log"), "run\nrun\n");  // open, save
+    EXPECT_EQ(TempFolders::ReadFile(Program() / "runs.log"), "run\nrun\nrun\n");  // open, save, the saved binary read back
   }
 }
 

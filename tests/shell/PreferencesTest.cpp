@@ -163,3 +163,25 @@ TEST(Preferences, ConverterChoiceFollowsTheOriginalValues) {
   EXPECT_EQ(TempFolders::ReadFile(FileIn(t)), kFile);
   ResetSharedState();
 }
+
+TEST(Preferences, NotANumberAndInfinityAreBadNumbers) {
+  TempFolders t;
+  for (const char* word : {"nan", "NaN", "inf", "-INF", "infinity", "-nan"}) {
+    SCOPED_TRACE(word);
+    // In a number slot (preference 1) and in a true/false slot (preference 8).
+    std::string bad = kFile;
+    bad.replace(bad.find("#TRUE#"), 6, word);
+    bad.replace(0, 5, word);
+    TempFolders::WriteFile(FileIn(t), bad);
+    ResetSharedState();
+    std::vector<int> failures;
+    ReadPreferences(Preference14Holder::MainWindow, [&](const RuntimeError& e) {
+      failures.push_back(e.Number());
+      return true;
+    });
+    EXPECT_EQ(failures, (std::vector<int>{13, 13}));
+    EXPECT_EQ(EditorWidth, 0);
+    EXPECT_FALSE(KeptPreference8);
+    EXPECT_EQ(EditorHeight, 8200);
+  }
+}
