@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextEdit>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "assets/BlueprintText.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
+#include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
@@ -305,6 +307,49 @@ TEST_F(StockReports, LocoCheckMissingTexturesAndEncodedNames) {
       << shown;
   EXPECT_EQ(shown.find("Bogie"), std::string::npos) << shown;  // found after decoding
   EXPECT_EQ(ReportText, "earlier");
+}
+
+// Stop ends the run after the current row and shows what was found; meanwhile the
+// window's commands are held back.
+TEST_F(StockReports, StopEndsTheRunAfterTheCurrentRow) {
+  Bin("Veld\\Stock\\B\\b.bin", Blueprint("cWagonBlueprint", Named("B")));
+  frmAssets& w = OpenWith({"Veld\tStock\tB\\b.bin\tB", "Veld\tStock\tB\\b.bin\tB again"});
+  bool scanning = false;
+  QObject::connect(w.el, &QProgressBar::valueChanged, w.el, [&](int v) {
+    if (v != 50) return;
+    scanning = w.Scanning();
+    w.cmdStop->click();
+  });
+  w.Entry("mnuWag")->trigger();
+  EXPECT_TRUE(scanning);
+  EXPECT_EQ(Shown(), "\r\nFiles of " + root_ + "Veld\\Stock\\B\\b.bin\r\n\r\nFiles used:-\r\n");
+  EXPECT_FALSE(w.Scanning());
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+}
+
+// The demo folder as a new user finds it: each engine's files in the report on locos,
+// the missing coupling in the loco check.
+TEST_F(StockReports, DemoEnginesListTheirFiles) {
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_TOOLS_DIR) / "serz");
+  const std::string product = "Kuju\tRailSimulator\tRailVehicles\\Diesel\\";
+  frmAssets& w = OpenWith({product + "Class66\\Default\\Engine\\class66.bin\tClass66",
+                           product + "Class47\\Default\\Engine\\class47.bin\tClass47"});
+  w.Entry("mnuShowFiles")->trigger();
+  const std::string shown = Shown();
+  const std::string R = root_ + "Kuju\\RailSimulator\\";
+  for (const std::string& line :
+       {R + "RailVehicles\\Diesel\\Class66\\Default\\Engine\\Textures\\class66_body.TgPcDx",
+        R + "RailVehicles\\Diesel\\Class66\\Default\\Numbers.dcsv",
+        R + "RailVehicles\\Diesel\\Class66\\Default\\Simulation\\Class66Sim.bin",
+        R + "Scenery\\Buildings\\House01.bin", R + "RailVehicles\\Diesel\\Class66\\Default\\Scripts\\Engine.lua",
+        R + "RailVehicles\\Diesel\\Class47\\Default\\Scripts\\Engine.out"})
+    EXPECT_NE(shown.find(line + "\r\n"), std::string::npos) << line << "\n" << shown;
+  frmReport::Instance()->hide();
+  w.Entry("mnuCheckLoco")->trigger();
+  const std::string check = Shown();
+  EXPECT_NE(check.find("\r\nKuju\\RailSimulator\\RailVehicles\\Couplings\\Buckeye.bin\r\n"), std::string::npos)
+      << check;
+  EXPECT_EQ(check.find("Bogie"), std::string::npos) << check;  // held encoded, found after decoding
 }
 
 // ---- lofts -------------------------------------------------------------------------
