@@ -414,6 +414,13 @@ TEST_F(StockReports, LoftWithoutReferenceAndEmptyGrid) {
   w.GetLoftBits(1);
   EXPECT_EQ(ReportText, root_ + "Veld\\Stock\\Loft\\plain.bin\r\n");
   ReportText.clear();
+  // With both tags the geometry reference counts.
+  Bin("Veld\\Stock\\Loft\\both.bin",
+      Blueprint("cLoftBlueprint", Element("CrossSectionID", "Veld\\Stock\\Loft\\s") + Element("GeometryID", "Veld\\Stock\\Loft\\g")));
+  w.VSFG1->AddItem("Veld\tStock\tLoft\\both.bin\tBoth");
+  w.GetLoftBits(2);
+  EXPECT_EQ(ReportText, root_ + "Veld\\Stock\\Loft\\both.bin\r\n" + root_ + "Veld\\Stock\\Loft\\g.geopcdx\r\n\r\n");
+  ReportText.clear();
 }
 
 }  // namespace
