@@ -121,11 +121,11 @@ const MenuRow kMenus[] = {
     {"mnuEdAss", "mnuInScene", "Use in Scenarios", 82, true, false},
     {"mnuEdAss", "mnuZero", "Zero EmissiveAsVec", 0, true, false},
     {nullptr, "mnuCheckStock", "Check Assets", 370, true, true},
-    {"mnuCheckStock", "mnuCheckLoco", "Check Loco for missing files", 511, true, false},
-    {"mnuCheckStock", "mnuShowFiles", "Show Files Used by Locos", 512, true, false},
-    {"mnuCheckStock", "mnuWag", "Show Files Used by Wagons", 513, true, false},
+    {"mnuCheckStock", "mnuCheckLoco", "Check Loco for missing files", 511, true, true},
+    {"mnuCheckStock", "mnuShowFiles", "Show Files Used by Locos", 512, true, true},
+    {"mnuCheckStock", "mnuWag", "Show Files Used by Wagons", 513, true, true},
     {"mnuCheckStock", "mnuSFA", "Show files used by Asset", 514, true, false},
-    {"mnuCheckStock", "mnuLoft", "Show files used by Lofts", 515, true, false},
+    {"mnuCheckStock", "mnuLoft", "Show files used by Lofts", 515, true, true},
     {"mnuCheckStock", "mnuWhere", "Where is it used?", 516, true, false},
     {nullptr, "mnuDavurevov", "Update Sounds", 371, true, true},
     {"mnuDavurevov", "mnuMK1", "Add MK1 & Mk2a/b/c Coach Sounds", 517, true, false},
@@ -232,6 +232,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   BuildControls();
   BuildMenus();
   ConnectListCommands();
+  ConnectReportCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);
@@ -749,9 +750,22 @@ void frmAssets::Command22_Click() {
   ui::DoEvents();
 }
 
+void frmAssets::RunBlocked(const std::function<void()>& body) {
+  ScanScope scope(*this);
+  reporting_ = true;
+  try {
+    body();
+  } catch (...) {
+    reporting_ = false;
+    throw;
+  }
+  reporting_ = false;
+}
+
 void frmAssets::cmdStop_Click() {
   if (!scanning_) return;
   stopRequested_ = true;
+  if (reporting_) return;  // the report ends after its current row
   if (S.SP) S.SP->StopScan();
   if (S.SQ) S.SQ->StopScan();
 }

@@ -124,11 +124,22 @@ class frmAssets : public QMainWindow {
   void Command6_Click();   // Delete Selected
   void mnuDel_Click();     // Delete Selected (Edit Assets menu)
 
+  // File reports of the Check Assets menu (frmAssetsReports.cpp).
+  void mnuShowFiles_Click();  // Show Files Used by Locos
+  void mnuWag_Click();        // Show Files Used by Wagons
+  void mnuCheckLoco_Click();  // Check Loco for missing files
+  void mnuLoft_Click();       // Show files used by Lofts
+  // The loft lines of one grid row into ReportText (the missing-assets path shows them).
+  void GetLoftBits(long row);
+
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
   // that is still marked and has a Product (cells trimmed of spaces). A run-time failure
   // in `step` is reported under `procedure` and the walk goes on with the next row.
-  void WalkSelectedRows(const std::string& procedure, const std::function<void(const std::string& key)>& step);
+  // `beforeRow`, when given, runs for every entry of the list before its row is looked
+  // at (dropped rows too); when it answers false the walk ends there.
+  void WalkSelectedRows(const std::string& procedure, const std::function<void(const std::string& key)>& step,
+                        const std::function<bool()>& beforeRow = {});
   // The search pattern Find and Show All build from the find box's text.
   static std::string SearchPattern(const std::string& findText);
   // Grid interaction and previews (frmAssetsPreview.cpp). A press on the grid is
@@ -146,7 +157,7 @@ class frmAssets : public QMainWindow {
   // True while a press on the grid is being handled (a preview is built).
   bool Previewing() const { return pressRunning_; }
 
-  // True while a scan command walks a folder.
+  // True while a scan command walks a folder or a report runs.
   bool Scanning() const { return scanning_; }
   // Called after each row a scan adds (progress displays and tests).
   std::function<void(long row)> RowAdded;
@@ -175,6 +186,12 @@ class frmAssets : public QMainWindow {
   void PreviewCurrentRow();
   void PreviewGeometryTexture(const std::string& itemKey);
   bool DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info = nullptr);
+  void ConnectReportCommands();
+  // Runs a report with the window's input held back and Stop offered; Stop sets
+  // stopRequested_, which the report reads between rows.
+  void RunBlocked(const std::function<void()>& body);
+  void RunStockReport(int member, const char* procedure);
+  void SetReportPanel();
 
   frmAssetsState& S;
   std::map<std::string, QPushButton*> buttons_;
@@ -184,4 +201,5 @@ class frmAssets : public QMainWindow {
   bool stopRequested_ = false;
   bool pressRunning_ = false;
   long shownRowCount_ = 1;
+  bool reporting_ = false;
 };

@@ -295,7 +295,8 @@ void frmAssets::Command17_Click() {
 }
 
 void frmAssets::WalkSelectedRows(const std::string& procedure,
-                                 const std::function<void(const std::string& key)>& step) {
+                                 const std::function<void(const std::string& key)>& step,
+                                 const std::function<bool()>& beforeRow) {
   const int32_t count = static_cast<int32_t>(VSFG1->SelectedRows());
   if (count <= 0) {
     S.intSelRows.Erase();
@@ -304,6 +305,7 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
   S.intSelRows.ReDim(0, count - 1);
   for (int32_t i = 0; i < count; ++i) S.intSelRows(i) = static_cast<int32_t>(VSFG1->SelectedRow(i));
   for (int32_t i = 0; i < count; ++i) {
+    if (beforeRow && !beforeRow()) return;
     try {
       const long row = S.intSelRows(i);
       // Rows a step's pause let go (or the heading row) are passed over.

@@ -336,8 +336,18 @@ void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::
   w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", tex.Done());
 }
 
+// The files a locomotive refers to beside its blueprint and geometry, below the assets
+// root: `folder` is the loco's own folder (ending in "\\").
+struct EngineFiles {
+  std::string folder;
+  std::string numbers() const { return folder + "Numbers"; }            // .dcsv, present
+  std::string bogieAudio() const { return folder + "Audio\\Bogie & Frame"; }  // .proxyxml, held encoded
+  std::string script() const { return folder + "Scripts\\Engine"; }     // .lua or compiled .out
+};
+
 std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
-                      const BlueprintRef& sim, uint64_t seed) {
+                      const BlueprintRef& sim, uint64_t seed, const EngineFiles& files,
+                      const BlueprintRef& child) {
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
   x.Text("Name", loco + " " + p.name);
@@ -347,6 +357,21 @@ std::string EngineXml(const Product& p, const std::string& loco, const std::stri
   x.Float("Mass", 126.0).Float("MaxPermittedSpeed", 75.0);
   x.Text("EngineType", seed % 2 ? "Electric" : "Diesel");
   AbsoluteBlueprintId(x, "EngineSimulationBlueprint", sim);
+  // What the file reports walk: present, missing and encoded references, children (the
+  // first one empty), a script.
+  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", files.numbers()).Close().Close();
+  AbsoluteBlueprintId(x, "FrontCoupling", {p.provider, p.name, "RailVehicles\\Couplings\\Buckeye.xml"});
+  x.Text("BogieAudioControlName", files.bogieAudio());
+  AbsoluteBlueprintId(x, "EngineSimFile", sim);
+  x.Open("Children");
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Unused");
+  AbsoluteBlueprintId(x, "BlueprintID", {p.provider, p.name, ""});
+  x.Close();
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
+  AbsoluteBlueprintId(x, "BlueprintID", child);
+  x.Close();
+  x.Close();
+  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
   return x.Done();
 }
 
@@ -469,8 +494,13 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     const std::string loco = Pick(kLocos, index * 2 + i);
     const std::string stem = "RailVehicles\\Diesel\\" + loco + "\\Default\\Engine\\" + Lower(loco);
     BlueprintRef sim{provider, name, "RailVehicles\\Diesel\\" + loco + "\\Default\\Simulation\\" + loco + "Sim.xml"};
-    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i);
+    const EngineFiles files{provider + "\\" + name + "\\RailVehicles\\Diesel\\" + loco + "\\Default\\"};
+    const BlueprintRef child{provider, name, "Scenery\\Buildings\\" + Pick(kScenery, index * 4) + ".xml"};
+    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child);
     blueprint(stem + ".xml", xml);
+    w.Bytes("Assets\\" + files.numbers() + ".dcsv", "Number,Name\r\n" + std::to_string(66001 + i) + ",Demo\r\n");
+    w.Bytes("Assets\\" + files.bogieAudio() + ".proxyxml", "<proxy>demo bogie sound</proxy>\r\n");
+    w.Bytes("Assets\\" + files.script() + (i == 0 ? ".lua" : ".out"), "-- demo engine script\r\n");
     blueprint(sim.path, EngineSimXml(loco));
     GeometryAndTexture(w, folder, stem);
     if (withSource) w.Bytes("Source\\" + provider + "\\" + name + "\\" + stem + ".xml", xml);
@@ -501,6 +531,9 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     const std::string item = "Hedge" + std::to_string(index + 1);
     const std::string path = "Loft\\" + item + ".xml";
     blueprint(path, LoftXml(p, item, base + 40));
+    XmlText section;
+    section.Root("cSectionGeometry").Open("Texture").Text("e", "Textures\\" + Lower(item)).Close();
+    w.Binary(folder + "\\Loft\\" + item + "_section.XSec", section.Done());
     p.loft.push_back({provider, name, path});
   }
   WriteMoreKinds(w, p, folder, index, base, blueprint);

@@ -1,0 +1,144 @@
+// Times the report on locos over 500 generated locomotives (each with its own geometry
+// and a full set of references, half of them missing), beside the stand-in converter
+// run from a shell loop on the same blueprints and geometries.
+// Generated files are made once in /tmp and reused by later runs.
+//   bench_stock_reports [work folder]
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "assets/StockReports.h"
+#include "foundation/Converter.h"
+#include "foundation/SharedState.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLocos = 500;
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+std::string Element(const std::string& name, const std::string& value) {
+  return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";
+}
+
+std::string Triple(const std::string& tag, const std::string& id) {
+  return "\t\t\t<" + tag + ">\r\n\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t\t\t<BlueprintSetID>\r\n"
+         "\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n" +
+         Element("Provider", "Bench") + Element("Product", "Stock") +
+         "\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t</BlueprintSetID>\r\n" +
+         Element("BlueprintID", id) + "\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t</" + tag + ">\r\n";
+}
+
+std::string Loco(int i) {
+  const std::string own = "Bench\\Stock\\Loco" + std::to_string(i) + "\\";
+  std::string body = Element("GeometryID", own + "[00]body") +
+                     "\t\t\t<NumberingList>\r\n" + Element("CsvFile", own + "numbers") + "\t\t\t</NumberingList>\r\n" +
+                     Triple("FrontCoupling", "Shared\\coupling.xml") + Triple("RearCoupling", "Shared\\gone.xml") +
+                     Triple("BogeyBlueprint", "Shared\\bogie.xml") + Element("BogieAudioControlName", own + "bogie") +
+                     Element("CollisionGeometryID", own + "collision") + "\t\t\t<AnimSet>\r\n";
+  for (int a = 0; a < 6; ++a) body += Element("AnimationName", own + "anim" + std::to_string(a)) + std::string(100, ' ');
+  body += "\t\t\t</AnimSet>\r\n" + Triple("EngineSimFile", "Shared\\sim.xml") + "\t\t\t<Children>\r\n";
+  for (int c = 0; c < 4; ++c)
+    body += Element("ChildName", "c" + std::to_string(c)) + Triple("Child", "Shared\\child" + std::to_string(c) + ".xml");
+  body += "\t\t\t</Children>\r\n\t\t\t<ScriptComponent>\r\n" + Element("Name", own + "script") +
+          "\t\t\t</ScriptComponent>\r\n";
+  // Bulk that a real engine blueprint carries (physics and the like).
+  for (int p = 0; p < 300; ++p) body += Element("Value" + std::to_string(p), std::to_string(p * 7));
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<Blueprint>\r\n"
+         "\t\t<cEngineBlueprint>\r\n" + body + "\t\t</cEngineBlueprint>\r\n\t</Blueprint>\r\n</cBlueprintLoader>\r\n";
+}
+
+std::string Geometry() {
+  std::string materials;
+  for (int m = 0; m < 8; ++m)
+    materials += "\t\t<cMaterial d:id=\"" + std::to_string(m + 1) + "\">\r\n" + Element("Name", "m" + std::to_string(m)) +
+                 "\t\t\t<TextureByName>\r\n" + Element("e", "[00]Textures\\t" + std::to_string(m)) +
+                 "\t\t\t</TextureByName>\r\n\t\t</cMaterial>\r\n";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cHcRGeometry xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<Materials>\r\n" +
+         materials + "\t</Materials>\r\n</cHcRGeometry>\r\n";
+}
+
+void Touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-stock-reports");
+  const fs::path program = root / "program";
+  const fs::path assets = root / "Assets";
+  fs::create_directories(program / "TempFiles");
+  const fs::path serz = program / "serz.exe";
+  fs::copy_file(fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe", serz,
+                fs::copy_options::overwrite_existing);
+  paths::SetProgramFolder(paths::ToInternal(program));
+  LanguageText.ReDim(1, 634);
+  LanguageText(495) = "Files used by ";
+
+  const fs::path list = root / "inputs.txt";
+  if (!fs::exists(list)) {
+    std::printf("generating %d locomotives in %s ...\n", kLocos, assets.c_str());
+    const fs::path source = root / "source.xml";
+    std::ofstream inputs(list);
+    std::ofstream(source, std::ios::binary) << Geometry();
+    for (int i = 0; i < kLocos; ++i) {
+      const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
+      fs::create_directories(folder);
+      converter::ToBin(paths::ToInternal(source), paths::ToInternal(folder / "body.GeoPcDx"));
+      inputs << (folder / "loco.bin").string() << "\n" << (folder / "body.GeoPcDx").string() << "\n";
+      Touch(folder / "numbers.dcsv");
+      Touch(folder / "script.lua");
+      for (int a = 0; a < 6; a += 2) Touch(folder / ("anim" + std::to_string(a) + ".ban"));
+    }
+    for (const char* f : {"coupling.bin", "bogie.bin", "sim.bin", "child0.bin", "child2.bin"})
+      Touch(assets / "Bench" / "Stock" / "Shared" / f);
+    for (int i = 0; i < kLocos; ++i) {
+      std::ofstream(source, std::ios::binary) << Loco(i);
+      const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
+      converter::ToBin(paths::ToInternal(source), paths::ToInternal(folder / "loco.bin"));
+    }
+    fs::remove(source);
+  }
+
+  const std::string rootInternal = paths::ToInternal(assets) + "\\";
+  const std::string work = paths::ToInternal(program / "TempFiles") + "\\";
+  std::string report;
+  const double tReport = Seconds([&] {
+    for (int i = 0; i < kLocos; ++i)
+      assets::StockReportRow(assets::StockReport::Locos,
+                             rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", rootInternal, work,
+                             report);
+  });
+  long lines = 0;
+  for (char c : report) lines += c == '\n';
+
+  const std::string out = (program / "TempFiles" / "shell-loop.xml").string();
+  const std::string loop = "while IFS= read -r f; do '" + serz.string() + "' \"$f\" xml:'" + out +
+                           "' >/dev/null || exit 1; done < '" + list.string() + "'";
+  int status = 0;
+  const double tShell = Seconds([&] { status = std::system(loop.c_str()); });
+
+  std::printf("%-64s %9s\n", "", "seconds");
+  std::printf("%-64s %9.3f  (%ld report lines)\n", "report on locos, 500 locomotives (2 conversions + walk each)",
+              tReport, lines);
+  std::printf("%-64s %9.3f%s\n", "stand-in serz.exe from a shell loop, same 500 blueprints + geometries", tShell,
+              status == 0 ? "" : "  FAILED");
+  return 0;
+}

@@ -1,0 +1,348 @@
+#include "assets/StockReports.h"
+
+#include "assets/AssetText.h"
+#include "assets/TextureListers.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/FileOps.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+namespace assets {
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+constexpr const char* kCrLf = "\r\n";
+
+long Find(const std::string& text, const std::string& what, long start = 1) {
+  return vb::InStr(start, text, what, vb::Compare::Text);
+}
+
+// The converted text of `input`, written to `xmlPath`; empty when the conversion fails
+// or writes nothing, so that no older work file of the same name is ever read.
+std::string Converted(const std::string& input, const std::string& xmlPath) {
+  std::string text;
+  try {
+    if (converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+    text.clear();
+  }
+  return text;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.rfind('\\');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// "bin" in place of the last three characters.
+std::string BinEnding(const std::string& blueprintId) {
+  return blueprintId.substr(0, blueprintId.size() >= 3 ? blueprintId.size() - 3 : 0) + "bin";
+}
+
+void Pump(const std::function<void()>& pump) {
+  if (pump) pump();
+}
+
+// Writes the member's line for one resolved reference. `shown` is the path without the
+// assets root as the loco check names a missing file.
+void ReportReference(StockReport member, const RefEntry& entry, const std::string& path,
+                     const std::string& assetsRoot, std::string& report) {
+  std::string found;
+  if (FileExists(path)) {
+    found = path;
+  } else if (entry.order == 18) {
+    const std::string compiled = path.substr(0, path.size() - 3) + "out";
+    if (FileExists(compiled)) found = compiled;
+  }
+  if (found.empty() && member == StockReport::LocoCheck) {
+    std::string decoded = path;
+    DecodeXmlText(decoded);
+    if (decoded != path && FileExists(decoded)) found = decoded;
+  }
+  switch (member) {
+    case StockReport::Locos:
+      if (!found.empty()) report += found + kCrLf;
+      break;
+    case StockReport::Wagons:
+      if (!found.empty()) report += found + kCrLf;
+      else report += std::string(entry.order == 2 || entry.order == 3 ? "Missing: " : "MISSING:  ") + path + kCrLf;
+      break;
+    case StockReport::LocoCheck:
+      if (found.empty()) {
+        std::string shown = entry.order == 18 ? path.substr(0, path.size() - 3) + "out" : path;
+        report += shown.substr(std::min(assetsRoot.size(), shown.size())) + kCrLf;
+      }
+      break;
+  }
+}
+
+// Reads Provider, Product and BlueprintID from `position` on; a lookup that finds
+// nothing ends the reading (the following ones would only start from position 0).
+void ReadTriple(const std::string& xml, int32_t& position, std::string& provider, std::string& product,
+                std::string& blueprintId) {
+  provider.clear();
+  product.clear();
+  blueprintId.clear();
+  if (position < 1) return;
+  GetDetail(xml, position, "Provider", provider);
+  if (position < 1) return;
+  GetDetail(xml, position, "Product", product);
+  if (position < 1) return;
+  GetDetail(xml, position, "BlueprintID", blueprintId);
+}
+
+std::string RuleB(const std::string& root, const std::string& provider, const std::string& product,
+                  const std::string& blueprintId) {
+  return root + provider + "\\" + product + "\\" + BinEnding(blueprintId);
+}
+
+std::string Resolve(const RefEntry& entry, const std::string& root, const std::string& value) {
+  if (entry.rule == RefRule::G) return root + CutBracketedPart(value) + ".geopcdx";
+  return root + value + entry.extension;
+}
+
+const RefEntry kEntries[] = {
+    {1, "<NumberingList>", RefLookup::Value, "CsvFile", false, RefRule::A, ".dcsv", false, false, true},
+    {2, "<FrontCoupling", RefLookup::Triple, nullptr, false, RefRule::B, "", false, true, true},
+    {3, "<RearCoupling", RefLookup::Triple, nullptr, false, RefRule::B, "", false, true, true},
+    {4, "<BogeyBlueprint>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, true},
+    {5, "<BogieAudioControlName", RefLookup::Value, "BogieAudioControlName", false, RefRule::A, ".proxyxml",
+     false, false, true},
+    {6, "<CouplingAudioControlName", RefLookup::Value, "CouplingAudioControlName", false, RefRule::A,
+     ".proxyxml", false, false, true},
+    {7, "<HeadOutCameraBlueprint>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, false},
+    {8, "<PrimaryNamedTextureSet>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, true},
+    {9, "<SecondaryNamedTextureSet>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, true},
+    {10, "<GeometryID ", RefLookup::Value, "GeometryID", true, RefRule::G, "", false, false, true},
+    {11, "<CollisionGeometryID ", RefLookup::Value, "CollisionGeometryID", true, RefRule::G, "", false, false,
+     true},
+    {12, "<AnimSet>", RefLookup::Animations, "AnimationName", false, RefRule::A, ".ban", false, false, true},
+    {13, "<EngineSimFile>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, false},
+    {14, "<InteriorGeometryID ", RefLookup::Value, "InteriorGeometryID", true, RefRule::G, "", false, false,
+     true},
+    {15, "<InteriorCamera>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, true},
+    {16, "<CabOcclusion>", RefLookup::Triple, nullptr, false, RefRule::B, "", false, false, true},
+    {17, "<Children>", RefLookup::Children, nullptr, false, RefRule::B, "", false, false, true},
+    {18, "<ScriptComponent>", RefLookup::Value, "Name", true, RefRule::A, ".lua", false, false, false},
+    {19, "<CargoBlueprintID>", RefLookup::Triple, nullptr, false, RefRule::B, "", true, false, true},
+};
+
+}  // namespace
+
+const RefEntry* RefEntries(int* count) {
+  *count = static_cast<int>(std::size(kEntries));
+  return kEntries;
+}
+
+std::string CutBracketedPart(const std::string& value) {
+  const size_t open = value.find('[');
+  if (open == std::string::npos) return value;
+  const size_t close = value.find(']', open);
+  if (close == std::string::npos) return value;
+  return value.substr(0, open) + value.substr(close + 1);
+}
+
+void WalkReferences(StockReport member, const std::string& xml, const std::string& root, std::string& report,
+                    const std::function<void()>& pump) {
+  const bool wagons = member == StockReport::Wagons;
+  for (const RefEntry& entry : kEntries) {
+    if (wagons && !entry.wagons) continue;
+    const long at = Find(xml, entry.tag);
+    if (at == 0) continue;
+    int32_t position = static_cast<int32_t>(entry.beforeTag ? at - 1 : at);
+    if (position < 1) position = 1;
+    std::string provider, product, blueprintId, value;
+    switch (entry.lookup) {
+      case RefLookup::Value:
+        GetDetail(xml, position, entry.value, value);
+        if (position > 0 && !value.empty()) ReportReference(member, entry, Resolve(entry, root, value), root, report);
+        break;
+      case RefLookup::Triple:
+        ReadTriple(xml, position, provider, product, blueprintId);
+        if (blueprintId.empty()) break;
+        if (provider.empty() && (entry.providerNeeded || (wagons && entry.wagonsProviderNeeded))) break;
+        ReportReference(member, entry, RuleB(root, provider, product, blueprintId), root, report);
+        break;
+      case RefLookup::Animations:
+        while (true) {
+          value.clear();
+          GetDetail(xml, position, entry.value, value);
+          if (position < 1 || value.empty()) break;
+          ReportReference(member, entry, Resolve(entry, root, value), root, report);
+          if (member == StockReport::Locos) Pump(pump);
+          position += 100;
+        }
+        break;
+      case RefLookup::Children:
+        while (true) {
+          const long child = Find(xml, "<ChildName ", position);
+          if (child == 0) break;
+          position = static_cast<int32_t>(child);
+          ReadTriple(xml, position, provider, product, blueprintId);
+          if (blueprintId.empty()) {
+            if (wagons || position < 1) break;
+            continue;
+          }
+          ReportReference(member, entry, RuleB(root, provider, product, blueprintId), root, report);
+          if (position < 1) break;
+        }
+        break;
+    }
+  }
+}
+
+void StockReportRow(StockReport member, const std::string& blueprintPath, const std::string& root,
+                    const std::string& workFolder, std::string& report, const std::function<void()>& pump) {
+  report += kCrLf + LanguageText(495) + blueprintPath + kCrLf;
+  if (member == StockReport::LocoCheck) report += LanguageText(496) + kCrLf;
+  else report += kCrLf;
+  if (member == StockReport::Wagons) report += std::string("Files used:-") + kCrLf;
+
+  const std::string fileName = FileNameOf(blueprintPath);
+  const std::string stem = fileName.substr(0, fileName.rfind('.') == std::string::npos ? fileName.size()
+                                                                                       : fileName.rfind('.') + 1);
+  const std::string xml = Converted(blueprintPath, workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
+  Pump(pump);
+  const long geometryTag = Find(xml, "<GeometryID");
+  if (geometryTag == 0) return;
+
+  // The main geometry: the text between the tag's ">" and the next "<".
+  const long open = Find(xml, ">", geometryTag);
+  const long close = open ? Find(xml, "<", open + 1) : 0;
+  const std::string identifier = open && close ? xml.substr(open, close - open - 1) : std::string();
+  const std::string geometryPath = root + CutBracketedPart(identifier) + ".GeoPcDx";
+  const std::string geometryFolder = geometryPath.substr(0, geometryPath.rfind('\\') + 1);
+  if (FileExists(geometryPath)) {
+    const size_t bracket = identifier.find(']');
+    std::string workName = bracket == std::string::npos ? FileNameOf(CutBracketedPart(identifier))
+                                                        : identifier.substr(bracket + 1);
+    workName = paths::PlainWorkName(workName, "Geometry");
+    const std::string geometryXml = workFolder + workName + ".xml";
+    try {
+      if (!converter::ToXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, e);
+    }
+    Pump(pump);
+    if (member == StockReport::LocoCheck) {
+      // The lister writes into the shared report text and names CurrentFile: its lines
+      // are taken into this report, and the shared text is left as it was.
+      const std::string shared = ReportText;
+      const std::string current = CurrentFile;
+      ReportText.clear();
+      CurrentFile = blueprintPath;
+      CheckMissingTexture(geometryXml, geometryFolder, geometryPath);
+      const std::string lines = ReportText;
+      ReportText = shared;
+      CurrentFile = current;
+      report += lines;
+    } else {
+      std::string listing;
+      ShowTexture(geometryXml, geometryFolder, geometryPath, listing);
+      if (!listing.empty()) report += listing + kCrLf;
+    }
+  } else {
+    switch (member) {
+      case StockReport::Locos: report += "MISSING: " + geometryPath + kCrLf; break;
+      case StockReport::Wagons: report += "MISSING:  " + geometryPath + kCrLf; break;
+      case StockReport::LocoCheck: report += geometryPath + kCrLf; break;
+    }
+  }
+  // The second conversion would give the same text again: the first one is walked.
+  WalkReferences(member, xml, root, report, pump);
+}
+
+std::string FinishedStockReport(StockReport member, const std::string& report) {
+  if (!report.empty() || member == StockReport::Wagons) return report;
+  return "No errors found";
+}
+
+// ---- lofts -------------------------------------------------------------------------
+
+std::string LoftTextureLines(const std::string& xml, bool crossSection) {
+  const std::string openTag = crossSection ? "<Texture>" : "<TextureByName>";
+  const std::string closeTag = crossSection ? "</Texture>" : "</TextureByName>";
+  std::string lines;
+  long index = 1;
+  while (true) {
+    const long opening = Find(xml, openTag, index);
+    if (opening == 0) break;
+    const long z = Find(xml, closeTag, opening + 1);
+    int32_t position = static_cast<int32_t>(opening);
+    while (true) {
+      std::string entry;
+      GetDetail(xml, position, "e", entry);
+      if (position < 1) break;  // no further entry: the block ends
+      position += 10;
+      entry = CutBracketedPart(entry);
+      if (!(crossSection && entry.empty())) lines += entry + ".TgPcDx" + kCrLf;
+      if (!(crossSection ? position + 20 < z : position < z)) break;
+    }
+    if (z == 0) break;
+    index = z + 20;
+  }
+  return lines;
+}
+
+bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const std::string& root,
+               const std::string& workFolder, std::string& report, const std::function<void()>& pump) {
+  if (!fromMenu) report += blueprintPath + kCrLf;
+  const std::string fileName = FileNameOf(blueprintPath);
+  const size_t lastDot = fileName.rfind('.');
+  const std::string stem = fileName.substr(0, lastDot == std::string::npos ? fileName.size() : lastDot + 1);
+  const std::string workName = workFolder + paths::PlainWorkName(stem, "Blueprint.");
+  std::string text = Converted(blueprintPath, workName + "xml");
+  Pump(pump);
+  if (!fromMenu) {
+    fileops::DeleteFile(workName + "bin");
+    fileops::DeleteFile(workName + "xml");
+  }
+  std::string tag = "GeometryID";
+  long at = Find(text, "<GeometryID");
+  if (at == 0) {
+    tag = "CrossSectionID";
+    at = Find(text, "<CrossSectionID");
+  }
+  if (at == 0) return false;
+  const bool crossSection = tag == "CrossSectionID";
+  int32_t position = static_cast<int32_t>(at > 20 ? at - 20 : 1);
+  std::string reference;
+  GetDetail(text, position, tag, reference);
+  const std::string referenced = root + CutBracketedPart(reference) + (crossSection ? ".XSec" : ".geopcdx");
+  if (fromMenu) report += LanguageText(498) + stem + kCrLf;
+  report += referenced + kCrLf;
+
+  const std::string refName = FileNameOf(referenced);
+  const std::string fileStem = paths::PlainWorkName(refName.substr(0, refName.find('.')), "Loft");
+  const std::string referencedXml = workFolder + fileStem + ".xml";
+  // Converted from its own place: no copy in the work folder can stand in for it.
+  text = FileExists(referenced) ? Converted(referenced, referencedXml) : std::string();
+  Pump(pump);
+  if (fromMenu) {
+    report += LanguageText(499) + stem + kCrLf;
+    report += LoftTextureLines(text, crossSection);
+  } else {
+    if (!text.empty()) {
+      // `report` may be the shared report text itself.
+      const std::string shared = ReportText;
+      ReportText.clear();
+      CheckTexture(referencedXml, referenced.substr(0, referenced.rfind('\\')), referenced);
+      const std::string lines = ReportText;
+      ReportText = shared;
+      report += lines;
+    }
+    Pump(pump);
+    fileops::DeleteFile(referencedXml);
+  }
+  report += kCrLf;
+  Pump(pump);
+  return true;
+}
+
+}  // namespace assets

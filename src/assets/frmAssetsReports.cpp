@@ -1,0 +1,193 @@
+// The asset editor's file reports of the Check Assets menu: the files the selected
+// locomotives and wagons use or miss, and the files used by lofts. The lines come from
+// StockReports; here the rows are walked, the progress shown and the report window
+// opened. While a report runs the window's input is held back and Stop ends the run
+// after the current row, showing what was found.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "assets/StockReports.h"
+#include "assets/frmAssets.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
+std::string WorkFolder() { return paths::ProgramFile("TempFiles") + "\\"; }
+
+void ShowReport(const std::string& text) {
+  frmReport* report = frmReport::Instance();
+  report->RTB1->setVisible(true);
+  report->SetText(text);
+  report->show();
+}
+
+}  // namespace
+
+void frmAssets::ConnectReportCommands() {
+  connect(Entry("mnuShowFiles"), &QAction::triggered, this, [this] { mnuShowFiles_Click(); });
+  connect(Entry("mnuWag"), &QAction::triggered, this, [this] { mnuWag_Click(); });
+  connect(Entry("mnuCheckLoco"), &QAction::triggered, this, [this] { mnuCheckLoco_Click(); });
+  connect(Entry("mnuLoft"), &QAction::triggered, this, [this] { mnuLoft_Click(); });
+}
+
+void frmAssets::mnuShowFiles_Click() {
+  RunStockReport(static_cast<int>(assets::StockReport::Locos), "mnuShowFiles_Click");
+}
+void frmAssets::mnuWag_Click() { RunStockReport(static_cast<int>(assets::StockReport::Wagons), "mnuWag_Click"); }
+void frmAssets::mnuCheckLoco_Click() {
+  RunStockReport(static_cast<int>(assets::StockReport::LocoCheck), "mnuCheckLoco_Click");
+}
+
+void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
+  const auto member = static_cast<assets::StockReport>(memberNumber);
+  CurrentProcedureName = procedure;
+  const long count = VSFG1->SelectedRows();
+  if (count <= 0) {
+    try {
+      ui::MsgBox(LanguageText(466), ui::vbExclamation + ui::vbOKOnly);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, procedure, e.Number(), e.Description());
+    }
+    return;
+  }
+  std::string report;
+  RunBlocked([&] {
+    el->setValue(0);
+    el->setFormat("Processed 0 %");
+    el->setVisible(true);
+    long counter = 0;
+    const std::string root = AssetsRoot();
+    const std::string work = WorkFolder();
+    auto beforeRow = [&]() -> bool {
+      if (stopRequested_) return false;
+      ++counter;
+      const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(counter) * 100.0 / count));
+      el->setValue(percent);
+      el->setFormat(Q("Processed " + std::to_string(percent) + " %"));
+      return true;
+    };
+    WalkSelectedRows(
+        procedure,
+        [&](const std::string& key) {
+          const std::string blueprint = root + key;
+          const size_t dot = blueprint.rfind('.');
+          CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
+          assets::StockReportRow(member, blueprint, root, work, report, [] { ui::DoEvents(); });
+          ui::DoEvents();
+        },
+        beforeRow);
+    el->setVisible(false);
+  });
+  const std::string shown = assets::FinishedStockReport(member, report);
+  if (!shown.empty()) ShowReport(shown);
+  ui::DoEvents();
+  report.clear();
+}
+
+void frmAssets::SetReportPanel() {
+  List1->setVisible(false);
+  Picture1->setVisible(true);
+  Label3->setVisible(true);
+  Label4->setVisible(true);
+  Command12->setVisible(true);
+  Command7->setVisible(true);
+}
+
+void frmAssets::mnuLoft_Click() {
+  CurrentProcedureName = "mnuLoft_Click";
+  SetReportPanel();
+  if (VSFG1->Rows() < 2) {
+    ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
+               "Click the 'Add to List' button to enable your selection.",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  // Lines left by an earlier command never reach this report.
+  ReportText.clear();
+  bool noReference = false;
+  RunBlocked([&] {
+    const std::string root = AssetsRoot();
+    const std::string work = WorkFolder();
+    WalkSelectedRows(
+        "mnuLoft_Click",
+        [&](const std::string& key) {
+          const long row = VSFG1->Row();
+          AssetItemName = VSFG1->TextMatrix(row, 3);
+          Label3->setText(Q(AssetItemName));
+          VSFG1->SetTopRow(row);
+          const size_t first = key.find('\\');
+          const size_t second = first == std::string::npos ? std::string::npos : key.find('\\', first + 1);
+          const std::string provider = key.substr(0, first);
+          const std::string product =
+              first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
+          ProductFolder = root + provider + "\\" + product;
+          S.strAssetFile = root + key;
+          CurrentFile = S.strAssetFile;
+          const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
+          S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
+          const size_t dot = S.strAssetFile.rfind('.');
+          CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
+          ui::DoEvents();
+          if (!assets::LoftFiles(true, S.strAssetFile, root, work, ReportText, [] { ui::DoEvents(); }))
+            noReference = true;
+        },
+        [&] { return !noReference && !stopRequested_; });
+  });
+  if (noReference) {
+    ReportText.clear();
+    ui::MsgBox("Selected item did not have an associated .GeoPcDx or .XSec file\r\n"
+               "So this option can't display textures used. Sorry.",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  if (ReportText.empty()) ReportText = "No errors found";
+  ShowReport(ReportText);
+  ui::DoEvents();
+  ReportText.clear();
+}
+
+void frmAssets::GetLoftBits(long row) {
+  CurrentProcedureName = "GetLoftBits";
+  SetReportPanel();
+  try {
+    if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
+    AssetItemName = VSFG1->TextMatrix(row, 3);
+    Label3->setText(Q(AssetItemName));
+    VSFG1->SetRow(row);
+    VSFG1->SetTopRow(row);
+    if (vb::Trim(VSFG1->TextMatrix(row, 1)).empty()) return;
+    const std::string provider = vb::Trim(VSFG1->TextMatrix(row, 0));
+    const std::string product = vb::Trim(VSFG1->TextMatrix(row, 1));
+    const std::string root = AssetsRoot();
+    ProductFolder = root + provider + "\\" + product;
+    S.strAssetFile = root + provider + "\\" + product + "\\" + vb::Trim(VSFG1->TextMatrix(row, 2));
+    CurrentFile = S.strAssetFile;
+    const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
+    S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
+    const size_t dot = S.strAssetFile.rfind('.');
+    CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
+    ui::DoEvents();
+    assets::LoftFiles(false, S.strAssetFile, root, WorkFolder(), ReportText, [] { ui::DoEvents(); });
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "GetLoftBits", e.Number(), e.Description());
+  }
+}
