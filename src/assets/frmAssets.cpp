@@ -94,19 +94,19 @@ const MenuRow kMenus[] = {
     {nullptr, "mnuEditRS", "Edit Rolling Stock", 67, true, true},
     {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, false},
     {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, false},
-    {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, false},
+    {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, true},
     {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, false},
     {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, false},
     {"mnuEditRS", "mnuClone", "Clone selected Asset", 74, false, false},
     {"mnuEditRS", "mnuCloneDefault", "Clone Selected rolling-stock", 75, true, false},
-    {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, false},
+    {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, true},
     {"mnuEditRS", "mnuPhysics", "Edit rolling stock physics (Diesel && Electric)", 76, true, false},
     {"mnuEditRS", "mnuPhysSteam", "Edit rolling stock physics (Steam)", 77, true, false},
-    {"mnuEditRS", "mnuSlip", "Add WheelSlip to Steam Loco", 302, true, false},
+    {"mnuEditRS", "mnuSlip", "Add WheelSlip to Steam Loco", 302, true, true},
     {"mnuEditRS", "mnuUSAir", "Change US Diesel airbrake settings", 439, true, false},
-    {"mnuEditRS", "mnuCProv", "Correct Provider", 440, true, false},
+    {"mnuEditRS", "mnuCProv", "Correct Provider", 440, true, true},
     {"mnuEditRS", "mnuLocoScript", "Add Loco Script (Diesel)", 441, true, false},
-    {"mnuEditRS", "mnuWagScript", "Add Wagon Script", 442, true, false},
+    {"mnuEditRS", "mnuWagScript", "Add Wagon Script", 442, true, true},
     {nullptr, "mnuEdAss", "Edit Assets", 78, true, true},
     {"mnuEdAss", "mnuLod", "Change LODs", 79, true, false},
     {"mnuEdAss", "mnuCategory", "Change Category", 507, true, false},
@@ -233,6 +233,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   BuildMenus();
   ConnectListCommands();
   ConnectReportCommands();
+  ConnectStockCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

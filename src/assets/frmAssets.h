@@ -131,6 +131,12 @@ class frmAssets : public QMainWindow {
   void mnuLoft_Click();       // Show files used by Lofts
   // The loft lines of one grid row into ReportText (the missing-assets path shows them).
   void GetLoftBits(long row);
+  // Edit Rolling Stock commands (frmAssetsStock.cpp).
+  void mnuMass_Click();       // Correct Mass/Capacity of Selected
+  void mnuDead_Click();       // Make Selected Stock Dead
+  void mnuCProv_Click();      // Correct Provider
+  void mnuSlip_Click();       // Add WheelSlip to Steam Loco
+  void mnuWagScript_Click();  // Add Wagon Script
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
@@ -178,6 +184,7 @@ class frmAssets : public QMainWindow {
   void Walk(cScanPath& scanner);
   void UpdateTotal();
   void ConnectListCommands();
+  void ConnectStockCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);

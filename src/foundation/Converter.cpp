@@ -248,7 +248,9 @@ std::string NextBackupName(const std::string& file) {
   return {};
 }
 
-ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile) {
+namespace {
+
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
   ReplaceResult result;
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
@@ -277,7 +279,7 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
     ec.clear();
   }
   fs::path backup;
-  if (PresentAt(target)) {
+  if (keepBackup && PresentAt(target)) {
     const std::string backupName = NextBackupName(original);
     if (!backupName.empty()) {
       backup = paths::ToNative(backupName);
@@ -299,6 +301,16 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
   }
   result.replaced = true;
   return result;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile) {
+  return Replace(original, newFile, true);
+}
+
+ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
+  return Replace(original, newFile, false);
 }
 
 }  // namespace converter

@@ -66,5 +66,8 @@ struct ReplaceResult {
 // is not empty); only then is the original renamed to its backup name and the new file
 // copied into its place. On any failure the original stays as it was.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
+// The same without a backup: the verified new file is staged beside `original` and
+// renamed over it (or into place where there is none yet); on failure it stays as it was.
+ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
 
 }  // namespace converter

@@ -358,7 +358,7 @@ std::string EngineXml(const Product& p, const std::string& loco, const std::stri
   x.Text("EngineType", seed % 2 ? "Electric" : "Diesel");
   AbsoluteBlueprintId(x, "EngineSimulationBlueprint", sim);
   // What the file reports walk: present, missing and encoded references, children (the
-  // first one empty), a script.
+  // first one empty), a script; the children are also what a dead copy leaves out.
   x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", files.numbers()).Close().Close();
   AbsoluteBlueprintId(x, "FrontCoupling", {p.provider, p.name, "RailVehicles\\Couplings\\Buckeye.xml"});
   x.Text("BogieAudioControlName", files.bogieAudio());
@@ -370,6 +370,12 @@ std::string EngineXml(const Product& p, const std::string& loco, const std::stri
   x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
   AbsoluteBlueprintId(x, "BlueprintID", child);
   x.Close();
+  // The engine's child objects that a dead copy leaves out.
+  for (const char* child : {"Cab light", "Exhaust"}) {
+    x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", child);
+    RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path) + "_" + Lower(child));
+    x.Close();
+  }
   x.Close();
   x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
   return x.Done();
@@ -393,6 +399,20 @@ std::string WagonXml(const Product& p, const std::string& wagon, const std::stri
   BrowseInformation(x, wagon + " wagon (" + p.provider + ")", "", seed);
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
   x.Float("Mass", 22.5).Text("WagonType", seed % 2 ? "ePassenger" : "eFreight");
+  // Cargo: an empty cargo definition or one with a capacity.
+  x.Open("CargoComponent").Open("cCargoComponentBlueprint");
+  if (seed % 2) {
+    x.Open("CargoDef").Open("cCargoDef").Float("Capacity", 30.0).Close().Close();
+  } else {
+    x.Empty("CargoDef");
+  }
+  x.Close().Close();
+  // The container component closes the wagon, or a script component follows it.
+  x.Open("ContainerComponent").Open("cContainerComponentBlueprint").Text("Lid", "none").Close().Close();
+  if (seed % 3 == 0) {
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint");
+    x.Text("Name", "Wagons/wagon_script").Close().Close();
+  }
   return x.Done();
 }
 
@@ -453,6 +473,17 @@ void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std:
                                 x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
                                 x.Float("MaxCapacity", 9.0).Close().Close();
                               }));
+  // The steam locomotive's bogies: the front one with a powered flag after its
+  // animation entry, the rear one without.
+  for (const bool front : {true, false}) {
+    const std::string bogie = "RailVehicles\\Steam\\" + loco + "\\Default\\Bogie\\" + (front ? "FrontBogie" : "RearBogie") + ".xml";
+    blueprint(bogie, SimpleXml("cBogieBlueprint", loco + (front ? " front bogie" : " rear bogie"),
+                               loco + " bogie (" + p.provider + ")", base + (front ? 62 : 63), [&](XmlText& x) {
+                                 x.Text("Animation", front ? "front_wheels" : "rear_wheels");
+                                 if (front) x.Text("Powered", "eTrue");
+                                 x.Open("Axle").Float("Radius", front ? 0.5 : 0.6).Close();
+                               }));
+  }
   const BlueprintRef& wagon = p.wagons[0];
   const std::string wagonName = NameOf(WithoutExtension(wagon.path));
   const std::string reskin = FolderOf(FolderOf(wagon.path)) + "\\Reskins\\" + wagonName + "_blue.xml";

@@ -125,6 +125,9 @@ void ResetSharedState() {
   ScenarioListValues.Erase();
   NewFileName.clear();
   NewInternalName.clear();
+  MassValue = 0;
+  CapacityValue = 0;
+  MassCancelled = false;
   NewFolderName.clear();
   NewAssetCategory.clear();
   DialogCancelled = false;

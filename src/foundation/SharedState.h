@@ -128,6 +128,10 @@ void StoreFoundArchive(long index, const std::string& path, const std::string& s
 // ---- dialog results ------------------------------------------------------------------
 inline std::string NewFileName;
 inline std::string NewInternalName;
+// The mass dialog's answer: the two values and whether it was cancelled.
+inline float MassValue = 0;
+inline float CapacityValue = 0;
+inline bool MassCancelled = false;
 inline std::string NewFolderName;
 inline std::string NewAssetCategory;
 inline bool DialogCancelled = false;

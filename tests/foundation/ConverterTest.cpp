@@ -219,3 +219,27 @@ TEST(Converter, OnlyACompleteWellFormedDocumentCountsAsXml) {
     EXPECT_EQ(converter::IsCompleteXml(c.text), c.complete) << c.text;
   }
 }
+
+TEST(Converter, ReplaceWithoutBackupInstallsOnlyAVerifiedFile) {
+  TempFolders t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string original = t.Simulator() + "\\Wagon.bin";
+  TempFolders::WriteFile(sim / "Wagon.bin", "old");
+  // An empty or missing new file leaves the original as it was.
+  TempFolders::WriteFile(t.ProgramNative() / "empty.bin", "");
+  for (const char* name : {"empty.bin", "missing.bin"}) {
+    EXPECT_FALSE(converter::ReplaceWithoutBackup(original, t.Program() + "\\" + name).replaced) << name;
+    EXPECT_EQ(TempFolders::ReadFile(sim / "Wagon.bin"), "old");
+  }
+  TempFolders::WriteFile(t.ProgramNative() / "new.bin", "new one");
+  const converter::ReplaceResult r = converter::ReplaceWithoutBackup(original, t.Program() + "\\new.bin");
+  EXPECT_TRUE(r.replaced);
+  EXPECT_EQ(r.backupPath, "");
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Wagon.bin"), "new one");
+  // A file that is not there yet is written.
+  EXPECT_TRUE(converter::ReplaceWithoutBackup(t.Simulator() + "\\Wagon_Dead.bin", t.Program() + "\\new.bin").replaced);
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Wagon_Dead.bin"), "new one");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(sim)) ++files;
+  EXPECT_EQ(files, 2u);  // no backup, no staged file left
+}

@@ -1,0 +1,223 @@
+#include "assets/RollingStockEdit.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace assets {
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+
+// The window whose stock command runs now; a second command waits for none, it is
+// refused (the commands share the row list and the working path).
+bool running = false;
+
+// True when every backslash-separated part of the key is one plain name, so that the
+// key names a file inside its product folder and nowhere else.
+bool KeyIsPlain(const std::string& key) {
+  size_t start = 0;
+  while (true) {
+    const size_t cut = key.find('\\', start);
+    const std::string_view part =
+        std::string_view(key).substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    if (!paths::IsPlainName(part)) return false;
+    if (cut == std::string::npos) return true;
+    start = cut + 1;
+  }
+}
+
+void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
+
+}  // namespace
+
+std::string RollingStockEdit::Text(int number) {
+  try {
+    return LanguageText(number);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+    return {};
+  }
+}
+
+std::string RollingStockEdit::WorkFolder() {
+  std::string folder = paths::ProgramFile("TempFiles");
+  if (!FolderExists(folder)) fileops::MakeFolder(folder);
+  return folder;
+}
+
+std::string RollingStockEdit::Template(const std::string& name) {
+  std::string text;
+  ReadTextFile(paths::Join(paths::ProgramFile("Templates"), name), text);
+  return text;
+}
+
+RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedure)
+    : w_(window), procedure_(procedure) {
+  CurrentProcedureName = procedure;
+  if (running) return;
+  running = true;
+  started_ = true;
+  w_.setCursor(Qt::WaitCursor);
+  if (QMenu* menu = w_.MenuNamed("mnuEditRS")) {
+    menu_ = menu->menuAction();
+    menuWasEnabled_ = menu_->isEnabled();
+    menu_->setEnabled(false);
+  }
+}
+
+RollingStockEdit::~RollingStockEdit() {
+  if (!started_) return;
+  if (menu_) menu_->setEnabled(menuWasEnabled_);
+  w_.unsetCursor();
+  running = false;
+}
+
+bool RollingStockEdit::HasSelection(int nothingText) {
+  if (w_.VSFG1->SelectedRows() > 0) return true;
+  Tell(Text(nothingText), ui::vbExclamation);
+  return false;
+}
+
+void RollingStockEdit::FillRowList() {
+  frmAssetsState& s = AssetsWindowState();
+  const int32_t count = static_cast<int32_t>(w_.VSFG1->SelectedRows());
+  if (count <= 0) {
+    s.intSelRows.Erase();
+    return;
+  }
+  s.intSelRows.ReDim(0, count - 1);
+  for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
+}
+
+bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row) {
+  frmAssetsState& s = AssetsWindowState();
+  FlexGrid& grid = *w_.VSFG1;
+  row = StockRow{};
+  row.gridRow = gridRow;
+  s.strAssetFile.clear();
+  for (long c = 0; c <= 2; ++c) s.strAssetFile += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
+  if (s.strAssetFile == "\\\\\\") return false;
+  ui::DoEvents();
+  row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
+  row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
+  if (plan.acceptKey && !plan.acceptKey(row.key)) return false;
+  if (!KeyIsPlain(row.key)) return false;
+  const size_t first = row.key.find('\\');
+  const size_t second = row.key.find('\\', first + 1);
+  if (first == std::string::npos || second == std::string::npos) return false;
+  row.provider = row.key.substr(0, first);
+  row.product = row.key.substr(first + 1, second - first - 1);
+  const std::string base = SimulatorPath + "\\" + plan.root + "\\";
+  row.productFolder = base + row.provider + "\\" + row.product;
+  row.blueprintPath = base + row.key;
+  s.strAssetFile = row.blueprintPath;
+  CurrentFile = row.blueprintPath;
+  row.blueprintFolder = row.blueprintPath.substr(0, row.blueprintPath.rfind('\\') + 1);
+  s.strBlueprintFolder = row.blueprintFolder;
+  const std::string fileName = row.blueprintPath.substr(row.blueprintFolder.size());
+  const size_t point = fileName.rfind('.');
+  row.stem = point == std::string::npos ? fileName : fileName.substr(0, point);
+  s.strFileStem = row.stem;
+  return true;
+}
+
+void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
+  // Step 5: the blueprint to XML in TempFiles; the old work file is gone first, so a
+  // blueprint the converter cannot read never brings in an earlier one's text.
+  ui::DoEvents();
+  const std::string work = WorkFolder();
+  const std::string xmlWork = paths::Join(work, row.stem + ".xml");
+  if (!converter::ToXml(row.blueprintPath, xmlWork)) {
+    Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
+             "\r\ncould not be converted to XML; it was left as it was.",
+         ui::vbExclamation);
+    return;
+  }
+  ui::DoEvents();
+  std::string xml;
+  ReadTextFile(xmlWork, xml);
+
+  // Step 6.
+  if (plan.edit && !plan.edit(row, xml)) return;
+
+  // Step 7: the edited text back to a blueprint file.
+  const std::string outStem = row.stem + plan.outputSuffix;
+  const std::string outXml = paths::Join(work, outStem + ".xml");
+  const std::string outBin = paths::Join(work, outStem + ".bin");
+  if (!WriteTextFile(outXml, xml + "\r\n")) return;
+  ui::DoEvents();
+  if (!converter::ToBin(outXml, outBin)) {
+    Tell("The edited blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
+             "\r\ncould not be converted back; the blueprint was left as it was.",
+         ui::vbExclamation);
+    return;
+  }
+  ui::DoEvents();
+
+  // Step 8: only the verified new file is put in place.
+  const std::string target =
+      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
+  const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackup(target, outBin)
+                                                          : converter::ReplaceWithoutBackup(target, outBin);
+  if (!result.replaced) {
+    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.",
+         ui::vbExclamation);
+  }
+  ui::DoEvents();
+  ui::DoEvents();
+}
+
+void RollingStockEdit::Run(const EditPlan& plan) {
+  frmAssetsState& s = AssetsWindowState();
+  std::string lastProductFolder;
+  const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
+  const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
+  for (long i = first; i <= last; ++i) {
+    const long gridRow = s.intSelRows(i);
+    if (gridRow < 0) continue;
+    try {
+      if (gridRow >= w_.VSFG1->Rows()) continue;
+      StockRow row;
+      if (!MakeRow(gridRow, plan, row)) {
+        if (plan.refusedKeyText == 0) continue;
+        Tell(Text(plan.refusedKeyText), ui::vbExclamation);
+        return;
+      }
+      if (plan.beforeConvert && !plan.beforeConvert(row)) return;
+      lastProductFolder = row.productFolder;
+      HandleRow(row, plan);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+    }
+  }
+
+  // Step 9.
+  try {
+    if (!lastProductFolder.empty()) {
+      const std::string cache = lastProductFolder + "\\BluePrints.pak";
+      if (FileExists(cache)) {
+        fileops::DeleteFile(cache);
+        ui::DoEvents();
+      }
+    }
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+  }
+  Tell(plan.finalMessage.empty() ? Text(445) : plan.finalMessage, ui::vbInformation);
+}
+
+}  // namespace assets

@@ -1,0 +1,111 @@
+#include "assets/dlgMass.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+namespace {
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+}  // namespace
+
+dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
+  setObjectName("dlgMass");
+  setWindowTitle("Change Mass/Capacity");
+  auto* grid = new QGridLayout(this);
+  const char* designed[2] = {"New Mass", "New Capacity"};
+  for (int i = 0; i < 2; ++i) {
+    Label1[i] = new QLabel(designed[i], this);
+    Text1[i] = new QLineEdit(this);
+    Text1[i]->setObjectName(QString("Text1_%1").arg(i));
+    grid->addWidget(Label1[i], i, 0);
+    grid->addWidget(Text1[i], i, 1);
+  }
+  Label2 = new QLabel(
+      "This option is only for changing the Mass and Capacity settings of selected freight cars. "
+      "The same values will be applied to ALL selected cars.",
+      this);
+  Label2->setWordWrap(true);
+  grid->addWidget(Label2, 2, 0, 1, 2);
+  auto* buttons = new QHBoxLayout();
+  OKButton = new QPushButton("OK", this);
+  CancelButton = new QPushButton("Cancel", this);
+  OKButton->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  Form_Load();
+}
+
+void dlgMass::Form_Load() {
+  auto caption = [](int number, const std::function<void(const QString&)>& set) {
+    try {
+      set(Q(LanguageText(number)));
+    } catch (const RuntimeError& e) {
+      ReportError("dlgMass", "Form_Load", e.Number(), e.Description());
+    }
+  };
+  caption(457, [this](const QString& t) { setWindowTitle(t); });
+  caption(458, [this](const QString& t) { Label1[0]->setText(t); });
+  caption(459, [this](const QString& t) { Label1[1]->setText(t); });
+  caption(460, [this](const QString& t) { Label2->setText(t); });
+  caption(103, [this](const QString& t) { CancelButton->setText(t); });
+}
+
+float dlgMass::BoxValue(const std::string& text) {
+  const double value = vb::Val(text);
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) throw RuntimeError(6);  // Overflow
+  return static_cast<float>(value);
+}
+
+std::string dlgMass::ValueText(float value) {
+  if (value == 0) return "0";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+  return buffer;
+}
+
+void dlgMass::OKButton_Click() {
+  float mass = 0, capacity = 0;
+  try {
+    mass = BoxValue(cp1252::FromQString(Text1[0]->text()));
+    capacity = BoxValue(cp1252::FromQString(Text1[1]->text()));
+  } catch (const RuntimeError&) {
+    // A value the blueprint cannot hold would be written as no number at all.
+    ui::MsgBox("The value is too large for a mass or a capacity.", ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  MassValue = mass;
+  CapacityValue = capacity;
+  ui::DoEvents();
+  answered_ = true;
+  close();
+}
+
+void dlgMass::CancelButton_Click() {
+  MassCancelled = true;
+  answered_ = true;
+  close();
+}
+
+void dlgMass::closeEvent(QCloseEvent* event) {
+  // Closing by the frame is a Cancel: the command must not go on with old values.
+  if (!answered_) MassCancelled = true;
+  event->accept();
+}

@@ -1,0 +1,202 @@
+// The asset editor's Edit Rolling Stock commands that change blueprints in place or
+// beside themselves: mass and capacity, dead copies, provider, wheel slip and wagon
+// script. Each runs the rolling-stock edit frame with its own edit.
+#include <QAction>
+#include <algorithm>
+
+#include "assets/AssetText.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/dlgMass.h"
+#include "assets/frmAssets.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+using assets::EditPlan;
+using assets::RollingStockEdit;
+using assets::StockRow;
+
+namespace {
+
+constexpr vb::Compare kAnyCase = vb::Compare::Text;
+
+// PutDetail's start for an element found at `found`: ten characters before it, as
+// the element writers search forward from there; 0 (reported by PutDetail) when the
+// element is missing.
+int32_t StartBefore(long found) { return found > 0 ? static_cast<int32_t>(std::max(1L, found - 10)) : 0; }
+
+void LeftAsItWas(const StockRow& row, const std::string& why) {
+  ui::MsgBox("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) + "\r\n" + why +
+                 "; it was left as it was.",
+             ui::vbExclamation + ui::vbOKOnly);
+}
+
+}  // namespace
+
+void frmAssets::ConnectStockCommands() {
+  connect(Entry("mnuMass"), &QAction::triggered, this, [this] { mnuMass_Click(); });
+  connect(Entry("mnuDead"), &QAction::triggered, this, [this] { mnuDead_Click(); });
+  connect(Entry("mnuCProv"), &QAction::triggered, this, [this] { mnuCProv_Click(); });
+  connect(Entry("mnuSlip"), &QAction::triggered, this, [this] { mnuSlip_Click(); });
+  connect(Entry("mnuWagScript"), &QAction::triggered, this, [this] { mnuWagScript_Click(); });
+}
+
+void frmAssets::mnuMass_Click() {
+  RollingStockEdit frame(*this, "mnuMass_Click");
+  if (!frame.Started() || !frame.HasSelection()) return;
+  frame.FillRowList();
+  MassCancelled = false;
+  ui::ShowModal<dlgMass>();
+  if (MassCancelled) {
+    MassCancelled = false;
+    return;
+  }
+  const std::string massText = dlgMass::ValueText(MassValue);
+  const std::string capacityText = dlgMass::ValueText(CapacityValue);
+
+  EditPlan plan;
+  plan.edit = [&](StockRow&, std::string& xml) {
+    int32_t position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
+    assets::PutDetail(xml, position, "Mass", massText);
+    // An empty cargo definition gets the template's, unless there is no template.
+    if (const long cargo = vb::InStr(xml, "<CargoDef/>", kAnyCase)) {
+      const std::string cargoDef = RollingStockEdit::Template("CargoDef.txt");
+      if (!cargoDef.empty()) xml.replace(static_cast<size_t>(cargo - 1), 11, cargoDef);
+    }
+    if (const long capacity = vb::InStr(xml, "<Capacity ", kAnyCase)) {
+      position = StartBefore(capacity);
+      assets::PutDetail(xml, position, "Capacity", capacityText);
+      ui::DoEvents();
+    }
+    return true;
+  };
+  frame.Run(plan);
+}
+
+void frmAssets::mnuDead_Click() {
+  RollingStockEdit frame(*this, "mnuDead_Click");
+  if (!frame.Started() || !frame.HasSelection()) return;
+  frame.FillRowList();
+
+  EditPlan plan;
+  plan.keepBackup = false;
+  plan.outputSuffix = "_Dead";
+  plan.edit = [](StockRow& row, std::string& xml) {
+    // The child block goes from the line break before <Children> to </Children>; a
+    // blueprint without one is copied uncut.
+    if (const long children = vb::InStr(xml, "<Children>", kAnyCase)) {
+      long from = vb::InStrRev(xml, "\r", children);
+      if (from == 0) from = children;
+      if (const long to = vb::InStr(from, xml, "</Children>", kAnyCase)) {
+        xml.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to + 11 - from));
+      }
+    }
+    ui::DoEvents();
+    const long name = vb::InStr(xml, "<Name ", kAnyCase);
+    if (name == 0) {
+      LeftAsItWas(row, "has no name element, so no dead copy was made");
+      return false;
+    }
+    NewInternalName = row.name + "_Dead";
+    int32_t position = static_cast<int32_t>(name);
+    for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
+      assets::PutDetail(xml, position, tag, NewInternalName);
+    }
+    return true;
+  };
+  frame.Run(plan);
+}
+
+void frmAssets::mnuCProv_Click() {
+  RollingStockEdit frame(*this, "mnuCProv_Click");
+  if (!frame.Started() || !frame.HasSelection(466)) return;
+  std::string oldText = ui::InputBox(RollingStockEdit::Text(467), RollingStockEdit::Text(468), "");
+  ui::DoEvents();
+  if (oldText.empty()) return;
+  std::string newText = ui::InputBox(RollingStockEdit::Text(469), RollingStockEdit::Text(470), "");
+  ui::DoEvents();
+  if (newText.empty()) return;
+  // Only text that begins an element's value is matched.
+  oldText = ">" + oldText;
+  newText = ">" + newText;
+  frame.FillRowList();
+
+  EditPlan plan;
+  plan.root = S.blnUnderContent ? "Content" : "Assets";
+  plan.keepBackup = false;
+  plan.finalMessage = "Your asset(s) has been modified as requested.";
+  plan.edit = [&](StockRow&, std::string& xml) {
+    xml = vb::Replace(xml, oldText, newText, kAnyCase);
+    ui::DoEvents();
+    return true;
+  };
+  frame.Run(plan);
+}
+
+void frmAssets::mnuSlip_Click() {
+  RollingStockEdit frame(*this, "mnuSlip_Click");
+  if (!frame.Started()) return;
+  ui::MsgBox(RollingStockEdit::Text(461) + "\r\n" + RollingStockEdit::Text(462), ui::vbExclamation + ui::vbOKOnly);
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  EditPlan plan;
+  plan.refusedKeyText = 463;
+  plan.keepBackup = false;
+  plan.acceptKey = [](const std::string& key) { return vb::InStr(key, "Bogie", kAnyCase) > 0; };
+  plan.beforeConvert = [](const StockRow& row) {
+    if (vb::InStr(row.blueprintPath, "Front", kAnyCase) > 0) return true;
+    return ui::MsgBox(RollingStockEdit::Text(464) + "\r\n" + RollingStockEdit::Text(465) + "\r\nContinue",
+                      ui::vbQuestion + ui::vbYesNo) == ui::vbYes;
+  };
+  plan.edit = [](StockRow& row, std::string& xml) {
+    const long animation = vb::InStr(xml, "<Animation", kAnyCase);
+    if (animation == 0) {
+      LeftAsItWas(row, "has no animation entry");
+      return false;
+    }
+    if (vb::InStr(animation, xml, "<Powered", kAnyCase) > 0) {
+      int32_t position = static_cast<int32_t>(animation);
+      assets::PutDetail(xml, position, "Powered", "eFalse");
+      return true;
+    }
+    const long axle = vb::InStr(animation, xml, "<Axle>", kAnyCase);
+    if (axle == 0) {
+      LeftAsItWas(row, "has neither a powered flag nor an axle after its animation entry");
+      return false;
+    }
+    xml.insert(static_cast<size_t>(axle - 1), "<Powered d:type=\"cDeltaString\">eFalse</Powered>\r\n\t\t\t");
+    return true;
+  };
+  frame.Run(plan);
+}
+
+void frmAssets::mnuWagScript_Click() {
+  RollingStockEdit frame(*this, "mnuWagScript_Click");
+  if (!frame.Started()) return;
+  ui::MsgBox(RollingStockEdit::Text(473), ui::vbExclamation + ui::vbOKOnly);
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  EditPlan plan;
+  plan.refusedKeyText = 0;  // rows without a key are passed over
+  plan.edit = [](StockRow& row, std::string& xml) {
+    static const std::string closing = "</ContainerComponent>\r\n\t\t</cWagonBlueprint>";
+    if (vb::InStr(xml, closing, kAnyCase) > 0) {
+      const std::string script = RollingStockEdit::Template("WagScript1.txt");
+      if (script.empty()) {
+        LeftAsItWas(row, "was not given a script: the template Templates\\WagScript1.txt is missing or empty");
+        return false;
+      }
+      xml = vb::Replace(xml, closing, script, kAnyCase);
+    } else if (const long component = vb::InStr(xml, "<ScriptComponent>", kAnyCase)) {
+      int32_t position = static_cast<int32_t>(component);
+      assets::PutDetail(xml, position, "Name", "1_WagonScript/wag_script_drb");
+    }
+    return true;
+  };
+  frame.Run(plan);
+}

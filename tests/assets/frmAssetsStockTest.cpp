@@ -1,0 +1,618 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/BlueprintText.h"
+#include "assets/dlgMass.h"
+#include "assets/frmAssets.h"
+#include "foundation/DemoFolder.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "shell/EditorFixture.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kClosing = "</ContainerComponent>\r\n\t\t</cWagonBlueprint>";
+
+// A wagon: mass 20, a cargo component holding `cargo`, closed by its container component.
+std::string Wagon(const std::string& cargo) {
+  return Blueprint("cWagonBlueprint",
+                   Element("Name", "HTA") + Named("HTA") + RailVehicle() +
+                       "\t\t\t<CargoComponent>\r\n\t\t\t\t<cCargoComponentBlueprint>\r\n" + cargo +
+                       "\t\t\t\t</cCargoComponentBlueprint>\r\n\t\t\t</CargoComponent>\r\n"
+                       "\t\t\t<ContainerComponent>\r\n"
+                       "\t\t\t\t<Lid d:type=\"cDeltaString\">none</Lid>\r\n"
+                       "\t\t\t</ContainerComponent>\r\n");
+}
+std::string Capacity(const std::string& value) {
+  return "\t\t\t\t\t<Capacity d:type=\"sFloat32\">" + value + "</Capacity>\r\n";
+}
+
+// An engine with a child entry (whose own Name must stay) and five language names.
+std::string Engine(bool withChildren = true) {
+  std::string names = "\t\t\t<Name d:type=\"cDeltaString\">Class 66</Name>\r\n"
+                      "\t\t\t<Localisation-cUserLocalisedString>\r\n";
+  for (const char* lang : {"English", "French", "Italian", "German", "Spanish"})
+    names += std::string("\t\t\t\t<") + lang + " d:type=\"cDeltaString\">Class 66</" + lang + ">\r\n";
+  names += "\t\t\t</Localisation-cUserLocalisedString>\r\n";
+  const std::string children =
+      "\t\t\t<Children>\r\n\t\t\t\t<cEntityContainerBlueprint-sChild>\r\n"
+      "\t\t\t\t\t<Name d:type=\"cDeltaString\">Cab light</Name>\r\n"
+      "\t\t\t\t</cEntityContainerBlueprint-sChild>\r\n\t\t\t</Children>\r\n";
+  return Blueprint("cEngineBlueprint", (withChildren ? children : "") + names + RailVehicle());
+}
+
+// A bogie: an animation entry followed by `afterAnimation` and an axle.
+std::string Bogie(const std::string& afterAnimation) {
+  return Blueprint("cBogieBlueprint",
+                   "\t\t\t<Animation d:type=\"cDeltaString\">wheels</Animation>\r\n" + afterAnimation +
+                       "\t\t\t<Axle>\r\n\t\t\t\t<Radius d:type=\"sFloat32\">0.5</Radius>\r\n\t\t\t</Axle>\r\n");
+}
+const std::string kPoweredTrue = "\t\t\t<Powered d:type=\"cDeltaString\">eTrue</Powered>\r\n";
+
+class StockEdit : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    AssetsWindowState() = frmAssetsState{};
+    fs::create_directories(Assets());
+    StartEditor();
+    LoadTestLanguage({});
+  }
+  void TearDown() override {
+    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    AssetsWindowState() = frmAssetsState{};
+    ConverterChoice.clear();
+  }
+
+  fs::path Assets() const { return Sim() / "Assets"; }
+  fs::path At(const std::string& relative) const {
+    std::string r = relative;
+    std::replace(r.begin(), r.end(), '\\', '/');
+    return Assets() / r;
+  }
+  // Makes the blueprint (below Assets) and lists it as a row.
+  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
+  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
+  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
+
+  frmAssets& Open(const std::vector<std::string>& rows) {
+    frmEditor::Get().Entry("mnuAE")->trigger();
+    frmAssets* w = ui::OpenWindow<frmAssets>();
+    if (!w) throw std::runtime_error("the asset editor did not open");
+    for (const std::string& r : rows) w->VSFG1->AddItem(r);
+    return *w;
+  }
+  static void SelectAll(frmAssets& w) {
+    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
+  }
+  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
+
+  // Answers the mass dialog once it shows: the two boxes, then OK (or Cancel).
+  static void AnswerMass(const std::string& mass, const std::string& capacity, bool ok = true,
+                         std::function<void()> whileOpen = nullptr) {
+    QTimer::singleShot(0, [=] {
+      dlgMass* d = ui::OpenWindow<dlgMass>();
+      ASSERT_NE(d, nullptr);
+      if (whileOpen) whileOpen();
+      d->Text1[0]->setText(QString::fromLatin1(mass.c_str()));
+      d->Text1[1]->setText(QString::fromLatin1(capacity.c_str()));
+      (ok ? d->OKButton : d->CancelButton)->click();
+    });
+  }
+  void Template(const std::string& name, const std::string& text) {
+    TempFolders::WriteFile(Program() / "Templates" / name, text);
+  }
+  size_t Backups(const std::string& relative) {
+    size_t n = 0;
+    const fs::path file = At(relative);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.path().filename().string().rfind(file.filename().string() + ".bak", 0) == 0) ++n;
+    return n;
+  }
+};
+
+std::string Row(const std::string& provider, const std::string& product, const std::string& path,
+                const std::string& name = "Item") {
+  return provider + "\t" + product + "\t" + path + "\t" + name + "\tYes\tx\tcWagonBlueprint\t1";
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// ---- the frame ----------------------------------------------------------------------------
+
+TEST_F(StockEdit, NothingSelectedTellsAndTouchesNothing) {
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  struct Case {
+    std::function<void()> run;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{[&] { w.mnuMass_Click(); }, "text 444"},
+                                         {[&] { w.mnuDead_Click(); }, "text 444"},
+                                         {[&] { w.mnuCProv_Click(); }, "text 466"}}) {
+    ui::Script script;
+    script.Answer(ui::vbOK, c.text);
+    c.run();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_FALSE(Busy(w));
+  }
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.xml"));
+}
+
+TEST_F(StockEdit, AnEmptySecondKeyEndsTheCommandAfterTheFirstRow) {
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  TempFolders::WriteFile(Assets() / "Veld/Wagons/BluePrints.pak", "cache");
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin"), Row(" ", "", " ")});
+  SelectAll(w);
+  AnswerMass("33", "0");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 444");
+  w.mnuMass_Click();
+  EXPECT_TRUE(Has(Xml("Veld\\Wagons\\hta.bin"), ">33</Mass>"));
+  EXPECT_TRUE(fs::exists(Assets() / "Veld/Wagons/BluePrints.pak"));  // step 9 did not run
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(StockEdit, TwoProductsAreChangedAndOnlyTheLastProductsCacheGoes) {
+  Stock("Veld\\Wagons\\a.bin", Wagon(""));
+  Stock("Veld\\Wagons\\b.bin", Wagon(""));
+  Stock("Acme\\Freight\\c.bin", Wagon(""));
+  TempFolders::WriteFile(Assets() / "Veld/Wagons/BluePrints.pak", "cache");
+  TempFolders::WriteFile(Assets() / "Acme/Freight/BluePrints.pak", "cache");
+  frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin"),
+                       Row("Acme", "Freight", "c.bin")});
+  SelectAll(w);
+  AnswerMass("41.5", "");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  for (const char* f : {"Veld\\Wagons\\a.bin", "Veld\\Wagons\\b.bin", "Acme\\Freight\\c.bin"}) {
+    EXPECT_TRUE(Has(Xml(f), ">41.5</Mass>")) << f;
+    EXPECT_TRUE(fs::exists(At(f).string() + ".bak")) << f;  // each its own backup
+  }
+  EXPECT_TRUE(fs::exists(Assets() / "Veld/Wagons/BluePrints.pak"));
+  EXPECT_FALSE(fs::exists(Assets() / "Acme/Freight/BluePrints.pak"));
+  EXPECT_EQ(CurrentFile, Internal(At("Acme\\Freight\\c.bin")));
+}
+
+TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyNone) {
+  Stock("Veld\\Locos\\class66.bin", Wagon(""));
+  const std::string original = Bytes("Veld\\Locos\\class66.bin");
+  const fs::path bin = At("Veld\\Locos\\class66.bin");
+  TempFolders::WriteFile(bin.string() + ".bak", "b0");
+  TempFolders::WriteFile(bin.string() + ".bak1", "b1");
+  frmAssets& w = Open({Row("Veld", "Locos", "class66.bin")});
+  SelectAll(w);
+  {
+    AnswerMass("50", "");
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445");
+    w.mnuMass_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(bin.string() + ".bak2"), original);
+  EXPECT_TRUE(Has(Xml("Veld\\Locos\\class66.bin"), ">50</Mass>"));
+
+  for (int n = 3; n <= 50; ++n) TempFolders::WriteFile(bin.string() + ".bak" + std::to_string(n), "b");
+  {
+    AnswerMass("60", "");
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445");
+    w.mnuMass_Click();
+  }
+  EXPECT_TRUE(Has(Xml("Veld\\Locos\\class66.bin"), ">60</Mass>"));
+  EXPECT_EQ(Backups("Veld\\Locos\\class66.bin"), 51u);
+  EXPECT_EQ(TempFolders::ReadFile(bin.string() + ".bak2"), original);
+}
+
+TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
+  Stock("Veld\\Locos\\my.loco.bin", Wagon(""));
+  frmAssets& w = Open({Row(" Veld ", "Locos  ", "  my.loco.bin ")});
+  SelectAll(w);
+  AnswerMass("7", "");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  EXPECT_TRUE(Has(Xml("Veld\\Locos\\my.loco.bin"), ">7</Mass>"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "my.loco.xml"));
+  EXPECT_TRUE(fs::exists(At("Veld\\Locos\\my.loco.bin.bak")));
+  EXPECT_EQ(AssetsWindowState().strFileStem, "my.loco");
+}
+
+TEST_F(StockEdit, KeysLeadingOutsideTheProductFolderAreRefusedLikeAnEmptyKey) {
+  // A blueprint and a cache outside Assets that a crafted key would reach.
+  MakeBinary(Sim() / "Outside/x.bin", Wagon(""));
+  TempFolders::WriteFile(Sim() / "Outside/BluePrints.pak", "cache");
+  const std::string before = TempFolders::ReadFile(Sim() / "Outside/x.bin");
+  for (const std::string& row : {Row("..", "Outside", "x.bin"), Row("Veld", "..\\..\\Outside", "x.bin"),
+                                 Row("Veld", "Wagons", "..\\..\\..\\Outside\\x.bin"),
+                                 Row("C:", "Outside", "x.bin"), Row("Veld", "Wagons", "\\Outside\\x.bin")}) {
+    frmAssets& w = Open({row});
+    w.VSFG1->SetIsSelected(1, true);
+    AnswerMass("99", "");
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 444");
+    w.mnuMass_Click();
+    EXPECT_EQ(script.Remaining(), 0u) << row;
+    CloseForGood(&w);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Sim() / "Outside/x.bin"), before);
+  EXPECT_TRUE(fs::exists(Sim() / "Outside/BluePrints.pak"));
+  EXPECT_FALSE(fs::exists(Sim() / "Outside/x.bin.bak"));
+}
+
+TEST_F(StockEdit, AConverterThatWritesNothingLeavesTheBlueprintWithoutBackup) {
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  const std::string before = Bytes("Veld\\Wagons\\hta.bin");
+  // A stale work file of the same stem must not be read or installed either.
+  TempFolders::WriteFile(Program() / "TempFiles" / "hta.xml", Wagon(""));
+  TempFolders::WriteFile(Program() / "TempFiles" / "hta.bin", before + "stale");
+  ConverterChoice = "Wine";
+  TempFolders::WriteFile(Program() / "serz.exe", "#!/bin/sh\nexit 1\n");
+  fs::permissions(Program() / "serz.exe", fs::perms::owner_all);
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  AnswerMass("10", "");
+  ui::Script script;
+  script.Answer(ui::vbOK, "hta.bin").Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  EXPECT_TRUE(Has(script.Shown().at(0).text, "could not be converted"));
+  EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
+  EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
+}
+
+TEST_F(StockEdit, AFailedConversionBackLeavesTheBlueprintWithoutBackup) {
+  // A new provider text that breaks the XML: the converter cannot make a blueprint of it.
+  Stock("Veld\\Wagons\\hta.bin", Blueprint("cWagonBlueprint", Element("Provider", "OldProv")));
+  const std::string before = Bytes("Veld\\Wagons\\hta.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Input("OldProv").Input("<broken").Answer(ui::vbOK, "could not be converted back");
+  script.Answer(ui::vbOK, "modified as requested");
+  w.mnuCProv_Click();
+  EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
+  EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
+}
+
+TEST_F(StockEdit, OtherStockCommandsAreDisabledWhileOneRuns) {
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  QAction* menu = w.MenuNamed("mnuEditRS")->menuAction();
+  bool disabledWhileOpen = false, busyWhileOpen = false;
+  AnswerMass("1", "", true, [&] {
+    disabledWhileOpen = !menu->isEnabled();
+    busyWhileOpen = Busy(w);
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  EXPECT_TRUE(disabledWhileOpen);
+  EXPECT_TRUE(busyWhileOpen);
+  EXPECT_TRUE(menu->isEnabled());
+  EXPECT_FALSE(Busy(w));
+  for (const char* entry : {"mnuMass", "mnuDead", "mnuCProv", "mnuSlip", "mnuWagScript"})
+    EXPECT_TRUE(w.Entry(entry)->isEnabled()) << entry;
+}
+
+// ---- mass and capacity ------------------------------------------------------------------
+
+TEST(MassDialog, BoxesAreReadAsTheirLeadingNumberAndWrittenWithSevenDigits) {
+  struct Case {
+    const char* typed;
+    const char* written;
+  };
+  for (const Case& c : {Case{"", "0"}, Case{"85,5", "85"}, Case{"85.5", "85.5"}, Case{"12.34567891", "12.34568"},
+                        Case{"  80 t", "80"}, Case{"-3", "-3"}, Case{"abc", "0"}, Case{"1.5E3", "1500"}}) {
+    EXPECT_EQ(dlgMass::ValueText(dlgMass::BoxValue(c.typed)), c.written) << c.typed;
+  }
+}
+
+TEST_F(StockEdit, MassCargoTemplateAndCapacity) {
+  Template("CargoDef.txt", "<CargoDef>\r\n" + Capacity("0") + "\t\t\t\t\t</CargoDef>");
+  Stock("Veld\\Wagons\\empty.bin", Wagon("\t\t\t\t\t<CargoDef/>\r\n"));
+  Stock("Veld\\Wagons\\full.bin", Wagon(Capacity("10")));
+  Stock("Veld\\Wagons\\plain.bin", Wagon(""));
+  frmAssets& w = Open({Row("Veld", "Wagons", "empty.bin"), Row("Veld", "Wagons", "full.bin"),
+                       Row("Veld", "Wagons", "plain.bin")});
+  SelectAll(w);
+  AnswerMass("85.5", "40");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  const std::string empty = Xml("Veld\\Wagons\\empty.bin"), full = Xml("Veld\\Wagons\\full.bin"),
+                    plain = Xml("Veld\\Wagons\\plain.bin");
+  for (const std::string* x : {&empty, &full, &plain}) EXPECT_TRUE(Has(*x, ">85.5</Mass>"));
+  EXPECT_TRUE(Has(empty, ">40</Capacity>"));
+  EXPECT_FALSE(Has(empty, "<CargoDef/>"));
+  EXPECT_TRUE(Has(full, ">40</Capacity>"));
+  EXPECT_FALSE(Has(plain, "Capacity"));
+  EXPECT_FLOAT_EQ(MassValue, 85.5f);
+  EXPECT_FLOAT_EQ(CapacityValue, 40.f);
+}
+
+TEST_F(StockEdit, MassWithoutTemplateKeepsTheEmptyCargoDefinition) {
+  Stock("Veld\\Wagons\\empty.bin", Wagon("\t\t\t\t\t<CargoDef/>\r\n"));
+  frmAssets& w = Open({Row("Veld", "Wagons", "empty.bin")});
+  SelectAll(w);
+  AnswerMass("12", "5");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  const std::string xml = Xml("Veld\\Wagons\\empty.bin");
+  EXPECT_TRUE(Has(xml, ">12</Mass>"));
+  EXPECT_TRUE(Has(xml, "CargoDef")) << xml;
+}
+
+TEST_F(StockEdit, MassCancelAndClosingTheDialogChangeNothing) {
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  const std::string before = Bytes("Veld\\Wagons\\hta.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  for (int way = 0; way < 2; ++way) {
+    if (way == 0) {
+      AnswerMass("9", "9", false);
+    } else {
+      QTimer::singleShot(0, [] { ui::OpenWindow<dlgMass>()->close(); });
+    }
+    ui::Script script;
+    w.mnuMass_Click();
+    EXPECT_EQ(script.Shown().size(), 0u);
+    EXPECT_FALSE(MassCancelled);
+    EXPECT_FALSE(Busy(w));
+    EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
+  }
+  // The next use shows the dialog again and goes on after OK.
+  AnswerMass("9", "");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuMass_Click();
+  EXPECT_TRUE(Has(Xml("Veld\\Wagons\\hta.bin"), ">9</Mass>"));
+}
+
+// ---- dead copies --------------------------------------------------------------------------
+
+TEST_F(StockEdit, DeadCopyIsWrittenBesideWithoutChildrenAndRenamed) {
+  Stock("Veld\\Locos\\class66.bin", Engine());
+  Stock("Veld\\Locos\\bare.bin", Engine(false));
+  TempFolders::WriteFile(Assets() / "Veld/Locos/BluePrints.pak", "cache");
+  const std::string before = Bytes("Veld\\Locos\\class66.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "class66.bin", " Class 66 "), Row("Veld", "Locos", "bare.bin", "Bare")});
+  SelectAll(w);
+  for (int run = 0; run < 2; ++run) {  // the second run replaces the copies, no backup
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445");
+    w.mnuDead_Click();
+  }
+  const std::string dead = Xml("Veld\\Locos\\class66_Dead.bin");
+  EXPECT_FALSE(Has(dead, "Children"));
+  EXPECT_FALSE(Has(dead, "Cab light"));
+  EXPECT_TRUE(Has(dead, ">Class 66_Dead</Name>"));
+  for (const char* lang : {"English", "French", "Italian", "German", "Spanish"})
+    EXPECT_TRUE(Has(dead, std::string(">Class 66_Dead</") + lang + ">")) << lang;
+  EXPECT_EQ(Bytes("Veld\\Locos\\class66.bin"), before);
+  EXPECT_EQ(Backups("Veld\\Locos\\class66_Dead.bin"), 0u);
+  EXPECT_EQ(Backups("Veld\\Locos\\class66.bin"), 0u);
+  // Without a child block the copy is made uncut, names changed.
+  EXPECT_TRUE(Has(Xml("Veld\\Locos\\bare_Dead.bin"), ">Bare_Dead</Spanish>"));
+  EXPECT_EQ(NewInternalName, "Bare_Dead");
+  EXPECT_FALSE(fs::exists(Assets() / "Veld/Locos/BluePrints.pak"));
+}
+
+// ---- provider --------------------------------------------------------------------------
+
+TEST_F(StockEdit, ProviderReplacedAtTheStartOfValuesInAnyCase) {
+  Stock("Veld\\Wagons\\hta.bin",
+        Blueprint("cWagonBlueprint", Element("A", "OldProv") + Element("B", "OLDPROV") + Element("C", "OldProvider") +
+                                         Element("D", "Kuju\\oldprov")));
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Input("oldprov", "text 467").Input("NewProv", "text 469").Answer(ui::vbOK, "modified as requested");
+  w.mnuCProv_Click();
+  const std::string xml = Xml("Veld\\Wagons\\hta.bin");
+  EXPECT_TRUE(Has(xml, ">NewProv</A>"));
+  EXPECT_TRUE(Has(xml, ">NewProv</B>"));
+  EXPECT_TRUE(Has(xml, ">NewProvider</C>"));
+  EXPECT_TRUE(Has(xml, ">Kuju\\oldprov</D>"));
+  EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
+  EXPECT_EQ(script.Shown().at(0).title, "text 468");
+}
+
+TEST_F(StockEdit, ProviderCancelledChangesNothingAndContentTreeIsUsed) {
+  Stock("Veld\\Wagons\\hta.bin", Blueprint("cWagonBlueprint", Element("A", "OldProv")));
+  const std::string before = Bytes("Veld\\Wagons\\hta.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Input("OldProv").Input("");
+    w.mnuCProv_Click();
+    EXPECT_FALSE(Busy(w));
+  }
+  EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
+
+  MakeBinary(Sim() / "Content/Veld/Wagons/hta.bin", Blueprint("cWagonBlueprint", Element("A", "OldProv")));
+  AssetsWindowState().blnUnderContent = true;
+  ui::Script script;
+  script.Input("OldProv").Input("NewProv").Answer(ui::vbOK, "modified as requested");
+  w.mnuCProv_Click();
+  EXPECT_TRUE(Has(XmlOf(Sim() / "Content/Veld/Wagons/hta.bin"), ">NewProv</A>"));
+  EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
+}
+
+// ---- wheel slip --------------------------------------------------------------------------
+
+TEST_F(StockEdit, SlipSetsOrInsertsThePoweredFlag) {
+  Stock("Veld\\Steam\\Bogie\\FrontBogie.bin", Bogie(kPoweredTrue));
+  Stock("Veld\\Steam\\Bogie\\RearBogie.bin", Bogie(""));
+  frmAssets& w = Open({Row("Veld", "Steam", "Bogie\\FrontBogie.bin"), Row("Veld", "Steam", "Bogie\\RearBogie.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 461\r\ntext 462").Answer(ui::vbYes, "text 464\r\ntext 465\r\nContinue");
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuSlip_Click();
+  EXPECT_TRUE(Has(Xml("Veld\\Steam\\Bogie\\FrontBogie.bin"), ">eFalse</Powered>"));
+  EXPECT_FALSE(Has(Xml("Veld\\Steam\\Bogie\\FrontBogie.bin"), "eTrue"));
+  const std::string rear = Xml("Veld\\Steam\\Bogie\\RearBogie.bin");
+  EXPECT_TRUE(Has(rear, "<Powered d:type=\"cDeltaString\">eFalse</Powered>\r\n\t\t\t<Axle>")) << rear;
+  EXPECT_EQ(Backups("Veld\\Steam\\Bogie\\RearBogie.bin"), 0u);
+}
+
+TEST_F(StockEdit, SlipEndsOnNoOnAWagonRowAndSkipsABogieWithoutAnimation) {
+  Stock("Veld\\Steam\\Bogie\\FrontBogie.bin", Bogie(kPoweredTrue));
+  Stock("Veld\\Steam\\Bogie\\FrontBogieNoAnim.bin", Blueprint("cBogieBlueprint", Element("Other", "x")));
+  Stock("Veld\\Steam\\Bogie\\RearBogie.bin", Bogie(kPoweredTrue));
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  TempFolders::WriteFile(Assets() / "Veld/Steam/BluePrints.pak", "cache");
+  const std::string rear = Bytes("Veld\\Steam\\Bogie\\RearBogie.bin");
+  {
+    frmAssets& w = Open({Row("Veld", "Steam", "Bogie\\FrontBogieNoAnim.bin"), Row("Veld", "Steam", "Bogie\\FrontBogie.bin"),
+                         Row("Veld", "Wagons", "hta.bin")});
+    SelectAll(w);
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 461").Answer(ui::vbOK, "no animation entry").Answer(ui::vbOK, "text 463");
+    w.mnuSlip_Click();
+    EXPECT_TRUE(Has(Xml("Veld\\Steam\\Bogie\\FrontBogie.bin"), ">eFalse</Powered>"));
+    CloseForGood(&w);
+  }
+  frmAssets& w = Open({Row("Veld", "Steam", "Bogie\\RearBogie.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 461").Answer(ui::vbNo, "Continue");
+  w.mnuSlip_Click();
+  EXPECT_EQ(Bytes("Veld\\Steam\\Bogie\\RearBogie.bin"), rear);
+  EXPECT_TRUE(fs::exists(Assets() / "Veld/Steam/BluePrints.pak"));
+  EXPECT_FALSE(Busy(w));
+}
+
+// ---- wagon script ------------------------------------------------------------------------
+
+TEST_F(StockEdit, WagonScriptReplacesTheClosingTextOrNamesTheScript) {
+  Template("WagScript1.txt", "</ContainerComponent>\r\n\t\t\t<ScriptComponent>\r\n"
+                             "\t\t\t\t<Name d:type=\"cDeltaString\">from template</Name>\r\n"
+                             "\t\t\t</ScriptComponent>\r\n\t\t</cWagonBlueprint>");
+  Stock("Veld\\Wagons\\closed.bin", Wagon(""));
+  Stock("Veld\\Wagons\\scripted.bin",
+        Blueprint("cWagonBlueprint", "\t\t\t<ContainerComponent/>\r\n\t\t\t<ScriptComponent>\r\n" +
+                                         Element("Name", "old/script") + "\t\t\t</ScriptComponent>\r\n"));
+  Stock("Veld\\Wagons\\other.bin", Blueprint("cWagonBlueprint", Element("A", "x")));
+  const std::string other = Xml("Veld\\Wagons\\other.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "closed.bin"), Row("", "", ""), Row("Veld", "Wagons", "scripted.bin"),
+                       Row("Veld", "Wagons", "other.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 473").Answer(ui::vbOK, "text 445");
+  w.mnuWagScript_Click();
+  const std::string closed = Xml("Veld\\Wagons\\closed.bin");
+  EXPECT_TRUE(Has(closed, ">from template</Name>")) << closed;
+  EXPECT_TRUE(Has(closed, ">none</Lid>"));
+  EXPECT_TRUE(Has(Xml("Veld\\Wagons\\scripted.bin"), ">1_WagonScript/wag_script_drb</Name>"));
+  EXPECT_EQ(Xml("Veld\\Wagons\\other.bin"), other);
+  for (const char* f : {"Veld\\Wagons\\closed.bin", "Veld\\Wagons\\scripted.bin", "Veld\\Wagons\\other.bin"})
+    EXPECT_EQ(Backups(f), 1u) << f;
+}
+
+TEST_F(StockEdit, WagonScriptWithoutTemplateRefusesTheRow) {
+  Stock("Veld\\Wagons\\closed.bin", Wagon(""));
+  const std::string before = Bytes("Veld\\Wagons\\closed.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "closed.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 473").Answer(ui::vbOK, "WagScript1.txt").Answer(ui::vbOK, "text 445");
+  w.mnuWagScript_Click();
+  EXPECT_EQ(Bytes("Veld\\Wagons\\closed.bin"), before);
+  EXPECT_EQ(Backups("Veld\\Wagons\\closed.bin"), 0u);
+}
+
+// ---- the demo folder ------------------------------------------------------------------------
+
+TEST_F(StockEdit, TheDemoFolderHoldsWhatTheCommandsEdit) {
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The first product with rolling stock, and its blueprints by kind.
+  std::string provider, product;
+  std::vector<std::string> wagons, engines, bogies;
+  for (const auto& e : fs::recursive_directory_iterator(Assets())) {
+    const fs::path rel = fs::relative(e.path(), Assets());
+    if (e.path().extension() != ".bin" || rel.begin() == rel.end()) continue;
+    auto part = rel.begin();
+    const std::string prov = (part++)->string(), prod = (part++)->string();
+    if (provider.empty() && rel.string().find("RailVehicles") != std::string::npos) provider = prov, product = prod;
+    if (prov != provider || prod != product) continue;
+    std::string inside;
+    for (; part != rel.end(); ++part) inside += (inside.empty() ? "" : "\\") + part->string();
+    if (inside.find("\\Wagon\\") != std::string::npos) wagons.push_back(inside);
+    if (inside.find("\\Engine\\") != std::string::npos) engines.push_back(inside);
+    if (inside.find("\\Bogie\\") != std::string::npos) bogies.push_back(inside);
+  }
+  ASSERT_GE(wagons.size(), 2u);
+  ASSERT_FALSE(engines.empty());
+  ASSERT_EQ(bogies.size(), 2u);
+  auto rows = [&](const std::vector<std::string>& paths) {
+    std::vector<std::string> r;
+    for (const std::string& path : paths) r.push_back(Row(provider, product, path, "Demo"));
+    return r;
+  };
+  auto file = [&](const std::string& path) { return provider + "\\" + product + "\\" + path; };
+  auto run = [&](const std::vector<std::string>& paths, const std::function<void(frmAssets&)>& command) {
+    frmAssets& w = Open(rows(paths));
+    SelectAll(w);
+    command(w);
+    CloseForGood(&w);
+  };
+
+  run(wagons, [&](frmAssets& w) {
+    AnswerMass("85.5", "40");
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445");
+    w.mnuMass_Click();
+  });
+  run(wagons, [&](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 473").Answer(ui::vbOK, "text 445");
+    w.mnuWagScript_Click();
+  });
+  for (const std::string& wagon : wagons) {
+    const std::string xml = Xml(file(wagon));
+    EXPECT_TRUE(Has(xml, ">85.5</Mass>")) << wagon;
+    EXPECT_TRUE(Has(xml, ">40</Capacity>")) << wagon;
+    EXPECT_TRUE(Has(xml, ">1_WagonScript/wag_script_drb</Name>")) << wagon;
+  }
+  run({engines[0]}, [&](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445");
+    w.mnuDead_Click();
+  });
+  const std::string engine = file(engines[0]);
+  const std::string dead = Xml(engine.substr(0, engine.size() - 4) + "_Dead.bin");
+  EXPECT_FALSE(Has(dead, "Children"));
+  EXPECT_TRUE(Has(dead, ">Demo_Dead</Spanish>"));
+  run(bogies, [&](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 461").Answer(ui::vbYes, "Continue").Answer(ui::vbOK, "text 445");
+    w.mnuSlip_Click();
+  });
+  for (const std::string& bogie : bogies) EXPECT_TRUE(Has(Xml(file(bogie)), ">eFalse</Powered>")) << bogie;
+}
