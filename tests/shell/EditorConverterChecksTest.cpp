@@ -162,6 +162,7 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
   MakeBinary(file, SampleXml("Old name"));
   MakeBinary(other, SampleXml("Other file"));
   const std::string original = TempFolders::ReadFile(file);
+  const std::string otherBefore = TempFolders::ReadFile(other);
   frmEditor& e = StartEditor();
   Open(e, file);
   Edit(e, "Old name", "New name");
@@ -193,6 +194,33 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
   ExpectSaveFails(e, file, original, {"cancelled"});
   EXPECT_TRUE(pressedCancel);
   EXPECT_EQ(e.OpenFile().path, Internal(file));
-  EXPECT_EQ(TempFolders::ReadFile(other), TempFolders::ReadFile(other));  // untouched
+  EXPECT_EQ(TempFolders::ReadFile(other), otherBefore);  // untouched
   EXPECT_FALSE(fs::exists(other.string() + ".bak"));
+}
+
+TEST_F(EditorConverterChecksTest, ASaveWhosePathBoxNamesAnotherFileReplacesNeither) {
+  // Another window may write a different path into the editor's path box: the text
+  // shown then belongs to no file the editor opened, and Save must not put it anywhere.
+  const fs::path file = Sim() / "Loco.bin";
+  const fs::path other = Sim() / "Other.bin";
+  MakeBinary(file, SampleXml("Old name"));
+  MakeBinary(other, SampleXml("Other file"));
+  const std::string original = TempFolders::ReadFile(file);
+  const std::string otherBefore = TempFolders::ReadFile(other);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Old name", "New name");
+  e.Text1->setText(QString::fromStdString(Internal(other)));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The text shown is not the file the editor opened");
+    e.mnuSaveRS_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find("Open the file again"), std::string::npos);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_EQ(TempFolders::ReadFile(other), otherBefore);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_FALSE(fs::exists(other.string() + ".bak"));
+  EXPECT_FALSE(e.FileSaved);
 }
