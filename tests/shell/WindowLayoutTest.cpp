@@ -17,6 +17,8 @@
 #include "foundation/frmReport.h"
 #include "platform/SingleWindow.h"
 #include "platform/TabPages.h"
+#include "assets/dlgMass.h"
+#include "assets/frmAssets.h"
 #include "routes/frmListRS.h"
 #include "shell/EditorFixture.h"
 #include "shell/dlgFind.h"
@@ -184,6 +186,14 @@ TEST_F(WindowLayout, TheSmallWindowsAreLegibleAtTheirDefaultSize) {
       {"frmReport", [] { return frmReport::Instance(); }},
       {"fEZPrint", [] { return fEZPrint::Instance(); }},
       {"frmListRS", [] { return frmListRS::Instance(); }},
+      {"frmAssets",
+       [&] {
+         // Opened as the user opens it, on the simulator's asset folder.
+         std::filesystem::create_directories(Sim() / "Assets");
+         if (QAction* entry = e.Entry("mnuAE")) entry->trigger();
+         return static_cast<QWidget*>(ui::OpenWindow<frmAssets>());
+       }},
+      {"dlgMass", [] { return new dlgMass(); }},
   };
   for (const Case& c : cases) {
     QWidget* w = c.open();
