@@ -375,6 +375,30 @@ TEST_F(StockEdit2, EngineScriptRefusalsReplaceNothing) {
   EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/M.lua"), "keep m");
 }
 
+TEST_F(StockEdit2, AnEmptyAudioTemplateOrAnUnsafeSimulationScriptReplacesNothing) {
+  const std::string children = Children(Child("Exhaust1", "fx\\e.xml", 0));
+  Stock("Veld\\Locos\\a.bin", Diesel("", children, "Veld\\Locos\\Scripts\\A", "Sim\\ASim.xml"));
+  Stock("Veld\\Locos\\Sim\\ASim.bin", Simulation("Veld\\Locos\\Scripts\\ASound"));
+  Stock("Veld\\Locos\\b.bin", Diesel("", children, "Veld\\Locos\\Scripts\\B", "Sim\\BSim.xml"));
+  Stock("Veld\\Locos\\Sim\\BSim.bin", Simulation("C:\\Windows\\sound"));
+  for (const char* f : {"A", "ASound", "B"}) TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua"), f);
+  Template("DefaultAudio.lua", "");
+  const std::string a = Bytes("Veld\\Locos\\a.bin"), b = Bytes("Veld\\Locos\\b.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "b.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471")
+      .Answer(ui::vbOK, "DefaultAudio.lua is missing or empty")
+      .Answer(ui::vbOK, "engine simulation naming a script outside the Assets folder")
+      .Answer(ui::vbOK, "text 445");
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
+  EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
+  for (const char* f : {"A", "ASound", "B"})
+    EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua")), f) << f;
+}
+
 // ---- physics hand-over ------------------------------------------------------------------------
 
 TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
@@ -421,6 +445,18 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   w.mnuPhysics_Click();
   EXPECT_EQ(PhysicsStockName, "47");
   EXPECT_FALSE(SteamPhysics);
+}
+
+TEST_F(StockEdit2, ABlueprintTheConverterCannotReadOpensNoPhysicsWindow) {
+  TempFolders::WriteFile(At("Veld\\Locos\\broken.bin"), "not a blueprint");
+  frmAssets& w = Open({Row("Veld", "Locos", "broken.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "could not be converted to XML, so the physics window was not opened");
+  w.mnuPhysics_Click();
+  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
+  EXPECT_TRUE(PhysicsBlueprintXml.empty());
+  EXPECT_FALSE(Busy(w));
 }
 
 TEST_F(StockEdit2, AHandOverNeedsARowWithAKey) {
