@@ -158,7 +158,7 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   const std::string outStem = row.stem + plan.outputSuffix;
   const std::string outXml = paths::Join(work, outStem + ".xml");
   const std::string outBin = paths::Join(work, outStem + ".bin");
-  if (!WriteTextFile(outXml, xml + "\r\n")) return;
+  if (!WriteTextFile(outXml, plan.lineBreak ? xml + "\r\n" : xml)) return;
   ui::DoEvents();
   if (!converter::ToBin(outXml, outBin)) {
     Tell("The edited blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
@@ -176,6 +176,8 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   if (!result.replaced) {
     Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.",
          ui::vbExclamation);
+  } else if (plan.afterReplace) {
+    plan.afterReplace(row);
   }
   ui::DoEvents();
   ui::DoEvents();
@@ -188,21 +190,28 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
   for (long i = first; i <= last; ++i) {
     const long gridRow = s.intSelRows(i);
-    if (gridRow < 0) continue;
+    bool end = false;
     try {
-      if (gridRow >= w_.VSFG1->Rows()) continue;
-      StockRow row;
-      if (!MakeRow(gridRow, plan, row)) {
-        if (plan.refusedKeyText == 0) continue;
-        Tell(Text(plan.refusedKeyText), ui::vbExclamation);
-        return;
+      if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
+        StockRow row;
+        if (!MakeRow(gridRow, plan, row)) {
+          if (plan.refusedKeyText != 0) {
+            Tell(Text(plan.refusedKeyText), ui::vbExclamation);
+            return;
+          }
+        } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
+          return;
+        } else {
+          lastProductFolder = row.productFolder;
+          HandleRow(row, plan);
+          end = row.endCommand;
+        }
       }
-      if (plan.beforeConvert && !plan.beforeConvert(row)) return;
-      lastProductFolder = row.productFolder;
-      HandleRow(row, plan);
     } catch (const RuntimeError& e) {
       ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
     }
+    if (plan.afterEntry) plan.afterEntry();
+    if (end) return;
   }
 
   // Step 9.

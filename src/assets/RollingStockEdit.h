@@ -28,6 +28,8 @@ struct StockRow {
   std::string blueprintPath;    // <SimulatorPath>\<root>\<key>
   std::string blueprintFolder;  // the blueprint path up to and including its last "\"
   std::string stem;             // file name without the text from its last point on
+  // Set by an edit that ends the whole command (no cache deletion, no final message).
+  bool endCommand = false;
 };
 
 struct EditPlan {
@@ -49,6 +51,12 @@ struct EditPlan {
   std::function<bool(StockRow&, std::string& xml)> edit;
   // The final message; empty: language text 445.
   std::string finalMessage;
+  // The edited text is written followed by a line break (false: as it is).
+  bool lineBreak = true;
+  // Runs once the row's output is in place (not for a row left as it was).
+  std::function<void(StockRow&)> afterReplace;
+  // Runs after every entry of the row list, passed over or handled alike.
+  std::function<void()> afterEntry;
 };
 
 class RollingStockEdit {

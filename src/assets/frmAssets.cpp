@@ -75,7 +75,7 @@ const ButtonRow kButtons[] = {
     {"Command9", "Display Child Entries.", 88, true, false},
     {"Command12", " Remove Selected Child Entries.", 93, false, false},
     {"Command7", "Correct Selected Smoke Stack", 94, false, false},
-    {"Command20", "Add LocoInformation", 378, true, false},
+    {"Command20", "Add LocoInformation", 378, true, true},
     {"Command4", "&Exit", 9, true, true},
 };
 
@@ -92,8 +92,8 @@ const MenuRow kMenus[] = {
     {nullptr, "mnuFiles", "Files", 1, true, true},
     {"mnuFiles", "mnuExit", "Exit", 9, true, true},
     {nullptr, "mnuEditRS", "Edit Rolling Stock", 67, true, true},
-    {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, false},
-    {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, false},
+    {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, true},
+    {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, true},
     {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, true},
     {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, false},
     {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, false},
@@ -103,9 +103,9 @@ const MenuRow kMenus[] = {
     {"mnuEditRS", "mnuPhysics", "Edit rolling stock physics (Diesel && Electric)", 76, true, false},
     {"mnuEditRS", "mnuPhysSteam", "Edit rolling stock physics (Steam)", 77, true, false},
     {"mnuEditRS", "mnuSlip", "Add WheelSlip to Steam Loco", 302, true, true},
-    {"mnuEditRS", "mnuUSAir", "Change US Diesel airbrake settings", 439, true, false},
+    {"mnuEditRS", "mnuUSAir", "Change US Diesel airbrake settings", 439, true, true},
     {"mnuEditRS", "mnuCProv", "Correct Provider", 440, true, true},
-    {"mnuEditRS", "mnuLocoScript", "Add Loco Script (Diesel)", 441, true, false},
+    {"mnuEditRS", "mnuLocoScript", "Add Loco Script (Diesel)", 441, true, true},
     {"mnuEditRS", "mnuWagScript", "Add Wagon Script", 442, true, true},
     {nullptr, "mnuEdAss", "Edit Assets", 78, true, true},
     {"mnuEdAss", "mnuLod", "Change LODs", 79, true, false},
@@ -234,6 +234,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectListCommands();
   ConnectReportCommands();
   ConnectStockCommands();
+  ConnectStockCommands2();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

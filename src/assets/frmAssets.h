@@ -137,6 +137,14 @@ class frmAssets : public QMainWindow {
   void mnuCProv_Click();      // Correct Provider
   void mnuSlip_Click();       // Add WheelSlip to Steam Loco
   void mnuWagScript_Click();  // Add Wagon Script
+  // Edit Rolling Stock commands for carriages and locomotives (frmAssetsStock2.cpp).
+  void mnuAdd_Click();         // Add Passengers to Carriages
+  void mnuCond_Click();        // Add Conductor to US Diesel
+  void mnuUSAir_Click();       // Change US Diesel airbrake settings
+  void mnuLocoScript_Click();  // Add Loco Script (Diesel)
+  void mnuPhysics_Click();     // Edit rolling stock physics (Diesel & Electric)
+  void mnuPhysSteam_Click();   // Edit rolling stock physics (Steam)
+  void Command20_Click();      // Add LocoInformation
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
@@ -185,6 +193,9 @@ class frmAssets : public QMainWindow {
   void UpdateTotal();
   void ConnectListCommands();
   void ConnectStockCommands();
+  void ConnectStockCommands2();
+  // The physics commands: the first selected row's blueprint handed to frmPhysics.
+  void HandOverPhysics(bool steam, const std::string& procedure);
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);

@@ -512,6 +512,112 @@ void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std:
   w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
 }
 
+// A child entry placed by its matrix (the 13th to 15th values are its position).
+void PlacedChild(XmlText& x, const std::string& childName, const BlueprintRef& ref, double across, double up,
+                 double along) {
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", childName);
+  AbsoluteBlueprintId(x, "BlueprintID", ref);
+  x.Open("Matrix").Open("cHcRMatrix4x4").Open("Element");
+  for (const double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, across, up, along, 1.0})
+    x.Float("e", v);
+  x.Close().Close().Close().Close();
+}
+
+// A cab control of the control list, with its interface elements (lever kind and
+// animation name) when it has a lever.
+void CabControl(XmlText& x, const std::string& control, bool applyToConsist, const std::string& leverKind = "",
+                const std::string& animation = "") {
+  x.Open("cControlContainerBlueprint-cControlValue").Text("ControlName", control);
+  x.Text("ApplyToConsist", applyToConsist ? "eTrue" : "eFalse");
+  x.Float("Minimum", 0.0).Float("Maximum", 1.0);
+  if (!leverKind.empty()) {
+    x.Open("InterfaceElements").Open("cControlContainerBlueprint-" + leverKind);
+    x.Text("AnimationName", animation);
+    if (leverKind == "cInteriorIrregularNotchedLever") {
+      x.Open("Notches");
+      for (const auto& [value, notch] : std::vector<std::pair<double, std::string>>{
+               {0.0, "Release"}, {0.5, "Lap"}, {1.0, "Service"}}) {
+        x.Open("cControlContainerBlueprint-sNotch").Float("Value", value).Text("Name", notch).Close();
+      }
+      x.Close();
+    }
+    x.Close().Close();
+  }
+  x.Close();
+}
+
+// What the carriage and US diesel commands of the asset editor work on: three coaches
+// named as the passenger command tells them apart (a Mk1 open, a Mk1 brake and a Mk2,
+// one with an empty child list), and a US diesel with its control list (a notched
+// train-brake lever), a driver, exhaust and clag children, a script, and an engine
+// simulation with a script of its own.
+void WriteCarriagesAndUsDiesel(Writer& w, const Product& p, const std::string& folder, uint64_t base,
+                               const std::function<void(const std::string&, const std::string&)>& blueprint) {
+  const BlueprintRef lamp{p.provider, p.name, "Scenery\\Buildings\\" + Pick(kScenery, 0) + ".xml"};
+  struct Coach {
+    const char* file;
+    const char* english;
+    bool children;
+  };
+  for (const Coach& c : {Coach{"mk1_bso", "Mk1 BSO coach", true}, Coach{"Mk1_BCK", "Mk1 BCK brake coach", false},
+                         Coach{"Mk2_TSO", "Mk2 TSO coach", true}}) {
+    const std::string path = "RailVehicles\\Passenger\\Coaches\\Default\\Coach\\" + std::string(c.file) + ".xml";
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+    x.Text("Name", std::string(c.file) + " " + p.name);
+    BrowseInformation(x, std::string(c.english) + " (" + p.provider + ")", "", base + 70);
+    RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+    x.Float("Mass", 33.5).Text("WagonType", "ePassenger");
+    if (c.children) {
+      x.Open("Children");
+      PlacedChild(x, "TailLamp", lamp, 0.0, 1.2, -10.0);
+      x.Close();
+    } else {
+      x.Empty("Children");
+    }
+    blueprint(path, x.Done());
+    GeometryAndTexture(w, folder, WithoutExtension(path));
+  }
+
+  const std::string loco = "RailVehicles\\Diesel\\GP38\\Default\\";
+  const std::string scripts = p.provider + "\\" + p.name + "\\" + loco + "Scripts\\";
+  const BlueprintRef sim{p.provider, p.name, loco + "Simulation\\GP38Sim.xml"};
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
+    x.Text("Name", "GP38 simulation");
+    x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
+    x.Float("MaxPower", 1.5).Float("MaxForce", 260.0).Close().Close();
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Audio").Close().Close();
+    blueprint(sim.path, x.Done());
+    w.Bytes("Assets\\" + scripts + "GP38Audio.lua", "-- demo engine simulation script\r\n");
+  }
+  const std::string path = loco + "Engine\\gp38.xml";
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+  x.Text("Name", "GP38 " + p.name);
+  BrowseInformation(x, "GP38 (" + p.provider + ")", "", base + 72);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 113.0).Float("MaxPermittedSpeed", 65.0).Text("EngineType", "Diesel");
+  x.Open("ControlValues");
+  CabControl(x, "Regulator", false, "cInteriorLinearLever", "Throttle");
+  CabControl(x, "TrainBrakeControl", false, "cInteriorIrregularNotchedLever", "TrainBrake");
+  CabControl(x, "EngineBrakeControl", false, "cInteriorLinearLever", "IndependentBrake");
+  x.Close();
+  x.Open("EngineSimulationContainer").Open("cEngineSimContainer");
+  AbsoluteBlueprintId(x, "Blueprint", sim);
+  x.Close().Close();
+  x.Open("Children");
+  PlacedChild(x, "Driver", {p.provider, p.name, "Characters\\Crew\\US_Driver_WP_04_02.xml"}, 0.55, 2.9, 7.2);
+  PlacedChild(x, "Exhaust1", {p.provider, p.name, loco + "Engine\\Exhaust.xml"}, 0.0, 4.3, 2.1);
+  PlacedChild(x, "Clag1", {p.provider, p.name, loco + "Engine\\Clag.xml"}, 0.0, 4.3, 2.6);
+  x.Close();
+  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Engine").Close().Close();
+  blueprint(path, x.Done());
+  w.Bytes("Assets\\" + scripts + "GP38Engine.lua", "-- demo engine script\r\n");
+  GeometryAndTexture(w, folder, WithoutExtension(path));
+}
+
 Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
                      std::size_t index, bool withSource) {
   Product p{provider, name, {}, {}, {}, {}, {}};
@@ -568,6 +674,7 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     p.loft.push_back({provider, name, path});
   }
   WriteMoreKinds(w, p, folder, index, base, blueprint);
+  if (index == 0) WriteCarriagesAndUsDiesel(w, p, folder, base, blueprint);
   return p;
 }
 

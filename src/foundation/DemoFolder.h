@@ -6,6 +6,9 @@
 //                                     track, road and loft section blueprints with their
 //                                     geometry and textures, a Quick Drive consist in
 //                                     PreLoad, an empty file; one .ap archive
+//                                     the first product also has coaches and a US
+//                                     diesel (controls, driver, exhaust and clag
+//                                     children, scripts) for the rolling-stock edits
 //   Content\Routes\<GUID>\            RouteProperties.xml, scenery, loft, road and track
 //                                     tiles, Networks\Tracks.bin, scenarios
 //   Content\ConsistTemplates.bin      saved consists

@@ -128,6 +128,8 @@ void ResetSharedState() {
   MassValue = 0;
   CapacityValue = 0;
   MassCancelled = false;
+  ExhaustNames = {};
+  LocoScriptPath.clear();
   NewFolderName.clear();
   NewAssetCategory.clear();
   DialogCancelled = false;

@@ -4,6 +4,7 @@
 // here for its opener. Every value lives for the whole run and has one name everywhere.
 // All of it is used on the user-interface thread only.
 #include <cstdint>
+#include <array>
 #include <string>
 #include <variant>
 
@@ -132,6 +133,10 @@ inline std::string NewInternalName;
 inline float MassValue = 0;
 inline float CapacityValue = 0;
 inline bool MassCancelled = false;
+// The engine-script command's exhaust and clag child names of the row it works on (two
+// places), and that row's locomotive script file (empty when the row has none).
+inline std::array<std::string, 2> ExhaustNames;
+inline std::string LocoScriptPath;
 inline std::string NewFolderName;
 inline std::string NewAssetCategory;
 inline bool DialogCancelled = false;

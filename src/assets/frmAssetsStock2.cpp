@@ -1,0 +1,428 @@
+// The asset editor's Edit Rolling Stock commands for carriages and US and diesel
+// locomotives: passengers with an empty "_MT" twin, the conductor, the air-brake lever,
+// the engine script; the physics hand-over; and the locomotive information picture.
+// The text edits themselves are in StockTextEdits.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include "assets/AssetText.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/StockTextEdits.h"
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "physics/frmPhysics.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+using assets::EditPlan;
+using assets::RollingStockEdit;
+using assets::StockRow;
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+constexpr vb::Compare kAnyCase = vb::Compare::Text;
+
+void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
+
+void LeftAsItWas(const StockRow& row, const std::string& why) {
+  Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) + "\r\n" + why + "; it was left as it was.",
+       ui::vbExclamation);
+}
+
+void NotWritten(const std::string& file) {
+  Tell("The file\r\n" + paths::DisplayText(file) + "\r\ncould not be written; it was left as it was.",
+       ui::vbExclamation);
+}
+
+// A template's text; an empty file reads as empty text, like a missing one (the reader
+// reports reading past the end of an empty file).
+std::string TemplateText(const std::string& name) {
+  try {
+    return RollingStockEdit::Template(name);
+  } catch (const RuntimeError& e) {
+    if (e.Number() == 62) return {};
+    throw;
+  }
+}
+
+std::string WorkFile(const std::string& name) { return paths::Join(RollingStockEdit::WorkFolder(), name); }
+
+// The key Provider\Product\Path of a grid row (cells trimmed) and its Name cell.
+std::string RowKey(FlexGrid& grid, long row) {
+  std::string key;
+  for (long c = 0; c <= 2; ++c) key += vb::Trim(grid.TextMatrix(row, c)) + "\\";
+  return key;
+}
+
+}  // namespace
+
+void frmAssets::ConnectStockCommands2() {
+  connect(Entry("mnuAdd"), &QAction::triggered, this, [this] { mnuAdd_Click(); });
+  connect(Entry("mnuCond"), &QAction::triggered, this, [this] { mnuCond_Click(); });
+  connect(Entry("mnuUSAir"), &QAction::triggered, this, [this] { mnuUSAir_Click(); });
+  connect(Entry("mnuLocoScript"), &QAction::triggered, this, [this] { mnuLocoScript_Click(); });
+  connect(Entry("mnuPhysics"), &QAction::triggered, this, [this] { mnuPhysics_Click(); });
+  connect(Entry("mnuPhysSteam"), &QAction::triggered, this, [this] { mnuPhysSteam_Click(); });
+  connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
+}
+
+// ---- passengers ------------------------------------------------------------------------
+
+void frmAssets::mnuAdd_Click() {
+  RollingStockEdit frame(*this, "mnuAdd_Click");
+  if (!frame.Started()) return;
+  if (ui::MsgBox(RollingStockEdit::Text(446) + "\r\n" + RollingStockEdit::Text(447),
+                 ui::vbOKCancel + ui::vbExclamation) == ui::vbCancel)
+    return;
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  std::string emptyBin;  // the row's converted "_MT" blueprint in TempFiles
+  EditPlan plan;
+  plan.lineBreak = false;
+  plan.edit = [&](StockRow& row, std::string& xml) {
+    emptyBin.clear();
+    const std::string passengers = TemplateText(assets::PassengerTemplateFor(row.stem));
+    std::string withPassengers = xml;
+    if (!assets::InsertPassengers(withPassengers, passengers)) {
+      LeftAsItWas(row, "has neither <Children> nor <Children/>, so there is no place for passengers");
+      return false;
+    }
+    // The "_MT" twin: the blueprint as it was, under the Name cell followed by "_MT".
+    std::string empty = xml;
+    const long name = vb::InStr(empty, "<Name ", kAnyCase);
+    if (name == 0) {
+      LeftAsItWas(row, "has no name element, so no _MT copy could be named");
+      return false;
+    }
+    const std::string emptyName = row.name + "_MT";
+    int32_t position = static_cast<int32_t>(name);
+    for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
+      assets::PutDetail(empty, position, tag, emptyName);
+    }
+    const std::string emptyXml = WorkFile(row.stem + "_MT.xml");
+    const std::string converted = WorkFile(row.stem + "_MT.bin");
+    if (!WriteTextFile(emptyXml, empty)) return false;
+    ui::DoEvents();
+    if (!converter::ToBin(emptyXml, converted)) {
+      LeftAsItWas(row, "could not be given an _MT copy (the converter refused it)");
+      return false;
+    }
+    ui::DoEvents();
+    emptyBin = converted;
+    xml = withPassengers;
+    return true;
+  };
+  plan.afterReplace = [&](StockRow& row) {
+    CurrentFile = row.blueprintFolder + row.stem + "_MT.bin";
+    if (!converter::ReplaceWithBackup(CurrentFile, emptyBin).replaced) NotWritten(CurrentFile);
+    ui::DoEvents();
+  };
+  frame.Run(plan);
+}
+
+// ---- conductor -------------------------------------------------------------------------
+
+void frmAssets::mnuCond_Click() {
+  RollingStockEdit frame(*this, "mnuCond_Click");
+  if (!frame.Started()) return;
+  if (ui::MsgBox(RollingStockEdit::Text(443) + "\r\n", ui::vbOKCancel + ui::vbExclamation) == ui::vbCancel) return;
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  EditPlan plan;
+  plan.lineBreak = false;
+  plan.edit = [](StockRow& row, std::string& xml) {
+    switch (assets::AddConductor(xml)) {
+      case assets::ConductorResult::Added:
+        ui::DoEvents();
+        return true;
+      case assets::ConductorResult::NoDriver:
+        LeftAsItWas(row, "has no driver entry after <Children>, so no conductor was added");
+        return false;
+      case assets::ConductorResult::ShortMatrix:
+        LeftAsItWas(row, "has a driver entry with fewer than 13 matrix values, so no conductor was added");
+        return false;
+    }
+    return false;
+  };
+  frame.Run(plan);
+}
+
+// ---- air brakes ------------------------------------------------------------------------
+
+void frmAssets::mnuUSAir_Click() {
+  RollingStockEdit frame(*this, "mnuUSAir_Click");
+  if (!frame.Started()) return;
+  if (ui::MsgBox("This option will modify airbrakes on US Diesels", ui::vbOKCancel + ui::vbExclamation) == ui::vbCancel)
+    return;
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  std::string airBrakes;  // read again for every row, so each starts from the unfilled template
+  EditPlan plan;
+  plan.lineBreak = false;
+  plan.beforeConvert = [&](const StockRow&) {
+    airBrakes = TemplateText("US_AirBrakes.txt");
+    return true;
+  };
+  plan.edit = [&](StockRow& row, std::string& xml) {
+    switch (assets::ReplaceTrainBrakeLever(xml, airBrakes)) {
+      case assets::LeverResult::Replaced:
+        return true;
+      case assets::LeverResult::NoControl:
+      case assets::LeverResult::NoLever:
+        Tell("This loco does not appear to have a Notched Lever control\r\nno changes can be made.",
+             ui::vbExclamation);
+        row.endCommand = true;
+        return false;
+      case assets::LeverResult::NoAnimationName:
+        LeftAsItWas(row, "has a train-brake lever without an animation name");
+        return false;
+      case assets::LeverResult::NoTemplate:
+        LeftAsItWas(row, "was not changed: the template Templates\\US_AirBrakes.txt is missing or empty");
+        return false;
+    }
+    return false;
+  };
+  frame.Run(plan);
+}
+
+// ---- engine script ---------------------------------------------------------------------
+
+void frmAssets::mnuLocoScript_Click() {
+  RollingStockEdit frame(*this, "mnuLocoScript_Click");
+  if (!frame.Started()) return;
+  ExhaustNames = {};
+  Tell(RollingStockEdit::Text(471) + "\r\n" + RollingStockEdit::Text(472), ui::vbExclamation);
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  // The two script files of the row being handled and the new locomotive script made for
+  // it; all three are worked out anew for each row and stay empty where it has none.
+  struct Scripts {
+    std::string loco, newLoco, simulation;
+  } scripts;
+  const std::string defaultAudio = paths::Join(paths::ProgramFile("Templates"), "DefaultAudio.lua");
+
+  EditPlan plan;
+  plan.refusedKeyText = 0;  // rows without a key are passed over
+  plan.edit = [&](StockRow& row, std::string& xml) {
+    scripts = Scripts{};
+    LocoScriptPath.clear();
+    ExhaustNames = {};
+    if (vb::InStr(xml, "<ControlValues>", kAnyCase) > 0) {
+      assets::InsertControlValues(xml, TemplateText("locoScript1.txt"));
+      ui::DoEvents();
+    }
+    const std::vector<std::string> names = assets::ExhaustAndClagNames(xml);
+    for (size_t i = 0; i < names.size() && i < ExhaustNames.size(); ++i) ExhaustNames[i] = names[i];
+    if (names.empty()) {
+      Tell("Unable to modify file as Exhaust names ambiguous.\r\n" + paths::DisplayText(row.blueprintFolder),
+           ui::vbExclamation);
+      return false;
+    }
+    if (names.size() > 2) {
+      LeftAsItWas(row, "has more than two exhaust and clag children, and the scripts take one or two");
+      return false;
+    }
+    const std::string templateName = names.size() == 1 ? "EngScript1.lua" : "EngScript2.lua";
+    const std::string engineScript = TemplateText(templateName);
+    if (engineScript.empty()) {
+      LeftAsItWas(row, "was not given a script: the template Templates\\" + templateName + " is missing or empty");
+      return false;
+    }
+
+    // The locomotive's own script.
+    const std::string locoScript = assets::ScriptNameOf(xml);
+    if (!locoScript.empty()) {
+      if (!assets::ScriptNameIsSafe(locoScript)) {
+        LeftAsItWas(row, "names a script outside the Assets folder (" + locoScript + ")");
+        return false;
+      }
+      scripts.loco = assets::ScriptPathOf(locoScript);
+    }
+
+    // The engine simulation's script, read from the simulation blueprint.
+    if (vb::InStr(xml, "<EngineSimulationContainer>", kAnyCase) > 0) {
+      const std::string simulation = assets::EngineSimulationPathOf(xml);
+      ui::DoEvents();
+      if (!simulation.empty()) {
+        const std::string simName = paths::NameOf(simulation);
+        const size_t point = simName.rfind('.');
+        const std::string simXml = WorkFile((point == std::string::npos ? simName : simName.substr(0, point)) + ".xml");
+        std::string simText;
+        if (converter::ToXml(simulation, simXml)) ReadTextFile(simXml, simText);
+        ui::DoEvents();
+        const std::string simScript = assets::ScriptNameOf(simText);
+        if (!simScript.empty()) {
+          if (!assets::ScriptNameIsSafe(simScript)) {
+            LeftAsItWas(row, "has an engine simulation naming a script outside the Assets folder (" + simScript + ")");
+            return false;
+          }
+          if (TemplateText("DefaultAudio.lua").empty()) {
+            LeftAsItWas(row, "was not given a script: the template Templates\\DefaultAudio.lua is missing or empty");
+            return false;
+          }
+          scripts.simulation = assets::ScriptPathOf(simScript);
+        }
+      }
+    }
+
+    if (!scripts.loco.empty()) {
+      scripts.newLoco = WorkFile(templateName);
+      if (!WriteTextFile(scripts.newLoco, assets::FillEngineScript(engineScript, names))) return false;
+    }
+    LocoScriptPath = scripts.loco;
+    return true;
+  };
+  plan.afterReplace = [&](StockRow&) {
+    if (!scripts.simulation.empty()) {
+      if (!converter::ReplaceWithBackup(scripts.simulation, defaultAudio).replaced) NotWritten(scripts.simulation);
+      ui::DoEvents();
+    }
+    if (!scripts.loco.empty()) {
+      if (!converter::ReplaceWithBackup(scripts.loco, scripts.newLoco).replaced) NotWritten(scripts.loco);
+      ui::DoEvents();
+    }
+  };
+  plan.afterEntry = [this] {
+    Label5->setText(QString::fromStdString(assets::LoweredItemCount(Label5->text().toStdString())));
+    ui::DoEvents();
+  };
+  frame.Run(plan);
+}
+
+// ---- physics hand-over -----------------------------------------------------------------
+
+void frmAssets::mnuPhysics_Click() { HandOverPhysics(false, "mnuPhysics_Click"); }
+
+void frmAssets::mnuPhysSteam_Click() { HandOverPhysics(true, "mnuPhysSteam_Click"); }
+
+void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
+  RollingStockEdit frame(*this, procedure);
+  if (!frame.Started()) return;
+  // An open physics window holds another blueprint's values, and its save writes them
+  // back: nothing is handed over until it is closed.
+  if (ui::OpenWindow<frmPhysics>()) {
+    Tell("The physics window is still open.\r\nPlease close it first, then choose this command again.",
+         ui::vbExclamation);
+    return;
+  }
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+  try {
+    const long gridRow = S.intSelRows.Count() > 0 ? S.intSelRows(S.intSelRows.LBound()) : -1;
+    if (gridRow < 0 || gridRow >= VSFG1->Rows()) return;
+    const std::string cells = RowKey(*VSFG1, gridRow);
+    const std::string key = cells.substr(0, cells.size() - 1);
+    const size_t first = key.find('\\');
+    const size_t second = first == std::string::npos ? first : key.find('\\', first + 1);
+    if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || second == std::string::npos) {
+      Tell(RollingStockEdit::Text(444), ui::vbExclamation);
+      return;
+    }
+    ui::DoEvents();
+    PhysicsStockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
+    const std::string blueprint = SimulatorPath + "\\Assets\\" + key;
+    CurrentFile = blueprint;
+    const std::string fileName = paths::NameOf(blueprint);
+    const size_t point = fileName.rfind('.');
+    const std::string stem = point == std::string::npos ? fileName : fileName.substr(0, point);
+    const std::string xmlWork = WorkFile(stem + ".xml");
+    ui::DoEvents();
+    std::string xml;
+    if (!converter::ToXml(blueprint, xmlWork)) {
+      Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
+               "\r\ncould not be converted to XML, so the physics window was not opened.",
+           ui::vbExclamation);
+      return;
+    }
+    ui::DoEvents();
+    ReadTextFile(xmlWork, xml);
+    PhysicsBlueprintXml = xml;
+    PhysicsBlueprintPath = blueprint;
+    PhysicsXmlStem = xmlWork.substr(0, xmlWork.size() - 3);
+    SteamPhysics = steam;
+    ui::ShowModeless<frmPhysics>();
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+// ---- locomotive information picture -------------------------------------------------------
+
+void frmAssets::Command20_Click() {
+  CurrentProcedureName = "Command20_Click";
+  if (ui::MsgBox("If you have a thumbnail for this loco in the \r\nThumbnails folder, this option will allow you to"
+                 "\r\nconvert it to .png and save in the LocoInformation\r\nfolder.",
+                 ui::vbOKCancel + ui::vbInformation) == ui::vbCancel)
+    return;
+  RollingStockEdit frame(*this, "Command20_Click");
+  if (!frame.Started() || !frame.HasSelection()) return;
+  frame.FillRowList();
+  const std::string thumbnails = paths::ProgramFile("Thumbnails");
+  std::string converterProgram = paths::ProgramFile("show.exe");
+  if (converterProgram.find(' ') != std::string::npos) converterProgram = "\"" + converterProgram + "\"";
+
+  const long firstEntry = S.intSelRows.Count() > 0 ? S.intSelRows.LBound() : 0;
+  const long lastEntry = S.intSelRows.Count() > 0 ? S.intSelRows.UBound() : -1;
+  for (long i = firstEntry; i <= lastEntry; ++i) {
+    const long gridRow = S.intSelRows(i);
+    if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
+    try {
+      const std::string cells = RowKey(*VSFG1, gridRow);
+      const std::string key = cells.substr(0, cells.size() - 1);
+      if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
+        Tell(RollingStockEdit::Text(444), ui::vbExclamation);
+        return;
+      }
+      ui::DoEvents();
+      const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
+      if (!assets::ThumbnailNameIsPlain(name)) {
+        Tell("The name \"" + name + "\" cannot be used as a thumbnail's file name,\r\n"
+             "so no picture was made for\r\n" + paths::DisplayText(SimulatorPath + "\\Assets\\" + key),
+             ui::vbExclamation);
+        continue;
+      }
+      const std::string jpg = paths::Join(thumbnails, name + ".jpg");
+      if (!FileExists(jpg)) {
+        Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
+             ui::vbExclamation);
+        return;
+      }
+      const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
+      std::string information = blueprintFolder + "LocoInformation";
+      if (!FolderExists(information)) fileops::MakeFolder(information);
+      // A picture left by an earlier run must not stand in for this one.
+      const std::string png = paths::Join(thumbnails, name + ".png");
+      if (FileExists(png)) fileops::DeleteFile(png);
+      ShellAndWait(converterProgram + " \"" + jpg + "\"", true, 0);
+      ui::DoEvents();
+      if (!FileExists(png)) {
+        Tell("No picture was made from the thumbnail\r\n" + paths::DisplayText(jpg) + "\r\nso the LocoInformation folder of\r\n" +
+                 paths::DisplayText(blueprintFolder) + "\r\nwas left as it was.",
+             ui::vbExclamation);
+        continue;
+      }
+      const std::string target = information + "\\image.png";
+      if (!converter::ReplaceWithoutBackup(target, png).replaced) NotWritten(target);
+      ui::DoEvents();
+      fileops::DeleteFile(png);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+    }
+  }
+  Tell(RollingStockEdit::Text(445), ui::vbInformation);
+}

@@ -1,0 +1,623 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/StockTextFixtures.h"
+#include "assets/frmAssets.h"
+#include "foundation/DemoFolder.h"
+#include "foundation/SharedState.h"
+#include "physics/frmPhysics.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "shell/EditorFixture.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+using namespace stockfixtures;
+
+namespace {
+
+// The blueprint's name and its five language names.
+std::string Names(const std::string& name) {
+  std::string t = "\t\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
+                  "\t\t\t<Localisation-cUserLocalisedString>\r\n";
+  for (const char* lang : {"English", "French", "Italian", "German", "Spanish"})
+    t += std::string("\t\t\t\t<") + lang + " d:type=\"cDeltaString\">" + name + "</" + lang + ">\r\n";
+  return t + "\t\t\t</Localisation-cUserLocalisedString>\r\n";
+}
+
+std::string Coach(const std::string& children) {
+  return Blueprint("cWagonBlueprint", Names("Coach") + children + RailVehicle());
+}
+
+// A diesel: its controls, children and script component, and an engine simulation
+// reference when `simulation` is given.
+std::string Diesel(const std::string& controls, const std::string& children, const std::string& script,
+                   const std::string& simulation = "") {
+  std::string body = Names("Loco");
+  if (!controls.empty()) body += "\t\t\t<ControlValues>\r\n" + controls + "\t\t\t</ControlValues>\r\n";
+  if (!simulation.empty())
+    body += "\t\t\t<EngineSimulationContainer>\r\n\t\t\t\t<cEngineSimContainer>\r\n" +
+            Element("Provider", "Veld") + Element("Product", "Locos") + Element("BlueprintID", simulation) +
+            "\t\t\t\t</cEngineSimContainer>\r\n\t\t\t</EngineSimulationContainer>\r\n";
+  body += children;
+  if (!script.empty())
+    body += "\t\t\t<ScriptComponent>\r\n\t\t\t\t<cScriptComponentBlueprint>\r\n" + Element("Name", script) +
+            "\t\t\t\t</cScriptComponentBlueprint>\r\n\t\t\t</ScriptComponent>\r\n";
+  return Blueprint("cEngineBlueprint", body + RailVehicle());
+}
+
+std::string Simulation(const std::string& script) {
+  return Blueprint("cEngineSimBlueprint",
+                   Element("Name", "sim") + "\t\t\t<ScriptComponent>\r\n\t\t\t\t<cScriptComponentBlueprint>\r\n" +
+                       Element("Name", script) + "\t\t\t\t</cScriptComponentBlueprint>\r\n\t\t\t</ScriptComponent>\r\n");
+}
+
+std::string Row(const std::string& provider, const std::string& product, const std::string& path,
+                const std::string& name = "Item") {
+  return provider + "\t" + product + "\t" + path + "\t" + name + "\tYes\tx\tcEngineBlueprint\t1";
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class StockEdit2 : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    AssetsWindowState() = frmAssetsState{};
+    fs::create_directories(Assets());
+    fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    StartEditor();
+    LoadTestLanguage({});
+  }
+  void TearDown() override {
+    if (frmPhysics* p = ui::OpenWindow<frmPhysics>()) CloseForGood(p);
+    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    AssetsWindowState() = frmAssetsState{};
+    ConverterChoice.clear();
+  }
+
+  fs::path Assets() const { return Sim() / "Assets"; }
+  fs::path At(const std::string& relative) const {
+    std::string r = relative;
+    std::replace(r.begin(), r.end(), '\\', '/');
+    return Assets() / r;
+  }
+  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
+  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
+  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
+  std::string Shipped(const std::string& name) {
+    return TempFolders::ReadFile(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name);
+  }
+  void Template(const std::string& name, const std::string& text) {
+    TempFolders::WriteFile(Program() / "Templates" / name, text);
+  }
+
+  frmAssets& Open(const std::vector<std::string>& rows) {
+    frmEditor::Get().Entry("mnuAE")->trigger();
+    frmAssets* w = ui::OpenWindow<frmAssets>();
+    if (!w) throw std::runtime_error("the asset editor did not open");
+    for (const std::string& r : rows) w->VSFG1->AddItem(r);
+    return *w;
+  }
+  static void SelectAll(frmAssets& w) {
+    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
+  }
+  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
+  size_t Backups(const std::string& relative) {
+    size_t n = 0;
+    const fs::path file = At(relative);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.path().filename().string().rfind(file.filename().string() + ".bak", 0) == 0) ++n;
+    return n;
+  }
+};
+
+}  // namespace
+
+// ---- the window's entries ---------------------------------------------------------------------
+
+TEST_F(StockEdit2, TheCommandsAreOfferedAndThePhysicsEntriesWaitForTheirWindow) {
+  frmAssets& w = Open({});
+  for (const char* name : {"mnuAdd", "mnuCond", "mnuUSAir", "mnuLocoScript"})
+    EXPECT_TRUE(w.Entry(name)->isEnabled()) << name;
+  EXPECT_TRUE(w.Command20->isEnabled());
+  EXPECT_FALSE(w.Entry("mnuPhysics")->isEnabled());
+  EXPECT_FALSE(w.Entry("mnuPhysSteam")->isEnabled());
+}
+
+// ---- passengers -----------------------------------------------------------------------------
+
+TEST_F(StockEdit2, PassengersGoInAndTheEmptyTwinKeepsTheOldChildren) {
+  const std::string lamp = Child("Lamp", "lamp.xml", 0.5);
+  Stock("Veld\\Coaches\\Mk1_BCK.bin", Coach(Children(lamp)));
+  Stock("Veld\\Coaches\\Mk2_TSO.bin", Coach("\t\t\t<Children/>\r\n"));
+  TempFolders::WriteFile(Assets() / "Veld/Coaches/BluePrints.pak", "cache");
+  const std::string original = Bytes("Veld\\Coaches\\Mk1_BCK.bin");
+  frmAssets& w = Open({Row("Veld", "Coaches", "Mk1_BCK.bin", " Brake coach "), Row("Veld", "Coaches", "Mk2_TSO.bin", "Open")});
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 446\r\ntext 447").Answer(ui::vbOK, "text 445");
+    w.mnuAdd_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // The brake coach got the brake template's entries ahead of its lamp.
+  const std::string brake = Xml("Veld\\Coaches\\Mk1_BCK.bin");
+  EXPECT_TRUE(Has(brake, ">Guard</ChildName>"));
+  EXPECT_EQ(Count(brake, "<cEntityContainerBlueprint-sChild>"), 4u);
+  EXPECT_LT(brake.find(">Guard<"), brake.find(">Lamp<"));
+  EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Coaches\\Mk1_BCK.bin").string() + ".bak"), original);
+  // Its twin: the lamp only, named after the Name cell.
+  const std::string twin = Xml("Veld\\Coaches\\Mk1_BCK_MT.bin");
+  EXPECT_EQ(Count(twin, "<cEntityContainerBlueprint-sChild>"), 1u);
+  for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"})
+    EXPECT_TRUE(Has(twin, std::string(">Brake coach_MT</") + tag + ">")) << tag;
+  // The open coach with an empty child list: exactly the other template's entries.
+  const std::string open = Xml("Veld\\Coaches\\Mk2_TSO.bin");
+  EXPECT_EQ(Count(open, "<cEntityContainerBlueprint-sChild>"), 4u);
+  EXPECT_FALSE(Has(open, ">Guard<"));
+  EXPECT_FALSE(Has(Xml("Veld\\Coaches\\Mk2_TSO_MT.bin"), "sChild"));
+  EXPECT_FALSE(fs::exists(Assets() / "Veld/Coaches/BluePrints.pak"));
+  EXPECT_EQ(CurrentFile, Internal(At("Veld\\Coaches\\Mk2_TSO_MT.bin")));
+  EXPECT_FALSE(Busy(w));
+
+  // A second run: the template once more, a second backup, and the old twin kept.
+  const std::string firstTwin = Bytes("Veld\\Coaches\\Mk1_BCK_MT.bin");
+  w.VSFG1->SetIsSelected(2, false);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 446").Answer(ui::vbOK, "text 445");
+    w.mnuAdd_Click();
+  }
+  EXPECT_EQ(Count(Xml("Veld\\Coaches\\Mk1_BCK.bin"), ">Guard<"), 2u);
+  EXPECT_EQ(Backups("Veld\\Coaches\\Mk1_BCK.bin"), 2u);
+  EXPECT_EQ(Backups("Veld\\Coaches\\Mk1_BCK_MT.bin"), 1u);
+  EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Coaches\\Mk1_BCK_MT.bin").string() + ".bak"), firstTwin);
+}
+
+TEST_F(StockEdit2, ACoachWithoutChildListIsSkippedAndCancelChangesNothing) {
+  Stock("Veld\\Coaches\\odd.bin", Coach(""));
+  Stock("Veld\\Coaches\\mk1_fo.bin", Coach(Children(Child("Lamp", "lamp.xml", 0.5))));
+  const std::string odd = Bytes("Veld\\Coaches\\odd.bin");
+  const std::string fo = Bytes("Veld\\Coaches\\mk1_fo.bin");
+  frmAssets& w = Open({Row("Veld", "Coaches", "odd.bin"), Row("Veld", "Coaches", "mk1_fo.bin")});
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "text 446");
+    w.mnuAdd_Click();
+  }
+  EXPECT_EQ(Bytes("Veld\\Coaches\\mk1_fo.bin"), fo);
+  EXPECT_FALSE(Busy(w));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 446").Answer(ui::vbOK, "neither <Children> nor <Children/>").Answer(ui::vbOK, "text 445");
+    w.mnuAdd_Click();
+  }
+  EXPECT_EQ(Bytes("Veld\\Coaches\\odd.bin"), odd);
+  EXPECT_FALSE(fs::exists(At("Veld\\Coaches\\odd_MT.bin")));
+  EXPECT_EQ(Backups("Veld\\Coaches\\odd.bin"), 0u);
+  // The Mk1 coach got the Mk1 template.
+  EXPECT_EQ(Count(Xml("Veld\\Coaches\\mk1_fo.bin"), "<cEntityContainerBlueprint-sChild>"), 5u);
+  EXPECT_TRUE(Has(Shipped("AddPassengers.txt"), "<cEntityContainerBlueprint-sChild>"));
+}
+
+// ---- conductor --------------------------------------------------------------------------------
+
+TEST_F(StockEdit2, TheConductorSitsOppositeTheDriverInTheWrittenBlueprint) {
+  Stock("Veld\\Locos\\sd40.bin", Diesel("", Children(Child("Driver", "Crew\\US_WP_04_02.xml", 0.75)), ""));
+  Stock("Veld\\Locos\\bare.bin", Diesel("", Children(Child("Lamp", "lamp.xml", 0.5)), ""));
+  const std::string bare = Bytes("Veld\\Locos\\bare.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "sd40.bin"), Row("Veld", "Locos", "bare.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 443").Answer(ui::vbOK, "no driver entry").Answer(ui::vbOK, "text 445");
+  w.mnuCond_Click();
+  const std::string xml = Xml("Veld\\Locos\\sd40.bin");
+  const size_t conductor = xml.find(">Conductor<");
+  ASSERT_NE(conductor, std::string::npos) << xml;
+  EXPECT_TRUE(Has(xml, "Crew\\US_WP_04_01.xml"));
+  EXPECT_TRUE(Has(xml, "Crew\\US_WP_04_02.xml"));
+  // Read back through the converter: the value itself changed sign, not only its text.
+  EXPECT_TRUE(Has(xml.substr(conductor), ">-0.75</e>")) << xml.substr(conductor);
+  EXPECT_TRUE(Has(xml.substr(0, conductor), ">0.75</e>"));
+  EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), bare);
+  EXPECT_EQ(Backups("Veld\\Locos\\sd40.bin"), 1u);
+}
+
+// ---- air brakes -------------------------------------------------------------------------------
+
+TEST_F(StockEdit2, AirBrakesStopAtALocoWithoutTheLever) {
+  const std::string controls = Control("Regulator", "cInteriorLinearLever", "Throttle") +
+                               Control("TrainBrakeControl", "cInteriorIrregularNotchedLever", "BrakeLever");
+  Stock("Veld\\Locos\\gp9.bin", Diesel(controls, "", ""));
+  Stock("Veld\\Locos\\gp7.bin", Diesel(Control("Regulator", "cInteriorIrregularNotchedLever", "T"), "", ""));
+  TempFolders::WriteFile(Assets() / "Veld/Locos/BluePrints.pak", "cache");
+  const std::string gp7 = Bytes("Veld\\Locos\\gp7.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "gp9.bin"), Row("Veld", "Locos", "gp7.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "This option will modify airbrakes on US Diesels")
+      .Answer(ui::vbOK, "This loco does not appear to have a Notched Lever control\r\nno changes can be made.");
+  w.mnuUSAir_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string xml = Xml("Veld\\Locos\\gp9.bin");
+  EXPECT_TRUE(Has(xml, ">BrakeLever</AnimationName>"));
+  EXPECT_FALSE(Has(xml, "aaaaaa"));
+  EXPECT_TRUE(Has(xml, ">Emergency</Name>"));  // the shipped template's notches
+  EXPECT_TRUE(Has(xml, ">Throttle</AnimationName>"));
+  EXPECT_EQ(Backups("Veld\\Locos\\gp9.bin"), 1u);
+  EXPECT_EQ(Bytes("Veld\\Locos\\gp7.bin"), gp7);
+  EXPECT_TRUE(fs::exists(Assets() / "Veld/Locos/BluePrints.pak"));
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(StockEdit2, AirBrakesWithoutTemplateLeaveEachRowUnwritten) {
+  Template("US_AirBrakes.txt", "");
+  Stock("Veld\\Locos\\gp9.bin", Diesel(Control("TrainBrakeControl", "cInteriorIrregularNotchedLever", "B"), "", ""));
+  const std::string before = Bytes("Veld\\Locos\\gp9.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "gp9.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "airbrakes").Answer(ui::vbOK, "US_AirBrakes.txt is missing or empty").Answer(ui::vbOK, "text 445");
+  w.mnuUSAir_Click();
+  EXPECT_EQ(Bytes("Veld\\Locos\\gp9.bin"), before);
+  EXPECT_EQ(Backups("Veld\\Locos\\gp9.bin"), 0u);
+}
+
+// ---- engine script ----------------------------------------------------------------------------
+
+TEST_F(StockEdit2, EngineScriptsAreMadeForEachRowFromItsOwnNames) {
+  const std::string controls = FlagControl("Regulator", "eFalse");
+  // Loco A: one exhaust and one clag, its own script and an engine simulation with one.
+  Stock("Veld\\Locos\\a.bin",
+        Diesel(controls, Children(Child("Exhaust1", "fx\\e.xml", 0) + Child("Clag1", "fx\\c.xml", 0)),
+               "Veld\\Locos\\Scripts\\A", "Sim\\ASim.XML"));
+  Stock("Veld\\Locos\\Sim\\ASim.bin", Simulation("Veld\\Locos\\Scripts\\ASound"));
+  TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts/A.lua", "old a");
+  TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts/A.lua.bak", "older a");
+  TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts/ASound.lua", "old sound");
+  // Loco B: no exhaust or clag child; C: one exhaust, no script component.
+  Stock("Veld\\Locos\\b.bin", Diesel(controls, Children(Child("Lamp", "l.xml", 0)), "Veld\\Locos\\Scripts\\B"));
+  TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts/B.lua", "old b");
+  Stock("Veld\\Locos\\c.bin", Diesel("", Children(Child("Exhaust", "fx\\e.xml", 0)), ""));
+  const std::string b = Bytes("Veld\\Locos\\b.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "b.bin"), Row("Veld", "Locos", "c.bin")});
+  SelectAll(w);
+  QCoreApplication::processEvents();  // the grid's own count first
+  w.Label5->setText("10");
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471\r\ntext 472")
+      .Answer(ui::vbOK, "Unable to modify file as Exhaust names ambiguous.")
+      .Answer(ui::vbOK, "text 445");
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+
+  const std::string a = Xml("Veld\\Locos\\a.bin");
+  EXPECT_TRUE(Has(a, ">RPMDelta</ControlName>"));  // the shipped control values went in
+  const size_t regulator = a.find(">Regulator</ControlName>");
+  ASSERT_NE(regulator, std::string::npos);
+  EXPECT_EQ(a.find(">eTrue</ApplyToConsist>", regulator), a.find("</ApplyToConsist>", regulator) - 6);
+  const std::string script2 = TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/A.lua");
+  EXPECT_TRUE(Has(script2, "\"Exhaust1\"") && Has(script2, "\"Clag1\"")) << script2;
+  EXPECT_FALSE(Has(script2, "aaaaaa") || Has(script2, "bbbbbb"));
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/A.lua.bak1"), "old a");
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/ASound.lua"), Shipped("DefaultAudio.lua"));
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/ASound.lua.bak"), "old sound");
+  // B untouched, script and all; C changed, with no script anywhere.
+  EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/B.lua"), "old b");
+  EXPECT_FALSE(fs::exists(Assets() / "Veld/Locos/Scripts/B.lua.bak"));
+  EXPECT_EQ(Backups("Veld\\Locos\\c.bin"), 1u);
+  EXPECT_TRUE(LocoScriptPath.empty());
+  EXPECT_EQ(ExhaustNames[0], "Exhaust");
+  // One less per entry of the row list, the refused row included.
+  EXPECT_EQ(w.Label5->text().toStdString(), " 7");
+}
+
+TEST_F(StockEdit2, EngineScriptRefusalsReplaceNothing) {
+  const std::string children1 = Children(Child("Exhaust1", "fx\\e.xml", 0));
+  Stock("Veld\\Locos\\out.bin", Diesel("", children1, "..\\..\\..\\Outside\\evil"));
+  Stock("Veld\\Locos\\many.bin",
+        Diesel("", Children(Child("Exhaust1", "e", 0) + Child("Exhaust2", "e", 0) + Child("Clag1", "c", 0)),
+               "Veld\\Locos\\Scripts\\M"));
+  TempFolders::WriteFile(Sim() / "Outside/evil.lua", "keep");
+  TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts/M.lua", "keep m");
+  const std::string out = Bytes("Veld\\Locos\\out.bin"), many = Bytes("Veld\\Locos\\many.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "out.bin"), Row("", "", ""), Row("Veld", "Locos", "many.bin")});
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 471")
+        .Answer(ui::vbOK, "outside the Assets folder")
+        .Answer(ui::vbOK, "more than two exhaust and clag children")
+        .Answer(ui::vbOK, "text 445");
+    w.mnuLocoScript_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Sim() / "Outside/evil.lua"), "keep");
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/M.lua"), "keep m");
+  EXPECT_EQ(Bytes("Veld\\Locos\\out.bin"), out);
+  EXPECT_EQ(Bytes("Veld\\Locos\\many.bin"), many);
+
+  // A missing engine script template refuses the row too.
+  fs::remove(Program() / "Templates" / "EngScript1.lua");
+  Stock("Veld\\Locos\\one.bin", Diesel("", children1, "Veld\\Locos\\Scripts\\M"));
+  const std::string one = Bytes("Veld\\Locos\\one.bin");
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, false);
+  w.VSFG1->AddItem(Row("Veld", "Locos", "one.bin"));
+  w.VSFG1->SetIsSelected(w.VSFG1->Rows() - 1, true);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471").Answer(ui::vbOK, "EngScript1.lua is missing or empty").Answer(ui::vbOK, "text 445");
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(Bytes("Veld\\Locos\\one.bin"), one);
+  EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/M.lua"), "keep m");
+}
+
+TEST_F(StockEdit2, AnEmptyAudioTemplateOrAnUnsafeSimulationScriptReplacesNothing) {
+  const std::string children = Children(Child("Exhaust1", "fx\\e.xml", 0));
+  Stock("Veld\\Locos\\a.bin", Diesel("", children, "Veld\\Locos\\Scripts\\A", "Sim\\ASim.xml"));
+  Stock("Veld\\Locos\\Sim\\ASim.bin", Simulation("Veld\\Locos\\Scripts\\ASound"));
+  Stock("Veld\\Locos\\b.bin", Diesel("", children, "Veld\\Locos\\Scripts\\B", "Sim\\BSim.xml"));
+  Stock("Veld\\Locos\\Sim\\BSim.bin", Simulation("C:\\Windows\\sound"));
+  for (const char* f : {"A", "ASound", "B"}) TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua"), f);
+  Template("DefaultAudio.lua", "");
+  const std::string a = Bytes("Veld\\Locos\\a.bin"), b = Bytes("Veld\\Locos\\b.bin");
+  frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "b.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471")
+      .Answer(ui::vbOK, "DefaultAudio.lua is missing or empty")
+      .Answer(ui::vbOK, "engine simulation naming a script outside the Assets folder")
+      .Answer(ui::vbOK, "text 445");
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
+  EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
+  for (const char* f : {"A", "ASound", "B"})
+    EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua")), f) << f;
+}
+
+// ---- physics hand-over ------------------------------------------------------------------------
+
+TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
+  Stock("Veld\\Locos\\class66.bin", Diesel("", "", ""));
+  Stock("Veld\\Locos\\class47.bin", Diesel("", "", ""));
+  frmAssets& w = Open({Row("Veld", "Locos", "class66.bin", "  Class 66 "), Row("Veld", "Locos", "class47.bin", "47"),
+                       Row("Veld", "Locos", "class47.bin", "47 again")});
+  SelectAll(w);
+  w.mnuPhysSteam_Click();
+  const std::string blueprint = Internal(At("Veld\\Locos\\class66.bin"));
+  EXPECT_EQ(PhysicsStockName, "Class 66");
+  EXPECT_EQ(PhysicsBlueprintPath, blueprint);
+  EXPECT_EQ(CurrentFile, blueprint);
+  EXPECT_EQ(PhysicsXmlStem, Internal(Program() / "TempFiles") + "\\class66.");
+  EXPECT_TRUE(Has(PhysicsBlueprintXml, "<cEngineBlueprint>"));
+  EXPECT_TRUE(SteamPhysics);
+  EXPECT_FALSE(Busy(w));
+  frmPhysics* physics = ui::OpenWindow<frmPhysics>();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->BlueprintPath(), blueprint);
+  EXPECT_TRUE(physics->Steam());
+  EXPECT_NE(physics->Label2->text().toStdString().find("class66.bin"), std::string::npos);
+
+  // While it is open nothing more is handed over.
+  w.VSFG1->SetIsSelected(1, false);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The physics window is still open");
+    w.mnuPhysics_Click();
+  }
+  EXPECT_EQ(PhysicsBlueprintPath, blueprint);
+  EXPECT_TRUE(SteamPhysics);
+
+  // Another command moves CurrentFile on; the window still saves its own blueprint.
+  CurrentFile = Internal(At("Veld\\Locos\\class47.bin"));
+  const std::string other = Bytes("Veld\\Locos\\class47.bin");
+  EXPECT_TRUE(physics->Command4_Click());
+  EXPECT_EQ(Backups("Veld\\Locos\\class66.bin"), 1u);
+  EXPECT_EQ(Bytes("Veld\\Locos\\class47.bin"), other);
+  EXPECT_EQ(Backups("Veld\\Locos\\class47.bin"), 0u);
+  CloseForGood(physics);
+
+  // Closed, the next hand-over goes through, as diesel and electric physics.
+  w.mnuPhysics_Click();
+  EXPECT_EQ(PhysicsStockName, "47");
+  EXPECT_FALSE(SteamPhysics);
+}
+
+TEST_F(StockEdit2, ABlueprintTheConverterCannotReadOpensNoPhysicsWindow) {
+  TempFolders::WriteFile(At("Veld\\Locos\\broken.bin"), "not a blueprint");
+  frmAssets& w = Open({Row("Veld", "Locos", "broken.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "could not be converted to XML, so the physics window was not opened");
+  w.mnuPhysics_Click();
+  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
+  EXPECT_TRUE(PhysicsBlueprintXml.empty());
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(StockEdit2, AHandOverNeedsARowWithAKey) {
+  frmAssets& w = Open({Row("", "", "", "nothing")});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 444");
+    w.mnuPhysics_Click();
+  }
+  w.VSFG1->SetIsSelected(1, true);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 444");
+    w.mnuPhysics_Click();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
+  EXPECT_TRUE(PhysicsBlueprintPath.empty());
+  EXPECT_FALSE(Busy(w));
+}
+
+// ---- locomotive information picture -----------------------------------------------------------
+
+class LocoPicture : public StockEdit2 {
+ protected:
+  void SetUp() override {
+    StockEdit2::SetUp();
+    fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "show.exe", Program() / "show.exe",
+                  fs::copy_options::overwrite_existing);
+  }
+  void Thumbnail(const std::string& name, Qt::GlobalColor colour) {
+    fs::create_directories(Program() / "Thumbnails");
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString((Program() / "Thumbnails" / (name + ".jpg")).string()), "JPG"));
+  }
+  // The locomotives' blueprint files below Veld\Locos (the command only needs their folders).
+  void Blueprints(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) TempFolders::WriteFile(At("Veld\\Locos\\" + p), "blueprint");
+  }
+  QImage Picture(const std::string& relative) {
+    return QImage(QString::fromStdString(At(relative).string()), "PNG");
+  }
+};
+
+TEST_F(LocoPicture, EachLocoGetsItsPictureAndTheThumbnailsStay) {
+  Thumbnail("Class 66", Qt::red);
+  Thumbnail("GP38 (Veld)", Qt::blue);
+  Blueprints({"A\\a.bin", "B\\b.bin"});
+  TempFolders::WriteFile(Assets() / "Veld/Locos/A/LocoInformation/image.png", "old picture");
+  frmAssets& w = Open({Row("Veld", "Locos", "A\\a.bin", " Class 66 "), Row("Veld", "Locos", "B\\b.bin", "GP38 (Veld)")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "Thumbnails folder, this option").Answer(ui::vbOK, "text 445");
+  w.Command20_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const QImage a = Picture("Veld\\Locos\\A\\LocoInformation\\image.png");
+  const QImage b = Picture("Veld\\Locos\\B\\LocoInformation\\image.png");
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  EXPECT_EQ(a.size(), QSize(32, 24));
+  EXPECT_GT(qRed(a.pixel(5, 5)), 200);
+  EXPECT_GT(qBlue(b.pixel(5, 5)), 200);
+  EXPECT_TRUE(fs::exists(Program() / "Thumbnails" / "Class 66.jpg"));
+  EXPECT_FALSE(fs::exists(Program() / "Thumbnails" / "Class 66.png"));
+  EXPECT_FALSE(fs::exists(Program() / "Thumbnails" / "GP38 (Veld).png"));
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(LocoPicture, AMissingThumbnailEndsTheCommandAndBadNamesAreRefused) {
+  Thumbnail("first", Qt::red);
+  Thumbnail("third", Qt::red);
+  Blueprints({"A\\a.bin", "Q\\q.bin", "B\\b.bin", "C\\c.bin"});
+  frmAssets& w = Open({Row("Veld", "Locos", "A\\a.bin", "first"), Row("Veld", "Locos", "Q\\q.bin", "..\\..\\x"),
+                       Row("Veld", "Locos", "B\\b.bin", "second"), Row("Veld", "Locos", "C\\c.bin", "third")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "Thumbnails")
+      .Answer(ui::vbOK, "cannot be used as a thumbnail's file name")
+      .Answer(ui::vbOK, "There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?");
+  w.Command20_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(fs::exists(At("Veld\\Locos\\A\\LocoInformation\\image.png")));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\C\\LocoInformation")));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\Q\\LocoInformation")));
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(LocoPicture, CancelOrAConverterThatMakesNothing) {
+  Thumbnail("first", Qt::red);
+  Thumbnail("second", Qt::red);
+  Blueprints({"A\\a.bin", "B\\b.bin"});
+  frmAssets& w = Open({Row("Veld", "Locos", "A\\a.bin", "first"), Row("Veld", "Locos", "B\\b.bin", "second")});
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "Thumbnails");
+    w.Command20_Click();
+  }
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\A\\LocoInformation")));
+  EXPECT_FALSE(Busy(w));
+  // A converter that leaves no PNG: told once per loco, nothing written, the end still comes.
+  fs::remove(Program() / "show.exe");
+  TempFolders::WriteFile(Program() / "Thumbnails" / "first.png", "stale");
+  ui::Script script;
+  script.Answer(ui::vbOK, "Thumbnails")
+      .Answer(ui::vbOK, "No picture was made from the thumbnail")
+      .Answer(ui::vbOK, "No picture was made from the thumbnail")
+      .Answer(ui::vbOK, "text 445");
+  w.Command20_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\A\\LocoInformation\\image.png")));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\B\\LocoInformation\\image.png")));
+}
+
+// ---- the demo folder --------------------------------------------------------------------------
+
+TEST_F(StockEdit2, TheDemoCoachesAndUsDieselTakeEveryCommand) {
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  const std::string coaches = "RailVehicles\\Passenger\\Coaches\\Default\\Coach\\";
+  const std::string gp38 = "RailVehicles\\Diesel\\GP38\\Default\\";
+  const std::string product = "Kuju\\RailSimulator\\";
+  auto rows = [&](const std::vector<std::string>& paths) {
+    std::vector<std::string> r;
+    for (const std::string& p : paths) r.push_back(Row("Kuju", "RailSimulator", p, "Demo"));
+    return r;
+  };
+  auto run = [&](const std::vector<std::string>& paths, const std::function<void(frmAssets&)>& command) {
+    frmAssets& w = Open(rows(paths));
+    SelectAll(w);
+    command(w);
+    CloseForGood(&w);
+  };
+  run({coaches + "mk1_bso.bin", coaches + "Mk1_BCK.bin", coaches + "Mk2_TSO.bin"}, [](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 446").Answer(ui::vbOK, "text 445");
+    w.mnuAdd_Click();
+  });
+  EXPECT_TRUE(Has(Xml(product + coaches + "Mk1_BCK.bin"), ">Guard<"));
+  EXPECT_TRUE(Has(Xml(product + coaches + "mk1_bso_MT.bin"), ">Demo_MT</English>"));
+  run({gp38 + "Engine\\gp38.bin"}, [](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 443").Answer(ui::vbOK, "text 445");
+    w.mnuCond_Click();
+  });
+  run({gp38 + "Engine\\gp38.bin"}, [](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "airbrakes").Answer(ui::vbOK, "text 445");
+    w.mnuUSAir_Click();
+  });
+  run({gp38 + "Engine\\gp38.bin"}, [](frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 471").Answer(ui::vbOK, "text 445");
+    w.mnuLocoScript_Click();
+  });
+  const std::string xml = Xml(product + gp38 + "Engine\\gp38.bin");
+  EXPECT_TRUE(Has(xml, ">Conductor<"));
+  EXPECT_TRUE(Has(xml, "WP_04_01"));
+  EXPECT_TRUE(Has(xml, ">Emergency</Name>"));
+  EXPECT_TRUE(Has(xml, ">RPMDelta</ControlName>"));
+  const std::string script = TempFolders::ReadFile(At(product + gp38 + "Scripts\\GP38Engine.lua"));
+  EXPECT_TRUE(Has(script, "\"Exhaust1\"") && Has(script, "\"Clag1\"")) << script;
+  EXPECT_EQ(TempFolders::ReadFile(At(product + gp38 + "Scripts\\GP38Audio.lua")), Shipped("DefaultAudio.lua"));
+  EXPECT_TRUE(fs::exists(fs::path(VELDANE_PROGRAM_DIR) / "Thumbnails" / "GP38 (Kuju).jpg"));
+}
