@@ -22,6 +22,8 @@ bool frmDelRoute::IsLoaded() { return ui::OpenWindow<frmDelRoute>() != nullptr; 
 
 frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The load lets events run; an opening that arrives meanwhile finds this window.
+  ui::WindowSlot<frmDelRoute>() = this;
   setWindowTitle("Select Route");
   c_ = RouteWindowControls::Create(this);
   logic_ = std::make_unique<RouteWindow>(c_);
