@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "platform/Ui.h"
 #include "routes/frmListRS.h"
 
 frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
@@ -72,16 +74,26 @@ void frmDelRoute::LayOut() {
 
   // Left: the route list over the scenario grid, each with its headings and count.
   auto* lists = new QGridLayout;
-  lists->addWidget(c_.Label[1], 0, 0);
-  lists->addWidget(c_.Label[2], 0, 1);
+  // The folder heading stands over the list's tab stop.
+  auto* headings = new QHBoxLayout;
+  c_.Label[1]->setFixedWidth(QFontMetrics(c_.List1->font()).horizontalAdvance(QString(kRouteListTabColumn, ' ')) +
+                             c_.List1->frameWidth() + 4);
+  headings->addWidget(c_.Label[1]);
+  headings->addWidget(c_.Label[2]);
+  headings->addStretch();
+  lists->addLayout(headings, 0, 0, 1, 4);
   lists->addWidget(c_.List1, 1, 0, 1, 4);
   auto* routeCount = new QHBoxLayout;
   routeCount->addWidget(c_.Label[6]);
   routeCount->addWidget(c_.Label[7]);
   routeCount->addStretch();
   lists->addLayout(routeCount, 2, 0, 1, 4);
-  lists->addWidget(c_.Label[3], 3, 0);
-  lists->addWidget(c_.Label[4], 3, 1);
+  auto* gridHeadings = new QHBoxLayout;
+  c_.Label[3]->setFixedWidth(ui::TwipsToPixels(4800));
+  gridHeadings->addWidget(c_.Label[3]);
+  gridHeadings->addWidget(c_.Label[4]);
+  gridHeadings->addStretch();
+  lists->addLayout(gridHeadings, 3, 0, 1, 4);
   lists->addWidget(c_.List3, 4, 0, 1, 4);
   auto* scenarioCount = new QHBoxLayout;
   scenarioCount->addWidget(c_.Label[8]);
@@ -91,6 +103,9 @@ void frmDelRoute::LayOut() {
   const int keys[] = {15, 14, 13, 12, 10, 11};
   for (int i = 0; i < 6; ++i) legend->addWidget(c_.Label[static_cast<size_t>(keys[i])], i / 3, i % 3);
   scenarioCount->addWidget(c_.Frame1);
+  for (QLabel* count : {c_.Label[7], c_.Label[9]}) count->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  scenarioCount->setAlignment(c_.Label[9], Qt::AlignTop);
+  scenarioCount->setAlignment(c_.Label[8], Qt::AlignTop);
   lists->addLayout(scenarioCount, 5, 0, 1, 4);
   lists->addWidget(c_.Label[5], 6, 0, 1, 4);
   lists->addWidget(c_.el, 7, 0, 1, 4);
@@ -107,5 +122,6 @@ void frmDelRoute::LayOut() {
   buttons->addWidget(c_.CancelButton);
   main->addLayout(buttons, 1);
   c_.List3->SetColWidth(0, 4800);
-  resize(1000, 720);
+  c_.List3->SetColWidth(1, 5400);
+  resize(1200, 720);
 }
