@@ -69,6 +69,21 @@ TEST_F(ScenarioListings, AClickListsTheRoutesScenariosColouredByClass) {
   EXPECT_EQ(Text(w->Controls().Label[9]), "0");
 }
 
+TEST_F(ScenarioListings, GridNamesInTheUsersLanguageOrTheFallback) {
+  LanguageName = "German";
+  WriteNamedRoute(Folder('a'), {{"English", "Line"}});
+  auto named = [](const NameList& names) {
+    return PropertiesXml("cScenarioProperties", "id", names,
+                         "\t<ScenarioClass d:type=\"cDeltaString\">eCareerScenarioClass</ScenarioClass>\r\n", "s");
+  };
+  WriteScenario(Folder('a'), "s1", named({{"English", "Goods"}, {"German", "G\xc3\xbcterzug"}}));
+  WriteScenario(Folder('a'), "s2", named({{"English", "Fish &amp; Chips"}, {"German", ""}}));
+  WriteScenario(Folder('a'), "s3", named({{"English", ""}, {"French", "Train du soir"}}));
+  frmDelRoute* w = Open();
+  Click(w, 0);
+  EXPECT_EQ(Grid(w), (std::vector<std::string>{"Fish & Chips|s2", "G\xfcterzug|s1", "Train du soir|s3"}));
+}
+
 TEST_F(ScenarioListings, AnEmptyPropertiesFileEndsTheListingWithAMessage) {
   WriteNamedRoute(Folder('a'), {{"English", "Faulty"}});
   WriteScenario(Folder('a'), "s1", ScenarioText("id-1", "First", "eCareerScenarioClass"));
