@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const demo::Summary s = demo::Generate(fs::absolute(argv[1]), *scale, converter);
+    demo::Summary s = demo::Generate(fs::absolute(argv[1]), *scale, converter);
+    s.routes += demo::WriteRouteVariety(fs::absolute(argv[1]));
     std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios

@@ -33,6 +33,16 @@ bool NonEmptyFile(const fs::path& p) {
 
 std::string lastError;
 
+// True when the file starts as the converter's binary files do (a missing or unreadable
+// file counts as binary, so its decoding reports the fault).
+bool InputIsBinary(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return true;
+  char head[4] = {};
+  in.read(head, sizeof head);
+  return serz::IsBinary(std::string_view(head, static_cast<size_t>(in.gcount())));
+}
+
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
 process::RunResult RunConverterProgram(const std::string& commandLine) {
@@ -52,10 +62,20 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
   switch (CurrentKind()) {
     case Kind::Native: {
       const fs::path inNative = paths::ToNative(in), outNative = paths::ToNative(out);
-      const bool ok = std::string(kind) == "xml"
-                          ? serz::DecodeFile(inNative, outNative, &lastError)
-                          : serz::EncodeFile(inNative, outNative, &lastError) &&
-                                serz::VerifyFiles(inNative, outNative, &lastError);
+      bool ok;
+      if (std::string(kind) == "xml" && !InputIsBinary(inNative)) {
+        // XML in, XML out: read and laid out again, as the converter program does; a
+        // malformed document gives no output.
+        fs::path bin = outNative;
+        bin += ".serz-part.bin";
+        ok = serz::EncodeFile(inNative, bin, &lastError) && serz::DecodeFile(bin, outNative, &lastError);
+        std::error_code ec;
+        fs::remove(bin, ec);
+      } else {
+        ok = std::string(kind) == "xml" ? serz::DecodeFile(inNative, outNative, &lastError)
+                                        : serz::EncodeFile(inNative, outNative, &lastError) &&
+                                              serz::VerifyFiles(inNative, outNative, &lastError);
+      }
       if (!ok) {
         std::error_code ec;
         fs::remove(outNative, ec);

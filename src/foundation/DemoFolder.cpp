@@ -916,7 +916,112 @@ std::string Placeholder(std::string_view what) {
   return bytes;
 }
 
+// ---- the route window's cases --------------------------------------------------------------
+
+struct Names {
+  std::string english, french, german;
+};
+
+void LocalisedNames(XmlText& x, std::string_view element, const Names& n, std::string_view key) {
+  x.Open(element).Open("Localisation-cUserLocalisedString");
+  x.Text("English", n.english).Text("French", n.french).Text("Italian", "").Text("German", n.german);
+  x.Text("Spanish", "").Text("Dutch", "").Text("Polish", "").Text("Russian", "");
+  x.Empty("Other");
+  x.Text("Key", key);
+  x.Close().Close();
+}
+
+std::string VarietyRouteProperties(const Guid& id, const Names& names, uint64_t seed) {
+  XmlText x;
+  x.Root("cRouteProperties");
+  GuidElement(x, "ID", id);
+  LocalisedNames(x, "DisplayName", names, MakeGuid(seed + 1).text);
+  Localised(x, "Description", "A route that shows what the route window lists.", "", MakeGuid(seed + 2).text);
+  x.Bool("InfrastructureModified", false);
+  AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
+  return x.Done();
+}
+
+// A scenario's properties: `scenarioClass` empty leaves the class element out, and
+// `workshop` names the Workshop identifier (none when empty).
+std::string VarietyScenarioProperties(const Guid& id, const Names& names, const std::string& scenarioClass,
+                                      const std::string& workshop, uint64_t seed, bool withId = true) {
+  XmlText x;
+  x.Root("cScenarioProperties");
+  if (withId) GuidElement(x, "ID", id);
+  LocalisedNames(x, "DisplayName", names, MakeGuid(seed + 1).text);
+  Localised(x, "Description", "A scenario of the route window's demo.", "", MakeGuid(seed + 2).text);
+  x.Integer("StartTime", "sInt32", 28800).Integer("DurationMins", "sInt32", 30);
+  if (!scenarioClass.empty()) x.Text("ScenarioClass", scenarioClass);
+  if (!workshop.empty()) x.Integer("WorkshopID", "sUInt64", std::stoll(workshop));
+  x.Bool("IsTemplateGenerated", scenarioClass == "eTemplateScenarioClass");
+  return x.Done();
+}
+
 }  // namespace
+
+std::size_t WriteRouteVariety(const fs::path& root) {
+  Writer w(root);
+  std::size_t routes = 0;
+  uint64_t seed = 9100000;
+  auto route = [&](const Names& names, bool withScenarios) {
+    const Guid id = MakeGuid(seed);
+    const std::string folder = "Content\\Routes\\" + id.text;
+    w.Bytes(folder + "\\RouteProperties.xml", VarietyRouteProperties(id, names, seed));
+    if (withScenarios) fs::create_directories(root / Native(folder + "\\Scenarios"));
+    seed += 1000;
+    ++routes;
+    return folder;
+  };
+  auto scenario = [&](const std::string& routeFolder, const Names& names, const std::string& scenarioClass,
+                      const std::string& workshop = "", bool withId = true) {
+    const Guid id = MakeGuid(seed);
+    w.Bytes(routeFolder + "\\Scenarios\\" + id.text + "\\ScenarioProperties.xml",
+            VarietyScenarioProperties(id, names, scenarioClass, workshop, seed, withId));
+    seed += 10;
+  };
+
+  // Every scenario class, named in English and German.
+  const std::string classes = route({"Scenario Classes Line", "", "Szenarioklassen-Strecke"}, true);
+  scenario(classes, {"Morning freight", "", "Morgenfracht"}, "eStandardScenarioClass", "0");
+  scenario(classes, {"Workshop special", "", ""}, "eStandardScenarioClass", "12345");
+  scenario(classes, {"Career run", "", ""}, "eCareerScenarioClass");
+  scenario(classes, {"Free roam the valley", "", ""}, "eFreeRoamScenarioClass");
+  scenario(classes, {"Quick Drive", "", ""}, "eTemplateScenarioClass");
+  scenario(classes, {"Timetable day", "", ""}, "eTimetableScenarioClass");
+  scenario(classes, {"Unknown kind", "", ""}, "eSomeOtherScenarioClass");
+  scenario(classes, {"No class at all", "", ""}, "");
+  scenario(classes, {"", "", ""}, "eStandardScenarioClass");  // no name in any language
+
+  // Named only in French.
+  const std::string french = route({"", "Ligne des C\xc3\xa9vennes", ""}, true);
+  scenario(french, {"", "Train du matin", ""}, "eCareerScenarioClass");
+
+  // Two routes with one name; the second holds an empty properties file and one
+  // without an identifier.
+  const std::string twinA = route({"Twin Valley", "", ""}, true);
+  scenario(twinA, {"Twin A service", "", ""}, "eStandardScenarioClass");
+  const std::string twinB = route({"Twin Valley", "", ""}, true);
+  scenario(twinB, {"Twin B service", "", ""}, "eFreeRoamScenarioClass");
+  scenario(twinB, {"Without identifier", "", ""}, "eStandardScenarioClass", "", false);
+  w.Bytes(twinB + "\\Scenarios\\" + MakeGuid(seed).text + "\\ScenarioProperties.xml", "");
+  seed += 10;
+
+  // A name with an entity, and a route without a Scenarios folder.
+  route({"Smith & Sons Branch", "", ""}, true);
+  route({"Unfinished Spur", "", ""}, false);
+
+  // A properties file that is not well-formed: listed, with the format message.
+  {
+    const Guid id = MakeGuid(seed);
+    std::string text = VarietyRouteProperties(id, {"Broken Properties Line", "", ""}, seed);
+    text.erase(text.rfind("</cRouteProperties>"));
+    w.Bytes("Content\\Routes\\" + id.text + "\\RouteProperties.xml", text);
+    seed += 1000;
+    ++routes;
+  }
+  return routes;
+}
 
 std::optional<double> ParseSize(std::string_view size) {
   if (size == "small") return 1.0;

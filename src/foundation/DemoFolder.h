@@ -41,4 +41,12 @@ std::optional<double> ParseSize(std::string_view size);
 Summary Generate(const std::filesystem::path& root, double scale,
                  const std::filesystem::path& converter);
 
+// Adds to the folder at `root` the routes that show the route window's cases: a route
+// named only in French, one named in English and German, two routes with one name, a
+// name with an entity, a route without a Scenarios folder, a RouteProperties.xml that is
+// not well-formed, scenarios of every class (Standard, Workshop, Career, Free Roam,
+// Quick Drive, Timetabled and an unknown one), an empty ScenarioProperties.xml and one
+// without a DevString. The number of routes written.
+std::size_t WriteRouteVariety(const std::filesystem::path& root);
+
 }  // namespace demo

@@ -153,4 +153,13 @@ void ResetSharedState() {
   ReportFileStem.clear();
   ReportFileSuffix.clear();
   SaveAsBatch = false;
+  ListedRouteName.clear();
+  ScanAborted = false;
+  DetailsRouteName.clear();
+  DetailsRoutePath.clear();
+  GeoPositionStart = 0;
+  BrowseFilterBlock.clear();
+  DescriptionFolder.clear();
+  DescriptionWindow = nullptr;
+  TracksBinPath.clear();
 }

@@ -99,6 +99,18 @@ inline bool RouteTilesEdited = false;
 inline std::string UnpackMode;
 inline std::string ScratchText;
 
+// ---- route window (frmDelRoute) and its small windows --------------------------------
+class QWidget;
+inline std::string ListedRouteName;   // trimmed display name of the route the scenario grid lists
+inline bool ScanAborted = false;      // "&Abort" of the route window's scans
+inline std::string DetailsRouteName;  // the route of the route details window
+inline std::string DetailsRoutePath;
+inline int32_t GeoPositionStart = 0;
+inline std::string BrowseFilterBlock;
+inline std::string DescriptionFolder;
+inline QWidget* DescriptionWindow = nullptr;  // the open description window, if any
+inline std::string TracksBinPath;
+
 // ---- lists and their counts ----------------------------------------------------------
 inline VbArray<std::string> RouteNames;          // 0..500, cut to the count
 inline VbArray<std::string> RouteFolders;        // 0..500, cut to the count

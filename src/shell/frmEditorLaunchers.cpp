@@ -23,6 +23,7 @@
 #include "platform/Ui.h"
 #include "foundation/frmReport.h"
 #include "routes/frmListRS.h"
+#include "routetools/frmDelRoute.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
@@ -95,7 +96,7 @@ const Launcher kLaunchers[] = {
     {"mnuFindMult", "frmFolder5", nullptr, nullptr, true, false, false, nullptr, nullptr, nullptr},
     {"mnuTgpcdx", "frmGFX2", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
     {"mnuTime", "dlgTime", &Show<dlgTime>, &IsOpen<dlgTime>, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuDelRoute", "frmDelRoute", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuDelRoute", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
      [](frmEditor&) {
        PackageRouteMode = false;
        // The route window puts the pointer back when it has loaded.
@@ -110,9 +111,9 @@ const Launcher kLaunchers[] = {
        w.unsetCursor();
      }},
     {"mnuDRS", "frmRoute", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuRouteInfo", "frmDelRoute", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuRouteInfo", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
      [](frmEditor&) { PackageRouteMode = false; }, nullptr},
-    {"mnuMap", "frmDelRoute", nullptr, nullptr, false, true, false, nullptr,
+    {"mnuMap", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
      [](frmEditor&) { PackageRouteMode = false; }, nullptr},
     {"mnuMultiMarker", "frmMarkers", nullptr, nullptr, true, true, false, nullptr,
      [](frmEditor&) { MarkerMode = 1; }, nullptr},

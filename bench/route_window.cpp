@@ -1,0 +1,114 @@
+// Times the route window on 300 generated routes of 30 scenarios each: opening it (the
+// route list with each route's format check through the converter) and its two text
+// commands (the list of all routes and scenarios, the table of scenario types), beside
+// `find … -name ScenarioProperties.xml -exec cat {} +` over the same tree.
+// Generated files are made once in /tmp and reused by later runs.
+//   bench_route_window [work folder]
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Paths.h"
+#include "routetools/frmDelRoute.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRoutes = 300;
+constexpr int kScenarios = 30;
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+std::string Text(const std::string& name, const std::string& value) {
+  return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";
+}
+
+std::string Properties(const std::string& root, const std::string& id, const std::string& name,
+                       const std::string& extra) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root +
+         " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<ID>\r\n\t\t<cGUID>\r\n"
+         "\t\t\t<UUID>\r\n\t\t\t\t<e d:type=\"sUInt64\">1</e>\r\n\t\t\t\t<e d:type=\"sUInt64\">2</e>\r\n\t\t\t</UUID>\r\n"
+         "\t\t\t<DevString d:type=\"cDeltaString\">" + id + "</DevString>\r\n\t\t</cGUID>\r\n\t</ID>\r\n"
+         "\t<DisplayName>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
+         Text("English", name) + Text("French", "") + Text("Italian", "") + Text("German", "") + Text("Spanish", "") +
+         Text("Key", id) + "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n"
+         "\t<Description>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
+         Text("English", "A generated entry of the route window benchmark, long enough to look real. " + std::string(400, '.')) +
+         "\t\t</Localisation-cUserLocalisedString>\r\n\t</Description>\r\n" + extra + "</" + root + ">\r\n";
+}
+
+std::string Guid(int a, int b) {
+  char text[37];
+  std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", a * 7919 + 17, b, a * 31 + b);
+  return text;
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-route-window";
+  const fs::path sim = work / "RailWorks";
+  const fs::path routes = sim / "Content" / "Routes";
+  const fs::path program = work / "program";
+  fs::create_directories(program);
+  paths::SetProgramFolder(paths::ToInternal(program));
+  if (!fs::exists(work / "complete")) {
+    std::printf("generating %d routes of %d scenarios in %s ...\n", kRoutes, kScenarios, routes.c_str());
+    const char* classes[] = {"eStandardScenarioClass", "eCareerScenarioClass", "eFreeRoamScenarioClass",
+                             "eTemplateScenarioClass", "eTimetableScenarioClass"};
+    for (int r = 0; r < kRoutes; ++r) {
+      const fs::path route = routes / Guid(r, 0);
+      Write(route / "RouteProperties.xml", Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
+      for (int s = 1; s <= kScenarios; ++s) {
+        const std::string extra = "\t<ScenarioClass d:type=\"cDeltaString\">" + std::string(classes[s % 5]) +
+                                  "</ScenarioClass>\r\n\t<WorkshopID d:type=\"sUInt64\">0</WorkshopID>\r\n";
+        Write(route / "Scenarios" / Guid(r, s) / "ScenarioProperties.xml",
+              Properties("cScenarioProperties", Guid(r, s), "Service " + std::to_string(s), extra));
+      }
+    }
+    Write(work / "complete", "");
+  }
+  SimulatorPath = paths::ToInternal(sim);
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+
+  frmDelRoute* window = nullptr;
+  const double tLoad = Seconds([&] { window = frmDelRoute::Instance(); });
+  const double tPrint = Seconds([&] { window->Logic().Command12_Click(); });
+  const size_t printed = PrintText.size();
+  const double tTypes = Seconds([&] { window->Logic().Command26_Click(); });
+  const std::string find = "find '" + routes.string() + "' -name ScenarioProperties.xml -exec cat {} + > /dev/null";
+  int status = 0;
+  const double tFind = Seconds([&] { status = std::system(find.c_str()); });
+
+  std::printf("%-72s %9s\n", "", "seconds");
+  std::printf("%-72s %9.3f  (%d routes listed)\n", "open the route window (route list, format check of each route)", tLoad,
+              window->Logic().RouteRowCount());
+  std::printf("%-72s %9.3f  (%zu characters)\n", "Print list of all Routes and Scenarios (9000 scenarios)", tPrint, printed);
+  std::printf("%-72s %9.3f\n", "List Routes with Scenario types (9000 scenarios)", tTypes);
+  std::printf("%-72s %9.3f%s\n", "find ... -name ScenarioProperties.xml -exec cat {} + (same tree)", tFind,
+              status == 0 ? "" : "  (failed)");
+  window->close();
+  if (frmReport::IsLoaded()) frmReport::Instance()->close();
+  return 0;
+}

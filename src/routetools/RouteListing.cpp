@@ -1,0 +1,168 @@
+#include "routetools/RouteListing.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Like.h"
+#include "platform/Paths.h"
+#include "platform/VbHelpers.h"
+#include "routetools/RouteText.h"
+
+namespace fs = std::filesystem;
+
+namespace routelisting {
+namespace {
+
+// The value of the element `<language` found at `p`: the text between the last ">"
+// before its closing tag and that tag; false when the closing tag is missing.
+bool ValueAt(const std::string& text, long p, const std::string& language, std::string& value) {
+  const long close = vb::InStr(p, text, "</" + language);
+  if (close == 0) return false;
+  const long end = close > 1 ? vb::InStrRev(text, ">", close - 1) : 0;
+  value = end == 0 ? std::string() : vb::Mid(text, end + 1, close - end - 1);
+  return true;
+}
+
+}  // namespace
+
+LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor) {
+  LocalisedName result;
+  const long d = vb::InStr(1, text, "<DevString");
+  if (d == 0) return result;
+  const long e = vb::InStr(d, text, "</DevString");
+  if (e == 0) return result;  // an identifier without its end names nothing
+  result.hasDevString = true;
+  {
+    const long start = vb::InStrRev(text, ">", e - 1);
+    if (start > 0) result.devString = vb::Mid(text, start + 1, e - start - 1);
+  }
+
+  long from = 0;
+  switch (anchor) {
+    case NameAnchor::DevStringEnd: from = e; break;
+    case NameAnchor::DisplayNameAfterDevString: from = vb::InStr(e, text, "<DisplayName"); break;
+    case NameAnchor::FirstDisplayNameTag: from = vb::InStr(1, text, "<DisplayName>"); break;
+  }
+  std::string name;
+  if (from > 0 && !language.empty()) {
+    const long p = vb::InStr(from, text, "<" + language);
+    if (p > 0) ValueAt(text, p, language, name);
+    result.fromUserLanguage = !name.empty();
+  }
+  long start = e;
+  for (const char* fallback : {"English", "French", "Italian", "German", "Spanish"}) {
+    if (!name.empty()) break;
+    const long p = vb::InStr(start, text, std::string("<") + fallback);
+    if (p == 0) continue;  // the next language is searched from the same start
+    ValueAt(text, p, fallback, name);
+    start = p;
+  }
+  DecodeXmlTextInPlace(name);
+  result.name = name;
+  return result;
+}
+
+ScenarioKind ClassifyScenario(const std::string& text) {
+  ScenarioKind kind;
+  const long at = vb::InStr(1, text, "<ScenarioClass ");
+  if (at == 0) return kind;
+  std::string value;
+  // The class is read from a little before its element, as the listings always have;
+  // an element near the start of the text is read from the text's start.
+  int32_t position = static_cast<int32_t>(std::max(1L, at - 100));
+  routetext::GetDetail(text, position, "ScenarioClass", value);
+  if (value == "eTemplateScenarioClass") {
+    kind = {true, Rgb(0, 255, 0), "Quick Drive", kQuickDrive};
+  } else if (value == "eFreeRoamScenarioClass") {
+    kind = {true, Rgb(0, 0, 255), "Free Roam", kFreeRoam};
+  } else if (value == "eCareerScenarioClass") {
+    kind = {true, Rgb(255, 0, 0), "Career", kCareer};
+  } else if (value == "eStandardScenarioClass") {
+    std::string workshop;
+    int32_t from = 1;
+    routetext::GetDetail(text, from, "WorkshopID", workshop);
+    if (!workshop.empty() && workshop != "0") kind = {true, Rgb(0, 255, 255), "Workshop", kNoColumn};
+    else kind = {true, Rgb(0, 0, 0), "Standard", kStandard};
+  } else if (value == "eTimetableScenarioClass") {
+    kind = {true, Rgb(255, 0, 255), "Timetabled", kTimetabled};
+  }
+  return kind;
+}
+
+std::string PrintEntry(const std::string& identifier, const std::string& name, const std::string& type) {
+  const size_t fill = name.size() < 70 ? 70 - name.size() : 2;
+  return identifier + "\t" + name + std::string(fill, ' ') + type;
+}
+
+std::string TypesHeading() {
+  return "Route Name" + std::string(40, ' ') + "Q.Drive\tCareer\t\tStandard\tFree Roam\tTimetabled\r\n";
+}
+
+std::string TypesLine(const std::string& routeRowName, const std::array<long, kTypeColumns>& counts) {
+  std::string name = vb::Left(vb::Trim(routeRowName), 50);
+  if (!name.empty() && name[0] == '\t') name.erase(0, 1);
+  std::string line = name + std::string(50 - name.size(), ' ');
+  for (int c = 0; c < kTypeColumns; ++c) {
+    if (c > 0) line += "\t\t";
+    std::string count = std::to_string(counts[static_cast<size_t>(c)]);
+    if (count.size() < 4) count.insert(0, 4 - count.size(), ' ');
+    line += count;
+  }
+  return line;
+}
+
+void SplitRouteRow(const std::string& row, std::string& name, std::string& folder) {
+  const size_t tab = row.find('\t');
+  if (tab == std::string::npos) {
+    name = row;
+    folder.clear();
+    return;
+  }
+  name = row.substr(0, tab);
+  folder = row.substr(tab + 1);
+}
+
+std::string ShownRow(const std::string& row, int tabColumn) {
+  std::string name, folder;
+  SplitRouteRow(row, name, folder);
+  if (row.find('\t') == std::string::npos) return row;
+  const size_t fill = name.size() < static_cast<size_t>(tabColumn) ? tabColumn - name.size() : 1;
+  return name + std::string(fill, ' ') + folder;
+}
+
+int ListBoxCompare(const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b); }
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder, bool folders, const std::string& pattern) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(paths::ToNative(folder), fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    const bool isFolder = it->is_directory(typeEc);
+    if (typeEc || isFolder != folders) continue;
+    if (!folders && !it->is_regular_file(typeEc)) continue;
+    const std::string name = cp1252::FromUtf8(it->path().filename().string());
+    if (!folders && !vb::Like(name, pattern, vb::Compare::Text)) continue;
+    names.push_back(name);
+  }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return ListBoxCompare(a, b) < 0; });
+  std::string base = folder;
+  while (!base.empty() && base.back() == '\\') base.pop_back();
+  for (std::string& name : names) name = base + "\\" + name;
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FolderListing(const std::string& folder) { return Listing(folder, true, ""); }
+
+std::vector<std::string> FileListing(const std::string& folder, const std::string& pattern) {
+  return Listing(folder, false, pattern);
+}
+
+}  // namespace routelisting

@@ -1,0 +1,147 @@
+#include "routetools/RouteText.h"
+
+#include <algorithm>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+#include "routes/frmListRS.h"
+
+namespace routetext {
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+void Report(const RuntimeError& e) { ReportError(kWindow, e); }
+
+// One search that must succeed: a start below 1 or a text not found is error 5.
+long Need(long start, const std::string& text, const std::string& find) {
+  if (start < 1) throw RuntimeError(5);
+  const long at = vb::InStr(start, text, find);
+  if (at == 0) throw RuntimeError(5);
+  return at;
+}
+
+// The positions of the opening tag, the ">" ending it and the closing tag.
+struct Element {
+  long open = 0, openEnd = 0, close = 0;
+};
+
+Element FindElement(const std::string& text, long position, const std::string& tag) {
+  Element e;
+  e.open = Need(position, text, "<" + tag);
+  e.openEnd = Need(e.open, text, ">");
+  e.close = Need(e.openEnd, text, "</" + tag);
+  return e;
+}
+
+}  // namespace
+
+void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
+  // The result window's reader behaves alike except that it leaves the value alone when
+  // nothing is found and names itself for error reports.
+  const std::string caller = CurrentProcedureName;
+  int32_t pos = position;
+  std::string found;
+  try {
+    frmListRS::GetDetail(text, pos, tag, found);
+  } catch (const RuntimeError& e) {
+    CurrentProcedureName = caller;
+    Report(e);
+    return;
+  }
+  CurrentProcedureName = caller;
+  position = pos;
+  value = pos == 0 ? std::string() : found;
+}
+
+void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
+  CurrentProcedureName = "GetDetail2";
+  if (position < 1) throw RuntimeError(5);
+  const long p1 = vb::InStr(position, text, "=\"" + tag);
+  if (p1 == 0) {
+    position = 0;
+    return;
+  }
+  const long p2 = Need(p1, text, ">");
+  const long p3 = Need(p2, text, "</e");
+  value = vb::Mid(text, p2 + 1, p3 - p2 - 1);
+  position = static_cast<int32_t>(p3);
+}
+
+void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text) {
+  CurrentProcedureName = "GetProvider";
+  const std::string opening = "<Provider";
+  long p1 = 0, p2 = 0, q1 = 0, q2 = 0;
+  // Each step runs even when an earlier one failed, as the reports say.
+  auto step = [](auto&& action) {
+    try {
+      action();
+    } catch (const RuntimeError& e) {
+      Report(e);
+    }
+  };
+  step([&] {
+    // Wholly within the first `position` characters (a backward search from there).
+    const long within = std::min<long>(static_cast<long>(position), static_cast<long>(text.size()));
+    p1 = within >= 1 ? vb::InStrRev(text, opening, within) : 0;
+    if (p1 == 0) throw RuntimeError(5);
+  });
+  step([&] { p2 = Need(p1, text, ">"); });
+  step([&] {
+    const long p3 = Need(p2, text, "<");
+    provider = vb::Mid(text, p2 + 1, p3 - p2 - 1);
+  });
+  step([&] { q1 = Need(p1, text, "<Product"); });
+  step([&] { q2 = Need(q1, text, ">"); });
+  step([&] {
+    const long q3 = Need(q2, text, "<");
+    product = vb::Mid(text, q2 + 1, q3 - q2 - 1);
+  });
+}
+
+void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& newValue) {
+  CurrentProcedureName = "PutDetail";
+  try {
+    const Element e = FindElement(text, position, tag);
+    text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
+    position = static_cast<int32_t>(e.openEnd);
+  } catch (const RuntimeError& e) {
+    position = 0;
+    Report(e);
+  }
+}
+
+void PutDetail3(std::string& text, double& position, const std::string& tag, const std::string& newValue) {
+  CurrentProcedureName = "PutDetail";
+  try {
+    const Element e = FindElement(text, static_cast<long>(position), tag);
+    text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
+    position = static_cast<double>(e.close);
+  } catch (const RuntimeError& e) {
+    position = 0;
+    Report(e);
+  }
+}
+
+void RemD2(const std::vector<std::string>& source, std::vector<std::string>& target) {
+  CurrentProcedureName = "RemD2";
+  target.clear();
+  if (source.empty()) {
+    Report(RuntimeError(9));  // a source without an element 0
+    return;
+  }
+  target.reserve(source.size());
+  target.push_back(source[0]);
+  for (size_t i = 1; i < source.size(); ++i)
+    if (source[i] != source[i - 1] && !source[i].empty()) target.push_back(source[i]);
+}
+
+void VBDeleteFolder(const std::string& path) {
+  CurrentProcedureName = "VBDeleteFolder";
+  DeleteFolder(path);
+}
+
+}  // namespace routetext

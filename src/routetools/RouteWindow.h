@@ -1,0 +1,109 @@
+#pragma once
+// The route window's logic: the route list built at load, the button sets of its two
+// modes, the scenario grid of the selected route and the two print lists. It works on
+// controls handed in (RouteWindowControls), so tests drive it without the window; the
+// window frmDelRoute lays the controls out and forwards its events here.
+//
+// Commands run one at a time: while one runs (it lets events run between its steps) no
+// other command of the window starts, and Exit asks the running one to stop and closes
+// the window once it has ended.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+class FlexGrid;
+class ListProgressPanel;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QWidget;
+
+struct RouteWindowControls {
+  QWidget* window = nullptr;  // caption and mouse pointer
+  QListWidget* List1 = nullptr;  // the route list: rows "<name><TAB><folder>"
+  FlexGrid* List3 = nullptr;     // the scenario grid
+  QListWidget* List4 = nullptr;  // hidden
+  QListWidget* List5 = nullptr;  // hidden
+  std::array<QLabel*, 16> Label{};  // Label1 .. Label15 (index 0 unused)
+  QGroupBox* Frame1 = nullptr;      // the colour legend
+  std::array<QPushButton*, 27> Command{};  // Command1 .. Command26 (index 0 unused)
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  ListProgressPanel* el = nullptr;
+  QMenuBar* MenuBar = nullptr;
+  QMenu* mnuMix = nullptr;
+  QAction* mnuTex = nullptr;
+  QAction* mnuCRF = nullptr;
+
+  // Every control with its design caption and state, children of `window`.
+  static RouteWindowControls Create(QWidget* window);
+};
+
+// The tab stop of the route list, in characters of its fixed-pitch font (300 dialog
+// units of a quarter character each).
+inline constexpr int kRouteListTabColumn = 75;
+
+class RouteWindow {
+ public:
+  explicit RouteWindow(const RouteWindowControls& controls);
+
+  // ---- the window ---------------------------------------------------------------------
+  void Form_Load();
+  void Form_Unload();
+  void List1_Click();
+  // Exit: true when the window may close now; while a command runs it is asked to stop
+  // and the window closes when it has ended (CloseWhenIdle).
+  bool CancelButton_Click();
+
+  // ---- scenario listings ----------------------------------------------------------------
+  void Command1_Click();   // the selected route's scenarios into the grid
+  void Command12_Click();  // list of all routes and scenarios
+  void Command26_Click();  // routes with scenario types
+
+  // ---- route list ----------------------------------------------------------------------
+  int RouteRowCount() const;
+  std::string RouteRow(int index) const;  // the row's own text, name TAB folder
+  // The route the user selected, found by the folder in its row; nothing when no row is
+  // selected or the row names no folder.
+  struct Route {
+    std::string name;    // the row's name, blanks at its ends trimmed
+    std::string folder;  // the folder name under Content\Routes
+    std::string path;    // the full route folder
+  };
+  std::optional<Route> SelectedRoute() const;
+
+  // ---- commands run one at a time ---------------------------------------------------------
+  bool Busy() const { return busy_; }
+  bool StopRequested() const { return stopRequested_; }
+  // Called by the window when a close it asked for may go ahead.
+  std::function<void()> CloseWhenIdle;
+
+  const RouteWindowControls& Controls() const { return c_; }
+
+ private:
+  // Runs `body` as the window's one running command; false when another one runs.
+  bool RunCommand(const std::function<void()>& body);
+  void AddRouteRow(const std::string& row);
+  void ApplyCaptions();
+  void ApplyButtonSet();
+  void FormatCheck(const std::string& propertiesFile);
+  void ClearListing();
+  void ListScenarios();
+  // The walk of the two text commands over every route row; `perScenario` gets each
+  // scenario text with a DevString, `perRoute` the row after its scenarios. False when
+  // the walk was stopped.
+  bool WalkAllRoutes(const std::function<void(const std::string& text)>& perScenario,
+                     const std::function<void(const std::string& row)>& perRoute);
+  void ShowReport(const std::string& text);
+
+  RouteWindowControls c_;
+  bool busy_ = false;
+  bool stopRequested_ = false;
+  bool closeRequested_ = false;
+  int listedRow_ = -1;  // the List1 row the grid was last filled from
+};

@@ -1,0 +1,411 @@
+// The route window itself: its controls, captions and button sets, the route list built
+// at load, the click on a route, Exit and unloading.
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteListing.h"
+#include "routetools/RouteToolsState.h"
+#include "routetools/RouteWindow.h"
+
+namespace fs = std::filesystem;
+using namespace routelisting;
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+// Design captions and states of the buttons. A button whose command is not built yet
+// is shown as designed but disabled.
+struct ButtonDesign {
+  int number;
+  const char* caption;
+  bool visible;
+  bool enabled;
+};
+const ButtonDesign kButtons[] = {
+    {1, "List Scenarios in Selected Route", false, true},
+    {2, "Delete Selected Scenario(s)", true, false},
+    {3, "List  items used by selected Scenario", true, false},
+    {4, "Check Selected Route", true, false},
+    {5, "Add to Package", true, false},
+    {6, "Process Package", true, false},
+    {7, "Raise or Lower Track", true, false},
+    {8, "Clone Scenario", true, false},
+    {9, "Clone Route", true, false},
+    {10, "&Abort", false, true},
+    {11, "View Route Details", true, false},
+    {12, "Print list of all Routes and Scenarios", true, true},
+    {13, "", false, false},  // the window has no Command13
+    {14, "Show Provider / Products used in selected route", true, false},
+    {15, "List Stock used by all scenarios", true, false},
+    {16, "Package this routes Assets", true, false},
+    {17, "Show Location of all Assets", true, false},
+    {18, "Check ScenarioProperties", true, false},
+    {19, "List Stock used with wagon numbers", true, false},
+    {20, "Command20", false, false},
+    {21, "List ALL rolling stock used by all routes.", true, false},
+    {22, "Display items used from selected P/P", true, false},
+    {23, "Display items NOT used", true, false},
+    {24, "Add Route Description ", false, false},
+    {25, "Check Route Template", true, false},
+    {26, "List Routes with Scenario types", true, true},
+};
+
+// The legend: label number, text, colour (0x00BBGGRR; kDefaultColour for the default).
+struct LegendKey {
+  int number;
+  const char* text;
+  uint32_t colour;
+};
+const LegendKey kLegend[] = {
+    {15, "Free Roam Scenario", Rgb(0, 0, 192)},   {14, "Standard Scenario", FlexGrid::kDefaultColour},
+    {13, "Career Scenario", Rgb(255, 0, 0)},      {12, "Quick Drive Scenario", Rgb(0, 255, 0)},
+    {10, "Workshop Scenario", Rgb(0, 255, 255)},  {11, "Timetable Scenario", Rgb(255, 0, 255)},
+};
+
+QString ColourName(uint32_t colour) {
+  return QColor(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
+                static_cast<int>((colour >> 16) & 0xff))
+      .name();
+}
+
+}  // namespace
+
+RouteWindowControls RouteWindowControls::Create(QWidget* window) {
+  RouteWindowControls c;
+  c.window = window;
+  QFont courier("Courier New");
+  courier.setStyleHint(QFont::Monospace);
+  c.List1 = new QListWidget(window);
+  c.List1->setObjectName("List1");
+  c.List1->setFont(courier);
+  c.List1->setSelectionMode(QAbstractItemView::SingleSelection);
+  c.List3 = new FlexGrid(window);
+  c.List3->setObjectName("List3");
+  c.List3->SetFixedRows(0);
+  c.List3->SetRows(0);
+  c.List3->SetCols(2);
+  c.List3->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  c.List4 = new QListWidget(window);
+  c.List4->setFont(courier);
+  c.List4->hide();
+  c.List5 = new QListWidget(window);
+  c.List5->setSortingEnabled(true);
+  c.List5->hide();
+  const char* labels[] = {"",          "Route Name", "Route Folder", "Scenario Name", "Scenario Folder", "",
+                          "No. of Routes", "", "No. of Scenarios", ""};
+  for (int i = 1; i <= 9; ++i) {
+    c.Label[i] = new QLabel(Q(labels[i]), window);
+    c.Label[i]->setObjectName(QString("Label%1").arg(i));
+  }
+  for (int boxed : {7, 9}) {
+    c.Label[boxed]->setFrameShape(QFrame::Box);
+    c.Label[boxed]->setMinimumWidth(60);
+  }
+  c.Label[5]->setFrameShape(QFrame::Box);
+  c.Label[5]->setAlignment(Qt::AlignCenter);
+  c.Label[5]->hide();
+  c.Frame1 = new QGroupBox("Legend", window);
+  for (const LegendKey& key : kLegend) {
+    QLabel* label = new QLabel(key.text, c.Frame1);
+    label->setObjectName(QString("Label%1").arg(key.number));
+    if (key.colour != FlexGrid::kDefaultColour) label->setStyleSheet("color: " + ColourName(key.colour));
+    c.Label[static_cast<size_t>(key.number)] = label;
+  }
+  for (const ButtonDesign& b : kButtons) {
+    if (b.number == 13) continue;
+    QPushButton* button = new QPushButton(Q(b.caption), window);
+    button->setObjectName(QString("Command%1").arg(b.number));
+    button->setVisible(b.visible);
+    button->setEnabled(b.enabled);
+    c.Command[static_cast<size_t>(b.number)] = button;
+  }
+  c.OKButton = new QPushButton("Delete Selected Route", window);
+  c.OKButton->setObjectName("OKButton");
+  c.OKButton->setEnabled(false);  // its handler belongs to the packager
+  c.CancelButton = new QPushButton("&Exit", window);
+  c.CancelButton->setObjectName("CancelButton");
+  c.el = new ListProgressPanel(window);
+  c.el->hide();
+  c.MenuBar = new QMenuBar(window);
+  c.mnuMix = c.MenuBar->addMenu("Miscellaneous");
+  c.mnuTex = c.mnuMix->addAction("Remove terrain textures");
+  c.mnuCRF = c.mnuMix->addAction("Make Asset Folder");
+  c.mnuTex->setEnabled(false);
+  c.mnuCRF->setEnabled(false);
+  return c;
+}
+
+RouteWindow::RouteWindow(const RouteWindowControls& controls) : c_(controls) {}
+
+// ---- route list rows ---------------------------------------------------------------------
+
+int RouteWindow::RouteRowCount() const { return c_.List1->count(); }
+
+std::string RouteWindow::RouteRow(int index) const {
+  const QListWidgetItem* item = c_.List1->item(index);
+  if (!item) throw RuntimeError(381);
+  return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+// Inserts the row where a sorted list box puts it: after every row that sorts before it
+// or equal to it, letter case ignored.
+void RouteWindow::AddRouteRow(const std::string& row) {
+  int low = 0, high = c_.List1->count();
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (ListBoxCompare(RouteRow(middle), row) <= 0) low = middle + 1;
+    else high = middle;
+  }
+  auto* item = new QListWidgetItem(Q(ShownRow(row, kRouteListTabColumn)));
+  item->setData(Qt::UserRole, QByteArray::fromStdString(row));
+  c_.List1->insertItem(low, item);
+}
+
+std::optional<RouteWindow::Route> RouteWindow::SelectedRoute() const {
+  const QList<QListWidgetItem*> selected = c_.List1->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  std::string name, folder;
+  SplitRouteRow(RouteRow(c_.List1->row(selected.first())), name, folder);
+  folder = vb::Trim(folder);
+  if (folder.empty()) return std::nullopt;
+  return Route{vb::Trim(name), folder, SimulatorPath + "\\content\\Routes\\" + folder};
+}
+
+// ---- load ----------------------------------------------------------------------------------
+
+void RouteWindow::ApplyCaptions() {
+  // In the order of the caption table, column by column: a table that lacks an index
+  // fails there (error 9) and the captions after it keep their design texts.
+  const std::pair<long, std::function<void(const QString&)>> captions[] = {
+      {115, [this](const QString& t) { c_.window->setWindowTitle(t); }},
+      {116, [this](const QString& t) { c_.Label[1]->setText(t); }},
+      {117, [this](const QString& t) { c_.Label[2]->setText(t); }},
+      {118, [this](const QString& t) { c_.Label[3]->setText(t); }},
+      {119, [this](const QString& t) { c_.Label[4]->setText(t); }},
+      {120, [this](const QString& t) { c_.Command[4]->setText(t); }},
+      {121, [this](const QString& t) { c_.OKButton->setText(t); }},
+      {122, [this](const QString& t) { c_.Command[16]->setText(t); }},
+      {315, [this](const QString& t) { c_.Command[7]->setText(t); }},
+      {124, [this](const QString& t) { c_.Command[9]->setText(t); }},
+      {125, [this](const QString& t) { c_.Command[11]->setText(t); }},
+      {128, [this](const QString& t) { c_.Command[3]->setText(t); }},
+      {129, [this](const QString& t) { c_.Command[2]->setText(t); }},
+      {130, [this](const QString& t) { c_.Command[5]->setText(t); }},
+      {131, [this](const QString& t) { c_.Command[6]->setText(t); }},
+      {132, [this](const QString& t) { c_.Command[10]->setText(t); }},
+      {316, [this](const QString& t) { c_.Command[8]->setText(t); }},
+      {9, [this](const QString& t) { c_.CancelButton->setText(t); }},
+      {312, [this](const QString& t) { c_.Command[12]->setText(t); }},
+      {313, [this](const QString& t) { c_.Command[15]->setText(t); }},
+      {346, [this](const QString& t) { c_.Command[17]->setText(t); }},
+      {347, [this](const QString& t) { c_.Command[21]->setText(t); }},
+      {348, [this](const QString& t) { c_.Command[14]->setText(t); }},
+      {349, [this](const QString& t) { c_.Command[22]->setText(t); }},
+      {350, [this](const QString& t) { c_.Command[23]->setText(t); }},
+      {351, [this](const QString& t) { c_.Command[18]->setText(t); }},
+      {352, [this](const QString& t) { c_.Command[19]->setText(t); }},
+      {383, [this](const QString& t) { c_.Label[6]->setText(t); }},
+      {505, [this](const QString& t) { c_.Label[8]->setText(t); }},
+      {619, [this](const QString& t) { c_.mnuMix->setTitle(t); }},
+      {620, [this](const QString& t) { c_.mnuTex->setText(t); }},
+      {621, [this](const QString& t) { c_.mnuCRF->setText(t); }},
+  };
+  for (const auto& [index, set] : captions) set(Q(LanguageText(index)));
+}
+
+void RouteWindow::ApplyButtonSet() {
+  if (PackageRouteMode)
+    for (int n : {4, 2, 3, 15, 7, 8, 17, 12, 18}) c_.Command[static_cast<size_t>(n)]->hide();
+  c_.Command[6]->show();
+  c_.Command[5]->show();
+}
+
+// The converter reads the properties file; output that is missing or shorter than 1000
+// bytes means the file is not in the simulator's format. The old output is deleted by
+// the conversion first, so an earlier route's output never passes for this one.
+void RouteWindow::FormatCheck(const std::string& propertiesFile) {
+  const std::string work = paths::ProgramFile("TempFiles");
+  MakeFolderPath(work);
+  const std::string copy = work + "\\RouteProperties.xml";
+  const std::string output = work + "\\RouteProperties.bin";
+  std::error_code ec;
+  fs::copy_file(paths::ToNative(propertiesFile), paths::ToNative(copy), fs::copy_options::overwrite_existing, ec);
+  if (ec) throw RuntimeError(75);
+  ui::DoEvents();
+  converter::ToXml(copy, output);
+  const fs::path out = paths::ToNative(output);
+  const bool present = fs::is_regular_file(out, ec);
+  const auto size = present ? fs::file_size(out, ec) : 0;
+  if (!present || ec || size < 1000)
+    ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + propertiesFile,
+               ui::vbExclamation, ui::kProgramTitle);
+}
+
+void RouteWindow::Form_Load() {
+  CurrentProcedureName = "Form_Load";
+  frmDelRouteState& st = DelRouteWindowState();
+  bool ended = false;
+  // One step of the load with its failure handling: 62 passed over; 9 and 52 told with
+  // the stage and end the load; any other reported, and the load goes on.
+  auto step = [&](auto&& action) {
+    if (ended) return;
+    try {
+      action();
+    } catch (const RuntimeError& e) {
+      if (e.Number() == 62) return;
+      if (e.Number() == 9 || e.Number() == 52) {
+        ui::MsgBox("Error " + std::to_string(e.Number()) + " occurred please advise\r\nA = " +
+                       std::to_string(st.LoadStage) + "\r\nstrRoutexml =" + st.strRoutexml + "\r\n",
+                   ui::vbExclamation, ui::kProgramTitle);
+        ended = true;
+        return;
+      }
+      ReportError(kWindow, "Form_Load", e.Number(), e.Description());
+    }
+  };
+  long counter = 0;
+  st.LoadStage = 0;
+  st.strRoutexml.clear();
+  step([&] {
+    RouteNames.ReDim(0, 500);
+    RouteFolders.ReDim(0, 500);
+    st.AssetPaths.ReDim(0, 500);
+    st.UsedTextures.ReDim(0, 500);
+    st.UsedSounds.ReDim(1, 500);
+    st.LoadStage = 1;
+  });
+  step([&] {
+    ApplyCaptions();
+    st.LoadStage = 2;
+    st.LoadStage = 3;  // the status panel keeps its own look
+    c_.el->hide();
+  });
+  step([&] {
+    c_.List1->clear();
+    st.LoadStage = 4;
+    ApplyButtonSet();
+    st.LoadStage = 5;
+  });
+  std::vector<std::string> folders;
+  step([&] {
+    folders = FolderListing(SimulatorPath + "\\content\\Routes");
+    ui::DoEvents();
+  });
+  for (const std::string& routeFolder : folders) {
+    if (ended) break;
+    const std::string folderName = paths::NameOf(routeFolder);
+    if (!RouteFolderName(folderName)) continue;
+    st.strRoutexml = routeFolder + "\\RouteProperties.xml";
+    if (!FileExists(st.strRoutexml)) continue;
+    {
+      // An empty properties file names no route: passed over without a message.
+      std::error_code ec;
+      if (fs::file_size(paths::ToNative(st.strRoutexml), ec) == 0 && !ec) continue;
+    }
+    step([&] {
+      FormatCheck(st.strRoutexml);
+      st.LoadStage = 6;
+    });
+    step([&] {
+      st.WorkText.clear();
+      ReadTextFile(st.strRoutexml, st.WorkText);
+    });
+    step([&] {
+      if (PackageRouteMode) {
+        c_.window->setWindowTitle(Q(LanguageText(617)));
+        c_.OKButton->setText(Q(LanguageText(314)));
+        c_.Command[16]->show();
+      } else {
+        c_.window->setWindowTitle("Select Route");
+        c_.OKButton->setText(Q(LanguageText(121)));
+      }
+    });
+    step([&] {
+      const LocalisedName found = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
+      if (found.name.empty()) return;
+      RouteFolders(counter) = folderName;
+      AddRouteRow(routelisting::RouteRow(found.name, folderName));
+      RouteNames(counter) = found.name;
+      c_.Label[7]->setText(QString::number(c_.List1->count()));
+      ++counter;
+      if (counter > RouteNames.UBound()) {
+        RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
+        RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
+      }
+    });
+  }
+  step([&] {
+    st.LoadStage = 8;
+    if (counter == 0) {
+      RouteNames.Erase();
+      RouteFolders.Erase();
+    } else {
+      RouteNames.ReDimPreserve(counter - 1);
+      RouteFolders.ReDimPreserve(counter - 1);
+    }
+  });
+  // The opener set the busy pointer; it goes back whatever the load met.
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void RouteWindow::Form_Unload() {
+  CurrentProcedureName = "Form_Unload";
+  ContentRoutesMode = false;
+  c_.window->unsetCursor();
+}
+
+void RouteWindow::List1_Click() {
+  CurrentProcedureName = "List1_Click";
+  Command1_Click();
+}
+
+bool RouteWindow::CancelButton_Click() {
+  CurrentProcedureName = "CancelButton_Click";
+  c_.window->unsetCursor();
+  if (!busy_) return true;
+  stopRequested_ = true;
+  closeRequested_ = true;
+  return false;
+}
+
+bool RouteWindow::RunCommand(const std::function<void()>& body) {
+  if (busy_) return false;
+  busy_ = true;
+  stopRequested_ = false;
+  try {
+    body();
+  } catch (...) {
+    busy_ = false;
+    throw;
+  }
+  busy_ = false;
+  stopRequested_ = false;
+  if (closeRequested_) {
+    closeRequested_ = false;
+    if (CloseWhenIdle) CloseWhenIdle();
+  }
+  return true;
+}

@@ -1,0 +1,256 @@
+// The scenario listings of the route window: the selected route's scenarios in the grid,
+// coloured by class, and the two print lists of every route shown in the report window.
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routetools/RouteListing.h"
+#include "routetools/RouteToolsState.h"
+#include "routetools/RouteWindow.h"
+
+using namespace routelisting;
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+// The Scenarios folder of a route folder when it exists (tested as the listings always
+// have, by writing into it).
+bool ScenariosFolderExists(std::string folder) { return FolderExists(folder); }
+
+}  // namespace
+
+// Empties the grid from its last row up, with the List4 entry of the same index, and
+// dimensions the listing tables anew (the grid listing 0..50, the text commands 0..200).
+void RouteWindow::ClearListing() {
+  for (long row = c_.List3->Rows() - 1; row >= 0; --row) {
+    c_.List3->RemoveItem(row);
+    if (row < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(row));
+  }
+  ui::DoEvents();
+}
+
+void RouteWindow::Command1_Click() {
+  RunCommand([this] { ListScenarios(); });
+}
+
+void RouteWindow::ListScenarios() {
+  CurrentProcedureName = "Command1_Click";
+  frmDelRouteState& st = DelRouteWindowState();
+  // A command that needs a route does nothing without one.
+  const std::optional<Route> route = SelectedRoute();
+  if (!route) return;
+  listedRow_ = c_.List1->currentRow();
+  bool ended = false;
+  // One step with the listing's failure handling: 5 and 9 passed over; any other
+  // reported, then the user chooses to go on (Retry) or end the listing (Cancel).
+  auto step = [&](auto&& action) {
+    if (ended) return;
+    try {
+      action();
+    } catch (const RuntimeError& e) {
+      if (e.Number() == 5 || e.Number() == 9) return;
+      if (e.Number() == 62) {
+        ui::MsgBox("File " + st.strRoutexml + "\r\nappears to be incomplete or faulty.\r\nPlease check it.",
+                   ui::vbOKOnly, ui::kProgramTitle);
+        ended = true;
+        return;
+      }
+      ReportError(kWindow, "Command1_Click", e.Number(), e.Description());
+      if (ui::MsgBox("Continue or Cancel?", ui::vbRetryCancel + ui::vbExclamation, ui::kProgramTitle) ==
+          ui::vbCancel)
+        ended = true;
+    }
+  };
+  ClearListing();
+  ScenarioListText.ReDim(0, 50);
+  ScenarioListValues.ReDim(0, 50);
+  ui::DoEvents();
+
+  ListedRouteName = route->name;
+  st.ListedRoutePath = route->path;
+  const std::string scenarios = route->path + "\\Scenarios";
+  if (!ScenariosFolderExists(scenarios)) {
+    c_.List3->AddItem("No Scenarios folder found");
+    c_.Label[9]->setText("0");
+    return;
+  }
+  long counter = 0;
+  for (const std::string& folder : FolderListing(scenarios)) {
+    if (ended || stopRequested_) break;
+    std::string text;
+    step([&] {
+      st.strRoutexml = folder + "\\ScenarioProperties.xml";
+      st.ScenariosFolderPath = scenarios;
+      ReadTextFile(st.strRoutexml, text);
+    });
+    if (ended || text.empty()) continue;
+    ui::DoEvents();
+    step([&] {
+      LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
+      if (!found.hasDevString) return;
+      const std::string folderName = paths::NameOf(folder);
+      ScenarioListText(counter) = folderName;
+      c_.List4->addItem(Q(folderName));
+      std::string name = found.name;
+      if (found.fromUserLanguage) DecodeXmlTextInPlace(name);
+      if (name.empty()) return;
+      c_.List3->AddItem(name + "\t" + folderName);
+      const long row = c_.List3->Rows() - 1;
+      const ScenarioKind kind = ClassifyScenario(text);
+      c_.List3->SetCellForeColor(row, 0, kind.listed ? kind.colour : FlexGrid::kDefaultColour);
+      ScenarioListValues(counter) = name;
+      c_.Label[9]->setText(QString::number(c_.List3->Rows()));
+      ++counter;
+      if (counter > ScenarioListValues.UBound()) {
+        ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
+        ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+      }
+    });
+  }
+  if (ended) return;
+  step([&] {
+    if (counter > 0) {
+      ScenarioListText.ReDimPreserve(counter - 1);
+      ScenarioListValues.ReDimPreserve(counter - 1);
+    } else {
+      ScenarioListText.Erase();
+      ScenarioListValues.Erase();
+    }
+  });
+  c_.List3->SetCol(0);
+  c_.List3->SetColSel(0);
+  c_.List3->Sort(FlexGrid::SortGenericAscending);
+  c_.Label[9]->setText(QString::number(c_.List3->Rows()));
+}
+
+bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text)>& perScenario,
+                                const std::function<void(const std::string& row)>& perRoute) {
+  // The text commands read every route without changing the route the grid lists: the
+  // scenario commands keep acting on that one.
+  auto step = [](auto&& action) {
+    try {
+      action();
+    } catch (const RuntimeError& e) {
+      if (e.Number() == 5 || e.Number() == 9 || e.Number() == 62) return;
+      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+    }
+  };
+  for (int r = 0; r < RouteRowCount(); ++r) {
+    if (stopRequested_) return false;
+    const std::string row = RouteRow(r);
+    std::string name, folder;
+    SplitRouteRow(row, name, folder);
+    const std::string scenarios = SimulatorPath + "\\content\\Routes\\" + vb::Trim(folder) + "\\Scenarios";
+    if (!ScenariosFolderExists(scenarios)) {
+      ui::MsgBox("The folder " + scenarios + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
+    } else {
+      for (const std::string& sub : FolderListing(scenarios)) {
+        if (stopRequested_) return false;
+        std::string text;
+        step([&] { ReadTextFile(sub + "\\ScenarioProperties.xml", text); });
+        if (text.empty()) continue;
+        ui::DoEvents();
+        if (vb::InStr(1, text, "<DevString") == 0) continue;
+        step([&] { perScenario(text); });
+      }
+    }
+    step([&] { perRoute(row); });
+  }
+  return !stopRequested_;
+}
+
+void RouteWindow::ShowReport(const std::string& text) {
+  PrintText = text;
+  c_.window->unsetCursor();
+  frmReport* report = frmReport::Instance();
+  report->RTB1->setVisible(true);
+  report->SetText(PrintText);
+  ui::ShowModeless<frmReport>();
+  ui::DoEvents();
+}
+
+void RouteWindow::Command12_Click() {
+  RunCommand([this] {
+    CurrentProcedureName = "Command12_Click";
+    ClearListing();
+    ScenarioListText.ReDim(0, 50);
+    ScenarioListValues.ReDim(0, 200);
+    ui::DoEvents();
+    c_.window->setCursor(Qt::WaitCursor);
+    std::string list;
+    std::vector<std::string> entries;  // one route's entries; every scenario, also beyond 201
+    const bool done = WalkAllRoutes(
+        [&](const std::string& text) {
+          const LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::FirstDisplayNameTag);
+          ScenarioListText(0) = found.devString;
+          c_.List4->addItem(Q(found.devString));
+          const ScenarioKind kind = ClassifyScenario(text);
+          entries.push_back(PrintEntry(found.devString, found.name, kind.type));
+          const long index = static_cast<long>(entries.size()) - 1;
+          ScenarioListValues.GrowToFit(index, 50);
+          ScenarioListValues(index) = entries.back();
+        },
+        [&](const std::string& row) {
+          list += row + "\r\n";
+          QuickSortStrings(entries, 0, static_cast<long>(entries.size()) - 1);
+          for (const std::string& entry : entries) list += "\t" + entry + "\r\n";
+          list += "\r\n";
+          entries.clear();
+        });
+    if (!done) {
+      c_.window->unsetCursor();
+      return;
+    }
+    ShowReport(list);
+  });
+}
+
+void RouteWindow::Command26_Click() {
+  RunCommand([this] {
+    CurrentProcedureName = "Command26_Click";
+    ClearListing();
+    ScenarioListText.ReDim(0, 50);
+    ScenarioListValues.ReDim(0, 200);
+    ui::DoEvents();
+    c_.window->setCursor(Qt::WaitCursor);
+    std::string table = TypesHeading();
+    std::array<long, kTypeColumns> counts{};
+    const bool done = WalkAllRoutes(
+        [&](const std::string& text) {
+          const LocalisedName found = FindLocalisedName(text, "", NameAnchor::DevStringEnd);
+          ScenarioListText(0) = found.devString;
+          c_.List4->addItem(Q(found.devString));
+          const ScenarioKind kind = ClassifyScenario(text);
+          if (kind.column != kNoColumn) ++counts[static_cast<size_t>(kind.column)];
+        },
+        [&](const std::string& row) {
+          std::string name, folder;
+          SplitRouteRow(row, name, folder);
+          const std::string line = TypesLine(name, counts);
+          ScenarioListValues(0) = line;
+          table += line + "\r\n";
+          counts.fill(0);
+        });
+    if (!done) {
+      c_.window->unsetCursor();
+      return;
+    }
+    ShowReport(table);
+  });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// "Select Route": the route and scenario manager. It lists every installed route by its
+// display name in the user's language; a click on a route lists its scenarios coloured
+// by class; its buttons run the route and scenario commands. The logic lives in
+// RouteWindow, which works on the controls this window lays out.
+#include <QWidget>
+#include <memory>
+
+#include "routetools/RouteWindow.h"
+
+class frmDelRoute : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Creates and loads the window; use Instance() so that it exists at most once.
+  frmDelRoute();
+  ~frmDelRoute() override;
+
+  // The single instance; the first call creates (loads) it.
+  static frmDelRoute* Instance();
+  static bool IsLoaded();
+
+  RouteWindow& Logic() { return *logic_; }
+  const RouteWindowControls& Controls() const { return c_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void LayOut();
+
+  RouteWindowControls c_;
+  std::unique_ptr<RouteWindow> logic_;
+  bool unloaded_ = false;
+};

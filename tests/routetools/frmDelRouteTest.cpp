@@ -1,0 +1,172 @@
+// The route window: the route list built at load, captions and button sets, and the
+// format check of each route's properties file.
+#include <QGroupBox>
+#include <QMenu>
+
+#include "platform/Dialogs.h"
+#include "routetools/RouteWindowFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(RouteWindowTest, ListsRoutesByNameAndSkipsWhatIsNoRoute) {
+  WriteNamedRoute(Folder('a'), {{"English", "beta Line"}});
+  WriteNamedRoute(Folder('b'), {{"English", "Alpha Line"}});
+  WriteNamedRoute(Folder('c'), {{"English", "Twin"}});
+  WriteNamedRoute(Folder('d'), {{"English", "Twin"}});
+  WriteNamedRoute(Folder('e'), {{"English", ""}, {"French", "Vall\xc3\xa9" "e"}});
+  WriteNamedRoute(Folder('f'), {{"English", "Smith &amp; Sons"}});
+  // Not routes: a short folder name, no properties, an empty file, no identifier, no name.
+  WriteNamedRoute("short-name", {{"English", "Short"}});
+  fs::create_directories(Routes() / Folder('g'));
+  WriteRoute(Folder('h'), "");
+  WriteRoute(Folder('i'), PropertiesXml("cRouteProperties", "", {{"English", "No identifier"}}));
+  WriteNamedRoute(Folder('j'), {{"English", ""}, {"French", ""}});
+
+  ui::Script script;  // no message at all
+  frmDelRoute* w = Open();
+  EXPECT_EQ(Rows(w), (std::vector<std::string>{
+                         "Alpha Line\t" + Folder('b'), "beta Line\t" + Folder('a'), "Smith & Sons\t" + Folder('f'),
+                         "Twin\t" + Folder('c'), "Twin\t" + Folder('d'), "Vall\xe9" "e\t" + Folder('e')}));
+  // Shown in two columns lined up at the tab stop.
+  const std::string shown = w->Controls().List1->item(0)->text().toStdString();
+  EXPECT_EQ(shown, "Alpha Line" + std::string(kRouteListTabColumn - 10, ' ') + Folder('b'));
+  EXPECT_EQ(Text(w->Controls().Label[7]), "6");
+  // The tables keep the folder order.
+  ASSERT_EQ(RouteNames.Count(), 6);
+  EXPECT_EQ(RouteNames(0), "beta Line");
+  EXPECT_EQ(RouteFolders(0), Folder('a'));
+  EXPECT_EQ(RouteNames(4), "Vall\xe9" "e");
+  EXPECT_EQ(RouteFolders(5), Folder('f'));
+  EXPECT_EQ(w->windowTitle().toStdString(), "Select Route");
+  EXPECT_EQ(DelRouteWindowState().LoadStage, 8);
+  EXPECT_EQ(DelRouteWindowState().UsedSounds.LBound(), 1);
+}
+
+TEST_F(RouteWindowTest, UserLanguageNameWinsOverEnglish) {
+  LanguageName = "German";
+  WriteNamedRoute(Folder('a'), {{"English", "Valley"}, {"German", ""}});
+  WriteNamedRoute(Folder('b'), {{"English", "Mountain"}, {"German", "Gebirge"}});
+  frmDelRoute* w = Open();
+  EXPECT_EQ(Rows(w), (std::vector<std::string>{"Gebirge\t" + Folder('b'), "Valley\t" + Folder('a')}));
+}
+
+TEST_F(RouteWindowTest, FormatMessageForEachFileTheConverterRefuses) {
+  WriteNamedRoute(Folder('a'), {{"English", "Good"}});
+  // Not well-formed (its root is never closed), then well-formed but converting to less
+  // than 1000 bytes; a good route's output from before must not pass for either.
+  std::string broken = PropertiesXml("cRouteProperties", "dev-b", {{"English", "Broken"}});
+  broken.erase(broken.rfind("</cRouteProperties>"));
+  WriteRoute(Folder('b'), broken);
+  WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Small"}}, "", "tiny"));
+  WriteNamedRoute(Folder('d'), {{"English", "Also good"}});
+
+  ui::Script script;
+  const std::string lead = "If you saw a message regarding Line 113, there is a format\r\nerror in ";
+  script.Answer(ui::vbOK, lead + folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\RouteProperties.xml");
+  script.Answer(ui::vbOK, lead + folders_.Simulator() + "\\content\\Routes\\" + Folder('c') + "\\RouteProperties.xml");
+  frmDelRoute* w = Open();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(script.Shown().size(), 2u);
+  for (const ui::ShownPrompt& shown : script.Shown()) {
+    EXPECT_EQ(shown.style, ui::vbExclamation);
+    EXPECT_EQ(shown.title, "Veldane");
+  }
+  EXPECT_EQ(w->Logic().RouteRowCount(), 4);  // listed nevertheless
+}
+
+TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
+  struct Case {
+    bool packageMode;
+    bool withRoute;
+    const char* caption;
+    const char* okCaption;
+  } cases[] = {
+      {false, true, "Select Route", "Delete Selected Route"},
+      {true, true, "Select Route to Package", "Package Selected Route"},
+      {false, false, "Select Route (115)", "Delete Selected Route"},
+      {true, false, "Select Route (115)", "Delete Selected Route"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + (c.packageMode ? " package" : ""));
+    fs::remove_all(Routes());
+    if (c.withRoute) WriteNamedRoute(Folder('a'), {{"English", "Only"}});
+    PackageRouteMode = c.packageMode;
+    frmDelRoute* w = Open();
+    const RouteWindowControls& k = w->Controls();
+    EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(k.OKButton->text().toStdString(), c.okCaption);
+    EXPECT_EQ(Text(k.Label[1]), "text 116");
+    EXPECT_EQ(k.Command[7]->text().toStdString(), "text 315");
+    EXPECT_EQ(k.mnuCRF->text().toStdString(), "text 621");
+    EXPECT_EQ(k.Command[26]->text().toStdString(), "List Routes with Scenario types");  // keeps its design caption
+    std::vector<int> hidden;
+    for (int n = 1; n <= 26; ++n)
+      if (n != 13 && k.Command[static_cast<size_t>(n)]->isHidden()) hidden.push_back(n);
+    if (c.packageMode)
+      EXPECT_EQ(hidden, (std::vector<int>{1, 2, 3, 4, 7, 8, 10, 12, 15, 17, 18, 20, 24}));
+    else
+      EXPECT_EQ(hidden, (std::vector<int>{1, 10, 20, 24}));
+    // Only the commands that are built can be pressed; the others wait, disabled.
+    std::vector<int> enabled;
+    for (int n = 1; n <= 26; ++n)
+      if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
+        enabled.push_back(n);
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{12, 26}));
+    EXPECT_TRUE(k.CancelButton->isEnabled());
+    EXPECT_FALSE(k.OKButton->isEnabled());
+    if (!c.withRoute) {
+      EXPECT_EQ(Text(k.Label[7]), "");
+      EXPECT_FALSE(RouteNames.Dimensioned());
+      EXPECT_FALSE(RouteFolders.Dimensioned());
+    }
+    CloseForGood(w);
+    EXPECT_FALSE(frmDelRoute::IsLoaded());
+  }
+}
+
+TEST_F(RouteWindowTest, ShortLanguageFileEndsTheLoadAtStageOne) {
+  WriteNamedRoute(Folder('a'), {{"English", "Never listed"}});
+  LanguageText.ReDim(1, 300);
+  for (long i = 1; i <= 300; ++i) LanguageText(i) = "short " + std::to_string(i);
+  PackageRouteMode = true;
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  frmDelRoute* w = Open();
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].text, "Error 9 occurred please advise\r\nA = 1\r\nstrRoutexml =\r\n");
+  EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
+  EXPECT_EQ(w->Logic().RouteRowCount(), 0);
+  EXPECT_EQ(w->windowTitle().toStdString(), "short 115");
+  EXPECT_EQ(w->Controls().Command[8]->text().toStdString(), "Clone Scenario");  // 316: not reached
+  EXPECT_TRUE(w->Controls().Command[4]->isVisible());  // the button set was not applied
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RouteWindowTest, RouteTablesGrowByFiftyAfterFiveHundredAndOne) {
+  for (int i = 0; i < 502; ++i) {
+    char folder[37];
+    std::snprintf(folder, sizeof folder, "%08d-0000-0000-0000-000000000000", i);
+    WriteRoute(folder, PropertiesXml("cRouteProperties", "d", {{"English", "R" + std::to_string(i)}}));
+  }
+  frmDelRoute* w = Open();
+  EXPECT_EQ(w->Logic().RouteRowCount(), 502);
+  EXPECT_EQ(RouteNames.UBound(), 501);
+  EXPECT_EQ(RouteFolders(501), "00000501-0000-0000-0000-000000000000");
+}
+
+TEST_F(RouteWindowTest, ExitUnloadsAndClearsTheContentRoutesMode) {
+  ContentRoutesMode = true;
+  PackageRouteMode = true;
+  frmDelRoute* w = Open();
+  w->Controls().CancelButton->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(frmDelRoute::IsLoaded());
+  EXPECT_FALSE(ContentRoutesMode);
+  EXPECT_TRUE(PackageRouteMode);
+  EXPECT_EQ(CurrentProcedureName, "Form_Unload");
+}
+
+}  // namespace
