@@ -137,6 +137,13 @@ class frmAssets : public QMainWindow {
   void mnuCProv_Click();      // Correct Provider
   void mnuSlip_Click();       // Add WheelSlip to Steam Loco
   void mnuWagScript_Click();  // Add Wagon Script
+  // Files used by an asset, the missing-assets list and package, and "Where is it
+  // used?" (frmAssetsFiles.cpp).
+  void mnuSFA_Click();     // Show files used by Asset
+  void GetAssetBits();     // the missing-files list of the selected rows
+  void Command19_Click();  // Process Missing Assets File
+  void Command21_Click();  // Package Missing Assets
+  void mnuWhere_Click();   // Where is it used?
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
@@ -199,6 +206,11 @@ class frmAssets : public QMainWindow {
   void RunBlocked(const std::function<void()>& body);
   void RunStockReport(int member, const char* procedure);
   void SetReportPanel();
+  void ConnectFileCommands();
+  // The walk of "Show files used by Asset" (or, with `missingList`, of the missing-files
+  // list) over the selected rows; Stop ends it between rows.
+  void AssetFilesWalk(bool missingList, std::string& report);
+  void ShowAssetBits(const std::string& report);
 
   frmAssetsState& S;
   std::map<std::string, QPushButton*> buttons_;
