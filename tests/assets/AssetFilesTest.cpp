@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +86,16 @@ std::string TrackSoundBody() {
   return Element("RumbleAudioControlName", "Veld\\Stock\\Audio\\rumble") +
          Element("JunctionAudioControlName", "Veld\\Stock\\Audio\\junction") +
          Element("DerailmentAudioControlName", "");
+}
+
+void Click(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
 }
 
 class AssetFiles : public EditorTest {
@@ -332,6 +345,43 @@ TEST_F(AssetFiles, ProcessSaveAndPackageAsANewUserWould) {
   w.Command21->click();
   EXPECT_EQ(TempFolders::ReadFile(P / "Engine/engine.bin"), TempFolders::ReadFile(At("Veld\\Stock\\Engine\\engine.bin")));
   EXPECT_EQ(TempFolders::ReadFile(Package() / "mine.txt"), "kept");
+}
+
+// While Process runs the window's commands and grid presses wait; Stop ends it between
+// lines, keeping the rows found, and no list is shown.
+TEST_F(AssetFiles, StopEndsProcessBetweenLinesAndInputWaitsMeanwhile) {
+  for (const char* f : {"A", "B", "C"})
+    Bin(std::string("Veld\\Stock\\") + f + "\\item.bin", Blueprint("cSceneryBlueprint", Named(f)));
+  WriteList("MissingAssets.csv", R_ + "A\\item.bin\r\n" + R_ + "B\\item.bin\r\n" + R_ + "C\\item.bin\r\n");
+  frmAssets& w = Open();
+  bool gridPressed = false;
+  QObject::connect(w.VSFG1, &FlexGrid::MouseDown, [&] { gridPressed = true; });
+  bool stopEnabled = false;
+  w.RowAdded = [&](long row) {
+    if (row != 1) return;
+    stopEnabled = w.cmdStop->isEnabled() && w.Scanning();
+    Click(w.VSFG1->View()->viewport());  // held back
+    Click(w.Command5);                   // held back: the list is not cleared
+    Click(w.cmdStop);
+  };
+  w.Command19->click();
+  EXPECT_TRUE(stopEnabled);
+  EXPECT_FALSE(gridPressed);
+  EXPECT_EQ(w.VSFG1->Rows(), 2) << "the first line's row stays; the later lines were not scanned";
+  EXPECT_EQ(Shown(), "");
+  EXPECT_FALSE(MissingAssetsMode);
+  EXPECT_FALSE(w.Scanning());
+  // Package waits the same way and its Stop ends it between lines.
+  WriteList("MissingFiles.txt", R_ + "A\\item.bin\r\n" + R_ + "B\\item.bin\r\n");
+  bool held = false;
+  QTimer::singleShot(0, [&] {
+    held = w.Scanning();
+    Click(w.cmdStop);
+  });
+  w.Command21->click();
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(fs::exists(Package() / "Veld/Stock/A/item.bin"));
+  EXPECT_FALSE(fs::exists(Package() / "Veld/Stock/B/item.bin"));
 }
 
 TEST_F(AssetFiles, MissingInputFilesAreToldAndNothingIsMade) {
