@@ -9,12 +9,14 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/AssetFiles.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
+#include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
@@ -456,6 +458,54 @@ TEST_F(AssetFiles, StopEndsThePackageBetweenLines) {
   EXPECT_TRUE(n.stopped);
   EXPECT_EQ(n.copied, 1);
   EXPECT_FALSE(fs::exists(Package() / "Kuju/RS/b.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo folder as a new user tries it: its sample list processed, the list saved
+// from the report window and packaged; the package holds every file the list names
+// that exists, with the seasonal variants of its textures.
+TEST_F(AssetFiles, TheDemoPackageHoldsEveryFileItsListedAssetsNeed) {
+  const demo::Summary summary = demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  WriteList("MissingAssets.csv", summary.missingAssetsList);
+  frmAssets& w = Open();
+  w.Command19->click();
+  EXPECT_EQ(w.VSFG1->Rows(), 5);
+  const std::string list = Shown();
+  ASSERT_NE(list.find("\r\n+++\r\n"), std::string::npos) << list;
+  {
+    ui::Script script;
+    script.File(Internal(Program() / "Reports" / "MissingFiles.txt"));
+    frmReport::Instance()->Command2_Click();
+  }
+  w.Command21->click();
+
+  const std::string assets = root_;
+  size_t checked = 0;
+  std::istringstream lines(list.substr(0, list.find("\r\n+++\r\n")));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.find(" Called by ") != std::string::npos) continue;
+    ASSERT_EQ(line.rfind(assets, 0), 0u) << line;
+    std::string relative = line.substr(assets.size());
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (!fs::exists(paths::ToNative(line))) continue;
+    EXPECT_TRUE(fs::is_regular_file(Package() / relative)) << relative;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20u);
+  const fs::path P = Package() / "Kuju" / "RailSimulator";
+  const fs::path loco = P / "RailVehicles/Diesel/Class66/Default";
+  for (const fs::path& f : {loco / "Engine/class66.bin", loco / "Engine/wipers.ban", loco / "Engine/doors.ban",
+                            loco / "Audio/EngineSounds.bin", loco / "Audio/Engine.proxyxml",
+                            loco / "Audio/Wav/EngineIdle.wav", loco / "Audio/Horn.proxyxml", loco / "Audio/Wav/Horn.wav",
+                            loco / "Engine/Textures/class66_body.TgPcDx", loco / "Engine/Textures/class66_body_Wi.tgpcdx",
+                            loco / "Engine/Textures/class66_body_Sp.tgpcdx", P / "RailNetwork/Track/Audio/TrackSounds.bin",
+                            P / "RailNetwork/Track/Audio/Tingle.proxyxml", P / "RailNetwork/Track/Audio/Wav/Derailment.wav",
+                            P / "Loft/Hedge1.bin", P / "Loft/Hedge1_section.XSec"})
+    EXPECT_TRUE(fs::is_regular_file(f)) << f;
 }
 
 }  // namespace
