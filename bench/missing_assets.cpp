@@ -143,16 +143,16 @@ int main(int argc, char** argv) {
     for (const std::string& f : files) {
       std::string rel = f.substr(f.find('\t') + 1);
       std::replace(rel.begin(), rel.end(), '\\', '/');
-      out << f.substr(0, f.find('\t')) << "\t" << rel << "\n";
+      const fs::path destination = program / "cp" / rel;
+      out << f.substr(0, f.find('\t')) << "\t" << destination.parent_path().string() << "\t" << destination.string()
+          << "\n";
     }
   }
   const double tPackage = Seconds([&] { w->Command21_Click(); });
   long packaged = RunCount("find " + Quote((program / "NewPackage").string()) + " -type f | wc -l");
 
-  const fs::path copies = program / "cp";
   const double tCopy = Seconds([&] {
-    const std::string loop = "while IFS=$'\\t' read -r s r; do d=" + Quote(copies.string()) +
-                             "/\"$r\"; mkdir -p \"$(dirname \"$d\")\" && cp -f \"$s\" \"$d\"; done < " +
+    const std::string loop = "while IFS=$'\\t' read -r s dd d; do mkdir -p \"$dd\" && cp -f \"$s\" \"$d\"; done < " +
                              Quote((program / "files.txt").string());
     if (std::system(("bash -c " + Quote(loop)).c_str()) != 0) std::fprintf(stderr, "cp loop failed\n");
   });

@@ -207,6 +207,10 @@ class AssetFiles : public EditorTest {
 
 TEST_F(AssetFiles, BothListsOfTheFixtureInTheirOrder) {
   Fixture();
+  // Work files left by another command are never read in place of the real ones.
+  TempFolders::WriteFile(Program() / "TempFiles" / "body.xml", Geometry({"Textures\\stale"}));
+  TempFolders::WriteFile(Program() / "TempFiles" / "body.bin", "stale");
+  TempFolders::WriteFile(Program() / "TempFiles" / "engine.xml", Blueprint("cEngineBlueprint", Named("Stale")));
   std::string show;
   EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Show, R_ + "Engine\\engine.bin", root_,
                                      Internal(Program() / "TempFiles") + "\\", show));
