@@ -342,6 +342,38 @@ void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::
     w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body" + season + ".TgPcDx", texture);
 }
 
+// ---- sounds -----------------------------------------------------------------------------
+
+// A sound proxy (below the assets root, without its ".proxyxml") naming its sound files,
+// and those files.
+void SoundProxy(Writer& w, const std::string& proxy, const std::vector<std::string>& sounds) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cAudioProxy>\r\n";
+  for (const std::string& sound : sounds) {
+    text += "\t<Pathname>\r\n\t\t<Filename d:type=\"cDeltaString\">" + sound + "</Filename>\r\n\t</Pathname>\r\n";
+    w.Bytes("Assets\\" + sound, "RIFF demo sound\r\n");
+  }
+  w.Bytes("Assets\\" + proxy + ".proxyxml", text + "</cAudioProxy>\r\n");
+}
+
+// An audio blueprint whose sound components name `proxies` (below the assets root).
+std::string AudioXml(const std::string& item, const std::vector<std::string>& proxies) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cAudioBlueprint");
+  x.Text("Name", item);
+  for (const std::string& proxy : proxies) x.Open("SoundComponent").Text("ProxyName", proxy).Close();
+  return x.Done();
+}
+
+// A track-sound blueprint naming its rumble, tingle, junction and derailment proxies.
+std::string TrackSoundXml(const std::string& item, const std::string& folder) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackSoundBlueprint");
+  x.Text("Name", item);
+  for (const char* name : {"Rumble", "Tingle", "Junction", "Derailment"})
+    x.Text(std::string(name) + "AudioControlName", folder + name);
+  return x.Done();
+}
+
 // The files a locomotive refers to beside its blueprint and geometry, below the assets
 // root: `folder` is the loco's own folder (ending in "\\").
 struct EngineFiles {
@@ -518,38 +550,6 @@ void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std:
                                  x.Close();
                                }));
   w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
-}
-
-// ---- sounds -----------------------------------------------------------------------------
-
-// A sound proxy (below the assets root, without its ".proxyxml") naming its sound files,
-// and those files.
-void SoundProxy(Writer& w, const std::string& proxy, const std::vector<std::string>& sounds) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cAudioProxy>\r\n";
-  for (const std::string& sound : sounds) {
-    text += "\t<Pathname>\r\n\t\t<Filename d:type=\"cDeltaString\">" + sound + "</Filename>\r\n\t</Pathname>\r\n";
-    w.Bytes("Assets\\" + sound, "RIFF demo sound\r\n");
-  }
-  w.Bytes("Assets\\" + proxy + ".proxyxml", text + "</cAudioProxy>\r\n");
-}
-
-// An audio blueprint whose sound components name `proxies` (below the assets root).
-std::string AudioXml(const std::string& item, const std::vector<std::string>& proxies) {
-  XmlText x;
-  x.Root("cBlueprintLoader").Open("Blueprint").Open("cAudioBlueprint");
-  x.Text("Name", item);
-  for (const std::string& proxy : proxies) x.Open("SoundComponent").Text("ProxyName", proxy).Close();
-  return x.Done();
-}
-
-// A track-sound blueprint naming its rumble, tingle, junction and derailment proxies.
-std::string TrackSoundXml(const std::string& item, const std::string& folder) {
-  XmlText x;
-  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackSoundBlueprint");
-  x.Text("Name", item);
-  for (const char* name : {"Rumble", "Tingle", "Junction", "Derailment"})
-    x.Text(std::string(name) + "AudioControlName", folder + name);
-  return x.Done();
 }
 
 Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
