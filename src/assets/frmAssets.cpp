@@ -233,8 +233,8 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   BuildMenus();
   ConnectListCommands();
   ConnectReportCommands();
-  ConnectStockCommands();
   ConnectFileCommands();
+  ConnectStockCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

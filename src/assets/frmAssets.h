@@ -131,12 +131,6 @@ class frmAssets : public QMainWindow {
   void mnuLoft_Click();       // Show files used by Lofts
   // The loft lines of one grid row into ReportText (the missing-assets path shows them).
   void GetLoftBits(long row);
-  // Edit Rolling Stock commands (frmAssetsStock.cpp).
-  void mnuMass_Click();       // Correct Mass/Capacity of Selected
-  void mnuDead_Click();       // Make Selected Stock Dead
-  void mnuCProv_Click();      // Correct Provider
-  void mnuSlip_Click();       // Add WheelSlip to Steam Loco
-  void mnuWagScript_Click();  // Add Wagon Script
   // Files used by an asset, the missing-assets list and package, and "Where is it
   // used?" (frmAssetsFiles.cpp).
   void mnuSFA_Click();     // Show files used by Asset
@@ -144,6 +138,12 @@ class frmAssets : public QMainWindow {
   void Command19_Click();  // Process Missing Assets File
   void Command21_Click();  // Package Missing Assets
   void mnuWhere_Click();   // Where is it used?
+  // Edit Rolling Stock commands (frmAssetsStock.cpp).
+  void mnuMass_Click();       // Correct Mass/Capacity of Selected
+  void mnuDead_Click();       // Make Selected Stock Dead
+  void mnuCProv_Click();      // Correct Provider
+  void mnuSlip_Click();       // Add WheelSlip to Steam Loco
+  void mnuWagScript_Click();  // Add Wagon Script
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
