@@ -1,7 +1,11 @@
-// Writes the demo simulator folder:  demo <folder> <size>
+// Writes the demo simulator folder:  demo <folder> <size> [<missing-assets list>]
 // size: small, medium, large (about 100,000 files) or a scale factor (small = 1).
+// With a third argument the sample missing-assets list of the folder is written to that
+// file (for Reports\MissingAssets.csv beside the program), unless it exists already.
 // The converter stand-in is taken from beside this program (serz or serz.exe).
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <iostream>
 #include <vector>
 
@@ -26,8 +30,8 @@ fs::path FindConverter(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: demo <folder> small|medium|large|<scale>\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: demo <folder> small|medium|large|<scale> [<missing-assets list>]\n";
     return 2;
   }
   const std::optional<double> scale = demo::ParseSize(argv[2]);
@@ -47,6 +51,14 @@ int main(int argc, char** argv) {
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios
               << " scenarios\n";
+    if (argc == 4 && !fs::exists(argv[3])) {
+      const fs::path list = fs::absolute(argv[3]);
+      fs::create_directories(list.parent_path());
+      std::ofstream out(list, std::ios::binary);
+      out << s.missingAssetsList;
+      if (!out) throw std::runtime_error("cannot write " + list.string());
+      std::cout << "Sample missing-assets list " << list.string() << "\n";
+    }
   } catch (const std::exception& e) {
     std::cerr << "demo: " << e.what() << "\n";
     return 1;

@@ -70,8 +70,8 @@ const ButtonRow kButtons[] = {
     {"Command16", "Unselect All", 376, true, true},
     {"Command17", "Rename Selected Asset", 377, true, false},
     {"Command18", "Restore", 382, true, true},
-    {"Command19", "Process Missing Assets File", 0, false, false},
-    {"Command21", "Package Missing Assets", 0, false, false},
+    {"Command19", "Process Missing Assets File", 0, false, true},
+    {"Command21", "Package Missing Assets", 0, false, true},
     {"Command9", "Display Child Entries.", 88, true, false},
     {"Command12", " Remove Selected Child Entries.", 93, false, false},
     {"Command7", "Correct Selected Smoke Stack", 94, false, false},
@@ -124,9 +124,9 @@ const MenuRow kMenus[] = {
     {"mnuCheckStock", "mnuCheckLoco", "Check Loco for missing files", 511, true, true},
     {"mnuCheckStock", "mnuShowFiles", "Show Files Used by Locos", 512, true, true},
     {"mnuCheckStock", "mnuWag", "Show Files Used by Wagons", 513, true, true},
-    {"mnuCheckStock", "mnuSFA", "Show files used by Asset", 514, true, false},
+    {"mnuCheckStock", "mnuSFA", "Show files used by Asset", 514, true, true},
     {"mnuCheckStock", "mnuLoft", "Show files used by Lofts", 515, true, true},
-    {"mnuCheckStock", "mnuWhere", "Where is it used?", 516, true, false},
+    {"mnuCheckStock", "mnuWhere", "Where is it used?", 516, true, true},
     {nullptr, "mnuDavurevov", "Update Sounds", 371, true, true},
     {"mnuDavurevov", "mnuMK1", "Add MK1 & Mk2a/b/c Coach Sounds", 517, true, false},
     {"mnuDavurevov", "mnuMk2", "Add Mk2d/e/f (air cond) Coach Sounds", 518, true, false},
@@ -233,6 +233,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   BuildMenus();
   ConnectListCommands();
   ConnectReportCommands();
+  ConnectFileCommands();
   ConnectStockCommands();
   ConnectStockCommands2();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));

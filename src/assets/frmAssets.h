@@ -131,6 +131,13 @@ class frmAssets : public QMainWindow {
   void mnuLoft_Click();       // Show files used by Lofts
   // The loft lines of one grid row into ReportText (the missing-assets path shows them).
   void GetLoftBits(long row);
+  // Files used by an asset, the missing-assets list and package, and "Where is it
+  // used?" (frmAssetsFiles.cpp).
+  void mnuSFA_Click();     // Show files used by Asset
+  void GetAssetBits();     // the missing-files list of the selected rows
+  void Command19_Click();  // Process Missing Assets File
+  void Command21_Click();  // Package Missing Assets
+  void mnuWhere_Click();   // Where is it used?
   // Edit Rolling Stock commands (frmAssetsStock.cpp).
   void mnuMass_Click();       // Correct Mass/Capacity of Selected
   void mnuDead_Click();       // Make Selected Stock Dead
@@ -210,6 +217,11 @@ class frmAssets : public QMainWindow {
   void RunBlocked(const std::function<void()>& body);
   void RunStockReport(int member, const char* procedure);
   void SetReportPanel();
+  void ConnectFileCommands();
+  // The walk of "Show files used by Asset" (or, with `missingList`, of the missing-files
+  // list) over the selected rows; Stop ends it between rows.
+  void AssetFilesWalk(bool missingList, std::string& report);
+  void ShowAssetBits(const std::string& report);
 
   frmAssetsState& S;
   std::map<std::string, QPushButton*> buttons_;

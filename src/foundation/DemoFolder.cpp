@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
@@ -317,7 +318,9 @@ void RenderComponent(XmlText& x, const std::string& geometryId) {
 }
 
 // A geometry file naming its texture, and the texture it names.
-void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::string& stem) {
+// `seasons` names the seasonal variants ("_Wi", …) written beside the texture.
+void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::string& stem,
+                        const std::vector<std::string>& seasons = {}) {
   const std::string folder = FolderOf(stem);
   const std::string name = NameOf(stem);
   XmlText geo;
@@ -333,7 +336,42 @@ void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::
   tex.Text("Format", "HC_IMAGE_FORMAT_COMPRESSED");
   // One DXT1 block: rows of green, blue and two blends between them.
   tex.Open("Data").Leaf("d:blob", {{"d:size", "8"}}, "E0071F000055AAFF").Close();
-  w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", tex.Done());
+  const std::string texture = tex.Done();
+  w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", texture);
+  for (const std::string& season : seasons)
+    w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body" + season + ".TgPcDx", texture);
+}
+
+// ---- sounds -----------------------------------------------------------------------------
+
+// A sound proxy (below the assets root, without its ".proxyxml") naming its sound files,
+// and those files.
+void SoundProxy(Writer& w, const std::string& proxy, const std::vector<std::string>& sounds) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cAudioProxy>\r\n";
+  for (const std::string& sound : sounds) {
+    text += "\t<Pathname>\r\n\t\t<Filename d:type=\"cDeltaString\">" + sound + "</Filename>\r\n\t</Pathname>\r\n";
+    w.Bytes("Assets\\" + sound, "RIFF demo sound\r\n");
+  }
+  w.Bytes("Assets\\" + proxy + ".proxyxml", text + "</cAudioProxy>\r\n");
+}
+
+// An audio blueprint whose sound components name `proxies` (below the assets root).
+std::string AudioXml(const std::string& item, const std::vector<std::string>& proxies) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cAudioBlueprint");
+  x.Text("Name", item);
+  for (const std::string& proxy : proxies) x.Open("SoundComponent").Text("ProxyName", proxy).Close();
+  return x.Done();
+}
+
+// A track-sound blueprint naming its rumble, tingle, junction and derailment proxies.
+std::string TrackSoundXml(const std::string& item, const std::string& folder) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackSoundBlueprint");
+  x.Text("Name", item);
+  for (const char* name : {"Rumble", "Tingle", "Junction", "Derailment"})
+    x.Text(std::string(name) + "AudioControlName", folder + name);
+  return x.Done();
 }
 
 // The files a locomotive refers to beside its blueprint and geometry, below the assets
@@ -347,7 +385,7 @@ struct EngineFiles {
 
 std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
                       const BlueprintRef& sim, uint64_t seed, const EngineFiles& files,
-                      const BlueprintRef& child) {
+                      const BlueprintRef& child, const std::function<void(XmlText&)>& extra = {}) {
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
   x.Text("Name", loco + " " + p.name);
@@ -378,6 +416,7 @@ std::string EngineXml(const Product& p, const std::string& loco, const std::stri
   }
   x.Close();
   x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
+  if (extra) extra(x);
   return x.Done();
 }
 
@@ -429,13 +468,14 @@ std::string SceneryXml(const Product& p, const std::string& item, const std::str
 }
 
 std::string TrackXml(const Product& p, const std::string& item, const std::string& path,
-                     uint64_t seed) {
+                     uint64_t seed, const std::function<void(XmlText&)>& extra = {}) {
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackBlueprint");
   x.Text("Name", item);
   BrowseInformation(x, item, "", seed);
   x.Text("TrackType", "eStandard").Float("Gauge", 1.435);
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  if (extra) extra(x);
   return x.Done();
 }
 
@@ -633,13 +673,31 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
     BlueprintRef sim{provider, name, "RailVehicles\\Diesel\\" + loco + "\\Default\\Simulation\\" + loco + "Sim.xml"};
     const EngineFiles files{provider + "\\" + name + "\\RailVehicles\\Diesel\\" + loco + "\\Default\\"};
     const BlueprintRef child{provider, name, "Scenery\\Buildings\\" + Pick(kScenery, index * 4) + ".xml"};
-    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child);
+    // The first product's first engine also has animations and its own sounds: what
+    // "Show files used by Asset" and the missing-assets package list.
+    const bool sounds = index == 0 && i == 0;
+    const std::string locoFolder = "RailVehicles\\Diesel\\" + loco + "\\Default\\";
+    const std::string audio = files.folder + "Audio\\";
+    std::function<void(XmlText&)> extra;
+    if (sounds) {
+      extra = [&](XmlText& x) {
+        const std::string engine = provider + "\\" + name + "\\" + FolderOf(stem) + "\\";
+        x.Open("AnimSet").Text("AnimationName", engine + "wipers").Text("AnimationName", engine + "doors").Close();
+        AbsoluteBlueprintId(x, "SoundBlueprint", {provider, name, locoFolder + "Audio\\EngineSounds.xml"});
+      };
+      w.Bytes(folder + "\\" + FolderOf(stem) + "\\wipers.ban", "demo animation\r\n");
+      w.Bytes(folder + "\\" + FolderOf(stem) + "\\doors.ban", "demo animation\r\n");
+      blueprint(locoFolder + "Audio\\EngineSounds.xml", AudioXml(loco + " sounds", {audio + "Engine", audio + "Horn"}));
+      SoundProxy(w, audio + "Engine", {audio + "Wav\\EngineIdle.wav", audio + "Wav\\EngineRun.wav"});
+      SoundProxy(w, audio + "Horn", {audio + "Wav\\Horn.wav"});
+    }
+    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child, extra);
     blueprint(stem + ".xml", xml);
     w.Bytes("Assets\\" + files.numbers() + ".dcsv", "Number,Name\r\n" + std::to_string(66001 + i) + ",Demo\r\n");
     w.Bytes("Assets\\" + files.bogieAudio() + ".proxyxml", "<proxy>demo bogie sound</proxy>\r\n");
     w.Bytes("Assets\\" + files.script() + (i == 0 ? ".lua" : ".out"), "-- demo engine script\r\n");
     blueprint(sim.path, EngineSimXml(loco));
-    GeometryAndTexture(w, folder, stem);
+    GeometryAndTexture(w, folder, stem, sounds ? std::vector<std::string>{"_Wi", "_Sp"} : std::vector<std::string>{});
     if (withSource) w.Bytes("Source\\" + provider + "\\" + name + "\\" + stem + ".xml", xml);
     p.engines.push_back({provider, name, stem + ".xml"});
   }
@@ -660,7 +718,18 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
   {
     const std::string item = "Track" + std::to_string(index + 1);
     const std::string stem = "RailNetwork\\Track\\" + item;
-    blueprint(stem + ".xml", TrackXml(p, item, stem + ".xml", base + 30));
+    std::function<void(XmlText&)> extra;
+    if (index == 0) {
+      // The first product's track names its track sounds.
+      const std::string sounds = provider + "\\" + name + "\\RailNetwork\\Track\\Audio\\";
+      extra = [&](XmlText& x) {
+        AbsoluteBlueprintId(x, "TrackSoundBlueprint", {provider, name, "RailNetwork\\Track\\Audio\\TrackSounds.xml"});
+      };
+      blueprint("RailNetwork\\Track\\Audio\\TrackSounds.xml", TrackSoundXml(item + " sounds", sounds));
+      for (const char* kind : {"Rumble", "Tingle", "Junction", "Derailment"})
+        SoundProxy(w, sounds + kind, {sounds + "Wav\\" + kind + ".wav"});
+    }
+    blueprint(stem + ".xml", TrackXml(p, item, stem + ".xml", base + 30, extra));
     GeometryAndTexture(w, folder, stem);
     p.track.push_back({provider, name, stem + ".xml"});
   }
@@ -1066,6 +1135,16 @@ Summary Generate(const fs::path& root, double scale, const fs::path& converter) 
     if (within == 0) ++s.providers;
   }
   s.products = products.size();
+  {
+    // A sample missing-assets list naming assets of the first product: an engine with
+    // animations, sounds and seasonal textures, a track with track sounds, a loft and a
+    // wagon. It names the folder itself, so it is handed back rather than written there.
+    const Product& p = products[0];
+    const std::string assets =
+        paths::ToInternal(fs::absolute(root)) + "\\Assets\\" + p.provider + "\\" + p.name + "\\";
+    for (const BlueprintRef& ref : {p.engines[0], p.track[0], p.loft[0], p.wagons[0]})
+      s.missingAssetsList += assets + WithoutExtension(ref.path) + ".bin\r\n";
+  }
   const RouteBase base = WriteRouteBase(w, s);
   const std::size_t archives = std::max<std::size_t>(1, s.providers / 3);
   for (std::size_t a = 0; a < archives; ++a) WriteArchive(w, s, products[(a * perProvider + 1) % products.size()], a);

@@ -29,6 +29,11 @@ struct Summary {
   std::size_t blueprints = 0;
   std::size_t routes = 0;
   std::size_t scenarios = 0;
+  // A sample missing-assets list: the full paths of four assets of the first product (an
+  // engine with animations, sounds and seasonal textures, a track with track sounds, a
+  // loft and a wagon), one a line. Saved as Reports\MissingAssets.csv beside the program
+  // it shows the asset editor's missing-assets buttons.
+  std::string missingAssetsList;
 };
 
 // The scale of a size word: "small" (1), "medium", "large" (about 100,000 files) or a

@@ -1,0 +1,350 @@
+#include "assets/AssetFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "assets/AssetText.h"
+#include "assets/StockReports.h"
+#include "assets/TextureListers.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/FileOps.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+namespace assets {
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+constexpr const char* kCrLf = "\r\n";
+
+long Find(const std::string& text, const std::string& what, long start = 1) {
+  return vb::InStr(start, text, what, vb::Compare::Text);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && vb::InStr(1, a, b, vb::Compare::Text) == 1;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() && SameNoCase(text.substr(text.size() - ending.size()), ending);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.rfind('\\');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.rfind('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The name up to and including its last "." (empty when it has none).
+std::string StemWithDot(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  return dot == std::string::npos ? std::string() : fileName.substr(0, dot + 1);
+}
+
+void Pump(const std::function<void()>& pump) {
+  if (pump) pump();
+}
+
+// The converted text of `input`, written to `xmlPath`; empty when the input is missing
+// or the conversion fails. The old output is removed first, so that no stale work file
+// of the same name is ever read.
+std::string Converted(const std::string& input, const std::string& xmlPath) {
+  std::string text;
+  try {
+    fileops::DeleteFile(xmlPath);
+    if (FileExists(input) && converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+    text.clear();
+  }
+  return text;
+}
+
+void DeleteQuietly(const std::string& path) {
+  try {
+    fileops::DeleteFile(path);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, e);
+  }
+}
+
+// The lines of one proxy: its path, then its sound files.
+void ProxyLines(const std::string& proxyPath, const std::string& root, std::string& report) {
+  report += proxyPath + kCrLf;
+  std::string proxyText;
+  ReadTextFile(proxyPath, proxyText);
+  report += ProxySoundLines(proxyText, root);
+}
+
+// The four names a track-sound blueprint gives its proxies, in this order.
+constexpr std::array<const char*, 4> kTrackSoundNames = {"RumbleAudioControlName", "TingleAudioControlName",
+                                                         "JunctionAudioControlName", "DerailmentAudioControlName"};
+
+}  // namespace
+
+std::string ProxySoundLines(const std::string& proxyText, const std::string& root) {
+  std::string lines;
+  long index = 1;
+  while (true) {
+    const long at = Find(proxyText, "<Pathname", index);
+    if (at == 0) break;
+    int32_t position = static_cast<int32_t>(at);
+    std::string fileName;
+    GetDetail(proxyText, position, "Filename", fileName);
+    if (position < 1) break;  // no further file name in the proxy
+    if (!fileName.empty()) lines += root + fileName + kCrLf;
+    index = std::max<long>(position, at + 1);
+  }
+  return lines;
+}
+
+void AudioFileLines(const std::string& audioPath, const std::string& root, const std::string& work,
+                    std::string& report, const std::function<void()>& pump) {
+  CurrentProcedureName = "GetAudio";
+  const std::string stem = StemWithDot(FileNameOf(audioPath));
+  const std::string workName = work + paths::PlainWorkName(stem, "Audio.");
+  const std::string text = Converted(audioPath, workName + "xml");
+  Pump(pump);
+
+  // Sound components: each proxy with its sound files.
+  long index = 1;
+  while (true) {
+    const long component = Find(text, "<SoundComponent>", index);
+    if (component == 0) break;
+    int32_t position = static_cast<int32_t>(component);
+    std::string proxyName;
+    GetDetail(text, position, "ProxyName", proxyName);
+    if (position < 1) break;  // no proxy named after here: nothing further to list
+    index = std::max<long>(position, component + 1);
+    if (proxyName.empty()) continue;
+    std::string proxyPath = root + proxyName + ".proxyxml";
+    if (!FileExists(proxyPath)) {
+      DecodeXmlTextInPlace(proxyPath);
+      if (!FileExists(proxyPath)) {
+        report += proxyPath + " Called by " + audioPath + kCrLf;
+        continue;
+      }
+    }
+    ProxyLines(proxyPath, root, report);
+  }
+
+  // Track sounds: a name that is missing leaves the reading where it was, so the
+  // names after it are still found.
+  if (const long track = Find(text, "<cTrackSoundBlueprint>")) {
+    std::array<std::string, 4> names;
+    int32_t position = static_cast<int32_t>(track);
+    for (size_t k = 0; k < names.size(); ++k) {
+      int32_t at = position;
+      std::string value;
+      GetDetail(text, at, kTrackSoundNames[k], value);
+      if (at < 1) continue;
+      names[k] = value;
+      position = at;
+    }
+    for (const std::string& name : names)
+      if (!name.empty()) ProxyLines(root + name + ".proxyxml", root, report);
+  }
+  DeleteQuietly(workName + "xml");
+  DeleteQuietly(workName + "bin");
+  Pump(pump);
+}
+
+bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const std::string& root,
+                    const std::string& work, std::string& report, const std::function<void()>& pump) {
+  const bool missing = list == AssetFilesList::Missing;
+  const std::string procedure = missing ? "GetAssetBits" : "mnuSFA_Click";
+  CurrentProcedureName = procedure;
+  if (missing) report += blueprintPath + kCrLf;
+  const std::string stem = StemWithDot(FileNameOf(blueprintPath));
+  const std::string blueprintFolder = FolderOf(blueprintPath);
+  const std::string workName = work + paths::PlainWorkName(stem, "Blueprint.");
+  const std::string text = Converted(blueprintPath, workName + "xml");
+  Pump(pump);
+  DeleteQuietly(workName + "bin");  // a leftover of another command
+  DeleteQuietly(workName + "xml");
+
+  // Animations: every AnimationName after the first "<AnimSet>", up to the first empty one.
+  if (const long animSet = Find(text, "<AnimSet>")) {
+    if (!missing) report += "Animation files used by " + stem + kCrLf;
+    int32_t position = static_cast<int32_t>(animSet);
+    while (true) {
+      std::string name;
+      GetDetail(text, position, "AnimationName", name);
+      if (position < 1 || name.empty()) break;
+      if (missing) report += blueprintFolder + "\\" + FileNameOf(name) + ".ban" + kCrLf;
+      else report += name + ".ban" + kCrLf;
+    }
+    report += kCrLf;
+  }
+
+  // Audio blueprints: a reference is found by "Audio" anywhere in the text, read from
+  // the last "<Provider" before it. The search goes on 50 characters after the
+  // reference read, and always past the match itself.
+  long index = 1;
+  while (true) {
+    const long match = Find(text, "Audio", index);
+    if (match == 0) break;
+    long resume = match + 5;
+    const long provider = match > 1 ? vb::InStrRev(text, "<Provider", match - 1, vb::Compare::Text) : 0;
+    if (provider > 0) {
+      std::string providerName, productName, blueprintId;
+      int32_t at = static_cast<int32_t>(provider > 1 ? provider - 1 : 1);
+      GetDetail(text, at, "Provider", providerName);
+      const bool haveProvider = at > 0;
+      int32_t position = static_cast<int32_t>(provider);
+      GetDetail(text, position, "Product", productName);
+      if (position > 0) GetDetail(text, position, "BlueprintID", blueprintId);
+      if (position > 0) {
+        resume = std::max<long>(resume, position + 50);
+        const std::string audio = root + providerName + "\\" + productName + "\\" + blueprintId;
+        if (haveProvider && EndsWithNoCase(audio, "xml")) {
+          // The package needs the audio blueprint itself beside its proxies.
+          const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";
+          if (missing && FileExists(audioBin)) report += audioBin + kCrLf;
+          AudioFileLines(audio.substr(0, audio.size() - 3) + "bin", root, work, report, pump);
+          CurrentProcedureName = procedure;
+        }
+      }
+    }
+    index = resume;
+  }
+
+  // Geometry and the textures it names.
+  const long geometryTag = Find(text, "<GeometryID");
+  std::string identifier;
+  if (geometryTag > 0) {
+    int32_t position = static_cast<int32_t>(geometryTag > 20 ? geometryTag - 20 : 1);
+    GetDetail(text, position, "GeometryID", identifier);
+    if (position < 1) identifier.clear();
+  }
+  if (identifier.empty()) {
+    if (missing) {
+      LoftFiles(false, blueprintPath, root, work, report, pump);
+      CurrentProcedureName = procedure;
+    }
+    return false;
+  }
+  std::string geometryPath = root + CutBracketedPart(identifier) + ".geopcdx";
+  if (!missing && !FileExists(geometryPath)) DecodeXmlTextInPlace(geometryPath);
+  if (!missing) report += LanguageText(498) + stem + kCrLf;
+  report += geometryPath + kCrLf;
+  const std::string geometryName = FileNameOf(geometryPath);
+  const std::string geometryStem = paths::PlainWorkName(geometryName.substr(0, geometryName.find('.')), "Geometry");
+  const std::string geometryXml = work + geometryStem + ".xml";
+  const std::string geometryText = Converted(geometryPath, geometryXml);
+  Pump(pump);
+  if (!missing) {
+    report += LanguageText(499) + stem + kCrLf;
+    report += LoftTextureLines(geometryText, false);
+  } else if (!geometryText.empty()) {
+    // The lister writes into the shared report text: its lines are taken into this
+    // report and the shared text is left as it was (`report` may be that text itself).
+    const std::string shared = ReportText;
+    ReportText.clear();
+    CheckTexture(geometryXml, FolderOf(geometryPath), geometryPath);
+    const std::string lines = ReportText;
+    ReportText = shared;
+    report += lines;
+    CurrentProcedureName = procedure;
+  }
+  report += kCrLf;
+  Pump(pump);
+  return true;
+}
+
+std::string FinishedAssetFiles(AssetFilesList list, const std::string& report) {
+  if (list == AssetFilesList::Show) return report.empty() ? std::string("No errors found") : report;
+  if (report.empty()) return {};
+  return report + kCrLf + "+++" + kCrLf;
+}
+
+// ---- the package ------------------------------------------------------------------------
+
+std::optional<std::string> PackageFolderOf(const std::string& listed, const std::string& simulatorPath) {
+  size_t start = std::string::npos;
+  if (!simulatorPath.empty()) {
+    const std::string own = simulatorPath + "\\Assets\\";
+    if (listed.size() > own.size() && SameNoCase(listed.substr(0, own.size()), own)) start = own.size();
+  }
+  if (start == std::string::npos) {
+    // The first whole folder named Assets: "\Assets\" (or a line that starts with it).
+    if (listed.size() >= 7 && SameNoCase(listed.substr(0, 7), "Assets\\")) {
+      start = 7;
+    } else if (const long at = Find(listed, "\\Assets\\")) {
+      start = static_cast<size_t>(at) + 7;
+    }
+  }
+  if (start == std::string::npos) return std::nullopt;
+  const size_t last = listed.rfind('\\');
+  if (last == std::string::npos || last + 1 < start) return std::nullopt;
+  if (!paths::IsPlainName(listed.substr(last + 1))) return std::nullopt;
+  const std::string relative = last >= start ? listed.substr(start, last - start) : std::string();
+  if (relative.empty()) return relative;
+  size_t from = 0;
+  while (true) {
+    const size_t cut = relative.find('\\', from);
+    const std::string part = relative.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+    if (!paths::IsPlainName(part)) return std::nullopt;
+    if (cut == std::string::npos) break;
+    from = cut + 1;
+  }
+  return relative;
+}
+
+PackageCount PackageListedFiles(const std::string& listText, const std::string& packageRoot,
+                                const std::string& simulatorPath, const std::function<bool()>& betweenLines) {
+  PackageCount count;
+  size_t from = 0;
+  while (from < listText.size()) {
+    size_t end = listText.find('\n', from);
+    std::string line = listText.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? listText.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "+++") break;
+    if (line.empty()) continue;
+    ++count.listed;
+    const std::optional<std::string> relative = PackageFolderOf(line, simulatorPath);
+    if (!relative) {
+      ++count.skipped;
+    } else {
+      const std::string folder = relative->empty() ? packageRoot : packageRoot + "\\" + *relative;
+      const std::string fileName = FileNameOf(line);
+      try {
+        MakeFolderPath(folder);
+        fileops::CopyFile(line, folder + "\\" + fileName);
+        ++count.copied;
+      } catch (const RuntimeError&) {
+        ++count.skipped;  // a listed file that is not there, or cannot be copied
+      }
+      if (EndsWithNoCase(line, ".tgpcdx")) {
+        for (const char* suffix : {"_Au", "_Sp", "_Wi"}) {
+          const std::string source = line.substr(0, line.size() - 7) + suffix + ".tgpcdx";
+          if (!FileExists(source)) continue;
+          try {
+            fileops::CopyFile(source, folder + "\\" + fileName.substr(0, fileName.size() - 7) + suffix + ".tgpcdx");
+            ++count.variants;
+          } catch (const RuntimeError&) {
+            ++count.skipped;
+          }
+        }
+      }
+    }
+    if (betweenLines && !betweenLines()) {
+      count.stopped = from < listText.size();
+      break;
+    }
+  }
+  return count;
+}
+
+}  // namespace assets

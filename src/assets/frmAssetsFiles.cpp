@@ -1,0 +1,272 @@
+// The asset editor's files-used commands: "Show files used by Asset", the two missing-
+// assets buttons (turn Reports\MissingAssets.csv into the list of every file those
+// assets need; copy the files of the saved list Reports\MissingFiles.txt into
+// NewPackage\Assets) and "Where is it used?". The lines and the copying come from
+// AssetFiles; here the rows are walked and the windows shown. While a walk, Process or
+// Package runs the window's input is held back and Stop ends it between rows or lines.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "assets/AssetFiles.h"
+#include "assets/frmAssets.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "scenarios/frmFindLoco.h"
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
+std::string WorkFolder() { return paths::ProgramFile("TempFiles") + "\\"; }
+
+void ShowReport(const std::string& text) {
+  frmReport* report = frmReport::Instance();
+  report->RTB1->setVisible(true);
+  report->SetText(text);
+  report->show();
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && vb::InStr(1, a, b, vb::Compare::Text) == 1;
+}
+
+// The lines of the file, without their CR LF ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = text.find('\n', from);
+    std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void frmAssets::ConnectFileCommands() {
+  connect(Entry("mnuSFA"), &QAction::triggered, this, [this] { mnuSFA_Click(); });
+  connect(Entry("mnuWhere"), &QAction::triggered, this, [this] { mnuWhere_Click(); });
+  connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
+  connect(Command21, &QPushButton::clicked, this, [this] { Command21_Click(); });
+}
+
+// ---- files used by an asset -------------------------------------------------------------
+
+void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
+  const assets::AssetFilesList list = missingList ? assets::AssetFilesList::Missing : assets::AssetFilesList::Show;
+  const char* procedure = missingList ? "GetAssetBits" : "mnuSFA_Click";
+  const std::string root = AssetsRoot();
+  const std::string work = WorkFolder();
+  WalkSelectedRows(
+      procedure,
+      [&](const std::string& key) {
+        CurrentProcedureName = procedure;
+        const long row = VSFG1->Row();
+        const std::string name = VSFG1->TextMatrix(row, 3);
+        Label3->setText(Q(name));
+        AssetItemName = name;
+        VSFG1->SetTopRow(row);
+        if (SameNoCase(vb::Trim(name), "Name")) return;  // a heading row taken into the list
+        const size_t first = key.find('\\');
+        const size_t second = first == std::string::npos ? std::string::npos : key.find('\\', first + 1);
+        const std::string provider = key.substr(0, first);
+        const std::string product =
+            first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
+        const std::string blueprint = root + key;
+        ProductFolder = root + provider + "\\" + product;
+        CurrentFile = blueprint;
+        const size_t dot = blueprint.rfind('.');
+        CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
+        const std::string fileName = blueprint.substr(blueprint.rfind('\\') + 1);
+        S.strFileStem = fileName.rfind('.') == std::string::npos ? std::string()
+                                                                  : fileName.substr(0, fileName.rfind('.') + 1);
+        if (missingList) S.strBlueprintFolder = blueprint.substr(0, blueprint.rfind('\\'));
+        else S.strAssetFile = blueprint;
+        ui::DoEvents();
+        const bool geometry = assets::AssetFileLines(list, blueprint, root, work, report, [] { ui::DoEvents(); });
+        if (!geometry && !missingList) {
+          ui::MsgBox("Selected item did not have an associated .GeoPcDx file\r\n"
+                     "So this option can't display textures used. Sorry.",
+                     ui::vbExclamation + ui::vbOKOnly);
+        }
+        ui::DoEvents();
+      },
+      [this] { return !stopRequested_; });
+}
+
+void frmAssets::mnuSFA_Click() {
+  CurrentProcedureName = "mnuSFA_Click";
+  SetReportPanel();
+  if (VSFG1->Rows() < 2) {
+    ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
+               "Click the 'Add to List' button to enable your selection.",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  // Only this walk's lines enter its report.
+  ReportText.clear();
+  std::string report;
+  RunBlocked([&] { AssetFilesWalk(false, report); });
+  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Show, report);
+  ShowReport(ReportText);
+  ui::DoEvents();
+  ReportText.clear();
+}
+
+void frmAssets::ShowAssetBits(const std::string& report) {
+  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
+  if (!ReportText.empty()) ShowReport(ReportText);
+  ui::DoEvents();
+  ReportText.clear();
+}
+
+void frmAssets::GetAssetBits() {
+  CurrentProcedureName = "GetAssetBits";
+  SetReportPanel();
+  // Only this walk's lines enter the list the package is made from.
+  ReportText.clear();
+  std::string report;
+  RunBlocked([&] { AssetFilesWalk(true, report); });
+  ShowAssetBits(report);
+}
+
+// ---- the missing-assets list and its package ---------------------------------------------
+
+void frmAssets::Command19_Click() {
+  CurrentProcedureName = "Command19_Click";
+  const std::string list = paths::ProgramFile("Reports\\MissingAssets.csv");
+  if (!FileExists(list)) {
+    ui::MsgBox("Your missing assets file could not be found, must be saved as\r\nReports\\MissingAssets.csv",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  SetReportPanel();
+  ReportText.clear();
+  std::string report;
+  bool stopped = false;
+  RunBlocked([&] {
+    std::string text;
+    try {
+      ReadTextFile(list, text);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Command19_Click", e.Number(), e.Description());
+    }
+    struct ModeOff {
+      ~ModeOff() { MissingAssetsMode = false; }
+    } modeOff;
+    for (const std::string& line : LinesOf(text)) {
+      if (stopRequested_) break;
+      if (line.empty()) continue;
+      CurrentProcedureName = "Command19_Click";
+      try {
+        const size_t cut = line.rfind('\\');
+        if (cut == std::string::npos) throw RuntimeError(5);  // no folder to scan
+        S.strMissingName = line.substr(cut + 1);
+        Text2->setText(paths::Display(line.substr(0, cut)));
+        ui::DoEvents();
+        CategoryFilter = S8(Text5->text());
+        ScanPattern = S8(Text1->currentText());
+        S.blnConvertBin = true;
+        MissingAssetsMode = true;
+        S.lngItemCount = 0;
+        S.SP = NewScanner(ScanPattern);
+        // Stop ends the walk of a large folder at its next subfolder.
+        cScanPath* scanner = S.SP.get();
+        S.SP->DirMatch = [this, scanner](const std::string&, const std::string&) {
+          if (stopRequested_) scanner->StopScan();
+        };
+        Walk(*S.SP);
+        UpdateTotal();
+      } catch (const RuntimeError& e) {
+        ReportError(kModule, "Command19_Click", e.Number(), e.Description());
+      }
+    }
+    ui::DoEvents();
+    MissingAssetsMode = false;
+    stopped = stopRequested_;
+    if (stopped) return;
+    // Every listed row is selected and walked.
+    if (VSFG1->Rows() > 1) VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
+    Label11->setText(QString::number(VSFG1->SelectedRows()));
+    ui::DoEvents();
+    CurrentProcedureName = "GetAssetBits";
+    AssetFilesWalk(true, report);
+  });
+  if (stopped) return;
+  ShowAssetBits(report);
+}
+
+void frmAssets::Command21_Click() {
+  CurrentProcedureName = "Command21_Click";
+  const std::string list = paths::ProgramFile("Reports\\MissingFiles.txt");
+  if (!FileExists(list)) {
+    ui::MsgBox("Your missing files file could not be found, must be saved as\r\nReports\\MissingFiles.txt",
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
+  const std::string package = paths::ProgramFile("NewPackage\\Assets");
+  RunBlocked([&] {
+    try {
+      MakeFolderPath(package);
+      std::string text;
+      ReadTextFile(list, text);
+      assets::PackageListedFiles(text, package, SimulatorPath, [this] {
+        ui::DoEvents();
+        return !stopRequested_;
+      });
+    } catch (const RuntimeError&) {
+      // Failures are passed over: the files copied so far stay.
+    }
+  });
+}
+
+// ---- where is it used ----------------------------------------------------------------------
+
+void frmAssets::mnuWhere_Click() {
+  CurrentProcedureName = "mnuWhere_Click";
+  setCursor(Qt::WaitCursor);
+  if (VSFG1->SelectedRows() <= 0) {
+    try {
+      ui::MsgBox(LanguageText(444), ui::vbExclamation + ui::vbOKOnly);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "mnuWhere_Click", e.Number(), e.Description());
+    }
+    unsetCursor();
+    return;
+  }
+  QPointer<frmAssets> self(this);
+  WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {
+    FindItemName = key;
+    frmFindLoco::ShowFinder();
+    ui::DoEvents();
+  }, [&] { return !self.isNull(); });
+  if (!self) return;
+  ui::DoEvents();
+  Command5_Click();
+  ui::DoEvents();
+  Command1_Click();
+  ui::DoEvents();
+  if (self) unsetCursor();
+}

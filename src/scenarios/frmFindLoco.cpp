@@ -1,0 +1,348 @@
+#include "scenarios/frmFindLoco.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "scenarios/FindLoco.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kModule = "frmFindLoco";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+std::string WorkFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+
+// The names of the subfolders of an internal folder, in alphabetical order (letter case
+// aside). Throws error 76 when the folder cannot be listed.
+std::vector<std::string> SubfoldersOf(const std::string& folder) {
+  std::error_code ec;
+  const fs::path native = paths::ToNative(folder);
+  if (!fs::is_directory(native, ec)) throw RuntimeError(76);
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (it->is_directory(typeEc)) names.push_back(paths::NameOf(paths::ToInternal(it->path())));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const int ca = std::toupper(static_cast<unsigned char>(a[i]));
+      const int cb = std::toupper(static_cast<unsigned char>(b[i]));
+      if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+  });
+  return names;
+}
+
+// The converted text of a simulator file, read from the work file; empty on failure.
+std::string ConvertedText(const std::string& binary, const std::string& workXml) {
+  std::string text;
+  if (converter::ToXml(binary, workXml)) ReadTextFile(workXml, text);
+  return text;
+}
+
+// "<display name><TAB><folder>": the two halves of a list entry.
+std::string NamePart(const std::string& entry) { return vb::Trim(entry.substr(0, entry.find('\t'))); }
+std::string FolderPart(const std::string& entry) {
+  const size_t tab = entry.find('\t');
+  return tab == std::string::npos ? std::string() : entry.substr(tab + 1);
+}
+
+std::string Text(int number) {
+  try {
+    return LanguageText(number);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Form_Load", e.Number(), e.Description());
+    return {};
+  }
+}
+
+}  // namespace
+
+frmFindLoco::frmFindLoco() : QWidget(nullptr) {
+  setWindowTitle("Where is it used?");
+  auto* grid = new QGridLayout(this);
+  Label1 = new QLabel("Route", this);
+  Label2 = new QLabel("Folder", this);
+  Label6 = new QLabel("Routes:", this);
+  Label7 = new QLabel("0", this);
+  Label3 = new QLabel("Scenario", this);
+  Label4 = new QLabel("Folder", this);
+  Label8 = new QLabel("Scenarios:", this);
+  Label9 = new QLabel("0", this);
+  Label11 = new QLabel(this);
+  Label5 = new QLabel("0", this);
+  Label5->setVisible(false);
+  List1 = new QListWidget(this);
+  List1->setSortingEnabled(true);
+  List3 = new QListWidget(this);
+  List3->setSortingEnabled(true);
+  el = new QProgressBar(this);
+  el->setRange(0, 100);
+  el->setVisible(false);
+  CancelButton = new QPushButton("Exit", this);
+  grid->addWidget(Label1, 0, 0);
+  grid->addWidget(Label2, 0, 1);
+  grid->addWidget(Label6, 0, 2);
+  grid->addWidget(Label7, 0, 3);
+  grid->addWidget(List1, 1, 0, 1, 4);
+  grid->addWidget(Label3, 2, 0);
+  grid->addWidget(Label4, 2, 1);
+  grid->addWidget(Label8, 2, 2);
+  grid->addWidget(Label9, 2, 3);
+  grid->addWidget(List3, 3, 0, 1, 4);
+  grid->addWidget(Label11, 4, 0, 1, 2);
+  grid->addWidget(Label5, 4, 2);
+  grid->addWidget(el, 5, 0, 1, 3);
+  grid->addWidget(CancelButton, 5, 3);
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  connect(List1, &QListWidget::itemClicked, this, [this] {
+    if (!searching_) List1_Click();
+  });
+  resize(ui::TwipsToPixels(9000), ui::TwipsToPixels(7500));
+}
+
+frmFindLoco::~frmFindLoco() = default;
+
+frmFindLoco* frmFindLoco::ShowFinder() {
+  if (frmFindLoco* open = ui::OpenWindow<frmFindLoco>()) {
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  QPointer<frmFindLoco> window(ui::LoadWindow<frmFindLoco>());
+  window->Form_Load();
+  return window.data();
+}
+
+void frmFindLoco::Form_Load() {
+  CurrentProcedureName = "Form_Load";
+  setWindowTitle(Q(Text(506) + FindItemName));
+  const std::pair<QLabel*, int> captions[] = {{Label1, 500}, {Label2, 501}, {Label6, 502},
+                                              {Label3, 503}, {Label4, 504}, {Label8, 505}};
+  for (const auto& [label, number] : captions) {
+    const std::string text = Text(number);
+    if (!text.empty()) label->setText(Q(text));
+  }
+  if (const std::string exit = Text(9); !exit.empty()) CancelButton->setText(Q(exit));
+  el->setVisible(true);
+  el->setValue(0);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    ListRoutes();
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Form_Load", e.Number(), e.Description());
+  }
+  QApplication::restoreOverrideCursor();
+  show();
+  QPointer<frmFindLoco> self(this);
+  ui::DoEvents();
+  if (!self || closeAsked_) return;
+  Command2_Click();
+}
+
+void frmFindLoco::ListRoutes() {
+  List1->clear();
+  RouteNames.ReDim(0, 500);
+  RouteFolders.ReDim(0, 500);
+  long count = 0;
+  const std::string routes = SimulatorPath + "\\content\\Routes";
+  std::vector<std::string> folders;
+  try {
+    folders = SubfoldersOf(routes);
+  } catch (const RuntimeError&) {
+    folders.clear();  // no installed route
+  }
+  for (const std::string& folder : folders) {
+    if (folder.size() != 36) continue;
+    const std::string properties = routes + "\\" + folder + "\\RouteProperties.xml";
+    if (!FileExists(properties)) continue;
+    // Format check: the properties must convert into the simulator's binary form.
+    try {
+      if (!converter::ToBin(properties, WorkFile("RouteProperties.bin")))
+        ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + properties,
+                   ui::vbExclamation + ui::vbOKOnly);
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Form_Load", e.Number(), e.Description());
+    }
+    std::string text;
+    ReadTextFile(properties, text);
+    const std::string name = scenarios::DisplayNameOf(text, LanguageName);
+    if (name.empty()) continue;
+    RouteFolders(count) = folder;
+    RouteNames(count) = name;
+    List1->addItem(Q(name + "\t" + folder));
+    Label7->setText(QString::number(List1->count()));
+    ++count;
+    if (count > RouteNames.UBound()) {
+      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
+      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
+    }
+  }
+  if (count > 0) {
+    RouteNames.ReDimPreserve(count - 1);
+    RouteFolders.ReDimPreserve(count - 1);
+  } else {
+    RouteNames.Erase();
+    RouteFolders.Erase();
+  }
+}
+
+void frmFindLoco::Command2_Click() {
+  if (searching_) return;
+  CurrentProcedureName = "Command2_Click";
+  searching_ = true;
+  QPointer<frmFindLoco> self(this);
+  // A failing step asks whether to go on; Cancel ends the search without its report.
+  auto failed = [](const RuntimeError&) {
+    return ui::MsgBox("An error occurred in frmFindLoco", ui::vbExclamation + ui::vbRetryCancel) == ui::vbCancel;
+  };
+  bool cancelled = false;
+  ReportText.clear();
+  try {
+    const std::string consists = SimulatorPath + "\\Content\\ConsistTemplates.bin";
+    if (FileExists(consists)) {
+      const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
+      ui::DoEvents();
+      ReportText += scenarios::ConsistHits(xml, FindItemName);
+    }
+  } catch (const RuntimeError& e) {
+    cancelled = failed(e);
+  }
+  const int n = self ? List1->count() : 0;
+  for (int i = 0; i < n && !cancelled; ++i) {
+    if (!self || closeAsked_) break;
+    try {
+      el->setValue(n == 1 ? 100 : static_cast<int>(vb::BankersRound(100.0 * i / (n - 1))));
+      List1->setCurrentRow(i);
+      List1_Click();
+      ui::DoEvents();
+    } catch (const RuntimeError& e) {
+      cancelled = failed(e);
+    }
+  }
+  if (!self) return;
+  searching_ = false;
+  if (!cancelled) {
+    if (ReportText.empty()) ReportText = FindItemName + " is not used in any scenarios";
+    frmReport* report = frmReport::Instance();
+    report->RTB1->setVisible(true);
+    report->SetText(ReportText);
+    report->show();
+  }
+  if (closeAsked_) close();
+}
+
+void frmFindLoco::List1_Click() { Command1_Click(); }
+
+void frmFindLoco::Command1_Click() {
+  List3->clear();
+  Label9->setText("0");
+  ScenarioListText.ReDim(0, 50);
+  ScenarioListValues.ReDim(0, 50);
+  QListWidgetItem* chosen = List1->currentItem();
+  if (!chosen) return;
+  const std::string entry = S8(chosen->text());
+  routeName_ = NamePart(entry);
+  // The folder is the entry's own, so that routes sharing a display name are each
+  // searched in their own folder.
+  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + FolderPart(entry);
+  Label11->setText(Q(routeName_));
+  scenariosFolder_ = routeFolder + "\\Scenarios";
+  std::vector<std::string> folders;
+  try {
+    folders = SubfoldersOf(scenariosFolder_);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, "Command1_Click", e.Number(), e.Description() + " (" + scenariosFolder_ + ")");
+  }
+  long count = 0;
+  for (const std::string& folder : folders) {
+    std::string text;
+    ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text);
+    if (text.empty()) continue;
+    const std::string name = scenarios::DisplayNameOf(text, LanguageName);
+    if (name.empty()) continue;
+    ScenarioListText(count) = folder;
+    ScenarioListValues(count) = name;
+    List3->addItem(Q(name + "\t" + folder));
+    Label9->setText(QString::number(List3->count()));
+    ++count;
+    if (count > ScenarioListText.UBound()) {
+      ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
+      ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+    }
+  }
+  if (count > 0) {
+    ScenarioListText.ReDimPreserve(count - 1);
+    ScenarioListValues.ReDimPreserve(count - 1);
+  }
+  Command15_Click();
+}
+
+void frmFindLoco::Command15_Click() {
+  CurrentProcedureName = "Command15_Click";
+  Label5->setVisible(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QPointer<frmFindLoco> self(this);
+  long nonMatching = 0;
+  Label5->setText("0");
+  for (int i = 0; self && i < List3->count(); ++i) {
+    if (closeAsked_) break;
+    const std::string entry = S8(List3->item(i)->text());
+    const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
+    SelectedListItem = NamePart(entry);
+    if (!FileExists(scenario)) continue;
+    try {
+      ui::DoEvents();
+      if (!self) break;
+      ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
+      const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
+        if (self) Label5->setText(QString::number(nonMatching));
+      });
+      if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Command15_Click", e.Number(), e.Description());
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void frmFindLoco::CancelButton_Click() { close(); }
+
+void frmFindLoco::closeEvent(QCloseEvent* event) {
+  if (searching_) {
+    // The search ends after its current scenario and closes the window then.
+    closeAsked_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// "Where is it used?": the finder for one blueprint, named in FindItemName as
+// <Provider>\<Product>\<path>.bin. Loading the window lists the installed routes, shows
+// the window and searches at once: the saved consists, then every scenario of every
+// route; the findings go to the report window. The window then stays as a list of routes
+// and scenarios: choosing a route lists and searches its scenarios again.
+//
+// The window exists at most once: showing it again (ShowFinder) only brings it forward.
+// While it searches, closing it ends the search after the current scenario; the window
+// closes then.
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class frmFindLoco : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmFindLoco();
+  ~frmFindLoco() override;
+
+  // Shows the finder for the current FindItemName: loads it (which searches) when it is
+  // not open, else brings it forward without searching. The window, or nullptr when it
+  // was closed during its search.
+  static frmFindLoco* ShowFinder();
+
+  void Form_Load();
+  void Command2_Click();   // the whole search and its report
+  void List1_Click();      // a route chosen
+  void Command1_Click();   // lists the chosen route's scenarios and searches them
+  void Command15_Click();  // searches the scenarios in List3
+  void CancelButton_Click();
+
+  bool Searching() const { return searching_; }
+  // The route list's entries are "<display name><TAB><folder>", as are the scenarios'.
+  QListWidget* List1 = nullptr;
+  QListWidget* List3 = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+         *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
+  QProgressBar* el = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ListRoutes();
+  bool StopAsked() const { return closeAsked_; }
+
+  std::string routeName_;        // the route last listed
+  std::string scenariosFolder_;  // its Scenarios folder
+  bool searching_ = false;
+  bool closeAsked_ = false;
+};

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/BlueprintText.h"
+#include "assets/frmAssets.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "scenarios/FindLoco.h"
+#include "scenarios/frmFindLoco.h"
+#include "shell/EditorFixture.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+const char* kNs = " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"";
+
+std::string Reference(const std::string& provider, const std::string& product, const std::string& id) {
+  return "<BlueprintID><iBlueprintLibrary-cAbsoluteBlueprintID><BlueprintSetID><iBlueprintLibrary-cBlueprintSetID>"
+         "<Provider d:type=\"cDeltaString\">" + provider + "</Provider><Product d:type=\"cDeltaString\">" + product +
+         "</Product></iBlueprintLibrary-cBlueprintSetID></BlueprintSetID><BlueprintID d:type=\"cDeltaString\">" + id +
+         "</BlueprintID></iBlueprintLibrary-cAbsoluteBlueprintID></BlueprintID>\r\n";
+}
+
+std::string Localised(const std::string& element, const std::string& english, const std::string& french = "") {
+  return "<" + element + "><Localisation-cUserLocalisedString><English d:type=\"cDeltaString\">" + english +
+         "</English><French d:type=\"cDeltaString\">" + french +
+         "</French></Localisation-cUserLocalisedString></" + element + ">\r\n";
+}
+
+// A properties file: an ID with its DevString, then the display name.
+std::string Properties(const std::string& root, const std::string& english, const std::string& french = "") {
+  return std::string(kHead) + "<" + root + kNs + ">\r\n<ID><cGUID><DevString d:type=\"cDeltaString\">x</DevString>"
+         "</cGUID></ID>\r\n" + Localised("DisplayName", english, french) + "</" + root + ">\r\n";
+}
+
+// Saved consists: each a name and its vehicles.
+std::string Consists(const std::vector<std::pair<std::string, std::vector<std::string>>>& consists) {
+  std::string x = std::string(kHead) + "<cRecordSet" + kNs + ">\r\n<Record>\r\n";
+  int id = 1;
+  for (const auto& [name, vehicles] : consists) {
+    x += "<cConsistTemplate d:id=\"" + std::to_string(id++) + "\">\r\n" + Localised("Name", name) + "<ConsistEntry>\r\n";
+    for (const std::string& v : vehicles)
+      x += "<cConsistTemplateEntry d:id=\"" + std::to_string(id++) + "\">\r\n" + Reference("Veld", "Stock", v) +
+           "</cConsistTemplateEntry>\r\n";
+    x += "</ConsistEntry>\r\n</cConsistTemplate>\r\n";
+  }
+  return x + "</Record>\r\n</cRecordSet>\r\n";
+}
+
+std::string Scenario(const std::vector<std::string>& vehicles) {
+  std::string x = std::string(kHead) + "<cRecordSet" + kNs + ">\r\n<Record>\r\n<cConsist d:id=\"1\">\r\n";
+  int id = 2;
+  for (const std::string& v : vehicles)
+    x += "<cOwnedEntity d:id=\"" + std::to_string(id++) + "\">\r\n" + Reference("Veld", "Stock", v) + "</cOwnedEntity>\r\n";
+  return x + "</cConsist>\r\n</Record>\r\n</cRecordSet>\r\n";
+}
+
+TEST(FindLocoSearch, KeysCompareWithoutLetterCase) {
+  EXPECT_EQ(scenarios::ReferenceKey("Veld", "Stock", "Engine\\engine.xml"), "Veld\\Stock\\Engine\\engine.bin");
+  EXPECT_EQ(scenarios::ReferenceKey("Veld", "Stock", "xmlfiles\\a.XML"), "Veld\\Stock\\xmlfiles\\a.bin");
+  EXPECT_EQ(scenarios::ReferenceKey("Veld", "Stock", "a.bin"), "Veld\\Stock\\a.bin");
+  EXPECT_TRUE(scenarios::SameItem("Veld\\Stock\\A.bin", "veld\\STOCK\\a.BIN"));
+  EXPECT_FALSE(scenarios::SameItem("Veld\\Stock\\a.bin", "Veld\\Stock\\a.bin2"));
+}
+
+TEST(FindLocoSearch, DisplayNames) {
+  EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", "Valley", "Vall\xC3\xA9" "e"), "French"),
+            "Vall\xE9" "e");
+  EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", "Valley"), "French"), "Valley");
+  EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", ""), "English"), "");
+  EXPECT_EQ(scenarios::DisplayNameOf(Localised("DisplayName", "No id"), "English"), "") << "no DevString";
+}
+
+// Every entry of a consist counts; a consist is named once.
+TEST(FindLocoSearch, SavedConsists) {
+  const std::string xml = Consists({{"Freight", {"Engine\\engine.xml", "Wagon\\hta.xml", "Wagon\\hta.xml"}},
+                                    {"Empty", {}},
+                                    {"Coal", {"Engine\\other.xml", "Wagon\\HTA.xml"}},
+                                    {"Other", {"Engine\\engine.xml"}}});
+  EXPECT_EQ(scenarios::ConsistHits(xml, "Veld\\Stock\\Wagon\\hta.bin"),
+            "Veld\\Stock\\Wagon\\hta.bin found in Consist Freight\r\nVeld\\Stock\\Wagon\\hta.bin found in Consist Coal\r\n");
+  EXPECT_EQ(scenarios::ConsistHits(xml, "Veld\\Stock\\Wagon\\none.bin"), "");
+}
+
+TEST(FindLocoSearch, Scenarios) {
+  long others = 0;
+  EXPECT_TRUE(scenarios::ScenarioUses(Scenario({"Engine\\a.xml", "Wagon\\B.XML"}), "veld\\stock\\wagon\\b.bin", &others));
+  EXPECT_EQ(others, 1);
+  EXPECT_FALSE(scenarios::ScenarioUses(Scenario({"Engine\\a.xml", ""}), "Veld\\Stock\\Wagon\\b.bin"));
+  EXPECT_FALSE(scenarios::ScenarioUses("", "Veld\\Stock\\a.bin"));
+}
+
+// ---- "Where is it used?" from the asset editor ------------------------------------------------
+
+class WhereIsItUsed : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    AssetsWindowState() = frmAssetsState{};
+    fs::create_directories(Sim() / "Assets");
+    StartEditor();
+    LoadTestLanguage({{506, "Where is "}});
+  }
+  void TearDown() override {
+    if (frmFindLoco* f = ui::OpenWindow<frmFindLoco>()) CloseForGood(f);
+    if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
+    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    AssetsWindowState() = frmAssetsState{};
+    ReportText.clear();
+  }
+
+  // A route with two scenarios, the saved consists, and one blueprint for Add to List.
+  void Content() {
+    const fs::path route = Sim() / "Content" / "Routes" / "00000000-0000-0000-0000-000000000001";
+    TempFolders::WriteFile(route / "RouteProperties.xml", Properties("cRouteProperties", "Valley"));
+    TempFolders::WriteFile(route / "Scenarios" / "s1" / "ScenarioProperties.xml",
+                           Properties("cScenarioProperties", "Morning run"));
+    MakeBinary(route / "Scenarios" / "s1" / "Scenario.bin", Scenario({"Wagon\\hta.xml", "Engine\\engine.xml"}));
+    TempFolders::WriteFile(route / "Scenarios" / "s2" / "ScenarioProperties.xml",
+                           Properties("cScenarioProperties", "Evening run"));
+    MakeBinary(route / "Scenarios" / "s2" / "Scenario.bin", Scenario({"Wagon\\hta.xml"}));
+    // A folder whose name is not 36 characters long is no route.
+    const fs::path stray = Sim() / "Content" / "Routes" / "not-a-route";
+    TempFolders::WriteFile(stray / "RouteProperties.xml", Properties("cRouteProperties", "Stray"));
+    MakeBinary(Sim() / "Content" / "ConsistTemplates.bin",
+               Consists({{"Freight", {"Wagon\\hta.xml", "Engine\\engine.xml"}}, {"Coal", {"Wagon\\hta.xml"}}}));
+    MakeBinary(Sim() / "Assets" / "Veld" / "Stock" / "Engine" / "engine.bin",
+               Blueprint("cEngineBlueprint", Named("Engine")));
+  }
+
+  frmAssets& OpenWith(const std::vector<std::string>& rows, bool mark = true) {
+    frmEditor::Get().Entry("mnuAE")->trigger();
+    frmAssets* w = ui::OpenWindow<frmAssets>();
+    if (!w) throw std::runtime_error("the asset editor did not open");
+    for (const std::string& r : rows) w->VSFG1->AddItem(r + "\tYes\tx\tcEngineBlueprint\t1");
+    if (mark)
+      for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+    return *w;
+  }
+  // Runs the command, answering the information box of the rebuilt list.
+  static void Where(frmAssets& w) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.Entry("mnuWhere")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  static std::string Shown() {
+    if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
+    return frmReport::Instance()->Text();
+  }
+};
+
+TEST_F(WhereIsItUsed, NothingMarkedTellsAndHandsNothingOver) {
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"}, false);
+  ASSERT_TRUE(w.Entry("mnuWhere")->isEnabled());
+  FindItemName = "earlier";
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 444");
+    w.Entry("mnuWhere")->trigger();
+  }
+  EXPECT_EQ(FindItemName, "earlier");
+  EXPECT_EQ(w.VSFG1->Rows(), 2) << "the list is not rebuilt";
+  EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
+  EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(WhereIsItUsed, BlankProductsShowNoFinderButTheListIsRebuilt) {
+  Content();
+  frmAssets& w = OpenWith({"Veld\t \tEngine\\engine.bin\tEngine", "Veld\t\tx.bin\tX"});
+  Where(w);
+  EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
+  ASSERT_EQ(w.VSFG1->Rows(), 2) << "cleared, then the asset folder listed again";
+  EXPECT_EQ(w.VSFG1->TextMatrix(1, 2), "Engine\\engine.bin");
+  EXPECT_EQ(w.VSFG1->SelectedRows(), 0);
+}
+
+TEST_F(WhereIsItUsed, FoundInASavedConsistAndAScenarioWhateverTheLetterCase) {
+  Content();
+  frmAssets& w = OpenWith({"veld\tSTOCK\tWagon\\HTA.bin\tHTA"});
+  Where(w);
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->windowTitle().toStdString(), "Where is veld\\STOCK\\Wagon\\HTA.bin");
+  EXPECT_EQ(finder->List1->count(), 1) << "only the route whose folder name is 36 characters long";
+  EXPECT_EQ(finder->List3->count(), 2);
+  EXPECT_EQ(Shown(), "veld\\STOCK\\Wagon\\HTA.bin found in Consist Freight\r\n"
+                     "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n"
+                     "veld\\STOCK\\Wagon\\HTA.bin found in Valley - Evening run\r\n"
+                     "veld\\STOCK\\Wagon\\HTA.bin found in Valley - Morning run\r\n");
+  EXPECT_EQ(RouteNames(0), "Valley");
+
+  // The finder still open: no new search, the new key is only handed over.
+  frmReport::Instance()->hide();
+  w.VSFG1->SetIsSelected(1, false);
+  w.VSFG1->AddItem("Veld\tStock\tEngine\\Textures\\body.TgPcDx\tBody\tYes\tx\tc\t1");
+  w.VSFG1->SetIsSelected(w.VSFG1->Rows() - 1, true);
+  Where(w);
+  EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), finder);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(FindItemName, "Veld\\Stock\\Engine\\Textures\\body.TgPcDx");
+
+  // Closed, the next use searches afresh: a texture is used nowhere.
+  CloseForGood(finder);
+  w.VSFG1->AddItem("Veld\tStock\tEngine\\Textures\\body.TgPcDx\tBody\tYes\tx\tc\t1");
+  w.VSFG1->SetIsSelected(w.VSFG1->Rows() - 1, true);
+  Where(w);
+  EXPECT_EQ(Shown(), "Veld\\Stock\\Engine\\Textures\\body.TgPcDx is not used in any scenarios");
+}
+
+TEST_F(WhereIsItUsed, NoRouteAndNoSavedConsists) {
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
+  Where(w);
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->List1->count(), 0);
+  EXPECT_EQ(Shown(), "Veld\\Stock\\Engine\\engine.bin is not used in any scenarios");
+}
+
+}  // namespace
