@@ -72,9 +72,9 @@ const ButtonRow kButtons[] = {
     {"Command18", "Restore", 382, true, true},
     {"Command19", "Process Missing Assets File", 0, false, false},
     {"Command21", "Package Missing Assets", 0, false, false},
-    {"Command9", "Display Child Entries.", 88, true, false},
-    {"Command12", " Remove Selected Child Entries.", 93, false, false},
-    {"Command7", "Correct Selected Smoke Stack", 94, false, false},
+    {"Command9", "Display Child Entries.", 88, true, true},
+    {"Command12", " Remove Selected Child Entries.", 93, false, true},
+    {"Command7", "Correct Selected Smoke Stack", 94, false, true},
     {"Command20", "Add LocoInformation", 378, true, false},
     {"Command4", "&Exit", 9, true, true},
 };
@@ -95,8 +95,8 @@ const MenuRow kMenus[] = {
     {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, false},
     {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, false},
     {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, true},
-    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, false},
-    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, false},
+    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, true},
+    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, true},
     {"mnuEditRS", "mnuClone", "Clone selected Asset", 74, false, false},
     {"mnuEditRS", "mnuCloneDefault", "Clone Selected rolling-stock", 75, true, false},
     {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, true},
@@ -234,6 +234,8 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectListCommands();
   ConnectReportCommands();
   ConnectStockCommands();
+  ConnectLampCommands();
+  ConnectChildCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

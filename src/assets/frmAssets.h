@@ -137,6 +137,13 @@ class frmAssets : public QMainWindow {
   void mnuCProv_Click();      // Correct Provider
   void mnuSlip_Click();       // Add WheelSlip to Steam Loco
   void mnuWagScript_Click();  // Add Wagon Script
+  // Head and tail lamps (frmAssetsLamps.cpp).
+  void mnuHead_Click();  // Add head-lights
+  void mnuTail_Click();  // Add tail-lights
+  // Child entries of one blueprint (frmAssetsChildren.cpp).
+  void Command9_Click();   // Display Child Entries.
+  void Command12_Click();  // Remove Selected Child Entries.
+  void Command7_Click();   // Correct Selected Smoke Stack
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
@@ -185,6 +192,8 @@ class frmAssets : public QMainWindow {
   void UpdateTotal();
   void ConnectListCommands();
   void ConnectStockCommands();
+  void ConnectLampCommands();
+  void ConnectChildCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);
