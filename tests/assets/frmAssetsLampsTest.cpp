@@ -339,3 +339,17 @@ TEST_F(Lamps, ABlueprintWithoutAChildListGetsNoCopy) {
   EXPECT_FALSE(Exists("Veld\\Wagons\\plain_Rear.bin"));
   EXPECT_TRUE(Exists("Veld\\Wagons\\van_Rear.bin")) << "the next row is handled";
 }
+
+TEST_F(Lamps, WithoutAnEntryTemplateTheCopyGetsOnlyItsNewNames) {
+  Stock(kLoco, Loco("Class 37", {}, true));
+  fs::remove(Program() / "Templates" / "UKCode.txt");
+  frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
+  w.VSFG1->SetIsSelected(1, true);
+  AnswerHead(1, 2);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuHead_Click();
+  const std::string xml = Xml(Copy("_Stop-Pass"));
+  EXPECT_TRUE(assets::ChildNames(xml).empty());
+  EXPECT_TRUE(Has(xml, ">Class 37_Stop-Pass</German>"));
+}
