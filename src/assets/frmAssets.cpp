@@ -72,9 +72,9 @@ const ButtonRow kButtons[] = {
     {"Command18", "Restore", 382, true, true},
     {"Command19", "Process Missing Assets File", 0, false, true},
     {"Command21", "Package Missing Assets", 0, false, true},
-    {"Command9", "Display Child Entries.", 88, true, false},
-    {"Command12", " Remove Selected Child Entries.", 93, false, false},
-    {"Command7", "Correct Selected Smoke Stack", 94, false, false},
+    {"Command9", "Display Child Entries.", 88, true, true},
+    {"Command12", " Remove Selected Child Entries.", 93, false, true},
+    {"Command7", "Correct Selected Smoke Stack", 94, false, true},
     {"Command20", "Add LocoInformation", 378, true, true},
     {"Command4", "&Exit", 9, true, true},
 };
@@ -95,8 +95,8 @@ const MenuRow kMenus[] = {
     {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, true},
     {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, true},
     {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, true},
-    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, false},
-    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, false},
+    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, true},
+    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, true},
     {"mnuEditRS", "mnuClone", "Clone selected Asset", 74, false, false},
     {"mnuEditRS", "mnuCloneDefault", "Clone Selected rolling-stock", 75, true, false},
     {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, true},
@@ -236,6 +236,8 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectFileCommands();
   ConnectStockCommands();
   ConnectStockCommands2();
+  ConnectLampCommands();
+  ConnectChildCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

@@ -152,6 +152,13 @@ class frmAssets : public QMainWindow {
   void mnuPhysics_Click();     // Edit rolling stock physics (Diesel & Electric)
   void mnuPhysSteam_Click();   // Edit rolling stock physics (Steam)
   void Command20_Click();      // Add LocoInformation
+  // Head and tail lamps (frmAssetsLamps.cpp).
+  void mnuHead_Click();  // Add head-lights
+  void mnuTail_Click();  // Add tail-lights
+  // Child entries of one blueprint (frmAssetsChildren.cpp).
+  void Command9_Click();   // Display Child Entries.
+  void Command12_Click();  // Remove Selected Child Entries.
+  void Command7_Click();   // Correct Selected Smoke Stack
 
   // The selected-row walk every command on the selected rows uses: copies the marked
   // rows into intSelRows, then hands `step` the key Provider\Product\Path of each row
@@ -203,6 +210,8 @@ class frmAssets : public QMainWindow {
   void ConnectStockCommands2();
   // The physics commands: the first selected row's blueprint handed to frmPhysics.
   void HandOverPhysics(bool steam, const std::string& procedure);
+  void ConnectLampCommands();
+  void ConnectChildCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);

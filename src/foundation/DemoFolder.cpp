@@ -747,6 +747,101 @@ Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const s
   return p;
 }
 
+// ---- rolling stock with child lists --------------------------------------------------
+
+void ChildEntry(XmlText& x, const std::string& name, const BlueprintRef& ref, double across, double up,
+                double along) {
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", name);
+  AbsoluteBlueprintId(x, "BlueprintID", ref);
+  x.Open("Matrix").Open("cHcRMatrix4x4").Open("Element");
+  for (const double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, across, up, along, 1.0})
+    x.Float("e", v);
+  x.Close().Close().Close().Text("ParentAttachment", "");
+  x.Close();
+}
+
+struct Child {
+  std::string name;
+  BlueprintRef ref;
+  double across, up, along;
+};
+
+// A rail vehicle whose container component holds `children` (none: an empty list
+// written <Children/>), with its name in all six name elements.
+std::string ContainerVehicleXml(const Product& p, std::string_view blueprintClass, const std::string& item,
+                                const std::string& path, uint64_t seed, const std::vector<Child>& children,
+                                const std::function<void(XmlText&)>& extra) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", item);
+  BrowseInformation(x, item + " (" + p.provider + ")", "", seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (children.empty()) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
+    x.Close();
+  }
+  x.Close().Close();
+  x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+  x.Float("Mass", blueprintClass == "cEngineBlueprint" ? 102.0 : 20.0).Close().Close();
+  if (extra) extra(x);
+  return x.Done();
+}
+
+// What the head-light, tail-light and child-entry commands work on, in the first product:
+// a diesel with a lamp, a driver, two exhausts of one name and a cab light; a steam
+// locomotive with its smoke stacks; a coach with a guard and passengers; a brake van
+// with an empty child list. Their folders are Loco, Coach and Van, beside the product's
+// Engine and Wagon folders.
+void WriteChildListStock(Writer& w, Summary& s, const Product& p) {
+  const std::string folder = "Assets\\" + p.provider + "\\" + p.name;
+  auto ref = [&](const std::string& path) { return BlueprintRef{p.provider, p.name, path}; };
+  const BlueprintRef lamp = ref("Scenery\\Animated\\oillamp_white_drb.xml");
+  const BlueprintRef driver = ref("RailVehicles\\Drivers\\Driver.xml");
+  const BlueprintRef exhaust = ref("RailVehicles\\Emitters\\DieselExhaust.xml");
+  const BlueprintRef steam = ref("RailVehicles\\Emitters\\SteamSmoke.xml");
+  struct Vehicle {
+    const char* blueprintClass;
+    std::string item, stem;
+    std::vector<Child> children;
+    bool engine;
+  };
+  const std::vector<Vehicle> vehicles = {
+      {"cEngineBlueprint", "Class31", "RailVehicles\\Diesel\\Class31\\Default\\Loco\\class31",
+       {{"HeadLamp2", lamp, 0.62, 1.1, 8.4},
+        {"Driver", driver, 0.7, 2.1, 7.2},
+        {"Exhaust", exhaust, 0.0, 3.9, 2.5},
+        {"Exhaust", exhaust, 0.0, 3.9, -2.5},
+        {"Cab light", lamp, 0.0, 2.8, 7.0}},
+       true},
+      {"cEngineBlueprint", "Class4MT", "RailVehicles\\Steam\\Class4MT\\Default\\Loco\\class4mt",
+       {{"Driver", driver, 0.6, 2.2, -3.0},
+        {"Fireman", driver, -0.6, 2.2, -3.0},
+        {"SmokeStack", steam, 0.0, 4.0, 4.1},
+        {"Chimney smoke", steam, 0.0, 4.1, 4.1},
+        {"Safety valve", steam, 0.0, 3.9, 0.5}},
+       true},
+      {"cWagonBlueprint", "Mk1BSK", "RailVehicles\\Passenger\\Mk1BSK\\Default\\Coach\\mk1bsk",
+       {{"Guard", driver, 0.5, 1.8, -9.0}, {"Passengers", driver, 0.0, 1.5, 0.0}, {"Tail lamp", lamp, 0.6, 1.1, -9.9}},
+       false},
+      {"cWagonBlueprint", "BrakeVan", "RailVehicles\\Freight\\BrakeVan\\Default\\Van\\brakevan", {}, false},
+  };
+  uint64_t seed = 9000;
+  for (const Vehicle& v : vehicles) {
+    const std::string xml = ContainerVehicleXml(p, v.blueprintClass, v.item, v.stem + ".xml", ++seed, v.children,
+                                                [&](XmlText& x) {
+                                                  if (v.engine) x.Text("EngineType", v.item == "Class31" ? "Diesel" : "Steam");
+                                                  else x.Text("WagonType", v.item == "Mk1BSK" ? "ePassenger" : "eFreight");
+                                                });
+    w.Binary(folder + "\\" + v.stem + ".bin", xml);
+    ++s.blueprints;
+    GeometryAndTexture(w, folder, v.stem);
+  }
+}
+
 // The route template, weather, terrain and road blueprints every demo route uses.
 struct RouteBase {
   BlueprintRef templ, weather, terrain, road;
@@ -1145,6 +1240,7 @@ Summary Generate(const fs::path& root, double scale, const fs::path& converter) 
     for (const BlueprintRef& ref : {p.engines[0], p.track[0], p.loft[0], p.wagons[0]})
       s.missingAssetsList += assets + WithoutExtension(ref.path) + ".bin\r\n";
   }
+  WriteChildListStock(w, s, products[0]);
   const RouteBase base = WriteRouteBase(w, s);
   const std::size_t archives = std::max<std::size_t>(1, s.providers / 3);
   for (std::size_t a = 0; a < archives; ++a) WriteArchive(w, s, products[(a * perProvider + 1) % products.size()], a);

@@ -133,6 +133,11 @@ void ResetSharedState() {
   NewFolderName.clear();
   NewAssetCategory.clear();
   DialogCancelled = false;
+  LightTable.clear();
+  TrainTypeNames = {};
+  TrainTypeLamps = {};
+  HeadLightRow = 0;
+  LightDialogChoice = 0;
   AddBogieAudio = false;
   AddWagonSound = false;
   BogieAudioName.clear();

@@ -3,10 +3,12 @@
 // a mode value and its input just before it shows a window; a dialog leaves its answer
 // here for its opener. Every value lives for the whole run and has one name everywhere.
 // All of it is used on the user-interface thread only.
+#include <array>
 #include <cstdint>
 #include <array>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/VbArray.h"
 
@@ -157,6 +159,16 @@ inline bool AddWagonSound = false;
 inline std::string BogieAudioName;
 inline int32_t SearchFoundPos = 0;
 inline int32_t SearchStartPos = 0;
+
+// ---- head and tail lamps --------------------------------------------------------------
+// The light table's rows of the kind the last light command read, from row 1 (row 0 and
+// column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
+// count keep older contents and are never shown or used.
+inline std::vector<std::array<std::string, 12>> LightTable;
+inline std::array<std::string, 10> TrainTypeNames;               // 0..8 used
+inline std::array<std::array<int16_t, 3>, 10> TrainTypeLamps{};  // [type][1 first, 2 second]
+inline int16_t HeadLightRow = 0;       // the head-light dialog's light row; 0 none
+inline int16_t LightDialogChoice = 0;  // train type (head) or light row (tail); 0 none
 
 // ---- print hand-over -----------------------------------------------------------------
 inline int16_t PrintSource = 0;  // 2 result grid, 5 asset grid, 6 scenario grid,

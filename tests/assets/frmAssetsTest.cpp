@@ -174,8 +174,8 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
       {w.Command22, "text 379", true, true},   {w.Command4, "text 9", true, true},
       {w.Command11, "text 373", true, true},   {w.Command5, "text 91", true, true},
       {w.Command17, "text 377", true, false},  {w.Command19, "Process Missing Assets File", false, true},
-      {w.Command21, "Package Missing Assets", false, true}, {w.Command12, "text 93", false, false},
-      {w.Command7, "text 94", false, false},   {w.Command20, "text 378", true, true},
+      {w.Command21, "Package Missing Assets", false, true}, {w.Command12, "text 93", false, true},
+      {w.Command7, "text 94", false, true},    {w.Command9, "text 88", true, true},   {w.Command20, "text 378", true, true},
       {w.cmdStop, "Stop", true, false},
   };
   for (const B& b : buttons) {

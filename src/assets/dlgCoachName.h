@@ -1,0 +1,54 @@
+#pragma once
+// "Save Rolling-Stock Item": the file name (Text1) and internal name (Text2) under which
+// a changed rolling-stock blueprint is saved as a new item, with what the item now is
+// (Option1, index 0 chosen on opening). The caller proposes both names in
+// NewInternalName (file name, without folder and extension) and AssetItemName; each
+// choice shows the proposals followed by its suffix ("Spare" keeps the boxes as they
+// are). OK hands the boxes back in the same two values; Cancel, and closing the dialog by
+// its frame, set DialogCancelled and leave the proposals.
+//
+// The file name must be one plain file name: a name with "\", "/", ":", "..", a
+// character a file name cannot hold, or none at all is refused with a message and the
+// dialog stays open, so the item can only be written into the listed blueprint's folder.
+#include <QWidget>
+#include <array>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class dlgCoachName : public QWidget {
+  Q_OBJECT
+
+ public:
+  dlgCoachName();
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text1 = nullptr;  // file name
+  QLabel* Label2 = nullptr;
+  QLineEdit* Text2 = nullptr;  // internal name
+  QGroupBox* Frame1 = nullptr;
+  std::array<QRadioButton*, 8> Option1{};
+  QPushButton* OKButton = nullptr;
+  QPushButton* Command1 = nullptr;  // Cancel
+
+  void Form_Load();
+  void Option1_Click(int index);
+  void OKButton_Click();
+  void Command1_Click();
+
+  // The suffix of option `index` ("_MT" … "_DEAD"; none for "Spare" and others).
+  static std::string Suffix(int index);
+  // True when `name` may be the new item's file name (see above).
+  static bool IsPlainFileName(const std::string& name);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ApplySuffix();
+  bool answered_ = false;
+};

@@ -1,0 +1,88 @@
+#include "assets/dlgHead.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+
+#include "assets/LampEntries.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/RuntimeError.h"
+
+dlgHead::dlgHead() : QWidget(nullptr, Qt::Dialog) {
+  setObjectName("dlgHead");
+  setWindowTitle("Head Light Templates Available");
+  auto* grid = new QGridLayout(this);
+  Label1 = new QLabel(this);
+  Label2 = new QLabel("Select Template for above Loco.", this);
+  Label3 = new QLabel("Select Train Type", this);
+  List1 = new QListWidget(this);
+  List1->setObjectName("List1");
+  List2 = new QListWidget(this);
+  List2->setObjectName("List2");
+  grid->addWidget(Label1, 0, 0, 1, 2);
+  grid->addWidget(Label2, 1, 0);
+  grid->addWidget(Label3, 1, 1);
+  grid->addWidget(List1, 2, 0);
+  grid->addWidget(List2, 2, 1);
+  auto* buttons = new QHBoxLayout();
+  OKButton = new QPushButton("OK", this);
+  CancelButton = new QPushButton("Cancel", this);
+  OKButton->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  Form_Load();
+}
+
+void dlgHead::Form_Load() {
+  auto caption = [](int number, const std::function<void(const QString&)>& set) {
+    try {
+      set(cp1252::ToQString(LanguageText(number)));
+    } catch (const RuntimeError& e) {
+      ReportError("dlgHead", "Form_Load", e.Number(), e.Description());
+    }
+  };
+  caption(450, [this](const QString& t) { setWindowTitle(t); });
+  caption(451, [this](const QString& t) { Label2->setText(t); });
+  caption(452, [this](const QString& t) { Label3->setText(t); });
+  caption(103, [this](const QString& t) { CancelButton->setText(t); });
+  assets::lamps::FillTrainTypes();
+  for (size_t n = 0; n < assets::lamps::TrainTypes().size(); ++n)
+    List2->addItem(cp1252::ToQString(TrainTypeNames[n]));
+}
+
+void dlgHead::OKButton_Click() {
+  auto place = [](const QListWidget* list) {
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    return static_cast<int16_t>(chosen.isEmpty() ? 0 : list->row(chosen.first()) + 1);
+  };
+  HeadLightRow = place(List1);
+  LightDialogChoice = place(List2);
+  answered_ = true;
+  close();
+}
+
+void dlgHead::CancelButton_Click() {
+  HeadLightRow = 0;
+  LightDialogChoice = 0;
+  answered_ = true;
+  close();
+}
+
+void dlgHead::closeEvent(QCloseEvent* event) {
+  // Closing by the frame is a Cancel: no answer of an earlier run may count.
+  if (!answered_) {
+    HeadLightRow = 0;
+    LightDialogChoice = 0;
+  }
+  event->accept();
+}

@@ -1,0 +1,83 @@
+#include "assets/dlgTail.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/FlexGrid.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
+  setObjectName("dlgTail");
+  setWindowTitle("Tail Light Templates Available");
+  auto* box = new QVBoxLayout(this);
+  Label1 = new QLabel(this);
+  Label2 = new QLabel("Select Template for above wagon:-", this);
+  List1 = new FlexGrid(this);
+  List1->setObjectName("List1");
+  box->addWidget(Label1);
+  box->addWidget(Label2);
+  box->addWidget(List1, 1);
+  auto* buttons = new QHBoxLayout();
+  OKButton = new QPushButton("OK", this);
+  CancelButton = new QPushButton("Cancel", this);
+  OKButton->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  box->addLayout(buttons);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  Form_Load();
+}
+
+void dlgTail::Form_Load() {
+  auto caption = [](int number, const std::function<void(const QString&)>& set) {
+    try {
+      set(cp1252::ToQString(LanguageText(number)));
+    } catch (const RuntimeError& e) {
+      ReportError("dlgTail", "Form_Load", e.Number(), e.Description());
+    }
+  };
+  caption(448, [this](const QString& t) { setWindowTitle(t); });
+  caption(449, [this](const QString& t) { Label2->setText(t); });
+  // Names and their row numbers, no heading; whole rows are chosen as in a list box.
+  List1->SetCols(2);
+  List1->SetFixedRows(0);
+  List1->SetFixedCols(0);
+  List1->SetRows(0);
+  List1->SetColWidth(0, 4000);
+  List1->SetColWidth(1, 600);
+  List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  ui::DoEvents();
+}
+
+void dlgTail::OKButton_Click() {
+  LightDialogChoice = 0;
+  for (long r = 0; r < List1->Rows(); ++r) {
+    if (!List1->IsSelected(r)) continue;
+    LightDialogChoice = static_cast<int16_t>(vb::Val(List1->TextMatrix(r, 1)));
+    break;
+  }
+  answered_ = true;
+  close();
+}
+
+void dlgTail::CancelButton_Click() {
+  LightDialogChoice = 0;
+  answered_ = true;
+  close();
+}
+
+void dlgTail::closeEvent(QCloseEvent* event) {
+  if (!answered_) LightDialogChoice = 0;
+  event->accept();
+}

@@ -1,0 +1,224 @@
+// The asset editor's child-entry buttons: "Display Child Entries." lists the child names
+// of the selected row's blueprint in List1; " Remove Selected Child Entries." cuts the
+// chosen entries out and saves the result as a new item named in the save-as dialog;
+// "Correct Selected Smoke Stack" renames the chosen entries to the main smoke stack and
+// writes the blueprint back over itself. The two later buttons work on the blueprint the
+// listing showed last (its record in ChildList()), converted back and put in place only
+// once the new blueprint has been verified.
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "assets/ChildEntries.h"
+#include "assets/LampEntries.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/dlgCoachName.h"
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+
+using assets::RollingStockEdit;
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+constexpr const char* kSmokeStack = "Main Smoke Stack";
+
+void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly); }
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The listed blueprint's working XML in TempFiles.
+std::string WorkingXml() {
+  return paths::Join(RollingStockEdit::WorkFolder(), assets::ChildList().ChildListStem + "xml");
+}
+
+// The listed blueprint's file name without its extension.
+std::string ListedName() {
+  const std::string& stem = assets::ChildList().ChildListStem;
+  return stem.empty() ? stem : stem.substr(0, stem.size() - 1);
+}
+
+bool Listed() {
+  if (!assets::ChildList().blueprintPath.empty()) return true;
+  Tell("No blueprint's child entries are listed: select a row and press \"Display Child Entries.\" first.");
+  return false;
+}
+
+// Converts the edited text under the name `name` in TempFiles and puts the verified
+// blueprint in place as <listed blueprint's folder><name>.bin, without a backup; then the
+// listed product's blueprint cache goes. False after a message when nothing was written.
+bool WriteBeside(const std::string& name, const std::string& xml) {
+  const assets::ChildListRecord& listed = assets::ChildList();
+  const std::string work = RollingStockEdit::WorkFolder();
+  const std::string outXml = paths::Join(work, name + ".xml");
+  const std::string outBin = paths::Join(work, name + ".bin");
+  if (!WriteTextFile(outXml, xml)) return false;
+  ui::DoEvents();
+  if (!converter::ToBin(outXml, outBin)) {
+    Tell("Serz.exe could not convert file " + name + ".bin\r\nThis is a limitation of Serz.exe and out of my control.");
+    return false;
+  }
+  const std::string target = listed.blueprintPath.substr(0, listed.blueprintPath.rfind('\\') + 1) + name + ".bin";
+  if (!converter::ReplaceWithoutBackup(target, outBin).replaced) {
+    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.");
+    return false;
+  }
+  CurrentFile = target;
+  const std::string cache = listed.productFolder + "\\BluePrints.pak";
+  if (FileExists(cache)) fileops::DeleteFile(cache);
+  return true;
+}
+
+}  // namespace
+
+void frmAssets::ConnectChildCommands() {
+  List1->setSelectionMode(QAbstractItemView::MultiSelection);
+  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+}
+
+void frmAssets::Command9_Click() {
+  RollingStockEdit frame(*this, "Command9_Click");
+  if (!frame.Started()) return;
+  try {
+    Picture1->setVisible(false);
+    List2->setVisible(false);
+    List1->setVisible(true);
+    Label3->setVisible(true);
+    Label4->setVisible(true);
+    Command12->setVisible(true);
+    Command7->setVisible(true);
+    if (VSFG1->Rows() < 2) {
+      Tell("You do not appear to have added any rolling stock to the list below?\r\n"
+           "Click the 'Add to List' button to enable your stock selection.");
+      return;
+    }
+    for (int i = List1->count() - 1; i >= 0; --i) delete List1->takeItem(i);
+    assets::ChildList() = {};
+    if (!frame.HasSelection()) return;
+    frame.FillRowList();
+    if (S.intSelRows.Count() > 1) {
+      Tell("You can only select one item at a time for this option.\r\nOnly the first item will be shown");
+    }
+    const long gridRow = S.intSelRows(S.intSelRows.LBound());
+    if (gridRow < 0 || gridRow >= VSFG1->Rows()) return;
+    const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
+    Label3->setText(Q(name));
+    AssetItemName = name;
+    ui::DoEvents();
+    const std::string provider = vb::Trim(VSFG1->TextMatrix(gridRow, 0));
+    const std::string product = vb::Trim(VSFG1->TextMatrix(gridRow, 1));
+    const std::string path = vb::Trim(VSFG1->TextMatrix(gridRow, 2));
+    if (product.empty()) return;
+    // Every part of the key must be a plain name, so the listing and the later writes
+    // stay inside the product folder.
+    bool plain = paths::IsPlainName(provider) && paths::IsPlainName(product) && !path.empty();
+    for (size_t start = 0; plain;) {
+      const size_t cut = path.find('\\', start);
+      plain = paths::IsPlainName(std::string_view(path).substr(start, cut == std::string::npos ? cut : cut - start));
+      if (cut == std::string::npos) break;
+      start = cut + 1;
+    }
+    if (!plain) {
+      Tell(RollingStockEdit::Text(444));
+      return;
+    }
+    ProductFolder = SimulatorPath + "\\Assets\\" + provider + "\\" + product;
+    CurrentFile = ProductFolder + "\\" + path;
+    const std::string fileName = paths::NameOf(CurrentFile);
+    const size_t point = fileName.rfind('.');
+    CurrentFileExtension = point == std::string::npos ? "" : fileName.substr(point + 1);
+    assets::ChildListRecord listed;
+    listed.ChildListStem = (point == std::string::npos ? fileName : fileName.substr(0, point)) + ".";
+    listed.blueprintPath = CurrentFile;
+    listed.productFolder = ProductFolder;
+    listed.itemName = name;
+
+    ui::DoEvents();
+    const std::string work = paths::Join(RollingStockEdit::WorkFolder(), listed.ChildListStem + "xml");
+    if (!converter::ToXml(listed.blueprintPath, work)) {
+      Tell("The blueprint\r\n" + paths::DisplayText(listed.blueprintPath) +
+           "\r\ncould not be converted to XML, so its child entries cannot be shown.");
+      return;
+    }
+    ui::DoEvents();
+    assets::ChildList() = listed;
+    std::string xml;
+    ReadTextFile(work, xml);
+    for (const std::string& child : assets::ChildNames(xml)) List1->addItem(Q(child));
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+void frmAssets::Command12_Click() {
+  RollingStockEdit frame(*this, "Command12_Click");
+  if (!frame.Started() || !Listed()) return;
+  try {
+    // Every chosen entry, in list order.
+    std::vector<std::string> names;
+    for (int i = 0; i < List1->count(); ++i)
+      if (List1->item(i)->isSelected()) names.push_back(S8(List1->item(i)->text()));
+    std::string xml;
+    ReadTextFile(WorkingXml(), xml);
+    for (const std::string& name : names) {
+      assets::RemoveChildEntry(xml, name);  // a name no longer there is passed over
+      ui::DoEvents();
+    }
+
+    NewInternalName = ListedName();
+    AssetItemName = assets::ChildList().itemName;
+    DialogCancelled = false;
+    ui::ShowModal<dlgCoachName>();
+    if (DialogCancelled) {
+      DialogCancelled = false;
+      return;
+    }
+    assets::lamps::WriteNames(xml, AssetItemName);
+    WriteBeside(NewInternalName, xml);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+void frmAssets::Command7_Click() {
+  RollingStockEdit frame(*this, "Command7_Click");
+  if (!frame.Started() || !Listed()) return;
+  try {
+    std::vector<std::string> names;
+    for (int i = List1->count() - 1; i >= 0; --i) {
+      if (!List1->item(i)->isSelected()) continue;
+      names.push_back(S8(List1->item(i)->text()));
+      List1->item(i)->setText(kSmokeStack);
+    }
+    if (names.empty()) return;
+    // Entries of the same name are renamed with the chosen ones: the list shows them so.
+    for (int i = 0; i < List1->count(); ++i) {
+      const std::string text = S8(List1->item(i)->text());
+      for (const std::string& n : names)
+        if (vb::InStr(text, n, vb::Compare::Text) == 1 && text.size() == n.size()) List1->item(i)->setText(kSmokeStack);
+    }
+    std::string xml;
+    ReadTextFile(WorkingXml(), xml);
+    assets::RenameChildren(xml, names, kSmokeStack);
+    WriteBeside(ListedName(), xml);
+  } catch (const RuntimeError& e) {
+    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+  }
+}

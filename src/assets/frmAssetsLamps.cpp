@@ -1,0 +1,184 @@
+// The asset editor's head-light and tail-light commands: each selected blueprint gets
+// lamp child entries from the light table and the entry template, and is written as a
+// new blueprint <stem><suffix>.bin beside the one selected, which stays as it was. The
+// light and (for head lights) the train type are chosen once per run, while the first
+// row is handled.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+
+#include "assets/LampEntries.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/dlgHead.h"
+#include "assets/dlgTail.h"
+#include "assets/frmAssets.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+
+using assets::EditPlan;
+using assets::RollingStockEdit;
+using assets::StockRow;
+namespace lamps = assets::lamps;
+
+namespace {
+
+void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly); }
+
+// The pack is merged before the selection is read, as a missing lamp must be there
+// before any table row is checked; a failure is reported and the command goes on (the
+// light check then tells a missing lamp).
+void MergePack(const char* reference) {
+  try {
+    lamps::MergeLightPack(reference);
+  } catch (const RuntimeError& e) {
+    ReportError("frmAssets", CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+// The light table's rows of `kind`, or false after the message that ends the command.
+bool ReadTable(lamps::LightKind kind, std::vector<lamps::LightFields>& rows) {
+  const lamps::LightTableRead read = lamps::ReadLightTableFile(kind);
+  switch (read.outcome) {
+    case lamps::LightTableRead::TableMissing:
+      Tell("The light table\r\n" + paths::DisplayText(paths::ProgramFile("Templates\\UKLights.txt")) +
+           "\r\ncould not be found, so no lights can be added.");
+      return false;
+    case lamps::LightTableRead::LampMissing:
+      Tell("You do not appear to have the Light files installed:-\r\n" + read.missingLamp);
+      return false;
+    case lamps::LightTableRead::Read:
+      break;
+  }
+  rows = read.rows;
+  lamps::StoreLightTable(rows, kind);
+  return true;
+}
+
+void NoChildList(const StockRow& row) {
+  Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
+       "\r\nhas no child list in a container component to hold the lamps; no copy of it was made.");
+}
+
+}  // namespace
+
+void frmAssets::ConnectLampCommands() {
+  connect(Entry("mnuHead"), &QAction::triggered, this, [this] { mnuHead_Click(); });
+  connect(Entry("mnuTail"), &QAction::triggered, this, [this] { mnuTail_Click(); });
+}
+
+void frmAssets::mnuHead_Click() {
+  RollingStockEdit frame(*this, "mnuHead_Click");
+  if (!frame.Started()) return;
+  MergePack(lamps::kHeadReference);
+  ui::DoEvents();
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  bool chosen = false;
+  lamps::LightRow light;
+  lamps::TrainType type{};
+  EditPlan plan;
+  plan.keepBackup = false;
+  // The choice is made once, while the first row is handled, before anything is written.
+  plan.beforeConvert = [&](const StockRow& row) {
+    if (chosen) return true;
+    std::vector<lamps::LightFields> rows;
+    if (!ReadTable(lamps::LightKind::Head, rows)) return false;
+    dlgHead* dialog = ui::LoadWindow<dlgHead>();
+    for (const lamps::LightFields& r : rows) dialog->List1->addItem(cp1252::ToQString(r[0]));
+    dialog->Label1->setText(cp1252::ToQString(row.name));
+    ui::RunModal(dialog);
+    // A light without a train type has no lamps and no suffix: its copy would be
+    // written over the selected blueprint, so it ends the command as Cancel does.
+    if (HeadLightRow < 1 || HeadLightRow > static_cast<int>(rows.size()) || LightDialogChoice < 1 ||
+        LightDialogChoice > static_cast<int>(lamps::TrainTypes().size()))
+      return false;
+    light = LightTable[static_cast<size_t>(HeadLightRow)];
+    type = lamps::TrainTypes()[static_cast<size_t>(LightDialogChoice - 1)];
+    plan.outputSuffix = type.suffix;
+    chosen = true;
+    return true;
+  };
+  plan.edit = [&](StockRow& row, std::string& xml) {
+    std::string head, tail;
+    if (!lamps::SplitAtChildren(xml, head, tail)) {
+      NoChildList(row);
+      return false;
+    }
+    const std::string entryTemplate = RollingStockEdit::Template("UKCode.txt");
+    if (type.first != 0) {
+      xml = head + lamps::HeadLampEntry(entryTemplate, light, type.first) + tail;
+      ui::DoEvents();
+    }
+    if (type.second != 0 && lamps::SplitAtChildren(xml, head, tail)) {
+      xml = head + lamps::HeadLampEntry(entryTemplate, light, type.second) + tail;
+      ui::DoEvents();
+    }
+    NewInternalName = row.name + type.suffix;
+    lamps::WriteNames(xml, NewInternalName);
+    return true;
+  };
+  frame.Run(plan);
+}
+
+void frmAssets::mnuTail_Click() {
+  RollingStockEdit frame(*this, "mnuTail_Click");
+  if (!frame.Started()) return;
+  MergePack(lamps::kTailReference);
+  ui::DoEvents();
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  bool chosen = false;
+  std::string entryTemplate;
+  lamps::LightRow light;
+  EditPlan plan;
+  plan.keepBackup = false;
+  plan.beforeConvert = [&](const StockRow& row) {
+    if (chosen) return true;
+    entryTemplate = RollingStockEdit::Template("UKCode.txt");
+    std::vector<lamps::LightFields> rows;
+    if (!ReadTable(lamps::LightKind::Tail, rows)) return false;
+    dlgTail* dialog = ui::LoadWindow<dlgTail>();
+    for (size_t r = 0; r < rows.size(); ++r) dialog->List1->AddItem(rows[r][0] + "\t" + std::to_string(r + 1));
+    dialog->Label1->setText(cp1252::ToQString(row.name));
+    ui::RunModal(dialog);
+    if (LightDialogChoice < 1 || LightDialogChoice > static_cast<int>(rows.size())) return false;
+    light = LightTable[static_cast<size_t>(LightDialogChoice)];
+    // The suffix names the copy: without one the copy would be written over the
+    // selected blueprint, and one holding a folder or ".." would land elsewhere.
+    const std::string suffix = light[10];
+    if (!lamps::IsPlainSuffix(suffix)) {
+      Tell("The tail light \"" + light[0] + "\" has " +
+           (suffix.empty() ? std::string("no suffix") : "the suffix \"" + suffix + "\", which cannot end a file name,") +
+           " in the light table " + paths::DisplayText(paths::ProgramFile("Templates\\UKLights.txt")) +
+           ".\r\nIts copy would be written over the selected blueprint or outside its folder, so nothing was "
+           "written.");
+      return false;
+    }
+    plan.outputSuffix = suffix;
+    chosen = true;
+    return true;
+  };
+  plan.edit = [&](StockRow& row, std::string& xml) {
+    std::string head, tail;
+    if (!lamps::SplitAtChildren(xml, head, tail)) {
+      NoChildList(row);
+      return false;
+    }
+    const auto [entry, mirrored] = lamps::TailLampEntries(entryTemplate, light);
+    xml = head + entry + mirrored + tail;
+    ui::DoEvents();
+    NewInternalName = row.name + light[10];
+    lamps::WriteNames(xml, NewInternalName);
+    return true;
+  };
+  frame.Run(plan);
+}
