@@ -13,6 +13,7 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -56,8 +57,7 @@ frmReport::frmReport() : QWidget(nullptr) {
   RTB1 = new QTextEdit(this);
   RTB1->setAcceptRichText(false);
   RTB1->setLineWrapMode(QTextEdit::NoWrap);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::Monospace);
+  const QFont font = ui::fonts::Text();
   RTB1->setFont(font);
   RTB1->document()->setDefaultFont(font);
   Command1 = new QPushButton("Exit", this);

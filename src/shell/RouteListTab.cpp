@@ -10,6 +10,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -43,7 +44,7 @@ RouteListTab::RouteListTab(const RouteListControls& controls, RouteListActions a
   grid->SetTextMatrix(0, 1, "Folder Name");
   grid->SetColWidth(0, 4500);
   grid->SetColWidth(1, 4500);
-  grid->setFont(QFont(QStringLiteral("Courier New")));
+  grid->setFont(ui::fonts::Text());
   fEZPrint::RegisterGrid(fEZPrint::kRouteGrid, grid);
   if (c_.Label5) c_.Label5->setText("Sort on either column by clicking column header.");
   emptyNote_ = new QLabel(grid->View()->viewport());

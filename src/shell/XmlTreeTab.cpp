@@ -14,9 +14,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
+#include "platform/Worker.h"
 #include "shell/dlgFind.h"
 
 namespace {
@@ -142,8 +144,11 @@ void XmlTreeTab::LoadXMLFile() {
   try {
     TreeParser = std::make_unique<clsXMLParse>();
     {
-      const InputBlocker blocker;
-      ParseXmlFile(TreeFilePath, *TreeParser, [] { ui::DoEvents(); });
+      // The file is parsed into the node tree on a worker; the window stays painted.
+      ui::BusyScope busy;
+      const std::string path = TreeFilePath;
+      clsXMLParse& parser = *TreeParser;
+      work::Run(busy, [&path, &parser](const work::StopFlag&) { ParseXmlFile(path, parser, {}); });
     }
     TreeNodeCounter = 1;
     ClearTree();
@@ -154,7 +159,7 @@ void XmlTreeTab::LoadXMLFile() {
     // faster for large files than adding them one by one to a shown tree.
     std::unique_ptr<QTreeWidgetItem> top(NewItem(nullptr, root));
     {
-      const InputBlocker blocker;
+      ui::BusyScope busy;
       AddNode(top.get(), root);
     }
     programChange_ = true;
@@ -173,7 +178,7 @@ void XmlTreeTab::LoadXMLFile() {
     SelectedNode = NewEmptyNode();
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
-    if (failure.Number() == 53) return;
+    if (failure.Number() == errnum::kFileNotFound) return;
     ui::MsgBox("The XML tree could not be built from this file:\r\n" + paths::DisplayText(path) + "\r\n" +
                    failure.Description(),
                ui::vbExclamation + ui::vbOKOnly);
