@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 namespace syntax {
 
@@ -36,7 +37,7 @@ class Pacer {
  public:
   explicit Pacer(const std::function<void()>& pump) : pump_(pump) { timer_.start(); }
   void Tick() {
-    if (pump_ && timer_.elapsed() >= 40) {
+    if (pump_ && timer_.elapsed() >= 25) {
       pump_();
       timer_.restart();
     }
@@ -267,7 +268,6 @@ std::vector<uint8_t> ComputeColourSlots(const QString& text, const std::function
     TrackedText t{text.mid(from, to - from), {}};
     t.origin.resize(static_cast<size_t>(t.text.size()));
     for (size_t i = 0; i < t.origin.size(); ++i) t.origin[i] = static_cast<int32_t>(i);
-    CurrentProcedureName = "ReplaceText";
     TrackedReplace(t, Pattern(1), kReplaceEscapes);
     TrackedReplace(t, Pattern(2), kReplaceLineEnds);
     TrackedReplace(t, Pattern(3), kReplaceTags);
@@ -355,8 +355,11 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   // range.)
   QString text = document->toRawText().mid(start, length);
   text.replace(QChar::ParagraphSeparator, u'\n');
-  const std::function<void()> pump = [] { ui::DoEvents(); };
-  const std::vector<uint8_t> marks = ComputeColourSlots(text, pump);
+  const std::function<void()> pump = [&busy] { busy.LetEventsRun(); };
+  // The colour of every character is worked out on a worker; the window stays painted.
+  CurrentProcedureName = "ReplaceText";
+  const std::vector<uint8_t> marks =
+      work::Run(busy, [&text](const work::StopFlag&) { return ComputeColourSlots(text, {}); });
 
   // The new content: the text before the range as it was, the range run by run in its
   // colours, the text after the range as it was. Window events run between chunks.
@@ -379,7 +382,7 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
                    formats[marks[a]]);
     if (marks[a] >= kRangeBlack) last = {start + static_cast<int>(a), static_cast<int>(b - a)};
     a = b;
-    if ((++runs & 1023) == 0) pacer.Tick();
+    if ((++runs & 127) == 0) pacer.Tick();
   }
   const int end = document->characterCount() - 1;
   if (start + length < end) {
@@ -417,7 +420,7 @@ void FillBoxInChunks(QTextEdit* box, const QString& text, const QTextCharFormat&
   QTextCursor out(built);
   const std::function<void()> pump = [] { ui::DoEvents(); };
   Pacer pacer(pump);
-  constexpr qsizetype kChunk = 256 * 1024;
+  constexpr qsizetype kChunk = 32 * 1024;
   out.beginEditBlock();
   for (qsizetype from = 0; from < text.size(); from += kChunk) {
     out.insertText(text.mid(from, kChunk), plain);

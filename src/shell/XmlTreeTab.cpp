@@ -197,7 +197,7 @@ void XmlTreeTab::AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& 
     ++TreeNodeCounter;
     QTreeWidgetItem* childItem = NewItem(item, child);
     AddNode(childItem, child);
-    if ((TreeNodeCounter & 1023) == 0 && sincePause.elapsed() >= 40) {
+    if ((TreeNodeCounter & 63) == 0 && sincePause.elapsed() >= 25) {
       ui::DoEvents();
       sincePause.restart();
     }

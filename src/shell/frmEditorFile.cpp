@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
+#include "platform/Worker.h"
 #include "shell/EditorDocument.h"
 #include "shell/frmEditor.h"
 #include "shell/SyntaxColouring.h"
@@ -61,8 +62,14 @@ void frmEditor::SetBoxText(QTextEdit* box, const std::string& text) {
   // answering; the one-call fill freezes it for seconds.
   constexpr size_t kLargeText = 1 << 20;
   EditorDocument& document = box == RTB2 ? second_ : document_;
-  if (text.size() > kLargeText) syntax::FillBoxInChunks(box, document.ForView(text));
-  else box->setPlainText(document.ForView(text));
+  if (text.size() > kLargeText) {
+    // Its conversion to the box's text runs on a worker as well.
+    ui::BusyScope busy;
+    const QString shown = work::Run(busy, [&](const work::StopFlag&) { return document.ForView(text); });
+    syntax::FillBoxInChunks(box, shown);
+  } else {
+    box->setPlainText(document.ForView(text));
+  }
 }
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
