@@ -10,6 +10,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -117,6 +118,8 @@ void RouteListTab::Command9_Click() {
   } note{this};
   if (!FileExists(indexPath)) return;
   FlexGrid* grid = c_.VSFG1;
+  // The rows appear as they are read; the user's input waits meanwhile.
+  ui::BusyScope busy;
   try {
     std::string text;
     ReadTextFile(indexPath, text);
@@ -128,7 +131,7 @@ void RouteListTab::Command9_Click() {
       grid->SetRows(row + 1);
       grid->SetTextMatrix(row, 0, name);
       grid->SetTextMatrix(row, 1, folder);
-      ui::DoEvents();
+      busy.LetEventsRun();
     }
   } catch (const RuntimeError&) {
     // A malformed record or an unreadable file ends the loading quietly; the rows read
