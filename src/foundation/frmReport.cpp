@@ -73,11 +73,7 @@ frmReport::frmReport() : QWidget(nullptr) {
 }
 
 void frmReport::Form_Load() {
-  setWindowTitle(cp1252::ToQString(LangText(226)));
-  Command1->setText(cp1252::ToQString(LangText(9)));
-  Command2->setText(cp1252::ToQString(LangText(229)));
-  Command3->setText(cp1252::ToQString(LangText(8)));
-  Command4->setText(cp1252::ToQString(LangText(497)));
+  SetCaptions({{this, 226}, {Command1, 9}, {Command2, 229}, {Command3, 8}, {Command4, 497}});
   if (!OpenSavedReport) return;
   OpenSavedReport = false;
   const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());

@@ -28,8 +28,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgGUID::Form_Load() {
-  setWindowTitle(cp1252::ToQString(LangText(436)));
-  OKButton->setText(cp1252::ToQString(LangText(9)));
+  SetCaptions({{this, 436}, {OKButton, 9}});
   std::string lowHalf, highHalf;
   std::string guid = NewGuidString(lowHalf, highHalf);
   for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
