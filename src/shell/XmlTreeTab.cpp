@@ -109,11 +109,28 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
 }
 
 void XmlTreeTab::ClearTree() {
+  // A large tree (a scenario has hundreds of thousands of nodes) is taken out of the view
+  // whole and deleted on a worker: once out of the view nothing else holds its items, and
+  // the window stays painted meanwhile.
+  constexpr size_t kLargeTree = 20000;
+  std::vector<QTreeWidgetItem*> taken;
+  std::unordered_map<std::string, std::shared_ptr<clsNode>> keys;
   programChange_ = true;
+  if (items_.size() > kLargeTree) {
+    while (c_.trevwContents->topLevelItemCount() > 0) taken.push_back(c_.trevwContents->takeTopLevelItem(0));
+    keys.swap(nodesByKey_);
+  }
   c_.trevwContents->clear();
   programChange_ = false;
   items_.clear();
   nodesByKey_.clear();
+  if (!taken.empty() || !keys.empty()) {
+    ui::BusyScope busy;
+    work::Run(busy, [&taken, &keys](const work::StopFlag&) {
+      for (QTreeWidgetItem* item : taken) delete item;
+      keys.clear();
+    });
+  }
 }
 
 void XmlTreeTab::ClearCurrentFile(const std::string& path) {
