@@ -36,7 +36,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/ZoomPicture.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
 
 namespace {
 
@@ -182,40 +182,18 @@ bool FolderPresent(const std::string& internal) {
   return std::filesystem::is_directory(paths::ToNative(internal), ec);
 }
 
-// Holds back the user's input while a scan walks, except for the Stop button and the
-// prompts the scan shows.
-class ScanInputBlocker : public InputBlocker {
- public:
-  explicit ScanInputBlocker(QWidget* allowed) : allowed_(allowed) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* widget = qobject_cast<QWidget*>(watched)) {
-      if (allowed_ && (widget == allowed_ || allowed_->isAncestorOf(widget))) return false;
-      if (qobject_cast<QDialog*>(widget->window())) return false;
-    } else if (watched && watched->isWindowType()) {
-      return false;  // the window hands the event on to a widget, where it is judged
-    }
-    return InputBlocker::eventFilter(watched, event);
-  }
-
- private:
-  QPointer<QWidget> allowed_;
-};
-
 }  // namespace
 
-// A running scan: busy pointer, input held back, Stop offered.
+// A running scan: busy pointer, input held back (but for the Stop button and the
+// prompts the scan shows), Stop offered.
 class frmAssets::ScanScope {
  public:
-  explicit ScanScope(frmAssets& w) : w_(w), blocker_(w.cmdStop) {
+  explicit ScanScope(frmAssets& w) : w_(w), busy_(Options(w)) {
     w_.scanning_ = true;
     w_.stopRequested_ = false;
     w_.cmdStop->setEnabled(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~ScanScope() {
-    QApplication::restoreOverrideCursor();
     w_.cmdStop->setEnabled(false);
     w_.scanning_ = false;
   }
@@ -223,8 +201,14 @@ class frmAssets::ScanScope {
   ScanScope& operator=(const ScanScope&) = delete;
 
  private:
+  static ui::BusyScope::Options Options(frmAssets& w) {
+    ui::BusyScope::Options o;
+    o.allowed = {w.cmdStop};
+    o.allowDialogs = true;
+    return o;
+  }
   frmAssets& w_;
-  ScanInputBlocker blocker_;
+  ui::BusyScope busy_;
 };
 
 frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {

@@ -25,11 +25,12 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
+#include "foundation/ErrorModule.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/ZoomPicture.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ constexpr int kZoomMax = 1000;
 constexpr int kZoomMin = 10;
 
 // The grid handler reports nothing: a failing step is passed over and the next one runs.
-void Quietly(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RuntimeError&) {
-  } catch (const std::exception&) {
-  }
-}
+void Quietly(const std::function<void()>& step) { RunQuietly(step); }
 
 std::string WorkFolder() { return paths::ProgramFile("TempFiles"); }
 
@@ -202,7 +197,9 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
   });
   if (button == 1 && VSFG1->Col() == kNameColumn && !ThumbnailFolder.empty()) {
     // The user's input waits while the preview converts and lets window events run.
-    InputBlocker holdInput;
+    ui::BusyScope::Options hold;
+    hold.waitCursor = false;
+    const ui::BusyScope busy(std::move(hold));
     PreviewCurrentRow();
   }
 }

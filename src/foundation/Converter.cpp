@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -46,11 +47,12 @@ bool InputIsBinary(const fs::path& p) {
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
 process::RunResult RunConverterProgram(const std::string& commandLine) {
-  process::WaitOptions wait;
-  wait.timeLimitMs = TimeLimitSeconds() * 1000;
-  wait.captureOutput = true;
-  wait.waitingFor = "the converter";
-  return process::RunAndWaitWith(commandLine, true, paths::ProgramFolder(), wait);
+  process::Options options;
+  options.workingFolder = paths::ProgramFolder();
+  options.timeLimitMs = TimeLimitSeconds() * 1000;
+  options.captureOutput = true;
+  options.waitingFor = "the converter";
+  return process::Run(commandLine, options);
 }
 
 // The one place a conversion runs: the native codec in-process (a binary it writes is
@@ -221,7 +223,12 @@ Kind KindNamed(const std::string& name) {
   return Kind::Native;
 }
 
-Kind CurrentKind() { return KindNamed(ConverterChoice); }
+namespace {
+// The kind a worker's conversion uses (ToXmlWith); none: the setting.
+thread_local std::optional<Kind> workerKind;
+}  // namespace
+
+Kind CurrentKind() { return workerKind ? *workerKind : KindNamed(ConverterChoice); }
 
 std::string Describe() {
   switch (CurrentKind()) {
@@ -240,6 +247,13 @@ const std::string& LastError() { return lastError; }
 
 Result ToXml(const std::string& binPath, const std::string& xmlPath) {
   return Convert(binPath, xmlPath, "xml");
+}
+
+Result ToXmlWith(Kind kind, const std::string& binPath, const std::string& xmlPath) {
+  workerKind = kind;
+  Result result = Convert(binPath, xmlPath, "xml");
+  workerKind.reset();
+  return result;
 }
 
 Result ToBin(const std::string& xmlPath, const std::string& binPath) {

@@ -138,3 +138,39 @@ std::string WrapText(const std::string& text, int width) {
   }
   return out;
 }
+
+bool RunStep(const std::string& moduleName, const std::function<void()>& step, std::initializer_list<int> passOver) {
+  try {
+    step();
+    return true;
+  } catch (const RuntimeError& e) {
+    for (int number : passOver)
+      if (e.Number() == number) return false;
+    ReportError(moduleName, e);
+    return false;
+  }
+}
+
+bool RunQuietly(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const RuntimeError&) {
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+namespace {
+ProcedureScope* g_innermostProcedure = nullptr;
+}
+
+ProcedureScope::ProcedureScope(const char* name) : name_(name), outer_(g_innermostProcedure) {
+  g_innermostProcedure = this;
+  CurrentProcedureName = name;
+}
+
+ProcedureScope::~ProcedureScope() {
+  g_innermostProcedure = outer_;
+  if (outer_) CurrentProcedureName = outer_->name_;
+}

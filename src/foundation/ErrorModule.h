@@ -3,6 +3,7 @@
 // shows a critical message box. It never fails towards its caller.
 #include <QDateTime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class RuntimeError;
@@ -18,3 +19,29 @@ std::string WrapText(const std::string& text, int width);
 // The clock whose time heads each block (the local time by default); tests fix it.
 // An empty function restores the default.
 void SetErrorClock(std::function<QDateTime()> clock);
+
+// The one "run a step, report its error, go on" helper. Runs `step`; a RuntimeError it
+// throws is reported under `moduleName` (the log and the message box, naming
+// CurrentProcedureName) unless its number is in `passOver`, which are dropped silently.
+// The caller goes on with its next step either way. True when the step ran to its end.
+bool RunStep(const std::string& moduleName, const std::function<void()>& step,
+             std::initializer_list<int> passOver = {});
+// Runs `step` and drops any failure it throws, reporting nothing (a handler that must
+// never stop, such as a grid click). True when the step ran to its end.
+bool RunQuietly(const std::function<void()>& step);
+
+// Names the procedure the error reporter records (CurrentProcedureName) from here on.
+// When it ends inside another ProcedureScope, that procedure's name comes back, so a
+// failure after a call is logged under the caller; the outermost one leaves its name in
+// place, as the log of the last command expects.
+class ProcedureScope {
+ public:
+  explicit ProcedureScope(const char* name);
+  ~ProcedureScope();
+  ProcedureScope(const ProcedureScope&) = delete;
+  ProcedureScope& operator=(const ProcedureScope&) = delete;
+
+ private:
+  const char* name_;
+  ProcedureScope* outer_;
+};

@@ -1,10 +1,16 @@
 #include "foundation/Language.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -135,5 +141,19 @@ void LoadLanguage(std::string& fileName) {
     }
   } catch (...) {
     // The loader never fails towards its caller.
+  }
+}
+
+void SetCaptions(std::initializer_list<CaptionRow> rows) {
+  std::vector<QString> texts;
+  texts.reserve(rows.size());
+  for (const CaptionRow& row : rows) texts.push_back(cp1252::ToQString(LangText(row.number)));
+  size_t k = 0;
+  for (const CaptionRow& row : rows) {
+    const QString& text = texts[k++];
+    if (auto* button = qobject_cast<QAbstractButton*>(row.control)) button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(row.control)) label->setText(text);
+    else if (auto* frame = qobject_cast<QGroupBox*>(row.control)) frame->setTitle(text);
+    else if (auto* window = qobject_cast<QWidget*>(row.control)) window->setWindowTitle(text);
   }
 }

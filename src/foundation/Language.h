@@ -1,7 +1,10 @@
 #pragma once
 // The language table: numbered texts read from Language\<file> beside the program.
 #include <functional>
+#include <initializer_list>
 #include <string>
+
+class QObject;
 
 // Loads Language\<fileName> into LanguageText and sets the main window's captions.
 // When the named file is missing, fileName becomes "Lang_English.txt" and that is read.
@@ -19,3 +22,13 @@ void SetCaptionTarget(CaptionTarget target);
 
 // Language text N (error 9 when N lies outside the loaded table).
 const std::string& LangText(long number);
+
+// A window's captions by language number, from one table: each row names a control (a
+// button or label gets its text, a frame its title, a window its title) and the number
+// of the text it shows. A number the loaded table lacks raises error 9, as LangText
+// does, before any caption changes.
+struct CaptionRow {
+  QObject* control;
+  long number;
+};
+void SetCaptions(std::initializer_list<CaptionRow> rows);

@@ -629,11 +629,11 @@ void UltraBox::DrawFormattedText(QPainter& p, std::string_view text, PixelRect r
   font.setItalic(false);
   font.setUnderline(false);
   QColor current = ToQColor(colour);
-  for (const FormatPiece& piece : SplitFormatted(text)) {
-    if (piece.code >= 0) {
-      current = ToQColor(piece.code);
+  for (const FormatRun& run : SplitFormatted(text)) {
+    if (run.code >= 0) {
+      current = ToQColor(run.code);
     } else {
-      switch (piece.code) {
+      switch (run.code) {
         case -6: current = ToQColor(resetColour); break;
         case -5:
           font.setBold(false);
@@ -646,7 +646,7 @@ void UltraBox::DrawFormattedText(QPainter& p, std::string_view text, PixelRect r
         default: break;
       }
     }
-    const QString s = DrawableText(piece.text);
+    const QString s = DrawableText(run.text);
     p.setFont(font);
     DrawTextIn(p, rc, s, textFormat, current);
     rc.left += QFontMetrics(font).horizontalAdvance(s);

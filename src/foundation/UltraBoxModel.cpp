@@ -478,23 +478,23 @@ int UltraBoxModel::CodeValue(char c) {
   }
 }
 
-std::vector<FormatPiece> UltraBoxModel::SplitFormatted(std::string_view text) {
-  std::vector<FormatPiece> out;
+std::vector<FormatRun> UltraBoxModel::SplitFormatted(std::string_view text) {
+  std::vector<FormatRun> out;
   size_t start = 0;
   bool first = true;
   while (true) {
     const size_t brace = text.find('}', start);
-    const std::string_view piece =
+    const std::string_view part =
         text.substr(start, brace == std::string_view::npos ? std::string_view::npos : brace - start);
-    if (!piece.empty()) {
-      FormatPiece p;
-      const int code = first ? -1 : CodeValue(piece[0]);
+    if (!part.empty()) {
+      FormatRun p;
+      const int code = first ? -1 : CodeValue(part[0]);
       if (code == -1) {
-        // The first piece, or a "}" followed by no code: the text as it stands.
-        p.text = std::string(piece);
+        // The first run, or a "}" followed by no code: the text as it stands.
+        p.text = std::string(part);
       } else {
         p.code = code;
-        p.text = std::string(piece.substr(1));
+        p.text = std::string(part.substr(1));
       }
       out.push_back(std::move(p));
     }
@@ -509,7 +509,7 @@ void UltraBoxModel::MeasureItem(std::string_view text, bool hasPicture) {
   double w = 0;
   if (text.find('}') != std::string_view::npos) {
     TextStyle style;
-    for (const FormatPiece& p : SplitFormatted(text)) {
+    for (const FormatRun& p : SplitFormatted(text)) {
       switch (p.code) {
         case -2: style.italic = true; break;
         case -3: style.bold = true; break;

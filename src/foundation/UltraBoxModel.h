@@ -86,10 +86,13 @@ struct TextStyle {
 };
 
 // One run of a text with format codes: the style and colour code in force, then the text.
-struct FormatPiece {
-  int code = -1;  // CodeValue of the code that starts the piece; -1 none
+struct FormatRun {
+  int code = -1;  // CodeValue of the code that starts the run; -1 none
   std::string text;
 };
+
+// Kept for callers not yet moved to FormatRun.
+using FormatPiece = FormatRun;
 
 class UltraBoxModel {
  public:
@@ -162,8 +165,8 @@ class UltraBoxModel {
   // Colour (0 or more) or style code of the character after "}": -2 italic, -3 bold,
   // -4 underline, -5 styles off, -6 back to the item's colour, -1 no code.
   static int CodeValue(char c);
-  // The pieces a text with format codes is drawn in (empty pieces dropped).
-  static std::vector<FormatPiece> SplitFormatted(std::string_view text);
+  // The runs a text with format codes is drawn in (empty runs dropped).
+  static std::vector<FormatRun> SplitFormatted(std::string_view text);
 
   // ---- geometry, hit testing and input (the widget forwards its events here) -------
   const UltraBoxItem& Item(int Index) const;  // error 9 on a bad index

@@ -201,7 +201,6 @@ std::string EncodeCharacters(const std::string& text, bool second) {
 void DecodeXmlTextInPlace(std::string& text) {
   if (!NeedsDecoding(text)) return;
   DecodeRows(text);
-  ui::DoEvents();
 }
 
 void DecodeXmlText(std::string& text) {
@@ -209,7 +208,6 @@ void DecodeXmlText(std::string& text) {
   std::string copy = text;
   DecodeRows(copy);
   text = std::move(copy);
-  ui::DoEvents();
 }
 
 void ReplaceApos(std::string& text) {

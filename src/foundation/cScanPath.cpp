@@ -4,10 +4,6 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <deque>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "foundation/SharedState.h"
@@ -15,48 +11,6 @@
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-
-namespace {
-
-// Most names are plain ASCII; only others need the code-page conversion.
-std::string NameFrom(const char* native) {
-  for (const char* p = native; *p; ++p)
-    if (static_cast<unsigned char>(*p) >= 0x80) return cp1252::FromUtf8(native);
-  return std::string(native);
-}
-
-// A file time as a date (days since 30 Dec 1899), cut to the minute; 0 for no time.
-double DateOf(const struct statx_timestamp& t) {
-  if (t.tv_sec == 0 && t.tv_nsec == 0) return 0;
-  const long long minutes = t.tv_sec >= 0 ? t.tv_sec / 60 : -((-t.tv_sec + 59) / 60);
-  return static_cast<double>(minutes) / 1440.0 + 25569.0;
-}
-
-bool ReadOnlyFor(const struct statx& st) {
-  if (st.stx_uid == ::geteuid()) return (st.stx_mode & S_IWUSR) == 0;
-  if (st.stx_gid == ::getegid()) return (st.stx_mode & S_IWGRP) == 0;
-  return (st.stx_mode & S_IWOTH) == 0;
-}
-
-struct DirId {
-  uint64_t dev, ino;
-  bool operator==(const DirId&) const = default;
-};
-struct DirIdHash {
-  size_t operator()(const DirId& d) const { return std::hash<uint64_t>()(d.ino * 31 + d.dev); }
-};
-
-// Opens a folder for listing (the current folder for an empty path); null when it
-// cannot be listed. `fd` is the listing's descriptor, closed with the listing.
-DIR* OpenListing(const std::string& native, int& fd) {
-  fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) ::close(fd);
-  return dir;
-}
-
-}  // namespace
 
 std::string cScanPath::Filter() const {
   if (!filter_.empty() && filter_.back() == ';') return filter_.substr(0, filter_.size() - 1);
@@ -123,20 +77,19 @@ bool cScanPath::NeedsStat() const {
 // Takes in the entry's name and what the folder listing tells of it; the file system
 // is asked for more only for links and unknown types here, and otherwise only once the
 // name has passed (MatchEntry), so a scan for "*.ap" stats only the ".ap" files.
-bool cScanPath::Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-                        bool* isLinkedFolder) {
-  record_.name = NameFrom(nativeName);
+bool cScanPath::Examine(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
+                        bool* isDir, bool* isLinkedFolder) {
+  using fileops::EntryKind;
+  record_.name = fileops::NameFromNative(nativeName);
   record_.size = 0;
   record_.creationTime = record_.lastAccessTime = record_.lastWriteTime = 0;
-  curFd_ = dirFd;
+  curFolder_ = &folder;
   curNative_ = nativeName;
   statDone_ = false;
-  const bool dir = dType == DT_DIR;
-  const bool special = dType != DT_DIR && dType != DT_REG && dType != DT_LNK && dType != DT_UNKNOWN;
-  SetAttributes(dir, special, false);
-  if ((dType == DT_LNK || dType == DT_UNKNOWN) && !StatCurrent()) return false;
+  SetAttributes(kind == EntryKind::Folder, kind == EntryKind::Other, false);
+  if ((kind == EntryKind::Link || kind == EntryKind::Unknown) && !StatCurrent()) return false;
   *isDir = (record_.attributes & kDirectory) != 0;
-  *isLinkedFolder = dType == DT_LNK && *isDir;
+  *isLinkedFolder = kind == EntryKind::Link && *isDir;
   return true;
 }
 
@@ -152,27 +105,23 @@ void cScanPath::SetAttributes(bool dir, bool special, bool readOnly) {
 
 bool cScanPath::StatCurrent() {
   statDone_ = true;
-  struct statx st {};
-  // Links are followed: a link to a file counts as that file.
-  if (::statx(curFd_, curNative_, AT_STATX_SYNC_AS_STAT,
-              STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_ATIME |
-                  STATX_MTIME | STATX_BTIME,
-              &st) != 0)
-    return false;  // a dangling link or an entry that vanished: nothing to report
-  const bool dir = S_ISDIR(st.stx_mode);
-  SetAttributes(dir, !dir && !S_ISREG(st.stx_mode), ReadOnlyFor(st));
-  record_.size = st.stx_size;
-  record_.lastWriteTime = DateOf(st.stx_mtime);
-  record_.lastAccessTime = DateOf(st.stx_atime);
-  record_.creationTime = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
+  fileops::EntryFacts facts;
+  // Links are followed: a link to a file counts as that file. A dangling link or an
+  // entry that vanished has nothing to report.
+  if (!curFolder_ || !curFolder_->Facts(curNative_, facts)) return false;
+  SetAttributes(facts.folder, facts.special, facts.readOnly);
+  record_.size = facts.size;
+  record_.lastWriteTime = facts.lastWrite;
+  record_.lastAccessTime = facts.lastAccess;
+  record_.creationTime = facts.creation;
   return true;
 }
 
-bool cScanPath::Passes(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-                       bool* isLinkedFolder) {
+bool cScanPath::Passes(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
+                       bool* isDir, bool* isLinkedFolder) {
   const char* n = nativeName;
   const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-  return !dots && Examine(dirFd, n, dType, isDir, isLinkedFolder) && MatchEntry();
+  return !dots && Examine(folder, n, kind, isDir, isLinkedFolder) && MatchEntry();
 }
 
 bool cScanPath::MatchEntry() {
@@ -266,33 +215,29 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
   };
   std::deque<Queued> queue;
   queue.push_back({start, paths::ToNative(start).string()});
-  std::unordered_set<DirId, DirIdHash> entered;
+  std::unordered_set<fileops::FolderId, fileops::FolderIdHash> entered;
 
   while (!stop_ && !queue.empty()) {
     Queued current = std::move(queue.front());
     queue.pop_front();
-    int fd = -1;
-    DIR* dir = OpenListing(current.native, fd);
+    fileops::FolderListing listing(current.native);
     // A folder that cannot be listed is passed over; the rest of the tree is still
     // scanned.
-    if (!dir) continue;
-    struct stat self {};
-    if (::fstat(fd, &self) == 0) entered.insert({static_cast<uint64_t>(self.st_dev), self.st_ino});
+    if (!listing.IsOpen()) continue;
+    if (const std::optional<fileops::FolderId> self = listing.Id()) entered.insert(*self);
 
-    while (struct dirent* e = ::readdir(dir)) {
-      const char* n = e->d_name;
+    fileops::EntryKind kind;
+    while (const char* n = listing.Next(kind)) {
       bool isDir = false;
       bool linkedFolder = false;
-      if (Passes(fd, n, e->d_type, &isDir, &linkedFolder)) {
+      if (Passes(listing, n, kind, &isDir, &linkedFolder)) {
         if (isDir) {
           if (subFolders) {
             bool loop = false;
             if (linkedFolder) {
               // A link to a folder: enter it unless that folder was entered already.
-              struct stat st {};
-              const std::string target = current.native + "/" + n;
-              if (::stat(target.c_str(), &st) == 0)
-                loop = entered.count({static_cast<uint64_t>(st.st_dev), st.st_ino}) != 0;
+              if (const std::optional<fileops::FolderId> target = fileops::FolderIdOf(current.native + "/" + n))
+                loop = entered.count(*target) != 0;
             }
             if (!loop) {
               std::string sub = current.folder;
@@ -308,12 +253,8 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
           RaiseFile(current.folder);
         }
       }
-      if (CountVisit(true)) {
-        ::closedir(dir);
-        return;
-      }
+      if (CountVisit(true)) return;
     }
-    ::closedir(dir);
   }
 }
 
@@ -324,16 +265,16 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
                                  bool subFolders) {
   if (stop_) return;
   std::vector<SortedEntry> entries;
-  int fd = -1;
-  if (DIR* dir = OpenListing(native, fd)) {
-    while (struct dirent* e = ::readdir(dir)) {
+  {
+    fileops::FolderListing listing(native);
+    fileops::EntryKind kind;
+    while (const char* n = listing.Next(kind)) {
       bool isDir = false;
       bool linkedFolder = false;
-      if (Passes(fd, e->d_name, e->d_type, &isDir, &linkedFolder))
-        entries.push_back({(isDir ? "1" : "0") + record_.name, e->d_name, record_});
+      if (Passes(listing, n, kind, &isDir, &linkedFolder))
+        entries.push_back({(isDir ? "1" : "0") + record_.name, n, record_});
       if (CountVisit(false)) break;
     }
-    ::closedir(dir);
   }
 
   SortEntries(entries, 0, static_cast<long>(entries.size()) - 1);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderListing.h"
+
 class cScanPath {
  public:
   // Attribute bits as the events report them.
@@ -98,12 +100,12 @@ class cScanPath {
   static void SortEntries(std::vector<SortedEntry>& list, long low, long high);
   static void SwapEntries(std::vector<SortedEntry>& list, long a, long b);
   // Fills record_ for `name` in the open folder; false when it cannot be examined.
-  bool Examine(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-               bool* isLinkedFolder);
+  bool Examine(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
+               bool* isDir, bool* isLinkedFolder);
   // Examines a listed entry and tests it against the filters; false for "." and "..",
   // for an entry that cannot be examined and for one the filters refuse.
-  bool Passes(int dirFd, const char* nativeName, unsigned char dType, bool* isDir,
-              bool* isLinkedFolder);
+  bool Passes(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
+              bool* isDir, bool* isLinkedFolder);
   bool StatCurrent();
   void SetAttributes(bool dir, bool special, bool readOnly);
   bool NeedsStat() const;
@@ -123,7 +125,7 @@ class cScanPath {
   std::vector<std::string> masks_;
   long visits_ = 0;
   // The entry being examined, for the file-system query made once its name passed.
-  int curFd_ = -1;
+  const fileops::FolderListing* curFolder_ = nullptr;
   const char* curNative_ = nullptr;
   bool statDone_ = false;
 };

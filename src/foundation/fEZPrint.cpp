@@ -87,10 +87,7 @@ fEZPrint::fEZPrint() : QWidget(nullptr) {
 
 void fEZPrint::Form_Load() {
   CurrentProcedureName = "Form_Load";
-  Command1->setText(Q(LangText(102)));
-  Command5->setText(Q(LangText(103)));
-  Command2->setText(Q(LangText(9)));
-  setWindowTitle(Q(LangText(104)));
+  SetCaptions({{Command1, 102}, {Command5, 103}, {Command2, 9}, {this, 104}});
   VSPrinter->setOrientation(QPageLayout::Portrait);
   Command1->show();
   document_.Clear();

@@ -13,6 +13,7 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -56,8 +57,7 @@ frmReport::frmReport() : QWidget(nullptr) {
   RTB1 = new QTextEdit(this);
   RTB1->setAcceptRichText(false);
   RTB1->setLineWrapMode(QTextEdit::NoWrap);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::Monospace);
+  const QFont font = ui::fonts::Text();
   RTB1->setFont(font);
   RTB1->document()->setDefaultFont(font);
   Command1 = new QPushButton("Exit", this);
@@ -73,11 +73,7 @@ frmReport::frmReport() : QWidget(nullptr) {
 }
 
 void frmReport::Form_Load() {
-  setWindowTitle(cp1252::ToQString(LangText(226)));
-  Command1->setText(cp1252::ToQString(LangText(9)));
-  Command2->setText(cp1252::ToQString(LangText(229)));
-  Command3->setText(cp1252::ToQString(LangText(8)));
-  Command4->setText(cp1252::ToQString(LangText(497)));
+  SetCaptions({{this, 226}, {Command1, 9}, {Command2, 229}, {Command3, 8}, {Command4, 497}});
   if (!OpenSavedReport) return;
   OpenSavedReport = false;
   const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());

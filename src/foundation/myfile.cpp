@@ -9,10 +9,7 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -36,7 +33,6 @@ RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberO
 // RuntimeError when creating, writing or closing fails.
 bool WriteAndCheck(const std::string& path, const std::string& text) {
   fileops::ReplaceFileBytes(paths::ToNative(path), text);
-  ui::DoEvents();
   std::error_code ec;
   const auto size = fs::file_size(paths::ToNative(path), ec);
   if (ec) throw ErrorFromErrno(ec.value());
@@ -73,28 +69,14 @@ std::u32string DecodeUtf16Le(const std::string& bytes) {
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  const fs::path native = paths::ToNative(path);
-  std::FILE* f = OpenNative(native, "rb");
-  if (!f) return false;
-  struct stat st {};
-  const bool regular = ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-  std::fclose(f);
-  return regular;
+  return fileops::OpensAsFile(paths::ToNative(path));
 }
 
 bool FolderExists(std::string& path) {
   if (!path.empty() && path.back() == '\\') path.pop_back();
   // The folder itself is tested: it must exist, be a folder, and let this user create
   // files in it. Nothing is written into it, so a user's file of any name stays intact.
-  bool answer = false;
-  if (!path.empty()) {
-    const fs::path native = paths::ToNative(path);
-    std::error_code ec;
-    answer = fs::is_directory(native, ec) &&
-             ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-  }
-  ui::DoEvents();
-  return answer;
+  return !path.empty() && fileops::FolderWritable(paths::ToNative(path));
 }
 
 void ReadTextFile(const std::string& path, std::string& text) {
@@ -103,7 +85,6 @@ void ReadTextFile(const std::string& path, std::string& text) {
     return;
   }
   const bool utf16 = path.size() >= 3 && cp1252::EqualsNoCase(path.substr(path.size() - 3), "mkr");
-  ui::DoEvents();
   errno = 0;
   std::FILE* f = OpenNative(paths::ToNative(path), "rb");
   if (!f) throw ErrorFromErrno(errno);
@@ -226,7 +207,6 @@ void DeleteFolder(const std::string& path) {
     ec.clear();
     fs::remove_all(native, ec);
   }
-  ui::DoEvents();
 }
 
 void MakeFolderPath(const std::string& path) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/SharedState.h"
-
 class QWidget;
 
 // ---- files and folders ---------------------------------------------------------------

@@ -3,14 +3,21 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Dialogs.h"
 #include "platform/Process.h"
 
 double ShellAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle) {
   CurrentProcedureName = "ShellAndWait";
   // A program that could not be started gives 0; the callers then find its expected
   // output missing and report that themselves.
-  return process::RunAndWait(commandLine, pumpEvents, windowStyle).processId;
+  (void)windowStyle;  // no console windows to show or hide here
+  process::Options options;
+  options.letEventsRun = pumpEvents;
+  // A batch file's questions are the user's, asked in a message box.
+  options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
+  return static_cast<double>(process::Run(commandLine, options).processId);
 }
 
 void KillProcessByName(const std::string& name) {

@@ -13,7 +13,9 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -46,11 +48,7 @@ std::string TrimBlanks(std::string_view s) {
 }
 
 // Native names are UTF-8; most are plain ASCII and need no conversion.
-std::string NameFromNative(const std::string& native) {
-  for (unsigned char c : native)
-    if (c >= 0x80) return cp1252::FromUtf8(native);
-  return native;
-}
+std::string NameFromNative(const std::string& native) { return fileops::NameFromNative(native); }
 std::string NativeFromName(const std::string& name) {
   for (unsigned char c : name)
     if (c >= 0x80) return cp1252::ToUtf8(name);
@@ -166,6 +164,11 @@ std::vector<Arg> SplitArgs(std::string_view s) {
 
 class Interpreter {
  public:
+  // A question for the user through the caller's callback; without one the answer is No.
+  int Ask(const std::string& prompt, int style) const {
+    return options_.ask ? options_.ask(prompt, style) : ui::vbNo;
+  }
+
   Interpreter(const Options& options, Result& result) : options_(options), result_(result) {
     for (char** e = environ; e && *e; ++e) {
       const std::string kv = cp1252::FromUtf8(*e);
@@ -700,20 +703,8 @@ class Interpreter {
 
   // The installed 7-Zip command line program, in internal form; empty when missing.
   static std::string Installed7za() {
-    const char* path = std::getenv("PATH");
-    std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= list.size()) {
-      const size_t colon = list.find(':', start);
-      const std::string dir = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-      if (!dir.empty()) {
-        const fs::path candidate = fs::path(dir) / "7za";
-        if (::access(candidate.c_str(), X_OK) == 0) return paths::ToInternal(candidate);
-      }
-      if (colon == std::string::npos) break;
-      start = colon + 1;
-    }
-    return {};
+    const std::string found = process::Find7za();
+    return found.empty() ? std::string() : paths::ToInternal(found);
   }
 
   void RunProgram(const std::string& command, const std::string& word,
@@ -1050,8 +1041,8 @@ class Interpreter {
 
   // Overwrite question of xcopy without /y; answers true to copy. Only Yes replaces: a
   // question closed or left with Escape keeps the file.
-  static bool AskOverwrite(const fs::path& target) {
-    const int answer = ui::MsgBox("Overwrite " + Shown(target) + "?\r\n\r\n"
+  bool AskOverwrite(const fs::path& target) {
+    const int answer = Ask("Overwrite " + Shown(target) + "?\r\n\r\n"
                                   "Yes: replace this file.  No: keep it.",
                                   ui::vbYesNo + ui::vbQuestion);
     return answer == ui::vbYes;
@@ -1179,13 +1170,7 @@ class Interpreter {
     }
   }
 
-  static bool ReadOnly(const fs::path& p) {
-    struct stat st;
-    if (::stat(p.c_str(), &st) != 0) return false;
-    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;
-    if (st.st_gid == ::getegid()) return (st.st_mode & S_IWGRP) == 0;
-    return (st.st_mode & S_IWOTH) == 0;
-  }
+  static bool ReadOnly(const fs::path& p) { return fileops::IsReadOnly(p.string()); }
 
   void Del(const std::string& line, const std::string& rest, Streams& s) {
     bool sub = false, quiet = false, force = false, prompt = false;
@@ -1205,7 +1190,7 @@ class Interpreter {
       }
       const bool everything = mask == "*" || mask == "*.*";
       if (everything && !quiet && !prompt) {
-        const int answer = ui::MsgBox(paths::Join(folder, mask) + ", Are you sure (Y/N)?",
+        const int answer = Ask(paths::Join(folder, mask) + ", Are you sure (Y/N)?",
                                       ui::vbYesNo + ui::vbQuestion);
         if (answer != ui::vbYes) continue;
       }
@@ -1216,7 +1201,7 @@ class Interpreter {
           if (e.dir) continue;
           ++matched;
           const std::string shown = paths::Join(internal, e.name);
-          if (prompt && ui::MsgBox(shown + ", Delete (Y/N)?", ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+          if (prompt && Ask(shown + ", Delete (Y/N)?", ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
             continue;
           if (ReadOnly(e.native) && !force) {
             s.err += "Access is denied - " + shown + "\r\n";
@@ -1327,7 +1312,7 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
     result.started = true;
     result.exitCode = 1;
     result.unsupported.push_back(internalPath + ": batch files call each other too deeply");
-    if (options.showUnsupported) ui::MsgBox(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
+    if (options.showUnsupported && options.ask) options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
     return result;
   }
   ++gNestedRuns;
@@ -1337,8 +1322,8 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
   Interpreter interpreter(options, result);
   result.started = interpreter.RunFile(internalPath, options.arguments, 0);
   result.exitCode = interpreter.ErrorLevel();
-  if (result.started && !result.unsupported.empty() && options.showUnsupported)
-    ui::MsgBox(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
+  if (result.started && !result.unsupported.empty() && options.showUnsupported && options.ask)
+    options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
   return result;
 }
 

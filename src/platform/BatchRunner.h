@@ -45,6 +45,10 @@ struct Options {
   std::vector<std::string> arguments;  // %1 ... %9
   ProgramRunner runProgram;            // none: program lines cannot start
   bool showUnsupported = true;         // tell the user about lines that were not run
+  // Questions (overwrite? delete?) and the notice of lines not run, answered as a
+  // message box answers (ui::vbYes …); the window that starts the batch supplies it.
+  // Without one every question is answered No and the notice is not shown.
+  std::function<int(const std::string& prompt, int style)> ask;
 };
 
 struct Result {

@@ -177,4 +177,25 @@ std::string GeneralDate(const QDateTime& when) {
   return cp1252::FromQString(text);
 }
 
+bool ExistsUnreadable(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path native = paths::ToNative(path);
+  return std::filesystem::is_regular_file(native, ec) && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
+bool OpensAsFile(const std::filesystem::path& native) {
+  std::FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return false;
+  struct stat st {};
+  const bool regular = ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+  std::fclose(f);
+  return regular;
+}
+
+bool FolderWritable(const std::filesystem::path& native) {
+  std::error_code ec;
+  return std::filesystem::is_directory(native, ec) &&
+         ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace fileops

@@ -38,6 +38,15 @@ void ReplaceFile(const std::filesystem::path& native,
 // ReplaceFile with exactly these bytes.
 void ReplaceFileBytes(const std::filesystem::path& native, const std::string& bytes);
 
+// Whether the file can be opened for reading and is no folder (a link is followed).
+bool OpensAsFile(const std::filesystem::path& native);
+// Whether the folder exists and this user may create files in it (nothing is written).
+bool FolderWritable(const std::filesystem::path& native);
+
+// A plain file that is there but that this user may not read (told apart from a
+// missing one).
+bool ExistsUnreadable(const std::string& path);
+
 // Creates the folder (and its parents) when missing.
 void MakeFolder(const std::string& path);
 

@@ -23,6 +23,12 @@ std::unordered_map<std::string, Listing>& Cache() {
   static std::unordered_map<std::string, Listing> cache;
   return cache;
 }
+// Workers resolve paths too (a file parsed off the user-interface thread): the cache is
+// used under this lock.
+std::mutex& CacheLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 bool Exists(const std::string& native) {
   struct stat st;
@@ -33,6 +39,7 @@ bool Exists(const std::string& native) {
 std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   struct stat st;
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
   if (l.names.empty() || l.mtime.tv_sec != st.st_mtim.tv_sec ||
       l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
@@ -163,7 +170,10 @@ std::string NameOf(std::string_view internal) {
   return std::string(p == std::string_view::npos ? internal : internal.substr(p + 1));
 }
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+  const std::lock_guard<std::mutex> guard(CacheLock());
+  Cache().clear();
+}
 
 std::string ProgramFile(std::string_view name) { return Join(ProgramFolder(), name); }
 

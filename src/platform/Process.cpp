@@ -17,11 +17,11 @@
 #include <optional>
 
 #include "platform/BatchRunner.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/InputBlocker.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,11 @@ std::optional<fs::path> FindOnPath(const std::string& name) {
 std::optional<fs::path> ResolveProgram(const std::string& word, const std::string& workingFolder,
                                        const fs::path& workingNative) {
   const std::string lowerName = cp1252::Lower(paths::NameOf(word));
-  if (lowerName == "7za.exe" || lowerName == "7za") return FindOnPath("7za");
+  if (lowerName == "7za.exe" || lowerName == "7za") {
+    const std::string found = Find7za();
+    if (found.empty()) return std::nullopt;
+    return fs::path(found);
+  }
 
   if (HasFolderPart(word)) {
     fs::path p = workingFolder.empty() || (word.size() >= 2 && word[1] == ':') ||
@@ -183,28 +187,12 @@ class WaitWindow {
   bool cancelled_ = false;
 };
 
-// Holds back the user's input while a wait lets events run, except in the wait window.
-class WaitInputBlocker : public InputBlocker {
- public:
-  explicit WaitInputBlocker(const WaitWindow& window) : window_(window) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (QWidget* w = window_.Window()) {
-      for (QObject* o = watched; o; o = o->parent())
-        if (o == w) return false;
-    }
-    return InputBlocker::eventFilter(watched, event);
-  }
-
- private:
-  const WaitWindow& window_;
-};
-
 // Runs a command line and waits; the program's standard output goes to `outputFile`
 // (internal form; empty or "NUL": dropped), appended when `appendOutput`.
-RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
-              const std::string& outputFile, bool appendOutput, const WaitOptions& wait) {
+RunResult RunWith(const std::string& commandLine, const std::string& outputFile, bool appendOutput,
+                  const Options& wait) {
+  const bool pumpEvents = wait.letEventsRun;
+  const std::string& workingFolder = wait.workingFolder;
   RunResult result;
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   if (words.empty() || words[0].empty()) return result;
@@ -216,8 +204,13 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
   if (!program) return result;
 
   WaitWindow waitWindow(wait.waitingFor.empty() ? paths::NameOf(words[0]) : wait.waitingFor);
-  std::optional<WaitInputBlocker> blocker;
-  if (pumpEvents) blocker.emplace(waitWindow);
+  // While events run the user's input waits, except in the wait window.
+  std::optional<ui::BusyScope> busy;
+  if (pumpEvents) {
+    ui::BusyScope::Options hold;
+    hold.waitCursor = false;
+    busy.emplace(std::move(hold));
+  }
 
   const std::string extension = cp1252::Lower(program->extension().string());
   if (extension == ".bat" || extension == ".cmd") {
@@ -229,18 +222,21 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
     for (size_t k = 1; k < words.size(); ++k)
       options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
                                                                                    : "\"" + words[k] + "\"");
+    options.ask = wait.ask;
     options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
-      WaitOptions inner;
+      Options inner;
+      inner.workingFolder = call.workingFolder;
+      inner.letEventsRun = pumpEvents;
       inner.cancelled = wait.cancelled;
-      const RunResult r = Run(call.commandLine, pumpEvents, call.workingFolder, call.outputFile,
-                              call.appendOutput, inner);
+      inner.ask = wait.ask;
+      const RunResult r = RunWith(call.commandLine, call.outputFile, call.appendOutput, inner);
       if (!r.started) return -1;
       return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran
     };
     const batch::Result b = batch::RunBatchFile(paths::ToInternal(*program), options);
     if (!b.started) return result;
     result.started = true;
-    result.processId = static_cast<double>(QCoreApplication::applicationPid());
+    result.processId = QCoreApplication::applicationPid();
     result.exitCode = b.exitCode;
     if (wait.captureOutput) result.output = b.output;
     return result;
@@ -282,7 +278,7 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
   if (!proc.waitForStarted(-1)) return result;
 
   result.started = true;
-  result.processId = static_cast<double>(proc.processId());
+  result.processId = proc.processId();
   std::string captured;
   auto collect = [&] {
     if (!wait.captureOutput) return;
@@ -296,8 +292,11 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
     proc.waitForFinished(50);
     collect();
     if (pumpEvents) {
-      if (clock.elapsed() >= 700) waitWindow.Show();
-      ui::DoEvents();
+      if (clock.elapsed() >= 700 && !waitWindow.Window()) {
+        waitWindow.Show();
+        busy->Allow(waitWindow.Window());
+      }
+      busy->LetEventsRun();
     }
     if (proc.state() == QProcess::NotRunning) break;
     const bool cancelled = waitWindow.Cancelled() || (wait.cancelled && wait.cancelled());
@@ -322,15 +321,30 @@ RunResult Run(const std::string& commandLine, bool pumpEvents, const std::string
 
 }  // namespace
 
+RunResult Run(const std::string& commandLine, const Options& options) {
+  return RunWith(commandLine, "", false, options);
+}
+
+std::string Find7za() {
+  const std::optional<fs::path> found = FindOnPath("7za");
+  return found ? found->string() : std::string();
+}
+
 RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
                      const std::string& workingFolder) {
   (void)windowStyle;  // no console windows to show or hide here
-  return Run(commandLine, pumpEvents, workingFolder, "", false, WaitOptions{});
+  Options options;
+  options.workingFolder = workingFolder;
+  options.letEventsRun = pumpEvents;
+  return RunWith(commandLine, "", false, options);
 }
 
 RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
                          const WaitOptions& options) {
-  return Run(commandLine, pumpEvents, workingFolder, "", false, options);
+  Options all = options;
+  all.workingFolder = workingFolder;
+  all.letEventsRun = pumpEvents;
+  return RunWith(commandLine, "", false, all);
 }
 
 std::string OwnProgramFileName() {

@@ -3,7 +3,7 @@
 //  - A command line is split as Windows splits it; the first word names the program.
 //  - A Windows executable (a file starting with "MZ") runs through `wine` when it is
 //    installed, with path arguments given as Wine sees them (Z:\...); otherwise nothing
-//    starts. `7za.exe` is the installed 7-Zip `7za`. Anything else runs natively.
+//    starts. `7za.exe` is the installed 7-Zip `7za` (Find7za). Anything else runs natively.
 //  - A native program gets each argument that holds an internal absolute path (Z:\x,
 //    also after a prefix as in xml:Z:\x or -oZ:\x) with that path in native form.
 //  - `.bat`/`.cmd` files run in-process through the batch runner (BatchRunner.h); their
@@ -11,7 +11,10 @@
 //    program's own.
 //  - A bare program name is looked for as Windows does: in the working folder, in the
 //    program's own folder, then on PATH (a name without extension also with ".exe").
-//  - The wait lets pending window events run when asked, so windows stay responsive.
+//  - The wait lets pending window events run when asked, so windows stay responsive;
+//    the user's input is then held back (a ui::BusyScope) except in the wait window.
+//  - Nothing here opens a message box: a batch file's questions go to the `ask`
+//    callback the caller supplies.
 // Nothing here ever ends a process by name.
 #include <cstdint>
 #include <functional>
@@ -22,33 +25,47 @@ namespace process {
 
 struct RunResult {
   bool started = false;
-  double processId = 0;  // 0 when nothing started
+  int64_t processId = 0;  // 0 when nothing started
   int exitCode = -1;     // the program's real exit status when it ran
   bool timedOut = false;   // ended by this program after the time limit
   bool cancelled = false;  // ended by this program at the user's request
   std::string output;      // what it wrote (standard output and error), when captured
 };
 
-// How a wait may end early and what it keeps.
-struct WaitOptions {
+// How a program runs, how its wait may end early and what it keeps.
+struct Options {
+  std::string workingFolder;           // internal form; the current folder when empty
+  bool letEventsRun = true;            // window events run while waiting (input held back)
   int timeLimitMs = 0;                 // 0: no limit
   std::function<bool()> cancelled;     // asked while waiting; true ends the program
-  bool captureOutput = false;          // keep what the program writes (the last 64 KB)
+  bool captureOutput = false;          // keep its output and error text (the last 64 KB)
   std::string waitingFor;              // names the work in the Cancel window ("the converter")
+  // A batch file's questions and notices (overwrite? delete? lines not run), answered as
+  // a message box answers (ui::vbYes …). The window that starts the work supplies it;
+  // without one every question is answered No and notices are not shown.
+  std::function<int(const std::string& prompt, int style)> ask;
 };
+// Kept for callers not yet moved to Options.
+using WaitOptions = Options;
+
+// Runs `commandLine` (internal 1252 text, paths in internal form) and waits for its end.
+// A program that runs past the time limit or is cancelled (the hook, or the Cancel
+// button of the small window shown when a wait with events lasts) is ended (only that
+// process, by its id) and the result says so.
+RunResult Run(const std::string& commandLine, const Options& options);
+
+// The installed 7-Zip command line program (native path); empty when it is missing. The
+// one place that finds it.
+std::string Find7za();
 
 // Splits a command line into words as Windows does (quotes, backslashes before quotes).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
-// Runs `commandLine` (internal 1252 text, paths in internal form) in `workingFolder`
-// (internal form; the current folder when empty) and waits for its end.
+// Kept for callers not yet moved to Run(commandLine, Options): Run with the working
+// folder and whether events run (the window style has no meaning here).
 RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
                      const std::string& workingFolder = "");
-
-// RunAndWait with a time limit, a cancel hook and the program's output kept. While the
-// wait lets events run, the user's input is held back from every window but the small
-// window with a Cancel button shown when the wait lasts. A program that runs past the
-// limit or is cancelled is ended (only that process, by its id) and the result says so.
+// Kept for callers not yet moved to Run(commandLine, Options).
 RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
                          const WaitOptions& options);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -191,6 +192,12 @@ std::map<std::string, CachedHive>& HiveCache() {
   static std::map<std::string, CachedHive> cache;
   return cache;
 }
+// A worker may read the registry too: the cache (and the hives it hands out, used until
+// the read ends) is used under this lock.
+std::mutex& HiveLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 const Hive* LoadHive(const fs::path& file) {
   struct stat st;
@@ -317,9 +324,13 @@ fs::path PrefixFolder() {
   return {};
 }
 
-void ClearCache() { HiveCache().clear(); }
+void ClearCache() {
+  const std::lock_guard<std::mutex> guard(HiveLock());
+  HiveCache().clear();
+}
 
 std::optional<std::vector<Value>> ReadKey(int32_t root, const std::string& path) {
+  const std::lock_guard<std::mutex> guard(HiveLock());
   const fs::path prefix = PrefixFolder();
   if (prefix.empty()) return std::nullopt;
   const Key* key = nullptr;

@@ -5,6 +5,19 @@
 #include <stdexcept>
 #include <string>
 
+// The error numbers the program tests for in more than one place.
+namespace errnum {
+constexpr int kSubscriptOutOfRange = 9;
+constexpr int kBadFileName = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kFileAlreadyOpen = 55;
+constexpr int kInputPastEnd = 62;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccess = 75;
+constexpr int kPathNotFound = 76;
+constexpr int kInvalidPropertyValue = 380;
+}  // namespace errnum
+
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(int number, const std::string& description)

@@ -169,7 +169,7 @@ void Write(const std::filesystem::path& file, long rows, long cols,
   try {
     fileops::ReplaceFile(file, [&](const std::filesystem::path& target) { WriteWorkbook(target, rows, cols, cell); });
   } catch (const RuntimeError& e) {
-    if (e.Number() == 75) throw;
+    if (e.Number() == errnum::kPathFileAccess) throw;
     Fail(75, "Path/File access error");
   }
 }

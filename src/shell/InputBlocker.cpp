@@ -1,11 +1,18 @@
 #include "shell/InputBlocker.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
 
-InputBlocker::InputBlocker() {
+namespace {
+ui::BusyScope::Options NoCursorNoFilter() {
+  ui::BusyScope::Options o;
+  o.waitCursor = false;
+  o.holdInput = false;  // this object is the filter, so a subclass can widen it
+  return o;
+}
+}  // namespace
+
+InputBlocker::InputBlocker() : scope_(NoCursorNoFilter()) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -14,25 +21,7 @@ InputBlocker::~InputBlocker() {
 }
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
-  // A message box or dialog the work itself shows (it is modal, and nothing else can
-  // open one meanwhile) takes its answers.
-  if (QWidget* modal = QApplication::activeModalWidget()) {
-    for (QObject* o = watched; o; o = o->parent())
-      if (o == modal) return false;
-  }
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::Wheel:
-    case QEvent::Close:
-      event->ignore();
-      return true;
-    default:
-      return false;
-  }
+  if (!ui::BusyScope::IsHeldInput(watched, event)) return false;
+  event->ignore();
+  return true;
 }

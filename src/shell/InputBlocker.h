@@ -1,9 +1,10 @@
 #pragma once
-// While a long operation lets window events run (so the window repaints and stays
-// responsive), the user's input must not start other commands in the middle of it: an
-// InputBlocker swallows mouse, key and close events for its lifetime, except those of a
-// modal dialog or message box the work itself shows.
+// Kept for callers not yet moved to ui::BusyScope (platform/BusyScope.h), which is the
+// one busy guard: an InputBlocker is a busy scope without the wait cursor whose input
+// rule a subclass may widen by overriding eventFilter.
 #include <QObject>
+
+#include "platform/BusyScope.h"
 
 class InputBlocker : public QObject {
  public:
@@ -14,4 +15,7 @@ class InputBlocker : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ui::BusyScope scope_;
 };

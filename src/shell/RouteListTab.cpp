@@ -10,6 +10,8 @@
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -43,7 +45,7 @@ RouteListTab::RouteListTab(const RouteListControls& controls, RouteListActions a
   grid->SetTextMatrix(0, 1, "Folder Name");
   grid->SetColWidth(0, 4500);
   grid->SetColWidth(1, 4500);
-  grid->setFont(QFont(QStringLiteral("Courier New")));
+  grid->setFont(ui::fonts::Text());
   fEZPrint::RegisterGrid(fEZPrint::kRouteGrid, grid);
   if (c_.Label5) c_.Label5->setText("Sort on either column by clicking column header.");
   emptyNote_ = new QLabel(grid->View()->viewport());
@@ -116,6 +118,8 @@ void RouteListTab::Command9_Click() {
   } note{this};
   if (!FileExists(indexPath)) return;
   FlexGrid* grid = c_.VSFG1;
+  // The rows appear as they are read; the user's input waits meanwhile.
+  ui::BusyScope busy;
   try {
     std::string text;
     ReadTextFile(indexPath, text);
@@ -127,7 +131,7 @@ void RouteListTab::Command9_Click() {
       grid->SetRows(row + 1);
       grid->SetTextMatrix(row, 0, name);
       grid->SetTextMatrix(row, 1, folder);
-      ui::DoEvents();
+      busy.LetEventsRun();
     }
   } catch (const RuntimeError&) {
     // A malformed record or an unreadable file ends the loading quietly; the rows read

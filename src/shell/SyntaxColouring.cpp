@@ -9,11 +9,12 @@
 #include <QTextEdit>
 
 #include "foundation/SharedState.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 namespace syntax {
 
@@ -36,7 +37,7 @@ class Pacer {
  public:
   explicit Pacer(const std::function<void()>& pump) : pump_(pump) { timer_.start(); }
   void Tick() {
-    if (pump_ && timer_.elapsed() >= 40) {
+    if (pump_ && timer_.elapsed() >= 25) {
       pump_();
       timer_.restart();
     }
@@ -54,33 +55,33 @@ struct TrackedText {
   std::vector<int32_t> origin;
 };
 
-// One replacement template split into literal pieces and group references.
-struct TemplatePiece {
+// One replacement template split into literal parts and group references.
+struct TemplatePart {
   int group = 0;  // 0: literal
   QString literal;
 };
 
-std::vector<TemplatePiece> ParseTemplate(const QString& replacement) {
-  std::vector<TemplatePiece> pieces;
+std::vector<TemplatePart> ParseTemplate(const QString& replacement) {
+  std::vector<TemplatePart> parts;
   QString literal;
   for (qsizetype i = 0; i < replacement.size(); ++i) {
     if (replacement[i] == u'$' && i + 1 < replacement.size() &&
         (replacement[i + 1] == u'1' || replacement[i + 1] == u'2')) {
-      if (!literal.isEmpty()) pieces.push_back({0, literal});
+      if (!literal.isEmpty()) parts.push_back({0, literal});
       literal.clear();
-      pieces.push_back({replacement[i + 1] == u'1' ? 1 : 2, {}});
+      parts.push_back({replacement[i + 1] == u'1' ? 1 : 2, {}});
       ++i;
     } else {
       literal += replacement[i];
     }
   }
-  if (!literal.isEmpty()) pieces.push_back({0, literal});
-  return pieces;
+  if (!literal.isEmpty()) parts.push_back({0, literal});
+  return parts;
 }
 
 // The replacement of every match, as ReplaceText does it, keeping track of origins.
 void TrackedReplace(TrackedText& t, const QRegularExpression& re, const QString& replacement) {
-  const std::vector<TemplatePiece> pieces = ParseTemplate(replacement);
+  const std::vector<TemplatePart> parts = ParseTemplate(replacement);
   TrackedText out;
   out.text.reserve(t.text.size() + t.text.size() / 2);
   out.origin.reserve(static_cast<size_t>(out.text.capacity()));
@@ -93,12 +94,12 @@ void TrackedReplace(TrackedText& t, const QRegularExpression& re, const QString&
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     copy(copied, m.capturedStart(0));
-    for (const TemplatePiece& piece : pieces) {
-      if (piece.group == 0) {
-        out.text.append(piece.literal);
-        out.origin.insert(out.origin.end(), static_cast<size_t>(piece.literal.size()), -1);
-      } else if (m.capturedStart(piece.group) >= 0) {
-        copy(m.capturedStart(piece.group), m.capturedEnd(piece.group));
+    for (const TemplatePart& part : parts) {
+      if (part.group == 0) {
+        out.text.append(part.literal);
+        out.origin.insert(out.origin.end(), static_cast<size_t>(part.literal.size()), -1);
+      } else if (m.capturedStart(part.group) >= 0) {
+        copy(m.capturedStart(part.group), m.capturedEnd(part.group));
       }
     }
     copied = m.capturedEnd(0);
@@ -179,12 +180,12 @@ void ReadColourCodes(const TrackedText& t, std::vector<uint8_t>& marks, int32_t 
   }
 }
 
-// Where a piece of the text may end so that no match of the four replacements spans
+// Where a chunk of the text may end so that no match of the four replacements spans
 // the cut: just before a line end that lies outside every tag (the last "<" or ">"
-// before it is a ">", or there is none). The piece ends at `text.size()` otherwise.
-qsizetype PieceEnd(const QString& text, qsizetype from, qsizetype wanted) {
+// before it is a ">", or there is none). The chunk ends at `text.size()` otherwise.
+qsizetype ChunkEnd(const QString& text, qsizetype from, qsizetype wanted) {
   if (wanted >= text.size()) return text.size();
-  bool outside = true;  // a piece always starts outside every tag
+  bool outside = true;  // a chunk always starts outside every tag
   for (qsizetype p = from; p < text.size(); ++p) {
     const QChar c = text[p];
     if (c == u'>') {
@@ -260,14 +261,13 @@ QString ReplaceText(const QString& pattern, const QString& replacement, const QS
 std::vector<uint8_t> ComputeColourSlots(const QString& text, const std::function<void()>& pump) {
   std::vector<uint8_t> marks(static_cast<size_t>(text.size()), kRtf0);
   Pacer pacer(pump);
-  constexpr qsizetype kPiece = 64 * 1024;
+  constexpr qsizetype kChunk = 64 * 1024;
   uint8_t colour = kRtf0;  // the document opens with \plain: colour 0
   for (qsizetype from = 0; from < text.size();) {
-    const qsizetype to = PieceEnd(text, from, from + kPiece);
+    const qsizetype to = ChunkEnd(text, from, from + kChunk);
     TrackedText t{text.mid(from, to - from), {}};
     t.origin.resize(static_cast<size_t>(t.text.size()));
     for (size_t i = 0; i < t.origin.size(); ++i) t.origin[i] = static_cast<int32_t>(i);
-    CurrentProcedureName = "ReplaceText";
     TrackedReplace(t, Pattern(1), kReplaceEscapes);
     TrackedReplace(t, Pattern(2), kReplaceLineEnds);
     TrackedReplace(t, Pattern(3), kReplaceTags);
@@ -339,7 +339,7 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   TextRange last{start, length};
   if (g_busy || length < 1) return last;
   const BusyPass pass;
-  const InputBlocker blocker;
+  ui::BusyScope busy;
 
   // RTF colour number n is entry n of the colour table built from the colours.
   const std::array<QColor, 5> table = ParseColourTable(ColourTableRtf(colours));
@@ -355,11 +355,14 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
   // range.)
   QString text = document->toRawText().mid(start, length);
   text.replace(QChar::ParagraphSeparator, u'\n');
-  const std::function<void()> pump = [] { ui::DoEvents(); };
-  const std::vector<uint8_t> marks = ComputeColourSlots(text, pump);
+  const std::function<void()> pump = [&busy] { busy.LetEventsRun(); };
+  // The colour of every character is worked out on a worker; the window stays painted.
+  CurrentProcedureName = "ReplaceText";
+  const std::vector<uint8_t> marks =
+      work::Run(busy, [&text](const work::StopFlag&) { return ComputeColourSlots(text, {}); });
 
   // The new content: the text before the range as it was, the range run by run in its
-  // colours, the text after the range as it was. Window events run between pieces.
+  // colours, the text after the range as it was. Window events run between chunks.
   QTextDocument* built = NewDocumentLike(box);
   QTextCursor out(built);
   // One edit for the whole build: the cursor then does not lay out each line it writes.
@@ -379,7 +382,7 @@ TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& 
                    formats[marks[a]]);
     if (marks[a] >= kRangeBlack) last = {start + static_cast<int>(a), static_cast<int>(b - a)};
     a = b;
-    if ((++runs & 1023) == 0) pacer.Tick();
+    if ((++runs & 127) == 0) pacer.Tick();
   }
   const int end = document->characterCount() - 1;
   if (start + length < end) {
@@ -409,18 +412,18 @@ void ColourSelection(QTextEdit* box, const ColourTable& colours) {
   ui::DoEvents();
 }
 
-void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat& plain) {
-  const InputBlocker blocker;
-  // The text goes into a new document a piece at a time, window events running between
-  // pieces, so a large text never freezes the window.
+void FillBoxInChunks(QTextEdit* box, const QString& text, const QTextCharFormat& plain) {
+  ui::BusyScope busy;
+  // The text goes into a new document a chunk at a time, window events running between
+  // chunks, so a large text never freezes the window.
   QTextDocument* built = NewDocumentLike(box);
   QTextCursor out(built);
   const std::function<void()> pump = [] { ui::DoEvents(); };
   Pacer pacer(pump);
-  constexpr qsizetype kPiece = 256 * 1024;
+  constexpr qsizetype kChunk = 32 * 1024;
   out.beginEditBlock();
-  for (qsizetype from = 0; from < text.size(); from += kPiece) {
-    out.insertText(text.mid(from, kPiece), plain);
+  for (qsizetype from = 0; from < text.size(); from += kChunk) {
+    out.insertText(text.mid(from, kChunk), plain);
     pacer.Tick();
   }
   out.setCharFormat(plain);
@@ -432,13 +435,13 @@ void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat&
 void MakePlain(QTextEdit* box) {
   if (g_busy) return;
   const BusyPass pass;
-  const InputBlocker blocker;
+  ui::BusyScope busy;
 
   QString text = box->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
   // No font of its own: the text takes the box's font again, the one the user chose.
-  FillBoxInPieces(box, text, QTextCharFormat());
+  FillBoxInChunks(box, text, QTextCharFormat());
 }
 
 namespace {

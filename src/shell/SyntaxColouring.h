@@ -11,7 +11,7 @@
 // with each character's origin tracked, so the colour codes are read back onto the
 // characters of the box as character formats; the text itself is never changed.
 //
-// Large texts are handled in pieces, letting window events run between them, so a
+// Large texts are handled in chunks, letting window events run between them, so a
 // 20 MB file never freezes the window for more than a fraction of a second.
 #include <QString>
 #include <array>
@@ -70,9 +70,13 @@ void ColourSelection(QTextEdit* box, const ColourTable& colours);
 // 11 points.
 void MakePlain(QTextEdit* box);
 // Replaces the box's whole content by `text` in `format` (the document's default font
-// when empty), in a new document filled piece by piece, letting window events run
-// between pieces (for large texts). The content counts as changed, as any rewrite does.
-void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat& format = {});
+// when empty), in a new document filled chunk by chunk, letting window events run
+// between chunks (for large texts). The content counts as changed, as any rewrite does.
+void FillBoxInChunks(QTextEdit* box, const QString& text, const QTextCharFormat& format = {});
+// Kept for callers not yet moved to FillBoxInChunks.
+inline void FillBoxInPieces(QTextEdit* box, const QString& text, const QTextCharFormat& format = {}) {
+  FillBoxInChunks(box, text, format);
+}
 
 // The "Highlight XML" button: refuses GeoPcDx and TgPcDx files, then colours or makes
 // plain the editor box and, while the second window is open, the second box too. The

@@ -14,9 +14,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
+#include "platform/Worker.h"
 #include "shell/dlgFind.h"
 
 namespace {
@@ -107,11 +109,28 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
 }
 
 void XmlTreeTab::ClearTree() {
+  // A large tree (a scenario has hundreds of thousands of nodes) is taken out of the view
+  // whole and deleted on a worker: once out of the view nothing else holds its items, and
+  // the window stays painted meanwhile.
+  constexpr size_t kLargeTree = 20000;
+  std::vector<QTreeWidgetItem*> taken;
+  std::unordered_map<std::string, std::shared_ptr<clsNode>> keys;
   programChange_ = true;
+  if (items_.size() > kLargeTree) {
+    while (c_.trevwContents->topLevelItemCount() > 0) taken.push_back(c_.trevwContents->takeTopLevelItem(0));
+    keys.swap(nodesByKey_);
+  }
   c_.trevwContents->clear();
   programChange_ = false;
   items_.clear();
   nodesByKey_.clear();
+  if (!taken.empty() || !keys.empty()) {
+    ui::BusyScope busy;
+    work::Run(busy, [&taken, &keys](const work::StopFlag&) {
+      for (QTreeWidgetItem* item : taken) delete item;
+      keys.clear();
+    });
+  }
 }
 
 void XmlTreeTab::ClearCurrentFile(const std::string& path) {
@@ -142,8 +161,11 @@ void XmlTreeTab::LoadXMLFile() {
   try {
     TreeParser = std::make_unique<clsXMLParse>();
     {
-      const InputBlocker blocker;
-      ParseXmlFile(TreeFilePath, *TreeParser, [] { ui::DoEvents(); });
+      // The file is parsed into the node tree on a worker; the window stays painted.
+      ui::BusyScope busy;
+      const std::string path = TreeFilePath;
+      clsXMLParse& parser = *TreeParser;
+      work::Run(busy, [&path, &parser](const work::StopFlag&) { ParseXmlFile(path, parser, {}); });
     }
     TreeNodeCounter = 1;
     ClearTree();
@@ -154,7 +176,7 @@ void XmlTreeTab::LoadXMLFile() {
     // faster for large files than adding them one by one to a shown tree.
     std::unique_ptr<QTreeWidgetItem> top(NewItem(nullptr, root));
     {
-      const InputBlocker blocker;
+      ui::BusyScope busy;
       AddNode(top.get(), root);
     }
     programChange_ = true;
@@ -173,7 +195,7 @@ void XmlTreeTab::LoadXMLFile() {
     SelectedNode = NewEmptyNode();
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
-    if (failure.Number() == 53) return;
+    if (failure.Number() == errnum::kFileNotFound) return;
     ui::MsgBox("The XML tree could not be built from this file:\r\n" + paths::DisplayText(path) + "\r\n" +
                    failure.Description(),
                ui::vbExclamation + ui::vbOKOnly);
@@ -192,7 +214,7 @@ void XmlTreeTab::AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& 
     ++TreeNodeCounter;
     QTreeWidgetItem* childItem = NewItem(item, child);
     AddNode(childItem, child);
-    if ((TreeNodeCounter & 1023) == 0 && sincePause.elapsed() >= 40) {
+    if ((TreeNodeCounter & 63) == 0 && sincePause.elapsed() >= 25) {
       ui::DoEvents();
       sincePause.restart();
     }

@@ -10,6 +10,7 @@
 #include "foundation/Language.h"
 #include "foundation/RandomId.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 
@@ -17,9 +18,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Generate GUID");
   setFixedSize(ui::TwipsToPixels(6030), ui::TwipsToPixels(2760));
   Text1 = new QPlainTextEdit(this);
-  QFont font("MS Sans Serif");
-  font.setPointSizeF(9.75);
-  Text1->setFont(font);
+  Text1->setFont(ui::fonts::Window(9.75));
   Text1->document()->setDocumentMargin(2);
   ui::PlaceTwips(Text1, 120, 360, 5775, 1815);
   OKButton = new QPushButton("&Close", this);
@@ -29,8 +28,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgGUID::Form_Load() {
-  setWindowTitle(cp1252::ToQString(LangText(436)));
-  OKButton->setText(cp1252::ToQString(LangText(9)));
+  SetCaptions({{this, 436}, {OKButton, 9}});
   std::string lowHalf, highHalf;
   std::string guid = NewGuidString(lowHalf, highHalf);
   for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -15,7 +15,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
-#include "shell/InputBlocker.h"
+#include "platform/BusyScope.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ void dlgSearch::Command6_Click() {
   const QString what = Text2->toPlainText();
   const QString with = Text3->toPlainText();
   QTextDocument* document = editor_->document();
-  const InputBlocker blocker;
+  ui::BusyScope busy;
 
   // From the start of the text; each search resumes right after the text just inserted,
   // so every occurrence is replaced once and a replacement holding the search text

@@ -30,10 +30,7 @@ dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgTime::Form_Load() {
-  setWindowTitle(cp1252::ToQString(LangText(420)));
-  Label1->setText(cp1252::ToQString(LangText(421)));
-  OKButton->setText(cp1252::ToQString(LangText(422)));
-  CancelButton->setText(cp1252::ToQString(LangText(9)));
+  SetCaptions({{this, 420}, {Label1, 421}, {OKButton, 422}, {CancelButton, 9}});
 }
 
 void dlgTime::OKButton_Click() {

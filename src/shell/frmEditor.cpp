@@ -27,6 +27,7 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -58,36 +59,14 @@ bool FolderPresent(const std::string& path) {
 
 // Runs one start-up step: the failures the start-up passes over (62, 75, 9) are dropped,
 // every other failure is reported and the next step runs.
-template <typename F>
-void LoadStep(F&& step) {
-  try {
-    step();
-  } catch (const RuntimeError& e) {
-    if (e.Number() == 62 || e.Number() == 75 || e.Number() == 9) return;
-    ReportError(kModule, e);
-  }
+void LoadStep(const std::function<void()>& step) {
+  RunStep(kModule, step, {errnum::kInputPastEnd, errnum::kPathFileAccess, errnum::kSubscriptOutOfRange});
 }
 
 // The windows' own font (controls are sized for it).
-QFont WindowFont() {
-  QFont f("MS Sans Serif");
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(8.25);
-  return f;
-}
-
-QFont ButtonFont() {
-  QFont f("Arial");
-  f.setPointSizeF(8.25);
-  return f;
-}
-
-QFont EditorFont() {
-  QFont f("Courier New");
-  f.setStyleHint(QFont::Monospace);
-  f.setPointSizeF(9.75);
-  return f;
-}
+QFont WindowFont() { return ui::fonts::Window(); }
+QFont ButtonFont() { return ui::fonts::Caption(); }
+QFont EditorFont() { return ui::fonts::Text(9.75); }
 
 // A 16-bit twip value as the preferences store it (out-of-range values are clamped).
 int16_t Clamp16(double twips) {
@@ -264,18 +243,9 @@ void frmEditor::BuildControls() {
   Frame5 = frame(page2, "Frame5", "", {120, 600, 14295, 9735});
   VSFG1 = new FlexGrid(Frame5);
   made(VSFG1, "VSFG1", {480, 840, 9375, 8775});
-  {
-    QFont f("Courier New");
-    f.setStyleHint(QFont::Monospace);
-    VSFG1->setFont(f);
-  }
+  VSFG1->setFont(ui::fonts::Text());
   Label5 = label(Frame5, "Label5", "Sort on either column by clicking column header.", {1680, 360, 4935, 375});
-  {
-    QFont f("Arial");
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    Label5->setFont(f);
-  }
+  Label5->setFont(ui::fonts::Caption(9.75, true));
   Command9 = button(Frame5, "Command9", "Load List", false, {10320, 3000, 1575, 450});
   Command9->hide();
   Command8 = button(Frame5, "Command8", "Open Selected Folder", false, {10320, 3480, 1575, 570});
@@ -303,51 +273,17 @@ void frmEditor::BuildControls() {
 
 // ---- twips geometry -----------------------------------------------------------------------
 
-frmEditor::TwipRect frmEditor::Twips(const QWidget* control) const {
-  const auto it = twips_.find(control);
-  if (it != twips_.end()) return it->second;
-  const QRect g = control->geometry();
-  return {double(ui::PixelsToTwips(g.x())), double(ui::PixelsToTwips(g.y())),
-          double(ui::PixelsToTwips(g.width())), double(ui::PixelsToTwips(g.height()))};
-}
+frmEditor::TwipRect frmEditor::Twips(const QWidget* control) const { return layout_.Get(control); }
 
 void frmEditor::Place(QWidget* control, double left, double top, double width, double height) {
-  twips_[control] = {left, top, width, height};
-  ApplyTwips(control);
+  layout_.Place(control, left, top, width, height);
 }
 
-void frmEditor::ApplyTwips(QWidget* c) {
-  const TwipRect& r = twips_[c];
-  auto px = [](double twips) { return static_cast<int>(std::lround(twips / ui::kTwipsPerPixel)); };
-  c->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
-}
-
-void frmEditor::SetLeft(QWidget* c, double v) {
-  twips_[c] = Twips(c);
-  twips_[c].left = v;
-  ApplyTwips(c);
-}
-
-void frmEditor::SetTop(QWidget* c, double v) {
-  twips_[c] = Twips(c);
-  twips_[c].top = v;
-  ApplyTwips(c);
-}
-
+void frmEditor::SetLeft(QWidget* c, double v) { layout_.SetLeft(c, v); }
+void frmEditor::SetTop(QWidget* c, double v) { layout_.SetTop(c, v); }
 // A control refuses a negative size (error 380, "Invalid property value").
-void frmEditor::SetWidth(QWidget* c, double v) {
-  if (v < 0) throw RuntimeError(380);
-  twips_[c] = Twips(c);
-  twips_[c].width = v;
-  ApplyTwips(c);
-}
-
-void frmEditor::SetHeight(QWidget* c, double v) {
-  if (v < 0) throw RuntimeError(380);
-  twips_[c] = Twips(c);
-  twips_[c].height = v;
-  ApplyTwips(c);
-}
+void frmEditor::SetWidth(QWidget* c, double v) { layout_.SetWidth(c, v); }
+void frmEditor::SetHeight(QWidget* c, double v) { layout_.SetHeight(c, v); }
 
 // ---- layout -------------------------------------------------------------------------------
 
@@ -458,8 +394,8 @@ void frmEditor::Form_Resize() {
     try {
       rule();
     } catch (const RuntimeError& e) {
-      if (e.Number() == 380) return;  // a size the control refuses: the pass ends silently
-      if (e.Number() == 75 || e.Number() == 9) continue;
+      if (e.Number() == errnum::kInvalidPropertyValue) return;  // a size the control refuses: the pass ends silently
+      if (e.Number() == errnum::kPathFileAccess || e.Number() == errnum::kSubscriptOutOfRange) continue;
       ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
     }
   }
@@ -518,9 +454,30 @@ void frmEditor::SetCaption(const std::string& control, const std::string& text) 
 
 // ---- start-up -----------------------------------------------------------------------------
 
+// The start-up, step by step; a failing step is reported (or passed over) and the next
+// one runs.
 void frmEditor::Form_Load() {
-  // 1-5
   CurrentProcedureName = "Form_Load";
+  SetStartValues();
+  ShowEditorPageOnly();
+  MakeStatusPanels();
+  ApplyPreferences();
+  DisableFileEntries();
+  FindSimulatorFolder();
+  LoadLanguageFile();
+  ReadRouteIndexAndTools();
+  FillStatusPanels();
+  VisitPagesAndMakeWorkFolder();
+  AskForMissingFoldersAndConverter();
+  ShowCaptionAndLanguage();
+  OpenFileFromCommandLine();
+  SSTab1->SetTab(0);
+  ui::DoEvents();
+  loaded_ = true;
+}
+
+// The shared lists, the bitmap work file and the highlight colours.
+void frmEditor::SetStartValues() {
   LoadStep([] {
     FoundArchives.ReDim(0, 500);
     FoundArchiveStates.ReDim(0, 500);
@@ -532,8 +489,10 @@ void frmEditor::Form_Load() {
   HighlightColours[3] = 0x00C000;
   HighlightColours[4] = 0x808080;
   TreeBuilt = false;
+}
 
-  // 6
+// Only the editor page and its own controls are shown at first.
+void frmEditor::ShowEditorPageOnly() {
   Text3->hide();
   Label4->hide();
   Frame2->hide();
@@ -541,8 +500,10 @@ void frmEditor::Form_Load() {
   fraAttribs->hide();
   Frame1->show();
   ShowEntry("mnuFiles", true);
+}
 
-  // 7
+// The five status bar panels.
+void frmEditor::MakeStatusPanels() {
   for (int i = 0; i < 5; ++i) {
     if (!panels_[i]) {
       panels_[i] = new QLabel(StatusBar1);
@@ -551,8 +512,10 @@ void frmEditor::Form_Load() {
       StatusBar1->addWidget(panels_[i]);
     }
   }
+}
 
-  // 8
+// The preferences file: its values, then the window geometry from them.
+void frmEditor::ApplyPreferences() {
   const bool preferencesExist = FileExists(PreferencesFilePath());
   if (preferencesExist) {
     LoadStep([] {
@@ -585,8 +548,10 @@ void frmEditor::Form_Load() {
       resize(std::max(1, ui::TwipsToPixels(EditorWidth)), std::max(1, ui::TwipsToPixels(EditorHeight)));
     }
   }
+}
 
-  // 9-11
+// Nothing is open yet: the save and print entries wait; the font the user chose.
+void frmEditor::DisableFileEntries() {
   for (const char* entry : {"mnuSaveRS", "mnuSavexml", "mnuSaveAs", "mnuPrint", "mnuDDS", "mnuView",
                             "mnuEditDDS"})
     EnableEntry(entry, false);
@@ -600,22 +565,28 @@ void frmEditor::Form_Load() {
       RichTextBox1->setFont(font);
     });
   }
+}
 
-  // 12: the registry, then (for the demo and tests) the environment.
+// The simulator folder: the registry, then (for the demo and tests) the environment.
+void frmEditor::FindSimulatorFolder() {
   if (SimulatorPath.empty()) LoadStep([] { SimulatorPath = SimulatorFolderFromRegistry(); });
   if (SimulatorPath.empty()) {
     if (const char* demo = std::getenv("VELDANE_SIMULATOR"); demo && *demo)
       SimulatorPath = paths::ToInternal(QString::fromLocal8Bit(demo));
   }
+}
 
-  // 13
+// The language file and the captions it gives.
+void frmEditor::LoadLanguageFile() {
   if (LanguageName.empty()) LanguageName = "English";
   LanguageFileName = "Lang_" + LanguageName + ".txt";
   SetCaptionTarget([this](const std::string& control, const std::string& text) { SetCaption(control, text); });
   LoadStep([] { LoadLanguage(LanguageFileName); });
   ui::DoEvents();
+}
 
-  // 14-16
+// The unsaved-edit warning, the route index and the outside tools beside the program.
+void frmEditor::ReadRouteIndexAndTools() {
   TickEntry("mnuWarn", WarnIfNotSaved);
   LoadStep([this] { ReadRouteIndex(); });
   if (FolderPresent(paths::ProgramFile("Kelvash"))) {
@@ -624,8 +595,10 @@ void frmEditor::Form_Load() {
   } else {
     ShowEntry("mnuKelvash", false);
   }
+}
 
-  // 17
+// The status bar texts and its clock.
+void frmEditor::FillStatusPanels() {
   LoadStep([this] {
     panels_[0]->setText(Q(LangText(321)));
   });
@@ -636,15 +609,19 @@ void frmEditor::Form_Load() {
           [label = panels_[1]] { label->setText(QTime::currentTime().toString("HH:mm")); });
   clock->start(1000);
   for (int i = 2; i < 5; ++i) panels_[i]->clear();
+}
 
-  // 18-19
+// Each page is shown once (so it lays itself out), then the work folder is made.
+void frmEditor::VisitPagesAndMakeWorkFolder() {
   SSTab1->SetTab(1);
   ui::DoEvents();
   SSTab1->SetTab(0);
   ui::DoEvents();
   LoadStep([] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
+}
 
-  // 20-21
+// A simulator folder still unknown is asked for; the converter files are copied.
+void frmEditor::AskForMissingFoldersAndConverter() {
   if (SimulatorPath.empty()) {
     mnuRWPath_Click();
     ui::DoEvents();
@@ -653,12 +630,16 @@ void frmEditor::Form_Load() {
   CurrentProcedureName = "Form_Load";
   LoadStep([this] { CopyConverterFiles(); });
   ui::DoEvents();
+}
 
-  // 22
+// The caption and the language panel.
+void frmEditor::ShowCaptionAndLanguage() {
   SetMainCaption();
   panels_[2]->setText(Q(LanguageName));
+}
 
-  // 23-24
+// A file named on the command line is opened.
+void frmEditor::OpenFileFromCommandLine() {
   if (!CommandLine.empty()) {
     std::string file = CommandLine;
     if (!file.empty() && file.front() == '"') file.erase(0, 1);
@@ -668,11 +649,6 @@ void frmEditor::Form_Load() {
     OpenedFromCommandLine = true;
   }
   if (!CurrentFile.empty()) OpenCommandLineFile();
-
-  // 25
-  SSTab1->SetTab(0);
-  ui::DoEvents();
-  loaded_ = true;
 }
 
 void frmEditor::ReadRouteIndex() {
@@ -812,7 +788,7 @@ void frmEditor::Form_Unload(int& Cancel) {
     try {
       WritePreferences(Preference14Holder::StartWindow);
     } catch (const RuntimeError& e) {
-      if (e.Number() != 55) throw;
+      if (e.Number() != errnum::kFileAlreadyOpen) throw;
     }
     ui::DoEvents();
     if (!DontAskOnExit) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/TwipsLayout.h"
+#include "shell/EditorDocument.h"
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -31,6 +34,11 @@ class dlgSearch;
 
 class frmEditor : public QMainWindow {
   Q_OBJECT
+
+  // The open file of the editor page and of the second text window (declared first:
+  // the names below refer into them).
+  EditorDocument document_;
+  EditorDocument second_;
 
  public:
   // The one main window, created on first use.
@@ -60,10 +68,7 @@ class frmEditor : public QMainWindow {
   // ---- layout ------------------------------------------------------------------------
   void Form_Resize();
   // A control's geometry in twips as the layout last set it (relative to its container).
-  struct TwipRect {
-    double left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const TwipRect&) const = default;
-  };
+  using TwipRect = ui::TwipsLayout::Rect;
   TwipRect Twips(const QWidget* control) const;
 
   // ---- controls (names as the rest of the program knows them) ---------------------------
@@ -113,20 +118,22 @@ class frmEditor : public QMainWindow {
   std::string PanelText(int panel) const;
 
   // ---- members other windows read ------------------------------------------------------
-  std::string WorkPath;  // working copy without extension: <program>\TempFiles\<stem>
-  std::string FileStem;  // the open file's name up to and including its last "."
-  bool FileEdited = false;
-  bool FileSaved = false;
+  // The editor page's document: the open file, its work files, line ends and state.
+  EditorDocument& Document() { return document_; }
+  const EditorDocument& Document() const { return document_; }
+  // The document's values under the names other windows and tests use (kept for
+  // callers not yet moved to Document()).
+  std::string& WorkPath = document_.WorkPath;
+  std::string& FileStem = document_.FileStem;
+  bool& FileEdited = document_.Edited;
+  bool& FileSaved = document_.Saved;
   bool SecondWindowOpen = false;
   bool TreeBuilt = false;
   uint32_t HighlightColours[5] = {0, 0, 0, 0, 0};  // 0x00BBGGRR
 
   // The file the editor's own openers opened; the save commands write only to it.
-  struct OpenFileRecord {
-    std::string path, stem, extension;
-    bool converted = false;  // opened through the converter (not as XML text)
-  };
-  const OpenFileRecord& OpenFile() const { return openFile_; }
+  using OpenFileRecord = EditorDocument::FileRecord;
+  const OpenFileRecord& OpenFile() const { return document_.Record; }
 
   // Text of a box as 1252 text (line ends as the file had them), and the reverse.
   std::string EditorText() const;
@@ -252,16 +259,26 @@ class frmEditor : public QMainWindow {
   void SetTop(QWidget* c, double v);
   void SetWidth(QWidget* c, double v);
   void SetHeight(QWidget* c, double v);
-  void ApplyTwips(QWidget* c);
 
-  // start-up steps
+  // start-up steps, in the order Form_Load runs them
+  void SetStartValues();
+  void ShowEditorPageOnly();
+  void MakeStatusPanels();
+  void ApplyPreferences();
+  void DisableFileEntries();
+  void FindSimulatorFolder();
+  void LoadLanguageFile();
+  void ReadRouteIndexAndTools();
+  void FillStatusPanels();
+  void VisitPagesAndMakeWorkFolder();
+  void AskForMissingFoldersAndConverter();
+  void ShowCaptionAndLanguage();
+  void OpenFileFromCommandLine();
   void ReadRouteIndex();
   void CopyConverterFiles();
   void OpenCommandLineFile();
   // open and save
   bool AskBeforeReplacingEdit(const char* action);
-  bool ConvertToXml(const std::string& source, const std::string& workStem, std::string& xmlText);
-  std::string ConvertBack(const std::string& base, bool backUpExisting);
   // The file menu after an open: Save RS for a converted file, Save XML for a text file.
   void EnableSaveEntries(bool converted);
   // Splits CurrentFile's name into the open file's stem and extension.
@@ -276,10 +293,7 @@ class frmEditor : public QMainWindow {
   bool PathBoxNamesOpenFile() const;
   void SetNormalState();
 
-  OpenFileRecord openFile_;
-  std::string lineEnd_ = "\r\n";   // line ends of the text shown in RichTextBox1
-  std::string lineEnd2_ = "\r\n";  // and in RTB2
-  std::unordered_map<const QWidget*, TwipRect> twips_;
+  ui::TwipsLayout layout_;
   std::map<std::string, QAction*> entries_;
   std::map<std::string, QMenu*> menus_;
   QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -15,19 +15,21 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <filesystem>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Fonts.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
+#include "platform/Worker.h"
+#include "shell/EditorDocument.h"
 #include "shell/frmEditor.h"
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
@@ -36,88 +38,8 @@ namespace {
 
 const char* const kModule = "frmEditor";
 const char* const kRsFilter = "RS Files(*.bin;*.XSec;*.GeoPcDx;*.proxybin)|*.bin;*.XSec*;*.GeoPcDx;*.proxybin";
-// A file the converter cannot read (a text file, a picture, a damaged .bin) is an
-// expected failure: the user is told in these words, nothing goes to the error log.
-const char* const kConvertFailed =
-    "Serz.exe was unable to convert this file to XML. The operation could\r\nnot be completed. The "
-    "original file has not been altered.";
-const char* const kRecompressFailed =
-    "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
-    "original file has not been altered.";
-
-std::string TempFilesFolder() { return paths::ProgramFile("TempFiles"); }
-
-std::string TempFile(const std::string& name) {
-  return paths::ProgramFile("TempFiles\\" + name);
-}
-
-// The extensions of the XML text opener (Open .xml/.proxyxml file).
-bool IsXmlTextName(const std::string& path) {
-  const std::string lower = cp1252::Lower(path);
-  for (const char* ending : {".xml", ".cost", ".tgt", ".proxyxml"}) {
-    const std::string e(ending);
-    if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
-  }
-  return false;
-}
-
-// Stem (up to and including the last "." of the file name) and extension (after it; the
-// whole name when there is no ".").
-void SplitName(const std::string& path, std::string& stem, std::string& extension) {
-  const auto slash = path.rfind('\\');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) {
-    stem.clear();
-    extension = name;
-  } else {
-    stem = name.substr(0, dot + 1);
-    extension = name.substr(dot + 1);
-  }
-}
-
-// Runs one step of a command that reports a failure and goes on with its next step.
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
-}
-
-// The hourglass while a command works.
-struct Hourglass {
-  Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
-
-// A file that is there but that this user may not read (told apart from a missing one).
-bool ExistsUnreadable(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path native = paths::ToNative(path);
-  return std::filesystem::is_regular_file(native, ec) && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0;
-}
-
-// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks,
-// with No the default. False: nothing is replaced.
-bool MayReplaceWithoutBackup(const std::string& target) {
-  std::error_code ec;
-  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
-  return ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(target) +
-                        "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
-                    ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) == ui::vbYes;
-}
-
-// What the converter said when its last run failed (exit code, output, the reason its
-// output was refused), shown with the failure message.
-std::string lastConverterFailure;
-
-std::string WithConverterDetails(const std::string& message) {
-  return lastConverterFailure.empty() ? message : message + "\r\n\r\n" + lastConverterFailure;
-}
 
 // Plain text of a document or selection: paragraph breaks become "\n"; every other
 // character (non-breaking spaces included) is kept as it is.
@@ -127,52 +49,34 @@ QString RawLines(QString raw) {
   return raw;
 }
 
-std::string WithLineEnds(const QString& text, const std::string& lineEnd) {
-  std::string bytes = cp1252::FromQString(text);
-  if (lineEnd == "\n") return bytes;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') out += lineEnd;
-    else out += c;
-  }
-  return out;
-}
-
-// Text for a box: CR LF line ends become single breaks; the style is remembered.
-QString ForBox(const std::string& text, std::string& lineEnd) {
-  lineEnd = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n" : "\n";
-  if (lineEnd == "\n") return cp1252::ToQString(text);
-  std::string flat;
-  flat.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    flat += text[i];
-  }
-  return cp1252::ToQString(flat);
-}
-
 }  // namespace
 
 // ---- text of the boxes ------------------------------------------------------------------
 
 std::string frmEditor::BoxText(const QTextEdit* box) const {
-  return WithLineEnds(RawLines(box->document()->toRawText()), box == RTB2 ? lineEnd2_ : lineEnd_);
+  return (box == RTB2 ? second_ : document_).FromView(RawLines(box->document()->toRawText()));
 }
 
 void frmEditor::SetBoxText(QTextEdit* box, const std::string& text) {
-  // A large file (a 20 MB scenario) is filled in piece by piece so the window keeps
+  // A large file (a 20 MB scenario) is filled in chunk by chunk so the window keeps
   // answering; the one-call fill freezes it for seconds.
   constexpr size_t kLargeText = 1 << 20;
-  if (text.size() > kLargeText) syntax::FillBoxInPieces(box, ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
-  else box->setPlainText(ForBox(text, box == RTB2 ? lineEnd2_ : lineEnd_));
+  EditorDocument& document = box == RTB2 ? second_ : document_;
+  if (text.size() > kLargeText) {
+    // Its conversion to the box's text runs on a worker as well.
+    ui::BusyScope busy;
+    const QString shown = work::Run(busy, [&](const work::StopFlag&) { return document.ForView(text); });
+    syntax::FillBoxInChunks(box, shown);
+  } else {
+    box->setPlainText(document.ForView(text));
+  }
 }
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
 void frmEditor::SetEditorText(const std::string& text) { SetBoxText(RichTextBox1, text); }
 
 void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
-  openFile_ = {};
+  document_.Forget();
   EnableEntry("mnuSaveRS", false);
   Text1->setText(paths::Display(path));
   Label2->setText(paths::Display(path));
@@ -184,13 +88,14 @@ void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
 // also hold the internal form when another window wrote it.
 bool frmEditor::PathBoxNamesOpenFile() const {
   const QString shown = Text1->text();
-  if (shown.isEmpty() || openFile_.path.empty()) return false;
-  return cp1252::FromQString(shown) == openFile_.path || shown == paths::Display(openFile_.path);
+  const std::string& open = document_.Record.path;
+  if (shown.isEmpty() || open.empty()) return false;
+  return cp1252::FromQString(shown) == open || shown == paths::Display(open);
 }
 
 void frmEditor::ResetModified() {
   RichTextBox1->document()->setModified(false);
-  FileEdited = false;
+  document_.MarkUnmodified();
 }
 
 void frmEditor::SetNormalState() {
@@ -206,40 +111,6 @@ bool frmEditor::AskBeforeReplacingEdit(const char* action) {
   return ui::MsgBox(prompt, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes;
 }
 
-// Copies `source` into TempFiles as <stem>bin and has the converter write <stem>xml.
-// The working copy of an earlier file of the same stem is removed first (it may be
-// read-only, as its source was), and nothing is converted unless the copy of this file
-// is in place; the converter deletes the old XML first. So a failed open never yields the
-// text of an earlier file; false when no XML came out.
-bool frmEditor::ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText) {
-  const std::string bin = TempFile(stem + "bin");
-  const std::string xml = TempFile(stem + "xml");
-  bool copied = false;
-  Step([&] {
-    fileops::DeleteFile(bin);
-    fileops::CopyFile(source, bin);
-    copied = true;
-  });
-  ui::DoEvents();
-  if (!copied) return false;
-  bool ok = false;
-  lastConverterFailure.clear();
-  Step([&] {
-    const converter::Result r = converter::ToXml(bin, xml);
-    ok = r.ok;
-    if (!ok) lastConverterFailure = r.Details();
-  });
-  ui::DoEvents();
-  if (!ok) {
-    ui::MsgBox(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source)),
-               ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
-    return false;
-  }
-  xmlText.clear();
-  Step([&] { ReadTextFile(xml, xmlText); });
-  return true;
-}
-
 // ---- open through the converter ----------------------------------------------------------
 
 void frmEditor::EnableSaveEntries(bool converted) {
@@ -251,23 +122,14 @@ void frmEditor::EnableSaveEntries(bool converted) {
 }
 
 void frmEditor::TakeCurrentFileName(std::string& stem, std::string& extension) {
-  SplitName(CurrentFile, stem, extension);
+  EditorDocument::SplitName(CurrentFile, stem, extension);
   FileStem = stem;
   CurrentFileExtension = extension;
 }
 
 void frmEditor::mnuOpenRS_Click() {
-  CurrentProcedureName = "mnuOpenRS_Click";
+  const ProcedureScope procedure("mnuOpenRS_Click");
   if (!AskBeforeReplacingEdit("open another file")) return;
-
-  // What the editor showed, put back when the conversion fails.
-  struct Before {
-    QString text, text1, label2;
-    std::string lineEnd, workPath, fileStem, extension;
-    OpenFileRecord record;
-    bool edited, saved;
-  } before{RichTextBox1->document()->toRawText(), Text1->text(), Label2->text(), lineEnd_, WorkPath,
-           FileStem, CurrentFileExtension, openFile_, FileEdited, FileSaved};
 
   // The file is chosen first: Cancel leaves the editor's text, its undo steps and the
   // open file as they were.
@@ -280,64 +142,53 @@ void frmEditor::mnuOpenRS_Click() {
       SetNormalState();
       break;
     }
-    const char* problem = ExistsUnreadable(chosen) ? "The file selected cannot be read (access is denied)."
-                                                   : "The file selected does not exist?";
+    const char* problem = fileops::ExistsUnreadable(chosen) ? "The file selected cannot be read (access is denied)."
+                                                            : "The file selected does not exist?";
     if (ui::MsgBox(problem, ui::vbRetryCancel + ui::vbExclamation, ui::kProgramTitle) != ui::vbRetry) return;
   }
   CurrentFile = chosen;
   TreeBuilt = false;
   EnableSaveEntries(true);
-  RichTextBox1->clear();
-  Text1->clear();
-  Label2->clear();
   ClearCurrentFile(WorkPath + "xml");
 
   // An XML text file is not the converter's input: it is opened as the XML opener opens
   // it, instead of failing in the converter.
-  if (IsXmlTextName(CurrentFile)) {
+  if (EditorDocument::IsXmlTextName(CurrentFile)) {
+    RichTextBox1->clear();
+    Text1->clear();
+    Label2->clear();
     OpenedFromCommandLine = false;
     OpenXmlText();
     return;
   }
 
-  Hourglass hourglass;
-  Step([&] { SetPanelText(4, "File Opened: " + Now()); });
+  ui::BusyScope busy;
+  const QString shownBefore = Text1->text(), labelBefore = Label2->text();
+  RunStep(kModule, [&] { SetPanelText(4, "File Opened: " + Now()); });
   Text1->setText(paths::Display(CurrentFile));
-  Step([&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
+  RunStep(kModule, [&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
   Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
   ui::DoEvents();
 
-  std::string stem, extension;
-  TakeCurrentFileName(stem, extension);
-  WorkPath = TempFile(stem);
   std::string xml;
-  if (!ConvertToXml(CurrentFile, stem, xml)) {
-    // Nothing to show: the editor keeps what it had, and the user is told.
-    RichTextBox1->setPlainText(RawLines(before.text));
-    Text1->setText(before.text1);
-    Label2->setText(before.label2);
-    lineEnd_ = before.lineEnd;
-    WorkPath = before.workPath;
-    FileStem = before.fileStem;
-    CurrentFileExtension = before.extension;
-    openFile_ = before.record;
-    RichTextBox1->document()->setModified(before.edited);
-    FileEdited = before.edited;
-    FileSaved = before.saved;
+  if (!document_.OpenConverted(CurrentFile, xml)) {
+    // The document is as it was, and so is its text in the box: only the path shown
+    // while converting goes back.
+    Text1->setText(shownBefore);
+    Label2->setText(labelBefore);
     return;
   }
+  CurrentFileExtension = document_.Record.extension;
   SetEditorText(xml);
-  openFile_ = {CurrentFile, stem, extension, true};
   ResetModified();
-  FileSaved = false;
-  Step([&] { SetPanelText(5, "File Loaded: " + Now()); });
+  RunStep(kModule, [&] { SetPanelText(5, "File Loaded: " + Now()); });
 }
 
 // ---- open XML text ----------------------------------------------------------------------
 
 void frmEditor::mnuXML_Click() {
-  CurrentProcedureName = "mnuXML_Click";
+  const ProcedureScope procedure("mnuXML_Click");
   if (!AskBeforeReplacingEdit("open another file")) return;
   if (!(OpenedFromCommandLine || OpenWithoutDialog)) {
     const std::string chosen = ui::OpenFileDialog(
@@ -349,7 +200,7 @@ void frmEditor::mnuXML_Click() {
 }
 
 void frmEditor::OpenXmlText() {
-  Hourglass hourglass;
+  ui::BusyScope busy;
   EnableSaveEntries(false);
   Text1->setText(paths::Display(CurrentFile));
   Label2->setText(paths::Display(CurrentFile));
@@ -359,143 +210,49 @@ void frmEditor::OpenXmlText() {
   std::string stem, extension;
   TakeCurrentFileName(stem, extension);
   SetNormalState();
-  const std::string work = TempFile(stem + "xml");
-  // An earlier working copy of the same name must never stand in for this file.
-  Step([&] { fileops::DeleteFile(work); });
-  bool copied = false;
-  Step([&] {
-    fileops::CopyFile(CurrentFile, work);
-    copied = true;
-  });
-  ui::DoEvents();
-  WorkPath = TempFile(stem);
-  if (!copied) {
-    // Without a copy of this file nothing is read: whatever stands under the working
-    // name belongs to another file, and the text shown must not pass for this one.
-    SetEditorText("");
-    openFile_ = {};
-    ResetModified();
-    return;
-  }
   std::string text;
-  Step([&] { ReadTextFile(work, text); });
+  const bool opened = document_.OpenText(CurrentFile, text);
   SetEditorText(text);
-  // 10: the tree of this file, read at once.
-  TreeTab()->SelectedNode = NewEmptyNode();
-  TreeTab()->TreeFilePath = WorkPath + "xml";
-  LoadXMLFile();
-  openFile_ = {CurrentFile, stem, extension, false};
+  if (opened) {
+    // The tree of this file, read at once.
+    TreeTab()->SelectedNode = NewEmptyNode();
+    TreeTab()->TreeFilePath = WorkPath + "xml";
+    LoadXMLFile();
+  }
   ResetModified();
-  FileSaved = false;
-  ui::DoEvents();
+  if (opened) ui::DoEvents();
 }
 
 // ---- save back through the converter ----------------------------------------------------
 
-// Writes the text to TempFiles\<name of base>xml, converts it and gives the result the
-// open file's extension: <base><extension>. The converter always writes into TempFiles, so a base
-// elsewhere (Save TS2019 File As) never loses an unrelated <base>bin there; with
-// `backUpExisting` a file already at <base><extension> is kept as its backup. Without
-// it, <base><extension> is never the open file itself: that is replaced only by the
-// save, through its backup. The path of the complete converted file; empty (with the
-// message) when the text could not be written or nothing was converted.
-std::string frmEditor::ConvertBack(const std::string& base, bool backUpExisting) {
-  // The XML work file is written in TempFiles, never beside the target, where it would
-  // replace a user's file of that name. A text that was not written must not let an
-  // older file of that name be converted.
-  const std::string work = TempFile(paths::NameOf(base));
-  if (!WriteTextFile(work + "xml", EditorText())) return {};
-  bool ok = false;
-  lastConverterFailure.clear();
-  Step([&] {
-    const converter::Result r = converter::ToBin(work + "xml", work + "bin");
-    ok = r.ok;
-    if (!ok) lastConverterFailure = r.Details();
-  });
-  ui::DoEvents();
-  if (!ok) {
-    ui::MsgBox(WithConverterDetails(kRecompressFailed), ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
-    return {};
-  }
-  const std::string extension = openFile_.extension.empty() ? "bin" : openFile_.extension;
-  const bool binExtension = cp1252::EqualsNoCase(extension, "bin");
-  const std::string target = base + (binExtension ? std::string("bin") : extension);
-  const std::string converted = work + "bin";
-  auto same = [](const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
-  };
-  if (same(target, converted) || (!backUpExisting && same(target, openFile_.path))) return converted;
-  if (backUpExisting) {
-    if (!MayReplaceWithoutBackup(target)) return {};
-    converter::ReplaceResult placed;
-    Step([&] { placed = converter::ReplaceWithBackup(target, converted); });
-    if (!placed.replaced) ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
-    return placed.replaced ? target : std::string();
-  }
-  bool placed = false;
-  Step([&] {
-    fileops::DeleteFile(target);
-    if (paths::FolderOf(target) == paths::FolderOf(converted)) fileops::RenameFile(converted, target);
-    else fileops::CopyFile(converted, target);
-    placed = true;
-  });
-  ui::DoEvents();
-  return placed ? target : std::string();
-}
-
 void frmEditor::mnuSaveRS_Click() {
-  CurrentProcedureName = "mnuSaveRS_Click";
+  const ProcedureScope procedure("mnuSaveRS_Click");
   // Only the file the editor itself opened is ever replaced, and only while the path box
   // still names it: text another window put into the boxes is not saved over a file.
-  if (openFile_.path.empty() || !openFile_.converted) {
+  if (document_.Record.path.empty() || !document_.Record.converted) {
     ui::MsgBox("No TS 2019 file has been opened in the editor, so there is nothing to save.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
   if (!PathBoxNamesOpenFile()) {
-    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + paths::DisplayText(openFile_.path) +
+    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + paths::DisplayText(document_.Record.path) +
                    "\r\nOpen the file again before saving it.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  // The file this save started with: whatever happens while the converter runs, only
-  // this file is replaced.
-  const OpenFileRecord started = openFile_;
-  const std::string startedWorkPath = WorkPath;
-  // The work file only: after a Save As the base names a folder of the user's.
-  Step([&] { fileops::DeleteFile(TempFile(paths::NameOf(WorkPath)) + "xml"); });
-  ui::DoEvents();
-  Hourglass hourglass;
-  const std::string newFile = ConvertBack(startedWorkPath, false);
-  if (newFile.empty()) return;
-  if (openFile_.path != started.path || WorkPath != startedWorkPath) {
-    ui::MsgBox("Another file was opened while this one was being saved:\r\n" + paths::DisplayText(started.path) +
-                   "\r\nhas not been altered.",
-               ui::vbExclamation, ui::kProgramTitle);
-    return;
-  }
-
-  Step([&] { SetPanelText(3, "Making Backup of strBin"); });
-  ui::DoEvents();
-  Step([&] { SetPanelText(3, "Copying new .bin file"); });
-  ui::DoEvents();
-  if (!MayReplaceWithoutBackup(started.path)) return;
-  converter::ReplaceResult result;
-  Step([&] { result = converter::ReplaceWithBackup(started.path, newFile); });
-  if (!result.replaced) {
-    // The original stays as it was.
-    ReportError(kModule, CurrentProcedureName, 75, RuntimeError::StandardText(75));
-    return;
-  }
-  Step([&] { SetPanelText(3, "Finished at " + Now()); });
+  ui::BusyScope busy;
+  const bool saved = document_.SaveBack(EditorText(), [this](const std::string& stage) {
+    RunStep(kModule, [&] { SetPanelText(3, stage); });
+    ui::DoEvents();
+  });
+  if (!saved) return;
+  RunStep(kModule, [&] { SetPanelText(3, "Finished at " + Now()); });
   ui::DoEvents();
   ResetModified();
-  FileSaved = true;
 }
 
 void frmEditor::mnuItSaveAs_Click() {
-  CurrentProcedureName = "mnuItSaveAs_Click";
+  const ProcedureScope procedure("mnuItSaveAs_Click");
   std::string proposed;
   const std::string chosen =
       ui::SaveFileDialog("Save as xml format files", "xml Files (*.xml)|*.xml", SaveDialogStart(false, proposed));
@@ -503,15 +260,12 @@ void frmEditor::mnuItSaveAs_Click() {
   const auto slash = chosen.rfind('\\');
   const auto dot = chosen.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
-  Hourglass hourglass;
-  const std::string base = chosen.substr(0, dot + 1);
-  WorkPath = base;
-  const std::string saved = ConvertBack(base, true);
+  ui::BusyScope busy;
+  const std::string saved = document_.SaveConvertedAs(chosen.substr(0, dot + 1), EditorText());
   if (saved.empty()) return;
   ui::MsgBox("Your file has been saved as:-\r\n" + paths::DisplayText(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
              ui::kProgramTitle);
   ResetModified();
-  FileSaved = true;
 }
 
 // ---- plain text saves, clearing ---------------------------------------------------------
@@ -522,9 +276,10 @@ void frmEditor::mnuItSaveAs_Click() {
 // saves it in place.
 std::string frmEditor::SaveDialogStart(bool proposeOpenFile, std::string& file) const {
   file.clear();
-  if (openFile_.path.empty()) return SimulatorPath;
-  if (proposeOpenFile && !openFile_.converted) file = paths::NameOf(openFile_.path);
-  return paths::FolderOf(openFile_.path);
+  const EditorDocument::FileRecord& open = document_.Record;
+  if (open.path.empty()) return SimulatorPath;
+  if (proposeOpenFile && !open.converted) file = paths::NameOf(open.path);
+  return paths::FolderOf(open.path);
 }
 
 bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter, bool proposeOpenFile) {
@@ -538,19 +293,19 @@ bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter, 
 }
 
 void frmEditor::mnuSaveAs_Click() {
-  CurrentProcedureName = "mnuSaveAs_Click";
+  const ProcedureScope procedure("mnuSaveAs_Click");
   SaveTextAs("Save KRS format files", "KRS Files (*.xml)|*.xml", false);
 }
 
 void frmEditor::mnuSavexml_Click() {
-  CurrentProcedureName = "mnuSavexml_Click";
+  const ProcedureScope procedure("mnuSavexml_Click");
   if (SaveTextAs("Save .xml format files",
                  "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", true))
     ui::DoEvents();
 }
 
 void frmEditor::mnuClear_Click() {
-  CurrentProcedureName = "mnuClear_Click";
+  const ProcedureScope procedure("mnuClear_Click");
   RichTextBox1->clear();
   Text1->clear();
   Label2->clear();
@@ -559,10 +314,10 @@ void frmEditor::mnuClear_Click() {
 }
 
 void frmEditor::mnuCTF_Click() {
-  CurrentProcedureName = "mnuCTF_Click";
-  Step([] { DeleteFolder(TempFilesFolder()); });
+  const ProcedureScope procedure("mnuCTF_Click");
+  RunStep(kModule, [] { DeleteFolder(paths::ProgramFile("TempFiles")); });
   ui::DoEvents();
-  Step([] { fileops::MakeFolder(TempFilesFolder()); });
+  RunStep(kModule, [] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
 }
 
 void frmEditor::Text1_Change() {
@@ -604,12 +359,12 @@ void frmEditor::mnu2bin_Click() {
     }
   } catch (const RuntimeError& e) {
     // A window too small for the boxes keeps their earlier sizes.
-    if (e.Number() != 380) ReportError(kModule, e);
+    if (e.Number() != errnum::kInvalidPropertyValue) ReportError(kModule, e);
   }
 }
 
 void frmEditor::mnufile2_Click() {
-  CurrentProcedureName = "mnufile2_Click";
+  const ProcedureScope procedure("mnufile2_Click");
   RTB2->clear();
   Text3->clear();
   std::string chosen;
@@ -624,19 +379,19 @@ void frmEditor::mnufile2_Click() {
   }
   SetNormalState();
   std::string stem, extension;
-  SplitName(chosen, stem, extension);
+  EditorDocument::SplitName(chosen, stem, extension);
   Text3->setText(paths::Display(chosen));
-  Hourglass hourglass;
+  ui::BusyScope busy;
   std::string xml;
-  if (!ConvertToXml(chosen, stem, xml)) return;
+  if (!EditorDocument::ConvertToXml(chosen, stem, xml)) return;
   SetBoxText(RTB2, xml);
 }
 
 // ---- font, clear screen ---------------------------------------------------------------
 
 void frmEditor::Command5_Click() {
-  CurrentProcedureName = "Command5_Click";
-  QFont chosen("Courier New");
+  const ProcedureScope procedure("Command5_Click");
+  QFont chosen = ui::fonts::Text();
   chosen.setPointSizeF(RichTextBox1->font().pointSizeF());
   if (!ui::FontDialog(chosen, "Font")) return;
   QFont font = RichTextBox1->font();
@@ -668,7 +423,7 @@ QPrinter& frmEditor::Printer() {
 // Prints a copy of the editor's text (its selection when there is one) without TAB
 // characters; the editor's own text is never changed.
 void frmEditor::mnuPrint_Click() {
-  CurrentProcedureName = "mnuPrint_Click";
+  const ProcedureScope procedure("mnuPrint_Click");
   const QTextCursor cursor = RichTextBox1->textCursor();
   const bool selection = cursor.hasSelection();
   QString text = RawLines(selection ? cursor.selectedText() : RichTextBox1->document()->toRawText());
@@ -676,7 +431,7 @@ void frmEditor::mnuPrint_Click() {
   QPrinter& printer = Printer();
   printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
   if (!ui::PrintDialog(&printer)) return;
-  Step([&] {
+  RunStep(kModule, [&] {
     QTextDocument copy;
     copy.setDefaultFont(RichTextBox1->font());
     copy.setPlainText(text);
@@ -716,7 +471,7 @@ void ReplaceSelection(QWidget* w, const QString& with) {
 }  // namespace
 
 void frmEditor::mnuCopy_Click() {
-  CurrentProcedureName = "mnuCopy_Click";
+  const ProcedureScope procedure("mnuCopy_Click");
   QWidget* target = EditTarget(RichTextBox1);
   QApplication::clipboard()->clear();
   ui::DoEvents();
@@ -724,7 +479,7 @@ void frmEditor::mnuCopy_Click() {
 }
 
 void frmEditor::mnuCut_Click() {
-  CurrentProcedureName = "mnuCut_Click";
+  const ProcedureScope procedure("mnuCut_Click");
   QWidget* target = EditTarget(RichTextBox1);
   QApplication::clipboard()->clear();
   QApplication::clipboard()->setText(SelectedText(target));
@@ -732,17 +487,17 @@ void frmEditor::mnuCut_Click() {
 }
 
 void frmEditor::mnuPaste_Click() {
-  CurrentProcedureName = "mnuPaste_Click";
+  const ProcedureScope procedure("mnuPaste_Click");
   ReplaceSelection(EditTarget(RichTextBox1), QApplication::clipboard()->text());
 }
 
 void frmEditor::mnuDelete_Click() {
-  CurrentProcedureName = "mnuDelete_Click";
+  const ProcedureScope procedure("mnuDelete_Click");
   ReplaceSelection(EditTarget(RichTextBox1), QString());
 }
 
 void frmEditor::mnuSelAll_Click() {
-  CurrentProcedureName = "mnuSelAll_Click";
+  const ProcedureScope procedure("mnuSelAll_Click");
   QTextCursor c(RichTextBox1->document());
   c.setPosition(0);
   c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

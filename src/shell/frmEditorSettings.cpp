@@ -151,7 +151,9 @@ void frmEditor::mnuContents_Click() {
       RunHelpReader(commandLine);
     } else {
       // The reader runs in the program folder; the wait lets the window go on working.
-      process::RunAndWait(commandLine, true, 1, paths::ProgramFolder());
+      process::Options options;
+      options.workingFolder = paths::ProgramFolder();
+      process::Run(commandLine, options);
     }
   } catch (const RuntimeError& e) {
     ReportError(kModule, e);

@@ -57,8 +57,7 @@ void frmEditor::BuildXmlTools() {
 void frmEditor::ConnectEditorDocument() {
   connect(RichTextBox1->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
     // The unsaved-edit warning follows the document's real modified state.
-    FileEdited = changed;
-    if (changed) FileSaved = false;
+    document_.SetEdited(changed);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 
@@ -26,9 +27,7 @@ frmEmail::frmEmail(QWidget* parent) : QWidget(parent, Qt::Window) {
   C1Elastic1 = new QWidget(this);
   C1Elastic1->setGeometry(rect());
   txtEmail = new QPlainTextEdit(C1Elastic1);
-  QFont font("Arial");
-  font.setPointSizeF(11.25);
-  txtEmail->setFont(font);
+  txtEmail->setFont(ui::fonts::Caption(11.25));
   Command1 = new QPushButton("Close", C1Elastic1);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   Layout();

@@ -215,3 +215,54 @@ TEST(ErrorModule, WrappedLinesHoldAtMostSeventyNineCharactersAndLoseNothing) {
     EXPECT_EQ(letters, original) << "round " << round;
   }
 }
+
+// The one error step: a failing step is reported and the command goes on; the numbers
+// it is told to pass over are dropped without a word; a step that runs through says so.
+TEST(ErrorModule, RunStepReportsAFailureOrPassesOverTheNumbersItIsGiven) {
+  TempFolders t;
+  CurrentProcedureName = "Form_Load";
+  struct Case {
+    int number;
+    bool reported;
+  };
+  for (const Case c : {Case{errnum::kFileNotFound, true}, Case{errnum::kInputPastEnd, false},
+                       Case{errnum::kPathFileAccess, false}}) {
+    SCOPED_TRACE(c.number);
+    ui::Script script;
+    if (c.reported) script.Answer(ui::vbOK, "Error: #53 File not found");
+    // The failure does not leave RunStep: the caller goes on with its next step.
+    EXPECT_FALSE(RunStep("frmEditor", [&] { throw RuntimeError(c.number); },
+                         {errnum::kInputPastEnd, errnum::kPathFileAccess}));
+    EXPECT_EQ(script.Shown().size(), c.reported ? 1u : 0u);
+  }
+  ui::Script none;
+  int ran = 0;
+  EXPECT_TRUE(RunStep("frmEditor", [&] { ++ran; }));
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(none.Shown().empty());
+  EXPECT_NE(TempFolders::ReadFile(t.ProgramNative() / "Errors.txt").find("Form_Load"), std::string::npos);
+}
+
+TEST(ErrorModule, RunQuietlyDropsEveryFailure) {
+  ui::Script none;
+  EXPECT_FALSE(RunQuietly([] { throw RuntimeError(errnum::kFileNotFound); }));
+  EXPECT_FALSE(RunQuietly([] { throw std::runtime_error("other"); }));
+  EXPECT_TRUE(RunQuietly([] {}));
+  EXPECT_TRUE(none.Shown().empty());
+}
+
+// A procedure called from another gives the caller's name back when it ends, so a
+// failure after the call is logged under the caller; the outermost name stays.
+TEST(ErrorModule, AProcedureScopeNamesTheProcedureUntilItEnds) {
+  CurrentProcedureName = "before";
+  {
+    const ProcedureScope outer("mnuOpenRS_Click");
+    EXPECT_EQ(CurrentProcedureName, "mnuOpenRS_Click");
+    {
+      const ProcedureScope inner("LoadXMLFile");
+      EXPECT_EQ(CurrentProcedureName, "LoadXMLFile");
+    }
+    EXPECT_EQ(CurrentProcedureName, "mnuOpenRS_Click");
+  }
+  EXPECT_EQ(CurrentProcedureName, "mnuOpenRS_Click");
+}

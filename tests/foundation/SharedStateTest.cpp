@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "foundation/SharedState.h"
 
 TEST(SharedState, StoringArchiveFiveHundredGrowsBothArraysToSixHundred) {
@@ -52,4 +56,52 @@ TEST(SharedState, ResetPutsEveryValueBackToItsStartState) {
   EXPECT_EQ(CurrentProcedureName, "");
   EXPECT_FALSE(DialogCancelled);
   EXPECT_FALSE(FoundArchives.Dimensioned());
+}
+
+// Every value of every list: moved away from its start value, then the reset brings each
+// one back. A value declared in a list cannot be missed by the reset.
+TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
+  ResetSharedState();
+  size_t values = 0;
+  for (const shared::List* list : shared::List::All()) {
+    for (const shared::List::Entry& e : list->Entries()) {
+      ASSERT_TRUE(e.atStart()) << list->Name() << "." << e.name << " does not start at its start value";
+      e.change();
+      EXPECT_FALSE(e.atStart()) << list->Name() << "." << e.name << " could not be changed";
+      ++values;
+    }
+  }
+  EXPECT_GE(values, 130u);
+  ResetSharedState();
+  for (const shared::List* list : shared::List::All())
+    for (const shared::List::Entry& e : list->Entries())
+      EXPECT_TRUE(e.atStart()) << list->Name() << "." << e.name << " was not reset";
+}
+
+// The lists are found by the names the program knows the values by.
+TEST(SharedState, EachGroupIsOneList) {
+  std::vector<std::string> names;
+  for (const shared::List* list : shared::List::All()) names.emplace_back(list->Name());
+  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "WindowModeValues",
+                               "HandOverValues", "ListValues", "DialogValues", "PrintValues", "ScanValues",
+                               "ReportValues"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  bool found = false;
+  for (const shared::List::Entry& e : CurrentFileValues().Entries()) found |= std::string(e.name) == "CurrentFile";
+  EXPECT_TRUE(found);
+}
+
+// A value with a start value other than empty goes back to that value.
+namespace {
+VELDANE_SHARED_LIST(TestValues)
+VELDANE_SHARED(TestValues, int32_t, TestCount, 5);
+VELDANE_SHARED(TestValues, std::string, TestLabel, "start");
+}  // namespace
+
+TEST(SharedState, AListedValueReturnsToAStartValueOtherThanEmpty) {
+  TestCount = 9;
+  TestLabel = "other";
+  TestValues().Reset();
+  EXPECT_EQ(TestCount, 5);
+  EXPECT_EQ(TestLabel, "start");
 }

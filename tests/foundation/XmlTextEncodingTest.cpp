@@ -95,21 +95,23 @@ TEST(XmlTextEncoding, DecodingCases) {
   for (const Case& c : cases) EXPECT_EQ(Decoded(c.in), c.out) << c.name;
 }
 
-TEST(XmlTextEncoding, DecodersLetEventsRunOnlyWhenTheyDecode) {
+// The decoders are low-level helpers: they never let window events run (the command
+// that calls them decides when its window repaints), whether or not they decode.
+TEST(XmlTextEncoding, DecodersNeverLetEventsRun) {
   EventCounter counter;
   counter.Post();
   std::string plain = "Nothing to do here";
   DecodeXmlTextInPlace(plain);
   DecodeXmlText(plain);
-  EXPECT_EQ(counter.seen, 0);
   std::string entity = "R&amp;D";
   DecodeXmlTextInPlace(entity);
-  EXPECT_EQ(counter.seen, 1);
   EXPECT_EQ(entity, "R&D");
-  counter.Post();
   std::string pair = "Caf\xC3\xA9";
   DecodeXmlText(pair);
-  EXPECT_EQ(counter.seen, 2);
+  EXPECT_EQ(pair, "Caf\xE9");
+  EXPECT_EQ(counter.seen, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.seen, 1) << "the posted event runs once the caller lets events run";
 }
 
 TEST(XmlTextEncoding, EveryRowOfTheEncodingTable) {

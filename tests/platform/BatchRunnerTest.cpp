@@ -35,6 +35,7 @@ class Batch : public ::testing::Test {
     o.arguments = std::move(args);
     o.runProgram = std::move(runner);
     o.showUnsupported = false;
+    o.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
     return batch::RunBatchFile("job.bat", o);
   }
 
@@ -303,6 +304,7 @@ TEST_F(Batch, WhatCannotRunIsReportedNeverSkippedSilently) {
   script.Answer(ui::vbOK, "regsvr32.exe x.ocx");
   batch::Options o;
   o.workingFolder = workInternal;
+  o.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
   const auto shown = batch::RunBatchFile("reg.bat", o);
   EXPECT_EQ(shown.unsupported.size(), 1u);
   // A missing batch file does not start.

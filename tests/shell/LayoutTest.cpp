@@ -76,3 +76,31 @@ TEST_F(EditorTest, AWindowTooSmallForTheBoxesEndsTheLayoutSilently) {
   e.resize(1000, 700);
   EXPECT_EQ(e.Twips(e.RichTextBox1), before);
 }
+
+// What the user sees of the layout: on the editor page every shown control lies inside
+// its frame, no two overlap, and the text box takes what the window gains.
+TEST_F(EditorTest, TheEditorPageKeepsItsControlsInsideTheFrameAndGrowsTheTextBox) {
+  StandardProgram();
+  frmEditor& e = StartEditor();
+  QSize before;
+  for (const QSize window : {QSize(800, 600), QSize(1000, 700), QSize(1400, 1000)}) {
+    SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+    e.resize(window);
+    const QRect frame(QPoint(0, 0), e.Frame1->size());
+    std::vector<QWidget*> shown;
+    for (QWidget* c : e.Frame1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!c->isHidden()) shown.push_back(c);
+    ASSERT_GE(shown.size(), 5u);
+    for (QWidget* c : shown) EXPECT_TRUE(frame.contains(c->geometry())) << c->objectName().toStdString();
+    for (size_t a = 0; a < shown.size(); ++a)
+      for (size_t b = a + 1; b < shown.size(); ++b)
+        EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+            << shown[a]->objectName().toStdString() << " overlaps " << shown[b]->objectName().toStdString();
+    const QSize box = e.RichTextBox1->size();
+    if (before.isValid()) {
+      EXPECT_GT(box.width(), before.width());
+      EXPECT_GT(box.height(), before.height());
+    }
+    before = box;
+  }
+}

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "foundation/Language.h"
+#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"

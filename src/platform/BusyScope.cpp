@@ -1,0 +1,127 @@
+#include "platform/BusyScope.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+BusyScope* g_current = nullptr;
+
+bool IsInputEvent(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Inside(const QObject* object, const QObject* container) {
+  for (const QObject* o = object; o; o = o->parent())
+    if (o == container) return true;
+  return false;
+}
+
+}  // namespace
+
+// The one filter for all open scopes; it judges an event by every open scope.
+class BusyScope::InputFilter : public QObject {
+ public:
+  InputFilter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputFilter() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsInputEvent(event)) return false;
+    bool holding = false;
+    for (const BusyScope* s = g_current; s; s = s->outer_) holding |= s->holdInput_;
+    if (!holding) return false;
+    if (watched && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      for (const BusyScope* s = g_current; s; s = s->outer_) {
+        for (const QPointer<QWidget>& a : s->allowed_)
+          if (a && Inside(widget, a)) return false;
+        if (s->allowDialogs_ && qobject_cast<QDialog*>(widget->window())) return false;
+      }
+    }
+    if (!BusyScope::IsHeldInput(watched, event)) return false;
+    event->ignore();
+    return true;
+  }
+};
+
+namespace {
+QObject* g_filter = nullptr;  // the InputFilter while any scope is open
+}  // namespace
+
+bool BusyScope::IsHeldInput(QObject* watched, QEvent* event) {
+  if (!IsInputEvent(event)) return false;
+  // Input reaches a window first and is handed on to the widget it is for, where it is
+  // judged: the window itself lets it pass.
+  if (watched && watched->isWindowType()) return false;
+  // A message box or dialog the work itself shows (it is modal, and nothing else can
+  // open one meanwhile) takes its answers.
+  if (QWidget* modal = QApplication::activeModalWidget())
+    if (Inside(watched, modal)) return false;
+  return true;
+}
+
+BusyScope::BusyScope() : BusyScope(Options{}) {}
+
+BusyScope::BusyScope(Options options)
+    : outer_(g_current),
+      holdInput_(options.holdInput),
+      allowDialogs_(options.allowDialogs),
+      progress_(std::move(options.progress)) {
+  for (QWidget* w : options.allowed)
+    if (w) allowed_.emplace_back(w);
+  g_current = this;
+  if (!QCoreApplication::instance()) return;
+  if (holdInput_ && !g_filter) g_filter = new InputFilter();
+  if (options.waitCursor && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    cursor_ = true;
+  }
+}
+
+BusyScope::~BusyScope() {
+  if (cursor_) QGuiApplication::restoreOverrideCursor();
+  // Scopes end in the reverse order of their start; the outer one is current again.
+  if (g_current == this) g_current = outer_;
+  if (!g_current && g_filter) {
+    delete g_filter;
+    g_filter = nullptr;
+  }
+}
+
+bool BusyScope::Active() { return g_current != nullptr; }
+BusyScope* BusyScope::Current() { return g_current; }
+
+void BusyScope::LetEventsRun() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BusyScope::Progress(int percent) {
+  if (progress_) progress_(percent);
+}
+
+void BusyScope::Allow(QWidget* widget) {
+  if (widget) allowed_.emplace_back(widget);
+}
+
+}  // namespace ui

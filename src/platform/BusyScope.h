@@ -1,0 +1,75 @@
+#pragma once
+// The one busy guard. While a command works and lets window events run (so its windows
+// repaint), a BusyScope shows the wait cursor and holds back the user's input from every
+// window, except the message boxes and dialogs the work itself shows (modal) and the
+// widgets the scope names (a Stop button, a wait window with Cancel). Commands test
+// ui::BusyScope::Active() to refuse a second start while one runs. An optional progress
+// hook and an Abort request let a window show how far the work is and stop it.
+//
+//   ui::BusyScope busy;                 // wait cursor, input held
+//   for (...) { ...; busy.LetEventsRun(); if (busy.AbortRequested()) break; }
+//
+// Scopes nest: input is held while any open scope holds it, and what any open scope lets
+// through (its widgets, dialogs) goes through; each scope's cursor goes when it ends.
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace ui {
+
+class BusyScope {
+ public:
+  struct Options {
+    bool waitCursor = true;   // the wait cursor for the scope's life
+    bool holdInput = true;    // hold back mouse, key, wheel and close events
+    // Widgets whose input still goes through (with everything inside them).
+    std::vector<QWidget*> allowed;
+    // Input to any dialog window goes through (a modeless prompt the work shows).
+    bool allowDialogs = false;
+    // Called by Progress(); a window shows it (a bar, a status text).
+    std::function<void(int percent)> progress;
+  };
+
+  BusyScope();
+  explicit BusyScope(Options options);
+  ~BusyScope();
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+  // True while any scope is open: the re-entry flag commands test.
+  static bool Active();
+  // The innermost open scope, or nullptr.
+  static BusyScope* Current();
+
+  // Lets pending window events run (repaint, timers, the allowed widgets); the user's
+  // input to other windows stays held back. The command's loop decides when.
+  void LetEventsRun();
+  // Asks the work to stop (an Abort or Stop button calls it); the work tests
+  // AbortRequested() at its next step and keeps what it found so far.
+  void RequestAbort() { abort_ = true; }
+  bool AbortRequested() const { return abort_; }
+  // Reports how far the work is to the progress hook, if any.
+  void Progress(int percent);
+  // Lets input to one more widget through (a window the work opens part way).
+  void Allow(QWidget* widget);
+
+  // The rule every scope applies: true when `event` is user input (mouse, key, wheel,
+  // shortcut, close) to something outside the modal dialog the work shows.
+  static bool IsHeldInput(QObject* watched, QEvent* event);
+
+ private:
+  class InputFilter;
+  BusyScope* outer_ = nullptr;
+  bool holdInput_ = false;
+  bool allowDialogs_ = false;
+  std::vector<QPointer<QWidget>> allowed_;
+  bool cursor_ = false;
+  bool abort_ = false;
+  std::function<void(int)> progress_;
+};
+
+}  // namespace ui

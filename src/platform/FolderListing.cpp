@@ -1,0 +1,98 @@
+#include "platform/FolderListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Cp1252.h"
+
+namespace fileops {
+namespace {
+
+bool ReadOnlyFor(uint32_t uid, uint32_t gid, uint32_t mode) {
+  if (uid == ::geteuid()) return (mode & S_IWUSR) == 0;
+  if (gid == ::getegid()) return (mode & S_IWGRP) == 0;
+  return (mode & S_IWOTH) == 0;
+}
+
+// A file time as a date (days since 30 Dec 1899), cut to the minute; 0 for no time.
+double DateOf(const struct statx_timestamp& t) {
+  if (t.tv_sec == 0 && t.tv_nsec == 0) return 0;
+  const long long minutes = t.tv_sec >= 0 ? t.tv_sec / 60 : -((-t.tv_sec + 59) / 60);
+  return static_cast<double>(minutes) / 1440.0 + 25569.0;
+}
+
+}  // namespace
+
+std::string NameFromNative(std::string_view native) {
+  for (unsigned char c : native)
+    if (c >= 0x80) return cp1252::FromUtf8(std::string(native));
+  return std::string(native);
+}
+
+bool IsReadOnly(const std::string& native) {
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return false;
+  return ReadOnlyFor(st.st_uid, st.st_gid, st.st_mode);
+}
+
+std::optional<FolderId> FolderIdOf(const std::string& native) {
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+  return FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+FolderListing::FolderListing(const std::string& native) {
+  fd_ = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  dir_ = ::fdopendir(fd_);
+  if (!dir_) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderListing::~FolderListing() {
+  if (dir_) ::closedir(static_cast<DIR*>(dir_));  // closes fd_ as well
+}
+
+const char* FolderListing::Next(EntryKind& kind) {
+  if (!dir_) return nullptr;
+  struct dirent* e = ::readdir(static_cast<DIR*>(dir_));
+  if (!e) return nullptr;
+  switch (e->d_type) {
+    case DT_DIR: kind = EntryKind::Folder; break;
+    case DT_REG: kind = EntryKind::File; break;
+    case DT_LNK: kind = EntryKind::Link; break;
+    case DT_UNKNOWN: kind = EntryKind::Unknown; break;
+    default: kind = EntryKind::Other; break;
+  }
+  return e->d_name;
+}
+
+std::optional<FolderId> FolderListing::Id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool FolderListing::Facts(const char* name, EntryFacts& facts) const {
+  struct statx st {};
+  // Links are followed: a link to a file counts as that file.
+  if (fd_ < 0 || ::statx(fd_, name, AT_STATX_SYNC_AS_STAT,
+                         STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_ATIME |
+                             STATX_MTIME | STATX_BTIME,
+                         &st) != 0)
+    return false;
+  facts.folder = S_ISDIR(st.stx_mode);
+  facts.special = !facts.folder && !S_ISREG(st.stx_mode);
+  facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode);
+  facts.size = st.stx_size;
+  facts.lastWrite = DateOf(st.stx_mtime);
+  facts.lastAccess = DateOf(st.stx_atime);
+  facts.creation = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
+  return true;
+}
+
+}  // namespace fileops

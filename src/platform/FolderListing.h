@@ -1,0 +1,65 @@
+#pragma once
+// Reading folders for the scanners: the entries of one folder with what the listing
+// tells of them, the facts of one entry when asked (links followed), and the identity
+// of a folder (so a link loop is entered once). The operating-system calls stay here.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fileops {
+
+// A native (UTF-8) file name as 1252 text; plain ASCII names are taken as they are.
+std::string NameFromNative(std::string_view native);
+// Whether this user may not write to the file or folder (its owner, group and other
+// write bits as they apply to this user); false when it cannot be examined.
+bool IsReadOnly(const std::string& native);
+
+// What the folder listing tells of an entry without asking further.
+enum class EntryKind { Folder, File, Link, Other, Unknown };
+
+// The identity of a folder on its device.
+struct FolderId {
+  uint64_t device = 0, node = 0;
+  bool operator==(const FolderId&) const = default;
+};
+struct FolderIdHash {
+  size_t operator()(const FolderId& d) const { return std::hash<uint64_t>()(d.node * 31 + d.device); }
+};
+// The identity of the folder a path names (links followed); none when it cannot be read.
+std::optional<FolderId> FolderIdOf(const std::string& native);
+
+// The facts of one entry, a link followed to what it names.
+struct EntryFacts {
+  bool folder = false;
+  bool special = false;   // neither a plain file nor a folder
+  bool readOnly = false;  // for this user
+  uint64_t size = 0;
+  // Dates as days since 30 Dec 1899, cut to the minute; 0 for no time.
+  double lastWrite = 0, lastAccess = 0, creation = 0;
+};
+
+class FolderListing {
+ public:
+  // Opens the folder for listing (the current folder for an empty path).
+  explicit FolderListing(const std::string& native);
+  ~FolderListing();
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+
+  bool IsOpen() const { return dir_ != nullptr; }
+  // The next entry's native name ("." and ".." included) and kind; nullptr at the end.
+  const char* Next(EntryKind& kind);
+  // The listed folder's identity.
+  std::optional<FolderId> Id() const;
+  // The facts of an entry of this folder; false for a dangling link or an entry that
+  // vanished.
+  bool Facts(const char* name, EntryFacts& facts) const;
+
+ private:
+  void* dir_ = nullptr;  // the listing (DIR*)
+  int fd_ = -1;
+};
+
+}  // namespace fileops

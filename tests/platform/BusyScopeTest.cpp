@@ -1,0 +1,126 @@
+// The busy guard: input that arrives while a command waits reaches no command, except
+// the widgets the scope lets through; the cursor, the re-entry flag and the Abort hook.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/BusyScope.h"
+
+namespace {
+
+// A click as the window system delivers it: press and release, queued.
+void PostClick(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(at);
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                 Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                 Qt::NoButton, Qt::NoModifier));
+}
+
+void PostKey(QWidget* w, Qt::Key key, const QString& text) {
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+struct Window {
+  QWidget top;
+  QPushButton* command = new QPushButton("Run", &top);
+  QPushButton* stop = new QPushButton("Stop", &top);
+  QLineEdit* box = new QLineEdit(&top);
+  int runs = 0, stops = 0;
+  Window() {
+    auto* layout = new QVBoxLayout(&top);
+    layout->addWidget(command);
+    layout->addWidget(stop);
+    layout->addWidget(box);
+    QObject::connect(command, &QPushButton::clicked, [this] { ++runs; });
+    QObject::connect(stop, &QPushButton::clicked, [this] { ++stops; });
+    top.show();
+    QCoreApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+TEST(BusyScope, InputDuringAWaitReachesNoCommand) {
+  Window w;
+  {
+    ui::BusyScope busy;
+    EXPECT_TRUE(ui::BusyScope::Active());
+    PostClick(w.command);
+    PostKey(w.box, Qt::Key_A, "a");
+    busy.LetEventsRun();
+    EXPECT_EQ(w.runs, 0);
+    EXPECT_EQ(w.box->text(), "");
+  }
+  EXPECT_FALSE(ui::BusyScope::Active());
+  // The same input once the work has ended runs the command.
+  w.box->setFocus();
+  PostClick(w.command);
+  PostKey(w.box, Qt::Key_A, "a");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.runs, 1);
+  EXPECT_EQ(w.box->text(), "a");
+}
+
+TEST(BusyScope, AShortcutDuringAWaitStartsNothing) {
+  Window w;
+  int triggered = 0;
+  QAction action(&w.top);
+  QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+  const QKeySequence key(Qt::CTRL | Qt::Key_O);
+  auto press = [&] {
+    QShortcutEvent shortcut(key, 0);
+    QCoreApplication::sendEvent(&action, &shortcut);
+  };
+  press();
+  ASSERT_EQ(triggered, 1) << "the shortcut runs its command when nothing waits";
+  ui::BusyScope busy;
+  press();
+  EXPECT_EQ(triggered, 1);
+}
+
+TEST(BusyScope, TheNamedWidgetsStillTakeInputAndStopTheWork) {
+  Window w;
+  ui::BusyScope::Options options;
+  options.allowed = {w.stop};
+  ui::BusyScope busy(options);
+  QObject::connect(w.stop, &QPushButton::clicked, [&] { busy.RequestAbort(); });
+  PostClick(w.command);
+  PostClick(w.stop);
+  busy.LetEventsRun();
+  EXPECT_EQ(w.runs, 0);
+  EXPECT_EQ(w.stops, 1);
+  EXPECT_TRUE(busy.AbortRequested());
+}
+
+TEST(BusyScope, ScopesNestAndPutTheCursorBack) {
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  int last = -1;
+  {
+    ui::BusyScope::Options options;
+    options.progress = [&](int percent) { last = percent; };
+    ui::BusyScope outer(options);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      ui::BusyScope inner;
+      EXPECT_EQ(ui::BusyScope::Current(), &inner);
+    }
+    EXPECT_EQ(ui::BusyScope::Current(), &outer);
+    EXPECT_TRUE(ui::BusyScope::Active());
+    outer.Progress(40);
+  }
+  EXPECT_EQ(last, 40);
+  EXPECT_FALSE(ui::BusyScope::Active());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

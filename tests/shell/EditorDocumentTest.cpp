@@ -1,0 +1,121 @@
+// The editor document on its own, without a window: open, failed open, save back with a
+// backup, line ends.
+#include <filesystem>
+
+#include "platform/Dialogs.h"
+#include "shell/EditorDocument.h"
+#include "shell/EditorFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditorDocumentTest : public EditorTest {
+ protected:
+  EditorDocumentTest() {
+    StandardProgram();
+    fs::create_directories(Program() / "TempFiles");
+  }
+};
+
+}  // namespace
+
+TEST_F(EditorDocumentTest, OpenGivesTheTextAndStandsForTheFile) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Loco"));
+  EditorDocument doc;
+  std::string text;
+  ASSERT_TRUE(doc.OpenConverted(Internal(file), text));
+  EXPECT_EQ(text, SampleXml("Loco"));
+  EXPECT_EQ(doc.Record, (EditorDocument::FileRecord{Internal(file), "Loco.", "bin", true}));
+  EXPECT_EQ(doc.FileStem, "Loco.");
+  EXPECT_EQ(doc.WorkPath, Internal(Program() / "TempFiles" / "Loco."));
+  EXPECT_FALSE(doc.Edited);
+  EXPECT_FALSE(doc.Saved);
+}
+
+// A file the converter cannot read leaves every value of the document as it was: the
+// open file, its work path, its stem, its line ends and its edited and saved state.
+TEST_F(EditorDocumentTest, AFailedOpenKeepsTheOldDocument) {
+  const fs::path good = Sim() / "Good.bin";
+  MakeBinary(good, SampleXml("Good"));
+  const fs::path bad = Sim() / "Bad.bin";
+  TempFolders::WriteFile(bad, "not a serialised file");
+  EditorDocument doc;
+  std::string text;
+  ASSERT_TRUE(doc.OpenConverted(Internal(good), text));
+  doc.ForView(text);
+  doc.SetEdited(true);
+  const EditorDocument before = doc;
+  std::string other = "untouched";
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "unable to convert this file");
+    EXPECT_FALSE(doc.OpenConverted(Internal(bad), other));
+  }
+  EXPECT_EQ(other, "untouched");
+  EXPECT_EQ(doc.Record, before.Record);
+  EXPECT_EQ(doc.WorkPath, before.WorkPath);
+  EXPECT_EQ(doc.FileStem, before.FileStem);
+  EXPECT_EQ(doc.LineEnd, before.LineEnd);
+  EXPECT_TRUE(doc.Edited);
+  EXPECT_FALSE(doc.Saved);
+  // A missing file fails the same way (its copy to the work folder fails, which is
+  // reported), before any conversion.
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "File not found");
+    EXPECT_FALSE(doc.OpenConverted(Internal(Sim() / "Missing.bin"), other));
+  }
+  EXPECT_EQ(doc.Record, before.Record);
+  EXPECT_EQ(doc.WorkPath, before.WorkPath);
+}
+
+TEST_F(EditorDocumentTest, SaveBackReplacesTheOpenFileThroughABackup) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Old"));
+  const std::string original = TempFolders::ReadFile(file);
+  EditorDocument doc;
+  std::string text;
+  ASSERT_TRUE(doc.OpenConverted(Internal(file), text));
+  doc.SetEdited(true);
+  ASSERT_TRUE(doc.SaveBack(SampleXml("New")));
+  EXPECT_EQ(XmlOf(file), SampleXml("New"));
+  EXPECT_EQ(TempFolders::ReadFile(Sim() / "Loco.bin.bak"), original);
+  EXPECT_TRUE(doc.Saved);
+  EXPECT_FALSE(doc.Edited);
+}
+
+// Text the converter cannot read back is refused and the open file stays as it was.
+TEST_F(EditorDocumentTest, ASaveThatCannotConvertLeavesTheFile) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Old"));
+  const std::string original = TempFolders::ReadFile(file);
+  EditorDocument doc;
+  std::string text;
+  ASSERT_TRUE(doc.OpenConverted(Internal(file), text));
+  doc.SetEdited(true);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "unable to recompress");
+    EXPECT_FALSE(doc.SaveBack("<broken"));
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(Sim() / "Loco.bin.bak"));
+  EXPECT_TRUE(doc.Edited);
+  EXPECT_FALSE(doc.Saved);
+}
+
+TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
+  struct Case {
+    std::string file;
+    std::string lineEnd;
+  };
+  for (const Case& c : {Case{"a\r\nb\r\n", "\r\n"}, Case{"a\nb\n", "\n"}, Case{"one line", "\r\n"}}) {
+    EditorDocument doc;
+    const QString shown = doc.ForView(c.file);
+    EXPECT_FALSE(shown.contains(QLatin1Char('\r')));
+    EXPECT_EQ(doc.LineEnd, c.lineEnd);
+    EXPECT_EQ(doc.FromView(shown), c.file);
+  }
+}
