@@ -125,11 +125,9 @@ void RouteWindow::Command11_Click() {
     CurrentProcedureName = "Command11_Click";
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to show
-    // An open details window keeps its route; the values only serve its next load.
-    if (!ui::OpenWindow<frmRouteDetails>()) {
-      DetailsRouteName = route->name;
-      DetailsRoutePath = route->path;
-    }
+    DetailsRouteName = route->name;
+    DetailsRoutePath = route->path;
+    // An open details window keeps the route it was loaded with; it is only brought forward.
     ui::ShowModeless<frmRouteDetails>();
   });
 }

@@ -391,6 +391,24 @@ TEST_F(CloneScenario, AScenarioWithoutAnIdentityIsNotCloned) {
   EXPECT_EQ(Clones(), (std::vector<std::string>{"plain"}));
 }
 
+TEST_F(CloneScenario, ACloneWhoseNameCannotBeChangedIsRemovedAndTheSourceKept) {
+  std::string text = Scenario("DEV-NAMELESS", "x", "eStandardScenarioClass");
+  text.erase(text.find("\t<DisplayName>"), text.find("</DisplayName>\r\n") + 16 - text.find("\t<DisplayName>"));
+  ASSERT_EQ(text.find("DisplayName"), std::string::npos);
+  WriteScenario(Folder('a'), "nameless", text);
+  frmDelRoute* w = OpenOn(0);
+  w->Controls().List3->AddItem("Nameless\tnameless");
+  Select(w, {w->Controls().List3->Rows() - 1});
+  {
+    ui::Script script;
+    script.Input("Named at last");
+    script.Answer(ui::vbOK, "The incomplete copy has been removed.");
+    w->Controls().Command[8]->click();
+  }
+  EXPECT_EQ(Clones(), (std::vector<std::string>{"nameless"}));
+  EXPECT_EQ(Properties(Scenarios(Folder('a')) / "nameless"), text);
+}
+
 // ---- clone route ------------------------------------------------------------------------------
 
 class CloneRoute : public RouteCommands {
@@ -469,6 +487,15 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
   }
   EXPECT_EQ(Names(Routes()).size(), 1u);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+  // Closed by its title bar: no earlier choice is taken for an answer either.
+  DlgFolderPath = folders_.Internal("MyRoutes");
+  WhenPickerShown([](DlgFolder* dlg) { dlg->close(); });
+  {
+    ui::Script script;
+    script.Input("Gamma Line").Answer(ui::vbNo, "normal Routes folder");
+    w->Controls().Command[9]->click();
+  }
+  EXPECT_TRUE(Names(picked).empty());
 
   const std::string pickedInternal = folders_.Internal("MyRoutes");
   WhenPickerShown([pickedInternal](DlgFolder* dlg) {
