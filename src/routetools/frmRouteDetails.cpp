@@ -82,6 +82,9 @@ frmRouteDetails::frmRouteDetails() : QWidget(nullptr) {
     Text3[static_cast<size_t>(c)]->setObjectName(QString("Text3_%1").arg(c));
     grid->addWidget(Text3[static_cast<size_t>(c)], row, 1 + c);
   }
+  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(2, 2);
+  grid->setColumnStretch(3, 3);
   Command2 = new QPushButton("Update Lat/Long", this);
   Command2->setObjectName("Command2");
   grid->addWidget(Command2, row, 3);

@@ -52,6 +52,11 @@ DlgFolder::DlgFolder() : QWidget(nullptr) {
     Dir1->SetPath(current);
   }
   Dir1->OnChange = [this] { Dir1_Change(); };
+  // One click on a folder opens it.
+  connect(Dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
+    if (path != Dir1->Path()) Dir1->SetPath(path);
+  });
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int) { Drive1_Change(); });
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });

@@ -530,6 +530,12 @@ TEST_F(RouteCommands, FolderPickerMakesOnePlainNewFolderAndAsksAboutAnExistingOn
   auto* dlg = new DlgFolder;
   dlg->Dir1->SetPath(pick);
   EXPECT_EQ(dlg->Text1->text().toStdString(), pick);
+  // One click on a folder opens it and shows it in the path box.
+  QListWidgetItem* there = dlg->Dir1->findItems("There", Qt::MatchContains).value(0);
+  ASSERT_NE(there, nullptr);
+  emit dlg->Dir1->itemClicked(there);
+  EXPECT_EQ(dlg->Text1->text().toStdString(), pick + "\\There");
+  dlg->Dir1->SetPath(pick);
   {
     ui::Script script;
     script.Answer(ui::vbOK, "one plain name");
