@@ -116,12 +116,23 @@ bool MakeCloneFolder(const std::string& target) {
   return true;
 }
 
+// Runs a command's body; an unexpected run-time failure is reported under the name the
+// command (or the helper it called last) stored, and the command ends there.
+template <class F>
+void Guarded(F&& body) {
+  try {
+    body();
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
 }  // namespace
 
 // ---- View Route Details ------------------------------------------------------------------
 
 void RouteWindow::Command11_Click() {
-  RunCommand([this] {
+  RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command11_Click";
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to show
@@ -129,13 +140,13 @@ void RouteWindow::Command11_Click() {
     DetailsRoutePath = route->path;
     // An open details window keeps the route it was loaded with; it is only brought forward.
     ui::ShowModeless<frmRouteDetails>();
-  });
+  }); });
 }
 
 // ---- Delete Selected Scenario(s) ------------------------------------------------------------
 
 void RouteWindow::Command2_Click() {
-  RunCommand([this] {
+  RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command2_Click";
     FlexGrid* grid = c_.List3;
     if (grid->SelectedRows() == 0) {
@@ -162,13 +173,13 @@ void RouteWindow::Command2_Click() {
     ui::DoEvents();
     ListScenarios();
     ui::DoEvents();
-  });
+  }); });
 }
 
 // ---- Clone Scenario ---------------------------------------------------------------------------
 
 void RouteWindow::Command8_Click() {
-  RunCommand([this] {
+  RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command8_Click";
     BusyPointer busy(c_.window);
     FreshTempFiles();
@@ -252,13 +263,13 @@ void RouteWindow::Command8_Click() {
     ui::DoEvents();
     RemoveChecksumAndBackups(target);
     Tell("Your Scenario has been Duplicated as requested.", ui::vbInformation);
-  });
+  }); });
 }
 
 // ---- Clone Route ----------------------------------------------------------------------------
 
 void RouteWindow::Command9_Click() {
-  RunCommand([this] {
+  RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command9_Click";
     BusyPointer busy(c_.window);
     FreshTempFiles();
@@ -332,5 +343,5 @@ void RouteWindow::Command9_Click() {
       for (const std::string& f : leftOver) closing += "\r\n" + f;
     }
     Tell(closing, ui::vbInformation);
-  });
+  }); });
 }
