@@ -1187,6 +1187,63 @@ std::size_t WriteRouteVariety(const fs::path& root) {
   return routes;
 }
 
+// A route whose properties hold everything the route details window shows, with a
+// Career scenario (checksum and backup files beside it), a Workshop scenario and a
+// scenario folder without properties: the cases of the clone and delete commands.
+std::size_t WriteRouteCloneCases(const fs::path& root) {
+  Writer w(root);
+  uint64_t seed = 9500000;
+  const Guid id = MakeGuid(seed);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", id);
+    x.Open("DisplayName").Open("Localisation-cUserLocalisedString");
+    x.Text("English", "Clone and Details Line").Text("French", "Ligne des copies").Text("Italian", "Linea delle copie");
+    x.Text("German", "Kopierstrecke").Text("Spanish", "L\xc3\xadnea de copias").Text("Dutch", "").Text("Polish", "");
+    x.Text("Russian", "").Empty("Other").Text("Key", MakeGuid(seed + 1).text);
+    x.Close().Close();
+    Localised(x, "Description", "A route to view, clone and delete scenarios of.", "", MakeGuid(seed + 2).text);
+    AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
+    x.Open("Skies");
+    for (const char* season : {"Spring", "Summer", "Autumn", "Winter"})
+      AbsoluteBlueprintId(x, std::string(season) + "Sky",
+                          {"Kuju", "RailSimulator", std::string("Environment\\Sky\\") + season + "Sky.xml"});
+    x.Close();
+    AbsoluteBlueprintId(x, "WeatherBlueprint", {"Kuju", "RailSimulator", "Environment\\Weather\\DemoWeather.xml"});
+    AbsoluteBlueprintId(x, "TerrainBlueprint", {"Kuju", "RailSimulator", "Environment\\Terrain\\DemoTerrain.xml"});
+    x.Open("MapProjection").Open("sGeoPosition");
+    x.Value("Lat", "sFloat64", "51.507400000000004").Value("Long", "sFloat64", "-0.1278");
+    x.Close().Close();
+    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+  }
+  seed += 100;
+  auto scenario = [&](const std::string& english, const std::string& scenarioClass, long long workshopId) {
+    const Guid sid = MakeGuid(seed);
+    seed += 10;
+    XmlText x;
+    x.Root("cScenarioProperties");
+    GuidElement(x, "ID", sid);
+    Localised(x, "DisplayName", english, "", MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A scenario to clone.", "", MakeGuid(seed + 2).text);
+    x.Text("ScenarioClass", scenarioClass);
+    x.Bool("IsTemplateGenerated", false);
+    x.Integer("WorkshopId", "sUInt64", workshopId).Integer("WorkshopBy", "sUInt64", workshopId ? 76561190 : 0);
+    const std::string path = folder + "\\Scenarios\\" + sid.text;
+    w.Bytes(path + "\\ScenarioProperties.xml", x.Done());
+    return path;
+  };
+  const std::string career = scenario("Career to clone", "eCareerScenarioClass", 0);
+  w.Bytes(career + "\\ScenarioProperties.xml.MD5", "0123456789abcdef0123456789abcdef");
+  w.Bytes(career + "\\ScenarioProperties.xml.bak", "an earlier copy");
+  w.Bytes(career + "\\Scenario.bak", "an earlier copy");
+  scenario("Workshop download", "eStandardScenarioClass", 2718281828);
+  // A scenario folder that lost its properties: a route clone leaves it out.
+  w.Bytes(folder + "\\Scenarios\\" + MakeGuid(seed).text + "\\Scenario.bin", Placeholder("a scenario"));
+  return 1;
+}
+
 std::optional<double> ParseSize(std::string_view size) {
   if (size == "small") return 1.0;
   if (size == "medium") return 40.0;

@@ -54,4 +54,10 @@ Summary Generate(const std::filesystem::path& root, double scale,
 // without a DevString. The number of routes written.
 std::size_t WriteRouteVariety(const std::filesystem::path& root);
 
+// Adds a route for the route details, delete and clone commands: full route properties
+// (names in five languages, template, four skies, weather, terrain and position), a
+// Career scenario with a checksum and backups, a Workshop scenario and a scenario folder
+// without properties. The number of routes written.
+std::size_t WriteRouteCloneCases(const std::filesystem::path& root);
+
 }  // namespace demo

@@ -65,6 +65,12 @@ class RouteWindow {
   void Command12_Click();  // list of all routes and scenarios
   void Command26_Click();  // routes with scenario types
 
+  // ---- route details, deleting and cloning (RouteWindowClone.cpp) ----------------------
+  void Command11_Click();  // the selected route's details window
+  void Command2_Click();   // delete the selected scenarios
+  void Command8_Click();   // clone the selected scenario
+  void Command9_Click();   // clone the selected route
+
   // ---- route list ----------------------------------------------------------------------
   int RouteRowCount() const;
   std::string RouteRow(int index) const;  // the row's own text, name TAB folder

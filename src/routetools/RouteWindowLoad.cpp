@@ -46,16 +46,16 @@ struct ButtonDesign {
 };
 const ButtonDesign kButtons[] = {
     {1, "List Scenarios in Selected Route", false, true},
-    {2, "Delete Selected Scenario(s)", true, false},
+    {2, "Delete Selected Scenario(s)", true, true},
     {3, "List  items used by selected Scenario", true, false},
     {4, "Check Selected Route", true, false},
     {5, "Add to Package", true, false},
     {6, "Process Package", true, false},
     {7, "Raise or Lower Track", true, false},
-    {8, "Clone Scenario", true, false},
-    {9, "Clone Route", true, false},
+    {8, "Clone Scenario", true, true},
+    {9, "Clone Route", true, true},
     {10, "&Abort", false, true},
-    {11, "View Route Details", true, false},
+    {11, "View Route Details", true, true},
     {12, "Print list of all Routes and Scenarios", true, true},
     {13, "", false, false},  // the window has no Command13
     {14, "Show Provider / Products used in selected route", true, false},

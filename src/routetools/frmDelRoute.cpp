@@ -44,6 +44,10 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[1], &QPushButton::clicked, this, [this] { logic_->Command1_Click(); });
   connect(c_.Command[12], &QPushButton::clicked, this, [this] { logic_->Command12_Click(); });
   connect(c_.Command[26], &QPushButton::clicked, this, [this] { logic_->Command26_Click(); });
+  connect(c_.Command[11], &QPushButton::clicked, this, [this] { logic_->Command11_Click(); });
+  connect(c_.Command[2], &QPushButton::clicked, this, [this] { logic_->Command2_Click(); });
+  connect(c_.Command[8], &QPushButton::clicked, this, [this] { logic_->Command8_Click(); });
+  connect(c_.Command[9], &QPushButton::clicked, this, [this] { logic_->Command9_Click(); });
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });

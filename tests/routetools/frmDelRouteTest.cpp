@@ -113,8 +113,8 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     for (int n = 1; n <= 26; ++n)
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
-    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{12, 26}));
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 8, 9, 11, 12, 26}));
     EXPECT_TRUE(k.CancelButton->isEnabled());
     EXPECT_FALSE(k.OKButton->isEnabled());
     if (!c.withRoute) {

@@ -1,0 +1,58 @@
+#pragma once
+// The widget-free steps behind the route window's clone and delete commands: where a
+// clone goes, the copy batch file and its run, the identity and name edits of a copied
+// properties text, the clean-up of a copied scenario, and the checks that keep a delete
+// inside the simulator's Content folder. Paths are internal (Windows-form) paths.
+#include <string>
+
+namespace routeclone {
+
+// A new identity: the GUID's text (upper case, as NewGuidString gives it) and its two
+// decimal halves as the simulator's <UUID> element holds them.
+struct Identity {
+  std::string text;
+  std::string low;
+  std::string high;
+  std::string Lower() const;
+};
+Identity NewIdentity();
+
+// One plain folder name: not empty, no "\" or "/", not "." or "..", no "..".
+bool PlainFolderName(const std::string& name);
+
+// The folder `name` beside `source` (in the source's parent folder).
+std::string SiblingFolder(const std::string& source, const std::string& name);
+
+// The one line of do_clone.bat; empty when a path holds a double quote, "%" or a line
+// break (the line could then run something else than the copy).
+std::string CloneBatchLine(const std::string& source, const std::string& target);
+
+// Writes TempFiles\do_clone.bat for the copy of `source` into `target` and runs it from
+// TempFiles through the batch runner. False, with `problem` for the user, when a path
+// was refused, the batch file could not be written or the copy reported a failure.
+bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem);
+
+// True when the properties text carries an identity the clone can change: "<UUID>"
+// with two "<e" elements and then a "<DevString".
+bool HasIdentity(const std::string& text);
+
+// The identity edit: the first two <e> under the first <UUID> take the halves, the
+// DevString after them `devString`. False when an edit found nothing.
+bool EditIdentity(std::string& text, const Identity& id, const std::string& devString);
+
+// The display-name edit: English, French, Italian, German and Spanish after the first
+// <DisplayName> take `encodedName`, the Key after them `key`. False when an edit failed.
+bool EditDisplayName(std::string& text, const std::string& encodedName, const std::string& key);
+
+// Removes ScenarioProperties.xml.MD5 and every file whose name holds ".bak" from the
+// folder itself (not from its subfolders).
+void RemoveChecksumAndBackups(const std::string& folder);
+
+// True when `path` is a folder strictly inside the simulator's Content folder, reached
+// without any link below Content, and itself no link.
+bool DeletableContentFolder(const std::string& path);
+
+// Deletes `path` when DeletableContentFolder allows it; true when it is gone.
+bool DeleteContentFolder(const std::string& path);
+
+}  // namespace routeclone

@@ -1,0 +1,347 @@
+// The route window's route and scenario commands that change what is installed: the
+// route details window, deleting the selected scenarios, cloning a scenario and cloning
+// a route. Deletes stay inside the simulator's Content folder and never pass through a
+// link; a clone gets fresh identities, and a clone that could not be given its own
+// identity is removed again (the source is never touched).
+#include <QListWidget>
+#include <QWidget>
+#include <filesystem>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routetools/RouteClone.h"
+#include "routetools/RouteListing.h"
+#include "routetools/RouteText.h"
+#include "routetools/RouteToolsState.h"
+#include "routetools/RouteWindow.h"
+#include "routetools/frmRouteDetails.h"
+#include "utilities/DlgFolder.h"
+
+namespace fs = std::filesystem;
+using namespace routeclone;
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+// The busy pointer over the window from the start of a command to its end, on every path.
+class BusyPointer {
+ public:
+  explicit BusyPointer(QWidget* window) : window_(window) { window_->setCursor(Qt::WaitCursor); }
+  ~BusyPointer() { window_->unsetCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  QWidget* window_;
+};
+
+void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
+
+void TellNothingSelected() {
+  std::string text;
+  try {
+    text = LanguageText(559);
+  } catch (const RuntimeError&) {
+    text = "Please select a scenario first.";
+  }
+  Tell(text);
+}
+
+// TempFiles emptied and made again, as every clone starts.
+void FreshTempFiles() {
+  const std::string work = paths::ProgramFile("TempFiles");
+  DeleteFolder(work);
+  ui::DoEvents();
+  MakeFolderPath(work);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(paths::ToNative(path), ec));
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  try {
+    ReadTextFile(path, text);
+  } catch (const RuntimeError&) {
+    text.clear();
+  }
+  return text;
+}
+
+// The name question: the new name, or nothing when the user gave none or cancelled.
+std::optional<std::string> AskNewName(const std::string& prompt, const std::string& title,
+                                      const std::string& current, const std::string& unchanged) {
+  for (;;) {
+    const std::string answer = ui::InputBox(prompt, title, current);
+    if (answer.empty()) return std::nullopt;
+    if (answer != current) return answer;
+    if (ui::MsgBox(unchanged, ui::vbOKCancel + ui::vbExclamation, ui::kProgramTitle) != ui::vbOK) return std::nullopt;
+  }
+}
+
+// Removes a clone that could not be completed. Only a folder inside Content is deleted;
+// one elsewhere is named for the user to remove.
+std::string Discard(const std::string& clone) {
+  if (DeleteContentFolder(clone)) return "The incomplete copy has been removed.";
+  if (!Exists(clone)) return "";
+  return "Please remove the incomplete copy yourself:\r\n" + clone;
+}
+
+void TellFailed(const std::string& problem, const std::string& clone) {
+  std::string text = problem + "\r\nNothing has been cloned.";
+  const std::string removal = Discard(clone);
+  if (!removal.empty()) text += "\r\n" + removal;
+  Tell(text);
+}
+
+// The copy's folder made fresh; false (told) when it is there already.
+bool MakeCloneFolder(const std::string& target) {
+  std::error_code ec;
+  if (Exists(target) || !fs::create_directory(paths::ToNative(target), ec) || ec) {
+    Tell("The folder\r\n" + target + "\r\ncould not be made for the copy. Nothing has been cloned.");
+    return false;
+  }
+  ui::DoEvents();
+  return true;
+}
+
+// Runs a command's body; an unexpected run-time failure is reported under the name the
+// command (or the helper it called last) stored, and the command ends there.
+template <class F>
+void Guarded(F&& body) {
+  try {
+    body();
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+}  // namespace
+
+// ---- View Route Details ------------------------------------------------------------------
+
+void RouteWindow::Command11_Click() {
+  RunCommand([this] { Guarded([this] {
+    CurrentProcedureName = "Command11_Click";
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;  // no route chosen: nothing to show
+    DetailsRouteName = route->name;
+    DetailsRoutePath = route->path;
+    // An open details window keeps the route it was loaded with; it is only brought forward.
+    ui::ShowModeless<frmRouteDetails>();
+  }); });
+}
+
+// ---- Delete Selected Scenario(s) ------------------------------------------------------------
+
+void RouteWindow::Command2_Click() {
+  RunCommand([this] { Guarded([this] {
+    CurrentProcedureName = "Command2_Click";
+    FlexGrid* grid = c_.List3;
+    if (grid->SelectedRows() == 0) {
+      TellNothingSelected();
+      return;
+    }
+    if (ui::MsgBox("Do you really wish to delete the selected scenario(s)?", ui::vbYesNo + ui::vbExclamation,
+                   ui::kProgramTitle) != ui::vbYes)
+      return;
+    const frmDelRouteState& st = DelRouteWindowState();
+    const std::string scenarios = st.ListedRoutePath + "\\Scenarios";
+    std::vector<std::string> doomed;
+    for (long i = 0; i < grid->SelectedRows(); ++i) {
+      const std::string name = grid->TextMatrix(grid->SelectedRow(i), 1);
+      // A row naming no scenario folder (the "No Scenarios folder found" row) is passed over.
+      if (st.ListedRoutePath.empty() || !PlainFolderName(name)) continue;
+      doomed.push_back(scenarios + "\\" + name);
+    }
+    ui::DoEvents();
+    for (const std::string& folder : doomed) {
+      DeleteContentFolder(folder);
+      ui::DoEvents();
+    }
+    ui::DoEvents();
+    ListScenarios();
+    ui::DoEvents();
+  }); });
+}
+
+// ---- Clone Scenario ---------------------------------------------------------------------------
+
+void RouteWindow::Command8_Click() {
+  RunCommand([this] { Guarded([this] {
+    CurrentProcedureName = "Command8_Click";
+    BusyPointer busy(c_.window);
+    FreshTempFiles();
+    FlexGrid* grid = c_.List3;
+    if (grid->SelectedRows() == 0) {
+      TellNothingSelected();
+      return;
+    }
+    // Every selected row is deselected; the last one that names a scenario folder is cloned.
+    std::string folderName, currentName;
+    for (long r = 0; r < grid->Rows(); ++r) {
+      if (!grid->IsSelected(r)) continue;
+      grid->SetIsSelected(r, false);
+      if (!PlainFolderName(grid->TextMatrix(r, 1))) continue;
+      folderName = grid->TextMatrix(r, 1);
+      currentName = grid->TextMatrix(r, 0);
+    }
+    const frmDelRouteState& st = DelRouteWindowState();
+    if (folderName.empty() || st.ListedRoutePath.empty()) {
+      TellNothingSelected();
+      return;
+    }
+    const std::string source = st.ListedRoutePath + "\\Scenarios\\" + folderName;
+    if (!HasIdentity(ReadWhole(source + "\\ScenarioProperties.xml"))) {
+      Tell("The scenario \"" + currentName + "\" has no ScenarioProperties.xml with an identity to change.\r\n"
+           "Nothing has been cloned.");
+      return;
+    }
+    std::optional<std::string> name = AskNewName("Name of New Scenario", "Type name for new scenario", currentName,
+                                                 "You have not selected a new name for your cloned scenario?");
+    if (!name) return;
+    ReplaceApos(*name);
+    CurrentProcedureName = "Command8_Click";
+    const Identity id = NewIdentity();
+    const std::string key = NewIdentity().Lower();
+    const std::string target = SiblingFolder(source, id.Lower());
+    if (!MakeCloneFolder(target)) return;
+
+    std::string problem;
+    if (!RunCloneCopy(source, target, problem)) return TellFailed(problem, target);
+    ui::DoEvents();
+    const std::string properties = target + "\\ScenarioProperties.xml";
+    std::string text = ReadWhole(properties);
+    ui::DoEvents();
+    if (!HasIdentity(text))
+      return TellFailed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
+    if (!EditIdentity(text, id, id.text) || !EditDisplayName(text, *name, key))
+      return TellFailed("The copy's identity or name could not be changed.", target);
+    ui::DoEvents();
+
+    // A Career scenario may become a Standard one.
+    const long classAt = vb::InStr(1, text, "<ScenarioClass");
+    if (classAt > 0) {
+      int32_t from = static_cast<int32_t>(std::max(1L, classAt - 20));
+      std::string scenarioClass;
+      routetext::GetDetail(text, from, "ScenarioClass", scenarioClass);
+      if (scenarioClass == "eCareerScenarioClass" &&
+          ui::MsgBox("This is a Career Scenario, do you wish to  clone it\r\nas a Standard Scenario?", ui::vbYesNo,
+                     ui::kProgramTitle) == ui::vbYes) {
+        int32_t at = static_cast<int32_t>(std::max(1L, classAt - 100));
+        routetext::PutDetail(text, at, "ScenarioClass", "eStandardScenarioClass");
+      }
+    }
+    // So may a Workshop scenario.
+    ui::DoEvents();
+    int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<IsTemplateGenerated"));
+    if (workshopAt > 0) {
+      std::string workshop;
+      routetext::GetDetail(text, workshopAt, "WorkshopId", workshop);
+      if (vb::Val(workshop) > 0 &&
+          ui::MsgBox("This is a Workshop scenario, do you wish to\r\nconvert it to a Standard scenario?",
+                     ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes) {
+        workshopAt = std::max<int32_t>(1, workshopAt - 100);
+        routetext::PutDetail(text, workshopAt, "WorkshopId", "0");
+        routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
+      }
+    }
+    ui::DoEvents();
+    if (!WriteTextFile(properties, text))
+      return TellFailed("The copy's ScenarioProperties.xml could not be written.", target);
+    ui::DoEvents();
+    RemoveChecksumAndBackups(target);
+    Tell("Your Scenario has been Duplicated as requested.", ui::vbInformation);
+  }); });
+}
+
+// ---- Clone Route ----------------------------------------------------------------------------
+
+void RouteWindow::Command9_Click() {
+  RunCommand([this] { Guarded([this] {
+    CurrentProcedureName = "Command9_Click";
+    BusyPointer busy(c_.window);
+    FreshTempFiles();
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;  // no route chosen: nothing to clone
+    const std::string sourceText = ReadWhole(route->path + "\\RouteProperties.xml");
+    if (!HasIdentity(sourceText)) {
+      Tell("The route \"" + route->name + "\" has no RouteProperties.xml with an identity to change.\r\n"
+           "Nothing has been cloned.");
+      return;
+    }
+    std::optional<std::string> name = AskNewName("Name of New Route", "Type name for new route", route->name,
+                                                 "You have not selected a new name for your cloned route?");
+    if (!name) return;
+    ReplaceApos(*name);
+    CurrentProcedureName = "Command9_Click";
+    const Identity id = NewIdentity();
+    const std::string key = NewIdentity().Lower();
+    std::string target;
+    if (ui::MsgBox("Do you wish the Cloned Route to be in your normal Routes folder?\r\n",
+                   ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes) {
+      target = SiblingFolder(route->path, id.Lower());
+    } else {
+      // Cleared first: a picker closed without OK or Cancel must not hand back an
+      // earlier choice.
+      DlgFolderPath.clear();
+      ui::ShowModal<DlgFolder>();
+      if (DlgFolderPath.empty()) return;
+      target = DlgFolderPath + "\\" + id.Lower();
+    }
+    if (!MakeCloneFolder(target)) return;
+    ui::DoEvents();
+
+    std::string problem;
+    if (!RunCloneCopy(route->path, target, problem)) return TellFailed(problem, target);
+    std::string text = sourceText;
+    ui::DoEvents();
+    if (!EditIdentity(text, id, id.Lower()) || !EditDisplayName(text, *name, key))
+      return TellFailed("The copy's identity or name could not be changed.", target);
+    ui::DoEvents();
+    ui::DoEvents();
+    if (!WriteTextFile(target + "\\RouteProperties.xml", text))
+      return TellFailed("The copy's RouteProperties.xml could not be written.", target);
+    ui::DoEvents();
+
+    // Every scenario of the copy gets a folder and an identity of its own; one that
+    // cannot is removed from the copy.
+    std::vector<std::string> leftOver;
+    const std::string scenarios = target + "\\Scenarios";
+    for (const std::string& folder : routelisting::FolderListing(scenarios)) {
+      CurrentFile = folder;
+      const Identity sid = NewIdentity();
+      const std::string renamed = scenarios + "\\" + sid.Lower();
+      std::error_code ec;
+      fs::rename(paths::ToNative(folder), paths::ToNative(renamed), ec);
+      ui::DoEvents();
+      const std::string inWork = ec ? folder : renamed;
+      std::string scenarioText = ec ? std::string() : ReadWhole(renamed + "\\ScenarioProperties.xml");
+      bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
+      ui::DoEvents();
+      if (done) done = WriteTextFile(renamed + "\\ScenarioProperties.xml", scenarioText);
+      if (!done) {
+        DeleteContentFolder(inWork);
+        if (Exists(inWork)) leftOver.push_back(inWork);
+      }
+      ui::DoEvents();
+    }
+    std::string closing = "Your Route has been Duplicated as requested.";
+    if (!leftOver.empty()) {
+      closing += "\r\n\r\nThese scenario folders of the copy have no identity of their own; please remove them:";
+      for (const std::string& f : leftOver) closing += "\r\n" + f;
+    }
+    Tell(closing, ui::vbInformation);
+  }); });
+}

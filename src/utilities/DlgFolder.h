@@ -1,0 +1,32 @@
+#pragma once
+// "Save In Folder": the folder picker of Clone Route. The user walks to a folder with the
+// drive and folder lists (or types it into the path box), may name one new subfolder,
+// and confirms with OK: the folder is made when missing and handed back in
+// DlgFolderPath. Cancel hands back an empty DlgFolderPath. Shown modal.
+#include <QWidget>
+
+#include "platform/DirListBox.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class DlgFolder : public QWidget {
+  Q_OBJECT
+
+ public:
+  DlgFolder();
+
+  void Drive1_Change();
+  void Dir1_Change();
+  void OKButton_Click();
+  void CancelButton_Click();
+
+  ui::DriveListBox* Drive1 = nullptr;
+  ui::DirListBox* Dir1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+};
