@@ -332,3 +332,30 @@ TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The result window as the scans hand over to it: closing it before a command unloads it
+// at once, so the next touch loads it in the new mode, and a close in mode 8 hands the
+// shapes list back.
+TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
+  ListWindowMode = 1;
+  frmListRS::Instance()->List1->AddItem("a\t(Scenery Item) on tile t.bin");
+  frmListRS::Instance()->show();
+  RouteScans::CloseResultWindow();
+  EXPECT_FALSE(frmListRS::IsLoaded());
+  RouteScans::CloseResultWindow();  // nothing open: nothing happens
+
+  ListWindowMode = 8;
+  FlexGrid* grid = frmListRS::Instance()->List1;
+  EXPECT_EQ(grid->Rows(), 1);  // loaded anew: the earlier row is gone
+  grid->SetTextMatrix(0, 0, "Z:\\x\\A.GeoPcDx");
+  grid->AddItem("Z:\\x\\B.XSec");
+  RouteScans::CloseResultWindow();
+  EXPECT_FALSE(frmListRS::IsLoaded());
+  ASSERT_EQ(GeometryFileCount, 1);
+  EXPECT_EQ(GeometryFiles(0), "Z:\\x\\A.GeoPcDx");
+  EXPECT_EQ(GeometryFiles(1), "Z:\\x\\B.XSec");
+}
+
+}  // namespace
