@@ -1107,7 +1107,9 @@ void WriteScanAssets(Writer& w) {
     x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\Fence")).Close();
   });
   ScanBlueprint(w, "Scenery\\Trees\\Oak.bin", [](XmlText& x) {
-    x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\Trees\\[01]Oak")).Close();
+    // Its script is missing: the geometry finder passes it over.
+    x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\Trees\\[01]Oak"));
+    x.Open("_script").Text("Name", ScanAsset("Scenery\\Trees\\Oak")).Close().Close();
   });
   ScanBlueprint(w, "Scenery\\Smith & Sons Shed.bin", [](XmlText& x) {
     x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\[00]Shed")).Close();
