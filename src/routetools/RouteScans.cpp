@@ -58,6 +58,15 @@ bool Matches(const std::string& name, const std::string& pattern) {
   return j == p.size();
 }
 
+// The folder to scan, without a trailing "\"; empty when it is not there. Only reading
+// is needed, so a route the user may not write to is scanned all the same.
+std::string ScanFolder(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '\\') f.pop_back();
+  std::error_code ec;
+  return fs::is_directory(paths::ToNative(f), ec) ? f : std::string();
+}
+
 std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
 std::string Assets() { return SimulatorPath + "\\Assets"; }
 
@@ -166,8 +175,8 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 void RouteScans::CheckForFiles(const std::string& folder, const std::string& itemKind) {
   CurrentProcedureName = "CheckForFiles";
   BusyPointer busy(c_.window);
-  std::string f = folder;
-  if (!FolderExists(f)) return;
+  const std::string f = ScanFolder(folder);
+  if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
   frmDelRouteState& w = DelRouteWindowState();
   s.TileHasMissing = false;
@@ -259,8 +268,8 @@ void RouteScans::CheckForFiles4(const std::string& folder, const std::string& it
 
 void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element) {
   BusyPointer busy(c_.window);
-  std::string f = folder;
-  if (!FolderExists(f)) return;
+  const std::string f = ScanFolder(folder);
+  if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
   frmDelRouteState& w = DelRouteWindowState();
   const KindInfo kind = KindOf(itemKind);
@@ -298,8 +307,8 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
 void RouteScans::CheckForFiles5(const std::string& folder, const std::string& itemKind) {
   CurrentProcedureName = "CheckForFiles5";
   BusyPointer busy(c_.window);
-  std::string f = folder;
-  if (!FolderExists(f)) return;
+  const std::string f = ScanFolder(folder);
+  if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
   frmDelRouteState& w = DelRouteWindowState();
   const KindInfo kind = KindOf(itemKind);
@@ -334,8 +343,8 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
                                 const std::string& product) {
   CurrentProcedureName = "CheckForFiles6";
   BusyPointer busy(c_.window);
-  std::string f = folder;
-  if (!FolderExists(f)) return;
+  const std::string f = ScanFolder(folder);
+  if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
   frmDelRouteState& w = DelRouteWindowState();
   s.TileHasMissing = false;
