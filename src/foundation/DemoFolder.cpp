@@ -1244,6 +1244,234 @@ std::size_t WriteRouteCloneCases(const fs::path& root) {
   return 1;
 }
 
+// ---- the route window's scans ------------------------------------------------------------
+
+namespace {
+
+const char* const kScanProvider = "Scanmoor";
+const char* const kScanProduct = "JunctionKit";
+
+BlueprintRef ScanRef(const std::string& path) { return {kScanProvider, kScanProduct, path}; }
+
+// A far position as the simulator writes it: route tile and in-tile distance for X and Z.
+void FarPosition(XmlText& x, std::string_view element, long long tileX, double inX, long long tileZ, double inZ) {
+  x.Open(element).Open("cFarVector2");
+  for (int axis = 0; axis < 2; ++axis) {
+    x.Open(axis == 0 ? "X" : "Z").Open("cFarCoordinate");
+    x.Open("RouteCoordinate").Open("cRouteCoordinate").Integer("Distance", "sInt32", axis == 0 ? tileX : tileZ);
+    x.Close().Close();
+    x.Open("TileCoordinate").Open("cTileCoordinate").Float("Distance", axis == 0 ? inX : inZ).Close().Close();
+    x.Close().Close();
+  }
+  x.Close().Close();
+}
+
+// A tile of placed items, each its position and then its blueprint.
+struct Placed {
+  BlueprintRef ref;
+  double x = 0, z = 0;
+};
+void PlacedTile(Writer& w, const std::string& path, std::string_view element, const std::vector<Placed>& items,
+                uint64_t seed) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    x.Open(element, {{"d:id", std::to_string(EntityId(seed + i))}});
+    FarPosition(x, "Position", 0, items[i].x, 0, items[i].z);
+    AbsoluteBlueprintId(x, "BlueprintID", items[i].ref);
+    x.Close();
+  }
+  w.Binary(path, x.Done());
+}
+
+void ScanBlueprint(Writer& w, const std::string& relative, const std::function<void(XmlText&)>& body) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint");
+  body(x);
+  w.Binary(std::string("Assets\\") + kScanProvider + "\\" + kScanProduct + "\\" + relative, x.Done());
+}
+
+std::string ScanAsset(const std::string& relative) {
+  return std::string(kScanProvider) + "\\" + kScanProduct + "\\" + relative;
+}
+
+void GeometryGroup(XmlText& x, std::string_view group, const BlueprintRef& ref) {
+  x.Open(group).Open("iBlueprintLibrary-cAbsoluteBlueprintID").Open("BlueprintSetID");
+  BlueprintSetId(x, ref.provider, ref.product);
+  x.Close().Text("BlueprintID", ref.path).Close().Close();
+}
+
+std::string ProxyText(const std::vector<std::string>& files) {
+  XmlText x;
+  x.Root("cProxySoundBlueprint").Open("Sounds");
+  for (const std::string& f : files) x.Open("Pathname").Text("Filename", f).Close();
+  return x.Done();
+}
+
+void WriteScanAssets(Writer& w) {
+  const std::string product = std::string("Assets\\") + kScanProvider + "\\" + kScanProduct + "\\";
+  // Scenery: a barn with a variant shape, two animations and a script; a fence whose
+  // shape is named without a variant (no file is taken for it); an oak; a shed whose
+  // name holds "&".
+  ScanBlueprint(w, "Scenery\\Houses\\Barn.bin", [](XmlText& x) {
+    x.Open("cSceneryBlueprint").Text("Name", "Barn");
+    x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+    x.Text("GeometryID", ScanAsset("Scenery\\Houses\\[00]Barn")).Close().Close();
+    x.Open("AnimSet");
+    x.Text("AnimationName", ScanAsset("Scenery\\Houses\\BarnDoor"));
+    x.Text("AnimationName", ScanAsset("Scenery\\Houses\\BarnWeather"));
+    x.Close();
+    x.Open("_script").Text("Name", ScanAsset("Scenery\\Houses\\Barn")).Close();
+    x.Close();
+  });
+  ScanBlueprint(w, "Scenery\\Fence.bin", [](XmlText& x) {
+    x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\Fence")).Close();
+  });
+  ScanBlueprint(w, "Scenery\\Trees\\Oak.bin", [](XmlText& x) {
+    // Its script is missing: the geometry finder passes it over.
+    x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\Trees\\[01]Oak"));
+    x.Open("_script").Text("Name", ScanAsset("Scenery\\Trees\\Oak")).Close().Close();
+  });
+  ScanBlueprint(w, "Scenery\\Smith & Sons Shed.bin", [](XmlText& x) {
+    x.Open("cSceneryBlueprint").Text("GeometryID", ScanAsset("Scenery\\[00]Shed")).Close();
+  });
+  for (const char* shape : {"Scenery\\Houses\\Barn.GeoPcDx", "Scenery\\Houses\\BarnDoor.ban",
+                            "Scenery\\Houses\\BarnWeather.ban", "Scenery\\Houses\\Barn.lua", "Scenery\\Fence.GeoPcDx",
+                            "Scenery\\Trees\\Oak.GeoPcDx", "Scenery\\Shed.GeoPcDx"})
+    w.Bytes(product + shape, Placeholder(shape));
+  // A transfer point naming a present and a missing blueprint after its container.
+  ScanBlueprint(w, "TransferPoints\\Depot.bin", [](XmlText& x) {
+    x.Open("cTransferPointBlueprint");
+    AbsoluteBlueprintId(x, "ContainerBlueprintID", ScanRef("Scenery\\Houses\\Barn.xml"));
+    x.Open("Cargo");
+    AbsoluteBlueprintId(x, "CargoBlueprintID", ScanRef("Scenery\\Trees\\Oak.xml"));
+    AbsoluteBlueprintId(x, "CargoBlueprintID", ScanRef("Scenery\\Crate.xml"));
+    x.Close().Close();
+  });
+  // Track: a rail whose start, middle and end geometry name itself; a sleeper with a
+  // section cross section; loft and road sections.
+  ScanBlueprint(w, "Track\\Rail.bin", [](XmlText& x) {
+    x.Open("cTrackBlueprint");
+    for (const char* group : {"StartGeometry", "MiddleGeometry", "EndGeometry"})
+      GeometryGroup(x, group, ScanRef("Track\\Rail.xml"));
+    x.Close();
+  });
+  ScanBlueprint(w, "Track\\Sleeper.bin", [](XmlText& x) {
+    x.Open("cTrackBlueprint").Open("SectionRender").Open("cSectionRenderBlueprint");
+    x.Text("CrossSectionID", ScanAsset("Track\\Sleeper")).Close().Close();
+    GeometryGroup(x, "StartGeometry", ScanRef("Track\\[00]Sleeper.xml"));
+    x.Close();
+  });
+  ScanBlueprint(w, "Loft\\Hedge.bin", [](XmlText& x) { x.Open("cLoftBlueprint").Text("Name", "Hedge").Close(); });
+  ScanBlueprint(w, "Road\\Lane.bin", [](XmlText& x) { x.Open("cRoadBlueprint").Text("Name", "Lane").Close(); });
+  for (const char* shape : {"Track\\Rail.GeoPcDx", "Track\\Rail.XSec", "Track\\Sleeper.GeoPcDx",
+                            "Track\\Sleeper.XSec"})
+    w.Bytes(product + shape, Placeholder(shape));
+  // Audio: birds with two sound components (one file missing), a church whose first
+  // proxy is missing and whose second is named with an accented letter, track sounds
+  // with only a rumble proxy (its middle file missing).
+  ScanBlueprint(w, "Audio\\Scenery\\Birds.bin", [](XmlText& x) {
+    x.Open("cSoundBlueprint");
+    for (const char* proxy : {"Audio\\Scenery\\Birds", "Audio\\Scenery\\Stream"})
+      x.Open("SoundComponent").Text("ProxyName", ScanAsset(proxy)).Close();
+    x.Close();
+  });
+  ScanBlueprint(w, "Audio\\Scenery\\Church.bin", [](XmlText& x) {
+    x.Open("cSoundBlueprint");
+    for (const char* proxy : {"Audio\\Scenery\\Bells", "Audio\\Scenery\\Caf\xC3\xA9"})
+      x.Open("SoundComponent").Text("ProxyName", ScanAsset(proxy)).Close();
+    x.Close();
+  });
+  ScanBlueprint(w, "Audio\\Track\\TrackSounds.bin", [](XmlText& x) {
+    x.Open("cTrackSoundBlueprint").Text("RumbleAudioControlName", ScanAsset("Audio\\Track\\Rumble"));
+    x.Text("TingleAudioControlName", "").Text("JunctionAudioControlName", "");
+    x.Text("DerailmentAudioControlName", "").Close();
+  });
+  w.Bytes(product + "Audio\\Scenery\\Birds.proxyxml",
+          ProxyText({ScanAsset("Audio\\Scenery\\Birds1.wav"), ScanAsset("Audio\\Scenery\\Birds2.wav")}));
+  w.Bytes(product + "Audio\\Scenery\\Stream.proxyxml", ProxyText({ScanAsset("Audio\\Scenery\\Stream.wav")}));
+  w.Bytes(product + "Audio\\Scenery\\Caf\xC3\xA9.proxyxml", ProxyText({ScanAsset("Audio\\Scenery\\Organ.wav")}));
+  w.Bytes(product + "Audio\\Track\\Rumble.proxyxml",
+          ProxyText({ScanAsset("Audio\\Track\\Rumble1.wav"), ScanAsset("Audio\\Track\\Rumble2.wav"),
+                     ScanAsset("Audio\\Track\\Rumble3.wav")}));
+  for (const char* sound : {"Audio\\Scenery\\Birds1.wav", "Audio\\Scenery\\Stream.wav", "Audio\\Scenery\\Organ.wav",
+                            "Audio\\Track\\Rumble1.wav", "Audio\\Track\\Rumble3.wav"})
+    w.Bytes(product + sound, "RIFF");
+}
+
+}  // namespace
+
+ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
+  Writer w(root);
+  ScanRoute r;
+  const uint64_t seed = 9200000;
+  const Guid id = MakeGuid(seed);
+  r.folder = "Content\\Routes\\" + id.text;
+  w.Bytes(r.folder + "\\RouteProperties.xml", VarietyRouteProperties(id, {"Asset Scan Junction", "", ""}, seed));
+  WriteScanAssets(w);
+
+  const BlueprintRef barn = ScanRef("Scenery\\Houses\\Barn.xml"), oak = ScanRef("Scenery\\Trees\\Oak.xml"),
+                     fence = ScanRef("Scenery\\Fence.xml"), shed = ScanRef("Scenery\\Smith & Sons Shed.xml"),
+                     depot = ScanRef("TransferPoints\\Depot.xml"), ghost = ScanRef("Scenery\\Ghost.xml"),
+                     birds = ScanRef("Audio\\Scenery\\Birds.xml"), blank = {" ", "", ""},
+                     noId = {kScanProvider, kScanProduct, ""};
+  const std::string scenery = r.folder + "\\Scenery\\";
+  PlacedTile(w, scenery + "+000000+000000.bin", "cDynamicEntity",
+             {{barn, 10.5, 20.25}, {blank, 1, 2}, {oak, 100, 200}, {noId, 3, 4}, {barn, 500, 600}}, seed + 10);
+  PlacedTile(w, scenery + "+000000+000001.bin", "cDynamicEntity", {{fence, 1, 1}, {shed, 2, 2}, {depot, 3, 3}},
+             seed + 20);
+  PlacedTile(w, scenery + "+000001+000000.bin", "cDynamicEntity", {{ghost, 64, 128}, {barn, 7, 8}}, seed + 30);
+  PlacedTile(w, scenery + "+000001+000001.bin", "cDynamicEntity", {{birds, 9, 9}}, seed + 40);
+  PlacedTile(w, scenery + "-000001+000000.bin", "cDynamicEntity", {{oak, 11, 12}}, seed + 50);
+  r.tiles = 5;
+  for (std::size_t t = 5; t < tiles; ++t, ++r.tiles) {
+    char name[40];
+    std::snprintf(name, sizeof name, "+%06zu-%06zu.bin", t / 100, t % 100);
+    PlacedTile(w, scenery + name, "cDynamicEntity",
+               {{barn, 1, 2}, {oak, 3, 4}, {fence, 5, 6}, {barn, 7, 8}, {oak, 9, 10}, {fence, 11, 12}},
+               seed + 1000 + t * 8);
+  }
+  PlacedTile(w, r.folder + "\\Networks\\Loft Tiles\\+000000+000000.bin", "Network-cLoftRibbon",
+             {{ScanRef("Loft\\Hedge.xml"), 30, 40}}, seed + 60);
+  PlacedTile(w, r.folder + "\\Networks\\Road Tiles\\+000000+000000.bin", "Network-cRoadRibbon",
+             {{ScanRef("Road\\Lane.xml"), 50, 60}, {ScanRef("Road\\Gone.xml"), 70, 80}}, seed + 70);
+
+  // Track ribbons: the first at X -3, Z 12 with a missing item between two present ones.
+  {
+    XmlText x;
+    x.Root("cRecordSet").Open("Record").Open("Network-cTrackNetwork", {{"d:id", std::to_string(EntityId(seed + 80))}});
+    x.Open("RibbonContainer").Open("Network-cRibbonContainerUnstreamed").Open("Ribbon");
+    struct RibbonCase {
+      long long tx, tz;
+      double ox, oz;
+      std::vector<BlueprintRef> items;
+    };
+    const std::vector<RibbonCase> ribbons = {
+        {-3, 12, 250.5, 17.25,
+         {ScanRef("Track\\Rail.xml"), ScanRef("Track\\Missing.xml"), ScanRef("Track\\Sleeper.xml")}},
+        {0, 0, 1, 2, {ScanRef("Track\\Rail.xml"), ScanRef("Track\\Sleeper.xml")}}};
+    for (std::size_t i = 0; i < ribbons.size(); ++i) {
+      const RibbonCase& c = ribbons[i];
+      x.Open("Network-cTrackRibbon", {{"d:id", std::to_string(EntityId(seed + 81 + i))}});
+      FarPosition(x, "FixedPatternRibbon", c.tx, c.ox, c.tz, c.oz);
+      x.Open("Curve");
+      for (const BlueprintRef& ref : c.items) AbsoluteBlueprintId(x, "TrackBlueprintID", ref);
+      x.Close().Close();
+    }
+    w.Binary(r.folder + "\\Networks\\Tracks.bin", x.Done());
+  }
+
+  // A scenario with its own scenery tile.
+  const Guid sid = MakeGuid(seed + 90);
+  r.scenario = sid.text;
+  const std::string scenarioFolder = r.folder + "\\Scenarios\\" + sid.text;
+  w.Bytes(scenarioFolder + "\\ScenarioProperties.xml",
+          VarietyScenarioProperties(sid, {"Scan the junction", "", ""}, "eStandardScenarioClass", "", seed + 90));
+  PlacedTile(w, scenarioFolder + "\\Scenery\\+000000+000000.bin", "cDynamicEntity",
+             {{oak, 5, 5}, {ScanRef("Scenery\\Lost.xml"), 6, 6}}, seed + 95);
+  return r;
+}
+
 std::optional<double> ParseSize(std::string_view size) {
   if (size == "small") return 1.0;
   if (size == "medium") return 40.0;

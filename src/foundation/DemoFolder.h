@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace demo {
@@ -59,5 +60,21 @@ std::size_t WriteRouteVariety(const std::filesystem::path& root);
 // Career scenario with a checksum and backups, a Workshop scenario and a scenario folder
 // without properties. The number of routes written.
 std::size_t WriteRouteCloneCases(const std::filesystem::path& root);
+// Adds the route "Asset Scan Junction" that shows the route window's scans, and the
+// blueprints, shapes and sounds it uses (provider Scanmoor, product JunctionKit): scenery
+// tiles with placed items and their tile positions, a missing blueprint, a name stored
+// with an entity whose file exists only decoded, a transfer point, blank and empty
+// references; loft, road and track tiles (track ribbons with their far positions and a
+// missing item mid-ribbon); a scenario with its own tile; geometry named with "[00]",
+// start, middle and end geometry, cross sections, animations and a script; audio
+// blueprints with sound components, track sounds, proxies and sound files, some missing.
+// `tiles` is the number of scenery tiles (at least the five special ones; more add
+// ordinary tiles, for timing). The route's folder, relative to `root` in internal form.
+struct ScanRoute {
+  std::string folder;       // "Content\Routes\<GUID>"
+  std::string scenario;     // the scenario's folder below the route's Scenarios
+  std::size_t tiles = 0;    // scenery tiles written
+};
+ScanRoute WriteScanRoute(const std::filesystem::path& root, std::size_t tiles = 5);
 
 }  // namespace demo

@@ -1,0 +1,136 @@
+// Times the route window's scanners on a generated route of 5,000 scenery tiles (about
+// 30,000 placed items): CheckForFiles over the route's Scenery folder, then FindGeopcdx2
+// over its distinct blueprints (as the commands hand them over) and over one row per
+// placement (every blueprint converted again, as the finder has no cache). Beside them,
+// in the same run: the converter stand-in (serz.exe) run alone over the same tiles in a
+// shell loop, and `rg -c "<BlueprintID"` over the XML that loop wrote.
+// Generated files are made once and reused by later runs.
+//   bench_route_scans [work folder]
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "foundation/DemoFolder.h"
+#include "foundation/SharedState.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteToolsState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kTiles = 5000;
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+long RunCount(const std::string& cmd) {
+  long total = 0;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+      const std::string s(line);
+      const auto colon = s.rfind(':');
+      total += std::atol(s.c_str() + (colon == std::string::npos ? 0 : colon + 1));
+    }
+    ::pclose(p);
+  }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path root = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-route-scans"));
+  const fs::path sim = root / "RailWorks", program = root / "program", marker = root / "generated-5000";
+  demo::ScanRoute route;
+  if (!fs::exists(marker)) {
+    fs::remove_all(root);
+    route = demo::WriteScanRoute(sim, kTiles);
+    std::ofstream(marker) << route.folder << "\n";
+  } else {
+    std::ifstream(marker) >> route.folder;
+  }
+  fs::create_directories(program / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  SimulatorPath = paths::ToInternal(sim);
+  std::string nativeFolder = route.folder;
+  std::replace(nativeFolder.begin(), nativeFolder.end(), '\\', '/');
+  const fs::path scenery = sim / nativeFolder / "Scenery";
+  const std::string sceneryInternal = paths::ToInternal(scenery);
+
+  QWidget window;
+  RouteWindowControls c;
+  c.window = &window;
+  c.List3 = new FlexGrid(&window);
+  c.el = new ListProgressPanel(&window);
+  RouteScans scans(c);
+
+  // The anchor: the converter stand-in alone over the same tiles, then rg over its XML.
+  const fs::path anchorOut = root / "anchor-xml";
+  fs::remove_all(anchorOut);
+  fs::create_directories(anchorOut);
+  const fs::path serz = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
+  const std::string loop = "bash -c 'for f in \"" + scenery.string() + "\"/*.bin; do n=$(basename \"$f\" .bin); \"" + serz.string() + "\" \"$f\" xml:\"" +
+                           anchorOut.string() + "/$n.xml\" >/dev/null || exit 1; done'";
+  int loopStatus = 0;
+  const double tLoop = Seconds([&] { loopStatus = std::system(loop.c_str()); });
+  long rgCount = 0;
+  const double tRg = Seconds([&] { rgCount = RunCount("rg -c '<BlueprintID' " + Quote(anchorOut)); });
+
+  // CheckForFiles, as the route check runs it (rows of missing blueprints in mode 1).
+  ListWindowMode = 1;
+  DelRouteWindowState().AssetPaths.ReDim(0, 500);
+  RouteScanValues() = RouteScanState{};
+  const double tCheck = Seconds([&] { scans.CheckForFiles(sceneryInternal, "(Scenery Item)"); });
+  const long recorded = RouteScanValues().AssetCount;
+  const long missingRows = frmListRS::IsLoaded() ? frmListRS::Instance()->List1->Rows() - 1 : 0;
+
+  // FindGeopcdx2 over the distinct blueprints, and over every placement.
+  std::set<std::string> distinct;
+  for (long i = 1; i <= recorded; ++i) distinct.insert(std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+  c.List3->SetRows(static_cast<long>(distinct.size()));
+  long r = 0;
+  for (const std::string& p : distinct) c.List3->SetTextMatrix(r++, 0, p);
+  GeometryFileCount = 0;
+  const double tGeoDistinct = Seconds([&] { scans.FindGeopcdx2(); });
+  const long geoDistinct = GeometryFileCount + 1;
+
+  c.List3->SetRows(recorded);
+  for (long i = 1; i <= recorded; ++i)
+    c.List3->SetTextMatrix(i - 1, 0, std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+  GeometryFileCount = 0;
+  const double tGeoAll = Seconds([&] { scans.FindGeopcdx2(); });
+  const long geoAll = GeometryFileCount + 1;
+  RouteScans::CloseResultWindow();
+
+  std::printf("route: %s (%zu scenery tiles)\n", scenery.c_str(), kTiles);
+  std::printf("%-62s %9s %9s\n", "", "seconds", "count");
+  std::printf("%-62s %9.3f %9s\n", "serz.exe stand-in alone over the tiles (shell loop)", tLoop,
+              loopStatus == 0 ? "ok" : "FAILED");
+  std::printf("%-62s %9.3f %9ld\n", "rg -c \"<BlueprintID\" over their XML", tRg, rgCount);
+  std::printf("%-62s %9.3f %9ld\n", "CheckForFiles (placements recorded)", tCheck, recorded);
+  std::printf("%-62s %9s %9ld\n", "  missing-blueprint rows", "", missingRows);
+  std::printf("%-62s %9.3f %9ld\n",
+              ("FindGeopcdx2 over the " + std::to_string(distinct.size()) + " distinct blueprints (files)").c_str(),
+              tGeoDistinct, geoDistinct);
+  std::printf("%-62s %9.3f %9ld\n", "FindGeopcdx2 over one row per placement (files)", tGeoAll, geoAll);
+  return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The route window's scanners: they convert a route's tiles and blueprints into working
+// XML in TempFiles beside the program, test every referenced file and fill the window's
+// scan lists. The commands that run them (route check, asset locations, provider and
+// product usage, a scenario's items) set up the lists and the result window first.
+//
+//   CheckForFiles      every blueprint of each tile; missing ones become result rows
+//   CheckForFiles2..4  placed scenery, loft and road items with their in-tile position
+//   CheckForFiles5     the track network's items with tile and offset of their ribbon
+//   CheckForFiles6     the items of one provider and product
+//   FindGeopcdx(2)     shapes, cross sections, animations and scripts of the blueprints
+//                      listed in the window's grid List3
+//   GetAudio           the sound proxies and sound files of one audio blueprint
+//
+// Each conversion goes through the shared converter, whose old output is deleted first,
+// so a failed conversion never leaves an earlier file's XML to be read. The scanners
+// test ScanAborted once per tile or row and leave it set for the command to clear.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/VbArray.h"
+#include "routetools/RouteWindow.h"
+
+// The scan lists the scanners share with the window's commands (beside AssetPaths,
+// UsedSounds and WorkStem of frmDelRouteState). Counts are the index of the last filled
+// entry; where a list starts is up to the command.
+struct RouteScanState {
+  int32_t AssetCount = 0;
+  VbArray<std::string> AssetTiles, AssetX, AssetZ, AssetXOffset, AssetZOffset;
+  bool TileHasMissing = false;
+  int32_t UsedSoundCount = 0;
+  std::string CurrentTile;  // the tile file being read (the window's file list selection)
+};
+RouteScanState& RouteScanValues();
+
+class RouteScans {
+ public:
+  explicit RouteScans(const RouteWindowControls& controls);
+
+  // The pattern of the tile list (the window's file list); the route commands use *.bin.
+  std::string FilePattern = "*.bin";
+  // Called for each tile after its name is taken and events have run (the moment the
+  // user's "&Abort" can land), with the tile's index.
+  std::function<void(long index, const std::string& tile)> TileStarted;
+
+  void CheckForFiles(const std::string& folder, const std::string& itemKind);
+  void CheckForFiles2(const std::string& folder, const std::string& itemKind);
+  void CheckForFiles3(const std::string& folder, const std::string& itemKind);
+  void CheckForFiles4(const std::string& folder, const std::string& itemKind);
+  void CheckForFiles5(const std::string& folder, const std::string& itemKind);
+  void CheckForFiles6(const std::string& folder, const std::string& itemKind, const std::string& provider,
+                      const std::string& product);
+  // The blueprints a transfer point names; `tile` is the tile being scanned.
+  void getTransfer(const std::string& blueprintPath, const std::string& itemKind, const std::string& tile);
+
+  void FindGeopcdx();   // files found become rows of the result window
+  void FindGeopcdx2();  // files found go to GeometryFiles / GeometryFileCount
+
+  void GetAudio(const std::string& blueprintPath);
+
+  // The tile files the scanners walk in `folder`, sorted by name.
+  std::vector<std::string> TileFiles(const std::string& folder) const;
+
+  // Closes an open result window now, so that the next touch loads it anew with the
+  // mode of that moment (and so it can be shown modal).
+  static void CloseResultWindow();
+
+ private:
+  void ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element);
+  void FindGeometry(bool toList);
+  void Progress(long index, long count, const std::string& label, bool oneRowFull = false);
+  void Record(const std::string& path, bool positions);
+  void AddResultRow(const std::string& row);
+  void AddSound(const std::string& path);
+
+  RouteWindowControls c_;
+};

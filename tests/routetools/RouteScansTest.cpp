@@ -1,0 +1,361 @@
+// The route window's scanners over the demo's "Asset Scan Junction": tiles converted into
+// TempFiles, blueprints tested and recorded, positions, track ribbons, provider items,
+// shapes and sounds, progress captions and the abort flag.
+#include <QApplication>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/DemoFolder.h"
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteWindowFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RouteScansTest : public RouteWindowTest {
+ protected:
+  void SetUp() override {
+    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
+    fs::create_directories(folders_.ProgramNative() / "TempFiles");
+    w_ = Open();
+    RouteScanValues() = RouteScanState{};
+    ReportText.clear();
+    ListWindowMode = 1;
+  }
+  void TearDown() override {
+    RouteScans::CloseResultWindow();
+    RouteScanValues() = RouteScanState{};
+  }
+
+  std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
+  std::string Asset(const std::string& relative) const {
+    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
+  }
+  fs::path Temp(const std::string& relative = "") const {
+    return relative.empty() ? folders_.ProgramNative() / "TempFiles" : folders_.ProgramNative() / "TempFiles" / relative;
+  }
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> out;
+    for (long i = 1; i <= RouteScanValues().AssetCount; ++i)
+      out.push_back(std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+    return out;
+  }
+  static std::vector<std::string> ResultRows() {
+    std::vector<std::string> rows;
+    if (!frmListRS::IsLoaded()) return rows;
+    const FlexGrid* g = frmListRS::Instance()->List1;
+    for (long r = 1; r < g->Rows(); ++r) rows.push_back(g->TextMatrix(r, 0) + "\t" + g->TextMatrix(r, 1));
+    return rows;
+  }
+  std::vector<std::string> Sounds() const {
+    std::vector<std::string> out;
+    for (long i = 1; i <= RouteScanValues().UsedSoundCount; ++i) out.push_back(DelRouteWindowState().UsedSounds(i));
+    return out;
+  }
+  void FillList3(const std::vector<std::string>& rows) {
+    FlexGrid* g = w_->Controls().List3;
+    g->SetRows(static_cast<long>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) g->SetTextMatrix(static_cast<long>(i), 0, rows[i]);
+  }
+
+  demo::ScanRoute route_;
+  frmDelRoute* w_ = nullptr;
+};
+
+TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
+  RouteScans scans(w_->Controls());
+  std::vector<std::string> captions;
+  scans.TileStarted = [&](long, const std::string&) { captions.push_back(w_->Controls().el->Caption()); };
+  scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+
+  EXPECT_EQ(captions, (std::vector<std::string>{"Scenery 0 %", "Scenery 25 %", "Scenery 50 %", "Scenery 75 %",
+                                                "Scenery 100 %"}));
+  // Blank providers and empty identifiers are passed over; the transfer point's own
+  // present blueprint comes before it; the shed is found only by its decoded name.
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{
+                            Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Trees\\Oak.bin"),
+                            Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Fence.bin"),
+                            Asset("Scenery\\Smith & Sons Shed.bin"), Asset("Scenery\\Trees\\Oak.bin"),
+                            Asset("TransferPoints\\Depot.bin"), Asset("Scenery\\Ghost.bin"),
+                            Asset("Scenery\\Houses\\Barn.bin"), Asset("Audio\\Scenery\\Birds.bin"),
+                            Asset("Scenery\\Trees\\Oak.bin")}));
+  EXPECT_EQ(ResultRows(), (std::vector<std::string>{
+                              Asset("Scenery\\Crate.bin") + "\t(Scenery Item) on tile +000000+000001.bin",
+                              Asset("Scenery\\Ghost.bin") + "\t(Scenery Item) on tile +000001+000000.bin"}));
+  // Working XML stays only for tiles with a missing item; the transfer point's always.
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(Temp("Scenery"))) kept.push_back(e.path().filename().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"+000000+000001.xml", "+000001+000000.xml"}));
+  EXPECT_TRUE(fs::exists(Temp("Depot.xml")));
+  EXPECT_EQ(DelRouteWindowState().WorkStem, paths::ProgramFolder() + "\\TempFiles\\Scenery\\-000001+000000.");
+}
+
+TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
+  RouteScans scans(w_->Controls());
+  // A folder that does not exist: nothing happens.
+  scans.CheckForFiles(RouteFolder() + "\\Nowhere", "(Scenery Item)");
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_FALSE(frmListRS::IsLoaded());
+
+  // One tile: the progress is not touched; an unknown kind works in TempFiles itself and
+  // stands in the rows as passed.
+  w_->Controls().el->SetCaption("untouched");
+  const std::string scenario = RouteFolder() + "\\Scenarios\\" + route_.scenario + "\\Scenery";
+  scans.CheckForFiles(scenario, "(Scenery item)");
+  EXPECT_EQ(w_->Controls().el->Caption(), "untouched");
+  EXPECT_EQ(ResultRows(), (std::vector<std::string>{Asset("Scenery\\Lost.bin") +
+                                                    "\t(Scenery item) on tile +000000+000000.bin"}));
+  EXPECT_TRUE(fs::exists(Temp("+000000+000000.xml")));
+
+  // "&Abort" during the third tile: that tile is read, the fourth is never converted.
+  RouteScanValues() = RouteScanState{};
+  std::vector<std::string> started;
+  scans.TileStarted = [&](long index, const std::string& tile) {
+    started.push_back(tile);
+    if (index == 2) ScanAborted = true;
+  };
+  scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+  EXPECT_TRUE(ScanAborted);
+  EXPECT_EQ(started.size(), 3u);
+  EXPECT_EQ(RouteScanValues().AssetCount, 9);  // three tiles' placements
+  EXPECT_FALSE(fs::exists(Temp("Scenery/+000001+000001.xml")));
+  ScanAborted = false;
+}
+
+TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
+  TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000000.bin", "not a simulator file");
+  TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000001.bin", "not one either");
+  RouteScans scans(w_->Controls());
+  int started = 0;
+  scans.TileStarted = [&](long, const std::string&) { ++started; };
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + SimulatorPath + "\\Broken\\+000000+000000.bin");
+    scans.CheckForFiles(SimulatorPath + "\\Broken", "(Scenery Item)");
+  }
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+}
+
+TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
+  // The same tile content with the transfer point's folder written in other cases.
+  for (const char* folder : {"TRANSFERPOINTS", "transferpoints"}) {
+    RouteScanValues() = RouteScanState{};
+    const fs::path tiles = folders_.Root() / folder;
+    fs::create_directories(tiles);
+    std::string xml;
+    // Build a one-reference tile from the demo's by converting and editing it.
+    ASSERT_TRUE(converter::ToXml(RouteFolder() + "\\Scenery\\+000000+000001.bin", folders_.Internal("t.xml")));
+    ReadTextFile(folders_.Internal("t.xml"), xml);
+    const std::size_t at = xml.find("TransferPoints\\Depot.xml");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 14, folder);
+    WriteTextFile(folders_.Internal("t.xml"), xml);
+    ASSERT_TRUE(converter::ToBin(folders_.Internal("t.xml"), folders_.Internal(fs::path(folder) / "+000000+000001.bin")));
+    RouteScans scans(w_->Controls());
+    scans.CheckForFiles(folders_.Internal(folder), "(Scenery Item)");
+    const std::vector<std::string> rec = Recorded();
+    ASSERT_EQ(rec.size(), 4u) << folder;
+    EXPECT_EQ(rec[2], Asset("Scenery\\Trees\\Oak.bin")) << folder;  // from the transfer point, before it
+  }
+}
+
+TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
+  RouteScans scans(w_->Controls());
+  fs::create_directories(Temp("Scenery"));
+  scans.CheckForFiles2(RouteFolder() + "\\Scenery", "(Scenery Item)");
+  const RouteScanState& s = RouteScanValues();
+  ASSERT_EQ(s.AssetCount, 9);  // the missing item is reported, not recorded
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(1)), Asset("Scenery\\Houses\\Barn.bin"));
+  EXPECT_EQ(s.AssetTiles(1), "+000000+000000.bin");
+  EXPECT_EQ(s.AssetX(1), "10.5");
+  EXPECT_EQ(s.AssetZ(1), "20.25");
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(4)), Asset("Scenery\\Fence.bin"));
+  EXPECT_EQ(s.AssetTiles(4), "+000000+000001.bin");
+  EXPECT_EQ(ReportText, Asset("Scenery\\Ghost.bin") + "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n");
+  EXPECT_TRUE(fs::exists(Temp("Scenery/+000001+000000.xml")));
+  EXPECT_FALSE(fs::exists(Temp("Scenery/+000000+000000.xml")));
+
+  ReportText.clear();
+  fs::create_directories(Temp("Networks/Loft Tiles"));
+  fs::create_directories(Temp("Networks/Road Tiles"));
+  scans.CheckForFiles3(RouteFolder() + "\\Networks\\Loft Tiles", "(Loft Item)");
+  scans.CheckForFiles4(RouteFolder() + "\\Networks\\Road Tiles", "(Road Item)");
+  ASSERT_EQ(s.AssetCount, 11);
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(10)), Asset("Loft\\Hedge.bin"));
+  EXPECT_EQ(s.AssetX(10), "30");
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(11)), Asset("Road\\Lane.bin"));
+  EXPECT_EQ(ReportText, Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin\t70\t80\r\n");
+}
+
+TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
+  RouteScans scans(w_->Controls());
+  fs::create_directories(Temp("Networks"));
+  scans.CheckForFiles5(RouteFolder() + "\\Networks", "(Track Item)");
+  const RouteScanState& s = RouteScanValues();
+  // The first ribbon ends at its missing item: its sleeper is not recorded.
+  ASSERT_EQ(s.AssetCount, 3);
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(1)), Asset("Track\\Rail.bin"));
+  EXPECT_EQ(s.AssetTiles(1), "Tracks.bin");
+  EXPECT_EQ(s.AssetX(1), "-000003");
+  EXPECT_EQ(s.AssetZ(1), "+000012");
+  EXPECT_EQ(s.AssetXOffset(1), "250.5");
+  EXPECT_EQ(s.AssetZOffset(1), "17.25");
+  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(3)), Asset("Track\\Sleeper.bin"));
+  EXPECT_EQ(s.AssetX(3), "+000000");
+  EXPECT_EQ(ReportText,
+            Asset("Track\\Missing.bin") + "\t(Track Item) on tile Tracks.bin\t-000003\t250.5\t+000012\t17.25\r\n");
+  EXPECT_TRUE(fs::exists(Temp("Networks/Tracks.xml")));
+}
+
+TEST_F(RouteScansTest, ProviderAndProductItems) {
+  RouteScans scans(w_->Controls());
+  fs::create_directories(Temp("Scenery"));
+  const std::string scenery = RouteFolder() + "\\Scenery";
+  struct Case {
+    const char *provider, *product;
+    int recorded;
+    int keptXml;  // tiles passed over by the text test keep their XML
+  } cases[] = {{"Scanmoor", "JunctionKit", 11, 0}, {"scanmoor", "JunctionKit", 0, 5}, {"Scanmoor", "Junction", 0, 0}};
+  for (const Case& c : cases) {
+    RouteScanValues() = RouteScanState{};
+    fs::remove_all(Temp("Scenery"));
+    fs::create_directories(Temp("Scenery"));
+    scans.CheckForFiles6(scenery, "(Scenery Item)", c.provider, c.product);
+    EXPECT_EQ(RouteScanValues().AssetCount, c.recorded) << c.provider << " " << c.product;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Temp("Scenery")), fs::directory_iterator()), c.keptXml)
+        << c.provider << " " << c.product;
+  }
+  // Every item of the pair is recorded, missing or not, decoded where needed.
+  RouteScanValues() = RouteScanState{};
+  scans.CheckForFiles6(scenery, "(Scenery Item)", "Scanmoor", "JunctionKit");
+  const std::vector<std::string> rec = Recorded();
+  EXPECT_NE(std::find(rec.begin(), rec.end(), Asset("Scenery\\Ghost.bin")), rec.end());
+  EXPECT_NE(std::find(rec.begin(), rec.end(), Asset("Scenery\\Smith & Sons Shed.bin")), rec.end());
+  EXPECT_FALSE(frmListRS::IsLoaded());  // no rows
+}
+
+TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
+  // A blueprint named like the barn whose conversion fails must not read the barn's XML.
+  TempFolders::WriteFile(folders_.SimulatorNative() / "Assets" / "Scanmoor" / "Broken" / "Barn.bin", "garbage");
+  FillList3({Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Fence.bin"), Asset("Track\\Rail.bin"),
+             Asset("Track\\Sleeper.bin"), Asset("Scenery\\Ghost.bin"),
+             SimulatorPath + "\\Assets\\Scanmoor\\Broken\\Barn.bin", Asset("Scenery\\Trees\\Oak.bin")});
+  RouteScans scans(w_->Controls());
+  GeometryFileCount = 0;
+  scans.FindGeopcdx2();
+  const std::vector<std::string> want = {
+      Asset("Scenery\\Houses\\Barn.GeoPcDx"), Asset("Scenery\\Houses\\BarnDoor.ban"),
+      Asset("Scenery\\Houses\\BarnWeather.ban"), Asset("Scenery\\Houses\\Barn.lua"),
+      Asset("Track\\Rail.GeoPcDx"), Asset("Track\\Rail.XSec"), Asset("Track\\Rail.GeoPcDx"),
+      Asset("Track\\Rail.GeoPcDx"), Asset("Track\\Rail.bin"),
+      Asset("Track\\Sleeper.GeoPcDx"), Asset("Track\\Sleeper.XSec"), Asset("Track\\Sleeper.bin"),
+      Asset("Scenery\\Trees\\Oak.GeoPcDx")};
+  ASSERT_EQ(GeometryFileCount, static_cast<int32_t>(want.size()) - 1);
+  EXPECT_EQ(GeometryFiles.UBound(), GeometryFileCount);
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(GeometryFiles(static_cast<long>(i)), want[i]) << i;
+  EXPECT_EQ(w_->Controls().el->Caption(), "Finding GeoPcDx/XSec Files 100 %");
+
+  // The same rows into the result window.
+  scans.FindGeopcdx();
+  std::vector<std::string> rows;
+  for (const std::string& r : ResultRows()) rows.push_back(r.substr(0, r.find('\t')));
+  EXPECT_EQ(rows, want);
+
+  // Nothing found: -1; one file: 0 with the list kept at 0 .. 500; one row shows 100 %.
+  struct Case {
+    std::vector<std::string> rows;
+    int32_t count;
+  } cases[] = {{{Asset("Scenery\\Fence.bin")}, -1}, {{Asset("Scenery\\Trees\\Oak.bin")}, 0}};
+  for (const Case& c : cases) {
+    FillList3(c.rows);
+    GeometryFileCount = 0;
+    w_->Controls().el->SetCaption("");
+    scans.FindGeopcdx2();
+    EXPECT_EQ(GeometryFileCount, c.count);
+    EXPECT_EQ(GeometryFiles.UBound(), 500);
+    EXPECT_EQ(w_->Controls().el->Caption(), "Finding GeoPcDx/XSec Files 100 %");
+  }
+  // An abort before the walk: nothing read, the count left at the entries stored.
+  FillList3({Asset("Scenery\\Trees\\Oak.bin"), Asset("Scenery\\Houses\\Barn.bin")});
+  GeometryFileCount = 0;
+  ScanAborted = true;
+  scans.FindGeopcdx2();
+  EXPECT_EQ(GeometryFileCount, 0);
+  ScanAborted = false;
+}
+
+TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
+  RouteScans scans(w_->Controls());
+  const std::string birds = Asset("Audio\\Scenery\\Birds.bin"), church = Asset("Audio\\Scenery\\Church.bin"),
+                    track = Asset("Audio\\Track\\TrackSounds.bin");
+  scans.GetAudio(birds);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{Asset("Audio\\Scenery\\Birds.proxyxml"), Asset("Audio\\Scenery\\Birds1.wav"),
+                                                Asset("Audio\\Scenery\\Stream.proxyxml"),
+                                                Asset("Audio\\Scenery\\Stream.wav")}));
+  EXPECT_EQ(ReportText, Asset("Audio\\Scenery\\Birds2.wav") + " Called by " + birds + "\r\n");
+  EXPECT_FALSE(fs::exists(Temp("Birds.xml")));
+  EXPECT_FALSE(fs::exists(Temp("Birds.bin")));
+
+  // A missing first proxy; the second named with an accented letter the converter
+  // stores encoded, found and listed decoded.
+  ReportText.clear();
+  RouteScanValues().UsedSoundCount = 0;
+  scans.GetAudio(church);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{Asset("Audio\\Scenery\\Caf\xE9.proxyxml"),
+                                                Asset("Audio\\Scenery\\Organ.wav")}));
+  EXPECT_EQ(ReportText, Asset("Audio\\Scenery\\Bells.proxyxml") + " Called by " + church + "\r\n");
+
+  // Track sounds: only the rumble proxy's files, the missing middle one reported.
+  ReportText.clear();
+  RouteScanValues().UsedSoundCount = 0;
+  scans.GetAudio(track);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{Asset("Audio\\Track\\Rumble1.wav"), Asset("Audio\\Track\\Rumble3.wav")}));
+  EXPECT_EQ(ReportText, Asset("Audio\\Track\\Rumble2.wav") + " Called by " + track + "\r\n");
+
+  // A blueprint that does not exist is passed over without a message; a second call
+  // for one blueprint appends its files again.
+  ReportText.clear();
+  RouteScanValues().UsedSoundCount = 0;
+  scans.GetAudio(Asset("Audio\\Nowhere.bin"));
+  EXPECT_EQ(RouteScanValues().UsedSoundCount, 0);
+  EXPECT_TRUE(ReportText.empty());
+  scans.GetAudio(track);
+  scans.GetAudio(track);
+  EXPECT_EQ(RouteScanValues().UsedSoundCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The result window as the scans hand over to it: closing it before a command unloads it
+// at once, so the next touch loads it in the new mode, and a close in mode 8 hands the
+// shapes list back.
+TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
+  ListWindowMode = 1;
+  frmListRS::Instance()->List1->AddItem("a\t(Scenery Item) on tile t.bin");
+  frmListRS::Instance()->show();
+  RouteScans::CloseResultWindow();
+  EXPECT_FALSE(frmListRS::IsLoaded());
+  RouteScans::CloseResultWindow();  // nothing open: nothing happens
+
+  ListWindowMode = 8;
+  FlexGrid* grid = frmListRS::Instance()->List1;
+  EXPECT_EQ(grid->Rows(), 1);  // loaded anew: the earlier row is gone
+  grid->SetTextMatrix(0, 0, "Z:\\x\\A.GeoPcDx");
+  grid->AddItem("Z:\\x\\B.XSec");
+  RouteScans::CloseResultWindow();
+  EXPECT_FALSE(frmListRS::IsLoaded());
+  ASSERT_EQ(GeometryFileCount, 1);
+  EXPECT_EQ(GeometryFiles(0), "Z:\\x\\A.GeoPcDx");
+  EXPECT_EQ(GeometryFiles(1), "Z:\\x\\B.XSec");
+}
+
+}  // namespace
