@@ -46,13 +46,17 @@ bool InputIsBinary(const fs::path& p) {
 
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
-process::RunResult RunConverterProgram(const std::string& commandLine) {
+process::Options ConverterWait() {
   process::Options options;
   options.workingFolder = paths::ProgramFolder();
   options.timeLimitMs = TimeLimitSeconds() * 1000;
   options.captureOutput = true;
   options.waitingFor = "the converter";
-  return process::Run(commandLine, options);
+  return options;
+}
+
+process::RunResult RunConverterProgram(const std::string& commandLine) {
+  return process::Run(commandLine, ConverterWait());
 }
 
 // The one place a conversion runs: the native codec in-process (a binary it writes is
@@ -89,9 +93,8 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
     }
     case Kind::Proton:
       if (const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots())) {
-        const proton::RunResult p = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, true);
-        run.started = p.started;
-        run.exitCode = p.exitCode;
+        // The same wait as a direct run: time limit, Cancel, held-back input, output kept.
+        run = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, ConverterWait());
       } else {
         lastError = "Proton for the simulator (Steam app 24010) was not found";
         run.output = lastError;

@@ -187,23 +187,14 @@ class WaitWindow {
   bool cancelled_ = false;
 };
 
-// Runs a command line and waits; the program's standard output goes to `outputFile`
-// (internal form; empty or "NUL": dropped), appended when `appendOutput`.
-RunResult RunWith(const std::string& commandLine, const std::string& outputFile, bool appendOutput,
-                  const Options& wait) {
+// Starts one program and waits for it (see Run): the wait window, the held-back input,
+// the time limit, Cancel and the kept output.
+RunResult StartAndWait(const QString& executable, const QStringList& arguments, const fs::path& workingNative,
+                       const std::string& outputFile, bool appendOutput, const Options& wait,
+                       const std::string& waitingFor) {
   const bool pumpEvents = wait.letEventsRun;
-  const std::string& workingFolder = wait.workingFolder;
   RunResult result;
-  const std::vector<std::string> words = SplitCommandLine(commandLine);
-  if (words.empty() || words[0].empty()) return result;
-
-  std::error_code ec;
-  const fs::path workingNative =
-      workingFolder.empty() ? fs::current_path(ec) : paths::ToNative(workingFolder);
-  const std::optional<fs::path> program = ResolveProgram(words[0], workingFolder, workingNative);
-  if (!program) return result;
-
-  WaitWindow waitWindow(wait.waitingFor.empty() ? paths::NameOf(words[0]) : wait.waitingFor);
+  WaitWindow waitWindow(waitingFor);
   // While events run the user's input waits, except in the wait window.
   std::optional<ui::BusyScope> busy;
   if (pumpEvents) {
@@ -211,52 +202,13 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
     hold.waitCursor = false;
     busy.emplace(std::move(hold));
   }
-
-  const std::string extension = cp1252::Lower(program->extension().string());
-  if (extension == ".bat" || extension == ".cmd") {
-    // Batch files run in-process through the batch runner; their program lines come
-    // back here.
-    batch::Options options;
-    options.workingFolder = workingFolder.empty() ? paths::ToInternal(workingNative) : workingFolder;
-    // %1 ... %9 give an argument with blanks back in its quotes.
-    for (size_t k = 1; k < words.size(); ++k)
-      options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
-                                                                                   : "\"" + words[k] + "\"");
-    options.ask = wait.ask;
-    options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
-      Options inner;
-      inner.workingFolder = call.workingFolder;
-      inner.letEventsRun = pumpEvents;
-      inner.cancelled = wait.cancelled;
-      inner.ask = wait.ask;
-      const RunResult r = RunWith(call.commandLine, call.outputFile, call.appendOutput, inner);
-      if (!r.started) return -1;
-      return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran
-    };
-    const batch::Result b = batch::RunBatchFile(paths::ToInternal(*program), options);
-    if (!b.started) return result;
-    result.started = true;
-    result.processId = QCoreApplication::applicationPid();
-    result.exitCode = b.exitCode;
-    if (wait.captureOutput) result.output = b.output;
-    return result;
-  }
-
-  QString executable;
-  QStringList arguments;
-  if (StartsWithMZ(*program)) {
-    // A Windows program: through Wine, which reads internal paths (Z:\...) as they are.
-    executable = QStandardPaths::findExecutable("wine");
-    if (executable.isEmpty()) return result;
-    arguments << QString::fromStdString(program->string());
-    for (size_t k = 1; k < words.size(); ++k) arguments << cp1252::ToQString(words[k]);
-  } else {
-    executable = QString::fromStdString(program->string());
-    for (size_t k = 1; k < words.size(); ++k)
-      arguments << QString::fromStdString(NativeArgument(words[k]));
-  }
-
   QProcess proc;
+  if (!wait.environment.empty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : wait.environment)
+      env.insert(QString::fromStdString(name), QString::fromStdString(value));
+    proc.setProcessEnvironment(env);
+  }
   proc.setProgram(executable);
   proc.setArguments(arguments);
   proc.setWorkingDirectory(QString::fromStdString(workingNative.string()));
@@ -319,10 +271,92 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
   return result;
 }
 
+// Runs a command line and waits; the program's standard output goes to `outputFile`
+// (internal form; empty or "NUL": dropped), appended when `appendOutput`.
+RunResult RunWith(const std::string& commandLine, const std::string& outputFile, bool appendOutput,
+                  const Options& wait) {
+  const bool pumpEvents = wait.letEventsRun;
+  const std::string& workingFolder = wait.workingFolder;
+  RunResult result;
+  const std::vector<std::string> words = SplitCommandLine(commandLine);
+  if (words.empty() || words[0].empty()) return result;
+
+  std::error_code ec;
+  const fs::path workingNative =
+      workingFolder.empty() ? fs::current_path(ec) : paths::ToNative(workingFolder);
+  const std::optional<fs::path> program = ResolveProgram(words[0], workingFolder, workingNative);
+  if (!program) return result;
+
+  const std::string extension = cp1252::Lower(program->extension().string());
+  if (extension == ".bat" || extension == ".cmd") {
+    // While the batch file runs the user's input waits; its programs get their own waits.
+    std::optional<ui::BusyScope> busy;
+    if (pumpEvents) {
+      ui::BusyScope::Options hold;
+      hold.waitCursor = false;
+      busy.emplace(std::move(hold));
+    }
+    // Batch files run in-process through the batch runner; their program lines come
+    // back here.
+    batch::Options options;
+    options.workingFolder = workingFolder.empty() ? paths::ToInternal(workingNative) : workingFolder;
+    // %1 ... %9 give an argument with blanks back in its quotes.
+    for (size_t k = 1; k < words.size(); ++k)
+      options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
+                                                                                   : "\"" + words[k] + "\"");
+    options.ask = wait.ask;
+    options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
+      Options inner;
+      inner.workingFolder = call.workingFolder;
+      inner.letEventsRun = pumpEvents;
+      inner.cancelled = wait.cancelled;
+      inner.ask = wait.ask;
+      const RunResult r = RunWith(call.commandLine, call.outputFile, call.appendOutput, inner);
+      if (!r.started) return -1;
+      return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran
+    };
+    const batch::Result b = batch::RunBatchFile(paths::ToInternal(*program), options);
+    if (!b.started) return result;
+    result.started = true;
+    result.processId = QCoreApplication::applicationPid();
+    result.exitCode = b.exitCode;
+    if (wait.captureOutput) result.output = b.output;
+    return result;
+  }
+
+  QString executable;
+  QStringList arguments;
+  if (StartsWithMZ(*program)) {
+    // A Windows program: through Wine, which reads internal paths (Z:\...) as they are.
+    executable = QStandardPaths::findExecutable("wine");
+    if (executable.isEmpty()) return result;
+    arguments << QString::fromStdString(program->string());
+    for (size_t k = 1; k < words.size(); ++k) arguments << cp1252::ToQString(words[k]);
+  } else {
+    executable = QString::fromStdString(program->string());
+    for (size_t k = 1; k < words.size(); ++k)
+      arguments << QString::fromStdString(NativeArgument(words[k]));
+  }
+
+  return StartAndWait(executable, arguments, workingNative, outputFile, appendOutput, wait,
+                      wait.waitingFor.empty() ? paths::NameOf(words[0]) : wait.waitingFor);
+}
+
 }  // namespace
 
 RunResult Run(const std::string& commandLine, const Options& options) {
   return RunWith(commandLine, "", false, options);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const Options& options) {
+  QStringList args;
+  for (const std::string& a : arguments) args << cp1252::ToQString(a);
+  std::error_code ec;
+  const fs::path workingNative =
+      options.workingFolder.empty() ? fs::current_path(ec) : paths::ToNative(options.workingFolder);
+  return StartAndWait(QString::fromStdString(program), args, workingNative, "", false, options,
+                      options.waitingFor.empty() ? fs::path(program).filename().string() : options.waitingFor);
 }
 
 std::string Find7za() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace process {
@@ -44,6 +45,8 @@ struct Options {
   // a message box answers (ui::vbYes …). The window that starts the work supplies it;
   // without one every question is answered No and notices are not shown.
   std::function<int(const std::string& prompt, int style)> ask;
+  // Variables added to this program's environment (name, value), over the inherited ones.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 // Kept for callers not yet moved to Options.
 using WaitOptions = Options;
@@ -53,6 +56,11 @@ using WaitOptions = Options;
 // button of the small window shown when a wait with events lasts) is ended (only that
 // process, by its id) and the result says so.
 RunResult Run(const std::string& commandLine, const Options& options);
+
+// Runs `program` (a native path) with `arguments` handed over exactly as written (1252
+// text), and waits for it as Run does: time limit, Cancel, held-back input, kept output.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const Options& options);
 
 // The installed 7-Zip command line program (native path); empty when it is missing. The
 // one place that finds it.

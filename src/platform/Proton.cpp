@@ -1,13 +1,10 @@
 #include "platform/Proton.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Cp1252.h"
-#include "platform/Ui.h"
 
 namespace fs = std::filesystem;
 
@@ -116,32 +113,16 @@ std::optional<Setup> Find(const std::vector<fs::path>& steamRoots) {
   return std::nullopt;
 }
 
-RunResult Run(const Setup& setup, const std::string& exe, const std::vector<std::string>& arguments,
-              bool pumpEvents) {
-  RunResult result;
-  QProcess proc;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("STEAM_COMPAT_DATA_PATH", QString::fromStdString(setup.compatData.string()));
-  env.insert("STEAM_COMPAT_CLIENT_INSTALL_PATH", QString::fromStdString(setup.steamRoot.string()));
-  env.insert("SteamAppId", kSimulatorAppId);
-  env.insert("SteamGameId", kSimulatorAppId);
-  proc.setProcessEnvironment(env);
-  proc.setProgram(QString::fromStdString(setup.launcher.string()));
-  QStringList args{"run", cp1252::ToQString(exe)};
-  for (const std::string& a : arguments) args << cp1252::ToQString(a);
-  proc.setArguments(args);
-  proc.setStandardInputFile(QProcess::nullDevice());
-  proc.setStandardOutputFile(QProcess::nullDevice());
-  proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  proc.start();
-  if (!proc.waitForStarted(-1)) return result;
-  result.started = true;
-  do {
-    proc.waitForFinished(50);
-    if (pumpEvents) ui::DoEvents();
-  } while (proc.state() != QProcess::NotRunning);
-  result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
-  return result;
+process::RunResult Run(const Setup& setup, const std::string& exe, const std::vector<std::string>& arguments,
+                       const process::Options& options) {
+  process::Options withSteam = options;
+  withSteam.environment.emplace_back("STEAM_COMPAT_DATA_PATH", setup.compatData.string());
+  withSteam.environment.emplace_back("STEAM_COMPAT_CLIENT_INSTALL_PATH", setup.steamRoot.string());
+  withSteam.environment.emplace_back("SteamAppId", kSimulatorAppId);
+  withSteam.environment.emplace_back("SteamGameId", kSimulatorAppId);
+  std::vector<std::string> words{"run", exe};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return process::RunProgram(setup.launcher.string(), words, withSteam);
 }
 
 }  // namespace proton

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Process.h"
+
 namespace proton {
 
 inline constexpr const char* kSimulatorAppId = "24010";
@@ -33,15 +35,11 @@ std::vector<std::filesystem::path> LibraryFoldersIn(const std::string& vdfText);
 // prefix or a Proton cannot be found.
 std::optional<Setup> Find(const std::vector<std::filesystem::path>& steamRoots);
 
-struct RunResult {
-  bool started = false;
-  int exitCode = -1;
-};
-
 // Runs `proton run <exe> <arguments…>` with Steam's compatibility variables set and waits
-// for its end, letting window events run when asked. Arguments are handed over as
-// written (Wine reads internal paths Z:\… as they are).
-RunResult Run(const Setup& setup, const std::string& exe, const std::vector<std::string>& arguments,
-              bool pumpEvents);
+// for its end as any program run waits (process::Run: time limit, Cancel, held-back
+// input and kept output as `options` ask). Arguments are handed over as written (Wine
+// reads internal paths Z:\… as they are).
+process::RunResult Run(const Setup& setup, const std::string& exe, const std::vector<std::string>& arguments,
+                       const process::Options& options);
 
 }  // namespace proton

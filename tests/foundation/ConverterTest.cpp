@@ -204,6 +204,21 @@ TEST(Converter, ProtonRunsTheConverterThroughSteamsLauncher) {
   EXPECT_EQ(TempFolders::ReadFile(t.Root() / "proton.log"),
             fs::canonical(steam).string() + "/steamapps/compatdata/24010\n");
   EXPECT_EQ(converter::Describe(), t.Program() + "\\serz.exe through Proton 8.0");
+
+  // A run through Proton waits as a direct run does: its output is kept for the
+  // failure message, and one that hangs is ended at the time limit.
+  TempFolders::WriteFile(launcher, "#!/bin/sh\necho 'prefix is busy'\nexit 5\n");
+  converter::Result failed = converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.exitCode, 5);
+  EXPECT_NE(failed.output.find("prefix is busy"), std::string::npos) << failed.output;
+  EXPECT_FALSE(fs::exists(sim / "Out.bin"));
+  TempFolders::WriteFile(launcher, "#!/bin/sh\nexec sleep 60\n");
+  converter::SetTimeLimitSeconds(1);
+  failed = converter::ToBin(t.Simulator() + "\\In.xml", t.Simulator() + "\\Out.bin");
+  converter::SetTimeLimitSeconds(-1);
+  EXPECT_TRUE(failed.timedOut);
+  EXPECT_FALSE(fs::exists(sim / "Out.bin"));
   setenv("HOME", home.c_str(), 1);
 }
 

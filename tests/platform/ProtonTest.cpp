@@ -68,7 +68,10 @@ TEST(Proton, RunsThroughTheLauncherWithSteamsVariables) {
   fs::permissions(launcher, fs::perms::owner_all);
   const auto setup = proton::Find({steam.root});
   ASSERT_TRUE(setup);
-  const proton::RunResult r = proton::Run(*setup, "Z:\\p\\serz.exe", {"Z:\\a b\\in.bin", "xml:Z:\\out.xml"}, false);
+  process::Options options;
+  options.letEventsRun = false;
+  const process::RunResult r =
+      proton::Run(*setup, "Z:\\p\\serz.exe", {"Z:\\a b\\in.bin", "xml:Z:\\out.xml"}, options);
   EXPECT_TRUE(r.started);
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(TempFolders::ReadFile(log), setup->compatData.string() + "|" + steam.root.string() +
