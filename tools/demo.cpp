@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   try {
     demo::Summary s = demo::Generate(fs::absolute(argv[1]), *scale, converter);
     s.routes += demo::WriteRouteVariety(fs::absolute(argv[1]));
+    s.routes += demo::WriteTileEditCases(fs::absolute(argv[1]));
     std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios

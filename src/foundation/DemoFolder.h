@@ -49,4 +49,12 @@ Summary Generate(const std::filesystem::path& root, double scale,
 // without a DevString. The number of routes written.
 std::size_t WriteRouteVariety(const std::filesystem::path& root);
 
+// Adds the result grid's tile-edit and stock-check cases: "Tile Edit Demo Line", whose
+// tiles name missing scenery, loft and road items of Veldane\TileDemo (the lost shed
+// twice in one tile and in a scenario's scenery tile), with an old preload list; and
+// Veldane\TileDemo\RailVehicles\Checked: a complete wagon and an engine lacking one
+// file of every kind the stock file check tests, its shape's textures reached through
+// "..\". The number of routes written.
+std::size_t WriteTileEditCases(const std::filesystem::path& root);
+
 }  // namespace demo

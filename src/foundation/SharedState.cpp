@@ -162,4 +162,17 @@ void ResetSharedState() {
   DescriptionFolder.clear();
   DescriptionWindow = nullptr;
   TracksBinPath.clear();
+  ListedProvider.clear();
+  ListedProduct.clear();
+  ListedBlueprintID.clear();
+  ListedItemKind = 0;
+  ItemProvider.clear();
+  ItemProduct.clear();
+  ItemBlueprintID.clear();
+  SubstituteProvider.clear();
+  SubstituteProduct.clear();
+  SubstituteBlueprintID.clear();
+  TileFolder.clear();
+  SubstituteCancelled = false;
+  TrackItemChosen = false;
 }

@@ -158,6 +158,17 @@ inline std::string BogieAudioName;
 inline int32_t SearchFoundPos = 0;
 inline int32_t SearchStartPos = 0;
 
+// ---- substitution dialog and the result grid's route-tile edits ------------------------
+// The item of the selected grid row (in), the dialog's answer (out) and the tile folder
+// of the chosen kind; ListedItemKind: 0 none, 1 scenery, 2 loft, 3 road, 4 track.
+inline std::string ListedProvider, ListedProduct, ListedBlueprintID;
+inline int16_t ListedItemKind = 0;
+inline std::string ItemProvider, ItemProduct, ItemBlueprintID;
+inline std::string SubstituteProvider, SubstituteProduct, SubstituteBlueprintID;
+inline std::string TileFolder;
+inline bool SubstituteCancelled = false;
+inline bool TrackItemChosen = false;
+
 // ---- print hand-over -----------------------------------------------------------------
 inline int16_t PrintSource = 0;  // 2 result grid, 5 asset grid, 6 scenario grid,
                                  // 8 provider grid, 15 route list, 77 PrintText
