@@ -83,6 +83,12 @@ std::vector<std::string> ListedScenarioFolders() {
   return folders;
 }
 
+// Makes the row's first cell the current cell without changing which rows are selected.
+void MakeCurrent(FlexGrid* grid, long row) {
+  grid->SetRow(row);
+  grid->SetCol(0);
+}
+
 bool FolderThere(const std::string& folder) {
   std::error_code ec;
   return fs::is_directory(paths::ToNative(folder), ec);
@@ -142,7 +148,7 @@ void frmListRS::Command3_Click() {
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
   for (long row = List1->Rows() - 1; row >= 1; --row) {
-    List1->Select(row, 0);
+    MakeCurrent(List1, row);
     const std::string cell = List1->TextMatrix(row, 0);
     std::string path = stockcheck::MissingStockPath(mode, SimulatorPath, cell);
     if (FileExists(path)) {
@@ -189,8 +195,8 @@ void frmListRS::Command10_Click() {
       el->SetPercent(percent);
       el->SetCaption("Processed " + std::to_string(percent) + " %");
       ui::DoEvents();
-      List1->Select(row, 0);
-      if (!List1->IsSelected(row)) List1->SetIsSelected(row, true);
+      MakeCurrent(List1, row);
+      if (!List1->IsSelected(row)) continue;  // deselected by the user meanwhile
       const std::string relative = vb::Trim(List1->TextMatrix(row, 0));
       if (relative.empty()) continue;
       const std::string blueprint = prefix + relative;
@@ -230,7 +236,7 @@ void frmListRS::Command6_Click() {
     for (long row = 1; row < List1->Rows(); ++row) {
       if (!List1->IsSelected(row)) continue;
       found = true;
-      List1->Select(row, 0);
+      MakeCurrent(List1, row);
       const std::string cell = List1->TextMatrix(row, 0);
       List1->SetIsSelected(row, false);
       if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) {
@@ -342,7 +348,7 @@ void frmListRS::RemoveItems(bool scenery) {
     std::vector<tileedit::Item> items;
     for (long row = 1; row < List1->Rows(); ++row) {
       if (!List1->IsSelected(row)) continue;
-      List1->Select(row, 0);
+      MakeCurrent(List1, row);
       const std::string cell = List1->TextMatrix(row, 0);
       if (vb::Trim(cell).empty()) continue;
       // A row that names no item is passed over, never searched with another row's values.

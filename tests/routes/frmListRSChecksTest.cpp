@@ -136,6 +136,7 @@ TEST_F(ListChecks, MissingStockKeepsOnlyMissingRowsInCyan) {
     }
     EXPECT_EQ(!w.Label1->isHidden(), !c.left.empty() && c.mode != 2);
     if (c.mode == 9) EXPECT_EQ(w.Label4->text().toStdString(), "1");
+    EXPECT_EQ(w.List1->SelectedRows(), 0);  // visiting rows selects none
     CloseForGood(&w);
   }
 }
