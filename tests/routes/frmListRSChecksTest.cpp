@@ -482,3 +482,59 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
       for (const auto& ref : Read(entry.path())) sheds += ref.blueprintId == "Scenery\\Lost Shed.xml";
   EXPECT_EQ(sheds, 4);  // twice in one tile, once in another, once in the scenario's tile
 }
+
+// The kind chosen in the dialog picks the route's tile folder; the scenarios' scenery
+// tiles are searched for every kind. With several rows selected all are deselected and
+// the last gives the item; an unknown label keeps the kind of the last known one.
+TEST_F(ListChecks, TheChosenKindPicksTheTileFolder) {
+  const fs::path scenarioTile = RouteDir() / "Scenarios" / "scen1" / "Scenery" / "+000001+000000.bin";
+  const fs::path kinds[] = {RouteDir() / "Scenery" / "+000001+000000.bin",
+                            RouteDir() / "Networks" / "Loft Tiles" / "+000001+000000.bin",
+                            RouteDir() / "Networks" / "Road Tiles" / "+000001+000000.bin"};
+  SelectRoute();
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    for (const fs::path& tile : kinds) WriteTile(tile, {kTree});
+    WriteTile(scenarioTile, {kTree});
+    ListedItemKind = 3;
+    frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Bush", " (Loft Item)"), Cell("Kuju", "RS", "Scenery\\Tree", " (Other)")});
+    w.List1->SetIsSelected(1, true);
+    w.List1->SetIsSelected(2, true);
+    int preselected = -1;
+    WhenOpen<dlgMissShape>([&, kind](dlgMissShape* d) {
+      for (int i = 0; i < 4; ++i)
+        if (d->Option1[static_cast<size_t>(i)]->isChecked()) preselected = i;
+      d->Text6[0]->setText("New");
+      d->Text6[1]->setText("NP");
+      d->Text6[2]->setText("Oak.xml");
+      d->Option1[static_cast<size_t>(kind)]->click();
+      d->OKButton->click();
+    });
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command6_Click();
+    EXPECT_EQ(preselected, 1);  // the loft label of row 1; row 2's label is unknown
+    EXPECT_EQ(w.List1->SelectedRows(), 0);
+    EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Read(kinds[k])[0].blueprintId, k == kind ? "Oak.xml" : "Scenery\\Tree.xml");
+    EXPECT_EQ(Read(scenarioTile)[0].blueprintId, "Oak.xml");
+    CloseForGood(&w);
+  }
+}
+
+// No substitute and Yes to the question: the item's references are emptied.
+TEST_F(ListChecks, AnEmptySubstituteEmptiesTheReferences) {
+  const fs::path tile = RouteDir() / "Scenery" / "+000001+000000.bin";
+  WriteTile(tile, {kTree, kBush});
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("", "", "");
+  ui::Script script;
+  script.Answer(ui::vbYes, "removed from your route?").Answer(ui::vbOK, "The requested changes have been made.");
+  w.Command6_Click();
+  const auto refs = Read(tile);
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(refs[0].provider + refs[0].product + refs[0].blueprintId, "");
+  EXPECT_EQ(refs[1].blueprintId, "Scenery\\Bush.xml");
+}
