@@ -133,9 +133,11 @@ bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
     restore();
     ReportError("frmListRS", e);
     return true;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A failure of the file system (a folder that cannot be listed and the like): the
+    // tiles handled so far keep their changes, the rest stay as they were.
     restore();
-    throw;
+    ReportError("frmListRS", CurrentProcedureName, 0, e.what());
   }
   restore();
   return true;
