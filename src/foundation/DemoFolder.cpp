@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
@@ -1126,6 +1127,16 @@ std::size_t WriteTileEditCases(const fs::path& root) {
     AbsoluteBlueprintId(x, "CargoBlueprintID", {provider, product, "RailVehicles\\Gone\\Coal.xml"});
     x.Close().Close();
     w.Binary("Assets\\" + loco + "Missing Parts Engine.bin", x.Done());
+  }
+  // Two saved lists to open in the result grid (Reports > Open .csv Reports): the
+  // route's missing items, named by their full paths, and the stock to check.
+  {
+    const std::string assets = paths::ToInternal(root) + "\\" + productFolder + "\\";
+    w.Bytes("Reports\\Tile Edit Demo - missing items.csv",
+            "Path,Tile,X,Z,\r\n" + assets + "Scenery\\Lost Shed.bin (Scenery Item),,,,\r\n" + assets +
+                "Loft\\Lost Wall.bin (Loft Item),,,,\r\n" + assets + "Roads\\Lost Lane.bin (Road Item),,,,\r\n");
+    w.Bytes("Reports\\Tile Edit Demo - stock to check.csv",
+            "Path,Tile,X,Z,\r\n" + loco + "Missing Parts Engine.bin,,,,\r\n" + loco + "Complete Wagon.bin,,,,\r\n");
   }
   return 1;
 }

@@ -481,6 +481,40 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
     if (entry.path().extension() == ".bin")
       for (const auto& ref : Read(entry.path())) sheds += ref.blueprintId == "Scenery\\Lost Shed.xml";
   EXPECT_EQ(sheds, 4);  // twice in one tile, once in another, once in the scenario's tile
+
+  // A newcomer's way: the saved list of missing items, the demo route selected, the
+  // shed replaced by the signal box everywhere.
+  SelectRoute();  // "Tile Edit Demo Line" sorts first
+  ASSERT_TRUE(frmDelRoute::Instance()->Logic().SelectedRoute());
+  EXPECT_EQ(frmDelRoute::Instance()->Logic().SelectedRoute()->name, "Tile Edit Demo Line");
+  frmListRS& w = List(0, {});
+  w.List1->LoadGrid(SimulatorPath + "\\Reports\\Tile Edit Demo - missing items.csv", FlexGrid::FileCommaText);
+  ASSERT_EQ(w.List1->Rows(), 4);
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("Veldane", "TileDemo", "Scenery\\Signal Box.xml");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command6_Click();
+  }
+  sheds = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Routes()))
+    if (entry.path().extension() == ".bin")
+      for (const auto& ref : Read(entry.path())) sheds += ref.blueprintId == "Scenery\\Lost Shed.xml";
+  EXPECT_EQ(sheds, 0);
+  // The stock list: the engine's missing files are reported, the wagon is complete.
+  w.List1->LoadGrid(SimulatorPath + "\\Reports\\Tile Edit Demo - stock to check.csv", FlexGrid::FileCommaText);
+  w.List1->SetIsSelected(1, true);
+  w.List1->SetIsSelected(2, true);
+  std::string report;
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_TRUE(Has(report, "Missing Parts Engine.bin\r\nMissing Files:-"));
+  EXPECT_TRUE(Has(report, "Gone\\Coal.bin"));
+  EXPECT_FALSE(Has(report, "Complete Wagon.bin"));
 }
 
 // The kind chosen in the dialog picks the route's tile folder; the scenarios' scenery
