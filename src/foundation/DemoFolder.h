@@ -54,7 +54,9 @@ std::size_t WriteRouteVariety(const std::filesystem::path& root);
 // twice in one tile and in a scenario's scenery tile), with an old preload list; and
 // Veldane\TileDemo\RailVehicles\Checked: a complete wagon and an engine lacking one
 // file of every kind the stock file check tests, its shape's textures reached through
-// "..\". The number of routes written.
+// "..\"; and the saved lists "Reports\Tile Edit Demo - missing items.csv" and
+// "Reports\Tile Edit Demo - stock to check.csv" to open in the result grid. The number
+// of routes written.
 std::size_t WriteTileEditCases(const std::filesystem::path& root);
 
 }  // namespace demo
