@@ -95,6 +95,7 @@ ListProgressPanel::ListProgressPanel(QWidget* parent) : QWidget(parent) {
   label_->setGeometry(8, 34, 200, 22);
   CancelButton->setGeometry(212, 34, 80, 24);
   connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+  CancelButton->hide();  // shown by the commands that offer it
   resize(300, 64);
 }
 

@@ -104,7 +104,6 @@ void frmListRS::WireCheckCommands() {
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
   connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
   connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
-  el->CancelButton->hide();
 }
 
 // Runs a long command: the window's other buttons are disabled, the progress panel
