@@ -90,8 +90,12 @@ ListProgressPanel::ListProgressPanel(QWidget* parent) : QWidget(parent) {
   bar_->setRange(0, 100);
   label_ = new QLabel(this);
   label_->setAlignment(Qt::AlignCenter);
+  CancelButton = new QPushButton("Cancel", this);
   bar_->setGeometry(8, 8, 284, 22);
-  label_->setGeometry(8, 34, 284, 22);
+  label_->setGeometry(8, 34, 200, 22);
+  CancelButton->setGeometry(212, 34, 80, 24);
+  connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+  CancelButton->hide();  // shown by the commands that offer it
   resize(300, 64);
 }
 
@@ -224,6 +228,7 @@ frmListRS::frmListRS() : QWidget(nullptr) {
   connect(List1, &FlexGrid::AfterScroll, this, [this](long, long) { List1_AfterScroll(); });
   connect(List1, &FlexGrid::AfterUserResize, this, [this](long, long) { List1_AfterUserResize(); });
 
+  WireCheckCommands();
   laying_ = false;
   Form_Load();
 }
@@ -501,6 +506,11 @@ bool frmListRS::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmListRS::closeEvent(QCloseEvent* e) {
+  if (checkRunning_) {  // a check or tile edit runs: it stops after its current step
+    el->CancelButton->click();
+    e->ignore();
+    return;
+  }
   Form_Unload();
   e->accept();
 }

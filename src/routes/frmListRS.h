@@ -10,6 +10,7 @@
 // (FindStartRow, FindColumn, FileDate, DuplicatesRemoved) live for the whole run.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,13 @@ class ListProgressPanel : public QWidget {
   void SetPercent(int percent);
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // The panel's Cancel: a running command stops after its current row or tile.
+  QPushButton* CancelButton = nullptr;
+  bool CancelRequested() const { return cancelRequested_; }
+  void ResetCancel() { cancelRequested_ = false; }
 
  private:
+  bool cancelRequested_ = false;
   int percent_ = 0;
   std::string caption_;
   QProgressBar* bar_ = nullptr;
@@ -99,6 +105,16 @@ class frmListRS : public QWidget {
   void List1_AfterUserResize();
   void txtScroll_LostFocus();
   void PositionScrollBox();
+
+  // Checks of the listed stock and edits of the route's files (frmListRSChecks.cpp).
+  void Command3_Click();   // keep only the missing stock
+  void Command6_Click();   // substitute an item in the route's tiles
+  void Command8_Click();   // remove the selected scenery items from the route's tiles
+  void Command10_Click();  // check the selected stock for missing files
+  void Command11_Click();  // rebuild the route's preload list
+  void Command23_Click();  // empty the selected loft items in the route's tiles
+  // True while one of these commands runs (the window's other buttons are disabled).
+  bool CheckCommandRunning() const { return checkRunning_; }
 
   // The lists the load step builds (modes 6, 7, 10, 11 and 14).
   void BuildScenarioStockList();
@@ -178,7 +194,12 @@ class frmListRS : public QWidget {
   void Form_Resize();
   std::vector<QPushButton*> LargeButtons() const;
 
+  void WireCheckCommands();
+  bool RunCheckCommand(const std::function<void()>& body);
+  void RemoveItems(bool scenery);
+
   std::string dialogFileName_;
+  bool checkRunning_ = false;
   bool unloaded_ = false;
   bool laying_ = false;
   qint64 lastEvents_ = 0;

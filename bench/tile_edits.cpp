@@ -1,0 +1,156 @@
+// Times the result grid's tile substitution over a route of 2,000 generated scenery
+// tiles (20 entities each, a quarter of the tiles naming the item twice) and the stock
+// file check over 500 selected blueprints, each beside the converter's bare round trip
+// (to XML and back) of the same files.
+//   bench_tile_edits [work folder]
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/Converter.h"
+#include "foundation/SharedState.h"
+#include "platform/Paths.h"
+#include "routes/StockChecks.h"
+#include "routes/TileEdits.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTiles = 2000;
+constexpr int kBlueprints = 500;
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+std::string Element(int depth, const std::string& name, const std::string& value) {
+  return std::string(static_cast<size_t>(depth), '\t') + "<" + name + " d:type=\"cDeltaString\">" + value + "</" +
+         name + ">\r\n";
+}
+
+std::string Reference(int d, const std::string& tag, const std::string& id) {
+  const auto t = [](int n) { return std::string(static_cast<size_t>(n), '\t'); };
+  return t(d) + "<" + tag + ">\r\n" + t(d + 1) + "<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n" + t(d + 2) +
+         "<BlueprintSetID>\r\n" + t(d + 3) + "<iBlueprintLibrary-cBlueprintSetID>\r\n" + Element(d + 4, "Provider", "Bench") +
+         Element(d + 4, "Product", "Tiles") + t(d + 3) + "</iBlueprintLibrary-cBlueprintSetID>\r\n" + t(d + 2) +
+         "</BlueprintSetID>\r\n" + Element(d + 2, "BlueprintID", id) + t(d + 1) +
+         "</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n" + t(d) + "</" + tag + ">\r\n";
+}
+
+std::string Document(const std::string& root, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root +
+         " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n" + body + "</" + root + ">\r\n";
+}
+
+std::string Tile(int t) {
+  std::string body = "\t<Record>\r\n";
+  for (int e = 0; e < 20; ++e) {
+    const bool item = t % 4 == 0 && (e == 3 || e == 11);
+    body += "\t\t<cDynamicEntity d:id=\"" + std::to_string(100000 + e) + "\">\r\n";
+    body += Reference(3, "BlueprintID", item ? "Scenery\\Lost Shed.xml" : "Scenery\\Item" + std::to_string(e) + ".xml");
+    body += Element(3, "Name", "entity " + std::to_string(e));
+    body += "\t\t</cDynamicEntity>\r\n";
+  }
+  return Document("cRecordSet", body + "\t</Record>\r\n");
+}
+
+std::string Blueprint(int i) {
+  const std::string own = "Bench\\Stock\\Loco" + std::to_string(i) + "\\";
+  std::string b = "\t<Blueprint>\r\n\t\t<cEngineBlueprint>\r\n" + Element(3, "GeometryID", own + "body") +
+                  "\t\t\t<NumberingList>\r\n" + Element(4, "CsvFile", own + "numbers") + "\t\t\t</NumberingList>\r\n" +
+                  Reference(3, "FrontCoupling", "Shared\\coupling.xml") + Reference(3, "RearCoupling", "Shared\\gone.xml") +
+                  Reference(3, "EngineSimFile", "Shared\\sim.xml");
+  for (int p = 0; p < 300; ++p) b += Element(3, "Value" + std::to_string(p), std::to_string(p * 7));
+  return Document("cBlueprintLoader", b + "\t\t</cEngineBlueprint>\r\n\t</Blueprint>\r\n");
+}
+
+std::string Geometry() {
+  std::string m;
+  for (int i = 0; i < 8; ++i)
+    m += "\t\t<cMaterial d:id=\"" + std::to_string(i + 1) + "\">\r\n\t\t\t<TextureByName>\r\n" +
+         Element(4, "e", "Textures\\t" + std::to_string(i)) + "\t\t\t</TextureByName>\r\n\t\t</cMaterial>\r\n";
+  return Document("cHcRGeometry", "\t<Materials>\r\n" + m + "\t</Materials>\r\n");
+}
+
+void Write(const fs::path& xmlSource, const std::string& xml, const fs::path& bin) {
+  std::ofstream(xmlSource, std::ios::binary | std::ios::trunc) << xml;
+  fs::create_directories(bin.parent_path());
+  converter::ToBin(paths::ToInternal(xmlSource), paths::ToInternal(bin));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
+  fs::remove_all(root / "Route");
+  const fs::path program = root / "program";
+  const fs::path tiles = root / "Route" / "Scenery";
+  const fs::path assets = root / "Assets";
+  fs::create_directories(program / "TempFiles" / "work");
+  fs::create_directories(tiles);
+  paths::SetProgramFolder(paths::ToInternal(program));
+  const fs::path source = root / "source.xml";
+  std::printf("generating %d tiles ...\n", kTiles);
+  for (int t = 0; t < kTiles; ++t) Write(source, Tile(t), tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
+  if (!fs::exists(assets / "Bench" / "Stock" / "Loco0" / "loco.bin")) {
+    std::printf("generating %d blueprints ...\n", kBlueprints);
+    for (int i = 0; i < kBlueprints; ++i) {
+      const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
+      Write(source, Blueprint(i), folder / "loco.bin");
+      Write(source, Geometry(), folder / "body.GeoPcDx");
+      std::ofstream(folder / "numbers.dcsv") << "x";
+    }
+  }
+  const std::string work = paths::ToInternal(program / "TempFiles" / "work");
+
+  // The bare round trip of the tiles (before they change).
+  const double tileTrip = Seconds([&] {
+    for (int t = 0; t < kTiles; ++t) {
+      const std::string tile = paths::ToInternal(tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
+      converter::ToXml(tile, work + "\\trip.xml");
+      converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
+    }
+  });
+  long replaced = 0;
+  const tileedit::Item item{"Bench", "Tiles", "Scenery\\Lost Shed.xml", ""};
+  const tileedit::Item substitute{"Bench", "Tiles", "Scenery\\New Shed.xml", ""};
+  const double tileEdit = Seconds([&] {
+    long index = 0;
+    for (const std::string& tile : tileedit::TileFiles(paths::ToInternal(tiles)))
+      replaced += tileedit::EditTile(tile, work, ++index, [&](std::string& x) {
+                    return tileedit::Substitute(x, item, substitute);
+                  }) == tileedit::TileResult::Replaced;
+  });
+
+  const std::string prefix = paths::ToInternal(assets) + "\\";
+  const double stockTrip = Seconds([&] {
+    for (int i = 0; i < kBlueprints; ++i)
+      for (const char* f : {"\\loco.bin", "\\body.GeoPcDx"}) {
+        converter::ToXml(prefix + "Bench\\Stock\\Loco" + std::to_string(i) + f, work + "\\trip.xml");
+        converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
+      }
+  });
+  long missing = 0;
+  const double stockCheck = Seconds([&] {
+    for (int i = 0; i < kBlueprints; ++i) {
+      const auto check =
+          stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
+      missing += static_cast<long>(check.missing.size() + check.textures.size());
+    }
+  });
+
+  std::printf("%-70s %9s\n", "", "seconds");
+  std::printf("%-70s %9.3f  (%ld tiles replaced)\n", "substitute an item across 2,000 scenery tiles", tileEdit, replaced);
+  std::printf("%-70s %9.3f\n", "converter round trip (to XML and back) of the same 2,000 tiles", tileTrip);
+  std::printf("%-70s %9.3f  (%ld missing files)\n", "stock file check of 500 selected blueprints", stockCheck, missing);
+  std::printf("%-70s %9.3f\n", "converter round trip of the same 500 blueprints and their shapes", stockTrip);
+  return 0;
+}

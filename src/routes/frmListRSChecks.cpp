@@ -1,0 +1,460 @@
+// The result grid's checks of listed stock and its edits of a route's files: missing
+// files of the selected stock, the list reduced to its missing assets, an item
+// substituted, removed or emptied in every tile of the route, and the route's preload
+// list rebuilt from the grid's providers and products.
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/RandomId.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routes/StockChecks.h"
+#include "routes/TileEdits.h"
+#include "routes/dlgMissShape.h"
+#include "routes/frmListRS.h"
+#include "routetools/frmDelRoute.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kMissingColour = 0x00FFFFC0;  // RGB(192, 255, 255) as 0x00BBGGRR
+constexpr const char* kChangesMade = "The requested changes have been made.";
+constexpr const char* kSubstitutionFailed = "Substitution failed - no changes have been made to the original file.";
+
+void Message(const std::string& text, int icon) { ui::MsgBox(text, icon + ui::vbOKOnly); }
+
+// A work folder of the command's own below TempFiles, emptied: other windows keep their
+// work files in TempFiles itself.
+std::string FreshWorkFolder(const std::string& name) {
+  const std::string folder = paths::ProgramFile("TempFiles") + "\\" + name;
+  std::error_code ec;
+  fs::remove_all(paths::ToNative(folder), ec);
+  MakeFolderPath(folder);
+  return folder;
+}
+
+// The route selected in the route window, found by the folder in its row; nothing (and
+// a message) when none is selected or its folder is not one plain folder name.
+std::optional<RouteWindow::Route> RouteOfRouteWindow() {
+  std::optional<RouteWindow::Route> route;
+  if (frmDelRoute::IsLoaded()) route = frmDelRoute::Instance()->Logic().SelectedRoute();
+  if (!route) {
+    Message("Please select the route in the route window first: no tile has been changed.", ui::vbExclamation);
+    return std::nullopt;
+  }
+  if (!paths::IsPlainName(route->folder)) {
+    Message("The route's folder name \"" + route->folder + "\" is not a plain folder name: no tile has been changed.",
+            ui::vbExclamation);
+    return std::nullopt;
+  }
+  return route;
+}
+
+// The scenario folders the route window's scenario grid lists (its second column; the
+// part after a tab when it holds one), plain names only.
+std::vector<std::string> ListedScenarioFolders() {
+  std::vector<std::string> folders;
+  if (!frmDelRoute::IsLoaded()) return folders;
+  const FlexGrid* list3 = frmDelRoute::Instance()->Controls().List3;
+  for (long row = 0; row < list3->Rows(); ++row) {
+    if (list3->Cols() < 2) break;
+    std::string name = list3->TextMatrix(row, 1);
+    const size_t tab = name.find('\t');
+    if (tab != std::string::npos) name = name.substr(tab + 1);
+    if (paths::IsPlainName(name)) folders.push_back(name);
+  }
+  return folders;
+}
+
+// Makes the row's first cell the current cell without changing which rows are selected.
+void MakeCurrent(FlexGrid* grid, long row) {
+  grid->SetRow(row);
+  grid->SetCol(0);
+}
+
+bool FolderThere(const std::string& folder) {
+  std::error_code ec;
+  return fs::is_directory(paths::ToNative(folder), ec);
+}
+
+}  // namespace
+
+void frmListRS::WireCheckCommands() {
+  for (QPushButton* b : {Command3, Command6, Command8, Command10, Command11, Command23}) b->setEnabled(true);
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+  connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
+}
+
+// Runs a long command: the window's other buttons are disabled, the progress panel
+// offers Cancel, and every way out restores the pointer and the buttons.
+bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
+  if (checkRunning_) return false;
+  checkRunning_ = true;
+  std::vector<std::pair<QPushButton*, bool>> states;
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    if (b == el->CancelButton) continue;
+    states.emplace_back(b, b->isEnabled());
+    b->setEnabled(false);
+  }
+  el->ResetCancel();
+  el->CancelButton->show();
+  auto restore = [&] {
+    for (auto& [b, enabled] : states) b->setEnabled(enabled);
+    el->CancelButton->hide();
+    el->hide();
+    unsetCursor();
+    checkRunning_ = false;
+  };
+  try {
+    body();
+  } catch (const RuntimeError& e) {
+    restore();
+    ReportError("frmListRS", e);
+    return true;
+  } catch (const std::exception& e) {
+    // A failure of the file system (a folder that cannot be listed and the like): the
+    // tiles handled so far keep their changes, the rest stay as they were.
+    restore();
+    ReportError("frmListRS", CurrentProcedureName, 0, e.what());
+  }
+  restore();
+  return true;
+}
+
+// ---- missing stock -----------------------------------------------------------------------
+
+void frmListRS::Command3_Click() {
+  CurrentProcedureName = "Command3_Click";
+  const int mode = ListWindowMode;
+  if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
+  for (long row = List1->Rows() - 1; row >= 1; --row) {
+    MakeCurrent(List1, row);
+    const std::string cell = List1->TextMatrix(row, 0);
+    std::string path = stockcheck::MissingStockPath(mode, SimulatorPath, cell);
+    if (FileExists(path)) {
+      List1->RemoveItem(row);
+      continue;
+    }
+    if (mode != 9) {
+      DecodeXmlTextInPlace(path);
+      if (FileExists(path)) continue;  // found under its decoded name: stays, uncoloured
+    }
+    List1->SetCellBackColor(row, 0, kMissingColour);
+    Label1->show();
+    LetEventsRun();
+  }
+  ui::DoEvents();
+  if (mode == 9) Label4->setText(QString::number(List1->Rows() - 1));
+}
+
+// ---- selected stock file check -------------------------------------------------------------
+
+void frmListRS::Command10_Click() {
+  RunCheckCommand([this] {
+    CurrentProcedureName = "mnuCheckLoco_Click";
+    setCursor(Qt::WaitCursor);
+    if (List1->SelectedRows() == 0) {
+      unsetCursor();
+      Message("You do not appear to have selected any Assets to check", ui::vbExclamation);
+      return;
+    }
+    std::vector<long> rows;
+    for (long i = 0; i < List1->SelectedRows(); ++i) rows.push_back(List1->SelectedRow(i));
+    const std::string work = FreshWorkFolder("StockCheck");
+    const std::string prefix = SimulatorPath + "\\Assets\\";
+    el->SetPercent(0);
+    el->SetCaption("");
+    el->show();
+    std::string report;
+    long processed = 0;
+    bool stopped = false;
+    for (long row : rows) {
+      if (row < 0) continue;
+      ++processed;
+      const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(rows.size())));
+      el->SetPercent(percent);
+      el->SetCaption("Processed " + std::to_string(percent) + " %");
+      ui::DoEvents();
+      MakeCurrent(List1, row);
+      if (!List1->IsSelected(row)) continue;  // deselected by the user meanwhile
+      const std::string relative = vb::Trim(List1->TextMatrix(row, 0));
+      if (relative.empty()) continue;
+      const std::string blueprint = prefix + relative;
+      const size_t dot = blueprint.rfind('.');
+      CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
+      report += stockcheck::RowReport(blueprint, stockcheck::CheckBlueprint(prefix, relative, work, processed));
+      if (el->CancelRequested()) {
+        stopped = true;
+        break;
+      }
+    }
+    el->hide();
+    if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(rows.size()) +
+                          " selected rows.\r\n" + report;
+    if (report.empty()) report = "No errors found";
+    unsetCursor();
+    frmReport* window = frmReport::Instance();
+    window->RTB1->setVisible(true);
+    window->SetText(report);
+    ui::ShowModal<frmReport>();
+    ui::DoEvents();
+  });
+}
+
+// ---- substitution ----------------------------------------------------------------------------
+
+void frmListRS::Command6_Click() {
+  RunCheckCommand([this] {
+    CurrentProcedureName = "Command6_Click";
+    if (!DuplicatesRemoved) {
+      Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
+      return;
+    }
+    setCursor(Qt::WaitCursor);
+    ui::DoEvents();
+    bool found = false;
+    for (long row = 1; row < List1->Rows(); ++row) {
+      if (!List1->IsSelected(row)) continue;
+      found = true;
+      MakeCurrent(List1, row);
+      const std::string cell = List1->TextMatrix(row, 0);
+      List1->SetIsSelected(row, false);
+      if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) {
+        ListedProvider = item->provider;
+        ListedProduct = item->product;
+        ListedBlueprintID = item->blueprintId;
+        if (const int kind = tileedit::KindOfLabel(item->kindLabel)) ListedItemKind = static_cast<int16_t>(kind);
+      } else {
+        // A row that names no item leaves no values of an earlier item behind.
+        ListedProvider.clear();
+        ListedProduct.clear();
+        ListedBlueprintID.clear();
+      }
+    }
+    if (!found) {
+      unsetCursor();
+      Message("You do not appear to have selected an item to substitute?", ui::vbExclamation);
+      return;
+    }
+    unsetCursor();
+    ui::ShowModal<dlgMissShape>();
+    ui::DoEvents();
+    if (SubstituteCancelled) {
+      SubstituteCancelled = false;
+      return;
+    }
+    if (TrackItemChosen) {
+      TrackItemChosen = false;
+      Message("The missing object is an interactive object or track section and\r\n"
+              "can not be substituted by this program. Item should be deleted\r\n"
+              "from the World Editor manually.",
+              ui::vbExclamation);
+      return;
+    }
+    if (ItemProvider.empty() || ItemProduct.empty() || ItemBlueprintID.empty()) return;
+    if (SubstituteProvider.empty() || SubstituteProduct.empty() || SubstituteBlueprintID.empty()) {
+      if (ui::MsgBox("As you have not included a new Provider, Product or Path, then is it\r\n"
+                     "correct that you wish the items to be removed from your route?",
+                     ui::vbExclamation + ui::vbYesNo) != ui::vbYes)
+        return;
+    }
+    const std::optional<RouteWindow::Route> route = RouteOfRouteWindow();
+    if (!route) return;
+    ReportText.clear();
+    const std::string work = FreshWorkFolder("TileEdits");
+    const tileedit::Item item{vb::Trim(ItemProvider), vb::Trim(ItemProduct), vb::Trim(ItemBlueprintID), ""};
+    const tileedit::Item substitute{SubstituteProvider, SubstituteProduct, SubstituteBlueprintID, ""};
+    setCursor(Qt::WaitCursor);
+
+    std::vector<std::string> folders;
+    if (FolderThere(route->path + TileFolder)) folders.push_back(route->path + TileFolder);
+    else return;  // the route has no tiles of this kind
+    for (const std::string& scenario : ListedScenarioFolders()) {
+      const std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
+      if (FolderThere(scenery)) folders.push_back(scenery);
+    }
+    long workIndex = 0;
+    for (const std::string& folder : folders) {
+      const std::vector<std::string> tiles = tileedit::TileFiles(folder);
+      el->SetPercent(0);
+      el->SetCaption("");
+      el->show();
+      ui::DoEvents();
+      for (size_t i = 0; i < tiles.size(); ++i) {
+        if (i > 0) {
+          const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i) / (tiles.size() - 1) * 100));
+          el->SetPercent(percent);
+          el->SetCaption(std::to_string(percent) + " %");
+          Label2->clear();
+        }
+        ui::DoEvents();
+        std::string problem;
+        const tileedit::TileResult result = tileedit::EditTile(
+            tiles[i], work, ++workIndex, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
+            &problem);
+        if (result == tileedit::TileResult::Failed) {
+          unsetCursor();
+          Message(std::string(kSubstitutionFailed) + "\r\n" + tiles[i] + (problem.empty() ? "" : "\r\n" + problem),
+                  ui::vbCritical);
+          return;
+        }
+        if (el->CancelRequested()) {
+          unsetCursor();
+          Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
+                  ui::vbInformation);
+          return;
+        }
+      }
+    }
+    unsetCursor();
+    Message(kChangesMade, ui::vbInformation);
+  });
+}
+
+// ---- removal -------------------------------------------------------------------------------
+
+void frmListRS::Command8_Click() { RemoveItems(true); }
+void frmListRS::Command23_Click() { RemoveItems(false); }
+
+void frmListRS::RemoveItems(bool scenery) {
+  RunCheckCommand([this, scenery] {
+    CurrentProcedureName = scenery ? "Command8_Click" : "Command23_Click";
+    if (scenery && !DuplicatesRemoved) {
+      Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
+      return;
+    }
+    setCursor(Qt::WaitCursor);
+    ReportText.clear();
+    std::vector<tileedit::Item> items;
+    for (long row = 1; row < List1->Rows(); ++row) {
+      if (!List1->IsSelected(row)) continue;
+      MakeCurrent(List1, row);
+      const std::string cell = List1->TextMatrix(row, 0);
+      if (vb::Trim(cell).empty()) continue;
+      // A row that names no item is passed over, never searched with another row's values.
+      if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) items.push_back(*item);
+    }
+    TileFolder = scenery ? "\\Scenery" : "\\Networks\\Loft Tiles";
+    SubstituteProvider.clear();
+    SubstituteProduct.clear();
+    SubstituteBlueprintID.clear();
+    RouteTilesEdited = true;
+    const std::optional<RouteWindow::Route> route = RouteOfRouteWindow();
+    if (!route) return;
+    const std::string folder = route->path + TileFolder;
+    if (!FolderThere(folder)) return;
+    const std::string work = FreshWorkFolder("TileEdits");
+    const std::vector<std::string> tiles = tileedit::TileFiles(folder);
+    el->SetPercent(0);
+    el->SetCaption("");
+    el->show();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      if (i > 0) {
+        const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i) / (tiles.size() - 1) * 100));
+        el->SetPercent(percent);
+        el->SetCaption(std::to_string(percent) + " %");
+        Label2->clear();
+      }
+      ui::DoEvents();
+      std::string problem;
+      const tileedit::TileResult result = tileedit::EditTile(
+          tiles[i], work, static_cast<long>(i) + 1,
+          [&](std::string& xml) {
+            int changed = 0;
+            for (const tileedit::Item& item : items) {
+              ItemProvider = item.provider;
+              ItemProduct = item.product;
+              ItemBlueprintID = item.blueprintId;
+              changed += scenery ? tileedit::RemoveEntities(xml, item) : tileedit::EmptyReferences(xml, item);
+            }
+            return changed;
+          },
+          &problem);
+      if (result == tileedit::TileResult::Failed) {
+        unsetCursor();
+        Message(std::string(kSubstitutionFailed) + "\r\n" + tiles[i] + (problem.empty() ? "" : "\r\n" + problem),
+                ui::vbCritical);
+        return;
+      }
+      if (el->CancelRequested()) {
+        unsetCursor();
+        Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
+                ui::vbInformation);
+        return;
+      }
+    }
+    unsetCursor();
+    Message(kChangesMade, ui::vbInformation);
+  });
+}
+
+// ---- preload list ---------------------------------------------------------------------------
+
+void frmListRS::Command11_Click() {
+  CurrentProcedureName = "Command11_Click";
+  if (RoutePath.empty()) {
+    Message("No route is open in this list: RouteProperties.xml has not been changed.", ui::vbExclamation);
+    return;
+  }
+  const std::string routes = cp1252::Lower(SimulatorPath + "\\Content\\Routes\\");
+  const std::string route = RoutePath.back() == '\\' ? RoutePath.substr(0, RoutePath.size() - 1) : RoutePath;
+  const std::string below = cp1252::Lower(route).compare(0, routes.size(), routes) == 0 ? route.substr(routes.size())
+                                                                                       : std::string();
+  if (!paths::IsPlainName(below)) {
+    Message("The route folder " + RoutePath + " is not a route of the simulator: nothing has been changed.",
+            ui::vbExclamation);
+    return;
+  }
+  const std::string file = route + "\\RouteProperties.xml";
+  std::string properties;
+  if (FileExists(file)) ReadTextFile(file, properties);
+  const std::string templateFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+  std::string entry;
+  if (FileExists(templateFile)) ReadTextFile(templateFile, entry);
+  if (entry.empty()) {
+    Message("The template " + templateFile + " is missing: nothing has been changed.", ui::vbExclamation);
+    return;
+  }
+  std::vector<std::string> rows;
+  for (long row = 1; row < List1->Rows(); ++row) rows.push_back(List1->TextMatrix(row, 0));
+  const std::optional<std::string> rebuilt = properties.empty()
+                                                 ? std::nullopt
+                                                 : tileedit::RebuildPreload(properties, entry, rows, [] {
+                                                     return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced);
+                                                   });
+  if (!rebuilt) {
+    Message("Cannot find the preload list (<RBlueprintSetPreLoad> … </RBlueprintSetPreLoad>) in\r\n" + file +
+                "\r\nNothing has been changed.",
+            ui::vbExclamation);
+    return;
+  }
+  const std::string work = FreshWorkFolder("RouteProperties") + "\\RouteProperties.xml";
+  if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackup(file, work).replaced) {
+    Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
+    return;
+  }
+  ui::DoEvents();
+  Command1_Click();
+  Message("Your RouteProperties.xml file has been modified as requested.", ui::vbInformation);
+}

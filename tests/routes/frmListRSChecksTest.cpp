@@ -1,0 +1,574 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "foundation/Converter.h"
+#include "foundation/DemoFolder.h"
+#include "routes/StockChecks.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "routes/TileEdits.h"
+#include "routes/TileFixtures.h"
+#include "routes/dlgMissShape.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteWindowFixture.h"
+
+namespace fs = std::filesystem;
+using tilefix::Ref;
+
+namespace {
+
+// Runs `act` on window W once it is open and shown (a modal window blocks the caller).
+template <class W>
+void WhenOpen(std::function<void(W*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    W* w = ui::OpenWindow<W>();
+    if (!w || !w->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(w);
+  });
+  timer->start();
+}
+
+// Answers the substitution dialog: the substitute's three boxes, the kind, then OK.
+void AnswerDialog(const std::string& provider, const std::string& product, const std::string& path, int kind = 0,
+                  bool ok = true) {
+  WhenOpen<dlgMissShape>([=](dlgMissShape* d) {
+    d->Text6[0]->setText(QString::fromLatin1(provider.c_str()));
+    d->Text6[1]->setText(QString::fromLatin1(product.c_str()));
+    d->Text6[2]->setText(QString::fromLatin1(path.c_str()));
+    d->Option1[static_cast<size_t>(kind)]->click();
+    (ok ? d->OKButton : d->Command3)->click();
+  });
+}
+
+class ListChecks : public RouteWindowTest {
+ protected:
+  ListChecks() {
+    LoadTestLanguage({{115, "Select Route (115)"}, {9, "Exit"}, {201, "Remove dupes from list"},
+                      {123, "Substitute existing scenery item"}, {228, "Substitute missing scenery item"},
+                      {564, "Report"}});
+    frmListRS::DuplicatesRemoved = true;
+    route_ = Folder('a');
+    WriteNamedRoute(route_, {{"English", "Tile Line"}});
+    WriteScenario(route_, "scen1", ScenarioText("dev-s1", "First", "eStandardScenarioClass"));
+  }
+  ~ListChecks() override {
+    if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
+    if (ui::OpenWindow<dlgMissShape>()) CloseForGood(ui::OpenWindow<dlgMissShape>());
+    ListWindowMode = 0;
+    frmListRS::DuplicatesRemoved = false;
+  }
+  fs::path RouteDir() const { return Routes() / route_; }
+  fs::path Tile(const std::string& sub, const std::string& name) const { return RouteDir() / sub / name; }
+  void WriteTile(const fs::path& file, const std::vector<Ref>& refs, const std::string& cls = "cDynamicEntity") {
+    tilefix::WriteBinary(file, tilefix::Tile(refs, cls));
+  }
+  std::vector<tileedit::Reference> Read(const fs::path& tile) {
+    const std::string xml = folders_.Internal("read.xml");
+    EXPECT_TRUE(converter::ToXml(paths::ToInternal(tile), xml));
+    return tileedit::References(TempFolders::ReadFile(folders_.Root() / "read.xml"));
+  }
+  // The route window with the route selected and its scenarios listed.
+  void SelectRoute() {
+    frmDelRoute* w = Open();
+    Click(w, 0);
+  }
+  frmListRS& List(int16_t mode, const std::vector<std::string>& rows) {
+    ListWindowMode = mode;
+    frmListRS& w = *frmListRS::Instance();
+    for (const std::string& r : rows) w.List1->AddItem(r);
+    return w;
+  }
+  std::string Cell(const std::string& provider, const std::string& product, const std::string& path,
+                   const std::string& label = "") {
+    return SimulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + path + ".bin" + label;
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  std::string route_;
+};
+
+const Ref kTree{"Kuju", "RS", "Scenery\\Tree.xml"};
+const Ref kBush{"Kuju", "RS", "Scenery\\Bush.xml"};
+
+}  // namespace
+
+// ---- missing stock --------------------------------------------------------------------------
+
+TEST_F(ListChecks, MissingStockKeepsOnlyMissingRowsInCyan) {
+  TempFolders::WriteFile(folders_.SimulatorNative() / "Assets" / "P" / "Q" / "here.bin", "x");
+  struct Case {
+    int16_t mode;
+    std::vector<std::string> rows;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {4, {"P\\Q\\here.xml", "P\\Q\\gone.xml", ""}, {"P\\Q\\gone.xml", ""}},
+      {6, {"P\\Q\\here.bin", "P\\Q\\gone.bin"}, {"P\\Q\\gone.bin"}},
+      {10, {"P\\Q\\here.bin"}, {}},
+      {9, {SimulatorPath + "\\Assets\\P\\Q\\here.bin", SimulatorPath + "\\Assets\\P\\Q\\here.xml"},
+       {SimulatorPath + "\\Assets\\P\\Q\\here.xml"}},
+      {2, {"P\\Q\\here.bin"}, {"P\\Q\\here.bin"}},  // not a mode of this check: untouched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    ListWindowMode = c.mode;
+    frmListRS& w = *frmListRS::Instance();
+    w.List1->SetRows(1);
+    for (const std::string& r : c.rows) w.List1->AddItem(r);
+    w.Label1->hide();
+    w.Command3_Click();
+    ASSERT_EQ(w.List1->Rows() - 1, static_cast<long>(c.left.size()));
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_EQ(w.List1->TextMatrix(static_cast<long>(i) + 1, 0), c.left[i]);
+      if (c.mode != 2) EXPECT_EQ(w.List1->CellBackColor(static_cast<long>(i) + 1, 0), 0x00FFFFC0u);
+    }
+    EXPECT_EQ(!w.Label1->isHidden(), !c.left.empty() && c.mode != 2);
+    if (c.mode == 9) EXPECT_EQ(w.Label4->text().toStdString(), "1");
+    EXPECT_EQ(w.List1->SelectedRows(), 0);  // visiting rows selects none
+    CloseForGood(&w);
+  }
+}
+
+// ---- selected stock file check -------------------------------------------------------------
+
+TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
+  frmListRS& w = List(4, {"P\\Q\\Wagon.bin", "P\\Q\\Broken.bin", "P\\Q\\Fine.bin"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "You do not appear to have selected any Assets to check");
+    w.Command10_Click();
+  }
+  const std::string wagon = tilefix::Document(
+      "cBlueprintLoader", "\t<Blueprint>\r\n" + tilefix::Text(2, "GeometryID", "P\\Q\\WagonShape") +
+                              tilefix::Reference(2, "FrontCoupling", {"P", "Q", "Coupling.xml"}) + "\t</Blueprint>\r\n");
+  tilefix::WriteBinary(folders_.SimulatorNative() / "Assets" / "P" / "Q" / "Wagon.bin", wagon);
+  tilefix::WriteBinary(folders_.SimulatorNative() / "Assets" / "P" / "Q" / "Fine.bin",
+                       tilefix::Document("cBlueprintLoader", tilefix::Text(1, "Name", "no shape")));
+  TempFolders::WriteFile(folders_.SimulatorNative() / "Assets" / "P" / "Q" / "Broken.bin", "garbage");
+  for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
+  std::string report;
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_TRUE(Has(report, "Checking: " + SimulatorPath + "\\Assets\\P\\Q\\Wagon.bin\r\nMissing Files:-\r\n"));
+  EXPECT_TRUE(Has(report, SimulatorPath + "\\Assets\\P\\Q\\WagonShape.GeoPcDx\r\n"));
+  EXPECT_TRUE(Has(report, SimulatorPath + "\\Assets\\P\\Q\\Coupling.bin\r\n"));
+  EXPECT_TRUE(Has(report, "Broken.bin\r\nMissing Files:-\r\n\r\nNot checked"));
+  EXPECT_FALSE(Has(report, "Fine.bin"));
+  EXPECT_EQ(w.el->Percent(), 100);
+  EXPECT_TRUE(w.el->isHidden());
+  EXPECT_TRUE(w.Command1->isEnabled());
+  EXPECT_EQ(w.List1->Rows(), 4);  // rows stay
+
+  // Complete stock: the one line.
+  for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, r == 3);
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_EQ(report, "No errors found");
+}
+
+// ---- substitution --------------------------------------------------------------------------
+
+TEST_F(ListChecks, SubstitutionRewritesTheItemInRouteAndScenarioTiles) {
+  const fs::path two = Tile("Scenery", "+000001+000000.bin");
+  const fs::path none = Tile("Scenery", "+000002+000000.bin");
+  const fs::path scenario = RouteDir() / "Scenarios" / "scen1" / "Scenery" / "+000001+000000.bin";
+  WriteTile(two, {kTree, kBush, kTree});
+  WriteTile(none, {kBush});
+  WriteTile(scenario, {kTree});
+  const auto untouchedTime = fs::last_write_time(none);
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree", " (Scenery Item)"), "second row"});
+  w.List1->SetIsSelected(1, true);
+  // A work file of the same name in TempFiles is never read nor removed.
+  TempFolders::WriteFile(folders_.ProgramNative() / "TempFiles" / "+000001+000000.xml", "stale");
+  AnswerDialog("New", "NP", "Scenery\\Oak.bin");
+  ui::Script script;
+  script.Answer(ui::vbOK, "The requested changes have been made.");
+  w.Command6_Click();
+  auto refs = Read(two);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].provider + "|" + refs[0].product + "|" + refs[0].blueprintId, "New|NP|Scenery\\Oak.xml");
+  EXPECT_EQ(refs[1].blueprintId, "Scenery\\Bush.xml");
+  EXPECT_EQ(refs[2].blueprintId, "Scenery\\Oak.xml");
+  EXPECT_TRUE(fs::exists(two.string() + ".bak"));
+  EXPECT_EQ(Read(scenario)[0].blueprintId, "Scenery\\Oak.xml");
+  EXPECT_EQ(fs::last_write_time(none), untouchedTime);
+  EXPECT_FALSE(fs::exists(none.string() + ".bak"));
+  EXPECT_EQ(TempFolders::ReadFile(folders_.ProgramNative() / "TempFiles" / "+000001+000000.xml"), "stale");
+  EXPECT_FALSE(w.List1->IsSelected(1));
+  EXPECT_EQ(ListedItemKind, 1);
+  EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
+}
+
+TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
+  const fs::path tile = Tile("Scenery", "+000001+000000.bin");
+  WriteTile(tile, {kTree});
+  const std::string before = TempFolders::ReadFile(tile);
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  auto run = [&](const std::function<void(ui::Script&)>& answers) {
+    ui::Script script;
+    answers(script);
+    w.Command6_Click();
+  };
+  // Duplicates not yet removed.
+  frmListRS::DuplicatesRemoved = false;
+  run([](ui::Script& s) { s.Answer(ui::vbOK, "You must click the 'Remove Duplicates' button"); });
+  frmListRS::DuplicatesRemoved = true;
+  // No row selected.
+  run([](ui::Script& s) { s.Answer(ui::vbOK, "You do not appear to have selected an item to substitute?"); });
+  // Cancel, and a close by the frame.
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("New", "NP", "Oak.xml", 0, false);
+  run([](ui::Script&) {});
+  EXPECT_FALSE(SubstituteCancelled);
+  w.List1->SetIsSelected(1, true);
+  WhenOpen<dlgMissShape>([](dlgMissShape* d) { d->close(); });
+  run([](ui::Script&) {});
+  // Track item.
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("New", "NP", "Oak.xml", 3);
+  run([](ui::Script& s) { s.Answer(ui::vbOK, "can not be substituted by this program"); });
+  EXPECT_FALSE(TrackItemChosen);
+  // An empty substitute product asks; No ends.
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("New", "", "Oak.xml");
+  run([](ui::Script& s) { s.Answer(ui::vbNo, "removed from your route?"); });
+  // No route selected in the route window.
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("New", "NP", "Oak.xml");
+  run([](ui::Script& s) { s.Answer(ui::vbOK, "select the route"); });
+  EXPECT_EQ(TempFolders::ReadFile(tile), before);
+  EXPECT_FALSE(fs::exists(tile.string() + ".bak"));
+  EXPECT_FALSE(w.CheckCommandRunning());
+}
+
+// A substitute the converter cannot write back stops the command at the first tile
+// with the failure message: the tile stays under its own name, without backup, and no
+// further tile is handled (one message only).
+TEST_F(ListChecks, AFailedConversionBackStopsAndLeavesTheTile) {
+  const fs::path first = Tile("Scenery", "+000001+000000.bin");
+  const fs::path second = Tile("Scenery", "+000002+000000.bin");
+  WriteTile(first, {kTree});
+  WriteTile(second, {kTree});
+  const std::string firstBefore = TempFolders::ReadFile(first);
+  const std::string secondBefore = TempFolders::ReadFile(second);
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("Bad<Provider", "NP", "Oak.xml");
+  ui::Script script;
+  script.Answer(ui::vbOK, "Substitution failed - no changes have been made to the original file.");
+  w.Command6_Click();
+  EXPECT_EQ(TempFolders::ReadFile(first), firstBefore);
+  EXPECT_EQ(TempFolders::ReadFile(second), secondBefore);
+  EXPECT_FALSE(fs::exists(first.string() + ".bak"));
+  EXPECT_FALSE(w.CheckCommandRunning());
+  EXPECT_TRUE(w.Command2->isEnabled());
+}
+
+// ---- removal -------------------------------------------------------------------------------
+
+TEST_F(ListChecks, RemovalCutsSceneryEntitiesAndEmptiesLoftReferences) {
+  const fs::path scenery = Tile("Scenery", "+000001+000000.bin");
+  const fs::path other = Tile("Scenery", "+000002+000000.bin");
+  const fs::path loft = RouteDir() / "Networks" / "Loft Tiles" / "+000001+000000.bin";
+  const fs::path scenarioTile = RouteDir() / "Scenarios" / "scen1" / "Scenery" / "+000001+000000.bin";
+  WriteTile(scenery, {kTree, kBush, kTree});
+  WriteTile(other, {kBush});
+  WriteTile(scenarioTile, {kTree});
+  WriteTile(loft, {kTree, {"Kuju", "RS", "Loft\\Wall.xml"}}, "Network-cLoftRibbon");
+  const std::string scenarioBefore = TempFolders::ReadFile(scenarioTile);
+  const auto otherTime = fs::last_write_time(other);
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree"), "not an item", Cell("Kuju", "RS", "Loft\\Wall")});
+  for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command8_Click();
+  }
+  auto refs = Read(scenery);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0].blueprintId, "Scenery\\Bush.xml");
+  EXPECT_EQ(fs::last_write_time(other), otherTime);
+  EXPECT_EQ(TempFolders::ReadFile(scenarioTile), scenarioBefore);  // scenarios are not touched
+  EXPECT_TRUE(RouteTilesEdited);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command23_Click();
+  }
+  refs = Read(loft);
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(refs[0].provider + refs[0].product + refs[0].blueprintId, "");
+  EXPECT_EQ(refs[1].provider + refs[1].product + refs[1].blueprintId, "");
+  EXPECT_TRUE(fs::exists(loft.string() + ".bak"));
+}
+
+TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsStillReplace) {
+  const fs::path tile = Tile("Scenery", "+000001+000000.bin");
+  WriteTile(tile, {kTree});
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  w.List1->SetIsSelected(1, true);
+  const std::string before = TempFolders::ReadFile(tile);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "select the route");
+    w.Command8_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(tile), before);
+  TempFolders::WriteFile(tile.string() + ".bak", "b");
+  for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(tile.string() + ".bak" + std::to_string(n), "b");
+  SelectRoute();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command8_Click();
+  }
+  EXPECT_TRUE(Read(tile).empty());
+  EXPECT_EQ(TempFolders::ReadFile(tile.string() + ".bak50"), "b");
+}
+
+// ---- preload list --------------------------------------------------------------------------
+
+TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
+  TempFolders::WriteFile(folders_.ProgramNative() / "Templates" / "ProvHeader.txt",
+                         "<e d:id=\"xxxxxxxx\"><Provider>aaaaaa</Provider><Product>bbbbbb</Product></e>\r\n");
+  const fs::path props = RouteDir() / "RouteProperties.xml";
+  const std::string original = tilefix::Document(
+      "cRouteProperties", tilefix::Reference(1, "WeatherBlueprint", {"Kuju", "Weather", "w.xml"}) +
+                              "\t<RBlueprintSetPreLoad>\r\n\t\t<old/>\r\n\t</RBlueprintSetPreLoad>\r\n");
+  TempFolders::WriteFile(props, original);
+  frmListRS& w = List(1, {"Kuju\\RailSimulator", "Smith & Sons\\Line"});
+  {  // no route open in the list
+    ui::Script script;
+    script.Answer(ui::vbOK, "No route is open");
+    w.Command11_Click();
+  }
+  RoutePath = SimulatorPath + "\\Content\\Routes\\" + route_;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Your RouteProperties.xml file has been modified as requested.");
+    w.Command11_Click();
+  }
+  const std::string text = TempFolders::ReadFile(props);
+  EXPECT_EQ(TempFolders::ReadFile(props.string() + ".bak"), original);
+  EXPECT_FALSE(Has(text, "<old/>"));
+  EXPECT_TRUE(Has(text, "<Provider>Smith &amp; Sons</Provider><Product>Line</Product>"));
+  EXPECT_TRUE(Has(text, "<Provider>Kuju</Provider><Product>Weather</Product>"));
+  const size_t id = text.find("d:id=\"");
+  ASSERT_NE(id, std::string::npos);
+  EXPECT_EQ(text.substr(id + 6, 10).size(), 10u);
+  EXPECT_EQ(text[id + 6], ' ');
+  EXPECT_EQ(text[id + 15], '"');
+  EXPECT_TRUE(frmListRS::DuplicatesRemoved);
+  // A file without the block, and a route outside the simulator: nothing written.
+  TempFolders::WriteFile(props, tilefix::Document("cRouteProperties", ""));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Cannot find the preload list");
+    w.Command11_Click();
+  }
+  EXPECT_FALSE(fs::exists(props.string() + ".bak1"));
+  RoutePath = SimulatorPath + "\\Content\\Routes\\..\\..";
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "is not a route of the simulator");
+    w.Command11_Click();
+  }
+}
+
+// ---- the dialog ----------------------------------------------------------------------------
+
+TEST_F(ListChecks, DialogShowsTheListedItemAndHandsBackTheSubstitute) {
+  ListedProvider = "Kuju";
+  ListedProduct = "RS";
+  ListedBlueprintID = "Loft\\Wall.xml";
+  ListedItemKind = 2;
+  dlgMissShape* d = ui::LoadWindow<dlgMissShape>();
+  EXPECT_EQ(d->Text3->text().toStdString(), "Loft\\Wall.xml");
+  EXPECT_TRUE(d->Option1[1]->isChecked());
+  EXPECT_EQ(TileFolder, "\\Networks\\Loft Tiles");
+  // A file below Assets fills the three boxes; one elsewhere leaves them.
+  {
+    ui::Script script;
+    script.File(SimulatorPath + "\\Assets\\New\\NP\\Walls\\Brick.bin");
+    d->Command1_Click();
+  }
+  EXPECT_EQ(d->Text6[0]->text().toStdString(), "New");
+  EXPECT_EQ(d->Text6[1]->text().toStdString(), "NP");
+  EXPECT_EQ(d->Text6[2]->text().toStdString(), "Walls\\Brick.xml");
+  {
+    ui::Script script;
+    script.File("Z:\\elsewhere\\x.bin").Answer(ui::vbOK, "is not below a provider and product folder");
+    d->Command1_Click();
+  }
+  EXPECT_EQ(d->Text6[0]->text().toStdString(), "New");
+  d->Text6[0]->setText("Typed");
+  d->Text6[2]->setText("Walls\\Brick.BIN");
+  d->OKButton->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(SubstituteProvider, "Typed");
+  EXPECT_EQ(SubstituteBlueprintID, "Walls\\Brick.BIN");  // capitals are passed on unchanged
+  EXPECT_EQ(ItemBlueprintID, "Loft\\Wall.xml");
+  EXPECT_FALSE(SubstituteCancelled);
+}
+
+// Cancel on the progress panel stops after the row being checked; the window's buttons
+// are disabled while the check runs and enabled again after it.
+TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
+  frmListRS& w = List(4, {"P\\Q\\A.bin", "P\\Q\\B.bin", "P\\Q\\C.bin"});
+  for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
+  bool disabledWhileRunning = false;
+  auto* timer = new QTimer;
+  timer->setInterval(0);  // runs at the first event pass inside the check
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    if (!w.CheckCommandRunning() || w.el->isHidden()) return;
+    disabledWhileRunning = !w.Command2->isEnabled() && !w.Command6->isEnabled() && w.el->CancelButton->isEnabled();
+    w.el->CancelButton->click();
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+  std::string report;
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_TRUE(disabledWhileRunning);
+  EXPECT_EQ(report.rfind("Stopped after 1 of 3 selected rows.", 0), 0u) << report;
+  EXPECT_TRUE(w.Command2->isEnabled());
+  EXPECT_TRUE(w.el->CancelButton->isHidden());
+}
+
+// The demo folder's cases: the engine lacking one file of every kind, the complete
+// wagon, and the route whose tiles name the lost shed.
+TEST_F(ListChecks, DemoCasesShowEachCheck) {
+  EXPECT_EQ(demo::WriteTileEditCases(folders_.SimulatorNative()), 1u);
+  const std::string prefix = SimulatorPath + "\\Assets\\";
+  const std::string work = folders_.Internal("work");
+  fs::create_directories(folders_.Root() / "work");
+  const auto engine =
+      stockcheck::CheckBlueprint(prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Missing Parts Engine.bin", work, 1);
+  EXPECT_TRUE(engine.converted);
+  EXPECT_EQ(engine.missing.size(), 18u);
+  ASSERT_EQ(engine.textures.size(), 1u);
+  EXPECT_TRUE(Has(engine.textures[0], "RailVehicles\\Shared\\lost.TgPcDx Called by "));
+  EXPECT_TRUE(
+      stockcheck::CheckBlueprint(prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Complete Wagon.bin", work, 2)
+          .missing.empty());
+  int sheds = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Routes()))
+    if (entry.path().extension() == ".bin")
+      for (const auto& ref : Read(entry.path())) sheds += ref.blueprintId == "Scenery\\Lost Shed.xml";
+  EXPECT_EQ(sheds, 4);  // twice in one tile, once in another, once in the scenario's tile
+
+  // A newcomer's way: the saved list of missing items, the demo route selected, the
+  // shed replaced by the signal box everywhere.
+  SelectRoute();  // "Tile Edit Demo Line" sorts first
+  ASSERT_TRUE(frmDelRoute::Instance()->Logic().SelectedRoute());
+  EXPECT_EQ(frmDelRoute::Instance()->Logic().SelectedRoute()->name, "Tile Edit Demo Line");
+  frmListRS& w = List(0, {});
+  w.List1->LoadGrid(SimulatorPath + "\\Reports\\Tile Edit Demo - missing items.csv", FlexGrid::FileCommaText);
+  ASSERT_EQ(w.List1->Rows(), 4);
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("Veldane", "TileDemo", "Scenery\\Signal Box.xml");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command6_Click();
+  }
+  sheds = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Routes()))
+    if (entry.path().extension() == ".bin")
+      for (const auto& ref : Read(entry.path())) sheds += ref.blueprintId == "Scenery\\Lost Shed.xml";
+  EXPECT_EQ(sheds, 0);
+  // The stock list: the engine's missing files are reported, the wagon is complete.
+  w.List1->LoadGrid(SimulatorPath + "\\Reports\\Tile Edit Demo - stock to check.csv", FlexGrid::FileCommaText);
+  w.List1->SetIsSelected(1, true);
+  w.List1->SetIsSelected(2, true);
+  std::string report;
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_TRUE(Has(report, "Missing Parts Engine.bin\r\nMissing Files:-"));
+  EXPECT_TRUE(Has(report, "Gone\\Coal.bin"));
+  EXPECT_FALSE(Has(report, "Complete Wagon.bin"));
+}
+
+// The kind chosen in the dialog picks the route's tile folder; the scenarios' scenery
+// tiles are searched for every kind. With several rows selected all are deselected and
+// the last gives the item; an unknown label keeps the kind of the last known one.
+TEST_F(ListChecks, TheChosenKindPicksTheTileFolder) {
+  const fs::path scenarioTile = RouteDir() / "Scenarios" / "scen1" / "Scenery" / "+000001+000000.bin";
+  const fs::path kinds[] = {RouteDir() / "Scenery" / "+000001+000000.bin",
+                            RouteDir() / "Networks" / "Loft Tiles" / "+000001+000000.bin",
+                            RouteDir() / "Networks" / "Road Tiles" / "+000001+000000.bin"};
+  SelectRoute();
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    for (const fs::path& tile : kinds) WriteTile(tile, {kTree});
+    WriteTile(scenarioTile, {kTree});
+    ListedItemKind = 3;
+    frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Bush", " (Loft Item)"), Cell("Kuju", "RS", "Scenery\\Tree", " (Other)")});
+    w.List1->SetIsSelected(1, true);
+    w.List1->SetIsSelected(2, true);
+    int preselected = -1;
+    WhenOpen<dlgMissShape>([&, kind](dlgMissShape* d) {
+      for (int i = 0; i < 4; ++i)
+        if (d->Option1[static_cast<size_t>(i)]->isChecked()) preselected = i;
+      d->Text6[0]->setText("New");
+      d->Text6[1]->setText("NP");
+      d->Text6[2]->setText("Oak.xml");
+      d->Option1[static_cast<size_t>(kind)]->click();
+      d->OKButton->click();
+    });
+    ui::Script script;
+    script.Answer(ui::vbOK, "The requested changes have been made.");
+    w.Command6_Click();
+    EXPECT_EQ(preselected, 1);  // the loft label of row 1; row 2's label is unknown
+    EXPECT_EQ(w.List1->SelectedRows(), 0);
+    EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Read(kinds[k])[0].blueprintId, k == kind ? "Oak.xml" : "Scenery\\Tree.xml");
+    EXPECT_EQ(Read(scenarioTile)[0].blueprintId, "Oak.xml");
+    CloseForGood(&w);
+  }
+}
+
+// No substitute and Yes to the question: the item's references are emptied.
+TEST_F(ListChecks, AnEmptySubstituteEmptiesTheReferences) {
+  const fs::path tile = RouteDir() / "Scenery" / "+000001+000000.bin";
+  WriteTile(tile, {kTree, kBush});
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  w.List1->SetIsSelected(1, true);
+  AnswerDialog("", "", "");
+  ui::Script script;
+  script.Answer(ui::vbYes, "removed from your route?").Answer(ui::vbOK, "The requested changes have been made.");
+  w.Command6_Click();
+  const auto refs = Read(tile);
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(refs[0].provider + refs[0].product + refs[0].blueprintId, "");
+  EXPECT_EQ(refs[1].blueprintId, "Scenery\\Bush.xml");
+}
