@@ -44,6 +44,7 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[1], &QPushButton::clicked, this, [this] { logic_->Command1_Click(); });
   connect(c_.Command[12], &QPushButton::clicked, this, [this] { logic_->Command12_Click(); });
   connect(c_.Command[26], &QPushButton::clicked, this, [this] { logic_->Command26_Click(); });
+  logic_->AttachTrackTools();
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });
