@@ -15,23 +15,13 @@
 #include "routes/frmListRS.h"
 #include "routes/frmMix.h"
 #include "routetools/RouteWindowFixture.h"
+#include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `answer` once the window W is open: the commands let events run before they show
-// it, so a plain zero timer could fire too early.
-template <class W>
-void WhenOpen(std::function<void(W*)> answer, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [=] {
-    if (W* w = ui::OpenWindow<W>(); w && w->isVisible()) answer(w);
-    else if (triesLeft > 0) WhenOpen<W>(answer, triesLeft - 1);
-    else ADD_FAILURE() << "the window never opened";
-  });
-}
 
 const char* const kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
