@@ -1095,15 +1095,72 @@ void LocalisedNames(XmlText& x, std::string_view element, const Names& n, std::s
   x.Close().Close();
 }
 
-std::string VarietyRouteProperties(const Guid& id, const Names& names, uint64_t seed) {
+std::string VarietyRouteProperties(const Guid& id, const Names& names, uint64_t seed,
+                                   const std::string& templ = "RouteTemplates\\DemoTemplate\\RouteTemplate.xml") {
   XmlText x;
   x.Root("cRouteProperties");
   GuidElement(x, "ID", id);
   LocalisedNames(x, "DisplayName", names, MakeGuid(seed + 1).text);
   Localised(x, "Description", "A route that shows what the route window lists.", "", MakeGuid(seed + 2).text);
   x.Bool("InfrastructureModified", false);
-  AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
+  AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", templ});
   return x.Done();
+}
+
+// The route window's file commands: a track network with heights, track-side objects
+// and speed limits, terrain mix maps, and two route templates (one without a browse
+// filtering section, one whose section holds only "eFalse").
+void TrackToolCases(Writer& w, const std::string& routeFolder) {
+  {
+    XmlText x;
+    x.Root("cRecordSet").Open("Record").Open("Network-cTrackNetwork", {{"d:id", "91000001"}});
+    x.Open("RibbonContainer").Open("Network-cRibbonContainerUnstreamed").Open("Ribbon");
+    for (int r = 0; r < 3; ++r) {
+      x.Open("Network-cTrackRibbon", {{"d:id", std::to_string(91000010 + r)}});
+      x.Open("Height");
+      for (int k = 0; k < 2; ++k) {
+        x.Open("Network-iRibbon-cHeight", {{"d:id", std::to_string(91000100 + r * 2 + k)}});
+        x.Float("_position", k * 200.0).Float("_height", 25.5 + r + k * 0.25);
+        x.Close();
+      }
+      x.Close();
+      x.Open("Property").Open("Network-iTrackNetworkSpeedLimit");
+      x.Integer("Primary", "sInt32", 80 - r * 10).Integer("Secondary", "sInt32", 60);
+      x.Close().Close();
+      x.Open("TrackSideObject").Open("Network-cSwitchStand", {{"d:id", std::to_string(91000200 + r)}});
+      x.Text("Name", "Switch stand " + std::to_string(r + 1)).Float("Height", 0.1 * r);
+      x.Close().Close();
+      x.Close();
+    }
+    w.Binary(routeFolder + "\\Networks\\Tracks.bin", x.Done());
+  }
+  for (int tile = 0; tile < 2; ++tile) {
+    XmlText x;
+    x.Root("cRecordSet").Open("Record").Open("cTerrainMixMap", {{"d:id", std::to_string(91000300 + tile)}});
+    x.Integer("TileX", "sInt32", tile).Integer("TileZ", "sInt32", 0);
+    x.Open("MixData");
+    x.Leaf("d:blob", {{"d:size", "8"}}, tile == 0 ? "0102030405060708" : "FFEEDDCCBBAA9988");
+    w.Binary(routeFolder + "\\MixMap\\+00000" + std::to_string(tile) + "+000000.bin", x.Done());
+  }
+  const std::string assets = "Assets\\Kuju\\RailSimulator\\RouteTemplates\\";
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRouteBlueprint");
+    x.Text("Name", "Template without browse filtering");
+    w.Binary(assets + "NoFilterTemplate\\RouteTemplate.bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRouteBlueprint");
+    x.Open("BrowseFiltering").Open("cRouteBrowseFiltering");
+    x.Text("Europe", "eFalse").Text("Modern", "eFalse").Text("Urban", "eFalse");
+    x.Close().Close();
+    x.Open("BrowseImageTextureID").Open("iBlueprintLibrary-cAbsoluteBlueprintID").Open("BlueprintSetID");
+    x.Open("iBlueprintLibrary-cBlueprintSetID").Text("Provider", "").Text("Product", "").Close().Close();
+    x.Text("BlueprintID", "").Close().Close();
+    x.Text("Name", "Template with an empty browse filtering");
+    w.Binary(assets + "EmptyFilterTemplate\\RouteTemplate.bin", x.Done());
+  }
 }
 
 // A scenario's properties: `scenarioClass` empty leaves the class element out, and
@@ -1128,10 +1185,11 @@ std::size_t WriteRouteVariety(const fs::path& root) {
   Writer w(root);
   std::size_t routes = 0;
   uint64_t seed = 9100000;
-  auto route = [&](const Names& names, bool withScenarios) {
+  auto route = [&](const Names& names, bool withScenarios, const std::string& templ = "") {
     const Guid id = MakeGuid(seed);
     const std::string folder = "Content\\Routes\\" + id.text;
-    w.Bytes(folder + "\\RouteProperties.xml", VarietyRouteProperties(id, names, seed));
+    w.Bytes(folder + "\\RouteProperties.xml", templ.empty() ? VarietyRouteProperties(id, names, seed)
+                                                           : VarietyRouteProperties(id, names, seed, templ));
     if (withScenarios) fs::create_directories(root / Native(folder + "\\Scenarios"));
     seed += 1000;
     ++routes;
@@ -1172,8 +1230,20 @@ std::size_t WriteRouteVariety(const fs::path& root) {
   seed += 10;
 
   // A name with an entity, and a route without a Scenarios folder.
-  route({"Smith & Sons Branch", "", ""}, true);
-  route({"Unfinished Spur", "", ""}, false);
+  const std::string smith =
+      route({"Smith & Sons Branch", "", ""}, true, "RouteTemplates\\NoFilterTemplate\\RouteTemplate.xml");
+  route({"Unfinished Spur", "", ""}, false, "RouteTemplates\\EmptyFilterTemplate\\RouteTemplate.xml");
+  // The track, terrain and template commands' cases, and a scenario whose properties
+  // the converter refuses beside a good one.
+  TrackToolCases(w, classes);
+  scenario(smith, {"Branch shuttle", "", ""}, "eStandardScenarioClass");
+  {
+    std::string text = VarietyScenarioProperties(MakeGuid(seed), {"Broken properties", "", ""}, "eStandardScenarioClass",
+                                                 "", seed);
+    text.erase(text.rfind("</cScenarioProperties>"));
+    w.Bytes(smith + "\\Scenarios\\" + MakeGuid(seed).text + "\\ScenarioProperties.xml", text);
+    seed += 10;
+  }
 
   // A properties file that is not well-formed: listed, with the format message.
   {

@@ -52,7 +52,11 @@ Summary Generate(const std::filesystem::path& root, double scale,
 // name with an entity, a route without a Scenarios folder, a RouteProperties.xml that is
 // not well-formed, scenarios of every class (Standard, Workshop, Career, Free Roam,
 // Quick Drive, Timetabled and an unknown one), an empty ScenarioProperties.xml and one
-// without a DevString. The number of routes written.
+// without a DevString. For the route window's file commands it adds a track network
+// with heights, switch stands and speed limits and two terrain mix maps (on the route
+// with every class), templates without and with an all-"eFalse" browse filtering
+// section (the entity route and the route without scenarios) and a scenario whose
+// properties are not well-formed. The number of routes written.
 std::size_t WriteRouteVariety(const std::filesystem::path& root);
 
 // Adds a route for the route details, delete and clone commands: full route properties

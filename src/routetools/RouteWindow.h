@@ -70,6 +70,15 @@ class RouteWindow {
   void Command2_Click();   // delete the selected scenarios
   void Command8_Click();   // clone the selected scenario
   void Command9_Click();   // clone the selected route
+  // ---- track, template, properties, terrain and description commands -------------------
+  void Command7_Click();   // raise or lower all track of the selected route
+  void Command20_Click();  // one speed limit for all track of the selected route
+  void Command18_Click();  // converter check of the selected scenarios' properties
+  void Command25_Click();  // the route template's browse filtering
+  void mnuTex_Click();     // the selected route's MixMap folder to the terrain clearer
+  void Command24_Click();  // the description page of the selected route
+  // Connects and enables the controls of these commands (the window calls it once).
+  void AttachTrackTools();
 
   // ---- route list ----------------------------------------------------------------------
   int RouteRowCount() const;

@@ -48,6 +48,7 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[2], &QPushButton::clicked, this, [this] { logic_->Command2_Click(); });
   connect(c_.Command[8], &QPushButton::clicked, this, [this] { logic_->Command8_Click(); });
   connect(c_.Command[9], &QPushButton::clicked, this, [this] { logic_->Command9_Click(); });
+  logic_->AttachTrackTools();
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });

@@ -107,14 +107,16 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     if (c.packageMode)
       EXPECT_EQ(hidden, (std::vector<int>{1, 2, 3, 4, 7, 8, 10, 12, 15, 17, 18, 20, 24}));
     else
-      EXPECT_EQ(hidden, (std::vector<int>{1, 10, 20, 24}));
+      EXPECT_EQ(hidden, (std::vector<int>{1, 10, 20}));
     // Only the commands that are built can be pressed; the others wait, disabled.
     std::vector<int> enabled;
     for (int n = 1; n <= 26; ++n)
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
-    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{2, 8, 9, 11, 12, 26}));
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 25, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 7, 8, 9, 11, 12, 18, 24, 25, 26}));
+    EXPECT_TRUE(k.mnuTex->isEnabled());
+    EXPECT_FALSE(k.mnuCRF->isEnabled());
     EXPECT_TRUE(k.CancelButton->isEnabled());
     EXPECT_FALSE(k.OKButton->isEnabled());
     if (!c.withRoute) {

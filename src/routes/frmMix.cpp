@@ -1,0 +1,95 @@
+#include "routes/frmMix.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+namespace fs = std::filesystem;
+
+frmMix::frmMix() : QWidget(nullptr) {
+  setWindowTitle("Clear MixMap Files");
+  auto* outer = new QVBoxLayout(this);
+  File1 = new QListWidget(this);
+  File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  outer->addWidget(File1);
+  auto* buttons = new QHBoxLayout;
+  Command1 = new QPushButton("Select All", this);
+  Command2 = new QPushButton("Process", this);
+  Command3 = new QPushButton("Exit", this);
+  for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
+  outer->addLayout(buttons);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  resize(420, 480);
+  Form_Load();
+}
+
+void frmMix::Form_Load() {
+  // Every file of the folder, hidden ones left out, in name order.
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(paths::ToNative(MixMapFolder), ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = cp1252::FromUtf8(entry.path().filename().string());
+    if (name.empty() || name[0] == '.') continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return cp1252::Lower(a) < cp1252::Lower(b);
+  });
+  for (const std::string& name : names) File1->addItem(cp1252::ToQString(name));
+}
+
+void frmMix::Command1_Click() { File1->selectAll(); }
+
+void frmMix::Command2_Click() {
+  std::string blank;
+  const std::string blankFile = paths::ProgramFile("Templates\\BlankTerrain.txt");
+  if (FileExists(blankFile)) ReadTextFile(blankFile, blank);
+  if (blank.empty()) {
+    ui::MsgBox("The template " + blankFile + "\r\nis missing or empty, so no file was changed.", ui::vbExclamation,
+               ui::kProgramTitle);
+    return;
+  }
+  setCursor(Qt::WaitCursor);
+  const std::string work = paths::ProgramFile("TempFiles");
+  MakeFolderPath(work);
+  std::string failed;
+  for (int i = 0; i < File1->count(); ++i) {
+    if (!File1->item(i)->isSelected()) continue;
+    const std::string file = cp1252::FromQString(File1->item(i)->text());
+    const std::string path = MixMapFolder + "\\" + file;
+    const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
+    // Each step is checked: a file is only replaced by a verified conversion of its own.
+    std::string xml;
+    bool ok = static_cast<bool>(converter::ToXml(path, stem + "xml"));
+    if (ok) ReadTextFile(stem + "xml", xml);
+    const size_t blob = ok ? xml.find("<d:blob") : std::string::npos;
+    ok = ok && blob != std::string::npos && WriteTextFile(stem + "xml", xml.substr(0, blob) + blank);
+    ok = ok && converter::ToBin(stem + "xml", stem + "bin");
+    ok = ok && converter::ReplaceWithBackup(path, stem + "bin").replaced;
+    if (!ok) failed += "\r\n" + file;
+    ui::DoEvents();
+  }
+  unsetCursor();
+  if (failed.empty())
+    ui::MsgBox("All selected files have been modified.", ui::vbInformation, ui::kProgramTitle);
+  else
+    ui::MsgBox("These files could not be modified and were left as they were:" + failed, ui::vbExclamation,
+               ui::kProgramTitle);
+}
+
+void frmMix::Command3_Click() { close(); }

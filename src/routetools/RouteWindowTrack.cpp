@@ -1,0 +1,401 @@
+// The route window's commands that change a route's own files or check them through the
+// converter: raising or lowering all track, one speed limit for all track, the check of
+// the selected scenarios' properties, the route template's browse filtering, the
+// terrain texture clearer and the description page. Every change goes through the
+// converter and the replace-with-backup helper: a file is only replaced by a verified
+// new one, and its former version is kept as a backup.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routes/frmListRS.h"
+#include "routes/frmMix.h"
+#include "routetools/RouteText.h"
+#include "routetools/RouteToolsState.h"
+#include "routetools/RouteTrackTools.h"
+#include "routetools/RouteWindow.h"
+#include "routetools/frmBrowse.h"
+#include "routetools/frmDesc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+std::string TempFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+
+void Tell(const std::string& text, int style) { ui::MsgBox(text, style, ui::kProgramTitle); }
+
+// The size of a file, or -1 when there is none.
+long long FileSize(const std::string& path) {
+  std::error_code ec;
+  const fs::path native = paths::ToNative(path);
+  if (!fs::is_regular_file(native, ec)) return -1;
+  const auto size = fs::file_size(native, ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+// The track file through the converter and back with `edit` applied to its XML, then in
+// place with a backup. Any failing step leaves the route's file as it was and says why.
+bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit) {
+  const std::string xml = TempFile("Tracks.xml");
+  const std::string bin = TempFile("Tracks.bin");
+  MakeFolderPath(paths::ProgramFile("TempFiles"));
+  const converter::Result toXml = converter::ToXml(tracks, xml);
+  if (!toXml) {
+    Tell("The track file\r\n" + tracks + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
+         ui::vbExclamation);
+    return false;
+  }
+  std::string text;
+  ReadTextFile(xml, text);
+  ui::DoEvents();
+  if (!edit(text)) return false;
+  if (!WriteTextFile(xml, text)) return false;
+  const converter::Result toBin = converter::ToBin(xml, bin);
+  ui::DoEvents();
+  if (!toBin) {
+    Tell("The changed track file could not be converted back; \r\n" + tracks + "\r\nwas left as it was.\r\n" +
+             toBin.Details(),
+         ui::vbExclamation);
+    return false;
+  }
+  if (!converter::ReplaceWithBackup(tracks, bin).replaced) {
+    Tell("The track file\r\n" + tracks + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+    return false;
+  }
+  ui::DoEvents();
+  return true;
+}
+
+// The blueprint path of a template reference, or empty when it names none or would lead
+// out of the simulator's Assets folder.
+std::string TemplateBlueprint(const std::string& provider, const std::string& product, const std::string& id) {
+  if (provider.empty() || product.empty() || id.size() <= 3) return "";
+  const std::string relative = provider + "\\" + product + "\\" + id.substr(0, id.size() - 3) + "bin";
+  for (const std::string& part : {provider, product}) {
+    if (part.find('\\') != std::string::npos || part.find('/') != std::string::npos) return "";
+  }
+  std::string segment;
+  for (char c : relative + "\\") {
+    if (c == '\\' || c == '/') {
+      if (segment == ".." || segment == "." || segment.find(':') != std::string::npos) return "";
+      segment.clear();
+    } else {
+      segment += c;
+    }
+  }
+  return SimulatorPath + "\\Assets\\" + relative;
+}
+
+}  // namespace
+
+void RouteWindow::AttachTrackTools() {
+  struct Entry {
+    int number;
+    void (RouteWindow::*handler)();
+  };
+  for (const Entry& e : {Entry{7, &RouteWindow::Command7_Click}, Entry{18, &RouteWindow::Command18_Click},
+                         Entry{20, &RouteWindow::Command20_Click}, Entry{24, &RouteWindow::Command24_Click},
+                         Entry{25, &RouteWindow::Command25_Click}}) {
+    QPushButton* button = c_.Command[static_cast<size_t>(e.number)];
+    button->setEnabled(true);
+    QObject::connect(button, &QPushButton::clicked, c_.window, [this, h = e.handler] { (this->*h)(); });
+  }
+  // The description button has a command now, so it is shown; the speed-limit button
+  // stays hidden.
+  if (!PackageRouteMode) c_.Command[24]->show();
+  c_.mnuTex->setEnabled(true);
+  QObject::connect(c_.mnuTex, &QAction::triggered, c_.window, [this] { mnuTex_Click(); });
+}
+
+// ---- raise or lower track ------------------------------------------------------------------
+
+void RouteWindow::Command7_Click() {
+  RunCommand([this] {
+    CurrentProcedureName = "Command7_Click";
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;
+    c_.window->setCursor(Qt::WaitCursor);
+    try {
+      if (ui::MsgBox("This option will raise or lower ALL the track in a route by a selected amount.\r\n"
+                     "It is intended for use where the track type has been changed using Veldane\r\n"
+                     "and the new track is sunken into the terrain or floating above it.",
+                     ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel) {
+        c_.window->unsetCursor();
+        return;
+      }
+      c_.el->show();
+      routetext::VBDeleteFolder(paths::ProgramFile("TempFiles"));
+      ui::DoEvents();
+      MakeFolderPath(paths::ProgramFile("TempFiles"));
+      const std::string trackText =
+          ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
+                       "Track adjustment", "0.0000");
+      if (trackText.empty()) {
+        c_.window->unsetCursor();
+        return;
+      }
+      const float trackAmount = static_cast<float>(vb::Val(trackText));
+      bool objects = false;
+      float objectAmount = 0;
+      if (ui::MsgBox("Do you also wish to adjust track-side objects such as\r\nSwitch Stands?",
+                     ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes) {
+        objectAmount = static_cast<float>(vb::Val(ui::InputBox(
+            "Enter amount to raise or lower trackside objects in metres e.g. -0.2000 will lower by 20cm",
+            "Trackside object adjustment", "0.0000")));
+        objects = true;
+      }
+      const bool done = EditTrackFile(route->path + "\\Networks\\Tracks.bin", [&](std::string& text) {
+        text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
+        return true;
+      });
+      ui::DoEvents();
+      if (done) {
+        c_.el->SetPercent(100);
+        c_.el->SetCaption("100 %");
+      }
+    } catch (const RuntimeError& e) {
+      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+    }
+    ui::DoEvents();
+    c_.window->unsetCursor();
+  });
+}
+
+// ---- track speed limits -----------------------------------------------------------------------
+
+void RouteWindow::Command20_Click() {
+  RunCommand([this] {
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;
+    c_.window->setCursor(Qt::WaitCursor);
+    DetailsRouteName = route->name;
+    TracksBinPath = route->path + "\\Networks\\Tracks.bin";
+    bool done = false;
+    try {
+      done = EditTrackFile(TracksBinPath, [this](std::string& text) {
+        const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
+        ui::DoEvents();
+        if (typed.empty()) return false;
+        if (!routetrack::IsPlainNumber(typed)) {
+          c_.window->unsetCursor();
+          Tell("\"" + typed + "\" is not a number; the speed limits were left as they were.", ui::vbExclamation);
+          return false;
+        }
+        text = routetrack::SetSpeedLimits(text, typed).text;
+        return true;
+      });
+    } catch (const RuntimeError& e) {
+      ReportError(kWindow, "Command20_Click", e.Number(), e.Description());
+    }
+    c_.window->unsetCursor();
+    if (done) Tell("Your Tracks.bin file has been altered as requested.", ui::vbInformation);
+  });
+}
+
+// ---- ScenarioProperties check -------------------------------------------------------------------
+
+void RouteWindow::Command18_Click() {
+  RunCommand([this] {
+    CurrentProcedureName = "Command18_Click";
+    frmDelRouteState& st = DelRouteWindowState();
+    FlexGrid* grid = c_.List3;
+    const long rows = grid->Rows();
+    bool any = false;
+    for (long i = 0; i < rows && !any; ++i) any = grid->IsSelected(i);
+    if (!any) {
+      Tell(LanguageText(559), ui::vbExclamation);
+      return;
+    }
+    bool formatError = false;
+    st.WorkStem = TempFile("ScenarioProperties.");
+    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    for (long i = 0; i < rows; ++i) {
+      if (!grid->IsSelected(i)) continue;
+      try {
+        grid->SetIsSelected(i, false);
+        grid->SetRow(i);
+        grid->SetCol(1);
+        const std::string path = st.ScenariosFolderPath + "\\" + grid->TextMatrix(i, 1) + "\\ScenarioProperties.xml";
+        if (!FileExists(path)) {
+          Tell(path + "\r\nis missing.", ui::vbCritical);
+          continue;  // nothing of an earlier row's working files is checked for it
+        }
+        // The converter reads a fresh copy; the output of an earlier row is deleted first.
+        std::error_code ec;
+        fs::remove(paths::ToNative(st.WorkStem + "bin"), ec);
+        fs::copy_file(paths::ToNative(path), paths::ToNative(st.WorkStem + "xml"),
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) throw RuntimeError(75);
+        ui::DoEvents();
+        converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
+        if (FileSize(st.WorkStem + "bin") < 1000) {
+          Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + path, ui::vbExclamation);
+          formatError = true;
+        }
+      } catch (const RuntimeError& e) {
+        ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+      }
+    }
+    if (formatError)
+      Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);
+    else
+      Tell("All selected ScenarioProperties.xml checked - all formats OK.", ui::vbInformation);
+    OpenedFromCommandLine = false;
+    ui::DoEvents();
+  });
+}
+
+// ---- route template check --------------------------------------------------------------------------
+
+void RouteWindow::Command25_Click() {
+  RunCommand([this] {
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;
+    RoutePath = route->path;
+    const std::string routeFile = RoutePath + "\\RouteProperties.xml";
+    if (!FileExists(routeFile)) {
+      Tell("There is no RouteProperties.xml file for this route\r\ntherefore the route is invalid and can't be used.",
+           ui::vbCritical);
+      return;
+    }
+    std::string text;
+    ReadTextFile(routeFile, text);
+    ui::DoEvents();
+    std::string provider, product, id;
+    int32_t position = static_cast<int32_t>(vb::InStr(1, text, "<InfrastructureModified"));
+    if (position > 0) {
+      routetext::GetDetail(text, position, "Provider", provider);
+      if (position > 0) routetext::GetDetail(text, position, "Product", product);
+      if (position > 0) routetext::GetDetail(text, position, "BlueprintID", id);
+    }
+    const std::string blueprint = TemplateBlueprint(provider, product, id);
+    if (blueprint.empty()) {
+      Tell("RouteProperties.xml of this route names no Route Template in the Assets folder:\r\n" + provider + "\\" +
+               product + "\\" + id + "\r\nNothing was changed.",
+           ui::vbExclamation);
+      return;
+    }
+    if (!FileExists(blueprint)) {
+      Tell("The Route Template listed in RouteProperties.xml\r\n" + blueprint + "\r\nCould not be found.",
+           ui::vbOKCancel + ui::vbCritical);
+      return;
+    }
+    const std::string name = paths::NameOf(id);
+    const std::string stem = TempFile(name.substr(0, name.size() - 3));
+    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    std::error_code ec;
+    fs::copy_file(paths::ToNative(blueprint), paths::ToNative(stem + "bin"), fs::copy_options::overwrite_existing, ec);
+    ui::DoEvents();
+    const converter::Result toXml = converter::ToXml(stem + "bin", stem + "xml");
+    ui::DoEvents();
+    if (ec || !toXml) {
+      Tell("The Route Template\r\n" + blueprint + "\r\ncould not be converted; it was left as it was.\r\n" +
+               toXml.Details(),
+           ui::vbExclamation);
+      return;
+    }
+    std::string templateText;
+    ReadTextFile(stem + "xml", templateText);
+    const routetrack::TemplateState state = routetrack::CheckTemplate(templateText);
+    std::string question;
+    int style = ui::vbYesNo + ui::vbExclamation;
+    switch (state) {
+      case routetrack::TemplateState::NoSection:
+        question = "The Route Template file does not include a\r\nBrowseFiltering section, so will not sort correctly\r\n"
+                   "in TS2019 - Do you wish to add it?";
+        break;
+      case routetrack::TemplateState::SectionWithoutData:
+        question = "Although the Route Template has a BrowseFiltering section\r\nNo location or filtering data is "
+                   "included.\r\nDo you wish to update it.";
+        break;
+      case routetrack::TemplateState::SectionWithData:
+        question = "Route Template appears to be OK, but you\r\nmay edit it if you wish?";
+        style = ui::vbYesNo + ui::vbInformation;
+        break;
+    }
+    if (ui::MsgBox(question, style, ui::kProgramTitle) != ui::vbYes) return;
+    std::string head, tail;
+    if (!routetrack::SplitTemplate(templateText, state, head, tail)) {
+      Tell(std::string("The Route Template\r\n") + blueprint + "\r\nholds no " +
+               (state == routetrack::TemplateState::NoSection || templateText.find("<cRouteBlueprint>") == std::string::npos
+                    ? "\"<cRouteBlueprint>\""
+                    : "\"</BrowseImageTextureID>\"") +
+               ", so it was left as it was.",
+           ui::vbExclamation);
+      return;
+    }
+    const std::string filterFile = paths::ProgramFile("Templates\\BrowseFilter.txt");
+    std::string filter;
+    if (FileExists(filterFile)) ReadTextFile(filterFile, filter);
+    if (filter.empty()) {
+      Tell("The template " + filterFile + "\r\nis missing or empty, so the Route Template was left as it was.",
+           ui::vbExclamation);
+      return;
+    }
+    DialogCancelled = false;
+    ui::ShowModal<frmBrowse>();
+    ui::DoEvents();
+    if (DialogCancelled) {
+      DialogCancelled = false;
+      return;
+    }
+    fs::remove(paths::ToNative(stem + "bin"), ec);
+    if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
+    const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin");
+    ui::DoEvents();
+    if (!toBin) {
+      Tell("The changed Route Template could not be converted back;\r\n" + blueprint + "\r\nwas left as it was.\r\n" +
+               toBin.Details(),
+           ui::vbExclamation);
+      return;
+    }
+    if (!converter::ReplaceWithBackup(blueprint, stem + "bin").replaced) {
+      Tell("The Route Template\r\n" + blueprint + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+      return;
+    }
+    ui::DoEvents();
+    Tell("Your Route Template has been updated.", ui::vbInformation);
+  });
+}
+
+// ---- terrain textures and description -----------------------------------------------------------
+
+void RouteWindow::mnuTex_Click() {
+  RunCommand([this] {
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;
+    if (ui::MsgBox("Do you really wish to remove terrain textures?", ui::vbYesNo + ui::vbExclamation,
+                   ui::kProgramTitle) != ui::vbYes)
+      return;
+    MixMapFolder = SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap";
+    ui::ShowModal<frmMix>();
+  });
+}
+
+void RouteWindow::Command24_Click() {
+  RunCommand([this] {
+    const std::optional<Route> route = SelectedRoute();
+    if (!route) return;
+    DescriptionFolder = route->path + "\\RouteInformation\\En";
+    MakeFolderPath(DescriptionFolder);
+    ui::ShowModal<frmDesc>();
+  });
+}

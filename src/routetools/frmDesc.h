@@ -1,0 +1,37 @@
+#pragma once
+// "Description Editor": composes a route's Description.html from the template
+// Templates\Description.txt beside the program. OK fills the template's five
+// placeholders with the title, sub-title and three paragraphs and writes the page into
+// DescriptionFolder (an existing page is kept as a backup); Cancel writes nothing.
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmDesc : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The one instance is also DescriptionWindow (shared state) while it is open.
+  frmDesc();
+  ~frmDesc() override;
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLineEdit* Text1 = nullptr;  // title
+  QLineEdit* Text2 = nullptr;  // sub-title
+  QPlainTextEdit* Text3 = nullptr;
+  QPlainTextEdit* Text4 = nullptr;
+  QPlainTextEdit* Text5 = nullptr;
+  QPushButton* Command1 = nullptr;  // OK
+  QPushButton* Command2 = nullptr;  // Cancel
+
+  void Form_Load();
+  // OK: true when the page was written (the window then closes).
+  bool Command1_Click();
+  void Command2_Click();
+};
