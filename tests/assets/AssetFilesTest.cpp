@@ -15,6 +15,7 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/AssetWindowFixture.h"
+#include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
@@ -30,21 +31,6 @@ namespace fs = std::filesystem;
 using assets::AssetFilesList;
 
 namespace {
-
-std::string Triple(const std::string& tag, const std::string& provider, const std::string& product,
-                   const std::string& id) {
-  return "\t\t\t<" + tag + ">\r\n\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n"
-         "\t\t\t\t\t<BlueprintSetID>\r\n\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
-         "\t\t\t\t\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
-         "\t\t\t\t\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
-         "\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t</BlueprintSetID>\r\n"
-         "\t\t\t\t\t<BlueprintID d:type=\"cDeltaString\">" + id + "</BlueprintID>\r\n"
-         "\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t</" + tag + ">\r\n";
-}
-
-std::string Wrapped(const std::string& outer, const std::string& inner) {
-  return "\t\t\t<" + outer + ">\r\n" + inner + "\t\t\t</" + outer + ">\r\n";
-}
 
 std::string Geometry(const std::vector<std::string>& textures) {
   std::string block = "\t\t\t<TextureByName>\r\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
@@ -26,21 +27,6 @@ namespace fs = std::filesystem;
 using assets::StockReport;
 
 namespace {
-
-std::string Triple(const std::string& tag, const std::string& provider, const std::string& product,
-                   const std::string& id) {
-  return "\t\t\t<" + tag + ">\r\n\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n"
-         "\t\t\t\t\t<BlueprintSetID>\r\n\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
-         "\t\t\t\t\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
-         "\t\t\t\t\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
-         "\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t</BlueprintSetID>\r\n"
-         "\t\t\t\t\t<BlueprintID d:type=\"cDeltaString\">" + id + "</BlueprintID>\r\n"
-         "\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t</" + tag + ">\r\n";
-}
-
-std::string Wrapped(const std::string& outer, const std::string& inner) {
-  return "\t\t\t<" + outer + ">\r\n" + inner + "\t\t\t</" + outer + ">\r\n";
-}
 
 std::string Geometry(const std::vector<std::string>& textures, const std::string& tag = "TextureByName") {
   std::string block = "\t\t\t<" + tag + ">\r\n";
