@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -21,68 +22,24 @@
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-long RunCount(const std::string& command) {
-  long n = -1;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    if (std::fscanf(p, "%ld", &n) != 1) n = -1;
-    ::pclose(p);
-  }
-  return n;
-}
-
-}  // namespace
+using bench::Quote;
+using bench::RunCount;
+using bench::Seconds;
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const std::string size = argc > 1 ? argv[1] : "medium";
-  const std::optional<double> scale = demo::ParseSize(size);
-  if (!scale) {
-    std::fprintf(stderr, "unknown size %s\n", size.c_str());
-    return 2;
-  }
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path serz = self.parent_path().parent_path() / "program" / "serz.exe";
-  if (!fs::exists(serz)) {
-    std::fprintf(stderr, "the stand-in converter is not at %s (build the program first)\n", serz.c_str());
-    return 1;
-  }
-  const fs::path root = argc > 2 ? fs::path(argv[2]) : fs::path("/tmp/veldane-bench-assets-" + size);
-  fs::path marker = root;
-  marker += ".complete";
-  if (!fs::exists(marker)) {
-    std::printf("generating the %s demo folder under %s ...\n", size.c_str(), root.c_str());
-    fs::remove_all(root);
-    demo::Generate(root, *scale, serz);
-    std::ofstream(marker) << "ok";
-  }
+  bench::DemoTree tree;
+  if (const int failed = bench::PrepareDemoTree(argc, argv, "medium", tree)) return failed;
+  const std::string& size = tree.size;
+  const fs::path& serz = tree.serz;
+  const fs::path& root = tree.root;
   const fs::path assets = root / "Assets";
 
   // A program folder of its own with the converter.
   const fs::path program = fs::temp_directory_path() / ("veldane-bench-program-" + std::to_string(::getpid()));
   fs::create_directories(program);
-  fs::copy_file(serz, program / "serz.exe", fs::copy_options::overwrite_existing);
-  paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
-  LanguageName = "English";
-  SimulatorPath = paths::ToInternal(root);
+  bench::UseProgramFolder(program, tree);
 
   const std::string findCommand = "find " + Quote(assets.string()) + " -type f -name '*.bin'";
   long found = 0;

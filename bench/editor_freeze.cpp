@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -28,90 +29,16 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A scenario in the converter's XML layout: consists of engines and wagons, about
-// `bytes` long.
-std::string LargeScenarioXml(size_t bytes) {
-  std::mt19937 random(42);
-  std::ostringstream x;
-  x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-       "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
-       "\t<Record>\r\n";
-  long vehicle = 0;
-  while (static_cast<size_t>(x.tellp()) < bytes) {
-    x << "\t\t<cConsist d:id=\"" << random() % 900000000 + 100000000 << "\">\r\n\t\t\t<RailVehicles>\r\n";
-    for (int i = 0; i < 12; ++i, ++vehicle) {
-      const bool engine = i == 0;
-      x << "\t\t\t\t<cOwnedEntity d:id=\"" << random() % 900000000 + 100000000 << "\">\r\n"
-        << "\t\t\t\t\t<Component>\r\n"
-        << "\t\t\t\t\t\t<" << (engine ? "cEngine" : "cWagon") << " d:id=\"" << random() % 900000000 + 100000000
-        << "\">\r\n"
-        << "\t\t\t\t\t\t\t<Flipped d:type=\"bool\">0</Flipped>\r\n"
-        << "\t\t\t\t\t\t\t<UniqueNumber d:type=\"cDeltaString\">" << 60000 + vehicle % 40000 << "</UniqueNumber>\r\n"
-        << "\t\t\t\t\t\t\t<FollowerDistanceTravelled d:type=\"sFloat32\" d:alt_encoding=\"0000000000000000\" "
-           "d:precision=\"string\">" << (random() % 100000) / 10.0 << "</FollowerDistanceTravelled>\r\n"
-        << "\t\t\t\t\t\t</" << (engine ? "cEngine" : "cWagon") << ">\r\n"
-        << "\t\t\t\t\t</Component>\r\n"
-        << "\t\t\t\t\t<BlueprintID>\r\n\t\t\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n"
-        << "\t\t\t\t\t\t\t<BlueprintSetID>\r\n\t\t\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
-        << "\t\t\t\t\t\t\t\t\t<Provider d:type=\"cDeltaString\">Kuju</Provider>\r\n"
-        << "\t\t\t\t\t\t\t\t\t<Product d:type=\"cDeltaString\">RailSimulator</Product>\r\n"
-        << "\t\t\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t\t\t</BlueprintSetID>\r\n"
-        << "\t\t\t\t\t\t\t<BlueprintID d:type=\"cDeltaString\">RailVehicles\\"
-        << (engine ? "Diesel\\Class66\\Default\\Engine\\class66.xml" : "Freight\\HTA\\Default\\Wagon\\hta.xml")
-        << "</BlueprintID>\r\n"
-        << "\t\t\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t\t\t</BlueprintID>\r\n"
-        << "\t\t\t\t\t<Name d:type=\"cDeltaString\">" << (engine ? "class66" : "hta") << "</Name>\r\n"
-        << "\t\t\t\t</cOwnedEntity>\r\n";
-    }
-    x << "\t\t\t</RailVehicles>\r\n\t\t</cConsist>\r\n";
-  }
-  x << "\t</Record>\r\n</cRecordSet>\r\n";
-  return x.str();
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 2;
 
-  const fs::path installed = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program";
-  const fs::path root = fs::temp_directory_path() / ("veldane-freeze-" + std::to_string(::getpid()));
-  const fs::path program = root / "program";
-  const fs::path simulator = root / "RailWorks";
-  fs::create_directories(program / "TempFiles");
-  fs::create_directories(simulator / "Content" / "Routes" / "r1" / "Scenarios" / "s1");
-  fs::copy_file(installed / "serz.exe", program / "serz.exe");
-  fs::copy(installed / "Language", program / "Language", fs::copy_options::recursive);
-  std::ofstream(program / "zlibwapi.dll") << "dll";
-  setenv("VELDANE_HOME", program.c_str(), 1);
-  setenv("VELDANE_SIMULATOR", simulator.c_str(), 1);
-  ui::Script::SetFailureHandler([](const std::string& m) { std::cerr << "prompt: " << m << "\n"; });
-
-  const fs::path xmlSource = root / "Scenario.xml";
-  const fs::path scenario = simulator / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
-  std::ofstream(xmlSource, std::ios::binary) << LargeScenarioXml(static_cast<size_t>(megabytes * 1024 * 1024));
-  if (!converter::ToBin(paths::ToInternal(xmlSource), paths::ToInternal(scenario))) {
-    std::cerr << "the converter could not make the scenario\n";
-    return 1;
-  }
-  std::printf("scenario: %.1f MB of XML, %.1f MB binary\n", fs::file_size(xmlSource) / 1048576.0,
-              fs::file_size(scenario) / 1048576.0);
+  const std::optional<bench::ScenarioBench> made = bench::MakeScenarioBench("veldane-freeze", megabytes);
+  if (!made) return 1;
+  const fs::path root = made->root;
+  const fs::path scenario = made->scenario;
 
   frmEditor& editor = frmEditor::Get();
   editor.Form_Load();

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/PrintDocument.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-double Time(const char* what, const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-44s %10.1f ms\n", what, ms);
-  std::fflush(stdout);
-  return ms;
-}
+double Time(const char* what, const std::function<void()>& step) { return bench::TimeMs(what, step, 44); }
 
 }  // namespace
 

@@ -15,21 +15,14 @@
 #include <string>
 
 #include "foundation/SharedState.h"
+#include "BenchSupport.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "routes/frmListRS.h"
 
 namespace {
 
-double Time(const char* what, const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-52s %10.1f ms\n", what, ms);
-  std::fflush(stdout);
-  return ms;
-}
+double Time(const char* what, const std::function<void()>& step) { return bench::TimeMs(what, step, 52); }
 
 void Write(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -24,32 +25,13 @@
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;
+using bench::Quote;
+using bench::RunCount;
+using bench::Seconds;
 
 namespace {
 
 constexpr size_t kAssets = 200;
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-long RunCount(const std::string& command) {
-  long n = -1;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    if (std::fscanf(p, "%ld", &n) != 1) n = -1;
-    ::pclose(p);
-  }
-  return n;
-}
 
 // Engines, wagons and scenery of the tree, in a stable order: the assets listed.
 std::vector<fs::path> ListedAssets(const fs::path& assets) {
@@ -71,38 +53,16 @@ std::vector<fs::path> ListedAssets(const fs::path& assets) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const std::string size = argc > 1 ? argv[1] : "large";
-  const std::optional<double> scale = demo::ParseSize(size);
-  if (!scale) {
-    std::fprintf(stderr, "unknown size %s\n", size.c_str());
-    return 2;
-  }
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path serz = self.parent_path().parent_path() / "program" / "serz.exe";
-  if (!fs::exists(serz)) {
-    std::fprintf(stderr, "the stand-in converter is not at %s (build the program first)\n", serz.c_str());
-    return 1;
-  }
-  const fs::path root = argc > 2 ? fs::path(argv[2]) : fs::path("/tmp/veldane-bench-assets-" + size);
-  fs::path marker = root;
-  marker += ".complete";
-  if (!fs::exists(marker)) {
-    std::printf("generating the %s demo folder under %s ...\n", size.c_str(), root.c_str());
-    fs::remove_all(root);
-    demo::Generate(root, *scale, serz);
-    std::ofstream(marker) << "ok";
-  }
+  bench::DemoTree tree;
+  if (const int failed = bench::PrepareDemoTree(argc, argv, "large", tree)) return failed;
+  const std::string& size = tree.size;
+  const fs::path& root = tree.root;
   const fs::path assets = root / "Assets";
 
   const fs::path program = fs::temp_directory_path() / ("veldane-bench-missing-" + std::to_string(::getpid()));
   fs::create_directories(program / "Reports");
   fs::create_directories(program / "TempFiles");
-  fs::copy_file(serz, program / "serz.exe", fs::copy_options::overwrite_existing);
-  paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
-  LanguageName = "English";
-  SimulatorPath = paths::ToInternal(root);
+  bench::UseProgramFolder(program, tree);
 
   const std::vector<fs::path> listed = ListedAssets(assets);
   {

@@ -12,24 +12,19 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Paths.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;
+using bench::Seconds;
 
 namespace {
 
 constexpr int kRoutes = 300;
 constexpr int kScenarios = 30;
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
 
 std::string Text(const std::string& name, const std::string& value) {
   return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "platform/Paths.h"
@@ -34,12 +35,7 @@ void MakeTree(const fs::path& root) {
   std::ofstream(marker) << "ok";
 }
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 struct Counts {
   long files = 0, dirs = 0;

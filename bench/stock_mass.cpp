@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 // A freight wagon in the converter's layout: name, display name, mass, an empty cargo
 // definition, closed by its container component.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "assets/StockReports.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -22,12 +23,7 @@ namespace {
 
 constexpr int kLocos = 500;
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 std::string Element(const std::string& name, const std::string& value) {
   return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/PictureFiles.h"
@@ -30,12 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 template <typename F>
 double Best(int runs, F&& f) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Paths.h"
@@ -17,18 +18,12 @@
 #include "routes/TileEdits.h"
 
 namespace fs = std::filesystem;
+using bench::Seconds;
 
 namespace {
 
 constexpr int kTiles = 2000;
 constexpr int kBlueprints = 500;
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
 
 std::string Element(int depth, const std::string& name, const std::string& value) {
   return std::string(static_cast<size_t>(depth), '\t') + "<" + name + " d:type=\"cDeltaString\">" + value + "</" +

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -12,7 +13,6 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -25,20 +25,6 @@ constexpr const char* kModule = "frmAssets";
 // The window whose stock command runs now; a second command waits for none, it is
 // refused (the commands share the row list and the working path).
 bool running = false;
-
-// True when every backslash-separated part of the key is one plain name, so that the
-// key names a file inside its product folder and nowhere else.
-bool KeyIsPlain(const std::string& key) {
-  size_t start = 0;
-  while (true) {
-    const size_t cut = key.find('\\', start);
-    const std::string_view part =
-        std::string_view(key).substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    if (!paths::IsPlainName(part)) return false;
-    if (cut == std::string::npos) return true;
-    start = cut + 1;
-  }
-}
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
 

@@ -79,7 +79,8 @@ std::string LoweredItemCount(const std::string& countText);
 
 // ---- keys and names --------------------------------------------------------------------
 
-// True when every backslash-separated part of `key` is one plain name.
+// True when every backslash-separated part of `key` is one plain name, so that a row key
+// names a file inside its folder (product or Assets) and nowhere else.
 bool KeyIsPlain(const std::string& key);
 
 // True when a Name cell can become a file name in a command line: one plain name without

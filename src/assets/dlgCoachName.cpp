@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "assets/DialogParts.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -55,13 +56,7 @@ dlgCoachName::dlgCoachName() : QWidget(nullptr, Qt::Dialog) {
     connect(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
   }
   grid->addWidget(Frame1, 2, 0, 1, 2);
-  auto* buttons = new QHBoxLayout();
-  OKButton = new QPushButton("OK", this);
-  Command1 = new QPushButton("Cancel", this);
-  OKButton->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(Command1);
+  QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, Command1);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

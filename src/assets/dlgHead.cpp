@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "assets/DialogParts.h"
 #include "assets/LampEntries.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -30,13 +31,7 @@ dlgHead::dlgHead() : QWidget(nullptr, Qt::Dialog) {
   grid->addWidget(Label3, 1, 1);
   grid->addWidget(List1, 2, 0);
   grid->addWidget(List2, 2, 1);
-  auto* buttons = new QHBoxLayout();
-  OKButton = new QPushButton("OK", this);
-  CancelButton = new QPushButton("Cancel", this);
-  OKButton->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
@@ -45,11 +40,7 @@ dlgHead::dlgHead() : QWidget(nullptr, Qt::Dialog) {
 
 void dlgHead::Form_Load() {
   auto caption = [](int number, const std::function<void(const QString&)>& set) {
-    try {
-      set(cp1252::ToQString(LanguageText(number)));
-    } catch (const RuntimeError& e) {
-      ReportError("dlgHead", "Form_Load", e.Number(), e.Description());
-    }
+    assets::LanguageCaption("dlgHead", number, set);
   };
   caption(450, [this](const QString& t) { setWindowTitle(t); });
   caption(451, [this](const QString& t) { Label2->setText(t); });

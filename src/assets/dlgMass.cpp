@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/DialogParts.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -17,10 +18,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-
-namespace {
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-}  // namespace
 
 dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
   setObjectName("dlgMass");
@@ -40,13 +37,7 @@ dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
       this);
   Label2->setWordWrap(true);
   grid->addWidget(Label2, 2, 0, 1, 2);
-  auto* buttons = new QHBoxLayout();
-  OKButton = new QPushButton("OK", this);
-  CancelButton = new QPushButton("Cancel", this);
-  OKButton->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
@@ -55,11 +46,7 @@ dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
 
 void dlgMass::Form_Load() {
   auto caption = [](int number, const std::function<void(const QString&)>& set) {
-    try {
-      set(Q(LanguageText(number)));
-    } catch (const RuntimeError& e) {
-      ReportError("dlgMass", "Form_Load", e.Number(), e.Description());
-    }
+    assets::LanguageCaption("dlgMass", number, set);
   };
   caption(457, [this](const QString& t) { setWindowTitle(t); });
   caption(458, [this](const QString& t) { Label1[0]->setText(t); });

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "assets/DialogParts.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -26,13 +27,7 @@ dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
   box->addWidget(Label1);
   box->addWidget(Label2);
   box->addWidget(List1, 1);
-  auto* buttons = new QHBoxLayout();
-  OKButton = new QPushButton("OK", this);
-  CancelButton = new QPushButton("Cancel", this);
-  OKButton->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   box->addLayout(buttons);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
@@ -41,11 +36,7 @@ dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
 
 void dlgTail::Form_Load() {
   auto caption = [](int number, const std::function<void(const QString&)>& set) {
-    try {
-      set(cp1252::ToQString(LanguageText(number)));
-    } catch (const RuntimeError& e) {
-      ReportError("dlgTail", "Form_Load", e.Number(), e.Description());
-    }
+    assets::LanguageCaption("dlgTail", number, set);
   };
   caption(448, [this](const QString& t) { setWindowTitle(t); });
   caption(449, [this](const QString& t) { Label2->setText(t); });

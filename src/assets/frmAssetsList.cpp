@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "assets/StockIndex.h"
+#include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -21,7 +22,6 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -54,20 +54,6 @@ std::string ReportsFolder() {
   std::string folder = paths::ProgramFile("Reports");
   if (!FolderExists(folder)) fileops::MakeFolder(folder);
   return folder;
-}
-
-// True when every part of a row key is one plain name, so that the key names a file
-// inside the Assets folder and nowhere else.
-bool KeyInsideAssets(const std::string& key) {
-  size_t start = 0;
-  while (true) {
-    const size_t cut = key.find('\\', start);
-    const std::string_view part =
-        std::string_view(key).substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    if (!paths::IsPlainName(part)) return false;
-    if (cut == std::string::npos) return true;
-    start = cut + 1;
-  }
 }
 
 // The window's pointer shows the hourglass while the scope lives (or until Release).
@@ -375,7 +361,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   WalkSelectedRows(procedure, [&](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
     // tree: such rows are never deleted.
-    if (!KeyInsideAssets(key)) {
+    if (!assets::KeyIsPlain(key)) {
       outside.push_back(key);
       return;
     }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "assets/AssetFiles.h"
+#include "assets/AssetWindowFixture.h"
+#include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
@@ -29,21 +31,6 @@ namespace fs = std::filesystem;
 using assets::AssetFilesList;
 
 namespace {
-
-std::string Triple(const std::string& tag, const std::string& provider, const std::string& product,
-                   const std::string& id) {
-  return "\t\t\t<" + tag + ">\r\n\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n"
-         "\t\t\t\t\t<BlueprintSetID>\r\n\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
-         "\t\t\t\t\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
-         "\t\t\t\t\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
-         "\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t</BlueprintSetID>\r\n"
-         "\t\t\t\t\t<BlueprintID d:type=\"cDeltaString\">" + id + "</BlueprintID>\r\n"
-         "\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t</" + tag + ">\r\n";
-}
-
-std::string Wrapped(const std::string& outer, const std::string& inner) {
-  return "\t\t\t<" + outer + ">\r\n" + inner + "\t\t\t</" + outer + ">\r\n";
-}
 
 std::string Geometry(const std::vector<std::string>& textures) {
   std::string block = "\t\t\t<TextureByName>\r\n";
@@ -90,44 +77,20 @@ std::string TrackSoundBody() {
          Element("DerailmentAudioControlName", "");
 }
 
-void Click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QApplication::sendEvent(w, &release);
-}
-
-class AssetFiles : public EditorTest {
+class AssetFiles : public AssetWindowTest {
  protected:
   void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    StartEditor();
-    LoadTestLanguage({{498, "Geometry of "}, {499, "Textures of "}});
+    SetUpWith({}, {{498, "Geometry of "}, {499, "Textures of "}});
     root_ = SimulatorPath + "\\Assets\\";
     R_ = root_ + "Veld\\Stock\\";
   }
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
     ReportText.clear();
     MissingAssetsMode = false;
   }
 
-  fs::path Assets() const { return Sim() / "Assets"; }
-  fs::path At(std::string relative) const {
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return Assets() / relative;
-  }
   void File(const std::string& relative, const std::string& text = "x") { TempFolders::WriteFile(At(relative), text); }
   void Bin(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
 
@@ -176,12 +139,6 @@ class AssetFiles : public EditorTest {
            "Loft\\Textures\\hedge.TgPcDx\r\n\r\n";
   }
 
-  frmAssets& Open() {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    return *w;
-  }
   frmAssets& OpenWith(const std::vector<std::string>& rows) {
     frmAssets& w = Open();
     for (const std::string& r : rows) w.VSFG1->AddItem(r + "\tYes\tx\tcEngineBlueprint\t1");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/AssetsState.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
@@ -22,53 +23,15 @@
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
 
-class ChildStockTest : public EditorTest {
+class ChildStockTest : public AssetWindowTest {
  protected:
-  void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    std::filesystem::create_directories(Assets());
-    for (const char* data : {"Templates", "TamselLights"})
-      std::filesystem::copy(std::filesystem::path(VELDANE_PROGRAM_DIR) / data, Program() / data,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    StartEditor();
-    LoadTestLanguage({});
-  }
+  void SetUp() override { SetUpWith({"Templates", "TamselLights"}); }
   void TearDown() override {
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
     ConverterChoice.clear();
   }
 
-  std::filesystem::path Assets() const { return Sim() / "Assets"; }
-  std::filesystem::path At(const std::string& relative) const {
-    std::string r = relative;
-    std::replace(r.begin(), r.end(), '\\', '/');
-    return Assets() / r;
-  }
-  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
-  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
-  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(At(relative)); }
-
-  frmAssets& Open(const std::vector<std::string>& rows) {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    for (const std::string& r : rows) w->VSFG1->AddItem(r);
-    return *w;
-  }
-  static void SelectAll(frmAssets& w) {
-    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
-  }
-  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
-  void Template(const std::string& name, const std::string& text) {
-    TempFolders::WriteFile(Program() / "Templates" / name, text);
-  }
 };
 
 // Acts on the dialog D once it shows (modal commands let events run before they show

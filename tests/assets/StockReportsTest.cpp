@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
+#include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
@@ -25,21 +27,6 @@ namespace fs = std::filesystem;
 using assets::StockReport;
 
 namespace {
-
-std::string Triple(const std::string& tag, const std::string& provider, const std::string& product,
-                   const std::string& id) {
-  return "\t\t\t<" + tag + ">\r\n\t\t\t\t<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n"
-         "\t\t\t\t\t<BlueprintSetID>\r\n\t\t\t\t\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
-         "\t\t\t\t\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
-         "\t\t\t\t\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
-         "\t\t\t\t\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t\t\t\t\t</BlueprintSetID>\r\n"
-         "\t\t\t\t\t<BlueprintID d:type=\"cDeltaString\">" + id + "</BlueprintID>\r\n"
-         "\t\t\t\t</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n\t\t\t</" + tag + ">\r\n";
-}
-
-std::string Wrapped(const std::string& outer, const std::string& inner) {
-  return "\t\t\t<" + outer + ">\r\n" + inner + "\t\t\t</" + outer + ">\r\n";
-}
 
 std::string Geometry(const std::vector<std::string>& textures, const std::string& tag = "TextureByName") {
   std::string block = "\t\t\t<" + tag + ">\r\n";
@@ -75,33 +62,19 @@ std::string EngineBody() {
          Triple("CargoBlueprintID", "", "Stock", "Cargo\\coal.xml");
 }
 
-class StockReports : public EditorTest {
+class StockReports : public AssetWindowTest {
  protected:
   void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    StartEditor();
-    LoadTestLanguage({{466, "Nothing selected"}, {495, "Files of "}, {496, "Missing:"}, {498, "Loft "},
-                      {499, "Textures of "}});
+    SetUpWith({}, {{466, "Nothing selected"}, {495, "Files of "}, {496, "Missing:"}, {498, "Loft "},
+                   {499, "Textures of "}});
     root_ = SimulatorPath + "\\Assets\\";
   }
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
     ReportText.clear();
   }
 
-  fs::path Assets() const { return Sim() / "Assets"; }
-  fs::path At(std::string relative) const {
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return Assets() / relative;
-  }
   void File(const std::string& relative) { TempFolders::WriteFile(At(relative), "x"); }
   void Bin(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
 
@@ -116,12 +89,6 @@ class StockReports : public EditorTest {
       File(f);
   }
 
-  frmAssets& Open() {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    return *w;
-  }
   // A window listing the given rows (Provider, Product, Path, Name), all selected.
   frmAssets& OpenWith(const std::vector<std::string>& rows, bool select = true) {
     frmAssets& w = Open();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/StockIndex.h"
 #include "assets/frmAssets.h"
@@ -41,40 +42,16 @@ const std::vector<std::string> kList = {
     "acme\tTrees\toak.bin\tOak (big) caf\xE9\tNo\teTrees\tcSceneryBlueprint\t5",
 };
 
-class AssetList : public EditorTest {
+class AssetList : public AssetWindowTest {
  protected:
-  void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    StartEditor();
-    LoadTestLanguage({});
-  }
   void TearDown() override {
     if (fEZPrint::IsLoaded()) CloseForGood(fEZPrint::Instance());
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
   }
 
-  fs::path Assets() const { return Sim() / "Assets"; }
   fs::path Reports() const { return Program() / "Reports"; }
 
-  frmAssets& Open() {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    return *w;
-  }
-
-  frmAssets& OpenWithList(const std::vector<std::string>& rows = kList) {
-    frmAssets& w = Open();
-    for (const std::string& r : rows) w.VSFG1->AddItem(r);
-    return w;
-  }
+  frmAssets& OpenWithList(const std::vector<std::string>& rows = kList) { return Open(rows); }
 
   static std::vector<std::string> Cells(const FlexGrid& g) {
     std::vector<std::string> rows;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -38,13 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string S(const QString& text) { return cp1252::FromQString(text); }
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-}
 
 void Press(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, mods);
@@ -79,27 +73,16 @@ void WritePicture(const fs::path& file, const Look& look, const char* format) {
   ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
 }
 
-class AssetPreview : public EditorTest {
+class AssetPreview : public AssetWindowTest {
  protected:
   void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Sim() / "Assets");
-    StartEditor();
-    LoadTestLanguage({});
+    AssetWindowTest::SetUp();
     WritePicture(Program() / "NoPicture.jpg", kNoPicture, "JPG");
     fs::create_directories(Program() / "Thumbnails");
   }
-  void TearDown() override {
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    Settle();
-    AssetsWindowState() = frmAssetsState{};
-  }
-
+  // The window, large enough to show its pictures.
   frmAssets& Open() {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
+    frmAssets* w = &AssetWindowTest::Open();
     w->resize(1200, 800);
     QApplication::processEvents();
     return *w;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/StockTextFixtures.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
@@ -75,61 +76,17 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class StockEdit2 : public EditorTest {
+class StockEdit2 : public AssetWindowTest {
  protected:
-  void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    StartEditor();
-    LoadTestLanguage({});
-  }
+  void SetUp() override { SetUpWith({"Templates"}); }
   void TearDown() override {
     if (frmPhysics* p = ui::OpenWindow<frmPhysics>()) CloseForGood(p);
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
     ConverterChoice.clear();
   }
 
-  fs::path Assets() const { return Sim() / "Assets"; }
-  fs::path At(const std::string& relative) const {
-    std::string r = relative;
-    std::replace(r.begin(), r.end(), '\\', '/');
-    return Assets() / r;
-  }
-  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
-  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
-  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
   std::string Shipped(const std::string& name) {
     return TempFolders::ReadFile(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name);
-  }
-  void Template(const std::string& name, const std::string& text) {
-    TempFolders::WriteFile(Program() / "Templates" / name, text);
-  }
-
-  frmAssets& Open(const std::vector<std::string>& rows) {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    for (const std::string& r : rows) w->VSFG1->AddItem(r);
-    return *w;
-  }
-  static void SelectAll(frmAssets& w) {
-    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
-  }
-  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
-  size_t Backups(const std::string& relative) {
-    size_t n = 0;
-    const fs::path file = At(relative);
-    for (const auto& e : fs::directory_iterator(file.parent_path()))
-      if (e.path().filename().string().rfind(file.filename().string() + ".bak", 0) == 0) ++n;
-    return n;
   }
 };
 

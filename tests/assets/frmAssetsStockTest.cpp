@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
@@ -64,47 +65,12 @@ std::string Bogie(const std::string& afterAnimation) {
 }
 const std::string kPoweredTrue = "\t\t\t<Powered d:type=\"cDeltaString\">eTrue</Powered>\r\n";
 
-class StockEdit : public EditorTest {
+class StockEdit : public AssetWindowTest {
  protected:
-  void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    StartEditor();
-    LoadTestLanguage({});
-  }
   void TearDown() override {
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    }
-    AssetsWindowState() = frmAssetsState{};
+    AssetWindowTest::TearDown();
     ConverterChoice.clear();
   }
-
-  fs::path Assets() const { return Sim() / "Assets"; }
-  fs::path At(const std::string& relative) const {
-    std::string r = relative;
-    std::replace(r.begin(), r.end(), '\\', '/');
-    return Assets() / r;
-  }
-  // Makes the blueprint (below Assets) and lists it as a row.
-  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
-  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
-  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
-
-  frmAssets& Open(const std::vector<std::string>& rows) {
-    frmEditor::Get().Entry("mnuAE")->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    for (const std::string& r : rows) w->VSFG1->AddItem(r);
-    return *w;
-  }
-  static void SelectAll(frmAssets& w) {
-    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
-  }
-  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
 
   // Answers the mass dialog once it shows: the two boxes, then OK (or Cancel).
   static void AnswerMass(const std::string& mass, const std::string& capacity, bool ok = true,
@@ -117,16 +83,6 @@ class StockEdit : public EditorTest {
       d->Text1[1]->setText(QString::fromLatin1(capacity.c_str()));
       (ok ? d->OKButton : d->CancelButton)->click();
     });
-  }
-  void Template(const std::string& name, const std::string& text) {
-    TempFolders::WriteFile(Program() / "Templates" / name, text);
-  }
-  size_t Backups(const std::string& relative) {
-    size_t n = 0;
-    const fs::path file = At(relative);
-    for (const auto& e : fs::directory_iterator(file.parent_path()))
-      if (e.path().filename().string().rfind(file.filename().string() + ".bak", 0) == 0) ++n;
-    return n;
   }
 };
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
@@ -39,50 +40,8 @@ namespace {
 
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-}
-
-void Click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QApplication::sendEvent(w, &release);
-}
-
-class AssetEditor : public EditorTest {
+class AssetEditor : public AssetWindowTest {
  protected:
-  void SetUp() override {
-    StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
-    fs::create_directories(Assets());
-    StartEditor();
-    LoadTestLanguage({});
-  }
-  void TearDown() override {
-    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
-    Settle();
-    AssetsWindowState() = frmAssetsState{};
-  }
-
-  fs::path Assets() const { return Sim() / "Assets"; }
-
-  // Opens the window the way the user does: "Asset Editor" in the main menu.
-  frmAssets& Open() {
-    QAction* entry = frmEditor::Get().Entry("mnuAE");
-    EXPECT_TRUE(entry && entry->isEnabled());
-    entry->trigger();
-    frmAssets* w = ui::OpenWindow<frmAssets>();
-    if (!w) throw std::runtime_error("the asset editor did not open");
-    return *w;
-  }
-
   // Blueprint below Assets in the stand-in converter's binary form.
   // `relative` is written with "\" as the program writes paths.
   static fs::path Below(const fs::path& root, std::string relative) {

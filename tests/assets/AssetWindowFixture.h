@@ -1,0 +1,87 @@
+#pragma once
+// The fixture the asset editor's window tests share: a program folder with the converter
+// and the test language ("text N"), an empty simulator Assets folder to put blueprints
+// in, the main window started, and the asset window opened as the user opens it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCursor>
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/AssetsState.h"
+#include "assets/frmAssets.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "shell/EditorFixture.h"
+#include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
+
+class AssetWindowTest : public EditorTest {
+ protected:
+  void SetUp() override { SetUpWith({}); }
+
+  // The standard program folder with the named shipped program data (such as
+  // "Templates") copied in, fresh window state, an empty Assets folder; then the main
+  // window and the test language with `texts` over it.
+  void SetUpWith(std::initializer_list<const char*> shipped, const std::map<long, std::string>& texts = {}) {
+    StandardProgram();
+    AssetsWindowState() = frmAssetsState{};
+    std::filesystem::create_directories(Assets());
+    for (const char* data : shipped)
+      std::filesystem::copy(std::filesystem::path(VELDANE_PROGRAM_DIR) / data, Program() / data,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    StartEditor();
+    LoadTestLanguage(texts);
+  }
+
+  // Closes the asset window for good and forgets its state.
+  void TearDown() override {
+    if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
+    Settle();
+    AssetsWindowState() = frmAssetsState{};
+  }
+
+  std::filesystem::path Assets() const { return Sim() / "Assets"; }
+  // A file below Assets; `relative` is written with "\" as the program writes paths.
+  std::filesystem::path At(std::string relative) const {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return Assets() / relative;
+  }
+  // Makes a blueprint below Assets through the converter.
+  void Stock(const std::string& relative, const std::string& xml) { MakeBinary(At(relative), xml); }
+  std::string Xml(const std::string& relative) { return XmlOf(At(relative)); }
+  std::string Bytes(const std::string& relative) { return TempFolders::ReadFile(At(relative)); }
+  void Template(const std::string& name, const std::string& text) {
+    TempFolders::WriteFile(Program() / "Templates" / name, text);
+  }
+
+  // Opens the window the way the user does ("Asset Editor" in the main menu) and lists
+  // the rows.
+  frmAssets& Open(const std::vector<std::string>& rows = {}) {
+    QAction* entry = frmEditor::Get().Entry("mnuAE");
+    EXPECT_TRUE(entry && entry->isEnabled());
+    if (entry) entry->trigger();
+    frmAssets* w = ui::OpenWindow<frmAssets>();
+    if (!w) throw std::runtime_error("the asset editor did not open");
+    for (const std::string& r : rows) w->VSFG1->AddItem(r);
+    return *w;
+  }
+  static void SelectAll(frmAssets& w) {
+    for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
+  }
+  static bool Busy(const frmAssets& w) { return w.cursor().shape() == Qt::WaitCursor; }
+  // The backups made beside a file below Assets.
+  size_t Backups(const std::string& relative) {
+    size_t n = 0;
+    const std::filesystem::path file = At(relative);
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+      if (e.path().filename().string().rfind(file.filename().string() + ".bak", 0) == 0) ++n;
+    return n;
+  }
+};
