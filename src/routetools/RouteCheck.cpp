@@ -116,25 +116,6 @@ void ClearResultRows() {
 
 int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle); }
 
-// The selected route's index in RouteNames: its row up to the first TAB, trimmed.
-bool SelectedRoute(const RouteWindowControls& c, std::string& name, std::string& path) {
-  QListWidgetItem* item = c.List1 ? c.List1->currentItem() : nullptr;
-  if (!item || !item->isSelected()) return false;
-  std::string row = cp1252::FromQString(item->text());
-  row = row.substr(0, row.find('\t'));
-  const std::size_t a = row.find_first_not_of(' '), b = row.find_last_not_of(' ');
-  row = a == std::string::npos ? std::string() : row.substr(a, b - a + 1);
-  if (!RouteNames.Dimensioned()) return false;
-  for (long i = RouteNames.LBound(); i <= RouteNames.UBound(); ++i) {
-    if (RouteNames(i) == row && i <= RouteFolders.UBound() && !RouteFolders(i).empty()) {
-      name = RouteNames(i);
-      path = SimulatorPath + "\\Content\\Routes\\" + RouteFolders(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 // The template blueprint that RouteProperties.xml names, when it is missing; empty
 // when the properties name none or it exists.
 std::string MissingTemplate(const std::string& routePath) {
@@ -179,6 +160,19 @@ void EnsureTempFiles() {
   } catch (const RuntimeError& e) {
     ReportError(kWindow, e);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The route the user selected in the route list (the window's own rule); false when none.
+bool SelectedRoute(const RouteWindow& window, std::string& name, std::string& path) {
+  const std::optional<RouteWindow::Route> r = window.SelectedRoute();
+  if (!r) return false;
+  name = r->name;
+  path = r->path;
+  return true;
 }
 
 }  // namespace
@@ -252,7 +246,7 @@ void RouteCheck::Command4_Click() {
     PrepareTempFiles();
     // 3. The route.
     std::string name, route;
-    if (!SelectedRoute(c_, name, route)) {
+    if (!SelectedRoute(window_, name, route)) {
       End();
       return;
     }
@@ -420,7 +414,7 @@ void RouteCheck::Command17_Click() {
     // 2. The scenario grid is emptied; the scenarios' scenery is read from the route's
     // own Scenarios folder below.
     std::string name, route;
-    const bool found = SelectedRoute(c_, name, route);
+    const bool found = SelectedRoute(window_, name, route);
     if (c_.List3) c_.List3->SetRows(0);
     if (c_.List4) c_.List4->clear();
     PrepareTempFiles();
