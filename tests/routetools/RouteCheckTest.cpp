@@ -233,4 +233,49 @@ TEST_F(RouteCheckTest, AnEmptyRouteHasNothingMissingAndNoSoundQuestion) {
   EXPECT_TRUE(Usable());
 }
 
+TEST_F(RouteCheckTest, LocationsListEveryPlacementWithItsTileAndTheMissingReport) {
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found.");
+    w_->Controls().Command[17]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // The missing placements, the scenario's own tile included, in the report window.
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + Asset("Scenery\\Ghost.bin") +
+                                  "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n",
+                              0),
+            0u)
+      << reports_[0];
+  EXPECT_NE(reports_[0].find(Asset("Scenery\\Lost.bin")), std::string::npos);
+  const Shown* list = Find("Following item(s) were used by this route:-");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->mode, 3);
+  ASSERT_FALSE(list->rows.empty());
+  EXPECT_EQ(list->rows[0], Asset("Scenery\\Houses\\Barn.bin") + "\t+000000+000000.bin\t10.5\t\t20.25");
+  // Each placement is a row of its own: the barn stands in several places.
+  EXPECT_GE(std::count_if(list->rows.begin(), list->rows.end(),
+                          [&](const std::string& r) { return r.rfind(Asset("Scenery\\Houses\\Barn.bin") + "\t", 0) == 0; }),
+            2);
+  // Track items: Tracks.bin with signed tile numbers and their offsets.
+  const auto track = std::find_if(list->rows.begin(), list->rows.end(),
+                                  [](const std::string& r) { return r.find("\tTracks.bin\t") != std::string::npos; });
+  ASSERT_NE(track, list->rows.end());
+  EXPECT_NE(track->find("\t+0000"), std::string::npos) << *track;
+  EXPECT_EQ(w_->Controls().List3->Rows(), 0);
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, CancelAtTheTemplateMessageScansNothing) {
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "Could not be found.");
+    w_->Controls().Command[17]->click();
+  }
+  EXPECT_TRUE(results_.empty());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_TRUE(Usable());
+}
+
 }  // namespace
