@@ -67,6 +67,8 @@ void DeleteQuietly(const std::string& path) {
 std::string ConvertToTemp(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   w.WorkStem = TempFolder() + stem;
+  // An earlier working copy of that stem (a blueprint of the same name) is replaced.
+  DeleteQuietly(w.WorkStem + "bin");
   fileops::CopyFile(source, w.WorkStem + "bin");
   ui::DoEvents();
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
@@ -97,6 +99,8 @@ void ShowResult(const std::string& caption) {
   ui::DoEvents();
   if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
   else frmListRS::ShowModal();
+  // Unloaded now, so the next list loads a fresh window with the mode of its moment.
+  RouteScans::CloseResultWindow();
 }
 
 void ShowReport(const std::string& caption, const std::string& text) {
@@ -355,6 +359,8 @@ void RouteCheck::Command4_Click() {
     ShowResult("Following geometric item(s) were used by this route:-");
     // The window hands its rows back on closing; make sure it has.
     RouteScans::CloseResultWindow();
+    // Entry 0 is the grid's heading row, never a file.
+    if (GeometryFiles.Dimensioned() && GeometryFileCount >= 0) GeometryFiles(0).clear();
     FindTextures();
     for (QWidget* shown : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                            static_cast<QWidget*>(c_.Label[4])})

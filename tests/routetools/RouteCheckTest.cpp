@@ -46,6 +46,9 @@ class RouteCheckTest : public RouteWindowTest {
       }
       results_.push_back(s);
       if (OnResult) OnResult(s);
+      // Shown modal as the check shows it, then closed by the user.
+      r->setWindowModality(Qt::ApplicationModal);
+      r->show();
       r->close();
     };
     RouteCheck::ShowReportWindow = [this] { reports_.push_back(frmReport::Instance()->Text()); };
@@ -84,11 +87,12 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   fs::create_directories(reports);
   const std::string savedAssets = folders_.Program() + "\\Reports\\Asset Scan Junction_Assets.csv";
   ui::Script script;
-  // The shapes list: its last row removed by the user is never searched for textures.
+  // The shapes list: a row the user removes is never searched for textures.
   OnResult = [&](const Shown& s) {
-    if (s.mode == 8) {
+    if (s.mode == 8) {  // the user removes the rail's cross section
       FlexGrid* g = frmListRS::Instance()->List1;
-      g->RemoveItem(g->Rows() - 1);
+      for (long r = g->Rows() - 1; r >= 1; --r)
+        if (g->TextMatrix(r, 0).find("Rail.XSec") != std::string::npos) g->RemoveItem(r);
     }
     if (s.caption.find("Asset(s) were used") != std::string::npos) frmListRS::Instance()->Command7_Click();
   };
@@ -152,14 +156,25 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   EXPECT_EQ(shapes->mode, 8);
   EXPECT_FALSE(shapes->rows.empty());
   ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(std::find(shapes->rows.begin(), shapes->rows.end(), Asset("Track\\Rail.XSec")), shapes->rows.end());
   EXPECT_EQ(reports_[0].rfind("Texture Check:-\r\n\r\n", 0), 0u);
+  // The oak's normal map companion, the terrain's missing letter and missing name; the
+  // removed cross section's missing ballast is not searched.
+  EXPECT_NE(reports_[0].find(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx") + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
+      << reports_[0];
+  EXPECT_NE(reports_[0].find(Asset("Terrain\\Rock_D.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(Asset("Terrain\\Sand.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_EQ(reports_[0].find("Ballast"), std::string::npos);
+  const Shown* textures = Find("Following Textures files");
+  ASSERT_NE(textures, nullptr);
+  EXPECT_NE(std::find(textures->rows.begin(), textures->rows.end(), Asset("Textures\\Bark_SP.TgPcDx")),
+            textures->rows.end());
   EXPECT_NE(reports_[0].find(Asset("Audio\\Scenery\\Birds2.wav") + " Called by "), std::string::npos);
   const Shown* sounds = Find("Following Audio files");
   ASSERT_NE(sounds, nullptr);
   EXPECT_NE(std::find(sounds->rows.begin(), sounds->rows.end(), Asset("Audio\\Scenery\\Birds1.wav")),
             sounds->rows.end());
   EXPECT_EQ(ReportFileSuffix, "_Sounds.csv");
-  EXPECT_NE(Find("Following Textures files"), nullptr);
   EXPECT_TRUE(Usable());
 }
 
