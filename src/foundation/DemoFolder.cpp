@@ -1586,6 +1586,52 @@ void WriteScanAssets(Writer& w) {
     w.Bytes(product + sound, "RIFF");
 }
 
+// What the route check's texture stage finds in "Asset Scan Junction": the oak's shape
+// names its bark with a seasonal code and a "..\" depth and a normal map, the fence's
+// shape a texture whose winter variant is missing, the rail's cross section its ballast
+// (missing); the route's terrain blueprint names a plain texture, one with only a
+// lettered set (one letter missing) and one that is missing.
+void WriteScanTextures(Writer& w, const std::string& routeFolder, const std::string& properties) {
+  const std::string product = std::string("Assets\\") + kScanProvider + "\\" + kScanProduct + "\\";
+  auto shape = [&](const std::string& relative, std::string_view block, const std::vector<std::string>& refs) {
+    XmlText x;
+    x.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", "1"}}).Open(block);
+    for (const std::string& r : refs) x.Text("e", r);
+    x.Close().Close().Close();
+    w.Binary(product + relative, x.Done());
+  };
+  shape("Scenery\\Trees\\Oak.GeoPcDx", "TextureByName", {"[09]..\\..\\Textures\\Bark", "Leaf_nm"});
+  shape("Scenery\\Fence.GeoPcDx", "TextureByName", {"[08]Fence"});
+  shape("Track\\Rail.XSec", "Texture", {"Ballast"});
+  for (const char* t : {"Textures\\Bark.TgPcDx", "Textures\\Bark_SP.TgPcDx", "Textures\\Bark_WI.TgPcDx",
+                        "Scenery\\Trees\\Leaf_nm.TgPcDx", "Scenery\\Trees\\Leaf_nm_WI.TgPcDx",
+                        "Scenery\\Trees\\Leaf_nm_SP.TgPcDx", "Scenery\\Fence.TgPcDx", "Terrain\\Grass.TgPcDx",
+                        "Terrain\\Rock_A.TgPcDx", "Terrain\\Rock_B.TgPcDx", "Terrain\\Rock_C.TgPcDx",
+                        "Terrain\\Rock_E.TgPcDx", "Terrain\\Rock_F.TgPcDx", "Terrain\\Rock_G.TgPcDx",
+                        "Terrain\\Rock_H.TgPcDx"})
+    w.Bytes(product + t, "texture");
+  XmlText terrain;
+  terrain.Root("cTerrainBlueprint");
+  for (const char* base : {"Grass", "Rock", "Sand"}) {
+    terrain.Open("cMixTexDescriptor", {{"d:id", "1"}});
+    terrain.Text("BaseTextureName", ScanAsset(std::string("Terrain\\") + base)).Text("BaseSpringTextureName", "");
+    terrain.Text("BaseSummerTextureName", "").Text("BaseAutumnTextureName", "").Text("BaseWinterTextureName", "");
+    terrain.Close();
+  }
+  w.Binary(product + "Terrain\\Texturing.bin", terrain.Done());
+  std::string text = properties;
+  const std::string block =
+      std::string("<TerrainBlueprint>\r\n<iBlueprintLibrary-cAbsoluteBlueprintID>\r\n<BlueprintSetID>\r\n"
+                  "<iBlueprintLibrary-cBlueprintSetID>\r\n<Provider d:type=\"cDeltaString\">") +
+      kScanProvider + "</Provider>\r\n<Product d:type=\"cDeltaString\">" + kScanProduct +
+      "</Product>\r\n</iBlueprintLibrary-cBlueprintSetID>\r\n</BlueprintSetID>\r\n"
+      "<BlueprintID d:type=\"cDeltaString\">Terrain\\Texturing.xml</BlueprintID>\r\n"
+      "</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n</TerrainBlueprint>";
+  const std::size_t end = text.rfind("</");
+  if (end != std::string::npos) text.insert(end, block + "\r\n");
+  w.Bytes(routeFolder + "\\RouteProperties.xml", text);
+}
+
 }  // namespace
 
 ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
@@ -1594,8 +1640,8 @@ ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
   const uint64_t seed = 9200000;
   const Guid id = MakeGuid(seed);
   r.folder = "Content\\Routes\\" + id.text;
-  w.Bytes(r.folder + "\\RouteProperties.xml", VarietyRouteProperties(id, {"Asset Scan Junction", "", ""}, seed));
   WriteScanAssets(w);
+  WriteScanTextures(w, r.folder, VarietyRouteProperties(id, {"Asset Scan Junction", "", ""}, seed));
 
   const BlueprintRef barn = ScanRef("Scenery\\Houses\\Barn.xml"), oak = ScanRef("Scenery\\Trees\\Oak.xml"),
                      fence = ScanRef("Scenery\\Fence.xml"), shed = ScanRef("Scenery\\Smith & Sons Shed.xml"),

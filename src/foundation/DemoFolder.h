@@ -71,7 +71,10 @@ std::size_t WriteRouteCloneCases(const std::filesystem::path& root);
 // references; loft, road and track tiles (track ribbons with their far positions and a
 // missing item mid-ribbon); a scenario with its own tile; geometry named with "[00]",
 // start, middle and end geometry, cross sections, animations and a script; audio
-// blueprints with sound components, track sounds, proxies and sound files, some missing.
+// blueprints with sound components, track sounds, proxies and sound files, some missing;
+// shapes naming textures with a seasonal code, a "..\" depth and a normal map, a cross
+// section's texture, a missing route template and a terrain blueprint with a plain, a
+// lettered (one letter missing) and a missing texture set.
 // `tiles` is the number of scenery tiles (at least the five special ones; more add
 // ordinary tiles, for timing). The route's folder, relative to `root` in internal form.
 struct ScanRoute {

@@ -17,6 +17,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "routes/frmListRS.h"
+#include "routetools/RouteCheck.h"
 
 frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
 
@@ -49,6 +50,10 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[8], &QPushButton::clicked, this, [this] { logic_->Command8_Click(); });
   connect(c_.Command[9], &QPushButton::clicked, this, [this] { logic_->Command9_Click(); });
   logic_->AttachTrackTools();
+  check_ = std::make_unique<RouteCheck>(*logic_);
+  connect(c_.Command[4], &QPushButton::clicked, this, [this] { check_->Command4_Click(); });
+  connect(c_.Command[10], &QPushButton::clicked, this, [this] { check_->Command10_Click(); });
+  connect(c_.Command[17], &QPushButton::clicked, this, [this] { check_->Command17_Click(); });
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });

@@ -8,6 +8,8 @@
 
 #include "routetools/RouteWindow.h"
 
+class RouteCheck;
+
 class frmDelRoute : public QWidget {
   Q_OBJECT
 
@@ -21,6 +23,7 @@ class frmDelRoute : public QWidget {
   static bool IsLoaded();
 
   RouteWindow& Logic() { return *logic_; }
+  RouteCheck& Check() { return *check_; }
   const RouteWindowControls& Controls() const { return c_; }
 
  protected:
@@ -31,5 +34,6 @@ class frmDelRoute : public QWidget {
 
   RouteWindowControls c_;
   std::unique_ptr<RouteWindow> logic_;
+  std::unique_ptr<RouteCheck> check_;
   bool unloaded_ = false;
 };

@@ -114,7 +114,7 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
     if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 25, 26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{2, 7, 8, 9, 11, 12, 18, 24, 25, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 4, 7, 8, 9, 11, 12, 17, 18, 24, 25, 26}));
     EXPECT_TRUE(k.mnuTex->isEnabled());
     EXPECT_FALSE(k.mnuCRF->isEnabled());
     EXPECT_TRUE(k.CancelButton->isEnabled());

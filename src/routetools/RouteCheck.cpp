@@ -1,0 +1,684 @@
+#include "routetools/RouteCheck.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteCheckText.h"
+#include "routetools/RouteScanText.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteText.h"
+#include "routetools/RouteToolsState.h"
+
+using namespace routescan;
+
+RouteCheckState& RouteCheckValues() {
+  static RouteCheckState state;
+  return state;
+}
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+const char* const kCRLF = "\r\n";
+
+std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  try {
+    if (FileExists(path)) ReadTextFile(path, text);
+  } catch (const RuntimeError&) {
+    text.clear();
+  }
+  return text;
+}
+
+void DeleteQuietly(const std::string& path) {
+  try {
+    if (FileExists(path)) fileops::DeleteFile(path);
+  } catch (const RuntimeError&) {
+  }
+}
+
+// Copies `source` into TempFiles under `stem` and converts it; the XML's path.
+std::string ConvertToTemp(const std::string& source, const std::string& stem) {
+  frmDelRouteState& w = DelRouteWindowState();
+  w.WorkStem = TempFolder() + stem;
+  // An earlier working copy of that stem (a blueprint of the same name) is replaced.
+  DeleteQuietly(w.WorkStem + "bin");
+  fileops::CopyFile(source, w.WorkStem + "bin");
+  ui::DoEvents();
+  converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
+  ui::DoEvents();
+  return w.WorkStem + "xml";
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool ContainsIgnoringCase(std::string s, std::string what) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : what) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s.find(what) != std::string::npos;
+}
+
+std::string NameAfterSlash(const std::string& p) {
+  const std::size_t s = p.rfind('\\');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+frmListRS* Result() { return frmListRS::Instance(); }
+
+void ShowResult(const std::string& caption) {
+  frmListRS* r = Result();
+  r->setWindowTitle(cp1252::ToQString(caption));
+  ui::DoEvents();
+  if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
+  else frmListRS::ShowModal();
+  // Unloaded now, so the next list loads a fresh window with the mode of its moment.
+  RouteScans::CloseResultWindow();
+}
+
+void ShowReport(const std::string& caption, const std::string& text) {
+  frmReport* r = frmReport::Instance();
+  r->RTB1->setVisible(true);
+  r->setWindowTitle(cp1252::ToQString(caption));
+  r->SetText(text);
+  if (RouteCheck::ShowReportWindow) RouteCheck::ShowReportWindow();
+  else ui::RunModal(r);
+}
+
+// Removes every row of the result grid.
+void ClearResultRows() {
+  FlexGrid* g = Result()->List1;
+  g->SetRows(0);
+}
+
+int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle); }
+
+// The template blueprint that RouteProperties.xml names, when it is missing; empty
+// when the properties name none or it exists.
+std::string MissingTemplate(const std::string& routePath) {
+  frmDelRouteState& w = DelRouteWindowState();
+  w.strRoutexml = routePath + "\\RouteProperties.xml";
+  w.WorkText = ReadWhole(w.strRoutexml);
+  ui::DoEvents();
+  const std::size_t at = w.WorkText.find("<InfrastructureModified");
+  if (at == std::string::npos) return {};
+  int32_t pos = static_cast<int32_t>(at) + 1;
+  std::string provider, product, id;
+  routetext::GetDetail(w.WorkText, pos, "Provider", provider);
+  if (pos > 0) routetext::GetDetail(w.WorkText, pos, "Product", product);
+  if (pos > 0) routetext::GetDetail(w.WorkText, pos, "BlueprintID", id);
+  if (id.size() < 3) return {};
+  const std::string t = BlueprintFile(SimulatorPath, provider, product, id);
+  return FileExists(t) ? std::string() : t;
+}
+
+void PrepareTempFiles() {
+  const std::string temp = paths::ProgramFolder() + "\\TempFiles";
+  try {
+    routetext::VBDeleteFolder(temp);
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);
+  }
+  ui::DoEvents();
+  for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"}) {
+    try {
+      MakeFolderPath(temp + sub);
+    } catch (const RuntimeError& e) {
+      ReportError(kWindow, e);
+    }
+  }
+  ui::DoEvents();
+}
+
+void EnsureTempFiles() {
+  std::string temp = paths::ProgramFolder() + "\\TempFiles";
+  try {
+    if (!FolderExists(temp)) MakeFolderPath(temp);
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The route the user selected in the route list (the window's own rule); false when none.
+bool SelectedRoute(const RouteWindow& window, std::string& name, std::string& path) {
+  const std::optional<RouteWindow::Route> r = window.SelectedRoute();
+  if (!r) return false;
+  name = r->name;
+  path = r->path;
+  return true;
+}
+
+}  // namespace
+
+RouteCheck::RouteCheck(RouteWindow& window) : window_(window), c_(window.Controls()) {}
+
+// ---- start and end ---------------------------------------------------------------------------
+
+bool RouteCheck::Begin() {
+  if (running_ || window_.Busy() || ui::BusyScope::Active()) return false;
+  running_ = true;
+  // A stray "&Abort" or a tile edit in an earlier check never ends this one.
+  ScanAborted = false;
+  RouteTilesEdited = false;
+  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
+  for (int i = 0; i < 6; ++i) {
+    wasEnabled_[i] = six[i] && six[i]->isEnabled();
+    if (six[i]) six[i]->setEnabled(false);
+  }
+  if (c_.Command[10]) c_.Command[10]->show();
+  if (c_.el) c_.el->show();
+  return true;
+}
+
+void RouteCheck::End() {
+  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
+  for (int i = 0; i < 6; ++i)
+    if (six[i]) six[i]->setEnabled(wasEnabled_[i]);
+  if (c_.Command[10]) c_.Command[10]->hide();
+  if (c_.window) c_.window->unsetCursor();
+  running_ = false;
+}
+
+bool RouteCheck::AbortTest() {
+  ui::DoEvents();
+  if (!ScanAborted) return false;
+  ScanAborted = false;
+  return true;
+}
+
+void RouteCheck::Command10_Click() {
+  CurrentProcedureName = "Command10_Click";
+  ScanAborted = true;
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
+}
+
+// ---- Check Selected Route ------------------------------------------------------------------
+
+void RouteCheck::Command4_Click() {
+  if (!Begin()) return;
+  CurrentProcedureName = "Command4_Click";
+  ui::BusyScope::Options options;
+  options.allowed = {c_.Command[10]};
+  ui::BusyScope busy(options);
+  frmDelRouteState& w = DelRouteWindowState();
+  RouteScanState& s = RouteScanValues();
+  RouteCheckState& t = RouteCheckValues();
+  try {
+    // 1. The lists start empty; the shapes list holds only this check's rows.
+    w.AssetPaths.ReDim(0, 500);
+    s.AssetCount = 0;
+    t.UsedTextureCount = 0;
+    w.UsedTextures.ReDim(0, 500);
+    s.UsedSoundCount = 0;
+    w.UsedSounds.ReDim(1, 500);
+    GeometryFiles.ReDim(0, 500);
+    GeometryFileCount = -1;
+    ListWindowMode = 1;
+    ReportText.clear();
+    // 2. Working folders.
+    PrepareTempFiles();
+    // 3. The route.
+    std::string name, route;
+    if (!SelectedRoute(window_, name, route)) {
+      End();
+      return;
+    }
+    RoutePath = route;
+    ReportFileStem = SafeReportName(name);
+    // 4. Its template.
+    const std::string missing = MissingTemplate(route);
+    if (!missing.empty())
+      ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+                     "Could not be found",
+                 ui::vbExclamation, ui::kProgramTitle);
+    // 5. The result grid, loaded in mode 1.
+    RouteScans::CloseResultWindow();
+    Result()->List1->SetRows(1);
+    // 6. Route tiles.
+    RouteScans scans(c_);
+    scans.FilePattern = "*.bin";
+    ui::DoEvents();
+    std::string kind;
+    scans.TileStarted = [&kind](long, const std::string& tile) {
+      if (TileStarted) TileStarted(kind, tile);
+    };
+    const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
+                                                        {"\\Networks\\Loft Tiles", "(Loft Item)"},
+                                                        {"\\Networks\\Road Tiles", "(Road Item)"},
+                                                        {"\\Networks", "(Track Item)"}};
+    for (const auto& [folder, itemKind] : runs) {
+      EnsureTempFiles();
+      kind = itemKind;
+      scans.CheckForFiles(route + folder, itemKind);
+      if (AbortTest()) {
+        End();
+        return;
+      }
+    }
+    // 7. The listed scenarios' scenery.
+    FlexGrid* grid = c_.List3;
+    for (long j = 0; grid && j < grid->Rows(); ++j) {
+      const std::string folder = grid->TextMatrix(j, 1);
+      if (folder.empty()) continue;
+      std::string scenery = route + "\\Scenarios\\" + folder + "\\Scenery";
+      if (!FolderExists(scenery)) continue;
+      EnsureTempFiles();
+      kind = "(Scenery Item)";
+      scans.CheckForFiles(scenery, "(Scenery Item)");
+      ui::DoEvents();
+    }
+    if (AbortTest()) {
+      End();
+      return;
+    }
+    // 8. Distinct assets.
+    std::vector<std::string> all;
+    for (long k = 1; k <= s.AssetCount; ++k)
+      if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
+    const std::vector<std::string> distinct = DistinctPaths(all);
+    ui::DoEvents();
+    // 9. Missing blueprints.
+    ListWindowMode = 1;
+    if (Result()->List1->Rows() > 1) {
+      ShowResult("Following Asset(s) were missing from this route:-");
+    } else {
+      ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
+    }
+    ui::DoEvents();
+    // 10. The assets list.
+    if (Ask("Do you wish to view a list of Shapes used by this route?") == ui::vbYes) {
+      ClearResultRows();
+      FlexGrid* g = Result()->List1;
+      g->SetRows(1);
+      for (std::size_t k = 0; k < distinct.size(); ++k)
+        g->AddItem(distinct[k] + "\t\t " + std::to_string(k + 1));
+      ReportFileSuffix = "_Assets.csv";
+      Result()->Command5->setVisible(true);
+      ListWindowMode = 4;
+      ShowResult("Following Asset(s) were used by this route:-");
+    }
+    // 11. Tiles edited in the missing list end the check.
+    if (RouteTilesEdited) {
+      End();
+      return;
+    }
+    // 12. The texture stage.
+    if (Ask("Would you like to check for missing Texture/Audio/Animation & Script files?") != ui::vbYes) {
+      End();
+      return;
+    }
+    ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
+    for (QWidget* hidden : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
+                            static_cast<QWidget*>(c_.Label[4])})
+      if (hidden) hidden->hide();
+    if (grid) grid->SetRows(0);
+    ui::DoEvents();
+    for (const std::string& p : distinct) {
+      if (ContainsIgnoringCase(p, "\\Audio\\")) scans.GetAudio(p);
+      else if (grid) grid->AddItem(p);
+    }
+    ui::DoEvents();
+    RouteScans::CloseResultWindow();
+    ListWindowMode = 8;
+    Result()->List1->SetRows(1);
+    scans.FindGeopcdx();
+    for (long k = 0; k <= GeometryFileCount; ++k) Result()->List1->AddItem(GeometryFiles(k) + "\t");
+    ReportFileSuffix = "_GeoShapes.csv";
+    ListWindowMode = 8;
+    ShowResult("Following geometric item(s) were used by this route:-");
+    // The window hands its rows back on closing; make sure it has.
+    RouteScans::CloseResultWindow();
+    // Entry 0 is the grid's heading row, never a file.
+    if (GeometryFiles.Dimensioned() && GeometryFileCount >= 0) GeometryFiles(0).clear();
+    FindTextures();
+    for (QWidget* shown : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
+                           static_cast<QWidget*>(c_.Label[4])})
+      if (shown) shown->show();
+    if (AbortTest()) {
+      End();
+      return;
+    }
+    ListWindowMode = 5;
+    if (ReportText.size() < 25) ReportText = "No missing textures detected";
+    ShowReport("Missing Textures:-", ReportText);
+    ui::DoEvents();
+    if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
+      ListWindowMode = 4;
+      ClearResultRows();
+      FlexGrid* g = Result()->List1;
+      g->SetRows(1);
+      for (long k = 1; k <= t.UsedTextureCount; ++k)
+        if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) g->AddItem(*p + "\t");
+      ReportFileSuffix = "_Textures.csv";
+      ShowResult("Following Textures files were used by this route:-");
+    }
+    if (s.UsedSoundCount > 0 &&
+        Ask("Do you wish to view a list of Audio files used by this route?") == ui::vbYes) {
+      ListWindowMode = 4;
+      ClearResultRows();
+      FlexGrid* g = Result()->List1;
+      g->SetRows(1);
+      for (long k = 1; k <= s.UsedSoundCount; ++k)
+        if (!w.UsedSounds(k).empty()) g->AddItem(w.UsedSounds(k) + "\t");
+      ReportFileSuffix = "_Sounds.csv";
+      ShowResult("Following Audio files were used by this route:-");
+    }
+  } catch (const RuntimeError& e) {
+    if (e.Number() != 75 && e.Number() != 62) ReportError(kWindow, e);
+  }
+  End();
+}
+
+// ---- Show Location of all Assets -------------------------------------------------------------
+
+void RouteCheck::Command17_Click() {
+  if (!Begin()) return;
+  CurrentProcedureName = "Command17_Click";
+  ui::BusyScope::Options options;
+  options.allowed = {c_.Command[10]};
+  ui::BusyScope busy(options);
+  frmDelRouteState& w = DelRouteWindowState();
+  RouteScanState& s = RouteScanValues();
+  try {
+    // 1. Fresh placement lists: this run's rows only.
+    w.AssetPaths.ReDim(0, 500);
+    s.AssetCount = 0;
+    for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset}) list->ReDim(0, 500);
+    ReportText.clear();
+    ListWindowMode = 1;
+    // 2. The scenario grid is emptied; the scenarios' scenery is read from the route's
+    // own Scenarios folder below.
+    std::string name, route;
+    const bool found = SelectedRoute(window_, name, route);
+    if (c_.List3) c_.List3->SetRows(0);
+    if (c_.List4) c_.List4->clear();
+    PrepareTempFiles();
+    if (!found) {
+      End();
+      return;
+    }
+    const std::string missing = MissingTemplate(route);
+    if (!missing.empty() &&
+        ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+                       "Could not be found.",
+                   ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
+      End();
+      return;
+    }
+    RouteScans scans(c_);
+    scans.FilePattern = "*.bin";
+    ui::DoEvents();
+    std::string kind;
+    scans.TileStarted = [&kind](long, const std::string& tile) {
+      if (TileStarted) TileStarted(kind, tile);
+    };
+    using Scan = void (RouteScans::*)(const std::string&, const std::string&);
+    const std::tuple<const char*, const char*, Scan> runs[] = {
+        {"\\Scenery", "(Scenery Item)", &RouteScans::CheckForFiles2},
+        {"\\Networks\\Loft Tiles", "(Loft Item)", &RouteScans::CheckForFiles3},
+        {"\\Networks\\Road Tiles", "(Road Item)", &RouteScans::CheckForFiles4},
+        {"\\Networks", "(Track Item)", &RouteScans::CheckForFiles5}};
+    for (const auto& [folder, itemKind, scan] : runs) {
+      EnsureTempFiles();
+      kind = itemKind;
+      (scans.*scan)(route + folder, itemKind);
+      if (AbortTest()) {
+        End();
+        return;
+      }
+    }
+    // The scenarios' own scenery, from the route's Scenarios folder.
+    std::vector<std::string> scenarios;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
+      if (entry.is_directory(ec)) scenarios.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+    std::sort(scenarios.begin(), scenarios.end());
+    for (const std::string& scenario : scenarios) {
+      std::string scenery = route + "\\Scenarios\\" + scenario + "\\Scenery";
+      if (!FolderExists(scenery)) continue;
+      EnsureTempFiles();
+      kind = "(Scenery Item)";
+      scans.CheckForFiles2(scenery, "(Scenery Item)");
+      if (ScanAborted) break;
+    }
+    if (AbortTest()) {
+      End();
+      return;
+    }
+    // Missing report.
+    if (!ReportText.empty()) {
+      ReportText = std::string("Following Asset(s) were missing from this route:-") + kCRLF + kCRLF + ReportText;
+      ShowReport("Report", ReportText);
+    }
+    // Location list.
+    RouteScans::CloseResultWindow();
+    FlexGrid* g = Result()->List1;
+    g->SetRows(1);
+    for (long k = 0; k <= s.AssetCount; ++k) {
+      const auto* p = std::get_if<std::string>(&w.AssetPaths(k));
+      if (!p || p->empty()) continue;
+      auto at = [k](VbArray<std::string>& list) {
+        return list.Dimensioned() && k <= list.UBound() ? list(k) : std::string();
+      };
+      g->AddItem(*p + "\t" + at(s.AssetTiles) + "\t" + at(s.AssetX) + "\t" + at(s.AssetXOffset) + "\t" +
+                 at(s.AssetZ) + "\t" + at(s.AssetZOffset));
+    }
+    Result()->Label4->setText(QString::number(g->Rows() - 1));
+    ListWindowMode = 3;
+    ShowResult("Following item(s) were used by this route:-");
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);
+  }
+  End();
+}
+
+// ---- the texture finder ------------------------------------------------------------------
+
+void RouteCheck::AddUsedTexture(const std::string& path) {
+  RouteCheckState& t = RouteCheckValues();
+  auto& used = DelRouteWindowState().UsedTextures;
+  ++t.UsedTextureCount;
+  if (!used.Dimensioned()) used.ReDim(0, t.UsedTextureCount + 500);
+  else if (t.UsedTextureCount > used.UBound()) used.ReDimPreserve(t.UsedTextureCount + 500);
+  used(t.UsedTextureCount) = path;
+}
+
+void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
+  DecodeXmlTextInPlace(textureFile);
+  if (FileExists(textureFile)) AddUsedTexture(textureFile);
+  else ReportText += textureFile + " Called by " + (owner.empty() ? fallbackOwner : owner) + kCRLF;
+}
+
+void RouteCheck::FindTextures() {
+  CurrentProcedureName = "FindTextures";
+  if (c_.window) c_.window->setCursor(Qt::WaitCursor);
+  RouteCheckValues().SeasonCode.clear();
+  // The walk index is as wide as the list: lists of any length are walked.
+  const long count = GeometryFileCount;
+  for (long i = 0; i <= count; ++i) {
+    if (c_.el) {
+      const int percent = count > 0 ? static_cast<int>(std::nearbyint(100.0 * i / count)) : 100;
+      c_.el->SetPercent(percent);
+      c_.el->SetCaption("Textures " + std::to_string(percent) + " %");
+    }
+    if (ScanAborted) return;
+    std::string p = GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string();
+    if (p.empty()) continue;
+    if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
+    try {
+      if (!FileExists(p)) {
+        DecodeXmlTextInPlace(p);
+        if (!FileExists(p)) {
+          ReportText += p + kCRLF;
+          continue;
+        }
+      }
+      if (ContainsIgnoringCase(p, "\\Decals\\")) DecalStep(p);
+      else if (EndsWith(p, "XSec")) FindTextures2(p);
+      else ShapePass(p);
+      ui::DoEvents();
+    } catch (const RuntimeError& e) {
+      if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
+    }
+  }
+  try {
+    TerrainStep();
+  } catch (const RuntimeError& e) {
+    if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
+  }
+  ui::DoEvents();
+  if (c_.window) c_.window->unsetCursor();
+}
+
+void RouteCheck::ShapePass(const std::string& p) {
+  const std::string name = NameAfterSlash(p);
+  const std::string xml = ConvertToTemp(p, StemOf(name));
+  std::vector<std::string> refs;
+  {
+    std::ifstream in(paths::ToNative(xml), std::ios::binary);
+    if (!in) return;  // a failed conversion drops out
+    refs = ReadTextureReferences(in, "<TextureByName", "</TextureByName", true);
+  }
+  std::string& code = RouteCheckValues().SeasonCode;
+  for (std::string r : refs) {
+    // A reference without a code is read with the last code of this run.
+    const bool coded = r.find('[') != std::string::npos;
+    const std::string found = TakeSeasonCode(r);
+    if (coded) code = found;
+    const std::string prefix = ReferencePrefix(p, r);
+    if (r.empty()) continue;
+    bool lastExisted = false;
+    for (std::string candidate : TextureCandidates(prefix, r, code)) {
+      DecodeXmlTextInPlace(candidate);
+      lastExisted = FileExists(candidate);
+      if (lastExisted) AddUsedTexture(candidate);
+      else ReportText += candidate + " Called by " + name + kCRLF;
+    }
+    if (lastExisted && EndsWith(r, "_nm")) AddCalledBy(prefix + r + "c.TgPcDx", name, "");
+    ui::DoEvents();
+  }
+  DeleteQuietly(xml);
+  DeleteQuietly(DelRouteWindowState().WorkStem + "bin");
+  ui::DoEvents();
+}
+
+void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
+  CurrentProcedureName = "FindTextures2";
+  frmDelRouteState& w = DelRouteWindowState();
+  if (!w.WorkStem.empty()) DeleteQuietly(w.WorkStem + "xml");
+  if (!FileExists(crossSectionFile)) return;
+  const std::string name = NameAfterSlash(crossSectionFile);
+  try {
+    const std::string xml = ConvertToTemp(crossSectionFile, StemOf(name));
+    std::vector<std::string> refs;
+    {
+      std::ifstream in(paths::ToNative(xml), std::ios::binary);
+      if (in) refs = ReadTextureReferences(in, "<Texture>", "</Texture>", false);
+    }
+    for (std::string r : refs) {
+      TakeSeasonCode(r);
+      const std::string prefix = ReferencePrefix(crossSectionFile, r);
+      if (r.empty()) continue;
+      std::string candidate = prefix + r + ".TgPcDx";
+      if (!FileExists(candidate)) DecodeXmlTextInPlace(candidate);
+      if (FileExists(candidate)) AddUsedTexture(candidate);
+      else ReportText += candidate + " Called by " + name + kCRLF;
+    }
+    DeleteQuietly(xml);
+    DeleteQuietly(w.WorkStem + "bin");
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);  // this cross section's work ends here
+  }
+}
+
+void RouteCheck::DecalStep(const std::string& p) {
+  const std::string name = NameAfterSlash(p);
+  const std::string stem = StemOf(name);
+  // The geometry finder leaves each blueprint's XML under its stem; else convert now.
+  std::string xml = ReadWhole(TempFolder() + stem + "xml");
+  std::string r;
+  if (!ReadDecalTexture(xml, r)) {
+    xml = ReadWhole(ConvertToTemp(p, stem));
+    if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
+  }
+  std::string kept = RouteCheckValues().SeasonCode;
+  TakeSeasonCode(r);
+  std::string candidate = SimulatorPath + "\\Assets\\" + r + ".TgPcDx";
+  if (!FileExists(candidate)) {
+    DecodeXmlTextInPlace(candidate);
+    if (!FileExists(candidate)) ReportText += candidate + " Called by " + name + kCRLF;
+  }
+  AddUsedTexture(candidate);
+  RouteCheckValues().SeasonCode = kept;
+}
+
+void RouteCheck::TerrainStep() {
+  frmDelRouteState& w = DelRouteWindowState();
+  // No properties, no terrain blueprint or no blueprint file: nothing to test.
+  w.WorkText = ReadWhole(RoutePath + "\\RouteProperties.xml");
+  TerrainBlueprint tb;
+  if (!ReadTerrainBlueprint(w.WorkText, tb)) return;
+  std::string id = tb.blueprintId;
+  std::string stem = NameAfterSlash(id);
+  if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);
+  if (EndsWith(id, "xml")) id = id.substr(0, id.size() - 3) + "bin";
+  const std::string file = SimulatorPath + "\\Assets\\" + tb.provider + "\\" + tb.product + "\\" + id;
+  if (!FileExists(file)) return;
+  w.WorkText = ReadWhole(ConvertToTemp(file, stem));
+  for (const std::string& n : ReadTerrainTextureNames(w.WorkText)) CheckTerrainTextures(n);
+}
+
+void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
+  const std::string assets = SimulatorPath + "\\Assets\\";
+  std::string f = assets + textureName + ".TgPcDx";
+  if (!FileExists(f)) {
+    DecodeXmlTextInPlace(f);
+    if (!FileExists(f) && !FileExists(assets + textureName + "_A.TgPcDx")) {
+      ReportText += f + " Called by Texturing.bin" + kCRLF;
+      return;
+    }
+  }
+  if (FileExists(f)) {
+    AddUsedTexture(f);
+    return;
+  }
+  for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
+    std::string g = assets + textureName + suffix + ".TgPcDx";
+    if (!FileExists(g)) {
+      DecodeXmlTextInPlace(g);
+      if (!FileExists(g)) ReportText += g + " Called by Texturing.bin" + kCRLF;
+    }
+    AddUsedTexture(g);
+  }
+}

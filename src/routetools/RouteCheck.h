@@ -1,0 +1,61 @@
+#pragma once
+// "Check Selected Route", "Show Location of all Assets" and "&Abort" of the route window,
+// with the texture finder they use. The check walks the selected route's tiles and its
+// listed scenarios' scenery, shows the missing blueprints, then on the user's word the
+// lists of blueprints, shapes, textures and sounds the route uses, each proposed for
+// saving as Reports\<route name>_Assets.csv, _GeoShapes.csv, _Textures.csv and
+// _Sounds.csv (the lists the route packager reads back). The locations command lists
+// every placed blueprint with its tile and position.
+//
+// Both start with a clear abort flag and a clear tile-edit flag, so an "&Abort" pressed
+// or a tile edited in an earlier check never ends a later one. While they run, input to
+// the window is held except for "&Abort", which only sets ScanAborted; the scans stop at
+// their next tile or entry and the command ends there, giving the buttons back.
+#include <functional>
+#include <string>
+
+#include "routetools/RouteWindow.h"
+
+struct RouteCheckState {
+  int32_t UsedTextureCount = 0;  // the last filled entry of UsedTextures (first at 1)
+  std::string SeasonCode;        // the texture finder's carried seasonal code
+};
+RouteCheckState& RouteCheckValues();
+
+class RouteCheck {
+ public:
+  explicit RouteCheck(RouteWindow& window);
+
+  void Command4_Click();   // Check Selected Route
+  void Command10_Click();  // &Abort
+  void Command17_Click();  // Show Location of all Assets
+
+  // ---- the texture finder ------------------------------------------------------------------
+  // Walks GeometryFiles 0..GeometryFileCount, then the route's terrain (RoutePath).
+  void FindTextures();
+  void FindTextures2(const std::string& crossSectionFile);
+  void CheckTerrainTextures(const std::string& textureName);
+  void AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner);
+
+  // The modal shows of the result and report windows; tests replace them to read and
+  // answer the windows. By default the windows are shown modal.
+  static inline std::function<void()> ShowResultWindow;
+  static inline std::function<void()> ShowReportWindow;
+  // Called as each tile scan starts a tile (item kind and tile name): the moment an
+  // "&Abort" press lands.
+  static inline std::function<void(const std::string& itemKind, const std::string& tile)> TileStarted;
+
+ private:
+  bool Begin();
+  void End();
+  void ShapePass(const std::string& p);
+  void DecalStep(const std::string& p);
+  void TerrainStep();
+  void AddUsedTexture(const std::string& path);
+  bool AbortTest();
+
+  RouteWindow& window_;
+  const RouteWindowControls& c_;
+  bool running_ = false;
+  bool wasEnabled_[6] = {};
+};

@@ -1,0 +1,296 @@
+// "Check Selected Route", "&Abort" and "Show Location of all Assets" driven in the route
+// window over the demo's "Asset Scan Junction", with scripted answers and the result and
+// report windows read as they are shown.
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/Converter.h"
+#include "foundation/DemoFolder.h"
+#include "foundation/myfile.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteCheck.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteWindowFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shown {
+  std::string caption;
+  int mode = 0;
+  std::vector<std::string> rows;  // rows below the heading, fields joined by TAB
+};
+
+class RouteCheckTest : public RouteWindowTest {
+ protected:
+  void SetUp() override {
+    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
+    fs::create_directories(folders_.ProgramNative() / "TempFiles");
+    w_ = Open();
+    RouteScanValues() = RouteScanState{};
+    RouteCheckValues() = RouteCheckState{};
+    RouteCheck::ShowResultWindow = [this] {
+      frmListRS* r = frmListRS::Instance();
+      Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
+      const FlexGrid* g = r->List1;
+      for (long row = 1; row < g->Rows(); ++row) {
+        std::string text;
+        for (long col = 0; col < g->Cols(); ++col) text += (col ? "\t" : "") + g->TextMatrix(row, col);
+        while (!text.empty() && text.back() == '\t') text.pop_back();
+        s.rows.push_back(text);
+      }
+      results_.push_back(s);
+      if (OnResult) OnResult(s);
+      // Shown modal as the check shows it, then closed by the user.
+      r->setWindowModality(Qt::ApplicationModal);
+      r->show();
+      r->close();
+    };
+    RouteCheck::ShowReportWindow = [this] { reports_.push_back(frmReport::Instance()->Text()); };
+    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+      if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+  }
+  void TearDown() override {
+    RouteCheck::ShowResultWindow = nullptr;
+    RouteCheck::ShowReportWindow = nullptr;
+    RouteCheck::TileStarted = nullptr;
+    RouteScans::CloseResultWindow();
+  }
+  std::string Asset(const std::string& relative) const {
+    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
+  }
+  const Shown* Find(const std::string& captionStart) const {
+    for (const Shown& s : results_)
+      if (s.caption.rfind(captionStart, 0) == 0) return &s;
+    return nullptr;
+  }
+  bool Usable() const {
+    const auto& c = w_->Controls();
+    return c.Command[4]->isEnabled() && c.Command[2]->isEnabled() && c.Command[11]->isEnabled() &&
+           c.Command[10]->isHidden() && !ScanAborted;
+  }
+
+  demo::ScanRoute route_;
+  frmDelRoute* w_ = nullptr;
+  std::vector<Shown> results_;
+  std::vector<std::string> reports_;
+  std::function<void(const Shown&)> OnResult;
+};
+
+TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager) {
+  const fs::path reports = folders_.ProgramNative() / "Reports";
+  fs::create_directories(reports);
+  const std::string savedAssets = folders_.Program() + "\\Reports\\Asset Scan Junction_Assets.csv";
+  ui::Script script;
+  // The shapes list: a row the user removes is never searched for textures.
+  OnResult = [&](const Shown& s) {
+    if (s.mode == 8) {  // the user removes the rail's cross section
+      FlexGrid* g = frmListRS::Instance()->List1;
+      for (long r = g->Rows() - 1; r >= 1; --r)
+        if (g->TextMatrix(r, 0).find("Rail.XSec") != std::string::npos) g->RemoveItem(r);
+    }
+    if (s.caption.find("Asset(s) were used") != std::string::npos) frmListRS::Instance()->Command7_Click();
+  };
+  // The demo route's template is missing: told, and the check goes on.
+  script.Answer(ui::vbOK, "Could not be found")
+      .Answer(ui::vbYes, "list of Shapes")
+      .File(savedAssets)
+      .Answer(ui::vbYes, "check for missing Texture")
+      .Answer(ui::vbYes, "list of Textures")
+      .Answer(ui::vbYes, "list of Audio");
+  w_->Controls().Command[4]->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+
+  // Missing blueprints, from the tiles and the scenario's own tile.
+  const Shown* missing = Find("Following Asset(s) were missing");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->mode, 1);
+  // The last row comes from the listed scenario's own tile.
+  EXPECT_EQ(missing->rows, (std::vector<std::string>{
+                               Asset("Scenery\\Crate.bin") + "\t(Scenery Item) on tile +000000+000001.bin",
+                               Asset("Scenery\\Ghost.bin") + "\t(Scenery Item) on tile +000001+000000.bin",
+                               Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin",
+                               Asset("Track\\Missing.bin") + "\t(Track Item) on tile Tracks.bin",
+                               Asset("Scenery\\Lost.bin") + "\t(Scenery Item) on tile +000000+000000.bin"}));
+  // The assets: one numbered row per distinct blueprint, in order.
+  const Shown* assets = Find("Following Asset(s) were used");
+  ASSERT_NE(assets, nullptr);
+  EXPECT_EQ(assets->mode, 4);
+  ASSERT_GE(assets->rows.size(), 3u);
+  for (std::size_t k = 0; k < assets->rows.size(); ++k) {
+    EXPECT_NE(assets->rows[k].find("\t\t " + std::to_string(k + 1)), std::string::npos) << assets->rows[k];
+    if (k) EXPECT_NE(assets->rows[k].substr(0, assets->rows[k].find('\t')),
+                     assets->rows[k - 1].substr(0, assets->rows[k - 1].find('\t')));
+  }
+  EXPECT_EQ(std::count_if(assets->rows.begin(), assets->rows.end(),
+                          [&](const std::string& r) { return r.rfind(Asset("Scenery\\Houses\\Barn.bin"), 0) == 0; }),
+            1);
+  // The save proposed the route's list name, and the packager's reading of the saved
+  // list (first field, the part after "\Assets\") gives the blueprints.
+  ASSERT_GE(script.Shown().size(), 2u);
+  bool proposed = false;
+  for (const ui::ShownPrompt& p : script.Shown())
+    proposed = proposed || p.start.find("Asset Scan Junction_Assets.csv") != std::string::npos;
+  EXPECT_TRUE(proposed);
+  std::ifstream saved(reports / "Asset Scan Junction_Assets.csv");
+  ASSERT_TRUE(saved.good());
+  std::vector<std::string> readBack;
+  for (std::string line; std::getline(saved, line);) {
+    const std::string first = line.substr(0, line.find(','));
+    const std::size_t at = first.find("\\Assets\\");
+    if (at != std::string::npos) readBack.push_back(first.substr(at + 8));
+  }
+  EXPECT_NE(std::find(readBack.begin(), readBack.end(), "Scanmoor\\JunctionKit\\Scenery\\Houses\\Barn.bin"),
+            readBack.end());
+  EXPECT_EQ(readBack.size(), assets->rows.size());
+
+  // The shapes list came in mode 8 with the list name proposed; the report window told
+  // the missing textures and sounds; the sound list holds the audio finder's files.
+  const Shown* shapes = Find("Following geometric item(s)");
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_EQ(shapes->mode, 8);
+  EXPECT_FALSE(shapes->rows.empty());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(std::find(shapes->rows.begin(), shapes->rows.end(), Asset("Track\\Rail.XSec")), shapes->rows.end());
+  EXPECT_EQ(reports_[0].rfind("Texture Check:-\r\n\r\n", 0), 0u);
+  // The oak's normal map companion, the terrain's missing letter and missing name; the
+  // removed cross section's missing ballast is not searched.
+  EXPECT_NE(reports_[0].find(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx") + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
+      << reports_[0];
+  EXPECT_NE(reports_[0].find(Asset("Terrain\\Rock_D.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(Asset("Terrain\\Sand.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_EQ(reports_[0].find("Ballast"), std::string::npos);
+  const Shown* textures = Find("Following Textures files");
+  ASSERT_NE(textures, nullptr);
+  EXPECT_NE(std::find(textures->rows.begin(), textures->rows.end(), Asset("Textures\\Bark_SP.TgPcDx")),
+            textures->rows.end());
+  EXPECT_NE(reports_[0].find(Asset("Audio\\Scenery\\Birds2.wav") + " Called by "), std::string::npos);
+  const Shown* sounds = Find("Following Audio files");
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_NE(std::find(sounds->rows.begin(), sounds->rows.end(), Asset("Audio\\Scenery\\Birds1.wav")),
+            sounds->rows.end());
+  EXPECT_EQ(ReportFileSuffix, "_Sounds.csv");
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) {
+  std::vector<std::string> kinds;
+  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    if (kind == "(Road Item)") {
+      EXPECT_FALSE(w_->Controls().Command[4]->isEnabled());
+      EXPECT_FALSE(w_->Controls().Command[10]->isHidden());
+      w_->Controls().Command[10]->click();
+    }
+  };
+  {
+    ui::Script script;  // no question after the template's: the check ends at the road scan
+    script.Answer(ui::vbOK, "Could not be found");
+    w_->Controls().Command[4]->click();
+  }
+  EXPECT_TRUE(results_.empty());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Track Item)"), 0);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 1);
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, AStrayAbortAndAnEarlierTileEditNeverEndALaterCheck) {
+  ScanAborted = true;  // pressed while nothing ran
+  RouteTilesEdited = true;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found")
+        .Answer(ui::vbYes, "list of Shapes")
+        .Answer(ui::vbNo, "check for missing Texture");
+    w_->Controls().Command[4]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  ASSERT_NE(Find("Following Asset(s) were used"), nullptr);
+  const std::size_t firstCount = Find("Following Asset(s) were used")->rows.size();
+  results_.clear();
+  // A second check starts with empty lists: the same rows, not twice as many.
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found")
+        .Answer(ui::vbYes, "list of Shapes")
+        .Answer(ui::vbNo, "check for missing Texture");
+    w_->Controls().Command[4]->click();
+  }
+  ASSERT_NE(Find("Following Asset(s) were used"), nullptr);
+  EXPECT_EQ(Find("Following Asset(s) were used")->rows.size(), firstCount);
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, AnEmptyRouteHasNothingMissingAndNoSoundQuestion) {
+  WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});
+  CloseForGood(frmDelRoute::Instance());
+  w_ = Open();
+  for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+    if (w_->Logic().RouteRow(i).rfind("Bare Route", 0) == 0) Click(w_, i);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "No Assets were missing from this route.")
+        .Answer(ui::vbNo, "list of Shapes")
+        .Answer(ui::vbYes, "check for missing Texture")
+        .Answer(ui::vbNo, "list of Textures");  // and no sound question after it
+    w_->Controls().Command[4]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(Find("Following Asset(s) were missing"), nullptr);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0], "No missing textures detected");
+  EXPECT_EQ(ReportFileStem, "Bare Route");
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, LocationsListEveryPlacementWithItsTileAndTheMissingReport) {
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found.");
+    w_->Controls().Command[17]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // The missing placements, the scenario's own tile included, in the report window.
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + Asset("Scenery\\Ghost.bin") +
+                                  "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n",
+                              0),
+            0u)
+      << reports_[0];
+  EXPECT_NE(reports_[0].find(Asset("Scenery\\Lost.bin")), std::string::npos);
+  const Shown* list = Find("Following item(s) were used by this route:-");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->mode, 3);
+  ASSERT_FALSE(list->rows.empty());
+  EXPECT_EQ(list->rows[0], Asset("Scenery\\Houses\\Barn.bin") + "\t+000000+000000.bin\t10.5\t\t20.25");
+  // Each placement is a row of its own: the barn stands in several places.
+  EXPECT_GE(std::count_if(list->rows.begin(), list->rows.end(),
+                          [&](const std::string& r) { return r.rfind(Asset("Scenery\\Houses\\Barn.bin") + "\t", 0) == 0; }),
+            2);
+  // Track items: Tracks.bin with signed tile numbers and their offsets.
+  const auto track = std::find_if(list->rows.begin(), list->rows.end(),
+                                  [](const std::string& r) { return r.find("\tTracks.bin\t") != std::string::npos; });
+  ASSERT_NE(track, list->rows.end());
+  EXPECT_NE(track->find("\t+0000"), std::string::npos) << *track;
+  EXPECT_EQ(w_->Controls().List3->Rows(), 0);
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteCheckTest, CancelAtTheTemplateMessageScansNothing) {
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "Could not be found.");
+    w_->Controls().Command[17]->click();
+  }
+  EXPECT_TRUE(results_.empty());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_TRUE(Usable());
+}
+
+}  // namespace
