@@ -54,6 +54,25 @@ class EditorConverterChecksTest : public EditorTest {
     c.insertText(cp1252::ToQString(to));
   }
 
+  // Loco.bin opened and edited, beside Other.bin that the editor never opened; the
+  // contents of both as they were before.
+  struct EditedBesideAnother {
+    fs::path file, other;
+    std::string original, otherBefore;
+    frmEditor* editor = nullptr;
+  };
+  EditedBesideAnother OpenAndEditBesideAnother() {
+    EditedBesideAnother p{Sim() / "Loco.bin", Sim() / "Other.bin", {}, {}, nullptr};
+    MakeBinary(p.file, SampleXml("Old name"));
+    MakeBinary(p.other, SampleXml("Other file"));
+    p.original = TempFolders::ReadFile(p.file);
+    p.otherBefore = TempFolders::ReadFile(p.other);
+    p.editor = &StartEditor();
+    Open(*p.editor, p.file);
+    Edit(*p.editor, "Old name", "New name");
+    return p;
+  }
+
   // Saves and expects the failure message holding each of `parts`; the original, its
   // backups and the editor's state stay as they were.
   void ExpectSaveFails(frmEditor& e, const fs::path& file, const std::string& original,
@@ -157,15 +176,12 @@ TEST_F(EditorConverterChecksTest, AConverterThatHangsIsEndedAtTheTimeLimit) {
 }
 
 TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRestOfTheInputIsHeldBack) {
-  const fs::path file = Sim() / "Loco.bin";
-  const fs::path other = Sim() / "Other.bin";
-  MakeBinary(file, SampleXml("Old name"));
-  MakeBinary(other, SampleXml("Other file"));
-  const std::string original = TempFolders::ReadFile(file);
-  const std::string otherBefore = TempFolders::ReadFile(other);
-  frmEditor& e = StartEditor();
-  Open(e, file);
-  Edit(e, "Old name", "New name");
+  const EditedBesideAnother p = OpenAndEditBesideAnother();
+  const fs::path& file = p.file;
+  const fs::path& other = p.other;
+  const std::string& original = p.original;
+  const std::string& otherBefore = p.otherBefore;
+  frmEditor& e = *p.editor;
   FaultyConverter("exec \"$real\" \"$@\"", "exec sleep 60");
   // While the converter runs the user presses Ctrl+O in the editor (held back: no open
   // dialog may appear), then Cancel in the wait window.
@@ -201,15 +217,12 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
 TEST_F(EditorConverterChecksTest, ASaveWhosePathBoxNamesAnotherFileReplacesNeither) {
   // Another window may write a different path into the editor's path box: the text
   // shown then belongs to no file the editor opened, and Save must not put it anywhere.
-  const fs::path file = Sim() / "Loco.bin";
-  const fs::path other = Sim() / "Other.bin";
-  MakeBinary(file, SampleXml("Old name"));
-  MakeBinary(other, SampleXml("Other file"));
-  const std::string original = TempFolders::ReadFile(file);
-  const std::string otherBefore = TempFolders::ReadFile(other);
-  frmEditor& e = StartEditor();
-  Open(e, file);
-  Edit(e, "Old name", "New name");
+  const EditedBesideAnother p = OpenAndEditBesideAnother();
+  const fs::path& file = p.file;
+  const fs::path& other = p.other;
+  const std::string& original = p.original;
+  const std::string& otherBefore = p.otherBefore;
+  frmEditor& e = *p.editor;
   e.Text1->setText(QString::fromStdString(Internal(other)));
   {
     ui::Script script;
