@@ -195,4 +195,25 @@ inline void UseProgramFolder(const std::filesystem::path& program, const DemoTre
   SimulatorPath = paths::ToInternal(tree.root);
 }
 
+// The scan route of `tiles` scenery tiles under <root>/RailWorks, written once and
+// reused by later runs (its folder is kept in a marker file); the program folder
+// <root>/program with its TempFiles is made and used.
+inline demo::ScanRoute CachedScanRoute(const std::filesystem::path& root, std::size_t tiles) {
+  namespace fs = std::filesystem;
+  const fs::path sim = root / "RailWorks", program = root / "program",
+                 marker = root / ("generated-" + std::to_string(tiles));
+  demo::ScanRoute route;
+  if (!fs::exists(marker)) {
+    fs::remove_all(root);
+    route = demo::WriteScanRoute(sim, tiles);
+    std::ofstream(marker) << route.folder << "\n";
+  } else {
+    std::ifstream(marker) >> route.folder;
+  }
+  fs::create_directories(program / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  SimulatorPath = paths::ToInternal(sim);
+  return route;
+}
+
 }  // namespace bench

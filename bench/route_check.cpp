@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -42,18 +43,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const fs::path root = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-route-check"));
-  const fs::path sim = root / "RailWorks", program = root / "program", marker = root / "generated-5000";
-  demo::ScanRoute route;
-  if (!fs::exists(marker)) {
-    fs::remove_all(root);
-    route = demo::WriteScanRoute(sim, kTiles);
-    std::ofstream(marker) << route.folder << "\n";
-  } else {
-    std::ifstream(marker) >> route.folder;
-  }
-  fs::create_directories(program / "TempFiles");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
+  const fs::path sim = root / "RailWorks", program = root / "program";
+  const demo::ScanRoute route = bench::CachedScanRoute(root, kTiles);
   LanguageName = "English";
   LanguageText.ReDim(1, 634);
   for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);

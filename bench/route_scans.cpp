@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/FlexGrid.h"
@@ -59,18 +60,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const fs::path root = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-route-scans"));
-  const fs::path sim = root / "RailWorks", program = root / "program", marker = root / "generated-5000";
-  demo::ScanRoute route;
-  if (!fs::exists(marker)) {
-    fs::remove_all(root);
-    route = demo::WriteScanRoute(sim, kTiles);
-    std::ofstream(marker) << route.folder << "\n";
-  } else {
-    std::ifstream(marker) >> route.folder;
-  }
-  fs::create_directories(program / "TempFiles");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
+  const fs::path sim = root / "RailWorks", program = root / "program";
+  const demo::ScanRoute route = bench::CachedScanRoute(root, kTiles);
   std::string nativeFolder = route.folder;
   std::replace(nativeFolder.begin(), nativeFolder.end(), '\\', '/');
   const fs::path scenery = sim / nativeFolder / "Scenery";
