@@ -683,19 +683,7 @@ void frmAssets::Walk(cScanPath& scanner) {
 
 void frmAssets::Command1_Click() {
   CurrentProcedureName = "Command1_Click";
-  {
-    ScanScope scope(*this);
-    CategoryFilter = S8(Text5->text());
-    ScanPattern = S8(Text1->currentText());
-    S.blnConvertBin = true;
-    S.blnRollingStockOnly = Check1->isChecked();
-    S.blnExcludePreLoad = Check3->isChecked();
-    S.lngItemCount = 0;
-    S.SP = NewScanner(ScanPattern);
-    Walk(*S.SP);
-    UpdateTotal();
-    ui::DoEvents();
-  }
+  ScanBlueprints(S.SP);
   if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
@@ -726,6 +714,12 @@ void frmAssets::Command10_Click() {
 
 void frmAssets::Command22_Click() {
   CurrentProcedureName = "Command22_Click";
+  ScanBlueprints(S.SQ);
+}
+
+// Lists the blueprints below the chosen folder with the filter and boxes as they are set,
+// through a new scanner kept in `scanner`.
+void frmAssets::ScanBlueprints(std::unique_ptr<cScanPath>& scanner) {
   ScanScope scope(*this);
   CategoryFilter = S8(Text5->text());
   ScanPattern = S8(Text1->currentText());
@@ -733,8 +727,8 @@ void frmAssets::Command22_Click() {
   S.blnRollingStockOnly = Check1->isChecked();
   S.blnExcludePreLoad = Check3->isChecked();
   S.lngItemCount = 0;
-  S.SQ = NewScanner(ScanPattern);
-  Walk(*S.SQ);
+  scanner = NewScanner(ScanPattern);
+  Walk(*scanner);
   UpdateTotal();
   ui::DoEvents();
 }

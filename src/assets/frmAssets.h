@@ -203,6 +203,7 @@ class frmAssets : public QMainWindow {
   void ShowFolderInPathBox();
   // A new scanner with the attribute filter of the scans and the given pattern.
   static std::unique_ptr<cScanPath> NewScanner(const std::string& pattern);
+  void ScanBlueprints(std::unique_ptr<cScanPath>& scanner);
   void Walk(cScanPath& scanner);
   void UpdateTotal();
   void ConnectListCommands();
