@@ -260,7 +260,7 @@ void RouteWindow::FormatCheck(const std::string& propertiesFile) {
   const bool present = fs::is_regular_file(out, ec);
   const auto size = present ? fs::file_size(out, ec) : 0;
   if (!present || ec || size < 1000)
-    ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + propertiesFile,
+    ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(propertiesFile),
                ui::vbExclamation, ui::kProgramTitle);
 }
 

@@ -235,7 +235,7 @@ void RouteWindow::Command18_Click() {
         grid->SetCol(1);
         const std::string path = st.ScenariosFolderPath + "\\" + grid->TextMatrix(i, 1) + "\\ScenarioProperties.xml";
         if (!FileExists(path)) {
-          Tell(path + "\r\nis missing.", ui::vbCritical);
+          Tell(paths::DisplayText(path) + "\r\nis missing.", ui::vbCritical);
           continue;  // nothing of an earlier row's working files is checked for it
         }
         // The converter reads a fresh copy; the output of an earlier row is deleted first.
@@ -247,7 +247,7 @@ void RouteWindow::Command18_Click() {
         ui::DoEvents();
         converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
-          Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + path, ui::vbExclamation);
+          Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
           formatError = true;
         }
       } catch (const RuntimeError& e) {

@@ -188,7 +188,7 @@ void frmFindLoco::ListRoutes() {
     // Format check: the properties must convert into the simulator's binary form.
     try {
       if (!converter::ToBin(properties, WorkFile("RouteProperties.bin")))
-        ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + properties,
+        ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(properties),
                    ui::vbExclamation + ui::vbOKOnly);
     } catch (const RuntimeError& e) {
       ReportError(kModule, "Form_Load", e.Number(), e.Description());

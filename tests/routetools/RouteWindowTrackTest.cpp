@@ -247,8 +247,9 @@ TEST_F(RouteTrackTest, PropertiesCheckOnGoodMalformedAndMissingFiles) {
   for (long row : {0, 1, 2}) grid->SetIsSelected(row, true);
   const std::string scenarios = folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\Scenarios\\";
   ui::Script script;
-  script.Answer(ui::vbOK, "there is a format\r\nerror in " + scenarios + "s2\\ScenarioProperties.xml");
-  script.Answer(ui::vbOK, scenarios + "s3\\ScenarioProperties.xml\r\nis missing.");
+  // The message names the file as this system writes paths.
+  script.Answer(ui::vbOK, "there is a format\r\nerror in " + paths::DisplayText(scenarios + "s2\\ScenarioProperties.xml"));
+  script.Answer(ui::vbOK, paths::DisplayText(scenarios + "s3\\ScenarioProperties.xml") + "\r\nis missing.");
   script.Answer(ui::vbOK, "All selected ScenarioProperties.xml checked - at least one had a format error.");
   w->Logic().Command18_Click();
   ASSERT_EQ(script.Shown().size(), 3u);

@@ -64,8 +64,8 @@ TEST_F(RouteWindowTest, FormatMessageForEachFileTheConverterRefuses) {
 
   ui::Script script;
   const std::string lead = "If you saw a message regarding Line 113, there is a format\r\nerror in ";
-  script.Answer(ui::vbOK, lead + folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\RouteProperties.xml");
-  script.Answer(ui::vbOK, lead + folders_.Simulator() + "\\content\\Routes\\" + Folder('c') + "\\RouteProperties.xml");
+  script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\RouteProperties.xml"));
+  script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('c') + "\\RouteProperties.xml"));
   frmDelRoute* w = Open();
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(script.Shown().size(), 2u);
