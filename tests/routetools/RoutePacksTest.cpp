@@ -271,6 +271,22 @@ TEST_F(RouteDeletionTest, ARouteWithoutAPreloadListListsNoPairsAndNoFailure) {
   EXPECT_TRUE(script.Shown().empty());
 }
 
+TEST_F(RouteDeletionTest, TwoRoutesWithOneNameListThePairsOfBoth) {
+  auto preload = [](const std::string& provider, const std::string& product) {
+    return "\t<RBlueprintSetPreLoad>\r\n\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
+           "\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
+           "\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
+           "\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t</RBlueprintSetPreLoad>\r\n";
+  };
+  WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Twin Line"}}, preload("Zed", "Last")));
+  WriteRoute(Folder('d'), PropertiesXml("cRouteProperties", "dev-d", {{"English", "Twin Line"}}, preload("Abe", "First")));
+  frmDelRoute* w = Open();
+  Click(w, RowOf(w, "Twin Line"));
+  w->Controls().Command[14]->click();
+  EXPECT_EQ(Grid(w), (std::vector<std::string>{"|", "Abe|First", "Zed|Last"}));
+  EXPECT_TRUE(w->Controls().Command[22]->isEnabled());
+}
+
 TEST_F(RouteDeletionTest, YesDeletesOnlyTheSelectedRoutesFolderAndRowNoKeepsIt) {
   frmDelRoute* w = Open();
   EXPECT_TRUE(w->Controls().OKButton->isEnabled());
