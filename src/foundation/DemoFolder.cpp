@@ -1586,6 +1586,19 @@ void WriteScanAssets(Writer& w) {
     w.Bytes(product + sound, "RIFF");
 }
 
+// The route's preload list, last in its properties: its own pack, the base pack and an
+// empty pack, in no sorted order.
+std::string ScanPreload() {
+  XmlText x;
+  x.Open("RBlueprintSetPreLoad");
+  BlueprintSetId(x, kScanProvider, kScanProduct, {{"d:id", "92000001"}});
+  BlueprintSetId(x, "Kuju", "RailSimulator", {{"d:id", "92000002"}});
+  BlueprintSetId(x, "Aldwick", "EmptyPack", {{"d:id", "92000003"}});
+  x.Close();
+  const std::string& text = x.Done();
+  return text.substr(text.find("\r\n") + 2);  // without the XML declaration
+}
+
 // What the route check's texture stage finds in "Asset Scan Junction": the oak's shape
 // names its bark with a seasonal code and a "..\" depth and a normal map, the fence's
 // shape a texture whose winter variant is missing, the rail's cross section its ballast
@@ -1628,8 +1641,19 @@ void WriteScanTextures(Writer& w, const std::string& routeFolder, const std::str
       "<BlueprintID d:type=\"cDeltaString\">Terrain\\Texturing.xml</BlueprintID>\r\n"
       "</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n</TerrainBlueprint>";
   const std::size_t end = text.rfind("</");
-  if (end != std::string::npos) text.insert(end, block + "\r\n");
+  if (end != std::string::npos) text.insert(end, block + "\r\n" + ScanPreload());
   w.Bytes(routeFolder + "\\RouteProperties.xml", text);
+}
+
+// The pack's files that "Asset Scan Junction" does not use, for the list of unused
+// items: a readme at the pack's top, a hut with its shape in a folder of its own, a
+// texture named with a blank and "&", a spare sound, and a blueprint whose name holds a
+// "%" (never written as a batch line).
+void WriteScanPackExtras(Writer& w) {
+  const std::string product = std::string("Assets\\") + kScanProvider + "\\" + kScanProduct + "\\";
+  for (const char* unused : {"Readme.txt", "Scenery\\Unused\\Old Hut.bin", "Scenery\\Unused\\Old Hut.GeoPcDx",
+                             "Textures\\Worn & Torn.TgPcDx", "Audio\\Scenery\\Spare.wav", "Scenery\\100% Hut.bin"})
+    w.Bytes(product + unused, Placeholder(unused));
 }
 
 }  // namespace
@@ -1641,6 +1665,7 @@ ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
   const Guid id = MakeGuid(seed);
   r.folder = "Content\\Routes\\" + id.text;
   WriteScanAssets(w);
+  WriteScanPackExtras(w);
   WriteScanTextures(w, r.folder, VarietyRouteProperties(id, {"Asset Scan Junction", "", ""}, seed));
 
   const BlueprintRef barn = ScanRef("Scenery\\Houses\\Barn.xml"), oak = ScanRef("Scenery\\Trees\\Oak.xml"),

@@ -75,6 +75,10 @@ std::size_t WriteRouteCloneCases(const std::filesystem::path& root);
 // shapes naming textures with a seasonal code, a "..\" depth and a normal map, a cross
 // section's texture, a missing route template and a terrain blueprint with a plain, a
 // lettered (one letter missing) and a missing texture set.
+// For the pack commands its properties end with a preload list (its own pack, Kuju's
+// base pack and an empty pack), and its pack holds files the route does not use: a
+// readme, a hut in a folder of its own, a texture named with a blank and "&", a spare
+// sound and a blueprint named with "%".
 // `tiles` is the number of scenery tiles (at least the five special ones; more add
 // ordinary tiles, for timing). The route's folder, relative to `root` in internal form.
 struct ScanRoute {

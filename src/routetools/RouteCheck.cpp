@@ -520,8 +520,14 @@ void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, 
   else ReportText += textureFile + " Called by " + (owner.empty() ? fallbackOwner : owner) + kCRLF;
 }
 
-void RouteCheck::FindTextures() {
-  CurrentProcedureName = "FindTextures";
+void RouteCheck::FindTextures() { WalkTextures("FindTextures", nullptr, nullptr); }
+
+void RouteCheck::FindTextures3(const std::string& provider, const std::string& product) {
+  WalkTextures("FindTextures3", &provider, &product);
+}
+
+void RouteCheck::WalkTextures(const char* procedure, const std::string* provider, const std::string* product) {
+  CurrentProcedureName = procedure;
   if (c_.window) c_.window->setCursor(Qt::WaitCursor);
   RouteCheckValues().SeasonCode.clear();
   // The walk index is as wide as the list: lists of any length are walked.
@@ -553,7 +559,7 @@ void RouteCheck::FindTextures() {
     }
   }
   try {
-    TerrainStep();
+    TerrainStep(provider, product);
   } catch (const RuntimeError& e) {
     if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
   }
@@ -643,12 +649,14 @@ void RouteCheck::DecalStep(const std::string& p) {
   RouteCheckValues().SeasonCode = kept;
 }
 
-void RouteCheck::TerrainStep() {
+void RouteCheck::TerrainStep(const std::string* provider, const std::string* product) {
   frmDelRouteState& w = DelRouteWindowState();
   // No properties, no terrain blueprint or no blueprint file: nothing to test.
   w.WorkText = ReadWhole(RoutePath + "\\RouteProperties.xml");
   TerrainBlueprint tb;
   if (!ReadTerrainBlueprint(w.WorkText, tb)) return;
+  // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.
+  if ((provider && tb.provider != *provider) || (product && tb.product != *product)) return;
   std::string id = tb.blueprintId;
   std::string stem = NameAfterSlash(id);
   if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);

@@ -33,6 +33,9 @@ class RouteCheck {
   // ---- the texture finder ------------------------------------------------------------------
   // Walks GeometryFiles 0..GeometryFileCount, then the route's terrain (RoutePath).
   void FindTextures();
+  // The same walk for one provider and product: the terrain step runs only when the
+  // route's terrain blueprint belongs to that pair.
+  void FindTextures3(const std::string& provider, const std::string& product);
   void FindTextures2(const std::string& crossSectionFile);
   void CheckTerrainTextures(const std::string& textureName);
   void AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner);
@@ -50,7 +53,8 @@ class RouteCheck {
   void End();
   void ShapePass(const std::string& p);
   void DecalStep(const std::string& p);
-  void TerrainStep();
+  void WalkTextures(const char* name, const std::string* provider, const std::string* product);
+  void TerrainStep(const std::string* provider = nullptr, const std::string* product = nullptr);
   void AddUsedTexture(const std::string& path);
   bool AbortTest();
 

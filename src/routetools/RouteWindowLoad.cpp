@@ -144,7 +144,7 @@ RouteWindowControls RouteWindowControls::Create(QWidget* window) {
   }
   c.OKButton = new QPushButton("Delete Selected Route", window);
   c.OKButton->setObjectName("OKButton");
-  c.OKButton->setEnabled(false);  // its handler belongs to the packager
+  c.OKButton->setEnabled(false);  // enabled for the route deletion; packaging is the packager's
   c.CancelButton = new QPushButton("&Exit", window);
   c.CancelButton->setObjectName("CancelButton");
   c.el = new ListProgressPanel(window);

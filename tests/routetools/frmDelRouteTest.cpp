@@ -113,12 +113,13 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     for (int n = 1; n <= 26; ++n)
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
-    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 25, 26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{2, 4, 7, 8, 9, 11, 12, 17, 18, 24, 25, 26}));
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 14, 25, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 4, 7, 8, 9, 11, 12, 14, 17, 18, 24, 25, 26}));
     EXPECT_TRUE(k.mnuTex->isEnabled());
     EXPECT_FALSE(k.mnuCRF->isEnabled());
     EXPECT_TRUE(k.CancelButton->isEnabled());
-    EXPECT_FALSE(k.OKButton->isEnabled());
+    // The route deletion is built; packaging a route is not yet.
+    EXPECT_EQ(k.OKButton->isEnabled(), !c.packageMode);
     if (!c.withRoute) {
       EXPECT_EQ(Text(k.Label[7]), "");
       EXPECT_FALSE(RouteNames.Dimensioned());

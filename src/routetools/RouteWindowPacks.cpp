@@ -1,0 +1,451 @@
+#include "routetools/RouteWindowPacks.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <variant>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteCheck.h"
+#include "routetools/RouteCheckText.h"
+#include "routetools/RouteClone.h"
+#include "routetools/RouteListing.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteText.h"
+#include "routetools/RouteToolsState.h"
+
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
+
+frmListRS* Result() { return frmListRS::Instance(); }
+
+// The selected route row cut at its first TAB; false when no row is selected.
+bool SelectedRow(const RouteWindow& window, int& row, std::string& name, std::string& folder) {
+  const QList<QListWidgetItem*> selected = window.Controls().List1->selectedItems();
+  if (selected.isEmpty()) return false;
+  row = window.Controls().List1->row(selected.first());
+  routelisting::SplitRouteRow(window.RouteRow(row), name, folder);
+  name = vb::Trim(name);
+  return true;
+}
+
+// One step of "Display items used": a path or end-of-file failure is passed over, any
+// other is reported; either way the command goes on with its next step.
+template <class F>
+void Step(F&& action) {
+  try {
+    action();
+  } catch (const RuntimeError& e) {
+    if (e.Number() != 75 && e.Number() != 62) ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+  }
+}
+
+void EnsureTempFiles() {
+  std::string temp = paths::ProgramFolder() + "\\TempFiles";
+  Step([&] {
+    if (!FolderExists(temp)) MakeFolderPath(temp);
+  });
+}
+
+// The scenario folders of a route, from its own Scenarios folder, sorted by name.
+std::vector<std::string> ScenarioFolders(const std::string& route) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
+    if (entry.is_directory(ec)) names.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ContainsAudio(const std::string& path) { return cp1252::Upper(path).find("\\AUDIO\\") != std::string::npos; }
+
+}  // namespace
+
+RoutePacks::RoutePacks(RouteWindow& window, RouteCheck& check)
+    : window_(window), check_(check), c_(window.Controls()) {}
+
+void RoutePacks::Attach() {
+  QObject* owner = c_.window;
+  QObject::connect(c_.Command[14], &QPushButton::clicked, owner, [this] { Command14_Click(); });
+  QObject::connect(c_.Command[22], &QPushButton::clicked, owner, [this] { Command22_Click(); });
+  QObject::connect(c_.Command[23], &QPushButton::clicked, owner, [this] { Command23_Click(); });
+  c_.Command[14]->setEnabled(true);
+  // In package mode the button packages the route: the packager's, not built here.
+  if (!PackageRouteMode) {
+    QObject::connect(c_.OKButton, &QPushButton::clicked, owner, [this] { OKButton_Click(); });
+    c_.OKButton->setEnabled(true);
+  }
+}
+
+// ---- start and end of the long scan ---------------------------------------------------------
+
+bool RoutePacks::Begin() {
+  if (running_ || window_.Busy() || ui::BusyScope::Active()) return false;
+  running_ = true;
+  return true;
+}
+
+void RoutePacks::End() {
+  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
+  for (int i = 0; i < 6; ++i)
+    if (six[i]) six[i]->setEnabled(wasEnabled_[i]);
+  if (c_.Command[10]) c_.Command[10]->hide();
+  if (c_.window) c_.window->unsetCursor();
+  running_ = false;
+}
+
+// ---- Show Provider / Products used in selected route -----------------------------------------
+
+void RoutePacks::Command14_Click() {
+  if (!Begin()) return;
+  CurrentProcedureName = "Command14_Click";
+  auto tell = [](const RuntimeError& e) { Tell(e.Description()); };
+  int row = -1;
+  std::string name, folder;
+  SelectedRow(window_, row, name, folder);
+  FlexGrid* grid = c_.List3;
+  grid->Clear();
+  grid->SetRows(1);
+  c_.Label[3]->setText("Provider");
+  c_.Label[4]->setText("Product");
+  bool listed = false;
+  if (row >= 0 && RouteNames.Dimensioned()) {
+    for (long i = RouteNames.LBound(); i <= RouteNames.UBound(); ++i) {
+      if (RouteNames(i) != name) continue;
+      std::string text;
+      try {
+        ReadTextFile(SimulatorPath + "\\content\\Routes\\" + RouteFolders(i) + "\\RouteProperties.xml", text);
+      } catch (const RuntimeError& e) {
+        tell(e);
+      }
+      for (const auto& [provider, product] : packusage::PreloadPairs(text)) grid->AddItem(provider + "\t" + product);
+      listed = true;
+    }
+  }
+  if (listed) {
+    grid->SetCol(0);
+    grid->SetColSel(0);
+    grid->Sort(FlexGrid::SortGenericAscending);
+    // No pair is picked until the user picks one.
+    for (long r = 0; r < grid->Rows(); ++r) grid->SetIsSelected(r, false);
+    ui::DoEvents();
+    c_.window->unsetCursor();
+    c_.Command[22]->setEnabled(true);
+  }
+  running_ = false;
+}
+
+// ---- Display items used from selected P/P ----------------------------------------------------
+
+void RoutePacks::Command22_Click() {
+  if (!Begin()) return;
+  CurrentProcedureName = "Command22_Click";
+  frmDelRouteState& w = DelRouteWindowState();
+  RouteScanState& s = RouteScanValues();
+  RouteCheckState& t = RouteCheckValues();
+  // 1. Fresh counts: this run's lists only.
+  s.AssetCount = 0;
+  t.UsedTextureCount = 0;
+  s.UsedSoundCount = 0;
+  GeometryFileCount = 0;
+  // 2. The pair.
+  FlexGrid* grid = c_.List3;
+  if (grid->SelectedRows() == 0) {
+    std::string text;
+    try {
+      text = LanguageText(356);
+    } catch (const RuntimeError&) {
+      text = "Please select a Provider / Product first.";
+    }
+    Tell(text);
+    running_ = false;
+    return;
+  }
+  const long picked = grid->SelectedRow(0);
+  grid->SetIsSelected(picked, false);
+  const std::string provider = grid->TextMatrix(picked, 0);
+  const std::string product = grid->TextMatrix(picked, 1);
+  SelectedProvider = provider;
+  SelectedProduct = product;
+  // A used list is never saved as a batch file; an earlier abort or tile edit never
+  // ends this run.
+  SaveAsBatch = false;
+  ScanAborted = false;
+  RouteTilesEdited = false;
+  hasUsed_ = false;
+  used_ = packusage::UsedSet{};
+
+  // 4.-6. The long scan: only "&Abort" takes input.
+  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
+  for (int i = 0; i < 6; ++i) {
+    wasEnabled_[i] = six[i] && six[i]->isEnabled();
+    if (six[i]) six[i]->setEnabled(false);
+  }
+  if (c_.Command[10]) c_.Command[10]->show();
+  if (c_.el) c_.el->show();
+  bool shown = false;
+  {
+    ui::BusyScope::Options options;
+    options.allowed = {c_.Command[10]};
+    ui::BusyScope busy(options);
+    if (c_.window) c_.window->setCursor(Qt::WaitCursor);
+    auto aborted = [] {
+      ui::DoEvents();
+      if (!ScanAborted) return false;
+      ScanAborted = false;
+      return true;
+    };
+    Step([&] {
+      w.AssetPaths.ReDim(0, 500);
+      w.UsedTextures.ReDim(0, 500);
+      w.UsedSounds.ReDim(1, 500);
+      ListWindowMode = 1;
+      ReportText.clear();
+    });
+    // 7. Working folders.
+    const std::string temp = paths::ProgramFolder() + "\\TempFiles";
+    Step([&] { routetext::VBDeleteFolder(temp); });
+    ui::DoEvents();
+    for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
+      Step([&] { MakeFolderPath(temp + sub); });
+    // 8.-9. The route, and the result grid loaded afresh in mode 1.
+    const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
+    Step([&] {
+      RouteScans::CloseResultWindow();
+      Result()->List1->SetRows(1);
+    });
+    if (!route) {
+      End();
+      return;
+    }
+    RoutePath = route->path;
+    ReportFileStem = routescan::SafeReportName(route->name);
+    RouteScans scans(c_);
+    scans.FilePattern = "*.bin";
+    std::string scanning;
+    scans.TileStarted = [&scanning](long, const std::string& tile) {
+      if (TileStarted) TileStarted(scanning, tile);
+    };
+    ui::DoEvents();
+    // 10. The route's tiles.
+    const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
+                                                        {"\\Networks\\Loft Tiles", "(Loft Item)"},
+                                                        {"\\Networks\\Road Tiles", "(Road Item)"},
+                                                        {"\\Networks", "(Track Item)"}};
+    for (const auto& [folder, kind] : runs) {
+      EnsureTempFiles();
+      scanning = kind;
+      Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });
+      if (aborted()) {
+        End();
+        return;
+      }
+    }
+    // 11. The scenarios' own scenery, from the route's Scenarios folder.
+    for (const std::string& scenario : ScenarioFolders(route->path)) {
+      std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
+      if (!FolderExists(scenery)) continue;
+      EnsureTempFiles();
+      scanning = "(Scenery Item)";
+      Step([&] { scans.CheckForFiles6(scenery, "(Scenery Item)", provider, product); });
+      if (ScanAborted) break;
+    }
+    if (aborted()) {
+      End();
+      return;
+    }
+    // 12. Distinct blueprints: sorted ignoring letter case, repeats dropped.
+    DistinctAssetPaths.clear();
+    Step([&] {
+      std::vector<std::string> all;
+      for (long k = 1; k <= s.AssetCount; ++k)
+        if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
+      DistinctAssetPaths = routescan::DistinctPaths(all);
+    });
+    ui::DoEvents();
+    // 13.-14.
+    if (c_.window) c_.window->setCursor(Qt::WaitCursor);
+    FlexGrid* result = Result()->List1;
+    result->SetRows(1);
+    if (DistinctAssetPaths.empty()) {
+      result->AddItem("No shapes used by this provider/product");
+    } else {
+      // 15. The blueprints.
+      for (const std::string& p : DistinctAssetPaths) result->AddItem(p);
+      // 16. Sound blueprints to the audio finder, the others to the geometry finder.
+      grid->SetRows(0);
+      ui::DoEvents();
+      for (const std::string& p : DistinctAssetPaths) {
+        if (ContainsAudio(p)) Step([&] { scans.GetAudio(p); });
+        else grid->AddItem(p);
+      }
+      // 17. Shapes, cross sections, animations and scripts.
+      ui::DoEvents();
+      Step([&] { scans.FindGeopcdx2(); });
+      for (long k = 0; k <= GeometryFileCount; ++k)
+        if (GeometryFiles.Dimensioned() && k <= GeometryFiles.UBound()) result->AddItem(GeometryFiles(k));
+      // 18. Their textures.
+      if (aborted()) {
+        End();
+        return;
+      }
+      Step([&] { check_.FindTextures3(provider, product); });
+      for (QWidget* shownControl : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
+                                    static_cast<QWidget*>(c_.Label[4])})
+        if (shownControl) shownControl->show();
+      if (aborted()) {
+        End();
+        return;
+      }
+      // 19. Textures, then 20. sounds, in index order.
+      for (long k = 0; k <= t.UsedTextureCount && k <= w.UsedTextures.UBound(); ++k)
+        if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) result->AddItem(*p);
+      for (long k = 1; k <= s.UsedSoundCount && k <= w.UsedSounds.UBound(); ++k)
+        if (!w.UsedSounds(k).empty()) result->AddItem(w.UsedSounds(k));
+    }
+    if (c_.window) c_.window->unsetCursor();
+    // 21. Shown modal in mode 12; closing it hands the list back as UsedItems.
+    ListWindowMode = 12;
+    ui::DoEvents();
+    shown = true;
+  }
+  if (shown) {
+    if (ShowUsedWindow) ShowUsedWindow();
+    else frmListRS::ShowModal();
+    RouteScans::CloseResultWindow();
+    TakeUsedList();
+    c_.Command[23]->setEnabled(true);
+    wasEnabled_[2] = true;  // Command4, the route check, is usable after this list
+  }
+  End();
+}
+
+void RoutePacks::TakeUsedList() {
+  used_ = packusage::UsedSet{};
+  if (UsedItems.Dimensioned())
+    for (long k = UsedItems.LBound(); k <= UsedItemCount && k <= UsedItems.UBound(); ++k) used_.Add(UsedItems(k));
+  hasUsed_ = true;
+}
+
+// ---- Display items NOT used -------------------------------------------------------------------
+
+void RoutePacks::Command23_Click() {
+  if (!Begin()) return;
+  CurrentProcedureName = "Command23_Click";
+  if (!hasUsed_) {
+    Tell("There is no list of the items used yet.\r\nRun \"Display items used from selected P/P\" and close "
+         "its list first.");
+    running_ = false;
+    return;
+  }
+  SaveAsBatch = ui::MsgBox(std::string("Do you wish to add 'DEL ' to each item so that the\r\n") +
+                               "list can be saved as a batch file to enable you to\r\n" +
+                               "delete unused items (Can be very dangerous in \r\n" + "inexperienced hands.....)",
+                           ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes;
+  // The pack folder is one folder two levels below Assets, or nothing is listed.
+  if (!packusage::PlainPackName(SelectedProvider, SelectedProduct)) {
+    Tell("\"" + SelectedProvider + "\\" + SelectedProduct +
+         "\" is not a plain provider and product name.\r\nNothing has been listed.");
+    running_ = false;
+    return;
+  }
+  try {
+    ListProductFiles(SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct);
+    const packusage::UnusedList list = packusage::UnusedFiles(ProductFiles, used_, SaveAsBatch);
+    // A list window still open from before is closed, so this list stands alone.
+    RouteScans::CloseResultWindow();
+    ListWindowMode = 12;
+    FlexGrid* result = Result()->List1;
+    result->SetRows(1);
+    for (const std::string& r : list.rows) result->AddItem(r);
+    if (!list.leftOut.empty()) {
+      std::string text = "These files cannot be written safely as batch lines (a name holds a double quote, "
+                         "a % or a line break) and are left out of the list:";
+      for (const std::string& f : list.leftOut) text += "\r\n" + f;
+      Tell(text);
+    }
+    ui::DoEvents();
+    if (ShowUnusedWindow) ShowUnusedWindow();
+    else Result()->show();
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+  }
+  running_ = false;
+}
+
+void RoutePacks::ListProductFiles(const std::string& folderPath) {
+  if (c_.window) c_.window->setCursor(Qt::WaitCursor);
+  ProductFiles = packusage::ProductFiles(folderPath);
+  ProductFileCount = static_cast<int32_t>(ProductFiles.size()) - 1;
+  if (c_.window) c_.window->unsetCursor();
+}
+
+// ---- Delete Selected Route -------------------------------------------------------------------
+
+void RoutePacks::OKButton_Click() {
+  if (PackageRouteMode) return;  // packaging, not deletion
+  if (!Begin()) return;
+  CurrentProcedureName = "OKButton_Click";
+  int row = -1;
+  std::string name, folder;
+  if (!SelectedRow(window_, row, name, folder)) {
+    running_ = false;
+    return;
+  }
+  folder = vb::Trim(folder);
+  // Only the route's own folder directly under Content\Routes, named by its row.
+  if (!packusage::RouteFolderDeletable(folder)) {
+    Tell("The selected route's folder name \"" + folder +
+         "\" does not name one route folder under Content\\Routes.\r\nNothing has been deleted.");
+    running_ = false;
+    return;
+  }
+  if (ui::MsgBox("Do you really wish to delete the selected route?", ui::vbYesNo + ui::vbExclamation,
+                 ui::kProgramTitle) != ui::vbYes) {
+    running_ = false;
+    return;
+  }
+  const std::string path = SimulatorPath + "\\Content\\Routes\\" + folder;
+  bool gone = false;
+  try {
+    ui::BusyScope busy;
+    gone = routeclone::DeleteContentFolder(path);
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
+  }
+  if (!gone) {
+    Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely.");
+    running_ = false;
+    return;
+  }
+  delete c_.List1->takeItem(row);
+  if (c_.Label[7]) c_.Label[7]->setText(QString::number(c_.List1->count()));
+  // A scenario list of the deleted route goes with it.
+  frmDelRouteState& st = DelRouteWindowState();
+  if (!st.ListedRoutePath.empty() && cp1252::EqualsNoCase(st.ListedRoutePath, path)) {
+    for (long r = c_.List3->Rows() - 1; r >= 0; --r) {
+      c_.List3->RemoveItem(r);
+      if (r < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(r));
+    }
+    st.ListedRoutePath.clear();
+    st.ScenariosFolderPath.clear();
+  }
+  running_ = false;
+}

@@ -1,0 +1,397 @@
+// The pack commands of the route window ("Show Provider / Products used in selected
+// route", "Display items used from selected P/P", "Display items NOT used") driven as a
+// chain over the demo's "Asset Scan Junction", and the route deletion with its question.
+#include <QApplication>
+#include <QListWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/DemoFolder.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "routes/frmListRS.h"
+#include "routetools/PackUsage.h"
+#include "routetools/RouteCheck.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteWindowFixture.h"
+#include "routetools/RouteWindowPacks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ResultRows() {
+  std::vector<std::string> rows;
+  const FlexGrid* g = frmListRS::Instance()->List1;
+  for (long r = 1; r < g->Rows(); ++r) rows.push_back(g->TextMatrix(r, 0));
+  return rows;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& rows, const std::string& row) {
+  return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin());
+}
+
+class RoutePacksTest : public RouteWindowTest {
+ protected:
+  void SetUp() override {
+    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
+    fs::create_directories(folders_.ProgramNative() / "TempFiles");
+    w_ = Open();
+    RouteScanValues() = RouteScanState{};
+    RouteCheckValues() = RouteCheckState{};
+    RoutePacks::ShowUsedWindow = [this] {
+      used_.push_back(ResultRows());
+      usedMode_ = ListWindowMode;
+      // Shown modal, then closed by the user: the list goes back as UsedItems.
+      frmListRS* r = frmListRS::Instance();
+      r->setWindowModality(Qt::ApplicationModal);
+      r->show();
+      r->close();
+    };
+    RoutePacks::ShowUnusedWindow = [this] { unused_.push_back(ResultRows()); };
+    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+      if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+  }
+  void TearDown() override {
+    RoutePacks::ShowUsedWindow = nullptr;
+    RoutePacks::ShowUnusedWindow = nullptr;
+    RoutePacks::TileStarted = nullptr;
+    RouteScans::CloseResultWindow();
+  }
+  std::string Asset(const std::string& relative) const {
+    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
+  }
+  QPushButton* Button(int n) const { return w_->Controls().Command[static_cast<size_t>(n)]; }
+  // Picks the grid row whose provider is `provider`.
+  void Pick(const std::string& provider) {
+    FlexGrid* g = w_->Controls().List3;
+    for (long r = 0; r < g->Rows(); ++r)
+      if (g->TextMatrix(r, 0) == provider) g->SetIsSelected(r, true);
+  }
+  bool Usable() const {
+    const auto& c = w_->Controls();
+    return c.Command[4]->isEnabled() && c.Command[2]->isEnabled() && c.Command[11]->isEnabled() &&
+           c.Command[9]->isEnabled() && c.OKButton->isEnabled() && c.Command[10]->isHidden() && !ScanAborted;
+  }
+  // "Display items used" for the Scanmoor pack; its rows.
+  std::vector<std::string> UsedOfJunctionKit() {
+    Button(14)->click();
+    Pick("Scanmoor");
+    Button(22)->click();
+    return used_.empty() ? std::vector<std::string>{} : used_.back();
+  }
+
+  demo::ScanRoute route_;
+  frmDelRoute* w_ = nullptr;
+  std::vector<std::vector<std::string>> used_, unused_;
+  int usedMode_ = 0;
+};
+
+TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
+  // Each button becomes usable after the one before it.
+  EXPECT_TRUE(Button(14)->isEnabled());
+  EXPECT_FALSE(Button(22)->isEnabled());
+  EXPECT_FALSE(Button(23)->isEnabled());
+
+  Button(14)->click();
+  EXPECT_EQ(Grid(w_), (std::vector<std::string>{"|", "Aldwick|EmptyPack", "Kuju|RailSimulator",
+                                                 "Scanmoor|JunctionKit"}));
+  EXPECT_EQ(Text(w_->Controls().Label[3]), "Provider");
+  EXPECT_EQ(Text(w_->Controls().Label[4]), "Product");
+  EXPECT_TRUE(Button(22)->isEnabled());
+  EXPECT_FALSE(Button(23)->isEnabled());
+
+  SaveAsBatch = true;  // left from an earlier answer: never applies to a used list
+  Pick("Scanmoor");
+  Button(22)->click();
+  ASSERT_EQ(used_.size(), 1u);
+  EXPECT_EQ(usedMode_, 12);
+  EXPECT_FALSE(SaveAsBatch);
+  const std::vector<std::string>& rows = used_[0];
+  // Blueprints first (placed many times, listed once; the scenario's own tile read from
+  // the route's Scenarios folder), then shapes, textures and sounds.
+  const std::size_t barn = IndexOf(rows, Asset("Scenery\\Houses\\Barn.bin"));
+  const std::size_t lost = IndexOf(rows, Asset("Scenery\\Lost.bin"));
+  const std::size_t birds = IndexOf(rows, Asset("Audio\\Scenery\\Birds.bin"));
+  const std::size_t shape = IndexOf(rows, Asset("Scenery\\Houses\\Barn.GeoPcDx"));
+  const std::size_t texture = IndexOf(rows, Asset("Textures\\Bark_SP.TgPcDx"));
+  const std::size_t sound = IndexOf(rows, Asset("Audio\\Scenery\\Birds1.wav"));
+  ASSERT_LT(sound, rows.size());
+  EXPECT_LT(lost, shape);
+  EXPECT_LT(birds, shape);
+  EXPECT_LT(barn, shape);
+  EXPECT_LT(shape, texture);
+  EXPECT_LT(texture, sound);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), Asset("Scenery\\Houses\\Barn.bin")), 1);
+  // The audio blueprint went to the audio finder, not to the geometry finder's grid.
+  const FlexGrid* grid = w_->Controls().List3;
+  for (long r = 0; r < grid->Rows(); ++r) EXPECT_EQ(grid->TextMatrix(r, 0).find("\\Audio\\"), std::string::npos);
+  // The terrain belongs to this pack: its textures are listed too.
+  EXPECT_LT(IndexOf(rows, Asset("Terrain\\Grass.TgPcDx")), rows.size());
+  EXPECT_TRUE(Button(23)->isEnabled());
+  EXPECT_TRUE(Usable());
+
+  // A used file whose name on disk differs in letter case still counts as used.
+  const fs::path pack = folders_.SimulatorNative() / "Assets" / "Scanmoor" / "JunctionKit";
+  fs::rename(pack / "Scenery" / "Houses" / "Barn.GeoPcDx", pack / "Scenery" / "Houses" / "BARN.GEOPCDX");
+
+  const std::vector<std::string> extras = {Asset("Readme.txt"),
+                                           Asset("Scenery\\100% Hut.bin"),
+                                           Asset("Scenery\\Unused\\Old Hut.bin"),
+                                           Asset("Scenery\\Unused\\Old Hut.GeoPcDx"),
+                                           Asset("Textures\\Worn & Torn.TgPcDx"),
+                                           Asset("Audio\\Scenery\\Spare.wav")};
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "add 'DEL ' to each item");
+    Button(23)->click();
+  }
+  ASSERT_EQ(unused_.size(), 1u);
+  const std::vector<std::string> plain = unused_[0];
+  for (const std::string& extra : extras) EXPECT_LT(IndexOf(plain, extra), plain.size()) << extra;
+  for (const std::string& row : plain) {
+    EXPECT_NE(cp1252::Upper(row), cp1252::Upper(Asset("Scenery\\Houses\\Barn.GeoPcDx")));
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), row), rows.end()) << row << " is used";
+  }
+  // Breadth first: the pack's own file, then each level in turn.
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(plain.front(), Asset("Readme.txt"));
+  auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '\\'); };
+  for (std::size_t k = 1; k < plain.size(); ++k) EXPECT_LE(depth(plain[k - 1]), depth(plain[k])) << plain[k];
+  EXPECT_EQ(static_cast<std::size_t>(w_->Packs().ProductFileCount) + 1, w_->Packs().ProductFiles.size());
+
+  // Yes: quoted "DEL " lines; the name with "%" is left out and named.
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "add 'DEL ' to each item").Answer(ui::vbOK, "100% Hut.bin");
+    Button(23)->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  ASSERT_EQ(unused_.size(), 2u);
+  EXPECT_TRUE(SaveAsBatch);
+  EXPECT_EQ(unused_[1].size(), plain.size() - 1);
+  EXPECT_LT(IndexOf(unused_[1], "DEL \"" + Asset("Textures\\Worn & Torn.TgPcDx") + "\""), unused_[1].size());
+  for (const std::string& row : unused_[1]) EXPECT_EQ(row.rfind("DEL \"", 0), 0u) << row;
+  // The window of that list closes, handing its DEL rows back; No afterwards lists the
+  // same plain paths as the first time.
+  RouteScans::CloseResultWindow();
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "add 'DEL ' to each item");
+    Button(23)->click();
+  }
+  ASSERT_EQ(unused_.size(), 3u);
+  EXPECT_EQ(unused_[2], plain);
+  EXPECT_FALSE(SaveAsBatch);
+}
+
+TEST_F(RoutePacksTest, APackTheRouteDoesNotPlaceGivesTheNoneUsedRow) {
+  Button(14)->click();
+  Pick("Aldwick");
+  Button(22)->click();
+  ASSERT_EQ(used_.size(), 1u);
+  EXPECT_EQ(used_[0], (std::vector<std::string>{"No shapes used by this provider/product"}));
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RoutePacksTest, RunningItTwiceListsOnlyTheSecondRunsFiles) {
+  const std::vector<std::string> first = UsedOfJunctionKit();
+  const std::vector<std::string> second = UsedOfJunctionKit();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(RoutePacksTest, WithoutAPickedPairTheUserIsToldAndNothingRuns) {
+  Button(14)->click();
+  const std::vector<std::string> before = Grid(w_);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 356");
+    Button(22)->click();
+  }
+  EXPECT_TRUE(used_.empty());
+  EXPECT_EQ(Grid(w_), before);
+  EXPECT_FALSE(Button(23)->isEnabled());
+}
+
+TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
+  ScanAborted = true;         // a stray press from before never ends this run at once
+  RouteTilesEdited = true;
+  std::vector<std::string> kinds;
+  RoutePacks::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    EXPECT_FALSE(ScanAborted);
+    if (kind == "(Loft Item)") {
+      EXPECT_FALSE(Button(4)->isEnabled());
+      EXPECT_FALSE(Button(10)->isHidden());
+      Button(10)->click();
+    }
+  };
+  UsedOfJunctionKit();
+  EXPECT_TRUE(used_.empty());
+  EXPECT_FALSE(RouteTilesEdited);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
+  EXPECT_TRUE(Usable());
+  EXPECT_FALSE(Button(23)->isEnabled());
+}
+
+TEST_F(RoutePacksTest, NotUsedWithoutAUsedListTellsTheUser) {
+  Button(23)->setEnabled(true);  // as if enabled otherwise
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "no list of the items used");
+    Button(23)->click();
+  }
+  EXPECT_TRUE(unused_.empty());
+}
+
+// ---- a route without a preload list, and the route deletion ---------------------------------
+
+class RouteDeletionTest : public RouteWindowTest {
+ protected:
+  void SetUp() override {
+    WriteNamedRoute(Folder('a'), {{"English", "Alpha Line"}});
+    WriteNamedRoute(Folder('b'), {{"English", "Beta Line"}});
+    WriteScenario(Folder('b'), "s1", ScenarioText("dev-s1", "Beta run", "eStandardScenarioClass"));
+  }
+  int RowOf(frmDelRoute* w, const std::string& name) {
+    for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
+      if (w->Logic().RouteRow(i).rfind(name, 0) == 0) return i;
+    return -1;
+  }
+};
+
+TEST_F(RouteDeletionTest, ARouteWithoutAPreloadListListsNoPairsAndNoFailure) {
+  frmDelRoute* w = Open();
+  Click(w, RowOf(w, "Alpha Line"));
+  ui::Script script;  // any message (a failure report) would be unexpected
+  w->Controls().Command[14]->click();
+  EXPECT_EQ(Grid(w), (std::vector<std::string>{"|"}));
+  EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST_F(RouteDeletionTest, TwoRoutesWithOneNameListThePairsOfBoth) {
+  auto preload = [](const std::string& provider, const std::string& product) {
+    return "\t<RBlueprintSetPreLoad>\r\n\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
+           "\t\t\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
+           "\t\t\t<Product d:type=\"cDeltaString\">" + product + "</Product>\r\n"
+           "\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t</RBlueprintSetPreLoad>\r\n";
+  };
+  WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Twin Line"}}, preload("Zed", "Last")));
+  WriteRoute(Folder('d'), PropertiesXml("cRouteProperties", "dev-d", {{"English", "Twin Line"}}, preload("Abe", "First")));
+  frmDelRoute* w = Open();
+  Click(w, RowOf(w, "Twin Line"));
+  w->Controls().Command[14]->click();
+  EXPECT_EQ(Grid(w), (std::vector<std::string>{"|", "Abe|First", "Zed|Last"}));
+  EXPECT_TRUE(w->Controls().Command[22]->isEnabled());
+}
+
+TEST_F(RouteDeletionTest, YesDeletesOnlyTheSelectedRoutesFolderAndRowNoKeepsIt) {
+  frmDelRoute* w = Open();
+  EXPECT_TRUE(w->Controls().OKButton->isEnabled());
+  Click(w, RowOf(w, "Beta Line"));
+  ASSERT_EQ(Grid(w).size(), 1u);  // its scenario is listed
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Do you really wish to delete the selected route?");
+    w->Controls().OKButton->click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].style, ui::vbYesNo + ui::vbExclamation);
+  }
+  EXPECT_TRUE(fs::exists(Routes() / Folder('b')));
+  EXPECT_EQ(w->Logic().RouteRowCount(), 2);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Do you really wish to delete the selected route?");
+    w->Controls().OKButton->click();
+  }
+  EXPECT_FALSE(fs::exists(Routes() / Folder('b')));
+  EXPECT_TRUE(fs::exists(Routes() / Folder('a') / "RouteProperties.xml"));
+  EXPECT_EQ(w->Logic().RouteRowCount(), 1);
+  EXPECT_EQ(RowOf(w, "Beta Line"), -1);
+  EXPECT_EQ(Text(w->Controls().Label[7]), "1");
+  EXPECT_TRUE(Grid(w).empty());  // the deleted route's scenarios went with it
+}
+
+TEST_F(RouteDeletionTest, ARowNamingNoPlainRouteFolderIsRefusedWithoutTheQuestion) {
+  frmDelRoute* w = Open();
+  const int row = RowOf(w, "Alpha Line");
+  Click(w, row);
+  for (const std::string& folder : std::vector<std::string>{"", "..", ".", Folder('a') + "\\..\\..", "..\\Assets"}) {
+    SCOPED_TRACE(folder);
+    w->Controls().List1->item(row)->setData(Qt::UserRole, QByteArray::fromStdString("Alpha Line\t" + folder));
+    ui::Script script;
+    script.Answer(ui::vbOK, "Nothing has been deleted");
+    w->Controls().OKButton->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(fs::exists(Routes() / Folder('a') / "RouteProperties.xml"));
+  EXPECT_TRUE(fs::exists(Routes() / Folder('b') / "RouteProperties.xml"));
+  EXPECT_EQ(w->Logic().RouteRowCount(), 2);
+}
+
+TEST_F(RouteDeletionTest, InPackageModeTheButtonStaysThePackagersAndDisabled) {
+  PackageRouteMode = true;
+  frmDelRoute* w = Open();
+  EXPECT_FALSE(w->Controls().OKButton->isEnabled());
+  EXPECT_TRUE(w->Controls().Command[14]->isEnabled());
+  PackageRouteMode = false;
+}
+
+// ---- the widget-free parts ---------------------------------------------------------------------
+
+TEST(PackUsage, PreloadPairsAreThoseAfterTheMarker) {
+  const std::string before = "<Provider d:type=\"cDeltaString\">Early</Provider><Product d:type=\"x\">One</Product>";
+  const std::string pair = "<Provider d:type=\"cDeltaString\">P%1</Provider>\r\n<Product d:type=\"cDeltaString\">Q%1</Product>";
+  auto make = [&](int n) {
+    std::string p = pair;
+    for (std::size_t at; (at = p.find("%1")) != std::string::npos;) p.replace(at, 2, std::to_string(n));
+    return p;
+  };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(packusage::PreloadPairs(before + "<RBlueprintSetPreLoad>" + make(2) + make(1) + "</RBlueprintSetPreLoad>"),
+            (Pairs{{"P2", "Q2"}, {"P1", "Q1"}}));
+  EXPECT_TRUE(packusage::PreloadPairs(before + make(1)).empty());
+  // "<ProviderX" is no provider element.
+  EXPECT_TRUE(packusage::PreloadPairs("<RBlueprintSetPreLoad><ProviderX>a</ProviderX>").empty());
+}
+
+TEST(PackUsage, UnusedFilesIgnoreLetterCaseAndQuoteDeleteLines) {
+  packusage::UsedSet used;
+  used.Add("Z:\\RW\\Assets\\P\\Q\\Shape.GeoPcDx");
+  const std::vector<std::string> files = {"Z:\\RW\\assets\\p\\q\\SHAPE.geopcdx", "Z:\\RW\\Assets\\P\\Q\\A & B.bin",
+                                          "Z:\\RW\\Assets\\P\\Q\\50%.bin", "Z:\\RW\\Assets\\P\\Q\\Say \"hi\".bin"};
+  const packusage::UnusedList plain = packusage::UnusedFiles(files, used, false);
+  EXPECT_EQ(plain.rows, (std::vector<std::string>{files[1], files[2], files[3]}));
+  EXPECT_TRUE(plain.leftOut.empty());
+  const packusage::UnusedList batch = packusage::UnusedFiles(files, used, true);
+  EXPECT_EQ(batch.rows, (std::vector<std::string>{"DEL \"Z:\\RW\\Assets\\P\\Q\\A & B.bin\""}));
+  EXPECT_EQ(batch.leftOut, (std::vector<std::string>{files[2], files[3]}));
+}
+
+TEST(PackUsage, PackAndRouteFolderNamesMustBePlain) {
+  EXPECT_TRUE(packusage::PlainPackName("Kuju", "RailSimulator"));
+  for (const auto& [provider, product] : std::vector<std::pair<std::string, std::string>>{
+           {"", "X"}, {"Kuju", ""}, {"..", "X"}, {"Kuju", "..\\.."}, {"Kuju\\RailSimulator", "X"}, {"A", "B/C"}})
+    EXPECT_FALSE(packusage::PlainPackName(provider, product)) << provider << "|" << product;
+  EXPECT_TRUE(packusage::RouteFolderDeletable("aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa"));
+  for (const std::string bad : {"", ".", "..", "a\\b", "a/b", "..\\x"}) EXPECT_FALSE(packusage::RouteFolderDeletable(bad));
+}
+
+TEST(PackUsage, ProductFilesWalkBreadthFirst) {
+  TempFolders folders;
+  const fs::path pack = folders.SimulatorNative() / "Assets" / "P" / "Q";
+  TempFolders::WriteFile(pack / "A" / "B" / "deep.bin", "x");
+  TempFolders::WriteFile(pack / "A" / "mid.bin", "x");
+  TempFolders::WriteFile(pack / "C" / "mid2.bin", "x");
+  TempFolders::WriteFile(pack / "top.bin", "x");
+  const std::string root = folders.Simulator() + "\\Assets\\P\\Q";
+  const std::vector<std::string> files = packusage::ProductFiles(root);
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0], root + "\\top.bin");
+  EXPECT_EQ(files[3], root + "\\A\\B\\deep.bin");
+  EXPECT_TRUE(packusage::ProductFiles(root + "\\Missing").empty());
+}
+
+}  // namespace
