@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheck.h"
+#include "routetools/RouteStock.h"
 
 frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
 
@@ -54,6 +55,8 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[4], &QPushButton::clicked, this, [this] { check_->Command4_Click(); });
   connect(c_.Command[10], &QPushButton::clicked, this, [this] { check_->Command10_Click(); });
   connect(c_.Command[17], &QPushButton::clicked, this, [this] { check_->Command17_Click(); });
+  stock_ = std::make_unique<RouteStock>(*logic_);
+  stock_->Attach();
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });

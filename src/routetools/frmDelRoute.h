@@ -9,6 +9,7 @@
 #include "routetools/RouteWindow.h"
 
 class RouteCheck;
+class RouteStock;
 
 class frmDelRoute : public QWidget {
   Q_OBJECT
@@ -24,6 +25,7 @@ class frmDelRoute : public QWidget {
 
   RouteWindow& Logic() { return *logic_; }
   RouteCheck& Check() { return *check_; }
+  RouteStock& Stock() { return *stock_; }
   const RouteWindowControls& Controls() const { return c_; }
 
  protected:
@@ -35,5 +37,6 @@ class frmDelRoute : public QWidget {
   RouteWindowControls c_;
   std::unique_ptr<RouteWindow> logic_;
   std::unique_ptr<RouteCheck> check_;
+  std::unique_ptr<RouteStock> stock_;
   bool unloaded_ = false;
 };
