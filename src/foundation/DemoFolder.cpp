@@ -1823,7 +1823,7 @@ std::size_t WriteStockCases(const fs::path& root) {
                 seed);
   PlacedTile(w, sidings + "\\Scenarios\\" + mixed.text + "\\Scenery\\+000000+000000.bin", "cDynamicEntity",
              {{StockRef("Scenery\\Hut.xml"), 5, 5}, {StockRef("Scenery\\Gone.xml"), 6, 6}}, seed + 50);
-  StockScenario(w, sidings, next(), "Quick drive around", {}, seed, false, "eTemplateScenarioClass");
+  StockScenario(w, sidings, next(), "Morning quick drive", {}, seed, false, "eTemplateScenarioClass");
   StockScenario(w, sidings, next(), "Parcels evening", {{k.parcels, "P2"}, {k.plain, "H2001"}}, seed);
 
   const std::string branch = route("Stock Branch", true);

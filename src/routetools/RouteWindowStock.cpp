@@ -99,6 +99,14 @@ void ShowInMainPathBox(const std::string& path) {
   }
 }
 
+// A cell of the scenario grid, read by making it the current cell; the rows the user
+// selected stay as they are.
+std::string Cell(FlexGrid* grid, long row, long col) {
+  grid->SetRow(row);
+  grid->SetCol(col);
+  return grid->Text();
+}
+
 frmListRS* Result() { return frmListRS::Instance(); }
 
 void ShowResultModal() {
@@ -218,12 +226,10 @@ void RouteStock::Command15_Click() {
       return;
     }
     Guarded([&] {
-      scenarios->Select(i, 1);
-      const std::string folder = scenarios->Text();
+      const std::string folder = Cell(scenarios, i, 1);
       const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
       if (folder.empty() || !FileExists(bin)) return;
-      scenarios->Select(i, 0);
-      const std::string name = scenarios->Text();
+      const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
       OpenedFromCommandLine = false;
       ui::DoEvents();
@@ -271,8 +277,7 @@ void RouteStock::Command19_Click() {
     }
     const long row = scenarios->SelectedRow(0);
     scenarios->SetIsSelected(row, false);
-    scenarios->Select(row, 1);
-    const std::string folder = scenarios->Text();
+    const std::string folder = Cell(scenarios, row, 1);
     const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
     if (folder.empty() || !FileExists(bin)) {
       ui::MsgBox("There is no scenario.bin file in this folder.\r\noperation aborted.", ui::vbCritical,
@@ -315,8 +320,7 @@ void RouteStock::Command3_Click() {
       s.AssetCount = 0;
       continue;
     }
-    scenarios->Select(r, 1);
-    const std::string folder = scenarios->Text();
+    const std::string folder = Cell(scenarios, r, 1);
     const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
     if (folder.empty() || !FileExists(bin)) {
       ui::MsgBox("This appears to be a Quick Drive scenario, as such there\r\nis no rolling stock listed for the route.",
@@ -324,8 +328,7 @@ void RouteStock::Command3_Click() {
       break;
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
-    scenarios->Select(r, 0);
-    SelectedListItem = CutAtTab(scenarios->Text());
+    SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     c_.window->setCursor(Qt::WaitCursor);
     OpenedFromCommandLine = false;
     ui::DoEvents();
