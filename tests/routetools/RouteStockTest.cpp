@@ -340,3 +340,25 @@ TEST_F(RouteStockTest, AbortStopsBothWalksAndGivesTheWindowBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scenario name holding a tab: the window titles carry the part before it, the rows of
+// the stock list of all scenarios the whole cell.
+TEST_F(RouteStockTest, ScenarioNameWithATab) {
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  const long row = ScenarioRow("Mixed goods");
+  c.List3->SetTextMatrix(row, 0, "Mixed\tgoods");
+  c.List3->SetIsSelected(row, true);
+  c.Command[3]->click();
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed");
+  EXPECT_EQ(shown_[1].caption, "Assets used in Mixed");
+  c.Command[15]->click();
+  const Shown s = Read(frmListRS::Instance());
+  ASSERT_FALSE(s.rows.empty());
+  EXPECT_EQ(s.rows[0], kMk1 + ".bin\tMixed\tgoods\t" + c.List3->TextMatrix(row, 1));
+}
+
+}  // namespace
