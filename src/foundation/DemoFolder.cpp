@@ -1730,6 +1730,157 @@ ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
   return r;
 }
 
+// ---- the rolling-stock commands' cases ------------------------------------------------------
+
+namespace {
+
+const char* const kStockProvider = "Veldane";
+const char* const kStockProduct = "StockDemo";
+
+BlueprintRef StockRef(const std::string& path) { return {kStockProvider, kStockProduct, path}; }
+
+// A vehicle blueprint whose container holds the children given (name, lamp blueprint and
+// the lamp's place across, up and along the vehicle).
+void StockVehicle(Writer& w, const BlueprintRef& ref, const std::vector<Child>& children, uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+  x.Text("Name", NameOf(WithoutExtension(ref.path)));
+  BrowseInformation(x, NameOf(WithoutExtension(ref.path)), "", seed);
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (children.empty()) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
+    x.Close();
+  }
+  x.Close().Close();
+  w.Binary("Assets\\" + ref.provider + "\\" + ref.product + "\\" + WithoutExtension(ref.path) + ".bin", x.Done());
+}
+
+// One vehicle of a scenario's consist: its blueprint, number and name.
+struct Vehicle {
+  BlueprintRef ref;
+  std::string number;
+};
+
+void StockScenario(Writer& w, const std::string& routeFolder, const Guid& id, const std::string& name,
+                   const std::vector<Vehicle>& train, uint64_t seed, bool withBin = true,
+                   const std::string& scenarioClass = "eStandardScenarioClass") {
+  const std::string folder = routeFolder + "\\Scenarios\\" + id.text;
+  w.Bytes(folder + "\\ScenarioProperties.xml", VarietyScenarioProperties(id, {name, "", ""}, scenarioClass, "", seed));
+  if (!withBin) return;
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  x.Open("cConsist", {{"d:id", std::to_string(EntityId(seed + 10))}});
+  x.Open("RailVehicles");
+  for (std::size_t i = 0; i < train.size(); ++i) {
+    x.Open("cOwnedEntity", {{"d:id", std::to_string(EntityId(seed + 20 + i))}});
+    x.Open("Component").Open("cWagon", {{"d:id", std::to_string(EntityId(seed + 300 + i))}});
+    x.Bool("Flipped", false).Text("UniqueNumber", train[i].number);
+    x.Close().Close();
+    AbsoluteBlueprintId(x, "BlueprintID", train[i].ref);
+    x.Text("Name", NameOf(WithoutExtension(train[i].ref.path)));
+    x.Close();
+  }
+  x.Close().Close();
+  w.Binary(folder + "\\Scenario.bin", x.Done());
+}
+
+struct StockKit {
+  BlueprintRef passenger, brakeVan, plain, plainLower, dead, parcels, tank;
+};
+
+// The vehicles: a lamp-coded coach with two head lamps ("HeadLamp 4", ">Headlamp 5") and
+// a tail lamp, a lamp-coded brake van with a tail lamp only, a lamp-coded parcels van
+// without lamps, a plain wagon and a "_DEAD" wagon carrying all three lamps, and a tank
+// wagon of the provider "Smith & Co", stored in scenarios as "Smith &amp; Co".
+StockKit WriteStockKit(Writer& w) {
+  StockKit k{StockRef("RailVehicles\\Coaches\\Mk1_XP-Pass.xml"), StockRef("RailVehicles\\Vans\\BrakeVan_Rear.xml"),
+             StockRef("RailVehicles\\Wagons\\HTA.xml"),          StockRef("RailVehicles\\Wagons\\hta.xml"),
+             StockRef("RailVehicles\\Wagons\\HTA_DEAD.xml"),     StockRef("RailVehicles\\Vans\\Parcels_Parcel.xml"),
+             {"Smith & Co", "Heritage", "RailVehicles\\Tanks\\Tank.xml"}};
+  const BlueprintRef head = StockRef("RailVehicles\\Lamps\\Head.xml"), tail = StockRef("RailVehicles\\Lamps\\Tail.xml");
+  const std::vector<Child> allLamps = {{"HeadLamp 1", head, 0.5, 1.25, 6.5},
+                                       {"Headlamp 2", head, -0.5, 1.25, 6.5},
+                                       {"TailLamp", tail, 0, 1.5, -6.5}};
+  StockVehicle(w, k.passenger,
+               {{"HeadLamp 4", head, 0.75, 1.5, 10.25}, {"Headlamp 5", head, -0.75, 1.5, 10.25},
+                {"TailLamp", tail, 0, 2, -10.25}},
+               9300001);
+  StockVehicle(w, k.brakeVan, {{"TailLamp", tail, 0.25, 1.75, -4.5}}, 9300002);
+  StockVehicle(w, k.plain, allLamps, 9300003);
+  StockVehicle(w, k.dead, allLamps, 9300004);
+  StockVehicle(w, k.parcels, {}, 9300005);
+  StockVehicle(w, k.tank, {}, 9300006);
+  StockVehicle(w, head, {}, 9300007);
+  StockVehicle(w, tail, {}, 9300008);
+  XmlText hut;
+  hut.Root("cBlueprintLoader").Open("Blueprint").Open("cSceneryBlueprint").Text("Name", "Hut");
+  w.Binary(std::string("Assets\\") + kStockProvider + "\\" + kStockProduct + "\\Scenery\\Hut.bin", hut.Done());
+  return k;
+}
+
+}  // namespace
+
+std::size_t WriteStockCases(const fs::path& root) {
+  Writer w(root);
+  const StockKit k = WriteStockKit(w);
+  uint64_t seed = 9310000;
+  auto route = [&](const std::string& name, bool withScenarios) {
+    const Guid id = MakeGuid(seed);
+    const std::string folder = "Content\\Routes\\" + id.text;
+    w.Bytes(folder + "\\RouteProperties.xml", VarietyRouteProperties(id, {name, "", ""}, seed));
+    if (withScenarios) fs::create_directories(root / Native(folder + "\\Scenarios"));
+    seed += 1000;
+    return folder;
+  };
+  auto next = [&] {
+    seed += 100;
+    return MakeGuid(seed);
+  };
+
+  const std::string sidings = route("Rolling Stock Sidings", true);
+  const Guid mixed = next();
+  StockScenario(w, sidings, mixed, "Mixed goods",
+                {{k.passenger, "66001"}, {k.brakeVan, "B100"}, {k.plain, "H1001"}, {k.plain, "H1002"},
+                 {k.plain, "H1001"}, {k.dead, "D1"}, {k.parcels, "P1"}, {k.tank, "T1"}},
+                seed);
+  PlacedTile(w, sidings + "\\Scenarios\\" + mixed.text + "\\Scenery\\+000000+000000.bin", "cDynamicEntity",
+             {{StockRef("Scenery\\Hut.xml"), 5, 5}, {StockRef("Scenery\\Gone.xml"), 6, 6}}, seed + 50);
+  StockScenario(w, sidings, next(), "Morning quick drive", {}, seed, false, "eTemplateScenarioClass");
+  StockScenario(w, sidings, next(), "Parcels evening", {{k.parcels, "P2"}, {k.plain, "H2001"}}, seed);
+
+  const std::string branch = route("Stock Branch", true);
+  StockScenario(w, branch, next(), "Branch goods", {{k.plainLower, "H3001"}, {k.passenger, "66002"}}, seed);
+
+  route("Empty Stock Siding", false);
+  return 3;
+}
+
+std::size_t WriteStockRoutes(const fs::path& root, std::size_t routes, std::size_t scenarios) {
+  Writer w(root);
+  const StockKit k = WriteStockKit(w);
+  const std::vector<BlueprintRef> kinds = {k.passenger, k.brakeVan, k.plain, k.dead, k.parcels, k.tank};
+  uint64_t seed = 9400000;
+  for (std::size_t r = 0; r < routes; ++r) {
+    const Guid id = MakeGuid(seed + r * 10000);
+    const std::string folder = "Content\\Routes\\" + id.text;
+    w.Bytes(folder + "\\RouteProperties.xml",
+            VarietyRouteProperties(id, {"Stock Line " + std::to_string(r + 1), "", ""}, seed + r * 10000));
+    for (std::size_t s = 0; s < scenarios; ++s) {
+      const uint64_t at = seed + r * 10000 + (s + 1) * 100;
+      std::vector<Vehicle> train;
+      for (std::size_t v = 0; v < 12; ++v)
+        train.push_back({kinds[(r + s + v) % kinds.size()], std::to_string(10000 + r * 1000 + s * 20 + v)});
+      // Every route also uses a wagon of its own, so the distinct list grows with routes.
+      train.push_back({StockRef("RailVehicles\\Wagons\\Line" + std::to_string(r + 1) + ".xml"), "1"});
+      StockScenario(w, folder, MakeGuid(at), "Service " + std::to_string(s + 1), train, at);
+    }
+  }
+  return routes;
+}
+
 std::optional<double> ParseSize(std::string_view size) {
   if (size == "small") return 1.0;
   if (size == "medium") return 40.0;

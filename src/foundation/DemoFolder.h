@@ -97,4 +97,19 @@ ScanRoute WriteScanRoute(const std::filesystem::path& root, std::size_t tiles = 
 // of routes written.
 std::size_t WriteTileEditCases(const std::filesystem::path& root);
 
+// Adds the rolling-stock commands' cases (provider Veldane, product StockDemo): a
+// lamp-coded coach with two head lamps ("HeadLamp", then "Headlamp") and a tail lamp, a
+// lamp-coded brake van with a tail lamp, a lamp-coded van without lamps, a plain and a
+// "_DEAD" wagon carrying all three lamps, and a tank wagon whose provider "Smith & Co" is
+// stored with an entity. Routes: "Rolling Stock Sidings" (a scenario with repeated
+// numbered wagons and a scenery tile naming a present and a missing item, a Quick Drive
+// scenario without Scenario.bin, a short one without scenery), "Stock Branch" (the
+// plain wagon written in lower case and the coach again) and "Empty Stock Siding" (no
+// Scenarios folder). The number of routes written.
+std::size_t WriteStockCases(const std::filesystem::path& root);
+// For timing the stock lists: `routes` routes of `scenarios` scenarios, each a train of
+// thirteen of the stock cases' vehicles (one wagon of its route's own). The number of
+// routes written.
+std::size_t WriteStockRoutes(const std::filesystem::path& root, std::size_t routes, std::size_t scenarios);
+
 }  // namespace demo

@@ -19,6 +19,7 @@
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteWindowPacks.h"
+#include "routetools/RouteStock.h"
 
 frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
 
@@ -57,6 +58,8 @@ frmDelRoute::frmDelRoute() : QWidget(nullptr) {
   connect(c_.Command[17], &QPushButton::clicked, this, [this] { check_->Command17_Click(); });
   packs_ = std::make_unique<RoutePacks>(*logic_, *check_);
   packs_->Attach();
+  stock_ = std::make_unique<RouteStock>(*logic_);
+  stock_->Attach();
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });

@@ -10,6 +10,7 @@
 
 class RouteCheck;
 class RoutePacks;
+class RouteStock;
 
 class frmDelRoute : public QWidget {
   Q_OBJECT
@@ -26,6 +27,7 @@ class frmDelRoute : public QWidget {
   RouteWindow& Logic() { return *logic_; }
   RouteCheck& Check() { return *check_; }
   RoutePacks& Packs() { return *packs_; }
+  RouteStock& Stock() { return *stock_; }
   const RouteWindowControls& Controls() const { return c_; }
 
  protected:
@@ -38,5 +40,6 @@ class frmDelRoute : public QWidget {
   std::unique_ptr<RouteWindow> logic_;
   std::unique_ptr<RouteCheck> check_;
   std::unique_ptr<RoutePacks> packs_;
+  std::unique_ptr<RouteStock> stock_;
   bool unloaded_ = false;
 };

@@ -113,8 +113,8 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     for (int n = 1; n <= 26; ++n)
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
-    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 14, 25, 26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{2, 4, 7, 8, 9, 11, 12, 14, 17, 18, 24, 25, 26}));
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 14, 19, 21, 25, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 3, 4, 7, 8, 9, 11, 12, 14, 15, 17, 18, 19, 21, 24, 25, 26}));
     EXPECT_TRUE(k.mnuTex->isEnabled());
     EXPECT_FALSE(k.mnuCRF->isEnabled());
     EXPECT_TRUE(k.CancelButton->isEnabled());

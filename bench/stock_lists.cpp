@@ -1,0 +1,91 @@
+// Times "List ALL rolling stock used by all routes." of the route window on 50 generated
+// routes of 20 scenarios each (13 vehicles a scenario), beside the converter stand-in
+// (serz.exe of the build) run alone over the same Scenario.bin files in a shell loop.
+// Generated files are made once in the work folder and reused by later runs.
+//   bench_stock_lists [work folder]
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BenchSupport.h"
+#include "foundation/DemoFolder.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteStock.h"
+#include "routetools/frmDelRoute.h"
+
+namespace fs = std::filesystem;
+using bench::Seconds;
+
+namespace {
+
+constexpr std::size_t kRoutes = 50;
+constexpr std::size_t kScenarios = 20;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-stock-lists";
+  const fs::path sim = work / "RailWorks";
+  const fs::path program = work / "program";
+  const fs::path serz = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
+  if (!fs::exists(serz)) {
+    std::fprintf(stderr, "the stand-in converter is not at %s (build the program first)\n", serz.c_str());
+    return 1;
+  }
+  if (!fs::exists(work / "complete")) {
+    std::printf("generating %zu routes of %zu scenarios in %s ...\n", kRoutes, kScenarios, sim.c_str());
+    fs::remove_all(work);
+    demo::WriteStockRoutes(sim, kRoutes, kScenarios);
+    std::ofstream(work / "complete") << "ok";
+  }
+  fs::create_directories(program / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  SimulatorPath = paths::ToInternal(sim);
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  ui::Script::SetFailureHandler([](const std::string& m) { std::cerr << "prompt: " << m << "\n"; });
+
+  // The same Scenario.bin files, in one list for the shell loop.
+  const fs::path list = work / "scenarios.txt";
+  std::size_t files = 0;
+  {
+    std::ofstream out(list);
+    for (const auto& e : fs::recursive_directory_iterator(sim / "Content" / "Routes"))
+      if (e.is_regular_file() && e.path().filename() == "Scenario.bin") {
+        out << e.path().string() << "\n";
+        ++files;
+      }
+  }
+
+  frmDelRoute* window = frmDelRoute::Instance();
+  long rows = 0;
+  RouteStock::ShowResultWindow = [&rows] { rows = frmListRS::Instance()->List1->Rows(); };
+  const double tList = Seconds([&] { window->Stock().Command21_Click(); });
+  const long entries = StockEntryCount;
+  const std::string loop = "while IFS= read -r f; do " + bench::Quote(serz.string()) + " \"$f\" xml:" +
+                           bench::Quote((work / "loop.xml").string()) + " > /dev/null || exit 1; done < " +
+                           bench::Quote(list.string());
+  int status = 0;
+  const double tLoop = Seconds([&] { status = std::system(loop.c_str()); });
+
+  std::printf("%-78s %9s\n", "", "seconds");
+  std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
+              "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
+  std::printf("%-78s %9.3f%s\n", "serz stand-in alone over the same Scenario.bin files (shell loop)", tLoop,
+              status == 0 ? "" : "  (failed)");
+  RouteStock::ShowResultWindow = nullptr;
+  RouteScans::CloseResultWindow();
+  window->close();
+  return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The route window's rolling-stock commands and scanners:
+//   Command15  "List Stock used by all scenarios"         every vehicle of every listed
+//              scenario with the scenario's name and folder (result window, modeless)
+//   Command19  "List Stock used with wagon numbers"       the first selected scenario's
+//              vehicles with their numbers (modeless)
+//   Command3   "List  items used by selected Scenario"    for each selected scenario its
+//              stock, then the assets its scenery uses (two modal windows)
+//   Command21  "List ALL rolling stock used by all routes." every distinct vehicle of
+//              every scenario of every route (modal)
+//   CheckStock the packager's rows in the hidden List5, with each vehicle's lamp data,
+//              and the light-pack flag
+//   GetStock   one scenario's vehicles appended to StockEntries
+//
+// Scenarios and blueprints are copied into TempFiles beside the program and converted
+// there through the shared converter; a conversion that fails gives an empty text, so a
+// scenario never shows another one's vehicles. Each command closes an open result window
+// first, so its own list is loaded and shown. The two walks (Command15 and Command21)
+// show their progress in the window's panel and stop at "&Abort", giving the buttons back.
+#include <functional>
+#include <string>
+
+#include "routetools/RouteWindow.h"
+
+class RouteStock {
+ public:
+  explicit RouteStock(RouteWindow& window);
+
+  // Connects and enables the four buttons (the window calls it once).
+  void Attach();
+
+  void Command15_Click();
+  void Command19_Click();
+  void Command3_Click();
+  void Command21_Click();
+
+  // The vehicles of the scenario in `ScenarioFolder` (no trailing "\") as rows of List5.
+  void CheckStock(const std::string& ScenarioFolder);
+  // The vehicles of one scenario appended to StockEntries (which the caller dimensions).
+  void GetStock(const std::string& ScenarioBinPath);
+
+  // The modal shows of the result window; tests replace it to read and close the window.
+  // By default the window is shown modal.
+  static inline std::function<void()> ShowResultWindow;
+  // Called as each walk step starts (the scenario row of Command15, the route row of
+  // Command21): the moment an "&Abort" press lands.
+  static inline std::function<void(long index)> StepStarted;
+
+ private:
+  bool Begin(bool scan);
+  void End();
+  bool Aborted();
+  void Progress(long index, long count, const std::string& label);
+  std::string ScenariosFolder() const;
+
+  RouteWindow& window_;
+  const RouteWindowControls& c_;
+  bool running_ = false;
+  bool scan_ = false;
+  bool wasEnabled_[6] = {};
+};

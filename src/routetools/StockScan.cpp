@@ -1,0 +1,204 @@
+#include "routetools/StockScan.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+#include "routetools/RouteText.h"
+
+namespace stockscan {
+namespace {
+
+constexpr const char* kWindow = "frmDelRoute";
+
+// One statement of the lamp reader: a failure is reported and the next step runs.
+template <class F>
+void Step(F&& action) {
+  try {
+    action();
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);
+  }
+}
+
+// A search that must find its text (error 5 otherwise, as a failing Mid would give).
+long Need(long start, const std::string& text, const std::string& find) {
+  if (start < 1) throw RuntimeError(5);
+  const long at = vb::InStr(start, text, find);
+  if (at == 0) throw RuntimeError(5);
+  return at;
+}
+
+std::string XmlToBin(std::string value) {
+  if (vb::Right(value, 3) == "xml") value = vb::Left(value, static_cast<long>(value.size()) - 3) + "bin";
+  return value;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The lamp number written after a lamp's name: the leading number of the text from the
+// first blank at or after `at` up to the next "<". `blank` becomes that blank's position.
+int16_t LampNumberAfter(const std::string& t, long at, long& blank) {
+  blank = Need(at, t, " ");
+  const long end = Need(blank, t, "<");
+  return vb::CInt(vb::Val(vb::Mid(t, blank + 1, end - blank - 1)));
+}
+
+// Values 13, 14 and 15 of the matrix that follows `from`: the 13th "<e" after the next
+// "<Element>" and the two after it, each read up to its "</e". The position just after
+// the 15th "<" (0 when the matrix is incomplete), where a second lamp is looked for.
+long MatrixValues(const std::string& t, long from, std::string& v13, std::string& v14, std::string& v15) {
+  long m = 0;
+  Step([&] { m = Need(from, t, "<Element>") + 5; });
+  auto next = [&] {
+    const long at = m > 0 ? vb::InStr(m, t, "<e") : 0;
+    m = at == 0 ? 0 : at + 1;
+    return m > 0;
+  };
+  for (int i = 0; i < 12; ++i)
+    if (!next()) return 0;
+  for (std::string* value : {&v13, &v14, &v15}) {
+    if (!next()) return 0;
+    Step([&] {
+      int32_t pos = static_cast<int32_t>(m - 1);
+      routetext::GetDetail2(t, pos, "string", *value);
+    });
+  }
+  return m;
+}
+
+// Provider, product and identifier of the lamp blueprint whose "Provider" follows `at`.
+void LampBlueprint(const std::string& t, long at, LampOutputs& lamps) {
+  long q = 0;
+  Step([&] { q = Need(at, t, "Provider"); });
+  if (q == 0) return;
+  int32_t pos = static_cast<int32_t>(q + 10);
+  routetext::GetProvider(pos, lamps.LampValue[6], lamps.LampValue[7], t);
+  int32_t from = static_cast<int32_t>(q);
+  routetext::GetDetail(t, from, "BlueprintID", lamps.LampValue[8]);
+}
+
+}  // namespace
+
+std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml) {
+  std::vector<VehicleEntry> entries;
+  long p = 1;
+  while (p > 0) {
+    p = vb::InStr(p, xml, "<BlueprintID d:type");
+    if (p == 0) break;
+    const long g = vb::InStr(p, xml, ">");
+    const long l = g == 0 ? 0 : vb::InStr(g, xml, "<");
+    if (l == 0) break;  // an unfinished element ends the text
+    if (l > g + 1) {
+      VehicleEntry e;
+      e.value = vb::Mid(xml, g + 1, l - g - 1);
+      e.position = static_cast<int32_t>(p);
+      int32_t at = e.position;
+      routetext::GetProvider(at, e.provider, e.product, xml);
+      entries.push_back(std::move(e));
+    }
+    p = l;
+  }
+  return entries;
+}
+
+IdentifierParts SplitIdentifier(const std::string& identifier) {
+  IdentifierParts parts;
+  parts.base = identifier.size() > 4 ? identifier.substr(0, identifier.size() - 4) : std::string();
+  const std::size_t underscore = parts.base.rfind('_');
+  if (underscore != std::string::npos) parts.suffix = parts.base.substr(underscore);
+  const std::size_t slash = parts.base.rfind('\\');
+  parts.stem = slash == std::string::npos ? parts.base : parts.base.substr(slash + 1);
+  return parts;
+}
+
+bool IsExcludedSuffix(const std::string& suffix) {
+  for (const char* s : {"_MT", "_DO", "_PO", "_ND", "_DF", "_DR", "_DEAD"})
+    if (suffix == s) return true;
+  return false;
+}
+
+bool IsLampSuffix(const std::string& suffix) {
+  for (const char* s : {"_XP-Pass", "_Stop-Pass", "_XP-Perishable", "_XP-Freight", "_Thru-Freight",
+                        "_Light-Engine", "_Parcel", "_Thru-Mineral", "_Stop-Freight", "_Rear"})
+    if (suffix == s) return true;
+  return false;
+}
+
+void HasItLights(const std::string& BlueprintText, const std::string& Suffix, LampOutputs& lamps) {
+  CurrentProcedureName = "HasItLights";
+  if (!IsLampSuffix(Suffix)) return;
+  LightPackNeeded = true;
+  const std::string& t = BlueprintText;
+
+  // Head lamps: the first "HeadLamp", then a second one written ">Headlamp" after it.
+  const long h = vb::InStr(1, t, "HeadLamp");
+  if (h > 0) {
+    LampBlueprint(t, h, lamps);
+    long s = 0;
+    Step([&] { lamps.LampNumber1 = LampNumberAfter(t, h, s); });
+    const long m = s > 0 ? MatrixValues(t, s, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]) : 0;
+    const long h2 = m > 0 ? vb::InStr(m, t, ">Headlamp") : 0;
+    if (h2 > 0) {
+      long s2 = 0;
+      Step([&] { lamps.LampNumber2 = LampNumberAfter(t, h2, s2); });
+      if (s2 > 0) MatrixValues(t, s2, lamps.LampValue[3], lamps.LampValue[4], lamps.LampValue[5]);
+      return;
+    }
+  }
+
+  // The tail lamp, where there is no pair of head lamps; it replaces what a single head
+  // lamp gave.
+  const long tail = vb::InStr(1, t, "TailLamp");
+  if (tail == 0) return;
+  LampBlueprint(t, tail, lamps);
+  lamps.LampNumber1 = 0;
+  lamps.LampNumber2 = 0;
+  MatrixValues(t, tail, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]);
+  lamps.LampValue[3] = lamps.LampValue[4] = lamps.LampValue[5] = "0";
+}
+
+std::string StockRow(const std::string& provider, const std::string& product, const std::string& identifier,
+                     const LampOutputs& lamps) {
+  std::string row = provider + "\\" + product + "\\" + identifier + "," + std::to_string(lamps.LampNumber1) + "," +
+                    std::to_string(lamps.LampNumber2);
+  for (const std::string& v : lamps.LampValue) row += "," + v;
+  return row;
+}
+
+std::string ScenarioStockRow(const VehicleEntry& entry, const std::string& scenarioName,
+                             const std::string& folder) {
+  std::string value = entry.value;
+  DecodeXmlTextInPlace(value);
+  std::string product = entry.product;
+  DecodeXmlTextInPlace(product);
+  return entry.provider + "\\" + product + "\\" + XmlToBin(value) + "\t" + scenarioName + "\t" + folder;
+}
+
+std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& simulatorPath,
+                                const std::function<bool(const std::string&)>& exists) {
+  std::string value = entry.value;
+  DecodeXmlTextInPlace(value);
+  std::string stock = entry.provider + "\\" + entry.product + "\\" + XmlToBin(value);
+  if (!exists(simulatorPath + "\\Assets\\" + stock)) DecodeXmlTextInPlace(stock);
+  return stock;
+}
+
+std::vector<std::string> DistinctStock(std::vector<std::string> entries) {
+  QuickSortStrings(entries, 0, static_cast<long>(entries.size()) - 1);
+  std::vector<std::string> distinct;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string next = i + 1 < entries.size() ? Upper(entries[i + 1]) : std::string();
+    if (Upper(entries[i]) != next) distinct.push_back(entries[i]);
+  }
+  return distinct;
+}
+
+}  // namespace stockscan

@@ -1,0 +1,364 @@
+// The route window's rolling-stock commands driven on the demo's stock cases: the
+// packager's rows (CheckStock) and light-pack flag, GetStock, the three scenario stock
+// lists and the list of all routes' stock, with their aborts, their Quick Drive and
+// nothing-selected cases, and an open result window closed first.
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/DemoFolder.h"
+#include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "routes/frmListRS.h"
+#include "routetools/RouteScans.h"
+#include "routetools/RouteStock.h"
+#include "routetools/RouteWindowFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shown {
+  std::string caption;
+  int mode = 0;
+  std::vector<std::string> rows;  // rows below the heading, fields joined by TAB
+};
+
+Shown Read(frmListRS* r, long firstRow = 1) {
+  Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
+  const FlexGrid* g = r->List1;
+  for (long row = firstRow; row < g->Rows(); ++row) {
+    std::string text;
+    for (long col = 0; col < g->Cols(); ++col) text += (col ? "\t" : "") + g->TextMatrix(row, col);
+    while (!text.empty() && text.back() == '\t') text.pop_back();
+    s.rows.push_back(text);
+  }
+  return s;
+}
+
+const std::string kMk1 = "Veldane\\StockDemo\\RailVehicles\\Coaches\\Mk1_XP-Pass";
+const std::string kVan = "Veldane\\StockDemo\\RailVehicles\\Vans\\BrakeVan_Rear";
+const std::string kHta = "Veldane\\StockDemo\\RailVehicles\\Wagons\\HTA";
+const std::string kDead = "Veldane\\StockDemo\\RailVehicles\\Wagons\\HTA_DEAD";
+const std::string kParcels = "Veldane\\StockDemo\\RailVehicles\\Vans\\Parcels_Parcel";
+const std::string kTank = "Smith &amp; Co\\Heritage\\RailVehicles\\Tanks\\Tank";
+
+class RouteStockTest : public RouteWindowTest {
+ protected:
+  void SetUp() override {
+    demo::WriteStockCases(folders_.SimulatorNative());
+    fs::create_directories(folders_.ProgramNative() / "TempFiles");
+    w_ = Open();
+    RouteStock::ShowResultWindow = [this] {
+      frmListRS* r = frmListRS::Instance();
+      shown_.push_back(Read(r, ListWindowMode == 10 ? 0 : 1));
+      r->setWindowModality(Qt::ApplicationModal);
+      r->show();
+      r->close();
+    };
+  }
+  void TearDown() override {
+    RouteStock::ShowResultWindow = nullptr;
+    RouteStock::StepStarted = nullptr;
+    RouteScans::CloseResultWindow();
+  }
+  // Lists the scenarios of the route named `name`; the route's folder.
+  std::string ListRoute(const std::string& name) {
+    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+      if (w_->Logic().RouteRow(i).rfind(name + "\t", 0) == 0) {
+        Click(w_, i);
+        std::string row = w_->Logic().RouteRow(i);
+        return SimulatorPath + "\\content\\Routes\\" + row.substr(row.find('\t') + 1);
+      }
+    ADD_FAILURE() << "no route " << name;
+    return {};
+  }
+  long ScenarioRow(const std::string& name) const {
+    const FlexGrid* g = w_->Controls().List3;
+    for (long r = 0; r < g->Rows(); ++r)
+      if (g->TextMatrix(r, 0) == name) return r;
+    ADD_FAILURE() << "no scenario " << name;
+    return -1;
+  }
+  std::string ScenarioFolder(const std::string& name) const {
+    return w_->Controls().List3->TextMatrix(ScenarioRow(name), 1);
+  }
+  void SelectScenarios(const std::vector<std::string>& names) {
+    FlexGrid* g = w_->Controls().List3;
+    for (long r = 0; r < g->Rows(); ++r) g->SetIsSelected(r, false);
+    for (const std::string& n : names) g->SetIsSelected(ScenarioRow(n), true);
+  }
+  bool Usable() const {
+    const auto& c = w_->Controls();
+    return c.Command[4]->isEnabled() && c.Command[3]->isEnabled() && c.Command[11]->isEnabled() &&
+           c.Command[10]->isHidden() && !ScanAborted && !ui::BusyScope::Active();
+  }
+  static std::vector<std::string> List5(frmDelRoute* w) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < w->Controls().List5->count(); ++i) rows.push_back(w->Controls().List5->item(i)->text().toStdString());
+    return rows;
+  }
+
+  frmDelRoute* w_ = nullptr;
+  std::vector<Shown> shown_;
+};
+
+// ---- the scanners -------------------------------------------------------------------------------
+
+TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  LightPackNeeded = false;
+  {
+    ui::Script script;
+    // The tank's provider is stored with an entity, so its blueprint is not found as
+    // written: reported, and its row has no lamp data.
+    script.Answer(ui::vbOK, "#53 File not found");
+    w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods"));
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  const std::string none = ",0,0,,,,,,,,,";
+  EXPECT_EQ(List5(w_), (std::vector<std::string>{
+                           "Smith &amp; Co\\Heritage\\RailVehicles\\Tanks\\Tank.xml" + none,
+                           kMk1 + ".xml,4,5,0.75,1.5,10.25,-0.75,1.5,10.25,Veldane,StockDemo,RailVehicles\\Lamps\\Head.xml",
+                           kVan + ".xml,0,0,0.25,1.75,-4.5,0,0,0,Veldane,StockDemo,RailVehicles\\Lamps\\Tail.xml",
+                           kParcels + ".xml" + none,
+                           kHta + ".xml" + none,  // plain: its lamps are not read
+                           kHta + ".xml" + none,
+                           kHta + ".xml" + none,
+                           kDead + ".xml" + none,  // excluded: not even converted
+                       }));
+  EXPECT_TRUE(LightPackNeeded);
+  EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "HTA_DEAD.xml"));
+  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "BrakeVan_Rear.xml"));
+  EXPECT_EQ(ScratchText.find("<BlueprintID d:type") != std::string::npos, true);
+
+  // A Quick Drive scenario has no Scenario.bin: reported, no rows added, and the rows of
+  // the earlier click stay.
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "53");
+    w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Morning quick drive"));
+  }
+  EXPECT_EQ(List5(w_).size(), 8u);
+  EXPECT_TRUE(ScratchText.empty());
+}
+
+TEST_F(RouteStockTest, GetStockAppendsOneEntryPerVehicleWithTheDecodedProvider) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  StockEntries.ReDim(0, 1000);
+  StockEntryCount = 0;
+  {
+    ui::Script script;  // no question at all, a Quick Drive scenario included
+    w_->Stock().GetStock(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods") + "\\Scenario.bin");
+    w_->Stock().GetStock(route + "\\Scenarios\\" + ScenarioFolder("Morning quick drive") + "\\Scenario.bin");
+  }
+  ASSERT_EQ(StockEntryCount, 8);
+  std::vector<std::string> entries;
+  for (long i = 0; i < StockEntryCount; ++i) entries.push_back(std::get<std::string>(StockEntries(i)));
+  EXPECT_EQ(entries, (std::vector<std::string>{kMk1 + ".bin", kVan + ".bin", kHta + ".bin", kHta + ".bin",
+                                               kHta + ".bin", kDead + ".bin", kParcels + ".bin",
+                                               "Smith & Co\\Heritage\\RailVehicles\\Tanks\\Tank.bin"}));
+}
+
+// ---- the scenario stock lists ----------------------------------------------------------------------
+
+TEST_F(RouteStockTest, StockOfAllListedScenariosIsOneRowPerVehicleEntry) {
+  ListRoute("Rolling Stock Sidings");
+  const std::string mixed = ScenarioFolder("Mixed goods"), parcels = ScenarioFolder("Parcels evening");
+  const auto& c = w_->Controls();
+  {
+    ui::Script script;  // the Quick Drive scenario is passed over silently
+    c.Command[15]->click();
+  }
+  ASSERT_TRUE(frmListRS::IsLoaded());
+  frmListRS* r = frmListRS::Instance();
+  EXPECT_TRUE(r->isVisible());
+  EXPECT_FALSE(r->isModal());
+  const Shown s = Read(r);
+  EXPECT_EQ(s.caption, "Rolling Stock Used in Rolling Stock Sidings");
+  EXPECT_EQ(r->List1->TextMatrix(0, 0), "Rolling Stock Used in Rolling Stock Sidings");
+  EXPECT_EQ(r->List1->TextMatrix(0, 1), "Scenario");
+  EXPECT_EQ(r->List1->TextMatrix(0, 2), "Folder");
+  const std::string m = "\tMixed goods\t" + mixed, p = "\tParcels evening\t" + parcels;
+  EXPECT_EQ(s.rows, (std::vector<std::string>{kMk1 + ".bin" + m, kVan + ".bin" + m, kHta + ".bin" + m,
+                                              kHta + ".bin" + m, kHta + ".bin" + m, kDead + ".bin" + m,
+                                              kParcels + ".bin" + m, kTank + ".bin" + m, kParcels + ".bin" + p,
+                                              kHta + ".bin" + p}));
+  EXPECT_EQ(Text(c.Label[5]), "10");
+  EXPECT_TRUE(c.Label[5]->isVisible());
+  for (int hidden : {2, 8, 18}) EXPECT_TRUE(c.Command[static_cast<size_t>(hidden)]->isHidden()) << hidden;
+  EXPECT_TRUE(r->Command3->isVisible());
+  EXPECT_TRUE(r->Command6->isHidden());
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteStockTest, WagonNumbersOfTheFirstSelectedScenarioAfterAnOpenList) {
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 559");
+    c.Command[19]->click();
+  }
+  // The stock list of all scenarios stays open, modeless; the wagon list replaces it.
+  c.Command[15]->click();
+  ASSERT_TRUE(frmListRS::Instance()->isVisible());
+  SelectScenarios({"Mixed goods", "Parcels evening"});
+  c.Command[19]->click();
+  frmListRS* r = frmListRS::Instance();
+  EXPECT_TRUE(r->isVisible());
+  EXPECT_EQ(ListWindowMode, 7);
+  EXPECT_EQ(r->List1->TextMatrix(0, 0), "Rolling Stock Used in this Scenario:-");
+  const Shown s = Read(r);
+  EXPECT_EQ(s.rows.size(), 8u);
+  EXPECT_NE(std::find(s.rows.begin(), s.rows.end(), "B100\tBrakeVan_Rear"), s.rows.end());
+  long red = 0;
+  for (long row = 1; row < r->List1->Rows(); ++row)
+    if (r->List1->CellForeColor(row, 0) == 0x000000FF) {
+      EXPECT_EQ(r->List1->TextMatrix(row, 0), "H1001");
+      ++red;
+    }
+  EXPECT_EQ(red, 2);
+  // Only the lower row was listed, and it is no longer selected.
+  EXPECT_FALSE(c.List3->IsSelected(ScenarioRow("Mixed goods")));
+  EXPECT_TRUE(c.List3->IsSelected(ScenarioRow("Parcels evening")));
+
+  SelectScenarios({"Morning quick drive"});
+  ui::Script script;
+  script.Answer(ui::vbOK, "There is no scenario.bin file in this folder.\r\noperation aborted.");
+  c.Command[19]->click();
+  EXPECT_EQ(script.Shown().back().style, ui::vbCritical);
+}
+
+TEST_F(RouteStockTest, ItemsOfSelectedScenariosShowStockThenAssetsAndStopAtQuickDrive) {
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  // An open modeless list first: the modal windows still show their own lists.
+  c.Command[15]->click();
+  SelectScenarios({"Mixed goods", "Morning quick drive", "Parcels evening"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This appears to be a Quick Drive scenario, as such there\r\nis no rolling stock listed");
+    c.Command[3]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // The Quick Drive scenario ends the command: "Parcels evening" is not listed.
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed goods");
+  EXPECT_EQ(shown_[0].mode, 6);
+  EXPECT_EQ(shown_[0].rows, (std::vector<std::string>{"Smith & Co\\Heritage\\RailVehicles\\Tanks\\Tank.bin", kMk1 + ".bin",
+                                                      kVan + ".bin", kParcels + ".bin",
+                                                      kHta + ".bin", kDead + ".bin"}));
+  EXPECT_EQ(shown_[1].caption, "Assets used in Mixed goods");
+  EXPECT_EQ(shown_[1].mode, 9);
+  const std::string assets = SimulatorPath + "\\Assets\\Veldane\\StockDemo\\Scenery\\";
+  EXPECT_EQ(shown_[1].rows, (std::vector<std::string>{assets + "Gone.bin\t(Scenery Item) on tile +000000+000000.bin",
+                                                      assets + "Hut.bin", assets + "Gone.bin"}));
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+
+  // A scenario without scenery.
+  shown_.clear();
+  SelectScenarios({"Parcels evening"});
+  c.Command[3]->click();
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0].rows, (std::vector<std::string>{kParcels + ".bin", kHta + ".bin"}));
+  EXPECT_EQ(shown_[1].rows, (std::vector<std::string>{"There was no Scenery file with this scenario"}));
+  EXPECT_FALSE(frmListRS::IsLoaded());
+}
+
+// ---- the stock of all routes ------------------------------------------------------------------------
+
+TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
+  const std::string branch = ListRoute("Stock Branch");
+  // A scenario whose Scenario.bin the converter refuses, walked after a good one: it adds
+  // nothing, never the earlier scenario's vehicles again.
+  TempFolders::WriteFile(fs::path(paths::ToNative(branch)) / "Scenarios" / "zzzz-broken" / "Scenario.bin",
+                         "SERZ\x00\x00\x01\x00 not a scenario");
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  std::vector<Shown> runs;
+  for (int run = 0; run < 2; ++run) {
+    shown_.clear();
+    ui::Script script;
+    script.Answer(ui::vbOK, "There are no scenarios in:-\r\n");
+    c.Command[21]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(shown_.size(), 1u);
+    runs.push_back(shown_[0]);
+    EXPECT_EQ(StockEntryCount, 8 + 2 + 2);
+  }
+  EXPECT_EQ(runs[0].mode, 10);
+  EXPECT_EQ(runs[0].rows, runs[1].rows);
+  ASSERT_EQ(runs[0].rows.size(), 6u);
+  std::vector<std::string> upper;
+  for (std::string row : runs[0].rows) {
+    for (char& ch : row) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    upper.push_back(row);
+  }
+  auto U = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  EXPECT_EQ(upper, (std::vector<std::string>{U("Smith & Co\\Heritage\\RailVehicles\\Tanks\\Tank.bin"), U(kMk1 + ".bin"),
+                                             U(kVan + ".bin"), U(kParcels + ".bin"), U(kHta + ".bin"),
+                                             U(kDead + ".bin")}));
+  EXPECT_EQ(c.List3->Rows(), 0);
+  EXPECT_EQ(StockListCount, 6);
+  EXPECT_TRUE(Usable());
+}
+
+TEST_F(RouteStockTest, AbortStopsBothWalksAndGivesTheWindowBack) {
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  std::vector<long> steps;
+  RouteStock::StepStarted = [&](long index) {
+    steps.push_back(index);
+    if (index == 1) {
+      EXPECT_FALSE(c.Command[4]->isEnabled());
+      EXPECT_TRUE(c.Command[10]->isVisible());
+      EXPECT_TRUE(c.el->isVisible());
+      c.Command[10]->click();
+    }
+  };
+  c.Command[15]->click();
+  EXPECT_EQ(steps, (std::vector<long>{0, 1}));
+  EXPECT_FALSE(frmListRS::IsLoaded());
+  EXPECT_TRUE(Usable());
+
+  steps.clear();
+  {
+    ui::Script script;  // the route without scenarios comes first; then the walk stops
+    script.Answer(ui::vbOK, "There are no scenarios in:-");
+    c.Command[21]->click();
+  }
+  EXPECT_EQ(steps, (std::vector<long>{0, 1}));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(Usable());
+}
+
+}  // namespace
+
+namespace {
+
+// A scenario name holding a tab: the window titles carry the part before it, the rows of
+// the stock list of all scenarios the whole cell.
+TEST_F(RouteStockTest, ScenarioNameWithATab) {
+  ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  const long row = ScenarioRow("Mixed goods");
+  c.List3->SetTextMatrix(row, 0, "Mixed\tgoods");
+  c.List3->SetIsSelected(row, true);
+  c.Command[3]->click();
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed");
+  EXPECT_EQ(shown_[1].caption, "Assets used in Mixed");
+  c.Command[15]->click();
+  const Shown s = Read(frmListRS::Instance());
+  ASSERT_FALSE(s.rows.empty());
+  EXPECT_EQ(s.rows[0], kMk1 + ".bin\tMixed\tgoods\t" + c.List3->TextMatrix(row, 1));
+}
+
+}  // namespace
