@@ -1,7 +1,8 @@
 // Times the native SERZ codec on generated scenario-like files.
 //
 // First the converter as the program uses it (converter::ToXml and converter::ToBin, with
-// their output checks and files) on scenarios of 5, 10 and 20 MB of XML, each beside
+// their output checks and files) on scenarios of 5, 10 and 20 MB of XML (entities with
+// every kind of value, and the consists the editor benchmarks open), each beside
 // `gzip -6` of the same XML and `gzip -dc` of its .gz into a file, measured in the same
 // run (goal: at most 3 times). Then the codec alone, in memory, on a binary of about
 // 10 MB. Sizes may be given as arguments: `bench_serz_codec [xml MB ...]`.
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "foundation/Converter.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
@@ -141,11 +143,13 @@ double Best(int runs, F&& step, bool& ok) {
 
 // The converter's two directions on a scenario of `xmlMb` MB of XML, beside gzip on the
 // same XML, all files in one temporary folder. False when a conversion failed.
-bool ConverterBeside(double xmlMb, const fs::path& folder) {
+bool ConverterBeside(const char* kind, double xmlMb, const fs::path& folder) {
   const fs::path bin = folder / "Scenario.bin", xml = folder / "Scenario.xml", outXml = folder / "Out.xml",
                  outBin = folder / "Out.bin", gz = folder / "Scenario.xml.gz", gunzipped = folder / "Gunzipped.xml";
   {
-    const std::string binary = serz::Encode(GenerateXml(0, static_cast<std::size_t>(xmlMb * 1e6)));
+    const std::size_t bytes = static_cast<std::size_t>(xmlMb * 1e6);
+    const std::string binary =
+        serz::Encode(std::string(kind) == "consists" ? bench::LargeScenarioXml(bytes) : GenerateXml(0, bytes));
     std::ofstream(bin, std::ios::binary) << binary;
     std::ofstream(xml, std::ios::binary) << serz::Decode(binary);  // the converter's own layout
   }
@@ -179,8 +183,8 @@ bool ConverterBeside(double xmlMb, const fs::path& folder) {
     return false;
   }
   const double mb = static_cast<double>(fs::file_size(xml)) / 1e6;
-  std::printf("%6.1f MB XML (%5.1f MB bin)  to XML %6.3f s  gzip -dc %6.3f s  x%4.1f %s   to binary %6.3f s  gzip -6 %6.3f s  x%4.1f %s\n",
-              mb, static_cast<double>(fs::file_size(bin)) / 1e6, toXml, gunzip, toXml / gunzip,
+  std::printf("%-8s %5.1f MB XML (%4.1f MB bin)  to XML %6.3f s  gzip -dc %6.3f s  x%4.1f %s   to binary %6.3f s  gzip -6 %6.3f s  x%4.1f %s\n",
+              kind, mb, static_cast<double>(fs::file_size(bin)) / 1e6, toXml, gunzip, toXml / gunzip,
               toXml / gunzip <= 3 ? "met" : "NOT met", toBin, gzip, toBin / gzip, toBin / gzip <= 3 ? "met" : "NOT met");
   std::fflush(stdout);
   for (const fs::path& p : {bin, xml, outXml, outBin, gz, gunzipped}) fs::remove(p);
@@ -197,7 +201,10 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   std::printf("the converter (in-process codec, with its output checks), best of 3, goal at most 3 times gzip:\n");
   bool ok = true;
-  for (double mb : sizes) ok = ConverterBeside(mb, folder) && ok;
+  // Entities with every kind of value, and the consists of engines and wagons the editor
+  // benchmarks open.
+  for (const char* kind : {"entities", "consists"})
+    for (double mb : sizes) ok = ConverterBeside(kind, mb, folder) && ok;
   fs::remove_all(folder);
   if (!ok) return 1;
   std::printf("\nthe codec alone, in memory:\n");
