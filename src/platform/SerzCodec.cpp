@@ -1628,22 +1628,4 @@ bool LayOutFile(const fs::path& xml, const fs::path& out, std::string* error) {
   return DecodeBytesToFile(binary, xml, out, error);
 }
 
-bool VerifyFiles(const fs::path& xml, const fs::path& binary, std::string* error) {
-  std::string bytes;
-  if (!ReadWhole(binary, bytes, error)) return false;
-  std::ifstream in(xml, std::ios::binary);
-  if (!in) {
-    if (error) *error = xml.string() + ": cannot be read";
-    return false;
-  }
-  try {
-    FileSource source(in);
-    VerifyAgainst(source, bytes);
-  } catch (const FormatError& e) {
-    if (error) *error = Describe(binary, e);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace serz

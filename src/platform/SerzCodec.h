@@ -90,16 +90,13 @@ bool DecodeFile(const std::filesystem::path& binary, const std::filesystem::path
                 std::string* error);
 bool EncodeFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
                 std::string* error);
-// EncodeFile with the read-back check (EncodeCheckedFrom): the XML is read once. A binary
-// that does not read back as the XML is not written, and the message names the binary.
+// The round-trip guarantee of a save: EncodeFile with the read-back check
+// (EncodeCheckedFrom), the XML read once. A binary that does not read back as the same
+// records is not written, and the message names the binary and the offset in it.
 bool EncodeCheckedFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
                        std::string* error);
 // An XML file read and written again in the converter's layout (without a binary file
 // between); a malformed document writes nothing.
 bool LayOutFile(const std::filesystem::path& xml, const std::filesystem::path& out, std::string* error);
-// The round-trip guarantee of a save: the binary file written from `xml` reads back as
-// the same records.
-bool VerifyFiles(const std::filesystem::path& xml, const std::filesystem::path& binary,
-                 std::string* error);
 
 }  // namespace serz
