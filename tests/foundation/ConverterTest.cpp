@@ -232,9 +232,16 @@ TEST(Converter, OnlyACompleteWellFormedDocumentCountsAsXml) {
   for (const Case& c : {Case{"<a/>", true}, Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<a><b>t</b></a>\r\n", true},
                         Case{"<!-- note --><a x=\"1\"/><?pi x?>", true}, Case{"", false}, Case{"   ", false},
                         Case{"<a><b>t</b>", false}, Case{"<a/><b/>", false}, Case{"text<a/>", false},
-                        Case{"<a/>trailing", false}, Case{"garbage", false}, Case{"<a x=1/>", false}}) {
+                        Case{"<a/>trailing", false}, Case{"garbage", false}, Case{"<a x=1/>", false},
+                        // The codec's reader is the check: tags closed in order, attributes
+                        // given once, only the predefined entities, no document type.
+                        Case{"<a>&amp;&lt;&#13;&#x1F600;</a>", true}, Case{"<a></b>", false},
+                        Case{"<a x=\"1\" x=\"2\"/>", false}, Case{"<a>&nbsp;</a>", false},
+                        Case{"<!DOCTYPE a><a/>", false}}) {
     EXPECT_EQ(converter::IsCompleteXml(c.text), c.complete) << c.text;
   }
+  // Zeros after the document, as a file written in advance and cut short leaves them.
+  EXPECT_FALSE(converter::IsCompleteXml(std::string("<a/>\0\0", 6)));
 }
 
 TEST(Converter, ReplaceWithoutBackupInstallsOnlyAVerifiedFile) {
