@@ -129,16 +129,12 @@ int CodecAlone(double mb) {
   return 0;
 }
 
-// The best of `runs` timings of `step`; `ok` is false when a run failed.
+// The seconds `step` takes; `ok` turns false when it fails.
 template <typename F>
-double Best(int runs, F&& step, bool& ok) {
-  double best = 1e9;
-  for (int run = 0; run < runs; ++run) {
-    const auto t = std::chrono::steady_clock::now();
-    ok = step() && ok;
-    best = std::min(best, Seconds(t));
-  }
-  return best;
+double Timed(F&& step, bool& ok) {
+  const auto t = std::chrono::steady_clock::now();
+  ok = step() && ok;
+  return Seconds(t);
 }
 
 // The converter's two directions on a scenario of `xmlMb` MB of XML, beside gzip on the
@@ -157,14 +153,14 @@ bool ConverterBeside(const char* kind, double xmlMb, const fs::path& folder) {
                     outBinI = paths::ToInternal(outBin);
   const std::string q = "\"" + xml.string() + "\"";
   bool ok = true;
-  const int runs = 3;
+  const int runs = 5;
   // Interleaved, so a busy machine slows anchor and converter alike.
   double toXml = 1e9, toBin = 1e9, gzip = 1e9, gunzip = 1e9;
   for (int run = 0; run < runs; ++run) {
     gzip = std::min(gzip, TimeCommand("gzip -6 -c " + q + " > \"" + gz.string() + "\""));
-    toBin = std::min(toBin, Best(1, [&] { return converter::ToBin(xmlI, outBinI).ok; }, ok));
+    toBin = std::min(toBin, Timed([&] { return converter::ToBin(xmlI, outBinI).ok; }, ok));
     gunzip = std::min(gunzip, TimeCommand("gzip -dc \"" + gz.string() + "\" > \"" + gunzipped.string() + "\""));
-    toXml = std::min(toXml, Best(1, [&] { return converter::ToXml(binI, outXmlI).ok; }, ok));
+    toXml = std::min(toXml, Timed([&] { return converter::ToXml(binI, outXmlI).ok; }, ok));
   }
   if (!ok) {
     std::fprintf(stderr, "a conversion failed: %s\n", converter::LastError().c_str());
@@ -199,7 +195,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {5, 10, 20};
   const fs::path folder = fs::temp_directory_path() / ("veldane_bench_serz-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  std::printf("the converter (in-process codec, with its output checks), best of 3, goal at most 3 times gzip:\n");
+  std::printf("the converter (in-process codec, with its output checks), best of 5, goal at most 3 times gzip:\n");
   bool ok = true;
   // Entities with every kind of value, and the consists of engines and wagons the editor
   // benchmarks open.
