@@ -1,6 +1,12 @@
-// Times the native SERZ codec on a generated scenario-like binary of about 10 MB (the
-// size in MB may be given as the first argument): binary → XML and XML → binary
-// in-process, beside `gzip -dc` and `gzip -6` of the same XML as the anchor.
+// Times the native SERZ codec on generated scenario-like files.
+//
+// First the converter as the program uses it (converter::ToXml and converter::ToBin, with
+// their output checks and files) on scenarios of 5, 10 and 20 MB of XML (entities with
+// every kind of value, and the consists the editor benchmarks open), each beside
+// `gzip -6` of the same XML and `gzip -dc` of its .gz into a file, measured in the same
+// run (goal: at most 3 times). Then the codec alone, in memory, on a binary of about
+// 10 MB. Sizes may be given as arguments: `bench_serz_codec [xml MB ...]`.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +15,13 @@
 #include <fstream>
 #include <string>
 
+#include <iterator>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "foundation/Converter.h"
+#include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 
 namespace fs = std::filesystem;
@@ -17,13 +30,13 @@ namespace {
 
 // Entities as in a scenario file: a matrix of singles, floats with their exact bits,
 // integers, strings, ids, nil pointers and now and then a blob.
-std::string GenerateXml(std::size_t targetBinaryBytes) {
+std::string GenerateXml(std::size_t targetBinaryBytes, std::size_t targetXmlBytes = 0) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                     "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\" d:id=\"1\">\r\n";
   unsigned n = 0;
   char buf[512];
   const std::size_t entities = targetBinaryBytes / 54;  // about 54 bytes of binary each
-  for (; n < entities; ++n) {
+  for (; targetXmlBytes ? xml.size() < targetXmlBytes : n < entities; ++n) {
     const float x = static_cast<float>(n % 1000) * 0.37f, y = static_cast<float>(n % 77) * -1.25f;
     double wx = x;
     unsigned char b[8];
@@ -69,10 +82,8 @@ double TimeCommand(const std::string& command) {
   return Seconds(t);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const double mb = argc > 1 ? std::atof(argv[1]) : 10.0;
+// The codec in memory on a binary of about `mb` MB, beside gzip of its XML.
+int CodecAlone(double mb) {
   const std::string xml = GenerateXml(static_cast<std::size_t>(mb * 1e6));
   const std::string binary = serz::Encode(xml);
   const double binMb = static_cast<double>(binary.size()) / 1e6;
@@ -116,4 +127,82 @@ int main(int argc, char** argv) {
   std::printf("gzip -6 of the XML:            %.3f s  %.1f MB/s of XML\n", gzip, xmlMb / gzip);
   std::printf("decode goal 50 MB/s of binary: %s\n", binMb / decode >= 50 ? "met" : "NOT met");
   return 0;
+}
+
+// The seconds `step` takes; `ok` turns false when it fails.
+template <typename F>
+double Timed(F&& step, bool& ok) {
+  const auto t = std::chrono::steady_clock::now();
+  ok = step() && ok;
+  return Seconds(t);
+}
+
+// The converter's two directions on a scenario of `xmlMb` MB of XML, beside gzip on the
+// same XML, all files in one temporary folder. False when a conversion failed.
+bool ConverterBeside(const char* kind, double xmlMb, const fs::path& folder) {
+  const fs::path bin = folder / "Scenario.bin", xml = folder / "Scenario.xml", outXml = folder / "Out.xml",
+                 outBin = folder / "Out.bin", gz = folder / "Scenario.xml.gz", gunzipped = folder / "Gunzipped.xml";
+  {
+    const std::size_t bytes = static_cast<std::size_t>(xmlMb * 1e6);
+    const std::string binary =
+        serz::Encode(std::string(kind) == "consists" ? bench::LargeScenarioXml(bytes) : GenerateXml(0, bytes));
+    std::ofstream(bin, std::ios::binary) << binary;
+    std::ofstream(xml, std::ios::binary) << serz::Decode(binary);  // the converter's own layout
+  }
+  const std::string binI = paths::ToInternal(bin), xmlI = paths::ToInternal(xml), outXmlI = paths::ToInternal(outXml),
+                    outBinI = paths::ToInternal(outBin);
+  const std::string q = "\"" + xml.string() + "\"";
+  bool ok = true;
+  const int runs = 5;
+  // Interleaved, so a busy machine slows anchor and converter alike.
+  double toXml = 1e9, toBin = 1e9, gzip = 1e9, gunzip = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    gzip = std::min(gzip, TimeCommand("gzip -6 -c " + q + " > \"" + gz.string() + "\""));
+    toBin = std::min(toBin, Timed([&] { return converter::ToBin(xmlI, outBinI).ok; }, ok));
+    gunzip = std::min(gunzip, TimeCommand("gzip -dc \"" + gz.string() + "\" > \"" + gunzipped.string() + "\""));
+    toXml = std::min(toXml, Timed([&] { return converter::ToXml(binI, outXmlI).ok; }, ok));
+  }
+  if (!ok) {
+    std::fprintf(stderr, "a conversion failed: %s\n", converter::LastError().c_str());
+    return false;
+  }
+  // The converter's results are the scenario itself.
+  std::string a, b;
+  {
+    std::ifstream in(outXml, std::ios::binary);
+    a.assign(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in2(xml, std::ios::binary);
+    b.assign(std::istreambuf_iterator<char>(in2), {});
+  }
+  if (a != b || fs::file_size(outBin) != fs::file_size(bin)) {
+    std::fprintf(stderr, "the converter's output differs from the scenario\n");
+    return false;
+  }
+  const double mb = static_cast<double>(fs::file_size(xml)) / 1e6;
+  std::printf("%-8s %5.1f MB XML (%4.1f MB bin)  to XML %6.3f s  gzip -dc %6.3f s  x%4.1f %s   to binary %6.3f s  gzip -6 %6.3f s  x%4.1f %s\n",
+              kind, mb, static_cast<double>(fs::file_size(bin)) / 1e6, toXml, gunzip, toXml / gunzip,
+              toXml / gunzip <= 3 ? "met" : "NOT met", toBin, gzip, toBin / gzip, toBin / gzip <= 3 ? "met" : "NOT met");
+  std::fflush(stdout);
+  for (const fs::path& p : {bin, xml, outXml, outBin, gz, gunzipped}) fs::remove(p);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<double> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  if (sizes.empty()) sizes = {5, 10, 20};
+  const fs::path folder = fs::temp_directory_path() / ("veldane_bench_serz-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::printf("the converter (in-process codec, with its output checks), best of 5, goal at most 3 times gzip:\n");
+  bool ok = true;
+  // Entities with every kind of value, and the consists of engines and wagons the editor
+  // benchmarks open.
+  for (const char* kind : {"entities", "consists"})
+    for (double mb : sizes) ok = ConverterBeside(kind, mb, folder) && ok;
+  fs::remove_all(folder);
+  if (!ok) return 1;
+  std::printf("\nthe codec alone, in memory:\n");
+  return CodecAlone(2.5);  // about 20 MB of XML
 }

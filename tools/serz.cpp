@@ -97,11 +97,7 @@ int main(int argc, char** argv) {
       if (ec) ok = false;
     }
   } else {  // XML to XML: laid out as the converter does
-    fs::path bin = staged;
-    bin += ".bin";
-    ok = serz::EncodeFile(in, bin, &error) && serz::DecodeFile(bin, staged, &error);
-    std::error_code ec;
-    fs::remove(bin, ec);
+    ok = serz::LayOutFile(in, staged, &error);
   }
   std::error_code ec;
   if (ok) fs::rename(staged, out, ec);

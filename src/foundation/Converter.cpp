@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <pugixml.hpp>
-#include <sstream>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -72,15 +70,12 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       if (std::string(kind) == "xml" && !InputIsBinary(inNative)) {
         // XML in, XML out: read and laid out again, as the converter program does; a
         // malformed document gives no output.
-        fs::path bin = outNative;
-        bin += ".serz-part.bin";
-        ok = serz::EncodeFile(inNative, bin, &lastError) && serz::DecodeFile(bin, outNative, &lastError);
-        std::error_code ec;
-        fs::remove(bin, ec);
+        ok = serz::LayOutFile(inNative, outNative, &lastError);
       } else {
+        // A binary is read back and compared with the XML as it is written, in the one
+        // pass over the XML.
         ok = std::string(kind) == "xml" ? serz::DecodeFile(inNative, outNative, &lastError)
-                                        : serz::EncodeFile(inNative, outNative, &lastError) &&
-                                              serz::VerifyFiles(inNative, outNative, &lastError);
+                                        : serz::EncodeCheckedFile(inNative, outNative, &lastError);
       }
       if (!ok) {
         std::error_code ec;
@@ -106,12 +101,13 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
   return run;
 }
 
-bool ReadWhole(const fs::path& p, std::string& bytes) {
+// The first `n` bytes of a file (fewer when it is shorter).
+bool ReadHead(const fs::path& p, std::string& bytes, std::size_t n) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
+  bytes.resize(n);
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -146,11 +142,15 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     fs::remove(outNative, ec);  // whatever a stopped run left is no result
     return result;
   }
-  std::string bytes;
-  if (!ReadWhole(outNative, bytes)) result.problem = "The converter's output could not be read.";
-  else if (std::string(kind) == "xml" && !IsCompleteXml(bytes))
+  // The XML is parsed as it is read, in pieces (no copy of it is made, nothing is built
+  // from it); of a binary only the header is needed here (ToBin has it read back).
+  std::string head;
+  const bool toXml = std::string(kind) == "xml";
+  if (!ReadHead(outNative, head, sizeof kSerzHeader))
+    result.problem = "The converter's output could not be read.";
+  else if (toXml && !serz::IsWellFormedXmlFile(outNative))
     result.problem = "The converter's output is not a complete XML document.";
-  else if (std::string(kind) == "bin" && bytes.compare(0, sizeof kSerzHeader, kSerzHeader, sizeof kSerzHeader) != 0)
+  else if (!toXml && head.compare(0, std::string::npos, kSerzHeader, sizeof kSerzHeader) != 0)
     result.problem = "The converter's output is not a binary simulator file.";
   if (result.problem.empty()) result.ok = true;
   else fs::remove(outNative, ec);
@@ -185,30 +185,7 @@ int TimeLimitSeconds() {
 
 void SetTimeLimitSeconds(int seconds) { gTimeLimitSeconds = seconds < 0 ? -1 : seconds; }
 
-bool IsCompleteXml(const std::string& text) {
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed =
-      // As a fragment, so that text before or after the root element is kept and seen.
-      doc.load_buffer(text.data(), text.size(),
-                      pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment);
-  if (!parsed) return false;
-  int elements = 0;
-  for (pugi::xml_node n : doc.children()) {
-    switch (n.type()) {
-      case pugi::node_element:
-        ++elements;
-        break;
-      case pugi::node_declaration:
-      case pugi::node_doctype:
-      case pugi::node_comment:
-      case pugi::node_pi:
-        break;
-      default:
-        return false;  // text outside the root element
-    }
-  }
-  return elements == 1;
-}
+bool IsCompleteXml(const std::string& text) { return serz::IsWellFormedXml(text); }
 
 std::string ConverterPath() { return paths::ProgramFile("serz.exe"); }
 

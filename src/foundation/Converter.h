@@ -53,7 +53,8 @@ const std::string& LastError();
 int TimeLimitSeconds();
 void SetTimeLimitSeconds(int seconds);
 
-// True when `text` is one complete, well-formed XML document.
+// True when `text` is one complete, well-formed XML document (serz::IsWellFormed: the
+// check ToXml makes of the converter's output).
 bool IsCompleteXml(const std::string& text);
 
 // The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …

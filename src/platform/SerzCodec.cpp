@@ -112,6 +112,9 @@ std::int64_t CountUtf8(std::string_view s) {
 
 // ---- binary reader ---------------------------------------------------------------------
 
+// Strings, names and open elements are kept as places in the data, not as views, so the
+// reader can also follow a binary that is still being written (Follow): each record's
+// views point into the data as it stands when the record is read.
 class BinaryReader {
  public:
   explicit BinaryReader(std::string_view data) : data_(data) {
@@ -124,13 +127,18 @@ class BinaryReader {
   }
 
   std::uint64_t offset() const { return recordStart_; }
+  // Where the last record read ends.
+  std::size_t end() const { return pos_; }
+
+  // The same binary after more was appended to it (and counts patched before `end()`).
+  void Follow(std::string_view data) { data_ = data; }
 
   // The next record; false at a correct end of file.
   bool Next(Record& r) {
     recordStart_ = pos_;
     if (pos_ == data_.size()) {
       if (!open_.empty())
-        throw FormatError("file ends with element <" + std::string(open_.back()) + "> still open",
+        throw FormatError("file ends with element <" + std::string(Text(open_.back())) + "> still open",
                           pos_);
       if (!rootSeen_) throw FormatError("file holds no root element", pos_);
       return false;
@@ -149,7 +157,7 @@ class BinaryReader {
         case 'V': case 'A': {
           slot.name = String();
           const std::uint64_t at = pos_;
-          const std::string_view typeName = String();
+          const std::string_view typeName = Text(String());
           slot.type = TypeNamed(typeName);
           if (slot.type == Type::kNone)
             throw FormatError("unknown value type \"" + std::string(typeName) + "\"", at);
@@ -168,7 +176,7 @@ class BinaryReader {
     }
 
     r.kind = def->kind;
-    r.name = def->name;
+    r.name = Text(def->name);
     r.type = def->type;
     r.id = 0;
     r.count = 0;
@@ -183,25 +191,25 @@ class BinaryReader {
           throw FormatError("a second root element", recordStart_);
         r.id = Load<std::int32_t>(Take(4));
         r.count = Load<std::uint32_t>(Take(4));
-        open_.push_back(r.name);
+        open_.push_back(def->name);
         rootSeen_ = true;
         break;
       case 'p':
         if (open_.empty()) throw FormatError("close record with no open element", recordStart_);
-        if (open_.back() != r.name)
+        if (Text(open_.back()) != r.name)
           throw FormatError("close record </" + std::string(r.name) + "> does not match <" +
-                                std::string(open_.back()) + ">",
+                                std::string(Text(open_.back())) + ">",
                             recordStart_);
         open_.pop_back();
         break;
       case 'V':
-        if (r.type == Type::kString) r.strings.push_back(String());
+        if (r.type == Type::kString) r.strings.push_back(Text(String()));
         else r.bytes = std::string_view(Take(Info(r.type).size), Info(r.type).size);
         break;
       case 'A': {
         r.count = U8();
         if (r.type == Type::kString) {
-          for (std::uint32_t i = 0; i < r.count; ++i) r.strings.push_back(String());
+          for (std::uint32_t i = 0; i < r.count; ++i) r.strings.push_back(Text(String()));
         } else {
           const std::size_t n = r.count * Info(r.type).size;
           r.bytes = std::string_view(Take(n), n);
@@ -226,11 +234,17 @@ class BinaryReader {
   }
 
  private:
+  // A string of the data: where it starts and how many bytes it has.
+  struct Place {
+    std::size_t at = 0, size = 0;
+  };
   struct Definition {
     char kind = 0;
-    std::string_view name;
+    Place name;
     Type type = Type::kNone;
   };
+
+  std::string_view Text(Place p) const { return data_.substr(p.at, p.size); }
 
   const char* Take(std::size_t n) {
     if (data_.size() - pos_ < n) throw FormatError("file ends inside a record", data_.size());
@@ -240,7 +254,7 @@ class BinaryReader {
   }
   unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
 
-  std::string_view String() {
+  Place String() {
     const std::uint64_t at = pos_;
     const std::uint16_t index = Load<std::uint16_t>(Take(2));
     if (index != 0xFFFF) {
@@ -255,8 +269,8 @@ class BinaryReader {
       if (len == 0) throw FormatError("string is not valid UTF-8", pos_);
       Take(static_cast<std::size_t>(len));
     }
-    const std::string_view s = data_.substr(start, pos_ - start);
-    if (CountUtf8(s) < 0) throw FormatError("string is not valid UTF-8", start);
+    const Place s{start, pos_ - start};
+    if (CountUtf8(Text(s)) < 0) throw FormatError("string is not valid UTF-8", start);
     if (strings_.size() >= 0xFFFF) throw FormatError("more than 65,535 strings", at);
     strings_.push_back(s);
     return s;
@@ -265,10 +279,10 @@ class BinaryReader {
   std::string_view data_;
   std::size_t pos_ = 0;
   std::uint64_t recordStart_ = 0;
-  std::vector<std::string_view> strings_;  // views into data_
+  std::vector<Place> strings_;
   std::array<Definition, 255> slots_{};
   std::uint64_t defined_ = 0;
-  std::vector<std::string_view> open_;
+  std::vector<Place> open_;
   bool rootSeen_ = false;
 };
 
@@ -618,6 +632,7 @@ class BinaryWriter {
   }
 
   std::string Take() { return std::move(out_); }
+  std::string_view View() const { return out_; }
 
  private:
   void String(std::string_view s, std::uint64_t offset) {
@@ -955,6 +970,14 @@ class XmlReader {
   bool rootSeen_ = false;
 };
 
+// Takes nothing from a document: the reader alone checks its form.
+class NoHandler : public XmlHandler {
+ public:
+  void Start(const std::string&, const std::vector<Attribute>&, std::size_t, std::uint64_t) override {}
+  void Text(std::string_view, std::uint64_t) override {}
+  void End(std::uint64_t) override {}
+};
+
 // ---- XML → records ---------------------------------------------------------------------
 
 // Receives the records an XML document stands for.
@@ -1260,10 +1283,18 @@ class WriterSink : public RecordSink {
   BinaryWriter writer;
 };
 
-// Compares each record of the XML with the next record read from the binary.
+// Compares each record of the XML with the next record read from the binary. The binary
+// may be complete (a file written earlier) or still growing, one record behind its
+// writer (Follow before each Put): an element's child count is read where the close
+// finds it, after its writer has filled it in.
 class CompareSink : public RecordSink {
  public:
-  explicit CompareSink(std::string_view binary) : reader_(binary) {}
+  explicit CompareSink(std::string_view binary) : reader_(binary), binary_(binary) {}
+
+  void Follow(std::string_view binary) {
+    binary_ = binary;
+    reader_.Follow(binary);
+  }
 
   void Put(const Record& want, std::uint64_t) override {
     Record& got = got_;
@@ -1271,19 +1302,15 @@ class CompareSink : public RecordSink {
       if (!reader_.Next(got)) throw FormatError("binary ends before the XML does", reader_.offset());
     } while (got.kind == 'C');
     if (want.kind == 'p') {
-      if (counts_.empty() || counts_.back() != want.count)
-        throw FormatError("child count differs from the XML", countAt_.back());
-      counts_.pop_back();
-      countAt_.pop_back();
+      if (open_.empty() || Load<std::uint32_t>(binary_.data() + open_.back().count) != want.count)
+        throw FormatError("child count differs from the XML", open_.empty() ? reader_.offset() : open_.back().record);
+      open_.pop_back();
     }
     const bool same = got.kind == want.kind && got.name == want.name && got.type == want.type &&
                       got.id == want.id && got.bytes == want.bytes &&
                       got.strings == want.strings && (want.kind != 'A' || got.count == want.count);
     if (!same) throw FormatError("record differs from the XML", reader_.offset());
-    if (got.kind == 'P') {
-      counts_.push_back(got.count);
-      countAt_.push_back(reader_.offset());
-    }
+    if (got.kind == 'P') open_.push_back({reader_.offset(), reader_.end() - 4});
   }
 
   void Finish() {
@@ -1294,9 +1321,51 @@ class CompareSink : public RecordSink {
 
  private:
   BinaryReader reader_;
+  std::string_view binary_;
   Record got_;
-  std::vector<std::uint32_t> counts_;
-  std::vector<std::uint64_t> countAt_;
+  // The open elements: where each starts and where its child count is.
+  struct Open {
+    std::uint64_t record;
+    std::size_t count;
+  };
+  std::vector<Open> open_;
+};
+
+// A record read back from a binary just written differs from the XML it was written from.
+class ReadBackError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
+// Writes the binary and reads each record back from the bytes just written, comparing it
+// with the record the XML gave: the check of a save in the same pass over the XML.
+class WriteAndReadBackSink : public RecordSink {
+ public:
+  WriteAndReadBackSink() : check_(writer.View()) {}
+
+  void Put(const Record& r, std::uint64_t offset) override {
+    writer.Put(r, offset);
+    check_.Follow(writer.View());
+    try {
+      check_.Put(r, offset);
+    } catch (const FormatError& e) {
+      throw ReadBackError(e.reason(), e.offset());
+    }
+  }
+
+  void Finish() {
+    check_.Follow(writer.View());
+    try {
+      check_.Finish();
+    } catch (const FormatError& e) {
+      throw ReadBackError(e.reason(), e.offset());
+    }
+  }
+
+  BinaryWriter writer;
+
+ private:
+  CompareSink check_;
 };
 
 class StringSink : public Sink {
@@ -1345,23 +1414,29 @@ class FileSink : public Sink {
   std::ofstream& out_;
 };
 
+// The whole file in one allocation of its size, read straight into it.
 bool ReadWhole(const fs::path& p, std::string& out, std::string* error) {
   std::ifstream in(p, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  if (!in || ec) {
     if (error) *error = p.string() + ": cannot be read";
     return false;
   }
-  std::error_code ec;
-  const auto size = fs::file_size(p, ec);
-  if (!ec) out.reserve(static_cast<std::size_t>(size));
-  std::vector<char> chunk(1 << 16);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    out.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
+  out.resize(static_cast<std::size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  out.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     if (error) *error = p.string() + ": cannot be read";
     return false;
+  }
+  if (out.size() == size) {  // a file that grew while it was read: the rest too
+    char more[1 << 12];
+    while (in.read(more, sizeof more) || in.gcount() > 0) out.append(more, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+      if (error) *error = p.string() + ": cannot be read";
+      return false;
+    }
   }
   return true;
 }
@@ -1406,6 +1481,43 @@ std::string Encode(std::string_view xml) {
   return EncodeFrom(source);
 }
 
+std::string EncodeCheckedFrom(Source& xml) {
+  WriteAndReadBackSink sink;
+  XmlToRecords handler(sink);
+  XmlReader reader(xml, handler);
+  reader.Run();
+  sink.Finish();
+  return sink.writer.Take();
+}
+
+std::string EncodeChecked(std::string_view xml) {
+  StringSource source(xml);
+  return EncodeCheckedFrom(source);
+}
+
+bool IsWellFormed(Source& xml) {
+  NoHandler handler;
+  XmlReader reader(xml, handler);
+  try {
+    reader.Run();
+  } catch (const FormatError&) {
+    return false;
+  }
+  return true;
+}
+
+bool IsWellFormedXml(std::string_view xml) {
+  StringSource source(xml);
+  return IsWellFormed(source);
+}
+
+bool IsWellFormedXmlFile(const fs::path& xml) {
+  std::ifstream in(xml, std::ios::binary);
+  if (!in) return false;
+  FileSource source(in);
+  return IsWellFormed(source) && !in.bad();
+}
+
 void VerifyAgainst(Source& xml, std::string_view binary) {
   CompareSink sink(binary);
   XmlToRecords handler(sink);
@@ -1414,9 +1526,10 @@ void VerifyAgainst(Source& xml, std::string_view binary) {
   sink.Finish();
 }
 
-bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error) {
-  std::string bytes;
-  if (!ReadWhole(binary, bytes, error)) return false;
+namespace {
+
+// Decodes `bytes` (read from `source`, which errors name) into the file `xml`.
+bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs::path& xml, std::string* error) {
   std::ofstream out(xml, std::ios::binary | std::ios::trunc);
   if (!out) {
     if (error) *error = xml.string() + ": cannot be written";
@@ -1429,7 +1542,7 @@ bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error)
     out.close();
     if (!out) message = xml.string() + ": cannot be written";
   } catch (const FormatError& e) {
-    message = Describe(binary, e);
+    message = Describe(source, e);
   }
   if (message.empty()) return true;
   out.close();
@@ -1439,7 +1552,19 @@ bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error)
   return false;
 }
 
-bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error) {
+}  // namespace
+
+bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error) {
+  std::string bytes;
+  if (!ReadWhole(binary, bytes, error)) return false;
+  return DecodeBytesToFile(bytes, binary, xml, error);
+}
+
+namespace {
+
+// The XML file streamed through the encoder (with the read-back check or without); the
+// binary is written straight out in one piece.
+bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, std::string* error) {
   std::ifstream in(xml, std::ios::binary);
   if (!in) {
     if (error) *error = xml.string() + ": cannot be read";
@@ -1448,7 +1573,10 @@ bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error)
   std::string bytes;
   try {
     FileSource source(in);
-    bytes = EncodeFrom(source);
+    bytes = readBack ? EncodeCheckedFrom(source) : EncodeFrom(source);
+  } catch (const ReadBackError& e) {
+    if (error) *error = Describe(binary, e);
+    return false;
   } catch (const FormatError& e) {
     if (error) *error = Describe(xml, e);
     return false;
@@ -1469,22 +1597,35 @@ bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error)
   return true;
 }
 
-bool VerifyFiles(const fs::path& xml, const fs::path& binary, std::string* error) {
-  std::string bytes;
-  if (!ReadWhole(binary, bytes, error)) return false;
+}  // namespace
+
+bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error) {
+  return EncodeFileWith(xml, binary, false, error);
+}
+
+bool EncodeCheckedFile(const fs::path& xml, const fs::path& binary, std::string* error) {
+  return EncodeFileWith(xml, binary, true, error);
+}
+
+bool LayOutFile(const fs::path& xml, const fs::path& out, std::string* error) {
   std::ifstream in(xml, std::ios::binary);
   if (!in) {
     if (error) *error = xml.string() + ": cannot be read";
     return false;
   }
+  std::string binary;
   try {
     FileSource source(in);
-    VerifyAgainst(source, bytes);
+    binary = EncodeFrom(source);
   } catch (const FormatError& e) {
-    if (error) *error = Describe(binary, e);
+    if (error) *error = Describe(xml, e);
     return false;
   }
-  return true;
+  if (in.bad()) {
+    if (error) *error = xml.string() + ": cannot be read";
+    return false;
+  }
+  return DecodeBytesToFile(binary, xml, out, error);
 }
 
 }  // namespace serz

@@ -63,6 +63,22 @@ std::string Decode(std::string_view binary);
 // XML text → binary. Throws FormatError.
 std::string EncodeFrom(Source& xml);
 std::string Encode(std::string_view xml);
+// The same with the check of a save in the one pass over the XML: each record written is
+// read back from the bytes just written, by the decoder's reader, and compared with the
+// record the XML gave (as VerifyAgainst does with a finished binary). Throws FormatError:
+// for bad XML with the offset in the XML, for a record that does not read back with the
+// offset in the binary.
+std::string EncodeCheckedFrom(Source& xml);
+std::string EncodeChecked(std::string_view xml);
+
+// True when `xml` is one complete, well-formed XML document: one root element, nothing
+// but blanks, comments and processing instructions outside it, every tag closed in
+// order, attributes quoted and given once, only the predefined entities and valid
+// character references, no document type declaration. The encoder's reader, with
+// nothing built from what it reads; a file is read in pieces.
+bool IsWellFormed(Source& xml);
+bool IsWellFormedXml(std::string_view xml);
+bool IsWellFormedXmlFile(const std::filesystem::path& xml);
 
 // Re-reads `binary` and compares it, record by record, with what `xml` says it must
 // hold. Throws FormatError (offset in the binary) at the first difference.
@@ -74,9 +90,13 @@ bool DecodeFile(const std::filesystem::path& binary, const std::filesystem::path
                 std::string* error);
 bool EncodeFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
                 std::string* error);
-// The round-trip guarantee of a save: the binary file written from `xml` reads back as
-// the same records.
-bool VerifyFiles(const std::filesystem::path& xml, const std::filesystem::path& binary,
-                 std::string* error);
+// The round-trip guarantee of a save: EncodeFile with the read-back check
+// (EncodeCheckedFrom), the XML read once. A binary that does not read back as the same
+// records is not written, and the message names the binary and the offset in it.
+bool EncodeCheckedFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
+                       std::string* error);
+// An XML file read and written again in the converter's layout (without a binary file
+// between); a malformed document writes nothing.
+bool LayOutFile(const std::filesystem::path& xml, const std::filesystem::path& out, std::string* error);
 
 }  // namespace serz

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/Converter.h"
@@ -230,9 +232,16 @@ TEST(Converter, OnlyACompleteWellFormedDocumentCountsAsXml) {
   for (const Case& c : {Case{"<a/>", true}, Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<a><b>t</b></a>\r\n", true},
                         Case{"<!-- note --><a x=\"1\"/><?pi x?>", true}, Case{"", false}, Case{"   ", false},
                         Case{"<a><b>t</b>", false}, Case{"<a/><b/>", false}, Case{"text<a/>", false},
-                        Case{"<a/>trailing", false}, Case{"garbage", false}, Case{"<a x=1/>", false}}) {
+                        Case{"<a/>trailing", false}, Case{"garbage", false}, Case{"<a x=1/>", false},
+                        // The codec's reader is the check: tags closed in order, attributes
+                        // given once, only the predefined entities, no document type.
+                        Case{"<a>&amp;&lt;&#13;&#x1F600;</a>", true}, Case{"<a></b>", false},
+                        Case{"<a x=\"1\" x=\"2\"/>", false}, Case{"<a>&nbsp;</a>", false},
+                        Case{"<!DOCTYPE a><a/>", false}}) {
     EXPECT_EQ(converter::IsCompleteXml(c.text), c.complete) << c.text;
   }
+  // Zeros after the document, as a file written in advance and cut short leaves them.
+  EXPECT_FALSE(converter::IsCompleteXml(std::string("<a/>\0\0", 6)));
 }
 
 TEST(Converter, ReplaceWithoutBackupInstallsOnlyAVerifiedFile) {
@@ -257,4 +266,101 @@ TEST(Converter, ReplaceWithoutBackupInstallsOnlyAVerifiedFile) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(sim)) ++files;
   EXPECT_EQ(files, 2u);  // no backup, no staged file left
+}
+
+namespace {
+
+// A scenario in the converter's layout, about `bytes` long: entities holding every kind
+// of record (strings with escapes and non-ASCII letters, exact floats, vectors, nil,
+// references, blobs over several lines), with enough names that the record cache rolls
+// over, and long enough to cross the codec's buffer sizes many times.
+std::string GeneratedScenario(std::size_t bytes) {
+  std::string xml = "<cRecordSet d:id=\"1\">\n";
+  for (unsigned n = 0; xml.size() < bytes; ++n) {
+    const std::string name = "Entity" + std::to_string(n % 300);
+    const float x = static_cast<float>(n) * 0.37f - 50.0f;
+    const double wide = x;
+    char alt[17];
+    unsigned char b[8];
+    std::memcpy(b, &wide, 8);
+    for (int i = 0; i < 8; ++i) std::snprintf(alt + 2 * i, 3, "%02X", b[i]);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", wide);
+    xml += "<" + name + " d:id=\"" + std::to_string(1000 + n) + "\">"
+           "<Name d:type=\"cDeltaString\">G\xC3\xBCterzug " + std::to_string(n) + " &amp; &lt;co&gt;</Name>"
+           "<Height d:type=\"sFloat32\" d:alt_encoding=\"" + alt + "\" d:precision=\"string\">" + shown + "</Height>"
+           "<Count d:type=\"sInt64\">" + std::to_string(static_cast<long long>(n) * -7919) + "</Count>"
+           "<RXAxis d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">0.9657443 -0.2594957 " +
+           std::to_string(n % 100) + ".5000000 1.0000000</RXAxis>"
+           "<Driver><d:nil/></Driver><Next d:type=\"ref\">" + std::to_string(n + 1) + "</Next>";
+    if (n % 50 == 0) {
+      xml += "<d:blob d:size=\"80\">";
+      for (int i = 0; i < 80; ++i) xml += "0123456789ABCDEF"[(n + i) % 16], xml += "0123456789ABCDEF"[i % 16];
+      xml += "</d:blob>";
+    }
+    xml += "<Empty/></" + name + ">\n";
+  }
+  return xml + "</cRecordSet>\n";
+}
+
+}  // namespace
+
+// A scenario goes binary → XML → binary → XML through the converter's files byte for
+// byte, and the checks that ride along (the read-back of a save, the parse of the XML)
+// pass it.
+TEST(Converter, GeneratedScenarioRoundTripsByteForByte) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string binary = serz::Encode(GeneratedScenario(600 * 1024));
+  TempFolders::WriteFile(sim / "Scenario.bin", binary);
+  const std::string s = t.Simulator();
+  ASSERT_TRUE(converter::ToXml(s + "\\Scenario.bin", s + "\\Scenario.xml")) << converter::LastError();
+  const std::string xml = TempFolders::ReadFile(sim / "Scenario.xml");
+  EXPECT_EQ(xml, serz::Decode(binary));
+  EXPECT_EQ(xml.substr(0, 40), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+  EXPECT_NE(xml.find("\t\t<Name d:type=\"cDeltaString\">G\xC3\xBCterzug 7 &amp; &lt;co&gt;</Name>\r\n"), std::string::npos);
+  ASSERT_TRUE(converter::ToBin(s + "\\Scenario.xml", s + "\\Again.bin")) << converter::LastError();
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Again.bin"), binary);
+  ASSERT_TRUE(converter::ToXml(s + "\\Again.bin", s + "\\Again.xml"));
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Again.xml"), xml);
+  // An XML given to ToXml is laid out again as the converter does.
+  ASSERT_TRUE(converter::ToXml(s + "\\Scenario.xml", s + "\\LaidOut.xml"));
+  EXPECT_EQ(TempFolders::ReadFile(sim / "LaidOut.xml"), xml);
+}
+
+// The XML check reads the document as it comes, in pieces; a document cut anywhere, also
+// a byte before its end, or with anything after its root element, is refused.
+TEST(Converter, TheXmlCheckRefusesEveryHalfDocument) {
+  const std::string xml = serz::Decode(serz::Encode(GeneratedScenario(4000)));
+  ASSERT_TRUE(converter::IsCompleteXml(xml));
+  std::string trimmed = xml;
+  while (trimmed.back() == '\n' || trimmed.back() == '\r') trimmed.pop_back();
+  ASSERT_TRUE(converter::IsCompleteXml(trimmed));
+  for (std::size_t cut = 1; cut < trimmed.size(); cut += cut + 200 < trimmed.size() ? 37 : 1)
+    EXPECT_FALSE(converter::IsCompleteXml(trimmed.substr(0, cut))) << "cut at " << cut << ": ..." << trimmed.substr(cut - 1, 20);
+  for (const char* tail : {"<", "<a", "<a/>", "x", "</cRecordSet>", "<!--"})
+    EXPECT_FALSE(converter::IsCompleteXml(trimmed + tail)) << tail;
+}
+
+// A converter program whose XML stops early: ToXml refuses the output and deletes it.
+TEST(Converter, HalfAnXmlFromTheConverterProgramIsRefused) {
+  ChoiceGuard g("Wine");
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  fs::rename(t.ProgramNative() / "serz.exe", t.ProgramNative() / "real-serz");
+  const std::string binary = serz::Encode(GeneratedScenario(20000));
+  TempFolders::WriteFile(sim / "Scenario.bin", binary);
+  const std::size_t full = serz::Decode(binary).size();
+  for (std::size_t keep : {full - 3, full / 2, std::size_t{100}}) {
+    SCOPED_TRACE(keep);
+    const fs::path script = t.ProgramNative() / "serz.exe";
+    TempFolders::WriteFile(script, "#!/bin/sh\nout=\"${2#*:}\"\n\"" + (t.ProgramNative() / "real-serz").string() +
+                                       "\" \"$@\" && head -c " + std::to_string(keep) +
+                                       " \"$out\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const converter::Result r = converter::ToXml(t.Simulator() + "\\Scenario.bin", t.Simulator() + "\\Scenario.xml");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.problem, "The converter's output is not a complete XML document.");
+    EXPECT_FALSE(fs::exists(sim / "Scenario.xml"));
+  }
 }

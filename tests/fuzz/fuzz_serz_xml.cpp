@@ -1,6 +1,7 @@
 // Fuzz target: the SERZ codec's XML reader and binary writer. Any input either is
-// refused with a FormatError or encodes to a binary that passes the save's read-back
-// check and decodes to XML that the codec reads back to the same XML and the same bytes.
+// refused with a FormatError or is a well-formed document that encodes to a binary that
+// passes the save's read-back checks (after writing and while writing) and decodes to
+// well-formed XML that the codec reads back to the same XML and the same bytes.
 // (The binary of the input itself need not come back: vector singles below 1 are
 // printed with seven decimals only, as the simulator's converter does.)
 #include <cstdint>
@@ -37,9 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const serz::FormatError&) {
     return 0;
   }
+  // What the encoder takes is a well-formed document, and so is what the decoder writes.
+  if (!serz::IsWellFormedXml(xml)) std::abort();
   try {
     TextSource source(xml);
     serz::VerifyAgainst(source, binary);
+    // A save's one pass, writing and reading back together, gives the same bytes.
+    if (serz::EncodeChecked(xml) != binary) std::abort();
+    if (!serz::IsWellFormedXml(serz::Decode(binary))) std::abort();
     const std::string text = serz::Decode(binary);
     const std::string again = serz::Encode(text);
     if (serz::Decode(again) != text || serz::Encode(serz::Decode(again)) != again) std::abort();

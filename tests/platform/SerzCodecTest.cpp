@@ -353,6 +353,11 @@ TEST(SerzCodec, RoundTripsGeneratedDocuments) {
     EXPECT_EQ(serz::Decode(serz::Encode(xml)), xml) << "seed " << seed;
     TextSource source(doc);
     EXPECT_NO_THROW(serz::VerifyAgainst(source, bin)) << "seed " << seed;
+    // The save's one pass, writing and reading back together, gives the same bytes.
+    TextSource again(doc);
+    std::string checked;
+    EXPECT_NO_THROW(checked = serz::EncodeCheckedFrom(again)) << "seed " << seed;
+    EXPECT_EQ(checked, bin) << "seed " << seed;
   }
 }
 
