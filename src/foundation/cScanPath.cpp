@@ -171,7 +171,10 @@ void cScanPath::RaiseFound(Feed& feed) {
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
     else ui::DoEvents();
     lastEvents = Clock::now();
+  };
+  auto stopped = [&] {
     if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) stop_ = true;
+    return stop_.load();
   };
   std::vector<Found> taken;
   while (true) {
@@ -183,7 +186,7 @@ void cScanPath::RaiseFound(Feed& feed) {
       ended = feed.done && taken.empty();
     }
     for (const Found& f : taken) {
-      if (stop_) break;
+      if (stopped()) break;
       Raise(f);
       letEventsRun();
     }
@@ -195,7 +198,7 @@ void cScanPath::RaiseFound(Feed& feed) {
       feed.changed.notify_all();
       taken.clear();
     }
-    if (stop_ || ended) return;
+    if (stopped() || ended) return;
     letEventsRun();
   }
 }
