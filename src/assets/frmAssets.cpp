@@ -544,10 +544,10 @@ void frmAssets::Form_Load() {
     std::string temp = paths::ProgramFile("TempFiles");
     if (FolderExists(temp)) {
       DeleteFolder(temp);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     if (!FolderExists(temp)) MakeFolderPath(temp);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   });
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
   unsetCursor();
@@ -575,7 +575,7 @@ void frmAssets::Drive1_Change() {
 
 void frmAssets::Dir1_Change() {
   ShowFolderInPathBox();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::Dir1_Click(const std::string& clickedPath) {
@@ -674,7 +674,7 @@ void frmAssets::Walk(cScanPath& scanner) {
   hooks.invalidFile = [](const std::string& fileName) {
     ui::MsgBox(fileName + " is invalid and contains errors", ui::vbExclamation + ui::vbOKOnly);
   };
-  hooks.doEvents = [] { ui::DoEvents(); };
+  hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };
   frmAssetsState& state = S;
   const bool quickDrive = &scanner == S.SQ.get();
   auto match = [this, &state, hooks, quickDrive](const std::string& name, const std::string& path) {
@@ -699,7 +699,7 @@ void frmAssets::Command1_Click() {
   if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   } else {
     ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly);
   }
@@ -742,7 +742,7 @@ void frmAssets::ScanBlueprints(std::unique_ptr<cScanPath>& scanner) {
   scanner = NewScanner(ScanPattern);
   Walk(*scanner);
   UpdateTotal();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::RunBlocked(const std::function<void()>& body) {
