@@ -359,6 +359,8 @@ void frmAssets::DeleteSelected(bool fromMenu) {
 
   const std::string assets = SimulatorPath + "\\Assets\\";
   std::vector<std::string> outside;
+  // The files go with the user's input held back; the window repaints between them.
+  std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
   WalkSelectedRows(procedure, [&](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
     // tree: such rows are never deleted.
@@ -376,6 +378,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     }
     ui::LetEventsRunWhileBusy();
   });
+  busy.reset();
   if (!outside.empty()) {
     std::string list;
     for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
