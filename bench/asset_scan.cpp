@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "assets/frmAssets.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -55,10 +56,14 @@ int main(int argc, char** argv) {
   frmAssets* w = ui::ShowModeless<frmAssets>();
   long rows = 0;
   double tScan = 0;
+  long long worstFreeze = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "added to the grid");
+    FreezeMeter meter;
+    meter.Reset();
     tScan = Seconds([&] { w->Command1_Click(); });
+    worstFreeze = meter.WorstMs();
     rows = w->VSFG1->Rows() - 1;
   }
   w->close();
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
               converted, converted > 0 ? 1000.0 * tLoop / static_cast<double>(converted) : 0.0);
   std::printf("Add to List (walk, copy, convert, classify): %8.3f s  (%ld rows, %.2f ms per .bin file)\n", tScan,
               rows, found > 0 ? 1000.0 * tScan / static_cast<double>(found) : 0.0);
+  std::printf("longest stretch without window events:       %8lld ms\n", worstFreeze);
   std::error_code ec;
   fs::remove_all(program, ec);
   return 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "platform/Paths.h"
@@ -57,7 +58,7 @@ Counts Scan(const std::string& folder, const std::string& filter, bool callersSe
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the scan lets events run every tenth entry
+  QCoreApplication app(argc, argv);  // the scan lets events run while it walks
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-scan");
   MakeTree(root);
   const std::string internal = paths::ToInternal(root);
@@ -91,5 +92,11 @@ int main(int argc, char** argv) {
   std::printf("%-58s %9.3f %9ld\n", "cScanPath \"*.ap\", read-only/hidden left out (stats matches)",
               tApRO, apsRO.files);
   std::printf("(folders reported by the full scan: %ld; cScanPath times are the best of 3 runs)\n", all.dirs);
+
+  // How long the window could go without its events while the slowest scan runs.
+  FreezeMeter meter;
+  meter.Reset();
+  Scan(internal, "*.*", true);
+  std::printf("longest stretch without window events during the stat-all scan: %lld ms\n", meter.WorstMs());
   return 0;
 }

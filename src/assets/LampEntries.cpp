@@ -10,6 +10,7 @@
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -54,21 +55,21 @@ LampReference ReferenceOf(const std::string& stored) {
 std::string WithLamp(std::string entry, const LightRow& row) {
   const LampReference lamp = ReferenceOf(row[1]);
   entry = AnyCase(entry, "444444", lamp.provider);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "555555", lamp.product);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "666666", lamp.rest);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   return entry;
 }
 
 std::string AtPosition(std::string entry, const std::string& x, const std::string& y, const std::string& z) {
   entry = AnyCase(entry, "111111", x);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "222222", y);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "333333", z);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   return entry;
 }
 
@@ -201,7 +202,7 @@ std::string HeadLampEntry(const std::string& entryTemplate, const LightRow& row,
   std::string entry = AnyCase(entryTemplate, "HeadLamp", "HeadLamp" + std::to_string(position));
   entry = WithLamp(entry, row);
   entry = AnyCase(entry, "777777", "1.0000");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   const Position p = LampPosition(row, position);
   return AtPosition(entry, p.x, p.y, p.z);
 }
@@ -210,7 +211,7 @@ std::pair<std::string, std::string> TailLampEntries(const std::string& entryTemp
   std::string entry = AnyCase(entryTemplate, "HeadLamp", "TailLamp");
   entry = WithLamp(entry, row);
   entry = AnyCase(entry, "777777", row[8]);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   std::string mirrored;
   if (vb::Trim(row[9]) == "2") mirrored = AtPosition(entry, Mirrored(row[2]), row[3], row[4]);
   return {AtPosition(entry, row[2], row[3], row[4]), mirrored};
@@ -280,11 +281,11 @@ bool MergeLightPack(const std::string& reference) {
     } else {
       fileops::CopyFile(source, target);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   }
   if (ec) throw RuntimeError(76);
   CopyFolder(staging, SimulatorPath + "\\Assets", true);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -97,7 +98,7 @@ bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row
   s.strAssetFile.clear();
   for (long c = 0; c <= 2; ++c) s.strAssetFile += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
   if (s.strAssetFile == "\\\\\\") return false;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
   row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
   if (plan.acceptKey && !plan.acceptKey(row.key)) return false;
@@ -124,7 +125,7 @@ bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row
 void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   // Step 5: the blueprint to XML in TempFiles; the old work file is gone first, so a
   // blueprint the converter cannot read never brings in an earlier one's text.
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
   if (!converter::ToXml(row.blueprintPath, xmlWork)) {
@@ -133,7 +134,7 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
          ui::vbExclamation);
     return;
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   std::string xml;
   ReadTextFile(xmlWork, xml);
 
@@ -145,14 +146,14 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   const std::string outXml = paths::Join(work, outStem + ".xml");
   const std::string outBin = paths::Join(work, outStem + ".bin");
   if (!WriteTextFile(outXml, plan.lineBreak ? xml + "\r\n" : xml)) return;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!converter::ToBin(outXml, outBin)) {
     Tell("The edited blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
              "\r\ncould not be converted back; the blueprint was left as it was.",
          ui::vbExclamation);
     return;
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 
   // Step 8: only the verified new file is put in place.
   const std::string target =
@@ -165,11 +166,14 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   } else if (plan.afterReplace) {
     plan.afterReplace(row);
   }
-  ui::DoEvents();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
+  ui::LetEventsRunWhileBusy();
 }
 
 void RollingStockEdit::Run(const EditPlan& plan) {
+  // The rows are worked with the user's input held back; the messages the work shows
+  // take their answers, and the window repaints between steps.
+  ui::BusyScope busy({.allowDialogs = true});
   frmAssetsState& s = AssetsWindowState();
   std::string lastProductFolder;
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
@@ -206,7 +210,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
       const std::string cache = lastProductFolder + "\\BluePrints.pak";
       if (FileExists(cache)) {
         fileops::DeleteFile(cache);
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
       }
     }
   } catch (const RuntimeError& e) {

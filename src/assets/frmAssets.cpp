@@ -45,105 +45,117 @@ std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 constexpr const char* kModule = "frmAssets";
 
+// A row names what it sets; what it leaves out keeps the value given here.
 struct ButtonRow {
-  const char* name;
-  const char* caption;
-  int text;      // language text, 0 = the design caption stays
-  bool shown;    // at opening (the missing-assets buttons are decided by Form_Load)
-  bool built;    // its command exists
+  const char* name = nullptr;
+  const char* caption = nullptr;
+  int text = 0;        // language text, 0 = the design caption stays
+  bool shown = true;   // at opening (the missing-assets buttons are decided by Form_Load)
+  bool built = true;   // its command exists
 };
 
 // Buttons in the order of their columns.
 const ButtonRow kButtons[] = {
-    {"Command1", "Add to List", 87, true, true},
-    {"Command10", "Find Zero Length Files", 292, true, true},
-    {"Command22", "List QD consists", 379, true, true},
-    {"Command11", "Load List", 373, true, true},
-    {"Command3", "Save List", 90, true, true},
-    {"Command2", "Print List", 89, true, true},
-    {"Command13", "Save Stock Index", 374, true, true},
-    {"Command5", "Clear List", 91, true, true},
-    {"Command6", "Delete Selected", 92, true, true},
-    {"Command14", "Find", 380, true, true},
-    {"Command8", "Show All", 381, true, true},
-    {"Command15", "Select All", 375, true, true},
-    {"Command16", "Unselect All", 376, true, true},
-    {"Command17", "Rename Selected Asset", 377, true, false},
-    {"Command18", "Restore", 382, true, true},
-    {"Command19", "Process Missing Assets File", 0, false, true},
-    {"Command21", "Package Missing Assets", 0, false, true},
-    {"Command9", "Display Child Entries.", 88, true, true},
-    {"Command12", " Remove Selected Child Entries.", 93, false, true},
-    {"Command7", "Correct Selected Smoke Stack", 94, false, true},
-    {"Command20", "Add LocoInformation", 378, true, true},
-    {"Command4", "&Exit", 9, true, true},
+    {.name = "Command1", .caption = "Add to List", .text = 87},
+    {.name = "Command10", .caption = "Find Zero Length Files", .text = 292},
+    {.name = "Command22", .caption = "List QD consists", .text = 379},
+    {.name = "Command11", .caption = "Load List", .text = 373},
+    {.name = "Command3", .caption = "Save List", .text = 90},
+    {.name = "Command2", .caption = "Print List", .text = 89},
+    {.name = "Command13", .caption = "Save Stock Index", .text = 374},
+    {.name = "Command5", .caption = "Clear List", .text = 91},
+    {.name = "Command6", .caption = "Delete Selected", .text = 92},
+    {.name = "Command14", .caption = "Find", .text = 380},
+    {.name = "Command8", .caption = "Show All", .text = 381},
+    {.name = "Command15", .caption = "Select All", .text = 375},
+    {.name = "Command16", .caption = "Unselect All", .text = 376},
+    {.name = "Command17", .caption = "Rename Selected Asset", .text = 377, .built = false},
+    {.name = "Command18", .caption = "Restore", .text = 382},
+    {.name = "Command19", .caption = "Process Missing Assets File", .text = 0, .shown = false},
+    {.name = "Command21", .caption = "Package Missing Assets", .text = 0, .shown = false},
+    {.name = "Command9", .caption = "Display Child Entries.", .text = 88},
+    {.name = "Command12", .caption = " Remove Selected Child Entries.", .text = 93, .shown = false},
+    {.name = "Command7", .caption = "Correct Selected Smoke Stack", .text = 94, .shown = false},
+    {.name = "Command20", .caption = "Add LocoInformation", .text = 378},
+    {.name = "Command4", .caption = "&Exit", .text = 9},
 };
 
 struct MenuRow {
-  const char* menu;  // the owning menu; nullptr for a menu of the bar
-  const char* name;
-  const char* caption;
-  int text;
-  bool shown;
-  bool built;
+  const char* menu = nullptr;  // the owning menu; nullptr for a menu of the bar
+  const char* name = nullptr;
+  const char* caption = nullptr;
+  int text = 0;
+  bool shown = true;
+  bool built = true;
 };
 
 const MenuRow kMenus[] = {
-    {nullptr, "mnuFiles", "Files", 1, true, true},
-    {"mnuFiles", "mnuExit", "Exit", 9, true, true},
-    {nullptr, "mnuEditRS", "Edit Rolling Stock", 67, true, true},
-    {"mnuEditRS", "mnuCond", "Add Conductor to US Diesel", 69, true, true},
-    {"mnuEditRS", "mnuAdd", "Add Passengers to Carriages", 70, true, true},
-    {"mnuEditRS", "mnuDead", "Make Selected Stock Dead", 71, true, true},
-    {"mnuEditRS", "mnuTail", "Add tail-lights", 72, true, true},
-    {"mnuEditRS", "mnuHead", "Add head-lights", 73, true, true},
-    {"mnuEditRS", "mnuClone", "Clone selected Asset", 74, false, false},
-    {"mnuEditRS", "mnuCloneDefault", "Clone Selected rolling-stock", 75, true, false},
-    {"mnuEditRS", "mnuMass", "Correct Mass/Capacity of Selected", 438, true, true},
-    {"mnuEditRS", "mnuPhysics", "Edit rolling stock physics (Diesel && Electric)", 76, true, false},
-    {"mnuEditRS", "mnuPhysSteam", "Edit rolling stock physics (Steam)", 77, true, false},
-    {"mnuEditRS", "mnuSlip", "Add WheelSlip to Steam Loco", 302, true, true},
-    {"mnuEditRS", "mnuUSAir", "Change US Diesel airbrake settings", 439, true, true},
-    {"mnuEditRS", "mnuCProv", "Correct Provider", 440, true, true},
-    {"mnuEditRS", "mnuLocoScript", "Add Loco Script (Diesel)", 441, true, true},
-    {"mnuEditRS", "mnuWagScript", "Add Wagon Script", 442, true, true},
-    {nullptr, "mnuEdAss", "Edit Assets", 78, true, true},
-    {"mnuEdAss", "mnuLod", "Change LODs", 79, true, false},
-    {"mnuEdAss", "mnuCategory", "Change Category", 507, true, false},
-    {"mnuEdAss", "mnuChangeName", "Change Name", 508, true, false},
-    {"mnuEdAss", "mnuCNLK", "Change Loco Name/Localized/Key", 0, true, false},
-    {"mnuEdAss", "mnuRB", "Clone for Reskin Blueprint", 509, true, false},
-    {"mnuEdAss", "mnuCloneReskin", "Clone Scenery for ReSkinning", 303, true, false},
-    {"mnuEdAss", "mnuDel", "Delete Selected", 80, true, true},
-    {"mnuEdAss", "mnuSnow", "Make Better Snow", 510, true, false},
-    {"mnuEdAss", "mnuEnglish", "Make English Only", 81, false, false},
-    {"mnuEdAss", "mnuMakeSource", "Make Equivalent Source Folder", 0, false, false},
-    {"mnuEdAss", "mnuInScene", "Use in Scenarios", 82, true, false},
-    {"mnuEdAss", "mnuZero", "Zero EmissiveAsVec", 0, true, false},
-    {nullptr, "mnuCheckStock", "Check Assets", 370, true, true},
-    {"mnuCheckStock", "mnuCheckLoco", "Check Loco for missing files", 511, true, true},
-    {"mnuCheckStock", "mnuShowFiles", "Show Files Used by Locos", 512, true, true},
-    {"mnuCheckStock", "mnuWag", "Show Files Used by Wagons", 513, true, true},
-    {"mnuCheckStock", "mnuSFA", "Show files used by Asset", 514, true, true},
-    {"mnuCheckStock", "mnuLoft", "Show files used by Lofts", 515, true, true},
-    {"mnuCheckStock", "mnuWhere", "Where is it used?", 516, true, true},
-    {nullptr, "mnuDavurevov", "Update Sounds", 371, true, true},
-    {"mnuDavurevov", "mnuMK1", "Add MK1 & Mk2a/b/c Coach Sounds", 517, true, false},
-    {"mnuDavurevov", "mnuMk2", "Add Mk2d/e/f (air cond) Coach Sounds", 518, true, false},
-    {"mnuDavurevov", "mnuMk3", "Add Mk3 Coach Sounds", 519, true, false},
-    {"mnuDavurevov", "mnuApp", "Add Appropriate Coach Sounds", 0, false, false},
-    {"mnuDavurevov", "mnuNewWag", "New Wagon Sounds", 520, true, false},
-    {"mnuDavurevov", "mnuOldH", "Old heavy wagons", 521, true, false},
-    {"mnuDavurevov", "mnuOHR", "Old Heavy Rattly", 522, true, false},
-    {"mnuDavurevov", "mnuCntrFlats", "Container Flats", 523, true, false},
-    {"mnuDavurevov", "mnu4WW", "4 Wheel Wagons", 524, true, false},
-    {"mnuDavurevov", "mnuBacn", "Change BogieAudioControlName", 525, true, false},
-    {"mnuDavurevov", "mnuSnd37", "Class 37 Sounds", 526, true, false},
-    {"mnuDavurevov", "mnuHST", "Class 43/HST Sounds", 527, true, false},
-    {"mnuDavurevov", "mnuCL47", "Class 47 Sounds", 528, true, false},
-    {nullptr, "mnuOcc", "Add Cab Occlusions", 372, true, true},
-    {"mnuOcc", "mnuAdd37", "Add Class 37 Occlusions", 545, true, false},
-    {"mnuOcc", "mnuAdd47", "Add Class 47 Occlusions", 546, true, false},
+    {.name = "mnuFiles", .caption = "Files", .text = 1},
+    {.menu = "mnuFiles", .name = "mnuExit", .caption = "Exit", .text = 9},
+    {.name = "mnuEditRS", .caption = "Edit Rolling Stock", .text = 67},
+    {.menu = "mnuEditRS", .name = "mnuCond", .caption = "Add Conductor to US Diesel", .text = 69},
+    {.menu = "mnuEditRS", .name = "mnuAdd", .caption = "Add Passengers to Carriages", .text = 70},
+    {.menu = "mnuEditRS", .name = "mnuDead", .caption = "Make Selected Stock Dead", .text = 71},
+    {.menu = "mnuEditRS", .name = "mnuTail", .caption = "Add tail-lights", .text = 72},
+    {.menu = "mnuEditRS", .name = "mnuHead", .caption = "Add head-lights", .text = 73},
+    {.menu = "mnuEditRS", .name = "mnuClone", .caption = "Clone selected Asset",
+     .text = 74, .shown = false, .built = false},
+    {.menu = "mnuEditRS", .name = "mnuCloneDefault", .caption = "Clone Selected rolling-stock",
+     .text = 75, .built = false},
+    {.menu = "mnuEditRS", .name = "mnuMass", .caption = "Correct Mass/Capacity of Selected", .text = 438},
+    {.menu = "mnuEditRS", .name = "mnuPhysics", .caption = "Edit rolling stock physics (Diesel && Electric)",
+     .text = 76, .built = false},
+    {.menu = "mnuEditRS", .name = "mnuPhysSteam", .caption = "Edit rolling stock physics (Steam)",
+     .text = 77, .built = false},
+    {.menu = "mnuEditRS", .name = "mnuSlip", .caption = "Add WheelSlip to Steam Loco", .text = 302},
+    {.menu = "mnuEditRS", .name = "mnuUSAir", .caption = "Change US Diesel airbrake settings", .text = 439},
+    {.menu = "mnuEditRS", .name = "mnuCProv", .caption = "Correct Provider", .text = 440},
+    {.menu = "mnuEditRS", .name = "mnuLocoScript", .caption = "Add Loco Script (Diesel)", .text = 441},
+    {.menu = "mnuEditRS", .name = "mnuWagScript", .caption = "Add Wagon Script", .text = 442},
+    {.name = "mnuEdAss", .caption = "Edit Assets", .text = 78},
+    {.menu = "mnuEdAss", .name = "mnuLod", .caption = "Change LODs", .text = 79, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuCategory", .caption = "Change Category", .text = 507, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuChangeName", .caption = "Change Name", .text = 508, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuCNLK", .caption = "Change Loco Name/Localized/Key", .text = 0, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuRB", .caption = "Clone for Reskin Blueprint", .text = 509, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuCloneReskin", .caption = "Clone Scenery for ReSkinning",
+     .text = 303, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuDel", .caption = "Delete Selected", .text = 80},
+    {.menu = "mnuEdAss", .name = "mnuSnow", .caption = "Make Better Snow", .text = 510, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuEnglish", .caption = "Make English Only",
+     .text = 81, .shown = false, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuMakeSource", .caption = "Make Equivalent Source Folder",
+     .text = 0, .shown = false, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuInScene", .caption = "Use in Scenarios", .text = 82, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuZero", .caption = "Zero EmissiveAsVec", .text = 0, .built = false},
+    {.name = "mnuCheckStock", .caption = "Check Assets", .text = 370},
+    {.menu = "mnuCheckStock", .name = "mnuCheckLoco", .caption = "Check Loco for missing files", .text = 511},
+    {.menu = "mnuCheckStock", .name = "mnuShowFiles", .caption = "Show Files Used by Locos", .text = 512},
+    {.menu = "mnuCheckStock", .name = "mnuWag", .caption = "Show Files Used by Wagons", .text = 513},
+    {.menu = "mnuCheckStock", .name = "mnuSFA", .caption = "Show files used by Asset", .text = 514},
+    {.menu = "mnuCheckStock", .name = "mnuLoft", .caption = "Show files used by Lofts", .text = 515},
+    {.menu = "mnuCheckStock", .name = "mnuWhere", .caption = "Where is it used?", .text = 516},
+    {.name = "mnuDavurevov", .caption = "Update Sounds", .text = 371},
+    {.menu = "mnuDavurevov", .name = "mnuMK1", .caption = "Add MK1 & Mk2a/b/c Coach Sounds",
+     .text = 517, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuMk2", .caption = "Add Mk2d/e/f (air cond) Coach Sounds",
+     .text = 518, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuMk3", .caption = "Add Mk3 Coach Sounds", .text = 519, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuApp", .caption = "Add Appropriate Coach Sounds",
+     .text = 0, .shown = false, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuNewWag", .caption = "New Wagon Sounds", .text = 520, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuOldH", .caption = "Old heavy wagons", .text = 521, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuOHR", .caption = "Old Heavy Rattly", .text = 522, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuCntrFlats", .caption = "Container Flats", .text = 523, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnu4WW", .caption = "4 Wheel Wagons", .text = 524, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuBacn", .caption = "Change BogieAudioControlName",
+     .text = 525, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuSnd37", .caption = "Class 37 Sounds", .text = 526, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuHST", .caption = "Class 43/HST Sounds", .text = 527, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuCL47", .caption = "Class 47 Sounds", .text = 528, .built = false},
+    {.name = "mnuOcc", .caption = "Add Cab Occlusions", .text = 372},
+    {.menu = "mnuOcc", .name = "mnuAdd37", .caption = "Add Class 37 Occlusions", .text = 545, .built = false},
+    {.menu = "mnuOcc", .name = "mnuAdd47", .caption = "Add Class 47 Occlusions", .text = 546, .built = false},
 };
 
 // The grid's columns are those of the stock index it is saved as.
@@ -532,10 +544,10 @@ void frmAssets::Form_Load() {
     std::string temp = paths::ProgramFile("TempFiles");
     if (FolderExists(temp)) {
       DeleteFolder(temp);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     if (!FolderExists(temp)) MakeFolderPath(temp);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   });
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
   unsetCursor();
@@ -563,7 +575,7 @@ void frmAssets::Drive1_Change() {
 
 void frmAssets::Dir1_Change() {
   ShowFolderInPathBox();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::Dir1_Click(const std::string& clickedPath) {
@@ -662,7 +674,7 @@ void frmAssets::Walk(cScanPath& scanner) {
   hooks.invalidFile = [](const std::string& fileName) {
     ui::MsgBox(fileName + " is invalid and contains errors", ui::vbExclamation + ui::vbOKOnly);
   };
-  hooks.doEvents = [] { ui::DoEvents(); };
+  hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };
   frmAssetsState& state = S;
   const bool quickDrive = &scanner == S.SQ.get();
   auto match = [this, &state, hooks, quickDrive](const std::string& name, const std::string& path) {
@@ -687,7 +699,7 @@ void frmAssets::Command1_Click() {
   if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   } else {
     ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly);
   }
@@ -730,7 +742,7 @@ void frmAssets::ScanBlueprints(std::unique_ptr<cScanPath>& scanner) {
   scanner = NewScanner(ScanPattern);
   Walk(*scanner);
   UpdateTotal();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::RunBlocked(const std::function<void()>& body) {

@@ -222,8 +222,10 @@ class frmAssets : public QMainWindow {
   void PreviewGeometryTexture(const std::string& itemKey);
   bool DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info = nullptr);
   void ConnectReportCommands();
-  // Runs a report with the window's input held back and Stop offered; Stop sets
-  // stopRequested_, which the report reads between rows.
+  // Runs a report with the window's input held back and Stop offered (a busy guard);
+  // Stop sets stopRequested_, which the report reads between rows. At each step the
+  // report calls ui::LetEventsRunWhileBusy(): the window repaints and takes Stop at the
+  // guard's bounded rate.
   void RunBlocked(const std::function<void()>& body);
   void RunStockReport(int member, const char* procedure);
   void SetReportPanel();

@@ -20,6 +20,7 @@
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -104,14 +105,14 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
                                                                   : fileName.substr(0, fileName.rfind('.') + 1);
         if (missingList) S.strBlueprintFolder = blueprint.substr(0, blueprint.rfind('\\'));
         else S.strAssetFile = blueprint;
-        ui::DoEvents();
-        const bool geometry = assets::AssetFileLines(list, blueprint, root, work, report, [] { ui::DoEvents(); });
+        ui::LetEventsRunWhileBusy();
+        const bool geometry = assets::AssetFileLines(list, blueprint, root, work, report, [] { ui::LetEventsRunWhileBusy(); });
         if (!geometry && !missingList) {
           ui::MsgBox("Selected item did not have an associated .GeoPcDx file\r\n"
                      "So this option can't display textures used. Sorry.",
                      ui::vbExclamation + ui::vbOKOnly);
         }
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
       },
       [this] { return !stopRequested_; });
 }
@@ -131,14 +132,14 @@ void frmAssets::mnuSFA_Click() {
   RunBlocked([&] { AssetFilesWalk(false, report); });
   ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Show, report);
   ShowReport(ReportText);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
 void frmAssets::ShowAssetBits(const std::string& report) {
   ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
   if (!ReportText.empty()) ShowReport(ReportText);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
@@ -185,7 +186,7 @@ void frmAssets::Command19_Click() {
         if (cut == std::string::npos) throw RuntimeError(5);  // no folder to scan
         S.strMissingName = line.substr(cut + 1);
         Text2->setText(paths::Display(line.substr(0, cut)));
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         CategoryFilter = S8(Text5->text());
         ScanPattern = S8(Text1->currentText());
         S.blnConvertBin = true;
@@ -203,14 +204,14 @@ void frmAssets::Command19_Click() {
         ReportError(kModule, "Command19_Click", e.Number(), e.Description());
       }
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     MissingAssetsMode = false;
     stopped = stopRequested_;
     if (stopped) return;
     // Every listed row is selected and walked.
     if (VSFG1->Rows() > 1) VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
     Label11->setText(QString::number(VSFG1->SelectedRows()));
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     CurrentProcedureName = "GetAssetBits";
     AssetFilesWalk(true, report);
   });
@@ -233,7 +234,7 @@ void frmAssets::Command21_Click() {
       std::string text;
       ReadTextFile(list, text);
       assets::PackageListedFiles(text, package, SimulatorPath, [this] {
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         return !stopRequested_;
       });
     } catch (const RuntimeError&) {
@@ -260,13 +261,13 @@ void frmAssets::mnuWhere_Click() {
   WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {
     FindItemName = key;
     frmFindLoco::ShowFinder();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   }, [&] { return !self.isNull(); });
   if (!self) return;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   Command5_Click();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   Command1_Click();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (self) unsetCursor();
 }

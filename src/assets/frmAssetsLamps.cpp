@@ -15,6 +15,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -77,7 +78,7 @@ void frmAssets::mnuHead_Click() {
   RollingStockEdit frame(*this, "mnuHead_Click");
   if (!frame.Started()) return;
   MergePack(lamps::kHeadReference);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
@@ -115,11 +116,11 @@ void frmAssets::mnuHead_Click() {
     const std::string entryTemplate = RollingStockEdit::Template("UKCode.txt");
     if (type.first != 0) {
       xml = head + lamps::HeadLampEntry(entryTemplate, light, type.first) + tail;
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     if (type.second != 0 && lamps::SplitAtChildren(xml, head, tail)) {
       xml = head + lamps::HeadLampEntry(entryTemplate, light, type.second) + tail;
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     NewInternalName = row.name + type.suffix;
     lamps::WriteNames(xml, NewInternalName);
@@ -132,7 +133,7 @@ void frmAssets::mnuTail_Click() {
   RollingStockEdit frame(*this, "mnuTail_Click");
   if (!frame.Started()) return;
   MergePack(lamps::kTailReference);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
@@ -175,7 +176,7 @@ void frmAssets::mnuTail_Click() {
     }
     const auto [entry, mirrored] = lamps::TailLampEntries(entryTemplate, light);
     xml = head + entry + mirrored + tail;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     NewInternalName = row.name + light[10];
     lamps::WriteNames(xml, NewInternalName);
     return true;

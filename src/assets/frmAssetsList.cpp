@@ -18,6 +18,7 @@
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -134,7 +135,7 @@ void frmAssets::Command11_Click() {
     if (file.empty()) return;
     if (const auto format = ListFileFormat(file)) VSFG1->LoadGrid(file, *format);
     else TellNoListFormat(file, false);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     S.strLoadedListFile = file;
     UpdateTotal();
   } catch (const RuntimeError& e) {
@@ -257,7 +258,7 @@ void frmAssets::Command8_Click() {
     S.lngFindRow = result + 1;
   }
   if (last >= 0) VSFG1->SetTopRow(last);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   VSFG1->RemoveUnmarkedRows(1);
   UpdateTotal();
 }
@@ -322,7 +323,7 @@ void frmAssets::Command18_Click() {
   } catch (const RuntimeError& e) {
     ReportError(kModule, "Command18_Click", e.Number(), e.Description());
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   UpdateTotal();
 }
 
@@ -358,6 +359,8 @@ void frmAssets::DeleteSelected(bool fromMenu) {
 
   const std::string assets = SimulatorPath + "\\Assets\\";
   std::vector<std::string> outside;
+  // The files go with the user's input held back; the window repaints between them.
+  std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
   WalkSelectedRows(procedure, [&](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
     // tree: such rows are never deleted.
@@ -373,8 +376,9 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     } else if (FileExists(file)) {
       fileops::DeleteFile(file);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   });
+  busy.reset();
   if (!outside.empty()) {
     std::string list;
     for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
@@ -384,26 +388,26 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   }
 
   if (fromMenu) {
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     Command5_Click();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     Command1_Click();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     return;
   }
   pointer.Release();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!GridFromFullScan) {
     GridItemsRemoved = true;
     Command5_Click();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     Command1_Click();
   } else {
     GridFromFullScan = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     Command5_Click();
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::Command6_Click() { DeleteSelected(false); }

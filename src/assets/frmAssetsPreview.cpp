@@ -130,7 +130,7 @@ void frmAssets::PositionScrollBox() {
 // ---- the picture control --------------------------------------------------------------
 
 void frmAssets::Picture1_DblClick() {
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   Picture1->ShowPictureFile(BitmapPath());
 }
 
@@ -164,7 +164,7 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
 
   const std::string work = WorkFolder();
   Quietly([&] { DeleteFolder(work); });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   Quietly([&] { MakeFolderPath(work); });
   for (QListWidget* list : {List1, List2})
     for (int i = list->count() - 1; i >= 0; --i) delete list->takeItem(i);
@@ -189,7 +189,7 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
       ui::MsgBox("Data has been sent to clipboard.", ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
     });
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 
   ThumbnailFolder = paths::ProgramFile("Thumbnails");
   Quietly([&] {
@@ -206,12 +206,12 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
 
 bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info) {
   pictures::ImageInfo record;
-  if (letEventsRun) ui::DoEvents();
+  if (letEventsRun) ui::LetEventsRunWhileBusy();
   bool converted = false;
   Quietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, WorkFolder()); });
-  if (letEventsRun) ui::DoEvents();
+  if (letEventsRun) ui::LetEventsRunWhileBusy();
   Picture1_DblClick();
-  if (letEventsRun) ui::DoEvents();
+  if (letEventsRun) ui::LetEventsRunWhileBusy();
   if (info) *info = record;
   return converted;
 }
@@ -261,11 +261,11 @@ void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
   const size_t dot = fileName.rfind('.');
   const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
   const std::string blueprintXml = work + "\\" + paths::PlainWorkName(stem + "xml", "Blueprint.xml");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   std::string text;
   bool converted = false;
   Quietly([&] { converted = converter::ToXml(blueprintPath, blueprintXml); });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (converted) Quietly([&] { ReadTextFile(blueprintXml, text); });
 
   // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
@@ -287,7 +287,7 @@ void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
   const std::string geometryXml = work + "\\" + paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml";
   converted = false;
   Quietly([&] { converted = converter::ToXml(geometryPath, geometryXml); });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   text.clear();
   if (converted) Quietly([&] { ReadTextFile(geometryXml, text); });
 

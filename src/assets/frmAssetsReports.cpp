@@ -17,6 +17,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -91,15 +92,15 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
           const std::string blueprint = root + key;
           const size_t dot = blueprint.rfind('.');
           CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
-          assets::StockReportRow(member, blueprint, root, work, report, [] { ui::DoEvents(); });
-          ui::DoEvents();
+          assets::StockReportRow(member, blueprint, root, work, report, [] { ui::LetEventsRunWhileBusy(); });
+          ui::LetEventsRunWhileBusy();
         },
         beforeRow);
     el->setVisible(false);
   });
   const std::string shown = assets::FinishedStockReport(member, report);
   if (!shown.empty()) ShowReport(shown);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   report.clear();
 }
 
@@ -146,8 +147,8 @@ void frmAssets::mnuLoft_Click() {
           S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
           const size_t dot = S.strAssetFile.rfind('.');
           CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
-          ui::DoEvents();
-          if (!assets::LoftFiles(true, S.strAssetFile, root, work, ReportText, [] { ui::DoEvents(); }))
+          ui::LetEventsRunWhileBusy();
+          if (!assets::LoftFiles(true, S.strAssetFile, root, work, ReportText, [] { ui::LetEventsRunWhileBusy(); }))
             noReference = true;
         },
         [&] { return !noReference && !stopRequested_; });
@@ -161,7 +162,7 @@ void frmAssets::mnuLoft_Click() {
   }
   if (ReportText.empty()) ReportText = "No errors found";
   ShowReport(ReportText);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
@@ -185,8 +186,8 @@ void frmAssets::GetLoftBits(long row) {
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
     const size_t dot = S.strAssetFile.rfind('.');
     CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
-    ui::DoEvents();
-    assets::LoftFiles(false, S.strAssetFile, root, WorkFolder(), ReportText, [] { ui::DoEvents(); });
+    ui::LetEventsRunWhileBusy();
+    assets::LoftFiles(false, S.strAssetFile, root, WorkFolder(), ReportText, [] { ui::LetEventsRunWhileBusy(); });
   } catch (const RuntimeError& e) {
     ReportError(kModule, "GetLoftBits", e.Number(), e.Description());
   }

@@ -9,6 +9,7 @@
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -69,7 +70,7 @@ void frmAssets::mnuMass_Click() {
     if (const long capacity = vb::InStr(xml, "<Capacity ", kAnyCase)) {
       position = StartBefore(capacity);
       assets::PutDetail(xml, position, "Capacity", capacityText);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     return true;
   };
@@ -94,7 +95,7 @@ void frmAssets::mnuDead_Click() {
         xml.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to + 11 - from));
       }
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     const long name = vb::InStr(xml, "<Name ", kAnyCase);
     if (name == 0) {
       LeftAsItWas(row, "has no name element, so no dead copy was made");
@@ -114,10 +115,10 @@ void frmAssets::mnuCProv_Click() {
   RollingStockEdit frame(*this, "mnuCProv_Click");
   if (!frame.Started() || !frame.HasSelection(466)) return;
   std::string oldText = ui::InputBox(RollingStockEdit::Text(467), RollingStockEdit::Text(468), "");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (oldText.empty()) return;
   std::string newText = ui::InputBox(RollingStockEdit::Text(469), RollingStockEdit::Text(470), "");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (newText.empty()) return;
   // Only text that begins an element's value is matched.
   oldText = ">" + oldText;
@@ -130,7 +131,7 @@ void frmAssets::mnuCProv_Click() {
   plan.finalMessage = "Your asset(s) has been modified as requested.";
   plan.edit = [&](StockRow&, std::string& xml) {
     xml = vb::Replace(xml, oldText, newText, kAnyCase);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     return true;
   };
   frame.Run(plan);

@@ -15,6 +15,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "physics/frmPhysics.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -114,12 +115,12 @@ void frmAssets::mnuAdd_Click() {
     const std::string emptyXml = WorkFile(row.stem + "_MT.xml");
     const std::string converted = WorkFile(row.stem + "_MT.bin");
     if (!WriteTextFile(emptyXml, empty)) return false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (!converter::ToBin(emptyXml, converted)) {
       LeftAsItWas(row, "could not be given an _MT copy (the converter refused it)");
       return false;
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     emptyBin = converted;
     xml = withPassengers;
     return true;
@@ -127,7 +128,7 @@ void frmAssets::mnuAdd_Click() {
   plan.afterReplace = [&](StockRow& row) {
     CurrentFile = row.blueprintFolder + row.stem + "_MT.bin";
     if (!converter::ReplaceWithBackup(CurrentFile, emptyBin).replaced) NotWritten(CurrentFile);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
 }
@@ -146,7 +147,7 @@ void frmAssets::mnuCond_Click() {
   plan.edit = [](StockRow& row, std::string& xml) {
     switch (assets::AddConductor(xml)) {
       case assets::ConductorResult::Added:
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         return true;
       case assets::ConductorResult::NoDriver:
         LeftAsItWas(row, "has no driver entry after <Children>, so no conductor was added");
@@ -224,7 +225,7 @@ void frmAssets::mnuLocoScript_Click() {
     ExhaustNames = {};
     if (vb::InStr(xml, "<ControlValues>", kAnyCase) > 0) {
       assets::InsertControlValues(xml, TemplateText("locoScript1.txt"));
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     const std::vector<std::string> names = assets::ExhaustAndClagNames(xml);
     for (size_t i = 0; i < names.size() && i < ExhaustNames.size(); ++i) ExhaustNames[i] = names[i];
@@ -257,14 +258,14 @@ void frmAssets::mnuLocoScript_Click() {
     // The engine simulation's script, read from the simulation blueprint.
     if (vb::InStr(xml, "<EngineSimulationContainer>", kAnyCase) > 0) {
       const std::string simulation = assets::EngineSimulationPathOf(xml);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       if (!simulation.empty()) {
         const std::string simName = paths::NameOf(simulation);
         const size_t point = simName.rfind('.');
         const std::string simXml = WorkFile((point == std::string::npos ? simName : simName.substr(0, point)) + ".xml");
         std::string simText;
         if (converter::ToXml(simulation, simXml)) ReadTextFile(simXml, simText);
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         const std::string simScript = assets::ScriptNameOf(simText);
         if (!simScript.empty()) {
           if (!assets::ScriptNameIsSafe(simScript)) {
@@ -290,16 +291,16 @@ void frmAssets::mnuLocoScript_Click() {
   plan.afterReplace = [&](StockRow&) {
     if (!scripts.simulation.empty()) {
       if (!converter::ReplaceWithBackup(scripts.simulation, defaultAudio).replaced) NotWritten(scripts.simulation);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     if (!scripts.loco.empty()) {
       if (!converter::ReplaceWithBackup(scripts.loco, scripts.newLoco).replaced) NotWritten(scripts.loco);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
   };
   plan.afterEntry = [this] {
     Label5->setText(QString::fromStdString(assets::LoweredItemCount(Label5->text().toStdString())));
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
 }
@@ -333,7 +334,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
       Tell(RollingStockEdit::Text(444), ui::vbExclamation);
       return;
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     PhysicsStockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     const std::string blueprint = SimulatorPath + "\\Assets\\" + key;
     CurrentFile = blueprint;
@@ -341,7 +342,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     const size_t point = fileName.rfind('.');
     const std::string stem = point == std::string::npos ? fileName : fileName.substr(0, point);
     const std::string xmlWork = WorkFile(stem + ".xml");
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     std::string xml;
     if (!converter::ToXml(blueprint, xmlWork)) {
       Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
@@ -349,7 +350,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
            ui::vbExclamation);
       return;
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     ReadTextFile(xmlWork, xml);
     PhysicsBlueprintXml = xml;
     PhysicsBlueprintPath = blueprint;
@@ -388,7 +389,7 @@ void frmAssets::Command20_Click() {
         Tell(RollingStockEdit::Text(444), ui::vbExclamation);
         return;
       }
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
       if (!assets::ThumbnailNameIsPlain(name)) {
         Tell("The name \"" + name + "\" cannot be used as a thumbnail's file name,\r\n"
@@ -409,7 +410,7 @@ void frmAssets::Command20_Click() {
       const std::string png = paths::Join(thumbnails, name + ".png");
       if (FileExists(png)) fileops::DeleteFile(png);
       ShellAndWait(converterProgram + " \"" + jpg + "\"", true, 0);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       if (!FileExists(png)) {
         Tell("No picture was made from the thumbnail\r\n" + paths::DisplayText(jpg) + "\r\nso the LocoInformation folder of\r\n" +
                  paths::DisplayText(blueprintFolder) + "\r\nwas left as it was.",
@@ -418,7 +419,7 @@ void frmAssets::Command20_Click() {
       }
       const std::string target = information + "\\image.png";
       if (!converter::ReplaceWithoutBackup(target, png).replaced) NotWritten(target);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       fileops::DeleteFile(png);
     } catch (const RuntimeError& e) {
       ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());

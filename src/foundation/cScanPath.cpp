@@ -3,14 +3,72 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+
+namespace {
+
+// How often the events of a running scan let window events run.
+constexpr std::chrono::milliseconds kEventsEvery{15};
+// Entries the walk collects before it hands them over.
+constexpr size_t kBatch = 64;
+
+}  // namespace
+
+// The hand-over between the walk (worker) and the events (user-interface thread): the
+// walk hands entries over in batches; before it opens a folder it waits until every
+// entry handed over has been reported.
+class cScanPath::Feed {
+ public:
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Found> handed;  // handed over, not yet taken
+  uint64_t handedCount = 0;   // handed over so far
+  uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
+  bool done = false;          // the walk has ended
+  std::exception_ptr failure;
+  std::vector<Found> batch;  // the walk's own, not yet handed over
+
+  // Walk side.
+  void Flush() {
+    if (batch.empty()) return;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      handedCount += batch.size();
+      if (handed.empty()) handed.swap(batch);
+      else for (Found& f : batch) handed.push_back(std::move(f));
+    }
+    batch.clear();
+    changed.notify_all();
+  }
+  // Waits until everything handed over has been reported, or the scan is stopped.
+  void WaitReported(const std::atomic<bool>& stop) {
+    Flush();
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return raisedCount == handedCount || stop; });
+  }
+  void Finish(std::exception_ptr error) {
+    Flush();
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      done = true;
+      failure = std::move(error);
+    }
+    changed.notify_all();
+  }
+};
 
 std::string cScanPath::Filter() const {
   if (!filter_.empty() && filter_.back() == ';') return filter_.substr(0, filter_.size() - 1);
@@ -65,9 +123,115 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
 
   stop_ = false;
   visits_ = 0;
+  limitScan_ = LimitScan;
+  limitReached_ = false;
   record_ = FindRecord();
-  if (sorted_) ScanFolderSorted(folder, paths::ToNative(folder).string(), subFolders);
-  else ScanFolderQueue(folder, subFolders);
+  found_ = FindRecord();
+
+  Feed feed;
+  feed_ = &feed;
+  const std::string native = paths::ToNative(folder).string();
+  std::thread walker([this, &feed, start = folder, native, sub = subFolders] {
+    std::exception_ptr error;
+    try {
+      Walk(start, native, sub);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    feed.Finish(error);
+  });
+  // The walk ends (at its next entry when stopped) before the scan returns, also when a
+  // handler throws.
+  struct Join {
+    cScanPath& self;
+    Feed& feed;
+    std::thread& walker;
+    ~Join() {
+      {
+        const std::lock_guard<std::mutex> hold(feed.lock);
+        if (!feed.done) self.stop_ = true;
+      }
+      feed.changed.notify_all();
+      walker.join();
+      self.feed_ = nullptr;
+    }
+  } join{*this, feed, walker};
+  RaiseFound(feed);
+  const std::lock_guard<std::mutex> hold(feed.lock);
+  if (feed.failure) std::rethrow_exception(feed.failure);
+}
+
+void cScanPath::RaiseFound(Feed& feed) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastEvents = Clock::now();
+  // Lets window events run when the last time is long enough ago; a Stop button or the
+  // busy guard's Abort then ends the scan.
+  auto letEventsRun = [&] {
+    if (Clock::now() - lastEvents < kEventsEvery) return;
+    if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
+    else ui::DoEvents();
+    lastEvents = Clock::now();
+  };
+  auto stopped = [&] {
+    if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) stop_ = true;
+    return stop_.load();
+  };
+  std::vector<Found> taken;
+  while (true) {
+    bool ended;
+    {
+      std::unique_lock<std::mutex> hold(feed.lock);
+      feed.changed.wait_for(hold, kEventsEvery, [&] { return !feed.handed.empty() || feed.done; });
+      taken.swap(feed.handed);
+      ended = feed.done && taken.empty();
+    }
+    for (const Found& f : taken) {
+      if (stopped()) break;
+      Raise(f);
+      letEventsRun();
+    }
+    if (!taken.empty()) {
+      {
+        const std::lock_guard<std::mutex> hold(feed.lock);
+        feed.raisedCount += taken.size();
+      }
+      feed.changed.notify_all();
+      taken.clear();
+    }
+    if (stopped() || ended) return;
+    letEventsRun();
+  }
+}
+
+void cScanPath::Raise(const Found& found) {
+  record_ = found.record;
+  switch (found.kind) {
+    case Found::kFile:
+      ++fileCount_;
+      RaiseFile(found.path);
+      break;
+    case Found::kDirCounted:
+      ++dirCount_;
+      RaiseDir(found.path);
+      break;
+    case Found::kDirThenCount:
+      RaiseDir(found.path);
+      ++dirCount_;
+      break;
+    case Found::kDirUncounted:
+      RaiseDir(found.path);
+      break;
+  }
+}
+
+void cScanPath::Hand(Found::Kind kind, const std::string& path) {
+  feed_->batch.push_back({kind, path, found_});
+  if (feed_->batch.size() >= kBatch) feed_->Flush();
+}
+
+void cScanPath::Walk(const std::string& start, const std::string& native, bool subFolders) {
+  if (sorted_) ScanFolderSorted(start, native, subFolders);
+  else ScanFolderQueue(start, native, subFolders);
 }
 
 bool cScanPath::NeedsStat() const {
@@ -80,15 +244,15 @@ bool cScanPath::NeedsStat() const {
 bool cScanPath::Examine(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
                         bool* isDir, bool* isLinkedFolder) {
   using fileops::EntryKind;
-  record_.name = fileops::NameFromNative(nativeName);
-  record_.size = 0;
-  record_.creationTime = record_.lastAccessTime = record_.lastWriteTime = 0;
+  found_.name = fileops::NameFromNative(nativeName);
+  found_.size = 0;
+  found_.creationTime = found_.lastAccessTime = found_.lastWriteTime = 0;
   curFolder_ = &folder;
   curNative_ = nativeName;
   statDone_ = false;
   SetAttributes(kind == EntryKind::Folder, kind == EntryKind::Other, false);
   if ((kind == EntryKind::Link || kind == EntryKind::Unknown) && !StatCurrent()) return false;
-  *isDir = (record_.attributes & kDirectory) != 0;
+  *isDir = (found_.attributes & kDirectory) != 0;
   *isLinkedFolder = kind == EntryKind::Link && *isDir;
   return true;
 }
@@ -96,11 +260,11 @@ bool cScanPath::Examine(const fileops::FolderListing& folder, const char* native
 void cScanPath::SetAttributes(bool dir, bool special, bool readOnly) {
   int32_t attr = 0;
   if (dir) attr |= kDirectory;
-  if (!record_.name.empty() && record_.name[0] == '.') attr |= kHidden;
+  if (!found_.name.empty() && found_.name[0] == '.') attr |= kHidden;
   if (readOnly) attr |= kReadOnly;
   if (special) attr |= kSystem;
   if (attr == 0) attr = kNormal;
-  record_.attributes = attr;
+  found_.attributes = attr;
 }
 
 bool cScanPath::StatCurrent() {
@@ -110,10 +274,10 @@ bool cScanPath::StatCurrent() {
   // entry that vanished has nothing to report.
   if (!curFolder_ || !curFolder_->Facts(curNative_, facts)) return false;
   SetAttributes(facts.folder, facts.special, facts.readOnly);
-  record_.size = facts.size;
-  record_.lastWriteTime = facts.lastWrite;
-  record_.lastAccessTime = facts.lastAccess;
-  record_.creationTime = facts.creation;
+  found_.size = facts.size;
+  found_.lastWriteTime = facts.lastWrite;
+  found_.lastAccessTime = facts.lastAccess;
+  found_.creationTime = facts.creation;
   return true;
 }
 
@@ -125,10 +289,10 @@ bool cScanPath::Passes(const fileops::FolderListing& folder, const char* nativeN
 }
 
 bool cScanPath::MatchEntry() {
-  const bool isDir = (record_.attributes & kDirectory) != 0;
+  const bool isDir = (found_.attributes & kDirectory) != 0;
   // 1. name
   if (!isDir && filter_ != "*.*") {
-    const std::string upper = cp1252::Upper(record_.name);
+    const std::string upper = cp1252::Upper(found_.name);
     bool pass = false;
     if (wildcard_) {
       for (const std::string& mask : masks_)
@@ -145,7 +309,7 @@ bool cScanPath::MatchEntry() {
   }
   if (NeedsStat() && !statDone_ && !StatCurrent()) return false;
   // 2. attributes
-  const int32_t a = record_.attributes;
+  const int32_t a = found_.attributes;
   if ((a & kArchive) && !archive_) return false;
   if ((a & kCompressed) && !compressed_) return false;
   if ((a & kDirectory) && !folder_) return false;
@@ -156,15 +320,15 @@ bool cScanPath::MatchEntry() {
   if (isDir) return true;
   // 3. size, the low 32 bits read as a signed number
   if (sizeMode_ != 0) {
-    const auto size = static_cast<int32_t>(static_cast<uint32_t>(record_.size & 0xFFFFFFFFu));
+    const auto size = static_cast<int32_t>(static_cast<uint32_t>(found_.size & 0xFFFFFFFFu));
     if ((sizeMode_ == 1 || sizeMode_ == 3) && size < minimumSize_) return false;
     if ((sizeMode_ == 2 || sizeMode_ == 3) && size > maximumSize_) return false;
   }
   // 4. date
   if (dateMode_ != 0) {
-    const double date = dateType_ == 0   ? record_.lastWriteTime
-                        : dateType_ == 1 ? record_.creationTime
-                        : dateType_ == 2 ? record_.lastAccessTime
+    const double date = dateType_ == 0   ? found_.lastWriteTime
+                        : dateType_ == 1 ? found_.creationTime
+                        : dateType_ == 2 ? found_.lastAccessTime
                                          : 0.0;
     if ((dateMode_ == 1 || dateMode_ == 3) && date < fromDate_) return false;
     if ((dateMode_ == 2 || dateMode_ == 3) && date > toDate_) return false;
@@ -195,31 +359,31 @@ void cScanPath::RaiseFile(const std::string& path) {
   }
 }
 
-// Counts one visited entry; true when the scan is to end now.
+// Counts one visited entry; true when the walk is to end now: at once when the scan was
+// stopped, at the next tenth entry once the limit of visits is passed.
 bool cScanPath::CountVisit(bool applyLimit) {
   ++visits_;
-  if (applyLimit && LimitScan && visits_ > 60000) stop_ = true;
-  if (visits_ % 10 == 0) {
-    ui::DoEvents();
-    if (stop_) return true;
-  }
-  return false;
+  if (applyLimit && limitScan_ && visits_ > 60000) limitReached_ = true;
+  if (stop_) return true;
+  return limitReached_ && visits_ % 10 == 0;
 }
 
 // Breadth-first: each entry is tested and reported while its folder is listed; only
 // folder paths wait in the queue.
-void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
+void cScanPath::ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders) {
   struct Queued {
     std::string folder;  // internal, ending with "\"
     std::string native;
   };
   std::deque<Queued> queue;
-  queue.push_back({start, paths::ToNative(start).string()});
+  queue.push_back({start, native});
   std::unordered_set<fileops::FolderId, fileops::FolderIdHash> entered;
 
-  while (!stop_ && !queue.empty()) {
+  while (!stop_ && !limitReached_ && !queue.empty()) {
     Queued current = std::move(queue.front());
     queue.pop_front();
+    feed_->WaitReported(stop_);
+    if (stop_) return;
     fileops::FolderListing listing(current.native);
     // A folder that cannot be listed is passed over; the rest of the tree is still
     // scanned.
@@ -241,16 +405,14 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
             }
             if (!loop) {
               std::string sub = current.folder;
-              sub += record_.name;
+              sub += found_.name;
               sub += '\\';
               queue.push_back({std::move(sub), current.native + "/" + n});
             }
           }
-          ++dirCount_;
-          RaiseDir(current.folder);
+          Hand(Found::kDirCounted, current.folder);
         } else {
-          ++fileCount_;
-          RaiseFile(current.folder);
+          Hand(Found::kFile, current.folder);
         }
       }
       if (CountVisit(true)) return;
@@ -263,6 +425,7 @@ void cScanPath::ScanFolderQueue(const std::string& start, bool subFolders) {
 // folder is scanned as soon as it has been reported.
 void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& native,
                                  bool subFolders) {
+  feed_->WaitReported(stop_);
   if (stop_) return;
   std::vector<SortedEntry> entries;
   {
@@ -272,7 +435,7 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
       bool isDir = false;
       bool linkedFolder = false;
       if (Passes(listing, n, kind, &isDir, &linkedFolder))
-        entries.push_back({(isDir ? "1" : "0") + record_.name, n, record_});
+        entries.push_back({(isDir ? "1" : "0") + found_.name, n, found_});
       if (CountVisit(false)) break;
     }
   }
@@ -281,16 +444,14 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
 
   for (const SortedEntry& e : entries) {
     if (stop_) return;
-    record_ = e.record;
+    found_ = e.record;
     if (e.key[0] == '0') {
-      ++fileCount_;
-      RaiseFile(folder);
+      Hand(Found::kFile, folder);
+    } else if (subFolders) {
+      Hand(Found::kDirThenCount, folder);
+      ScanFolderSorted(folder + e.record.name + "\\", native + "/" + e.native, subFolders);
     } else {
-      RaiseDir(folder);
-      if (subFolders) {
-        ++dirCount_;
-        ScanFolderSorted(folder + e.record.name + "\\", native + "/" + e.native, subFolders);
-      }
+      Hand(Found::kDirUncounted, folder);
     }
     if (stop_) return;
   }

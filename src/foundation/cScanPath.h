@@ -2,14 +2,23 @@
 // Folder scanner: walks a folder tree and raises an event for every folder and file
 // that passes its filters (name masks or extensions, attributes, size limits, a date
 // range). A window sets the options, hooks the events, calls StartScan and does its
-// work in the handlers; the scan lets pending window events run every tenth entry, so
-// a Stop button can end it through StopScan.
+// work in the handlers.
+//
+// The walk (listing folders, asking the file system, testing the filters) runs on a
+// worker thread and hands the entries it found back in batches; StartScan raises their
+// events on the calling (user-interface) thread in the order of the walk, and lets
+// pending window events run every few milliseconds meanwhile, so the window stays
+// painted and a Stop button can end the scan through StopScan (or the Abort of the
+// open ui::BusyScope). Events stop at once; what the handlers took in stays. Before
+// the walk opens a folder, every event found so far has been raised, so a handler
+// that changes the tree (deletes a folder just reported) is seen by the walk as before.
 //
 // Names and paths reach the handlers as 1252 text; the path is the internal
 // (Windows-form) folder holding the entry, ending with "\".
 // On Linux an entry is hidden when its name starts with a dot, read-only when the user
 // has no write permission on it, and "system" when it is neither a file nor a folder
 // (devices, sockets, pipes). A plain file carries the normal attribute.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -88,7 +97,27 @@ class cScanPath {
   static std::string FileTimeToText(double date);
 
  private:
-  void ScanFolderQueue(const std::string& start, bool subFolders);
+  // An entry the walk found, waiting for its event.
+  struct Found {
+    enum Kind : uint8_t {
+      kFile,          // counted, then reported
+      kDirCounted,    // counted, then reported (the queue walk)
+      kDirThenCount,  // reported, then counted (the sorted walk into subfolders)
+      kDirUncounted,  // reported only (the sorted walk without subfolders)
+    };
+    Kind kind = kFile;
+    std::string path;  // the holding folder, internal, ending with "\"
+    FindRecord record;
+  };
+  class Feed;  // the hand-over between the walk and the events
+
+  // Raises the events of what the walk hands over until it ends or is stopped.
+  void RaiseFound(Feed& feed);
+  void Raise(const Found& found);
+  // The walk (worker thread).
+  void Hand(Found::Kind kind, const std::string& path);
+  void Walk(const std::string& start, const std::string& native, bool subFolders);
+  void ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders);
   // Tests the entry in the record against the filters.
   bool MatchEntry();
   void ScanFolderSorted(const std::string& folder, const std::string& native, bool subFolders);
@@ -113,7 +142,8 @@ class cScanPath {
   void RaiseFile(const std::string& path);
   bool CountVisit(bool applyLimit);
 
-  FindRecord record_;
+  FindRecord record_;  // the entry being reported (user-interface thread)
+  FindRecord found_;   // the entry being examined (the walk)
   double fromDate_ = 0, toDate_ = 0;
   int32_t maximumSize_ = 0, minimumSize_ = 0;
   bool archive_ = true, compressed_ = true, folder_ = true, hidden_ = false, normal_ = true,
@@ -121,9 +151,13 @@ class cScanPath {
   std::string filter_;
   int32_t dirCount_ = 0, fileCount_ = 0, dateType_ = 0;
   int16_t dateMode_ = 0, sizeMode_ = 0;
-  bool stop_ = false, extended_ = false, wildcard_ = false, sorted_ = false;
+  std::atomic<bool> stop_{false};
+  bool extended_ = false, wildcard_ = false, sorted_ = false;
   std::vector<std::string> masks_;
   long visits_ = 0;
+  bool limitScan_ = false;     // the program-wide LimitScan, read as the scan starts
+  bool limitReached_ = false;  // the walk has visited its limit of entries
+  Feed* feed_ = nullptr;       // while a scan runs
   // The entry being examined, for the file-system query made once its name passed.
   const fileops::FolderListing* curFolder_ = nullptr;
   const char* curNative_ = nullptr;

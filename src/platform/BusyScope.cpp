@@ -113,7 +113,19 @@ bool BusyScope::Active() { return g_current != nullptr; }
 BusyScope* BusyScope::Current() { return g_current; }
 
 void BusyScope::LetEventsRun() {
+  lastEvents_ = std::chrono::steady_clock::now();
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BusyScope::LetEventsRunEvery(std::chrono::milliseconds gap) {
+  if (lastEvents_ != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() - lastEvents_ < gap)
+    return;
+  LetEventsRun();
+}
+
+void LetEventsRunWhileBusy() {
+  if (BusyScope* busy = BusyScope::Current()) busy->LetEventsRunEvery();
+  else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void BusyScope::Progress(int percent) {

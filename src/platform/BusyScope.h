@@ -12,6 +12,7 @@
 // Scopes nest: input is held while any open scope holds it, and what any open scope lets
 // through (its widgets, dialogs) goes through; each scope's cursor goes when it ends.
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -27,11 +28,11 @@ class BusyScope {
     bool waitCursor = true;   // the wait cursor for the scope's life
     bool holdInput = true;    // hold back mouse, key, wheel and close events
     // Widgets whose input still goes through (with everything inside them).
-    std::vector<QWidget*> allowed;
+    std::vector<QWidget*> allowed{};
     // Input to any dialog window goes through (a modeless prompt the work shows).
     bool allowDialogs = false;
     // Called by Progress(); a window shows it (a bar, a status text).
-    std::function<void(int percent)> progress;
+    std::function<void(int percent)> progress{};
   };
 
   BusyScope();
@@ -48,6 +49,10 @@ class BusyScope {
   // Lets pending window events run (repaint, timers, the allowed widgets); the user's
   // input to other windows stays held back. The command's loop decides when.
   void LetEventsRun();
+  // Lets events run when this scope last let them run at least `gap` ago (or never): a
+  // loop over many small steps calls it at each step, and the window repaints at a
+  // steady rate without the cost of a pass of the event loop per step.
+  void LetEventsRunEvery(std::chrono::milliseconds gap = std::chrono::milliseconds(15));
   // Asks the work to stop (an Abort or Stop button calls it); the work tests
   // AbortRequested() at its next step and keeps what it found so far.
   void RequestAbort() { abort_ = true; }
@@ -70,6 +75,11 @@ class BusyScope {
   bool cursor_ = false;
   bool abort_ = false;
   std::function<void(int)> progress_;
+  std::chrono::steady_clock::time_point lastEvents_{};  // never, at first
 };
+
+// At one step of a long command: lets window events run through the open scope at its
+// bounded rate (LetEventsRunEvery), or at once when no scope is open.
+void LetEventsRunWhileBusy();
 
 }  // namespace ui

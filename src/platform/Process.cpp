@@ -364,23 +364,6 @@ std::string Find7za() {
   return found ? found->string() : std::string();
 }
 
-RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
-                     const std::string& workingFolder) {
-  (void)windowStyle;  // no console windows to show or hide here
-  Options options;
-  options.workingFolder = workingFolder;
-  options.letEventsRun = pumpEvents;
-  return RunWith(commandLine, "", false, options);
-}
-
-RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
-                         const WaitOptions& options) {
-  Options all = options;
-  all.workingFolder = workingFolder;
-  all.letEventsRun = pumpEvents;
-  return RunWith(commandLine, "", false, all);
-}
-
 std::string OwnProgramFileName() {
   if (QCoreApplication::instance())
     return cp1252::FromUtf8(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());

@@ -33,23 +33,22 @@ struct RunResult {
   std::string output;      // what it wrote (standard output and error), when captured
 };
 
-// How a program runs, how its wait may end early and what it keeps.
+// How a program runs, how its wait may end early and what it keeps. Callers name what
+// they set: process::Run(line, {.workingFolder = folder, .letEventsRun = false}).
 struct Options {
-  std::string workingFolder;           // internal form; the current folder when empty
+  std::string workingFolder{};         // internal form; the current folder when empty
   bool letEventsRun = true;            // window events run while waiting (input held back)
   int timeLimitMs = 0;                 // 0: no limit
-  std::function<bool()> cancelled;     // asked while waiting; true ends the program
+  std::function<bool()> cancelled{};   // asked while waiting; true ends the program
   bool captureOutput = false;          // keep its output and error text (the last 64 KB)
-  std::string waitingFor;              // names the work in the Cancel window ("the converter")
+  std::string waitingFor{};            // names the work in the Cancel window ("the converter")
   // A batch file's questions and notices (overwrite? delete? lines not run), answered as
   // a message box answers (ui::vbYes …). The window that starts the work supplies it;
   // without one every question is answered No and notices are not shown.
-  std::function<int(const std::string& prompt, int style)> ask;
+  std::function<int(const std::string& prompt, int style)> ask{};
   // Variables added to this program's environment (name, value), over the inherited ones.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
 };
-// Kept for callers not yet moved to Options.
-using WaitOptions = Options;
 
 // Runs `commandLine` (internal 1252 text, paths in internal form) and waits for its end.
 // A program that runs past the time limit or is cancelled (the hook, or the Cancel
@@ -68,14 +67,6 @@ std::string Find7za();
 
 // Splits a command line into words as Windows does (quotes, backslashes before quotes).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
-
-// Kept for callers not yet moved to Run(commandLine, Options): Run with the working
-// folder and whether events run (the window style has no meaning here).
-RunResult RunAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle,
-                     const std::string& workingFolder = "");
-// Kept for callers not yet moved to Run(commandLine, Options).
-RunResult RunAndWaitWith(const std::string& commandLine, bool pumpEvents, const std::string& workingFolder,
-                         const WaitOptions& options);
 
 // The argument as a native program receives it (UTF-8): an internal absolute path in it
 // (from its first "X:\" on) becomes the native path; everything else stays as written.

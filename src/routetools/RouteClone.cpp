@@ -54,7 +54,7 @@ bool RunCloneCopy(const std::string& source, const std::string& target, std::str
     problem = "The copy batch file could not be written:\r\n" + batchFile;
     return false;
   }
-  const process::RunResult run = process::RunAndWait("do_clone.bat", true, 1, work);
+  const process::RunResult run = process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true});
   if (!run.started || run.exitCode != 0) {
     problem = "The copy of\r\n" + source + "\r\ninto\r\n" + target + "\r\ndid not complete.";
     return false;

@@ -58,17 +58,18 @@ void ShowSavedReport(bool) {
 using Step = void (*)(frmEditor&);
 using Precondition = bool (*)();
 
+// A row names what it sets; what it leaves out keeps the value given here.
 struct Launcher {
-  const char* entry;
-  const char* window;
-  void (*show)(bool modal);  // nullptr: the window is not built yet
-  bool (*isOpen)();
-  bool modal;
-  bool recordsName;      // records "<entry>_Click" as the current procedure
-  bool catchesFailures;  // reports a failing step and goes on with the next
-  Precondition precondition;
-  Step before;
-  Step after;
+  const char* entry = nullptr;
+  const char* window = nullptr;
+  void (*show)(bool modal) = nullptr;  // nullptr: the window is not built yet
+  bool (*isOpen)() = nullptr;
+  bool modal = false;
+  bool recordsName = false;      // records "<entry>_Click" as the current procedure
+  bool catchesFailures = false;  // reports a failing step and goes on with the next
+  Precondition precondition = nullptr;
+  Step before = nullptr;
+  Step after = nullptr;
 };
 
 // Deletes and recreates the working folder TempFiles beside the program.
@@ -92,79 +93,185 @@ bool PreloadFolderSet() {
 
 // The rows in menu order.
 const Launcher kLaunchers[] = {
-    {"mnuAP", "frmNewAP", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuFindMult", "frmFolder5", nullptr, nullptr, true, false, false, nullptr, nullptr, nullptr},
-    {"mnuTgpcdx", "frmGFX2", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuTime", "dlgTime", &Show<dlgTime>, &IsOpen<dlgTime>, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuDelRoute", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
-     [](frmEditor&) {
-       PackageRouteMode = false;
-       // The route window puts the pointer back when it has loaded.
-       QApplication::setOverrideCursor(Qt::WaitCursor);
-     },
-     nullptr},
-    {"mnuCheckQD", "frmCheckQD", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuAddProv", "frmProvider", nullptr, nullptr, false, true, false, nullptr,
-     [](frmEditor& w) { w.setCursor(Qt::WaitCursor); },
-     [](frmEditor& w) {
-       ui::DoEvents();
-       w.unsetCursor();
-     }},
-    {"mnuDRS", "frmRoute", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuRouteInfo", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
-     [](frmEditor&) { PackageRouteMode = false; }, nullptr},
-    {"mnuMap", "frmDelRoute", &Show<frmDelRoute>, &IsOpen<frmDelRoute>, false, true, false, nullptr,
-     [](frmEditor&) { PackageRouteMode = false; }, nullptr},
-    {"mnuMultiMarker", "frmMarkers", nullptr, nullptr, true, true, false, nullptr,
-     [](frmEditor&) { MarkerMode = 1; }, nullptr},
-    {"mnuMkrDCSV", "frmMarkers", nullptr, nullptr, true, true, false, nullptr,
-     [](frmEditor&) { MarkerMode = 3; }, nullptr},
-    {"mnuCSV2DCSV", "frmMarkers", nullptr, nullptr, true, true, false, nullptr,
-     [](frmEditor&) { MarkerMode = 4; }, nullptr},
-    {"mnuMkRW", "frmMKRE", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuDeveloper", "frmSetAS", nullptr, nullptr, true, true, true, nullptr, nullptr, nullptr},
-    {"mnuDevFolders", "frmFolder", nullptr, nullptr, true, true, false, nullptr,
-     [](frmEditor&) { FolderWindowMode = 0; }, nullptr},
-    {"mnuIdent", "frmMain", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuUUID", "dlgGUID", &Show<dlgGUID>, &IsOpen<dlgGUID>, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuAE", "frmAssets", &Show<frmAssets>, &IsOpen<frmAssets>, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuAPEdit", "frmAssetsAP", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuCnt", "frmContent", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuAPCont", "frmAPConsists", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuClearTemp", "frmFolder6", nullptr, nullptr, true, false, false, nullptr, nullptr, nullptr},
-    {"mnuCorvistan", "frmShowRoutes", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuEC", "frmConsistDupe", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuBuildCon", "frmConsistBuilder", nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr},
-    {"mnuBuildQD", "frmQD", nullptr, nullptr, false, false, false, &PreloadFolderSet, nullptr, nullptr},
-    {"mnuRollingStock", "frmIndex", nullptr, nullptr, false, true, false, nullptr, nullptr, nullptr},
-    {"mnuPackAss", "frmFolder3", nullptr, nullptr, true, true, true, nullptr,
-     [](frmEditor& w) {
-       ResetWorkFolder(w);
-       AssetsFolderMode = true;
-     },
-     [](frmEditor&) { PackageFolder.clear(); }},
-    {"mnuReskin", "frmFolder4", nullptr, nullptr, true, true, true, nullptr,
-     [](frmEditor& w) {
-       ResetWorkFolder(w);
-       AssetsFolderMode = true;
-     },
-     [](frmEditor&) { PackageFolder.clear(); }},
-    {"mnuPack", "frmDelRoute", nullptr, nullptr, true, true, false, nullptr,
-     [](frmEditor&) { PackageRouteMode = true; }, nullptr},
-    {"mnuPackSce", "frmDelRoute", nullptr, nullptr, false, true, true, nullptr,
-     [](frmEditor& w) {
-       ResetWorkFolder(w);
-       PackageRouteMode = false;
-     },
-     [](frmEditor&) { PackageFolder.clear(); }},
-    {"mnuCSV", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
-     [](frmEditor&) { OpenCsvReport = true; }, nullptr},
-    {"mnuExcel", "frmListRS", &Show<frmListRS>, &IsOpen<frmListRS>, false, true, false, nullptr,
-     [](frmEditor&) { OpenExcelReport = true; }, nullptr},
-    {"mnuTxt", "frmReport", &ShowSavedReport, &IsOpen<frmReport>, false, true, false, nullptr,
-     [](frmEditor&) { OpenSavedReport = true; }, nullptr},
-    {"mnuPaths", "dlgOptions", &Show<dlgOptions>, &IsOpen<dlgOptions>, true, true, false, nullptr, nullptr, nullptr},
-    {"mnuEmail", "frmEmail", &Show<frmEmail>, &IsOpen<frmEmail>, false, false, false, nullptr, nullptr, nullptr},
+    {.entry = "mnuAP", .window = "frmNewAP"},
+    {.entry = "mnuFindMult", .window = "frmFolder5", .modal = true},
+    {.entry = "mnuTgpcdx", .window = "frmGFX2", .recordsName = true},
+    {
+        .entry = "mnuTime",
+        .window = "dlgTime",
+        .show = &Show<dlgTime>,
+        .isOpen = &IsOpen<dlgTime>,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuDelRoute",
+        .window = "frmDelRoute",
+        .show = &Show<frmDelRoute>,
+        .isOpen = &IsOpen<frmDelRoute>,
+        .recordsName = true,
+        .before = [](frmEditor&) {
+            PackageRouteMode = false;
+            // The route window puts the pointer back when it has loaded.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        },
+    },
+    {.entry = "mnuCheckQD", .window = "frmCheckQD"},
+    {
+        .entry = "mnuAddProv",
+        .window = "frmProvider",
+        .recordsName = true,
+        .before = [](frmEditor& w) { w.setCursor(Qt::WaitCursor); },
+        .after = [](frmEditor& w) {
+            ui::DoEvents();
+            w.unsetCursor();
+        },
+    },
+    {.entry = "mnuDRS", .window = "frmRoute", .recordsName = true},
+    {
+        .entry = "mnuRouteInfo",
+        .window = "frmDelRoute",
+        .show = &Show<frmDelRoute>,
+        .isOpen = &IsOpen<frmDelRoute>,
+        .recordsName = true,
+        .before = [](frmEditor&) { PackageRouteMode = false; },
+    },
+    {
+        .entry = "mnuMap",
+        .window = "frmDelRoute",
+        .show = &Show<frmDelRoute>,
+        .isOpen = &IsOpen<frmDelRoute>,
+        .recordsName = true,
+        .before = [](frmEditor&) { PackageRouteMode = false; },
+    },
+    {
+        .entry = "mnuMultiMarker",
+        .window = "frmMarkers",
+        .modal = true,
+        .recordsName = true,
+        .before = [](frmEditor&) { MarkerMode = 1; },
+    },
+    {
+        .entry = "mnuMkrDCSV",
+        .window = "frmMarkers",
+        .modal = true,
+        .recordsName = true,
+        .before = [](frmEditor&) { MarkerMode = 3; },
+    },
+    {
+        .entry = "mnuCSV2DCSV",
+        .window = "frmMarkers",
+        .modal = true,
+        .recordsName = true,
+        .before = [](frmEditor&) { MarkerMode = 4; },
+    },
+    {.entry = "mnuMkRW", .window = "frmMKRE", .recordsName = true},
+    {
+        .entry = "mnuDeveloper",
+        .window = "frmSetAS",
+        .modal = true,
+        .recordsName = true,
+        .catchesFailures = true,
+    },
+    {
+        .entry = "mnuDevFolders",
+        .window = "frmFolder",
+        .modal = true,
+        .recordsName = true,
+        .before = [](frmEditor&) { FolderWindowMode = 0; },
+    },
+    {.entry = "mnuIdent", .window = "frmMain", .recordsName = true},
+    {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
+    {
+        .entry = "mnuAE",
+        .window = "frmAssets",
+        .show = &Show<frmAssets>,
+        .isOpen = &IsOpen<frmAssets>,
+        .recordsName = true,
+    },
+    {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
+    {.entry = "mnuCnt", .window = "frmContent"},
+    {.entry = "mnuAPCont", .window = "frmAPConsists"},
+    {.entry = "mnuClearTemp", .window = "frmFolder6", .modal = true},
+    {.entry = "mnuCorvistan", .window = "frmShowRoutes", .recordsName = true},
+    {.entry = "mnuEC", .window = "frmConsistDupe"},
+    {.entry = "mnuBuildCon", .window = "frmConsistBuilder"},
+    {.entry = "mnuBuildQD", .window = "frmQD", .precondition = &PreloadFolderSet},
+    {.entry = "mnuRollingStock", .window = "frmIndex", .recordsName = true},
+    {
+        .entry = "mnuPackAss",
+        .window = "frmFolder3",
+        .modal = true,
+        .recordsName = true,
+        .catchesFailures = true,
+        .before = [](frmEditor& w) {
+            ResetWorkFolder(w);
+            AssetsFolderMode = true;
+        },
+        .after = [](frmEditor&) { PackageFolder.clear(); },
+    },
+    {
+        .entry = "mnuReskin",
+        .window = "frmFolder4",
+        .modal = true,
+        .recordsName = true,
+        .catchesFailures = true,
+        .before = [](frmEditor& w) {
+            ResetWorkFolder(w);
+            AssetsFolderMode = true;
+        },
+        .after = [](frmEditor&) { PackageFolder.clear(); },
+    },
+    {
+        .entry = "mnuPack",
+        .window = "frmDelRoute",
+        .modal = true,
+        .recordsName = true,
+        .before = [](frmEditor&) { PackageRouteMode = true; },
+    },
+    {
+        .entry = "mnuPackSce",
+        .window = "frmDelRoute",
+        .recordsName = true,
+        .catchesFailures = true,
+        .before = [](frmEditor& w) {
+            ResetWorkFolder(w);
+            PackageRouteMode = false;
+        },
+        .after = [](frmEditor&) { PackageFolder.clear(); },
+    },
+    {
+        .entry = "mnuCSV",
+        .window = "frmListRS",
+        .show = &Show<frmListRS>,
+        .isOpen = &IsOpen<frmListRS>,
+        .recordsName = true,
+        .before = [](frmEditor&) { OpenCsvReport = true; },
+    },
+    {
+        .entry = "mnuExcel",
+        .window = "frmListRS",
+        .show = &Show<frmListRS>,
+        .isOpen = &IsOpen<frmListRS>,
+        .recordsName = true,
+        .before = [](frmEditor&) { OpenExcelReport = true; },
+    },
+    {
+        .entry = "mnuTxt",
+        .window = "frmReport",
+        .show = &ShowSavedReport,
+        .isOpen = &IsOpen<frmReport>,
+        .recordsName = true,
+        .before = [](frmEditor&) { OpenSavedReport = true; },
+    },
+    {
+        .entry = "mnuPaths",
+        .window = "dlgOptions",
+        .show = &Show<dlgOptions>,
+        .isOpen = &IsOpen<dlgOptions>,
+        .modal = true,
+        .recordsName = true,
+    },
+    {.entry = "mnuEmail", .window = "frmEmail", .show = &Show<frmEmail>, .isOpen = &IsOpen<frmEmail>},
 };
 
 const Launcher* FindLauncher(const std::string& entry) {

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
+#include "platform/BusyScope.h"
+#include "platform/RuntimeError.h"
 #include "support/ScanFixtures.h"
 #include "support/TempFolders.h"
 
@@ -243,4 +248,48 @@ TEST(ScanLimit, LimitScanEndsTheQueueScanAfterSixtyThousandEntries) {
   // 60000 visits plus at most the next ten; "." and ".." of each listed folder count too.
   EXPECT_GE(limited.sp.FileCount() + limited.sp.DirCount(), 59980);
   EXPECT_LE(limited.sp.FileCount() + limited.sp.DirCount(), 60010);
+}
+
+TEST(ScanAbort, AnAbortStopsTheScanAndKeepsWhatItFound) {
+  TempFolders t;
+  ResetSharedState();
+  WriteManyFiles(t.Root() / "wide", 20, 300, [](int d) { return "d" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f) + ".bin"; });
+  ui::BusyScope busy;
+  Scan s;
+  int timerRuns = 0;
+  size_t files = 0;
+  s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+    s.events.push_back("F:" + p + n);
+    // The Stop button is pressed while the scan lets the window's events run.
+    if (++files == 5) QTimer::singleShot(0, [&] {
+        ++timerRuns;
+        busy.RequestAbort();
+      });
+  };
+  s.Run(t.Internal("wide"));
+  EXPECT_EQ(timerRuns, 1);  // window events ran during the scan
+  EXPECT_GE(files, 5u);
+  EXPECT_LT(files, 6000u);
+  // What was reported before the stop stays, counted; nothing came after it.
+  EXPECT_EQ(s.sp.FileCount(), static_cast<int32_t>(files));
+  EXPECT_EQ(s.Names('F').size(), files);
+  const size_t kept = s.events.size();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.events.size(), kept);
+}
+
+TEST_F(ScanTree, AFailingHandlerEndsTheScanAndTheScannerRunsAgain) {
+  Scan s;
+  s.sp.SetFilter("*.ap");
+  s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+    s.events.push_back("F:" + p + n);
+    throw RuntimeError(53);
+  };
+  EXPECT_THROW(s.Run(start), RuntimeError);
+  EXPECT_EQ(s.Names('F').size(), 1u);
+  s.events.clear();
+  s.sp.FileMatch = [&](const std::string& n, const std::string& p) { s.events.push_back("F:" + p + n); };
+  s.Run(start);
+  EXPECT_EQ(s.Names('F').size(), 6u);
 }

@@ -319,7 +319,7 @@ TEST(BatchCommandLine, RecognisesBatchFiles) {
   EXPECT_FALSE(batch::IsBatchCommandLine("7za l x.bat.zip"));
 }
 
-TEST_F(Batch, RunAndWaitRunsBatchFilesInProcessWithTheirPrograms) {
+TEST_F(Batch, ARunRunsBatchFilesInProcessWithTheirPrograms) {
   const std::string w = workInternal;
   TempFolders::WriteFile(work / "Pack Job.bat",
                          "@echo off\r\n"
@@ -330,7 +330,7 @@ TEST_F(Batch, RunAndWaitRunsBatchFilesInProcessWithTheirPrograms) {
                              "7za e -y -o\"" + w + "\\Out Dir\" \"" + w + "\\My Archive.ap\" \"b.txt\"\r\n"
                              "echo done %ERRORLEVEL% >> log.txt\r\n");
   fs::create_directories(work / "Tempfiles");
-  const process::RunResult r = process::RunAndWait("\"pack job.BAT\" first", true, 1, w);
+  const process::RunResult r = process::Run("\"pack job.BAT\" first", {.workingFolder = w});
   EXPECT_TRUE(r.started);
   EXPECT_GT(r.processId, 0);
   EXPECT_EQ(r.exitCode, 0);
@@ -498,7 +498,8 @@ TEST_F(Batch, ABatchFileThatRunsItselfStopsAtALimit) {
     TempFolders::WriteFile(work / "count.txt", "");
     const auto r = Run("echo x>>count.txt\r\n" + self + "\r\n", {},
                        [](const batch::ProgramCall& call) {
-                         return process::RunAndWait(call.commandLine, false, 0, call.workingFolder).started ? 0 : -1;
+                         const process::Options quiet{.workingFolder = call.workingFolder, .letEventsRun = false};
+                         return process::Run(call.commandLine, quiet).started ? 0 : -1;
                        });
     ASSERT_FALSE(r.unsupported.empty());
     EXPECT_NE(r.unsupported.back().find("too deeply"), std::string::npos);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
+#include <thread>
 
 #include "platform/BusyScope.h"
 
@@ -123,4 +125,25 @@ TEST(BusyScope, ScopesNestAndPutTheCursorBack) {
   EXPECT_EQ(last, 40);
   EXPECT_FALSE(ui::BusyScope::Active());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A loop over many small steps lets events run at each step; the scope passes them on
+// to the event loop at a bounded rate, the first at once.
+TEST(BusyScope, EventsRunAtABoundedRateWhenTheLoopAsksAtEveryStep) {
+  ui::BusyScope busy;
+  int posted = 0, ran = 0;
+  auto post = [&] {
+    ++posted;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+  };
+  post();
+  busy.LetEventsRunEvery(std::chrono::milliseconds(200));
+  EXPECT_EQ(ran, 1);  // the first call lets them run
+  post();
+  for (int i = 0; i < 100; ++i) busy.LetEventsRunEvery(std::chrono::milliseconds(200));
+  EXPECT_EQ(ran, 1);  // too soon after the last time
+  std::this_thread::sleep_for(std::chrono::milliseconds(220));
+  busy.LetEventsRunEvery(std::chrono::milliseconds(200));
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(posted, 2);
 }

@@ -79,12 +79,12 @@ TEST(Process, OwnProgramNameMatchesOnlyThisProgram) {
 }
 
 TEST(Process, RunsAProgramAndReportsItsRealExitStatus) {
-  const process::RunResult ok = process::RunAndWait("true", false, 0);
+  const process::RunResult ok = process::Run("true", {.letEventsRun = false});
   EXPECT_TRUE(ok.started);
   EXPECT_GT(ok.processId, 0);
   EXPECT_EQ(ok.exitCode, 0);
 
-  const process::RunResult three = process::RunAndWait("sh -c \"exit 3\"", true, 1);
+  const process::RunResult three = process::Run("sh -c \"exit 3\"", {.letEventsRun = true});
   EXPECT_TRUE(three.started);
   EXPECT_EQ(three.exitCode, 3);
 }
@@ -101,7 +101,7 @@ TEST(Process, NothingStartsForMissingOrUnsupportedPrograms) {
   for (const std::string& line : lines) {
     QElapsedTimer timer;
     timer.start();
-    const process::RunResult r = process::RunAndWait(line, true, 0, t.Program());
+    const process::RunResult r = process::Run(line, {.workingFolder = t.Program(), .letEventsRun = true});
     EXPECT_FALSE(r.started) << line;
     EXPECT_EQ(r.processId, 0) << line;
     EXPECT_LT(timer.elapsed(), 2000) << line;
@@ -117,9 +117,9 @@ TEST(Process, FindsProgramsByInternalPathAndInTheWorkingFolder) {
   const std::string sim = t.Simulator();
 
   // Named by its internal path, in another case than on disk.
-  process::RunResult r = process::RunAndWait(
+  process::RunResult r = process::Run(
       "\"" + t.Program() + "\\record args.SH\" \"" + sim + "\\a b.bin\" xml:\"" + sim + "\\c.xml\" -y",
-      true, 0, t.Program());
+      {.workingFolder = t.Program(), .letEventsRun = true});
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.exitCode, 0);
   const std::string expected = t.ProgramNative().string() + "\n" +
@@ -129,13 +129,13 @@ TEST(Process, FindsProgramsByInternalPathAndInTheWorkingFolder) {
 
   // A bare name is found in the working folder.
   fs::remove(t.ProgramNative() / "args.txt");
-  r = process::RunAndWait("\"Record Args.sh\" x", false, 0, t.Program());
+  r = process::Run("\"Record Args.sh\" x", {.workingFolder = t.Program(), .letEventsRun = false});
   ASSERT_TRUE(r.started);
   EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "args.txt"), t.ProgramNative().string() + "\nx\n");
 
   // Then in the program's own folder, with ".exe" added as Windows adds it.
   fs::rename(script, t.ProgramNative() / "recorder.exe");
-  r = process::RunAndWait("recorder y", false, 0, t.Simulator());
+  r = process::Run("recorder y", {.workingFolder = t.Simulator(), .letEventsRun = false});
   ASSERT_TRUE(r.started);
   EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "args.txt"), t.SimulatorNative().string() + "\ny\n");
 }
@@ -143,7 +143,7 @@ TEST(Process, FindsProgramsByInternalPathAndInTheWorkingFolder) {
 TEST(Process, WaitLetsWindowEventsRunOnlyWhenAsked) {
   bool fired = false;
   QTimer::singleShot(20, [&] { fired = true; });
-  process::RunAndWait("sleep 0.3", false, 0);
+  process::Run("sleep 0.3", {.letEventsRun = false});
   EXPECT_FALSE(fired);  // no events ran during the wait
   QCoreApplication::processEvents();
   EXPECT_TRUE(fired);
@@ -152,7 +152,7 @@ TEST(Process, WaitLetsWindowEventsRunOnlyWhenAsked) {
   bool seenWhileWaiting = false;
   QTimer::singleShot(20, [&] { fired = true; });
   QTimer::singleShot(150, [&] { seenWhileWaiting = fired; });
-  const process::RunResult r = process::RunAndWait("sleep 0.6", true, 0);
+  const process::RunResult r = process::Run("sleep 0.6", {.letEventsRun = true});
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(seenWhileWaiting);  // both timers ran while the program was still running
 }

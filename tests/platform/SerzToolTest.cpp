@@ -37,7 +37,7 @@ const std::string kCanonical =
 std::string ToolPath() { return paths::ToInternal(fs::path(VELDANE_TOOLS_DIR) / "serz"); }
 
 process::RunResult RunSerz(const std::string& arguments) {
-  const process::RunResult r = process::RunAndWait("\"" + ToolPath() + "\" " + arguments, false, 0);
+  const process::RunResult r = process::Run("\"" + ToolPath() + "\" " + arguments, {.letEventsRun = false});
   EXPECT_TRUE(r.started);
   return r;
 }

@@ -14,7 +14,7 @@ namespace {
 // The image converter as the asset editor runs it: show.exe "<picture>".
 process::RunResult RunShow(const fs::path& picture) {
   const std::string program = paths::ToInternal(fs::path(VELDANE_PROGRAM_DIR) / "show.exe");
-  return process::RunAndWait("\"" + program + "\" \"" + paths::ToInternal(picture) + "\"", false, 0);
+  return process::Run("\"" + program + "\" \"" + paths::ToInternal(picture) + "\"", {.letEventsRun = false});
 }
 
 }  // namespace
