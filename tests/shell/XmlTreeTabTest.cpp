@@ -13,6 +13,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgFind.h"
 #include "support/TempFolders.h"
@@ -186,6 +187,42 @@ TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
   EXPECT_FALSE(f.c.fraAttribs->isEnabled());
   EXPECT_EQ(f.tab->TreeFilePath, "Z:\\x.bin");
   EXPECT_EQ(f.tab->TreeParser->DocumentNode()->ChildCount(), 0);
+}
+
+TEST(XmlTreeTab, TheViewsRowsFollowTheNodeTree) {
+  TreeFixture f;
+  f.Open(kFixture);
+  QAbstractItemModel* model = f.c.trevwContents->model();
+  for (long i = 1; i <= f.tab->ItemCount(); ++i) {
+    const QModelIndex item = f.tab->Item(i);
+    f.tab->SelectNode("nod" + std::to_string(i));
+    ASSERT_EQ(f.tab->SelectedNode->NodeKey(), "nod" + std::to_string(i));
+    EXPECT_EQ(model->rowCount(item), f.tab->SelectedNode->ChildCount()) << i;
+    // Each item is the row of its parent that holds the same element.
+    const QModelIndex parent = model->parent(item);
+    EXPECT_EQ(model->index(item.row(), 0, parent), item) << i;
+    if (i > 1) {
+      const auto parentNode = f.tab->SelectedNode->ParentNode();
+      EXPECT_EQ(XmlTreeTab::ItemKey(parent), parentNode->NodeKey()) << i;
+      EXPECT_EQ(parentNode->ChildNodes()->Item(item.row() + 1), f.tab->SelectedNode) << i;
+    }
+  }
+  EXPECT_EQ(model->index(1, 0), QModelIndex());
+  EXPECT_THROW(f.tab->Item(8), RuntimeError);
+}
+
+TEST(XmlTreeTab, EditingAnItemNotClickedRenamesThatItemsElement) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.tab->trevwContents_NodeClick(f.ByKey("nod3"));
+  const QModelIndex other = f.ByKey("nod7");
+  EXPECT_TRUE(f.c.trevwContents->model()->setData(other, "Coaches"));
+  EXPECT_EQ(other.data().toString(), "Coaches");
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod7");
+  EXPECT_EQ(f.tab->SelectedNode->NodeName(), "Coaches");
+  EXPECT_EQ(f.ByKey("nod3").data().toString(), "cEntity");
+  EXPECT_EQ(f.c.txtCharacters->toPlainText(), "wagon two");
+  EXPECT_EQ(f.window.windowTitle(), "Veldane*");
 }
 
 TEST(XmlTreeTab, AFileThatDoesNotParseClearsTheTreeAndSaysSo) {
