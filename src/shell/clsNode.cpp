@@ -42,6 +42,10 @@ NodeArena::Scope::~Scope() { currentArena = outer_; }
 
 const std::shared_ptr<NodeArena>* NodeArena::Current() { return currentArena; }
 
+std::pmr::memory_resource* NodeArena::CurrentResource() {
+  return currentArena ? currentArena->get() : std::pmr::new_delete_resource();
+}
+
 std::shared_ptr<clsNodeAttribute> clsNodeAttributes::Add(const std::string& name,
                                                          const std::string& value,
                                                          const std::string& key) {

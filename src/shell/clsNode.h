@@ -8,6 +8,7 @@
 // copied); ParentNode is a back reference that does not own.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,10 +23,10 @@ class clsNodeAttribute;
 // filled from front to back and let go whole with the last object of the tree. A
 // scenario's tree has hundreds of thousands of nodes, lists and attributes; taking them
 // one by one from the general heap, and giving them back one by one, took seconds.
-class NodeArena {
+class NodeArena : public std::pmr::memory_resource {
  public:
   NodeArena() = default;
-  ~NodeArena();
+  ~NodeArena() override;
   NodeArena(const NodeArena&) = delete;
   NodeArena& operator=(const NodeArena&) = delete;
 
@@ -45,8 +46,17 @@ class NodeArena {
   };
   // The arena of the scope open on this thread, or nullptr.
   static const std::shared_ptr<NodeArena>* Current();
+  // Where the lists inside node objects keep their entries: the open arena, or the
+  // general heap.
+  static std::pmr::memory_resource* CurrentResource();
 
  private:
+  void* do_allocate(size_t bytes, size_t alignment) override { return Allocate(bytes, alignment); }
+  void do_deallocate(void*, size_t, size_t) override {}  // given back whole
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
   struct Block {
     void* start;
     size_t size;
@@ -89,7 +99,13 @@ template <typename T>
 class KeyedList {
  public:
   using Item = std::shared_ptr<T>;
-  using const_iterator = typename std::vector<Item>::const_iterator;
+  using const_iterator = typename std::pmr::vector<Item>::const_iterator;
+
+  // A list made while a node arena is open keeps its entries there: only node
+  // objects of that arena, which keep it alive, may hold such a list.
+  KeyedList() : items_(NodeArena::CurrentResource()), keys_(NodeArena::CurrentResource()) {}
+  KeyedList(const KeyedList&) = delete;
+  KeyedList& operator=(const KeyedList&) = delete;
 
   void Append(Item item, const std::string& key);
   const Item& ByPosition(long position) const;
@@ -107,8 +123,8 @@ class KeyedList {
   static constexpr size_t kMapFrom = 16;
   long FindKey(const std::string& folded) const;  // position from 0, -1 when absent
 
-  std::vector<Item> items_;
-  std::vector<std::string> keys_;                 // folded key per position, "" for none
+  std::pmr::vector<Item> items_;
+  std::pmr::vector<std::string> keys_;            // folded key per position, "" for none
   std::unordered_map<std::string, Item> byKey_;   // folded key -> entry, for long lists
   bool mapped_ = false;                           // byKey_ holds every key
 };
