@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeView>
+#include <utility>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -102,20 +103,23 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
 
 void XmlTreeTab::ClearTree(std::unique_ptr<clsXMLParse> parser) {
   XmlTreeLayout shown = model_->Clear();
+  // The selected node may be the last hold on the tree; nothing shown reaches it now.
+  std::shared_ptr<clsNode> selected = std::exchange(SelectedNode, NewEmptyNode());
+  if (shown.Count() == 0 && !parser) return;
   // A scenario has hundreds of thousands of nodes: the tree is let go on a worker, as
   // nothing else reaches it once out of the view, and the window stays painted.
-  if (shown.Count() == 0 && (!parser || !parser->DocumentNode())) return;
   ui::BusyScope busy;
-  work::Run(busy, [&shown, &parser](const work::StopFlag&) {
+  work::Run(busy, [&shown, &parser, &selected](const work::StopFlag&) {
     shown = XmlTreeLayout();
     parser.reset();
+    selected.reset();
   });
 }
 
 void XmlTreeTab::ClearCurrentFile(const std::string& path) {
   CurrentProcedureName = "ClearCurrentFile";
   SetDirty(false);
-  ClearTree();
+  ClearTree(std::exchange(TreeParser, std::make_unique<clsXMLParse>()));
   if (c_.window) c_.window->setWindowTitle("XML File Editor - ");
   EnableNodeEdit(false);
   TreeFilePath = path;
@@ -152,11 +156,10 @@ void XmlTreeTab::LoadXMLFile() {
     // this file's tree.
     const std::string path = TreeFilePath;
     TreeFilePath.clear();
-    ClearTree(std::move(TreeParser));
-    ClearTree(std::move(parser));
-    TreeParser = std::make_unique<clsXMLParse>();
+    std::unique_ptr<clsXMLParse> shown = std::exchange(TreeParser, std::make_unique<clsXMLParse>());
     TreeParser->DocumentNode(NewEmptyNode());
-    SelectedNode = NewEmptyNode();
+    ClearTree(std::move(shown));
+    ClearTree(std::move(parser));  // what the failed read built
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
     if (failure.Number() == errnum::kFileNotFound) return;

@@ -101,8 +101,8 @@ class XmlTreeTab : public QObject {
   void SetBold(const QModelIndex& item, bool bold);
   void SelectItem(const QModelIndex& item);
   void ShowCharacters(const std::string& characters);
-  // Empties the view; the tree it showed and `parser` (a builder let go) are deleted
-  // on a worker when large.
+  // Empties the view and lets go, on a worker, of the tree it showed, of `parser` (a
+  // builder let go) and of the selected node, which becomes a new empty node.
   void ClearTree(std::unique_ptr<clsXMLParse> parser = nullptr);
 
   XmlTreeControls c_;
