@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,13 +125,16 @@ int main(int argc, char** argv) {
     }
     const double readSeconds = static_cast<double>(anchor.nsecsElapsed()) / 1e9;
     const std::string name = "tree tab filled, " + std::to_string(treeMegabytes) + " MB";
+    std::clock_t cpu = std::clock();  // all threads: tells the work from waiting on a busy machine
     {
       Step step(name.c_str(), meter);
       bool built = false;
       tab->ShowTreePage(built, stem);
       ui::DoEvents();
     }
-    std::printf("  tree items: %ld; the XML reader alone: %.2f s\n", tab->ItemCount(), readSeconds);
+    cpu = std::clock() - cpu;
+    std::printf("  tree items: %ld; processor time %.2f s; the XML reader alone: %.2f s\n", tab->ItemCount(),
+                static_cast<double>(cpu) / CLOCKS_PER_SEC, readSeconds);
   }
 
   QTextEdit box;

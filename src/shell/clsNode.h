@@ -125,8 +125,8 @@ class KeyedList {
 
   std::pmr::vector<Item> items_;
   std::pmr::vector<std::string> keys_;            // folded key per position, "" for none
-  std::unordered_map<std::string, Item> byKey_;   // folded key -> entry, for long lists
-  bool mapped_ = false;                           // byKey_ holds every key
+  // Folded key -> entry, made once the list is long; then it holds every key.
+  std::unique_ptr<std::unordered_map<std::string, Item>> byKey_;
 };
 
 class clsNodeAttribute {
@@ -214,8 +214,8 @@ std::string KeyedList<T>::Fold(const std::string& key) {
 
 template <typename T>
 long KeyedList<T>::FindKey(const std::string& folded) const {
-  if (mapped_) {
-    if (!byKey_.count(folded)) return -1;
+  if (byKey_) {
+    if (!byKey_->count(folded)) return -1;
   }
   for (size_t i = 0; i < keys_.size(); ++i) {
     if (keys_[i] == folded) return static_cast<long>(i);
@@ -228,19 +228,19 @@ void KeyedList<T>::Append(Item item, const std::string& key) {
   std::string folded;
   if (!key.empty()) {
     folded = Fold(key);
-    const bool taken = mapped_ ? byKey_.count(folded) != 0 : FindKey(folded) >= 0;
+    const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
     if (taken) {
       throw RuntimeError(457, "This key is already associated with an element of this collection");
     }
-    if (mapped_) byKey_.emplace(folded, item);
+    if (byKey_) byKey_->emplace(folded, item);
   }
   items_.push_back(std::move(item));
   keys_.push_back(std::move(folded));
-  if (!mapped_ && items_.size() >= kMapFrom) {
+  if (!byKey_ && items_.size() >= kMapFrom) {
+    byKey_ = std::make_unique<std::unordered_map<std::string, Item>>();
     for (size_t i = 0; i < keys_.size(); ++i) {
-      if (!keys_[i].empty()) byKey_.emplace(keys_[i], items_[i]);
+      if (!keys_[i].empty()) byKey_->emplace(keys_[i], items_[i]);
     }
-    mapped_ = true;
   }
 }
 
@@ -254,9 +254,9 @@ template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByKey(const std::string& key) const {
   if (key.empty()) throw RuntimeError(5);
   const std::string folded = Fold(key);
-  if (mapped_) {
-    auto found = byKey_.find(folded);
-    if (found == byKey_.end()) throw RuntimeError(5);
+  if (byKey_) {
+    auto found = byKey_->find(folded);
+    if (found == byKey_->end()) throw RuntimeError(5);
     return found->second;
   }
   const long position = FindKey(folded);
@@ -268,7 +268,7 @@ template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
   if (position < 1 || position > Count()) throw RuntimeError(9);
   const size_t i = static_cast<size_t>(position - 1);
-  if (mapped_ && !keys_[i].empty()) byKey_.erase(keys_[i]);
+  if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
   items_.erase(items_.begin() + static_cast<long>(i));
   keys_.erase(keys_.begin() + static_cast<long>(i));
 }
