@@ -2,21 +2,31 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <new>
 
 namespace platform {
 
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+std::size_t Rounded(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+}  // namespace
+
+// From the general heap (so leak checkers see what the blocks point to), aligned to
+// large pages.
 void* AllocateLargeBlock(std::size_t bytes) {
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
+  const std::size_t size = Rounded(bytes);
+  void* block = std::aligned_alloc(kLargePage, size);
+  if (!block) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without it the block still works
+  madvise(block, size, MADV_HUGEPAGE);  // a hint: without it the block still works
 #endif
   return block;
 }
 
-void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
-  if (block) munmap(block, bytes);
-}
+void FreeLargeBlock(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }
 
 }  // namespace platform

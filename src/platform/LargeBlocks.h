@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// A zeroed block of at least `bytes` bytes; throws std::bad_alloc when none is left.
+// A block of at least `bytes` bytes; throws std::bad_alloc when none is left.
 void* AllocateLargeBlock(std::size_t bytes);
 // Gives back a block of AllocateLargeBlock with the same size.
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
