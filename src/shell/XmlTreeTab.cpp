@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeView>
+#include <future>
 #include <utility>
 
 #include "foundation/SharedState.h"
@@ -133,21 +134,31 @@ void XmlTreeTab::LoadXMLFile() {
   try {
     // The file is parsed into the node tree and its items laid out on a worker; the
     // window stays painted. The view then makes the items of the branches it opens.
+    // The tree shown so far goes meanwhile, on a second worker: whatever the read
+    // gives, it is no longer shown afterwards.
+    XmlTreeLayout shown = model_->Clear();
+    std::unique_ptr<clsXMLParse> previous = std::exchange(TreeParser, std::move(parser));
+    std::shared_ptr<clsNode> selected = std::exchange(SelectedNode, NewEmptyNode());
+    TreeNodeCounter = 1;
     XmlTreeLayout layout;
     {
       ui::BusyScope busy;
       const std::string path = TreeFilePath;
-      clsXMLParse& reading = *parser;
-      layout = work::Run(busy, [&path, &reading](const work::StopFlag&) {
+      clsXMLParse& reading = *TreeParser;
+      layout = work::Run(busy, [&](const work::StopFlag&) {
+        auto letGo = std::async(std::launch::async, [&shown, &previous, &selected] {
+          shown = XmlTreeLayout();
+          previous.reset();
+          selected.reset();
+        });
         ParseXmlFile(path, reading, {});
         const std::shared_ptr<clsNode>& document = reading.DocumentNode();
         if (!document || document->ChildCount() == 0) throw RuntimeError(91);
-        return XmlTreeLayout(document->ChildNodes()->Item(1));
+        XmlTreeLayout built(document->ChildNodes()->Item(1));
+        letGo.get();
+        return built;
       });
     }
-    TreeParser.swap(parser);
-    TreeNodeCounter = 1;
-    ClearTree(std::move(parser));
     model_->Show(std::move(layout));
     TreeNodeCounter = static_cast<int32_t>(ItemCount());
     c_.trevwContents->expand(model_->Item(1));
@@ -156,10 +167,9 @@ void XmlTreeTab::LoadXMLFile() {
     // this file's tree.
     const std::string path = TreeFilePath;
     TreeFilePath.clear();
-    std::unique_ptr<clsXMLParse> shown = std::exchange(TreeParser, std::make_unique<clsXMLParse>());
+    std::unique_ptr<clsXMLParse> failed = std::exchange(TreeParser, std::make_unique<clsXMLParse>());
     TreeParser->DocumentNode(NewEmptyNode());
-    ClearTree(std::move(shown));
-    ClearTree(std::move(parser));  // what the failed read built
+    ClearTree(std::move(failed));  // what the failed read built
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
     if (failure.Number() == errnum::kFileNotFound) return;
