@@ -1,18 +1,21 @@
 // Times the editor's XML tools on a generated simulator XML of about 20 MB (the size in
-// MB may be given as the first argument): the node tree and its tree view, colouring
+// MB may be given as the first argument): the tree tab at 5, 10 and 20 MB, colouring
 // the editor box and making it plain again, and Replace All. For each step it prints
 // the time taken and the longest stretch during which window events could not run.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,12 +106,36 @@ int main(int argc, char** argv) {
   c.trevwContents->resize(600, 700);
   auto* tab = new XmlTreeTab(c);
   window.show();
-  {
-    Step step("node tree and tree view built", meter);
-    bool built = false;
-    tab->ShowTreePage(built, "Big.");
+  // The tree tab's fill at 5, 10 and 20 MB, beside a bare read of the same file by the
+  // XML reader (no tree kept).
+  for (const size_t treeMegabytes : {size_t{5}, size_t{10}, size_t{20}}) {
+    const std::string stem = "Tree" + std::to_string(treeMegabytes) + ".";
+    {
+      const std::string sample = GenerateXml(treeMegabytes * 1024 * 1024);
+      std::ofstream out(home / "TempFiles" / (stem + "xml"), std::ios::binary);
+      out.write(sample.data(), static_cast<std::streamsize>(sample.size()));
+    }
+    QElapsedTimer anchor;
+    anchor.start();
+    {
+      QFile file(QString::fromStdString((home / "TempFiles" / (stem + "xml")).string()));
+      file.open(QIODevice::ReadOnly);
+      QXmlStreamReader reader(&file);
+      while (!reader.atEnd()) reader.readNext();
+    }
+    const double readSeconds = static_cast<double>(anchor.nsecsElapsed()) / 1e9;
+    const std::string name = "tree tab filled, " + std::to_string(treeMegabytes) + " MB";
+    std::clock_t cpu = std::clock();  // all threads: tells the work from waiting on a busy machine
+    {
+      Step step(name.c_str(), meter);
+      bool built = false;
+      tab->ShowTreePage(built, stem);
+      ui::DoEvents();
+    }
+    cpu = std::clock() - cpu;
+    std::printf("  tree items: %ld; processor time %.2f s; the XML reader alone: %.2f s\n", tab->ItemCount(),
+                static_cast<double>(cpu) / CLOCKS_PER_SEC, readSeconds);
   }
-  std::printf("  tree items: %ld\n", tab->ItemCount());
 
   QTextEdit box;
   box.setAcceptRichText(false);

@@ -1,6 +1,5 @@
 #include "shell/XmlTreeTab.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <future>
+#include <utility>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -22,9 +23,6 @@
 #include "shell/dlgFind.h"
 
 namespace {
-
-constexpr int kKeyRole = Qt::UserRole;        // the item's key, "nod" & number
-constexpr int kLabelRole = Qt::UserRole + 1;  // the label as last accepted
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S(const QString& text) { return cp1252::FromQString(text); }
@@ -43,28 +41,19 @@ XmlTreeTab::XmlTreeTab(const XmlTreeControls& controls) : QObject(controls.trevw
   TreeParser->DocumentNode(NewEmptyNode());
   SelectedNode = NewEmptyNode();
 
-  c_.trevwContents->setColumnCount(1);
+  model_ = new XmlTreeModel(this);
+  model_->labelEdited = [this](const QModelIndex& item, const QString& label) {
+    return LabelEdited(item, label);
+  };
+  c_.trevwContents->setModel(model_);
   c_.trevwContents->setHeaderHidden(true);
+  c_.trevwContents->setUniformRowHeights(true);
   c_.trevwContents->setSelectionMode(QAbstractItemView::SingleSelection);
   c_.trevwContents->setEditTriggers(QAbstractItemView::DoubleClicked |
                                     QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
-  connect(c_.trevwContents, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item, int) { trevwContents_NodeClick(item); });
-  connect(c_.trevwContents, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-    if (programChange_) return;
-    const QString accepted = item->data(0, kLabelRole).toString();
-    if (item->text(0) == accepted) return;
-    bool cancel = false;
-    trevwContents_AfterLabelEdit(cancel, S(item->text(0)));
-    programChange_ = true;
-    if (cancel) {
-      item->setText(0, accepted);
-    } else {
-      item->setData(0, kLabelRole, item->text(0));
-    }
-    programChange_ = false;
-  });
+  connect(c_.trevwContents, &QTreeView::clicked, this,
+          [this](const QModelIndex& item) { trevwContents_NodeClick(item); });
   connect(c_.lstAttributes, &QListWidget::currentRowChanged, this, [this] { lstAttributes_Click(); });
   connect(c_.txtAttributeValue, &QLineEdit::textChanged, this, [this] { txtAttributeValue_Change(); });
   connect(c_.txtCharacters, &QPlainTextEdit::textChanged, this, [this] { txtCharacters_Change(); });
@@ -86,16 +75,21 @@ bool XmlTreeTab::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QTreeWidgetItem* XmlTreeTab::Item(long index) const {
+QModelIndex XmlTreeTab::Item(long index) const {
   if (index < 1 || index > ItemCount()) throw RuntimeError(9);
-  return items_[static_cast<size_t>(index - 1)];
+  return model_->Item(index);
 }
 
-std::string XmlTreeTab::ItemKey(const QTreeWidgetItem* item) {
-  return S(item->data(0, kKeyRole).toString());
+std::string XmlTreeTab::ItemKey(const QModelIndex& item) {
+  return S(item.data(XmlTreeModel::kKeyRole).toString());
 }
 
-bool XmlTreeTab::ItemBold(const QTreeWidgetItem* item) { return item->font(0).bold(); }
+std::string XmlTreeTab::ItemText(const QModelIndex& item) { return S(item.data().toString()); }
+
+bool XmlTreeTab::ItemBold(const QModelIndex& item) {
+  const QVariant font = item.data(Qt::FontRole);
+  return font.isValid() && font.value<QFont>().bold();
+}
 
 // ---- building ------------------------------------------------------------------------------
 
@@ -108,35 +102,25 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
   ui::DoEvents();
 }
 
-void XmlTreeTab::ClearTree() {
-  // A large tree (a scenario has hundreds of thousands of nodes) is taken out of the view
-  // whole and deleted on a worker: once out of the view nothing else holds its items, and
-  // the window stays painted meanwhile.
-  constexpr size_t kLargeTree = 20000;
-  std::vector<QTreeWidgetItem*> taken;
-  std::unordered_map<std::string, std::shared_ptr<clsNode>> keys;
-  programChange_ = true;
-  if (items_.size() > kLargeTree) {
-    while (c_.trevwContents->topLevelItemCount() > 0) taken.push_back(c_.trevwContents->takeTopLevelItem(0));
-    keys.swap(nodesByKey_);
-  }
-  c_.trevwContents->clear();
-  programChange_ = false;
-  items_.clear();
-  nodesByKey_.clear();
-  if (!taken.empty() || !keys.empty()) {
-    ui::BusyScope busy;
-    work::Run(busy, [&taken, &keys](const work::StopFlag&) {
-      for (QTreeWidgetItem* item : taken) delete item;
-      keys.clear();
-    });
-  }
+void XmlTreeTab::ClearTree(std::unique_ptr<clsXMLParse> parser) {
+  XmlTreeLayout shown = model_->Clear();
+  // The selected node may be the last hold on the tree; nothing shown reaches it now.
+  std::shared_ptr<clsNode> selected = std::exchange(SelectedNode, NewEmptyNode());
+  if (shown.Count() == 0 && !parser) return;
+  // A scenario has hundreds of thousands of nodes: the tree is let go on a worker, as
+  // nothing else reaches it once out of the view, and the window stays painted.
+  ui::BusyScope busy;
+  work::Run(busy, [&shown, &parser, &selected](const work::StopFlag&) {
+    shown = XmlTreeLayout();
+    parser.reset();
+    selected.reset();
+  });
 }
 
 void XmlTreeTab::ClearCurrentFile(const std::string& path) {
   CurrentProcedureName = "ClearCurrentFile";
   SetDirty(false);
-  ClearTree();
+  ClearTree(std::exchange(TreeParser, std::make_unique<clsXMLParse>()));
   if (c_.window) c_.window->setWindowTitle("XML File Editor - ");
   EnableNodeEdit(false);
   TreeFilePath = path;
@@ -144,80 +128,54 @@ void XmlTreeTab::ClearCurrentFile(const std::string& path) {
   TreeParser->DocumentNode(NewEmptyNode());
 }
 
-QTreeWidgetItem* XmlTreeTab::NewItem(QTreeWidgetItem* parent, const std::shared_ptr<clsNode>& node) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
-  const QString label = Q(node->NodeName());
-  item->setText(0, label);
-  item->setData(0, kLabelRole, label);
-  item->setData(0, kKeyRole, QString::fromLatin1("nod%1").arg(TreeNodeCounter));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  items_.push_back(item);
-  nodesByKey_[cp1252::Lower(node->NodeKey())] = node;
-  return item;
-}
-
 void XmlTreeTab::LoadXMLFile() {
   CurrentProcedureName = "LoadXMLFile";
+  auto parser = std::make_unique<clsXMLParse>();
   try {
-    TreeParser = std::make_unique<clsXMLParse>();
+    // The file is parsed into the node tree and its items laid out on a worker; the
+    // window stays painted. The view then makes the items of the branches it opens.
+    // The tree shown so far goes meanwhile, on a second worker: whatever the read
+    // gives, it is no longer shown afterwards.
+    XmlTreeLayout shown = model_->Clear();
+    std::unique_ptr<clsXMLParse> previous = std::exchange(TreeParser, std::move(parser));
+    std::shared_ptr<clsNode> selected = std::exchange(SelectedNode, NewEmptyNode());
+    TreeNodeCounter = 1;
+    XmlTreeLayout layout;
     {
-      // The file is parsed into the node tree on a worker; the window stays painted.
       ui::BusyScope busy;
       const std::string path = TreeFilePath;
-      clsXMLParse& parser = *TreeParser;
-      work::Run(busy, [&path, &parser](const work::StopFlag&) { ParseXmlFile(path, parser, {}); });
+      clsXMLParse& reading = *TreeParser;
+      layout = work::Run(busy, [&](const work::StopFlag&) {
+        auto letGo = std::async(std::launch::async, [&shown, &previous, &selected] {
+          shown = XmlTreeLayout();
+          previous.reset();
+          selected.reset();
+        });
+        ParseXmlFile(path, reading, {});
+        const std::shared_ptr<clsNode>& document = reading.DocumentNode();
+        if (!document || document->ChildCount() == 0) throw RuntimeError(91);
+        XmlTreeLayout built(document->ChildNodes()->Item(1));
+        letGo.get();
+        return built;
+      });
     }
-    TreeNodeCounter = 1;
-    ClearTree();
-    const std::shared_ptr<clsNode> document = TreeParser->DocumentNode();
-    if (!document || !document->ChildNodes()) throw RuntimeError(91);
-    const std::shared_ptr<clsNode> root = document->ChildNodes()->Item(1);
-    // The items are built apart from the view and put into it whole, which is much
-    // faster for large files than adding them one by one to a shown tree.
-    std::unique_ptr<QTreeWidgetItem> top(NewItem(nullptr, root));
-    {
-      ui::BusyScope busy;
-      AddNode(top.get(), root);
-    }
-    programChange_ = true;
-    c_.trevwContents->addTopLevelItem(top.get());
-    QTreeWidgetItem* shown = top.release();
-    shown->setExpanded(true);
-    programChange_ = false;
+    model_->Show(std::move(layout));
+    TreeNodeCounter = static_cast<int32_t>(ItemCount());
+    c_.trevwContents->expand(model_->Item(1));
   } catch (const RuntimeError& failure) {
     // Nothing of the file is shown then: a half-built or previous tree would look like
     // this file's tree.
     const std::string path = TreeFilePath;
     TreeFilePath.clear();
-    ClearTree();
-    TreeParser = std::make_unique<clsXMLParse>();
+    std::unique_ptr<clsXMLParse> failed = std::exchange(TreeParser, std::make_unique<clsXMLParse>());
     TreeParser->DocumentNode(NewEmptyNode());
-    SelectedNode = NewEmptyNode();
+    ClearTree(std::move(failed));  // what the failed read built
     EnableNodeEdit(false);
     // No working copy at all (nothing opened yet) is no file to tell the user about.
     if (failure.Number() == errnum::kFileNotFound) return;
     ui::MsgBox("The XML tree could not be built from this file:\r\n" + paths::DisplayText(path) + "\r\n" +
                    failure.Description(),
                ui::vbExclamation + ui::vbOKOnly);
-  }
-}
-
-void XmlTreeTab::AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& node) {
-  CurrentProcedureName = "AddNode";
-  const long count = node->ChildCount();
-  if (count == 0) return;
-  if (count > 32767) throw RuntimeError(6);  // the child count is a 16-bit number
-  static QElapsedTimer sincePause;
-  if (!sincePause.isValid()) sincePause.start();
-  for (long i = 1; i <= count; ++i) {
-    const std::shared_ptr<clsNode>& child = node->ChildNodes()->Item(i);
-    ++TreeNodeCounter;
-    QTreeWidgetItem* childItem = NewItem(item, child);
-    AddNode(childItem, child);
-    if ((TreeNodeCounter & 63) == 0 && sincePause.elapsed() >= 25) {
-      ui::DoEvents();
-      sincePause.restart();
-    }
   }
 }
 
@@ -262,12 +220,18 @@ void XmlTreeTab::SelectNode(const std::string& key) {
     SelectedNode = root;
     return;
   }
-  // The items' keys are indexed as they are added; a key not among them is looked for
-  // through the tree.
-  const auto found = nodesByKey_.find(cp1252::Lower(key));
-  if (found != nodesByKey_.end()) {
-    SelectedNode = found->second;
-    return;
+  // An item's key holds its number: the element is found at once.
+  if (key.size() > 3 && cp1252::EqualsNoCase(key.substr(0, 3), "nod")) {
+    long number = 0;
+    for (size_t i = 3; i < key.size() && number >= 0; ++i) {
+      if (key[i] < '0' || key[i] > '9' || number > 100000000) number = -1;
+      else number = number * 10 + (key[i] - '0');
+    }
+    std::shared_ptr<clsNode> node = model_->SharedNode(number);
+    if (node && cp1252::EqualsNoCase(node->NodeKey(), key)) {
+      SelectedNode = std::move(node);
+      return;
+    }
   }
   RecurseNodesToSelect(key, document);
 }
@@ -289,7 +253,7 @@ void XmlTreeTab::ShowCharacters(const std::string& characters) {
   c_.txtCharacters->setPlainText(Q(characters));
 }
 
-void XmlTreeTab::trevwContents_NodeClick(QTreeWidgetItem* item) {
+void XmlTreeTab::trevwContents_NodeClick(const QModelIndex& item) {
   CurrentProcedureName = "trevwContents_NodeClick";
   c_.lstAttributes->clear();
   FillingNodeBoxes = true;
@@ -321,6 +285,15 @@ void XmlTreeTab::trevwContents_AfterLabelEdit(bool& cancel, const std::string& n
   }
   SelectedNode->NodeName(newLabel);
   SetDirty(true);
+}
+
+bool XmlTreeTab::LabelEdited(const QModelIndex& item, const QString& label) {
+  // The label shown is the element's name, and the edit renames the selected element:
+  // an item edited without being clicked first (F2 on the current item) is selected.
+  if (model_->Node(item) != SelectedNode.get()) trevwContents_NodeClick(item);
+  bool cancel = false;
+  trevwContents_AfterLabelEdit(cancel, S(label));
+  return !cancel;
 }
 
 void XmlTreeTab::lstAttributes_Click() {
@@ -360,19 +333,10 @@ void XmlTreeTab::Text2_KeyDown(int keyCode, int /*shift*/) {
 
 // ---- searches --------------------------------------------------------------------------------
 
-void XmlTreeTab::SetBold(QTreeWidgetItem* item, bool bold) {
-  programChange_ = true;
-  QFont font = item->font(0);
-  font.setBold(bold);
-  item->setFont(0, font);
-  programChange_ = false;
-}
+void XmlTreeTab::SetBold(const QModelIndex& item, bool bold) { model_->SetBold(item, bold); }
 
-void XmlTreeTab::SelectItem(QTreeWidgetItem* item) {
-  programChange_ = true;
-  c_.trevwContents->setCurrentItem(item);
-  item->setSelected(true);
-  programChange_ = false;
+void XmlTreeTab::SelectItem(const QModelIndex& item) {
+  c_.trevwContents->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
 }
 
 void XmlTreeTab::Command2_Click() {
@@ -401,9 +365,9 @@ void XmlTreeTab::Search(Walk walk) {
   }
   if (walk != Walk::FindAll) TreeFindStop = false;
   bool anyMatch = false;
-  QTreeWidgetItem* lastFound = nullptr;
+  QModelIndex lastFound;
   for (long i = TreeSearchStart; i <= count; ++i) {
-    QTreeWidgetItem* item = Item(i);
+    const QModelIndex item = Item(i);
     std::string looked;
     if (walk == Walk::FindInText) {
       c_.trevwContents->setFocus();
@@ -412,7 +376,7 @@ void XmlTreeTab::Search(Walk walk) {
       ui::DoEvents();
       looked = SelectedNode->NodeCharacters();
     } else {
-      looked = S(item->text(0));
+      looked = ItemText(item);
     }
     // An empty search text occurs in every text that is not empty.
     const bool match =
@@ -444,5 +408,5 @@ void XmlTreeTab::Search(Walk walk) {
     TreeFindStop = true;
   }
   // The boxes beside the tree show the item that stays selected, not the one before.
-  if (lastFound) trevwContents_NodeClick(lastFound);
+  if (lastFound.isValid()) trevwContents_NodeClick(lastFound);
 }

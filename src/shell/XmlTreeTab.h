@@ -1,16 +1,19 @@
 #pragma once
 // The XML tree tab of the main window: the working copy of the open file read into the
-// node tree and shown in the tree view, one item per element labelled with its name and
-// keyed "nod" & number as the element is; the attribute and character boxes of the item
-// clicked; the searches over the labels and the elements' text. Edits in the tab change
-// only the model in memory and mark the window caption with "*".
+// node tree and shown in the tree view through XmlTreeModel, one item per element
+// labelled with its name and keyed "nod" & number as the element is; the attribute and
+// character boxes of the item clicked; the searches over the labels and the elements'
+// text. Edits in the tab change only the node tree in memory and mark the window caption
+// with "*".
 #include <QObject>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include <QModelIndex>
+
+#include "shell/XmlTreeModel.h"
 #include "shell/clsXMLParse.h"
 
 class QLabel;
@@ -18,8 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 
 // Values of the tree searches, kept program-wide.
@@ -30,7 +32,7 @@ inline bool TreeFindStop = false;    // answer of the found dialog: True ends th
 // The controls of the tab, owned by the main window.
 struct XmlTreeControls {
   QWidget* window = nullptr;  // its caption carries the "*"
-  QTreeWidget* trevwContents = nullptr;
+  QTreeView* trevwContents = nullptr;
   QWidget* fraAttribs = nullptr;
   QLabel* lblNames = nullptr;
   QListWidget* lstAttributes = nullptr;
@@ -63,15 +65,14 @@ class XmlTreeTab : public QObject {
   void ClearCurrentFile(const std::string& path);
   // Reads TreeFilePath and rebuilds the tree view. A file that cannot be read clears
   // the tree (TreeFilePath is then empty) and tells the user; a missing file (nothing
-  // opened yet) only clears it.
+  // opened yet) only clears it. The parse and the layout of the items run on a worker.
   void LoadXMLFile();
-  void AddNode(QTreeWidgetItem* item, const std::shared_ptr<clsNode>& node);
   void EnableNodeEdit(bool enable);
   void SetDirty(bool dirty);
   void SelectNode(const std::string& key);
   void RecurseNodesToSelect(const std::string& key, const std::shared_ptr<clsNode>& node);
 
-  void trevwContents_NodeClick(QTreeWidgetItem* item);
+  void trevwContents_NodeClick(const QModelIndex& item);
   void trevwContents_AfterLabelEdit(bool& cancel, const std::string& newLabel);
   void lstAttributes_Click();
   void txtAttributeValue_Change();
@@ -82,11 +83,13 @@ class XmlTreeTab : public QObject {
   void Command3_Click();  // Find All
   void Command4_Click();  // Find in Text
 
-  // Items in the order they were added (1-based), and their number.
-  long ItemCount() const { return static_cast<long>(items_.size()); }
-  QTreeWidgetItem* Item(long index) const;
-  static std::string ItemKey(const QTreeWidgetItem* item);
-  static bool ItemBold(const QTreeWidgetItem* item);
+  // Items in document order (1-based), and their number.
+  long ItemCount() const { return model_->Count(); }
+  QModelIndex Item(long index) const;  // error 9 outside 1 to ItemCount()
+  XmlTreeModel* Model() const { return model_; }
+  static std::string ItemKey(const QModelIndex& item);
+  static std::string ItemText(const QModelIndex& item);
+  static bool ItemBold(const QModelIndex& item);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,14 +97,14 @@ class XmlTreeTab : public QObject {
  private:
   enum class Walk { Find, FindAll, FindInText };
   void Search(Walk walk);
-  QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const std::shared_ptr<clsNode>& node);
-  void SetBold(QTreeWidgetItem* item, bool bold);
-  void SelectItem(QTreeWidgetItem* item);
+  bool LabelEdited(const QModelIndex& item, const QString& label);
+  void SetBold(const QModelIndex& item, bool bold);
+  void SelectItem(const QModelIndex& item);
   void ShowCharacters(const std::string& characters);
-  void ClearTree();
+  // Empties the view and lets go, on a worker, of the tree it showed, of `parser` (a
+  // builder let go) and of the selected node, which becomes a new empty node.
+  void ClearTree(std::unique_ptr<clsXMLParse> parser = nullptr);
 
   XmlTreeControls c_;
-  std::vector<QTreeWidgetItem*> items_;
-  std::unordered_map<std::string, std::shared_ptr<clsNode>> nodesByKey_;  // folded key
-  bool programChange_ = false;  // the program itself changes an item
+  XmlTreeModel* model_ = nullptr;
 };

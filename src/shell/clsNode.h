@@ -8,6 +8,7 @@
 // copied); ParentNode is a back reference that does not own.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,77 @@
 
 class clsNode;
 class clsNodeAttribute;
+
+// Where the objects of one node tree come from while it is built: one arena per parse,
+// filled from front to back and let go whole with the last object of the tree. A
+// scenario's tree has hundreds of thousands of nodes, lists and attributes; taking them
+// one by one from the general heap, and giving them back one by one, took seconds.
+class NodeArena : public std::pmr::memory_resource {
+ public:
+  NodeArena() = default;
+  ~NodeArena() override;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+
+  void* Allocate(size_t bytes, size_t alignment);
+
+  // While a scope is open, the node objects made on its thread come from its arena.
+  class Scope {
+   public:
+    explicit Scope(std::shared_ptr<NodeArena> arena);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    std::shared_ptr<NodeArena> arena_;
+    const std::shared_ptr<NodeArena>* outer_;
+  };
+  // The arena of the scope open on this thread, or nullptr.
+  static const std::shared_ptr<NodeArena>* Current();
+  // Where the lists inside node objects keep their entries: the open arena, or the
+  // general heap.
+  static std::pmr::memory_resource* CurrentResource();
+
+ private:
+  void* do_allocate(size_t bytes, size_t alignment) override { return Allocate(bytes, alignment); }
+  void do_deallocate(void*, size_t, size_t) override {}  // given back whole
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  struct Block {
+    void* start;
+    size_t size;
+  };
+  std::vector<Block> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// Hands out arena memory to one shared object; its copy in the object's control block
+// keeps the arena alive as long as the object.
+template <typename T>
+struct NodeArenaAllocator {
+  using value_type = T;
+  explicit NodeArenaAllocator(std::shared_ptr<NodeArena> a) : arena(std::move(a)) {}
+  template <typename U>
+  NodeArenaAllocator(const NodeArenaAllocator<U>& other) : arena(other.arena) {}
+  T* allocate(size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T*, size_t) noexcept {}  // the arena gives its memory back whole
+  template <typename U>
+  bool operator==(const NodeArenaAllocator<U>& other) const { return arena == other.arena; }
+  std::shared_ptr<NodeArena> arena;
+};
+
+// A new shared node object, from the thread's open arena if there is one.
+template <typename T>
+std::shared_ptr<T> MakeNodeObject() {
+  if (const std::shared_ptr<NodeArena>* arena = NodeArena::Current()) {
+    return std::allocate_shared<T>(NodeArenaAllocator<T>(*arena));
+  }
+  return std::make_shared<T>();
+}
 class clsNodeAttributes;
 class clsNodes;
 
@@ -27,7 +99,13 @@ template <typename T>
 class KeyedList {
  public:
   using Item = std::shared_ptr<T>;
-  using const_iterator = typename std::vector<Item>::const_iterator;
+  using const_iterator = typename std::pmr::vector<Item>::const_iterator;
+
+  // A list made while a node arena is open keeps its entries there: only node
+  // objects of that arena, which keep it alive, may hold such a list.
+  KeyedList() : items_(NodeArena::CurrentResource()), keys_(NodeArena::CurrentResource()) {}
+  KeyedList(const KeyedList&) = delete;
+  KeyedList& operator=(const KeyedList&) = delete;
 
   void Append(Item item, const std::string& key);
   const Item& ByPosition(long position) const;
@@ -40,9 +118,15 @@ class KeyedList {
 
  private:
   static std::string Fold(const std::string& key);
-  std::vector<Item> items_;
-  std::vector<std::string> keys_;                 // folded key per position, "" for none
-  std::unordered_map<std::string, Item> byKey_;   // folded key -> entry
+  // Lists longer than this find their keys through byKey_; shorter ones (nearly all
+  // lists of a tree) look along keys_ and need no map.
+  static constexpr size_t kMapFrom = 16;
+  long FindKey(const std::string& folded) const;  // position from 0, -1 when absent
+
+  std::pmr::vector<Item> items_;
+  std::pmr::vector<std::string> keys_;            // folded key per position, "" for none
+  // Folded key -> entry, made once the list is long; then it holds every key.
+  std::unique_ptr<std::unordered_map<std::string, Item>> byKey_;
 };
 
 class clsNodeAttribute {
@@ -129,17 +213,35 @@ std::string KeyedList<T>::Fold(const std::string& key) {
 }
 
 template <typename T>
+long KeyedList<T>::FindKey(const std::string& folded) const {
+  if (byKey_) {
+    if (!byKey_->count(folded)) return -1;
+  }
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == folded) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+template <typename T>
 void KeyedList<T>::Append(Item item, const std::string& key) {
   std::string folded;
   if (!key.empty()) {
     folded = Fold(key);
-    if (byKey_.count(folded)) {
+    const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
+    if (taken) {
       throw RuntimeError(457, "This key is already associated with an element of this collection");
     }
-    byKey_.emplace(folded, item);
+    if (byKey_) byKey_->emplace(folded, item);
   }
   items_.push_back(std::move(item));
   keys_.push_back(std::move(folded));
+  if (!byKey_ && items_.size() >= kMapFrom) {
+    byKey_ = std::make_unique<std::unordered_map<std::string, Item>>();
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (!keys_[i].empty()) byKey_->emplace(keys_[i], items_[i]);
+    }
+  }
 }
 
 template <typename T>
@@ -150,28 +252,31 @@ const typename KeyedList<T>::Item& KeyedList<T>::ByPosition(long position) const
 
 template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByKey(const std::string& key) const {
-  auto found = byKey_.find(Fold(key));
-  if (key.empty() || found == byKey_.end()) throw RuntimeError(5);
-  return found->second;
+  if (key.empty()) throw RuntimeError(5);
+  const std::string folded = Fold(key);
+  if (byKey_) {
+    auto found = byKey_->find(folded);
+    if (found == byKey_->end()) throw RuntimeError(5);
+    return found->second;
+  }
+  const long position = FindKey(folded);
+  if (position < 0) throw RuntimeError(5);
+  return items_[static_cast<size_t>(position)];
 }
 
 template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
   if (position < 1 || position > Count()) throw RuntimeError(9);
   const size_t i = static_cast<size_t>(position - 1);
-  if (!keys_[i].empty()) byKey_.erase(keys_[i]);
+  if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
   items_.erase(items_.begin() + static_cast<long>(i));
   keys_.erase(keys_.begin() + static_cast<long>(i));
 }
 
 template <typename T>
 void KeyedList<T>::RemoveKey(const std::string& key) {
-  const std::string folded = Fold(key);
-  if (key.empty() || !byKey_.count(folded)) throw RuntimeError(5);
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == folded) {
-      RemoveAt(static_cast<long>(i) + 1);
-      return;
-    }
-  }
+  if (key.empty()) throw RuntimeError(5);
+  const long position = FindKey(Fold(key));
+  if (position < 0) throw RuntimeError(5);
+  RemoveAt(position + 1);
 }

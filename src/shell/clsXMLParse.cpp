@@ -15,8 +15,8 @@ std::shared_ptr<clsNode> NewEmptyNode() {
 }
 
 void clsXMLParse::startDocument() {
-  currentNode_ = std::make_shared<clsNode>();
-  currentNode_->ChildNodes(std::make_shared<clsNodes>());
+  currentNode_ = MakeNodeObject<clsNode>();
+  currentNode_->ChildNodes(MakeNodeObject<clsNodes>());
   documentHeld_ = currentNode_;
   elementCounter_ = 1;
 }
@@ -24,19 +24,20 @@ void clsXMLParse::startDocument() {
 void clsXMLParse::startElement(const std::string& /*namespaceUri*/, const std::string& localName,
                                const std::string& /*qName*/,
                                const std::vector<SaxAttribute>& attributes) {
-  // Only meaningful once the document has ended.
+  // Only meaningful once the document has ended (made apart from the tree's arena, as
+  // it is let go again at the next element).
   documentNode_ = std::make_shared<clsNode>();
 
   // The position counter of the attribute loop is a 16-bit number.
   if (attributes.size() > 32767) throw RuntimeError(6);
-  auto attributeList = std::make_shared<clsNodeAttributes>();
+  auto attributeList = MakeNodeObject<clsNodeAttributes>();
   for (const SaxAttribute& attribute : attributes) {
     attributeList->Add(attribute.qName, attribute.value, "");
   }
 
   const std::string key = "nod" + std::to_string(elementCounter_);
   auto node = currentNode_->ChildNodes()->Add(localName, "", attributeList,
-                                              std::make_shared<clsNodes>(), currentNode_, key);
+                                              MakeNodeObject<clsNodes>(), currentNode_, key);
   currentNode_ = node;
   if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
   ++elementCounter_;
@@ -52,7 +53,17 @@ void clsXMLParse::endDocument() { documentNode_ = currentNode_; }
 
 namespace {
 
-std::string Text(QStringView view) { return cp1252::FromQString(view.toString()); }
+// Most of a simulator file is plain ASCII: such a text is copied straight across;
+// anything else goes through the full 1252 conversion.
+std::string Text(QStringView view) {
+  std::string out(static_cast<size_t>(view.size()), '\0');
+  const char16_t* from = view.utf16();
+  for (qsizetype i = 0; i < view.size(); ++i) {
+    if (from[i] >= 0x80) return cp1252::FromQString(view.toString());
+    out[static_cast<size_t>(i)] = static_cast<char>(from[i]);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -62,6 +73,8 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
   if (!file.exists()) throw RuntimeError(53);
   if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
 
+  // The tree's objects come from one arena, let go whole with the tree.
+  const NodeArena::Scope arena(std::make_shared<NodeArena>());
   QXmlStreamReader reader(&file);
   QElapsedTimer sincePump;
   sincePump.start();

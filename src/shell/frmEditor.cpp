@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -202,7 +202,7 @@ void frmEditor::BuildControls() {
   Label3 = label(Frame2, "Label3", "File Name:", {480, 600, 855, 375});
   Label2 = label(Frame2, "Label2", "", {1800, 600, 11415, 375});
   background(Label2, Label2->palette().color(QPalette::HighlightedText));
-  trevwContents = new QTreeWidget(Frame2);
+  trevwContents = new QTreeView(Frame2);
   made(trevwContents, "trevwContents", {360, 1320, 8895, 6375});
   trevwContents->setHeaderHidden(true);
   auto grey = [&](QGroupBox* g) {

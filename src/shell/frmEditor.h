@@ -25,7 +25,7 @@ class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
-class QTreeWidget;
+class QTreeView;
 class FlexGrid;
 class RouteListTab;
 class TabPages;
@@ -90,7 +90,7 @@ class frmEditor : public QMainWindow {
   QGroupBox* Frame2 = nullptr;
   QLabel* Label3 = nullptr;
   QLabel* Label2 = nullptr;
-  QTreeWidget* trevwContents = nullptr;
+  QTreeView* trevwContents = nullptr;
   QGroupBox* fraAttribs = nullptr;
   QLabel* lblNames = nullptr;
   QListWidget* lstAttributes = nullptr;

@@ -26,7 +26,7 @@ class EditorXmlToolsTest : public EditorTest {
   std::vector<std::string> TreeLabels(frmEditor& e) {
     std::vector<std::string> labels;
     for (long i = 1; i <= e.TreeTab()->ItemCount(); ++i) {
-      labels.push_back(cp1252::FromQString(e.TreeTab()->Item(i)->text(0)));
+      labels.push_back(XmlTreeTab::ItemText(e.TreeTab()->Item(i)));
     }
     return labels;
   }

@@ -126,3 +126,43 @@ TEST(XmlNodeTree, KeyedListsRefuseDuplicateKeysAndRemoveByPositionOrKey) {
   for (const auto& node : nodes) names += node->NodeName();
   EXPECT_EQ(names, "c");
 }
+
+TEST(XmlNodeTree, LongListsFindRefuseAndRemoveKeysAsShortOnes) {
+  clsNodes nodes;
+  auto parent = NewEmptyNode();
+  for (int i = 1; i <= 40; ++i) {
+    nodes.Add("n" + std::to_string(i), "", nullptr, nullptr, parent, "nod" + std::to_string(i));
+  }
+  try {
+    nodes.Add("again", "", nullptr, nullptr, parent, "NOD30");
+    ADD_FAILURE() << "a key was added twice to a long list";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 457);
+  }
+  EXPECT_EQ(nodes.Item("NOD35")->NodeName(), "n35");
+  nodes.Remove("nod20");
+  EXPECT_THROW(nodes.Item("nod20"), RuntimeError);
+  EXPECT_EQ(nodes.Item("nod21")->NodeName(), "n21");
+  EXPECT_EQ(nodes.Item(20)->NodeName(), "n21");
+  nodes.Remove(1);
+  EXPECT_THROW(nodes.Item("nod1"), RuntimeError);
+  nodes.Add("back", "", nullptr, nullptr, parent, "nod20");  // a removed key is free again
+  EXPECT_EQ(nodes.Item(39)->NodeName(), "back");
+  EXPECT_EQ(nodes.Item("nod20")->NodeName(), "back");
+}
+
+TEST(XmlNodeTree, NodesOutliveTheParseThatMadeThem) {
+  TempFolders folders;
+  std::shared_ptr<clsNode> kept;
+  {
+    std::string xml = "<r>";
+    for (int i = 0; i < 5000; ++i) xml += "<e a=\"value number " + std::to_string(i) + "\">text</e>";
+    xml += "</r>";
+    auto document = Parse(folders, xml);
+    kept = document->ChildNodes()->Item(1)->ChildNodes()->Item(4321);
+  }
+  EXPECT_EQ(kept->NodeKey(), "nod4322");
+  EXPECT_EQ(kept->NodeAttributes()->Item(1)->AttribValue(), "value number 4320");
+  EXPECT_EQ(kept->NodeCharacters(), "text");
+  EXPECT_EQ(kept->ParentNode(), nullptr);  // the parent went with the rest of the tree
+}

@@ -7,12 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <deque>
 
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgFind.h"
 #include "support/TempFolders.h"
@@ -75,12 +76,14 @@ struct TreeFixture {
     treeBuilt = false;
     tab->ShowTreePage(treeBuilt, stem);
   }
-  QTreeWidgetItem* ByKey(const std::string& key) {
+  QModelIndex ByKey(const std::string& key) {
     for (long i = 1; i <= tab->ItemCount(); ++i) {
       if (XmlTreeTab::ItemKey(tab->Item(i)) == key) return tab->Item(i);
     }
-    return nullptr;
+    return {};
   }
+  // What the tree view shows at the top level.
+  int TopLevelCount() { return c.trevwContents->model()->rowCount(); }
   std::vector<std::string> Bold() {
     std::vector<std::string> keys;
     for (long i = 1; i <= tab->ItemCount(); ++i) {
@@ -89,8 +92,8 @@ struct TreeFixture {
     return keys;
   }
   std::string Current() {
-    QTreeWidgetItem* item = c.trevwContents->currentItem();
-    return item ? XmlTreeTab::ItemKey(item) : "";
+    const QModelIndex item = c.trevwContents->currentIndex();
+    return item.isValid() ? XmlTreeTab::ItemKey(item) : "";
   }
 
   TempFolders folders;
@@ -107,15 +110,16 @@ TEST(XmlTreeTab, TheTreeShowsOneItemPerElementKeyedAsItsNode) {
   f.Open(kFixture);
   EXPECT_TRUE(f.treeBuilt);
   ASSERT_EQ(f.tab->ItemCount(), 7);
-  ASSERT_EQ(f.c.trevwContents->topLevelItemCount(), 1);
-  QTreeWidgetItem* top = f.c.trevwContents->topLevelItem(0);
+  ASSERT_EQ(f.TopLevelCount(), 1);
+  QAbstractItemModel* model = f.c.trevwContents->model();
+  const QModelIndex top = model->index(0, 0);
   EXPECT_EQ(XmlTreeTab::ItemKey(top), "nod1");
-  EXPECT_EQ(top->text(0), "cRecordSet");
-  EXPECT_TRUE(top->isExpanded());
-  EXPECT_FALSE(top->child(0)->isExpanded());
+  EXPECT_EQ(top.data().toString(), "cRecordSet");
+  EXPECT_TRUE(f.c.trevwContents->isExpanded(top));
+  EXPECT_FALSE(f.c.trevwContents->isExpanded(model->index(0, 0, top)));
   const char* labels[] = {"cRecordSet", "Record", "cEntity", "Name", "cEntity", "Name", "Wagons"};
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(f.tab->Item(i + 1)->text(0), labels[i]);
+    EXPECT_EQ(f.tab->Item(i + 1).data().toString(), labels[i]);
     EXPECT_EQ(XmlTreeTab::ItemKey(f.tab->Item(i + 1)), "nod" + std::to_string(i + 1));
   }
   EXPECT_EQ(f.tab->TreeFilePath, f.folders.Program() + "\\TempFiles\\Scenario.xml");
@@ -151,20 +155,22 @@ TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
   TreeFixture f;
   f.Open(kFixture);
   const std::string before = TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml");
-  QTreeWidgetItem* item = f.ByKey("nod3");
+  const QModelIndex item = f.ByKey("nod3");
+  QAbstractItemModel* model = f.c.trevwContents->model();
   f.tab->trevwContents_NodeClick(item);
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Node names cannot have spaces!");
-    item->setText(0, "bad name");
+    EXPECT_FALSE(model->setData(item, "bad name"));
     EXPECT_EQ(script.Shown().at(0).title, "Invalid character");
   }
-  EXPECT_EQ(item->text(0), "cEntity");
+  EXPECT_EQ(item.data().toString(), "cEntity");
   EXPECT_EQ(f.tab->SelectedNode->NodeName(), "cEntity");
   EXPECT_EQ(f.window.windowTitle(), "Veldane");
 
-  item->setText(0, "cOther");
+  EXPECT_TRUE(model->setData(item, "cOther"));
   EXPECT_EQ(f.tab->SelectedNode->NodeName(), "cOther");
+  EXPECT_EQ(item.data().toString(), "cOther");
   f.c.lstAttributes->setCurrentRow(0);
   f.c.txtAttributeValue->setText("99");
   f.c.txtCharacters->setPlainText("new text");
@@ -183,6 +189,42 @@ TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
   EXPECT_EQ(f.tab->TreeParser->DocumentNode()->ChildCount(), 0);
 }
 
+TEST(XmlTreeTab, TheViewsRowsFollowTheNodeTree) {
+  TreeFixture f;
+  f.Open(kFixture);
+  QAbstractItemModel* model = f.c.trevwContents->model();
+  for (long i = 1; i <= f.tab->ItemCount(); ++i) {
+    const QModelIndex item = f.tab->Item(i);
+    f.tab->SelectNode("nod" + std::to_string(i));
+    ASSERT_EQ(f.tab->SelectedNode->NodeKey(), "nod" + std::to_string(i));
+    EXPECT_EQ(model->rowCount(item), f.tab->SelectedNode->ChildCount()) << i;
+    // Each item is the row of its parent that holds the same element.
+    const QModelIndex parent = model->parent(item);
+    EXPECT_EQ(model->index(item.row(), 0, parent), item) << i;
+    if (i > 1) {
+      const auto parentNode = f.tab->SelectedNode->ParentNode();
+      EXPECT_EQ(XmlTreeTab::ItemKey(parent), parentNode->NodeKey()) << i;
+      EXPECT_EQ(parentNode->ChildNodes()->Item(item.row() + 1), f.tab->SelectedNode) << i;
+    }
+  }
+  EXPECT_EQ(model->index(1, 0), QModelIndex());
+  EXPECT_THROW(f.tab->Item(8), RuntimeError);
+}
+
+TEST(XmlTreeTab, EditingAnItemNotClickedRenamesThatItemsElement) {
+  TreeFixture f;
+  f.Open(kFixture);
+  f.tab->trevwContents_NodeClick(f.ByKey("nod3"));
+  const QModelIndex other = f.ByKey("nod7");
+  EXPECT_TRUE(f.c.trevwContents->model()->setData(other, "Coaches"));
+  EXPECT_EQ(other.data().toString(), "Coaches");
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod7");
+  EXPECT_EQ(f.tab->SelectedNode->NodeName(), "Coaches");
+  EXPECT_EQ(f.ByKey("nod3").data().toString(), "cEntity");
+  EXPECT_EQ(f.c.txtCharacters->toPlainText(), "wagon two");
+  EXPECT_EQ(f.window.windowTitle(), "Veldane*");
+}
+
 TEST(XmlTreeTab, AFileThatDoesNotParseClearsTheTreeAndSaysSo) {
   TreeFixture f;
   f.Open(kFixture);
@@ -194,14 +236,14 @@ TEST(XmlTreeTab, AFileThatDoesNotParseClearsTheTreeAndSaysSo) {
   }
   EXPECT_TRUE(f.treeBuilt);
   EXPECT_EQ(f.tab->ItemCount(), 0);
-  EXPECT_EQ(f.c.trevwContents->topLevelItemCount(), 0);
+  EXPECT_EQ(f.TopLevelCount(), 0);
   EXPECT_EQ(f.tab->TreeFilePath, "");
   // No working copy at all (nothing opened yet): the tree is cleared without a message.
   f.Open(kFixture);
   f.treeBuilt = false;
   f.tab->ShowTreePage(f.treeBuilt, "Missing.");
   EXPECT_EQ(f.tab->ItemCount(), 0);
-  EXPECT_EQ(f.c.trevwContents->topLevelItemCount(), 0);
+  EXPECT_EQ(f.TopLevelCount(), 0);
 }
 
 TEST(XmlTreeTab, FindStopsAtTheChosenMatch) {

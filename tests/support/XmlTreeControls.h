@@ -6,14 +6,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "shell/XmlTreeTab.h"
 
 inline XmlTreeControls MakeXmlTreeControls(QWidget& window) {
   XmlTreeControls c;
   c.window = &window;
-  c.trevwContents = new QTreeWidget(&window);
+  c.trevwContents = new QTreeView(&window);
   c.fraAttribs = new QWidget(&window);
   c.lblNames = new QLabel(&window);
   c.lstAttributes = new QListWidget(&window);

@@ -1,0 +1,150 @@
+#include "shell/XmlTreeModel.h"
+
+#include <QFont>
+
+#include "platform/Cp1252.h"
+
+XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root) : root_(root) {
+  if (!root_) return;
+  entries_.push_back(Entry{root_.get(), -1, 0, 0, 0});
+  AddNode(0, *root_);
+}
+
+void XmlTreeLayout::AddNode(int32_t entry, const clsNode& node) {
+  const long count = node.ChildCount();
+  if (count == 0) return;
+  if (count > INT32_MAX - static_cast<long>(children_.size())) throw RuntimeError(6);
+  const auto first = static_cast<int32_t>(children_.size());
+  entries_[static_cast<size_t>(entry)].firstChild = first;
+  entries_[static_cast<size_t>(entry)].childCount = static_cast<int32_t>(count);
+  children_.resize(children_.size() + static_cast<size_t>(count));
+  int32_t row = 0;
+  for (const std::shared_ptr<clsNode>& child : *node.ChildNodes()) {
+    if (entries_.size() >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(6);
+    const auto number = static_cast<int32_t>(entries_.size());
+    entries_.push_back(Entry{child.get(), entry, row, 0, 0});
+    children_[static_cast<size_t>(first + row)] = number;
+    ++row;
+    AddNode(number, *child);
+  }
+}
+
+std::shared_ptr<clsNode> XmlTreeLayout::Shared(int32_t entry) const {
+  const Entry& e = At(entry);
+  if (e.parent < 0) return root_;
+  return At(e.parent).node->ChildNodes()->Item(e.row + 1);
+}
+
+XmlTreeModel::XmlTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void XmlTreeModel::Show(XmlTreeLayout layout) {
+  beginResetModel();
+  layout_ = std::move(layout);
+  bold_.assign(static_cast<size_t>(layout_.Count()), 0);
+  endResetModel();
+}
+
+XmlTreeLayout XmlTreeModel::Clear() {
+  beginResetModel();
+  XmlTreeLayout shown = std::move(layout_);
+  layout_ = XmlTreeLayout();
+  bold_.clear();
+  bold_.shrink_to_fit();
+  endResetModel();
+  return shown;
+}
+
+int32_t XmlTreeModel::Entry(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return -1;
+  return static_cast<int32_t>(index.internalId());
+}
+
+QModelIndex XmlTreeModel::Item(long number) const {
+  if (number < 1 || number > Count()) return {};
+  const auto entry = static_cast<int32_t>(number - 1);
+  return createIndex(layout_.At(entry).row, 0, static_cast<quintptr>(entry));
+}
+
+long XmlTreeModel::Number(const QModelIndex& index) {
+  return index.isValid() ? static_cast<long>(index.internalId()) + 1 : 0;
+}
+
+clsNode* XmlTreeModel::Node(const QModelIndex& index) const {
+  const int32_t entry = Entry(index);
+  return entry < 0 ? nullptr : layout_.At(entry).node;
+}
+
+std::shared_ptr<clsNode> XmlTreeModel::SharedNode(long number) const {
+  if (number < 1 || number > Count()) return nullptr;
+  return layout_.Shared(static_cast<int32_t>(number - 1));
+}
+
+void XmlTreeModel::SetBold(const QModelIndex& index, bool bold) {
+  const int32_t entry = Entry(index);
+  if (entry < 0 || (bold_[static_cast<size_t>(entry)] != 0) == bold) return;
+  bold_[static_cast<size_t>(entry)] = bold ? 1 : 0;
+  emit dataChanged(index, index, {Qt::FontRole});
+}
+
+QModelIndex XmlTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  if (!parent.isValid()) return row == 0 && Count() > 0 ? createIndex(0, 0, quintptr{0}) : QModelIndex();
+  const int32_t entry = Entry(parent);
+  if (entry < 0 || row >= layout_.At(entry).childCount) return {};
+  return createIndex(row, 0, static_cast<quintptr>(layout_.Child(entry, row)));
+}
+
+QModelIndex XmlTreeModel::parent(const QModelIndex& child) const {
+  const int32_t entry = Entry(child);
+  if (entry < 0) return {};
+  const int32_t parent = layout_.At(entry).parent;
+  if (parent < 0) return {};
+  return createIndex(layout_.At(parent).row, 0, static_cast<quintptr>(parent));
+}
+
+int XmlTreeModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return Count() > 0 ? 1 : 0;
+  if (parent.column() != 0) return 0;
+  const int32_t entry = Entry(parent);
+  return entry < 0 ? 0 : layout_.At(entry).childCount;
+}
+
+int XmlTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool XmlTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant XmlTreeModel::data(const QModelIndex& index, int role) const {
+  const int32_t entry = Entry(index);
+  if (entry < 0) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return cp1252::ToQString(layout_.At(entry).node->NodeName());
+    case Qt::FontRole: {
+      if (!bold_[static_cast<size_t>(entry)]) return {};
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    case kKeyRole:
+      return QStringLiteral("nod%1").arg(entry + 1);
+    default:
+      return {};
+  }
+}
+
+bool XmlTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || Entry(index) < 0 || !labelEdited) return false;
+  const QString label = value.toString();
+  if (label == data(index, Qt::EditRole).toString()) return false;
+  const bool accepted = labelEdited(index, label);
+  // The label is read from the element: shown again either way (a refused label
+  // goes back to the element's name).
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  return accepted;
+}
+
+Qt::ItemFlags XmlTreeModel::flags(const QModelIndex& index) const {
+  if (Entry(index) < 0) return Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
