@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
+#include "platform/TextBox.h"
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -110,15 +110,13 @@ int main(int argc, char** argv) {
   }
   std::printf("  tree items: %ld\n", tab->ItemCount());
 
-  QTextEdit box;
-  box.setAcceptRichText(false);
-  box.setLineWrapMode(QTextEdit::NoWrap);
+  TextBox box;
   box.setFont(QFont("Courier New", 10));
   box.resize(1000, 700);
   box.show();
   {
     Step step("editor box filled", meter);
-    box.setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
+    box.SetBytes(xml);
     ui::DoEvents();
   }
   QPushButton command1(QString::fromLatin1(LanguageText(62).c_str()));
@@ -141,7 +139,7 @@ int main(int argc, char** argv) {
     ui::DoEvents();
   }
   std::printf("  occurrences left: %lld\n",
-              static_cast<long long>(box.document()->toRawText().count(QStringLiteral("Wagon"))));
+              static_cast<long long>(box.FindBytes("Wagon", 0, false) >= 0));
   std::filesystem::remove_all(home);
   return 0;
 }

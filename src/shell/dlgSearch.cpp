@@ -1,6 +1,7 @@
 #include "shell/dlgSearch.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -8,58 +9,20 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 #include "platform/BusyScope.h"
+#include "platform/TextBox.h"
 
 namespace {
 
 QString Caption(long number) { return cp1252::ToQString(LanguageText(number)); }
 
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-// The search text with its line breaks as the box holds line ends.
-QString AsBoxText(QString what) {
-  what.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
-  what.replace(u'\r', QChar::ParagraphSeparator);
-  what.replace(u'\n', QChar::ParagraphSeparator);
-  return what;
-}
-
-// The match as a cursor on the box's document; a null cursor when there is none.
-QTextCursor FindCursor(QTextDocument* document, const QString& what, int start, bool wholeWord) {
-  const int end = document->characterCount() - 1;
-  if (what.isEmpty() || start < 0 || start >= end) return {};
-  const QString inBox = AsBoxText(what);
-  if (!inBox.contains(QChar::ParagraphSeparator)) {
-    return document->find(inBox, start,
-                          wholeWord ? QTextDocument::FindWholeWords : QTextDocument::FindFlags());
-  }
-  // A search over line ends runs on the raw text, where they are paragraph separators.
-  const QString raw = document->toRawText();
-  for (qsizetype at = raw.indexOf(inBox, start, Qt::CaseInsensitive); at >= 0 && at < end;
-       at = raw.indexOf(inBox, at + 1, Qt::CaseInsensitive)) {
-    const qsizetype after = at + inBox.size();
-    if (wholeWord && ((at > 0 && IsWordCharacter(raw[at - 1])) ||
-                      (after < raw.size() && IsWordCharacter(raw[after])))) {
-      continue;
-    }
-    QTextCursor match(document);
-    match.setPosition(static_cast<int>(at));
-    match.setPosition(static_cast<int>(after), QTextCursor::KeepAnchor);
-    return match;
-  }
-  return {};
-}
-
 }  // namespace
 
-dlgSearch::dlgSearch(QTextEdit* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+dlgSearch::dlgSearch(TextBox* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
   setObjectName("dlgSearch");
   setWindowTitle("Search");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -147,11 +110,15 @@ void dlgSearch::Form_Load() {
 
 bool dlgSearch::WholeWordOption() const { return Check1->isChecked(); }
 
-int dlgSearch::Find(QTextEdit* box, const QString& what, int start, bool wholeWord) {
-  const QTextCursor match = FindCursor(box->document(), what, start, wholeWord);
-  if (match.isNull()) return -1;
-  box->setTextCursor(match);
-  return match.selectionStart();
+std::string dlgSearch::AsBoxBytes(const TextBox* box, const QString& text) { return box->TypedBytes(text); }
+
+int dlgSearch::Find(TextBox* box, const QString& what, int start, bool wholeWord) {
+  const std::string bytes = AsBoxBytes(box, what);
+  int length = 0;
+  const int at = box->FindBytes(bytes, start, wholeWord, false, &length);
+  if (at < 0) return -1;
+  box->Select(at, at + length);
+  return at;
 }
 
 void dlgSearch::Command4_Click() {
@@ -159,58 +126,56 @@ void dlgSearch::Command4_Click() {
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   // The search starts at the caret: a match at the very start of the text is found, and
   // with a match selected (the caret after it) the next press finds the following one.
-  SearchStartPos = editor_->textCursor().position();
+  SearchStartPos = editor_->Caret();
   SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
 }
 
 void dlgSearch::Command2_Click() {
   CurrentProcedureName = "Command2_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  SearchStartPos = editor_->textCursor().selectionStart() + 1;
+  SearchStartPos = editor_->SelectionStart() + 1;
   SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
 }
 
 void dlgSearch::Command5_Click() {
   CurrentProcedureName = "Command5_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  QTextCursor selection = editor_->textCursor();
-  selection.insertText(Text3->toPlainText());
-  editor_->setTextCursor(selection);
+  editor_->ReplaceSelectionBytes(AsBoxBytes(editor_, Text3->toPlainText()));
 }
 
 void dlgSearch::Command6_Click() {
   CurrentProcedureName = "Command6_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  const QString what = Text2->toPlainText();
-  const QString with = Text3->toPlainText();
-  QTextDocument* document = editor_->document();
+  const std::string what = AsBoxBytes(editor_, Text2->toPlainText());
+  const std::string with = AsBoxBytes(editor_, Text3->toPlainText());
   ui::BusyScope busy;
 
-  // From the start of the text; each search resumes right after the text just inserted,
-  // so every occurrence is replaced once and a replacement holding the search text
-  // still ends. The edits are made a batch at a time with window events let run
-  // between batches.
-  QTextCursor caret(document);
-  QElapsedTimer sincePause;
-  sincePause.start();
-  caret.beginEditBlock();
-  for (;;) {
-    SearchStartPos = caret.position();
-    QTextCursor match = FindCursor(document, what, SearchStartPos, false);
-    SearchFoundPos = match.isNull() ? -1 : match.selectionStart();
-    if (SearchFoundPos < 0) break;
-    caret.setPosition(match.selectionStart());
-    caret.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
-    caret.insertText(with);
-    if (sincePause.elapsed() >= 20) {
-      caret.endEditBlock();
-      ui::DoEvents();
-      sincePause.restart();
-      caret.beginEditBlock();
+  // From the start of the text, each search resuming right after the text just
+  // inserted, so every occurrence is replaced once and a replacement holding the search
+  // text still ends. The result is built in one pass beside the buffer and put back as
+  // one replacement of the range from the first match to the end of the last: one undo
+  // step, however many places.
+  const std::string_view text = editor_->View();
+  std::string result;
+  int first = -1, copied = 0, caret = -1, length = 0;
+  for (int at = editor_->FindBytes(what, 0, false, false, &length); at >= 0;
+       at = editor_->FindBytes(what, copied, false, false, &length)) {
+    if (first < 0) {
+      first = at;
+      result.reserve(text.size() - static_cast<size_t>(at));
+      copied = at;
     }
+    result.append(text.substr(static_cast<size_t>(copied), static_cast<size_t>(at - copied)));
+    result += with;
+    copied = at + length;
+    caret = first + static_cast<int>(result.size());
   }
-  caret.endEditBlock();
-  editor_->setTextCursor(caret);
+  SearchStartPos = std::max(copied, 0);
+  SearchFoundPos = -1;
+  if (first < 0) return;
+  editor_->ReplaceRange(first, copied, result);
+  // The caret stands right after the last text inserted.
+  editor_->SetCaret(caret);
 }
 
 void dlgSearch::Command1_Click() {

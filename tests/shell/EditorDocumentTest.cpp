@@ -44,7 +44,7 @@ TEST_F(EditorDocumentTest, AFailedOpenKeepsTheOldDocument) {
   EditorDocument doc;
   std::string text;
   ASSERT_TRUE(doc.OpenConverted(Internal(good), text));
-  doc.ForView(text);
+  ASSERT_EQ(doc.LineEnd, "\r\n");
   doc.SetEdited(true);
   const EditorDocument before = doc;
   std::string other = "untouched";
@@ -111,11 +111,16 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
     std::string file;
     std::string lineEnd;
   };
-  for (const Case& c : {Case{"a\r\nb\r\n", "\r\n"}, Case{"a\nb\n", "\n"}, Case{"one line", "\r\n"}}) {
-    EditorDocument doc;
-    const QString shown = doc.ForView(c.file);
-    EXPECT_FALSE(shown.contains(QLatin1Char('\r')));
-    EXPECT_EQ(doc.LineEnd, c.lineEnd);
-    EXPECT_EQ(doc.FromView(shown), c.file);
+  for (const Case& c : {Case{"a\r\nb\r\n", "\r\n"}, Case{"a\nb\n", "\n"}, Case{"one line", "\r\n"},
+                        Case{"mixed\nends\r\n", "\n"}}) {
+    EXPECT_EQ(EditorDocument::LineEndOf(c.file), c.lineEnd);
+    // The box keeps the bytes as they are and adds lines with the text's own line end.
+    TextBox box;
+    box.SetBytes(c.file);
+    EXPECT_EQ(box.Bytes(), c.file);
+    EXPECT_EQ(box.LineEnd(), c.lineEnd);
+    box.SetCaret(box.Length());
+    box.ReplaceSelectionBytes(box.TypedBytes("x\ny"));
+    EXPECT_EQ(box.Bytes(), c.file + "x" + c.lineEnd + "y");
   }
 }

@@ -25,14 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Replaces the first `from` in the editor box by `to`, as a user's edit.
-void Edit(frmEditor& e, const std::string& from, const std::string& to) {
-  const std::string text = e.EditorText();
-  const auto at = cp1252::ToQString(text.substr(0, text.find(from))).remove('\r').size();
-  QTextCursor c(e.RichTextBox1->document());
-  c.setPosition(static_cast<int>(at));
-  c.setPosition(static_cast<int>(at + cp1252::ToQString(from).size()), QTextCursor::KeepAnchor);
-  c.insertText(cp1252::ToQString(to));
-}
+void Edit(frmEditor& e, const std::string& from, const std::string& to) { ReplaceInBox(e.RichTextBox1, from, to); }
 
 class EditorFileTest : public EditorTest {
  protected:
@@ -399,23 +392,17 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   // that has the input focus.
   e.RichTextBox1->setFocus();
   e.mnuSelAll_Click();
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 0);
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionEnd(), e.RichTextBox1->document()->characterCount() - 1);
-  QTextCursor c(e.RichTextBox1->document());
-  const int at = e.RichTextBox1->toPlainText().indexOf("Old name");
-  c.setPosition(at);
-  c.setPosition(at + 3, QTextCursor::KeepAnchor);
-  e.RichTextBox1->setTextCursor(c);
+  EXPECT_EQ(e.RichTextBox1->SelectionStart(), 0);
+  EXPECT_EQ(e.RichTextBox1->SelectionEnd(), e.RichTextBox1->Length());
+  const int at = static_cast<int>(e.EditorText().find("Old name"));
+  e.RichTextBox1->Select(at, at + 3);
   e.mnuCopy_Click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   e.mnuDelete_Click();
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
   e.mnuPaste_Click();
   EXPECT_NE(e.EditorText().find(">Old name<"), std::string::npos);
-  c = e.RichTextBox1->textCursor();
-  c.setPosition(at);
-  c.setPosition(at + 3, QTextCursor::KeepAnchor);
-  e.RichTextBox1->setTextCursor(c);
+  e.RichTextBox1->Select(at, at + 3);
   e.mnuCut_Click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
@@ -423,7 +410,7 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
 
   // A right-button press in either box shows the right-click menu; with the second
   // window open a press in the editor box moves the second box's caret alongside.
-  auto press = [](QTextEdit* box, Qt::MouseButton button, QPoint at) {
+  auto press = [](TextBox* box, Qt::MouseButton button, QPoint at) {
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), box->viewport()->mapToGlobal(QPointF(at)), button,
                       button, Qt::NoModifier);
     QApplication::sendEvent(box->viewport(), &event);
@@ -436,10 +423,11 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   e.mnuPop1->hide();
   e.mnu2bin_Click();
   e.SetBoxText(e.RTB2, SampleXml("Second box", true));
-  const QRect second = e.RichTextBox1->cursorRect(QTextCursor(e.RichTextBox1->document()->findBlockByNumber(2)));
-  press(e.RichTextBox1, Qt::LeftButton, second.center());
-  EXPECT_EQ(e.RTB2->textCursor().position(), e.RichTextBox1->cursorForPosition(second.center()).position());
-  EXPECT_GT(e.RTB2->textCursor().position(), 0);
+  const int thirdLine = static_cast<int>(e.RichTextBox1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2L));
+  const QPoint second = e.RichTextBox1->PointOf(thirdLine + 2);
+  press(e.RichTextBox1, Qt::LeftButton, second);
+  EXPECT_EQ(e.RTB2->Caret(), e.RichTextBox1->PositionAt(second));
+  EXPECT_GT(e.RTB2->Caret(), thirdLine);
   press(e.RTB2, Qt::RightButton, QPoint(5, 5));
   EXPECT_TRUE(e.mnuPop1->isVisible());
   e.mnuPop1->hide();
