@@ -6,10 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTextBlock>
 #include <QPrinter>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QKeyEvent>
 
 #include "foundation/DemoFolder.h"
 #include "foundation/myfile.h"
@@ -96,8 +95,10 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   MakeBinary(file, SampleXml("Shape", true));
   frmEditor& e = StartEditor();
   Open(e, file);
-  // UTF-8 text shows as its byte pairs and goes back unchanged.
+  // The converter's XML declares UTF-8: its letters show as such, and go back unchanged.
   EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
+  EXPECT_EQ(e.RichTextBox1->TextEncoding(), TextBox::Encoding::Utf8);
+  EXPECT_TRUE(e.RichTextBox1->PlainText().contains(QString::fromUtf8("Caf\xC3\xA9 \xC3\xA0 la gare")));
   EXPECT_EQ(e.FileStem, "a.b.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.bin"));
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.xml"));
@@ -106,6 +107,41 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
   EXPECT_TRUE(fs::exists(file.string() + ".bak"));
   EXPECT_EQ(XmlOf(file), SampleXml("Shaped", true));
+}
+
+// A letter typed with an accent is stored in the encoding the text declares: UTF-8 in
+// the converter's XML (which then converts back), 1252 in a text without a declaration.
+// Bytes that are no valid UTF-8 stay as they were read.
+TEST_F(EditorFileTest, TypedAccentsAreStoredInTheDeclaredEncoding) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Gueterzug"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  const size_t at = e.EditorText().find("ue");
+  e.RichTextBox1->Select(static_cast<int>(at), static_cast<int>(at + 2));
+  e.RichTextBox1->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xBC"));
+  QApplication::sendEvent(e.RichTextBox1, &typed);
+  EXPECT_NE(e.EditorText().find(">G\xC3\xBCterzug<"), std::string::npos);
+  e.mnuSaveRS_Click();
+  EXPECT_EQ(XmlOf(file), SampleXml("G\xC3\xBCterzug"));
+
+  TextBox plain;
+  plain.SetBytes("<a>caf\x80 \xFF</a>");
+  EXPECT_EQ(plain.TextEncoding(), TextBox::Encoding::Cp1252);
+  plain.SetCaret(3);
+  plain.setFocus();
+  QKeyEvent e1252(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+  QApplication::sendEvent(&plain, &e1252);
+  EXPECT_EQ(plain.Bytes(), "<a>\xE9" "caf\x80 \xFF</a>");
+
+  TextBox invalid;
+  const std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\xE9\xFF\xC3</a>\n";
+  invalid.SetBytes(bytes);
+  EXPECT_EQ(invalid.TextEncoding(), TextBox::Encoding::Utf8);
+  invalid.SetCaret(invalid.Length());
+  invalid.ReplaceSelectionBytes(invalid.TypedBytes("x"));
+  EXPECT_EQ(invalid.Bytes(), bytes + "x");
 }
 
 TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
