@@ -149,6 +149,13 @@ std::string_view TextBox::View() const {
   return {data, static_cast<size_t>(length)};
 }
 
+std::string_view TextBox::RangeView(int start, int length) const {
+  if (length <= 0) return {};
+  const auto* data = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+  return {data, static_cast<size_t>(length)};
+}
+
 std::string TextBox::Bytes() const { return std::string(View()); }
 
 int TextBox::Length() const { return static_cast<int>(SendScintilla(SCI_GETLENGTH)); }

@@ -33,6 +33,9 @@ class TextBox : public QsciScintilla {
   std::string Bytes() const;
   // A view of the content without a copy; valid until the next change.
   std::string_view View() const;
+  // A view of [start, start + length) without moving the buffer's gap (cheap after an
+  // edit further on); valid until the next change.
+  std::string_view RangeView(int start, int length) const;
   int Length() const;
   void Clear() { SetBytes({}); }
   Encoding TextEncoding() const { return encoding_; }

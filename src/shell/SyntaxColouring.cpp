@@ -499,6 +499,9 @@ void XmlLexer::styleText(int start, int end) {
     from = shownStart;
     waiting_[start] = std::max(waiting_[start], from);
   }
+  // Nor is text far beyond what is shown (the whole text is asked for when the lexer is
+  // set): the component asks for it again when it comes into view.
+  if (end - std::max(from, shownEnd) > kFarAway) end = std::max(from, shownEnd) + kFarAway / 4;
   StyleRange(from, end);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -152,29 +154,49 @@ void dlgSearch::Command6_Click() {
 
   // From the start of the text, each search resuming right after the text just
   // inserted, so every occurrence is replaced once and a replacement holding the search
-  // text still ends. The result is built in one pass beside the buffer and put back as
-  // one replacement of the range from the first match to the end of the last: one undo
-  // step, however many places.
-  const std::string_view text = editor_->View();
-  std::string result;
-  int first = -1, copied = 0, caret = -1, length = 0;
+  // text still ends. All places are found in one pass over the buffer; the text is then
+  // replaced from the end backwards, a stretch of about half a megabyte at a time (each
+  // stretch built beside the buffer and put in as one replacement of its range), all as
+  // one undo step, with the window answering between stretches.
+  std::vector<std::pair<int, int>> places;  // offset and length of each match
+  int length = 0;
   for (int at = editor_->FindBytes(what, 0, false, false, &length); at >= 0;
-       at = editor_->FindBytes(what, copied, false, false, &length)) {
-    if (first < 0) {
-      first = at;
-      result.reserve(text.size() - static_cast<size_t>(at));
-      copied = at;
-    }
-    result.append(text.substr(static_cast<size_t>(copied), static_cast<size_t>(at - copied)));
-    result += with;
-    copied = at + length;
-    caret = first + static_cast<int>(result.size());
+       at = editor_->FindBytes(what, at + length, false, false, &length)) {
+    places.push_back({at, length});
   }
-  SearchStartPos = std::max(copied, 0);
+  SearchStartPos = places.empty() ? 0 : places.back().first + places.back().second;
   SearchFoundPos = -1;
-  if (first < 0) return;
-  editor_->ReplaceRange(first, copied, result);
+  if (places.empty()) return;
   // The caret stands right after the last text inserted.
+  long grown = 0;
+  for (const auto& [at, n] : places) grown += static_cast<long>(with.size()) - n;
+  const int caret = static_cast<int>(places.back().first + static_cast<long>(with.size()) + grown -
+                                     (static_cast<long>(with.size()) - places.back().second));
+
+  constexpr int kStretch = 4 * 1024 * 1024;
+  std::string piece;
+  editor_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+  for (size_t last = places.size(); last > 0;) {
+    // The places [first, last) whose text spans about one stretch.
+    size_t first = last - 1;
+    const int end = places[last - 1].first + places[last - 1].second;
+    while (first > 0 && end - places[first - 1].first < kStretch) --first;
+    const int start = places[first].first;
+    // The text before this stretch is as it was read.
+    const std::string_view text = editor_->RangeView(0, end);
+    piece.clear();
+    for (size_t i = first; i < last; ++i) {
+      if (i > first) {
+        const int from = places[i - 1].first + places[i - 1].second;
+        piece.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(places[i].first - from)));
+      }
+      piece += with;
+    }
+    editor_->ReplaceRange(start, end, piece);
+    last = first;
+    if (last > 0) busy.LetEventsRun();
+  }
+  editor_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
   editor_->SetCaret(caret);
 }
 
