@@ -131,10 +131,16 @@ void TextBox::SetBytes(std::string_view bytes) {
   if (readOnly) setReadOnly(false);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   SendScintilla(SCI_CLEARALL);
-  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   const size_t lf = bytes.find('\n');
   setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
-  if (!bytes.empty()) SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+  // The bytes go in as single-byte text (the component then checks no characters), and
+  // the encoding they declare is set afterwards.
+  SetEncoding(Encoding::Cp1252);
+  if (!bytes.empty()) {
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+  }
+  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETSAVEPOINT);
