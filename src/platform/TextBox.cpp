@@ -126,7 +126,7 @@ void TextBox::SetEncoding(Encoding encoding) {
   SendScintilla(SCI_SETCODEPAGE, encoding == Encoding::Utf8 ? SC_CP_UTF8 : 0);
 }
 
-void TextBox::SetBytes(std::string_view bytes) {
+void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& between) {
   const bool readOnly = isReadOnly();
   if (readOnly) setReadOnly(false);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -138,7 +138,13 @@ void TextBox::SetBytes(std::string_view bytes) {
   SetEncoding(Encoding::Cp1252);
   if (!bytes.empty()) {
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+    constexpr size_t kChunk = 1 << 20;
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+      const size_t n = between ? std::min(kChunk, bytes.size() - at) : bytes.size();
+      SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(n), bytes.data() + at);
+      if (!between) break;
+      if (at + n < bytes.size()) between();
+    }
   }
   SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   SendScintilla(SCI_EMPTYUNDOBUFFER);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,9 @@ class TextBox : public QsciScintilla {
   // Replaces the content by `bytes`, shown in the encoding they declare, with no undo
   // step and as unmodified; the caret goes to the start. New line ends typed by the user
   // are the text's own (CR LF unless its first line ends in a bare LF).
-  void SetBytes(std::string_view bytes);
+  // With `between`, a large text goes in a megabyte at a time and `between` runs after
+  // each (to let window events run).
+  void SetBytes(std::string_view bytes, const std::function<void()>& between = {});
   // The content, byte for byte.
   std::string Bytes() const;
   // A view of the content without a copy; valid until the next change.

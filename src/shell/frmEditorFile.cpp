@@ -48,7 +48,17 @@ std::string frmEditor::BoxText(const TextBox* box) const { return box->Bytes(); 
 
 // The box takes the file's bytes as they are: no line-end or character conversion, no
 // copy beside the one the box keeps.
-void frmEditor::SetBoxText(TextBox* box, const std::string& text) { box->SetBytes(text); }
+void frmEditor::SetBoxText(TextBox* box, const std::string& text) {
+  // A large file goes in a megabyte at a time, the window answering in between (input
+  // held back meanwhile).
+  constexpr size_t kLargeText = 4 << 20;
+  if (text.size() < kLargeText) {
+    box->SetBytes(text);
+    return;
+  }
+  ui::BusyScope busy;
+  box->SetBytes(text, [&busy] { busy.LetEventsRun(); });
+}
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
 void frmEditor::SetEditorText(const std::string& text) { SetBoxText(RichTextBox1, text); }

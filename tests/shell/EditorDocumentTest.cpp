@@ -124,3 +124,28 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
     EXPECT_EQ(box.Bytes(), c.file + "x" + c.lineEnd + "y");
   }
 }
+
+// A large text goes into the box a megabyte at a time, the window answering in between;
+// the box then holds every byte as it was, a line end cut between two pieces included.
+TEST(TextBoxTest, ALargeTextGoesInPieceByPieceWithEveryByteKept) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+  while (text.size() < (1 << 20) - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
+  text.resize((1 << 20) - 1);
+  text += "\r\n\xC3\xA9";  // the CR LF lies across the first cut
+  while (text.size() < 3 * (1 << 20) + 17) text += "\t<e>\xFF\x80 x</e>\n";
+  TextBox box;
+  int calls = 0;
+  box.SetBytes(text, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(box.Bytes(), text);
+  EXPECT_EQ(box.TextEncoding(), TextBox::Encoding::Utf8);
+  EXPECT_FALSE(box.isModified());
+  EXPECT_FALSE(box.isUndoAvailable());
+  // The CR LF across the cut is one line end: the next line starts right after it.
+  const unsigned long after = (1 << 20) + 1;
+  const long line = box.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after);
+  EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+            static_cast<long>(after));
+  EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1)),
+            static_cast<long>(after) - 2);
+}
