@@ -1,7 +1,9 @@
 // Times the editor's XML tools on a generated simulator XML of about 20 MB (the size in
-// MB may be given as the first argument): the tree tab at 5, 10 and 20 MB, colouring
-// the editor box and making it plain again, and Replace All. For each step it prints
-// the time taken and the longest stretch during which window events could not run.
+// MB may be given as the first argument): the tree tab at 5, 10 and 20 MB, beside the XML
+// reader alone; then, for scenarios of 5, 10 and 20 MB, Highlight XML, a search that
+// finds nothing (beside `grep -ci` of the same file) and Replace All of 60,000 places
+// (beside `sed` of the same text). For each step it prints the time taken and the
+// longest stretch during which window events could not run.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,15 +13,18 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeView>
+#include "platform/TextBox.h"
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/Paths.h"
@@ -60,6 +65,14 @@ std::string GenerateXml(size_t targetBytes) {
   return xml;
 }
 
+// The seconds a shell command takes.
+double ShellSeconds(const std::string& command) {
+  QElapsedTimer timer;
+  timer.start();
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
 class Step {
  public:
   Step(const char* name, FreezeMeter& meter) : name_(name), meter_(meter) {
@@ -77,6 +90,112 @@ class Step {
   FreezeMeter& meter_;
   QElapsedTimer timer_;
 };
+
+// A scenario of about `targetBytes` in the converter's layout with exactly `places`
+// occurrences of "wagon" (in any case) spread evenly over it.
+std::string ScenarioWithPlaces(size_t targetBytes, long places) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                    "<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n";
+  xml.reserve(targetBytes + 4096);
+  long n = 0;
+  while (xml.size() < targetBytes) {
+    ++n;
+    const std::string id = std::to_string(n);
+    xml += "\t<cDynamicEntity d:id=\"" + std::to_string(100000 + n) + "\">\r\n"
+           "\t\t<Name d:type=\"cDeltaString\">Wxgon " + id + "</Name>\r\n"
+           "\t\t<!-- Wxgon position " + id + " -->\r\n"
+           "\t\t<Position d:type=\"sFloat32\" d:precision=\"string\">" + std::to_string(n % 997) + ".25</Position>\r\n"
+           "\t\t<Note d:type=\"cDeltaString\">Wxgon speed = 40 &amp; limit</Note>\r\n"
+           "\t\t<Flags><e d:type=\"bool\">1</e><e d:type=\"Wxgon\">0</e></Flags>\r\n"
+           "\t\t<Consist>Wxgon Wxgon</Consist>\r\n"
+           "\t</cDynamicEntity>\r\n";
+  }
+  xml += "</cRecordSet>\r\n";
+  std::vector<size_t> places_at;
+  for (size_t at = xml.find("Wxgon"); at != std::string::npos; at = xml.find("Wxgon", at + 5)) places_at.push_back(at);
+  const long count = static_cast<long>(places_at.size());
+  for (long i = 0; i < count; ++i) {
+    if ((i * places) / count != ((i + 1) * places) / count) xml[places_at[static_cast<size_t>(i)] + 1] = 'a';
+  }
+  if (count < places) std::fprintf(stderr, "only %ld places in %zu bytes\n", count, targetBytes);
+  return xml;
+}
+
+// Highlight XML, Replace All and a search that finds nothing in the editor's box, for
+// scenarios of 5, 10 and 20 MB, each beside its anchor run on the same text.
+void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) {
+  constexpr long kPlaces = 60000;
+  std::printf("\n%-6s %-28s %9s %9s %7s %11s\n", "MB", "step", "ours s", "anchor s", "ratio", "stall ms");
+  auto row = [](int mb, const char* step, double ours, double anchor, long long stall) {
+    std::printf("%-6d %-28s %9.3f %9.3f %7.2f %11lld\n", mb, step, ours, anchor, anchor > 0 ? ours / anchor : 0.0,
+                stall);
+    std::fflush(stdout);
+  };
+  QPushButton command1(QString::fromLatin1(LanguageText(62).c_str()));
+  for (int mb : {5, 10, 20}) {
+    const std::string xml = ScenarioWithPlaces(static_cast<size_t>(mb) * 1024 * 1024, kPlaces);
+    const std::filesystem::path file = home / ("Scenario" + std::to_string(mb) + ".xml");
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+    }
+    TextBox box;
+    box.setFont(QFont("Courier New", 10));
+    box.resize(1000, 700);
+    box.show();
+    box.SetBytes(xml);
+    ui::DoEvents();
+
+    // Highlight XML: the lexer is set and what is shown is coloured; then the end of
+    // the text is shown and coloured.
+    meter.Reset();
+    QElapsedTimer timer;
+    timer.start();
+    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
+    box.repaint();
+    ui::DoEvents();
+    row(mb, "Highlight XML", static_cast<double>(timer.nsecsElapsed()) / 1e9, 0.0, meter.WorstMs());
+    meter.Reset();
+    timer.restart();
+    box.SetCaret(box.Length());
+    box.ensureCursorVisible();
+    box.repaint();
+    ui::DoEvents();
+    row(mb, "  then shown at its end", static_cast<double>(timer.nsecsElapsed()) / 1e9, 0.0, meter.WorstMs());
+    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
+
+    // A search that finds nothing, from the start.
+    dlgSearch search(&box);
+    search.Text2->setPlainText("Lokomotive");
+    box.SetCaret(0);
+    meter.Reset();
+    timer.restart();
+    search.Command4_Click();
+    ui::DoEvents();
+    const double find = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const long long findStall = meter.WorstMs();
+    const double grep = ShellSeconds("grep -ci Lokomotive " + bench::Quote(file.string()) + " > /dev/null || true");
+    row(mb, "Find, nothing found", find, grep, findStall);
+    if (SearchFoundPos != -1) std::fprintf(stderr, "the search found something\n");
+
+    // Replace All of the 60,000 places.
+    search.Text2->setPlainText("wagon");
+    search.Text3->setPlainText("Coach");
+    meter.Reset();
+    timer.restart();
+    search.Command6_Click();
+    ui::DoEvents();
+    const double replace = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const long long replaceStall = meter.WorstMs();
+    const double sed =
+        ShellSeconds("sed 's/wagon/Coach/gI' " + bench::Quote(file.string()) + " > " + bench::Quote(file.string() + ".sed"));
+    row(mb, "Replace All, 60,000 places", replace, sed, replaceStall);
+    const std::string sedOut = bench::ReadAll(file.string() + ".sed");
+    if (box.Bytes() != sedOut) std::fprintf(stderr, "Replace All and sed differ\n");
+    std::filesystem::remove(file.string() + ".sed");
+    std::filesystem::remove(file);
+  }
+}
 
 }  // namespace
 
@@ -137,38 +256,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(cpu) / CLOCKS_PER_SEC, readSeconds);
   }
 
-  QTextEdit box;
-  box.setAcceptRichText(false);
-  box.setLineWrapMode(QTextEdit::NoWrap);
-  box.setFont(QFont("Courier New", 10));
-  box.resize(1000, 700);
-  box.show();
-  {
-    Step step("editor box filled", meter);
-    box.setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
-    ui::DoEvents();
-  }
-  QPushButton command1(QString::fromLatin1(LanguageText(62).c_str()));
-  {
-    Step step("coloured (Highlight XML)", meter);
-    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
-    ui::DoEvents();
-  }
-  {
-    Step step("made plain again", meter);
-    syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
-    ui::DoEvents();
-  }
-  dlgSearch search(&box);
-  search.Text2->setPlainText("Wagon");
-  search.Text3->setPlainText("Coach");
-  {
-    Step step("Replace All (Wagon -> Coach)", meter);
-    search.Command6_Click();
-    ui::DoEvents();
-  }
-  std::printf("  occurrences left: %lld\n",
-              static_cast<long long>(box.document()->toRawText().count(QStringLiteral("Wagon"))));
+  EditorBoxBenchmarks(home, meter);
   std::filesystem::remove_all(home);
   return 0;
 }

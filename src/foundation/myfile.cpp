@@ -88,10 +88,18 @@ void ReadTextFile(const std::string& path, std::string& text) {
   errno = 0;
   std::FILE* f = OpenNative(paths::ToNative(path), "rb");
   if (!f) throw ErrorFromErrno(errno);
+  // One allocation of the file's size, read straight into place; a file that grows
+  // meanwhile is read to its end all the same.
   std::string bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    std::rewind(f);
+    if (size > 0) bytes.resize(static_cast<size_t>(size));
+  }
+  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+  bytes.resize(got);
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
   if (readError) throw RuntimeError(57);

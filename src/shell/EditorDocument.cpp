@@ -127,6 +127,7 @@ bool EditorDocument::OpenConverted(const std::string& source, std::string& text)
   Record = {source, stem, extension, true};
   Edited = false;
   Saved = false;
+  LineEnd = LineEndOf(xml);
   text = std::move(xml);
   return true;
 }
@@ -154,6 +155,7 @@ bool EditorDocument::OpenText(const std::string& source, std::string& text) {
     return false;
   }
   RunStep(kModule, [&] { ReadTextFile(work, text); });
+  LineEnd = LineEndOf(text);
   Record = {source, stem, extension, false};
   Saved = false;
   return true;
@@ -246,26 +248,7 @@ std::string EditorDocument::SaveConvertedAs(const std::string& base, const std::
   return saved;
 }
 
-QString EditorDocument::ForView(const std::string& text) {
-  LineEnd = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n" : "\n";
-  if (LineEnd == "\n") return cp1252::ToQString(text);
-  std::string flat;
-  flat.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    flat += text[i];
-  }
-  return cp1252::ToQString(flat);
-}
-
-std::string EditorDocument::FromView(const QString& viewText) const {
-  std::string bytes = cp1252::FromQString(viewText);
-  if (LineEnd == "\n") return bytes;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') out += LineEnd;
-    else out += c;
-  }
-  return out;
+std::string EditorDocument::LineEndOf(std::string_view text) {
+  const size_t lf = text.find('\n');
+  return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
 }

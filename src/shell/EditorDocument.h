@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class EditorDocument {
  public:
@@ -69,11 +70,10 @@ class EditorDocument {
   std::string SaveConvertedAs(const std::string& base, const std::string& text);
 
   // ---- text for a view -------------------------------------------------------------------
-  // The file's text for a text box: CR LF line ends become single breaks; the style is
-  // remembered in LineEnd.
-  QString ForView(const std::string& text);
-  // The box's plain text (paragraph breaks as "\n") as 1252 text with the file's line ends.
-  std::string FromView(const QString& viewText) const;
+  // The view takes the file's bytes as they are (line ends included) and hands them back
+  // the same way; the document only notes which line end the text uses (CR LF unless its
+  // first line ends in a bare LF), for the lines the user adds.
+  static std::string LineEndOf(std::string_view text);
 
   // After an open or a save: the text is as the file holds it.
   void MarkUnmodified() { Edited = false; }

@@ -3,16 +3,14 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextEdit>
+#include <algorithm>
 
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
+#include "platform/TextBox.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 
@@ -30,7 +28,6 @@ struct BusyPass {
   BusyPass(const BusyPass&) = delete;
   BusyPass& operator=(const BusyPass&) = delete;
 };
-std::function<void(QTextEdit*)> g_documentReplaced;
 
 // Calls `pump` when some time has passed since the last call.
 class Pacer {
@@ -112,8 +109,8 @@ const QRegularExpression& Pattern(int which) {
   static const QRegularExpression::PatternOptions kIgnoreCase =
       QRegularExpression::CaseInsensitiveOption;
   static const QRegularExpression escapes(QStringLiteral(R"(([{}\\]))"), kIgnoreCase);
-  // The box holds each line end as one paragraph separator where the file has CR LF:
-  // the carriage return becomes "\par \r" and the line feed after it stays.
+  // A line end (its line feed; a carriage return before it is text like any other)
+  // gets "\par \r" before it and stays.
   static const QRegularExpression lineEnds(QStringLiteral(R"((\n))"), kIgnoreCase);
   static const QRegularExpression tags(QStringLiteral(R"((<[^>]+>))"), kIgnoreCase);
   static const QRegularExpression attributes(
@@ -215,10 +212,6 @@ std::array<QColor, 5> ParseColourTable(const std::string& table) {
 
 bool Busy() { return g_busy; }
 
-void OnDocumentReplaced(std::function<void(QTextEdit*)> handler) {
-  g_documentReplaced = std::move(handler);
-}
-
 std::string fcnGetRTFColor(uint32_t colour) {
   CurrentProcedureName = "fcnGetRTFColor";
   const uint32_t red = colour % 256;
@@ -297,151 +290,284 @@ std::vector<uint8_t> ComputeColourSlots(const QString& text, const std::function
   return marks;
 }
 
+std::vector<uint8_t> ComputeColourSlots(std::string_view bytes, const std::function<void()>& pump) {
+  // One character per byte (1252), so the marks fall on the buffer's byte offsets.
+  return ComputeColourSlots(cp1252::ToQString(bytes), pump);
+}
+
+// ---- the lexer ------------------------------------------------------------------------
+
 namespace {
 
-// A new document with the settings of the box's document, to be filled and then put in
-// its place by SwapInDocument.
-QTextDocument* NewDocumentLike(QTextEdit* box) {
-  QTextDocument* old = box->document();
-  auto* built = new QTextDocument(box);
-  built->setUndoRedoEnabled(false);
-  built->setDefaultFont(old->defaultFont());
-  built->setDefaultTextOption(old->defaultTextOption());
-  built->setDocumentMargin(old->documentMargin());
-  built->setIndentWidth(old->indentWidth());
-  built->setUseDesignMetrics(old->useDesignMetrics());
-  built->setDefaultStyleSheet(old->defaultStyleSheet());
-  built->setMetaInformation(QTextDocument::DocumentTitle,
-                            old->metaInformation(QTextDocument::DocumentTitle));
-  built->setMetaInformation(QTextDocument::DocumentUrl,
-                            old->metaInformation(QTextDocument::DocumentUrl));
-  return built;
+// The colours of the marks: RTF colour number n is entry n of the colour table built
+// from the colours; then the two colours set directly on ranges.
+std::array<QColor, 7> SlotColours(const ColourTable& colours) {
+  const std::array<QColor, 5> table = ParseColourTable(ColourTableRtf(colours));
+  return {table[0], table[1], table[2], table[3], table[4], QColor(0, 0, 0), QColor(128, 128, 128)};
 }
 
-// Puts the built document in the box in place of its content. A whole-content rewrite
-// goes through a fresh document because the box lays a new document out lazily, while
-// editing a large document in place is laid out at once and would freeze the window.
-// The box deletes its previous document itself (its own or one built here). The
-// content counts as changed: the box reports its text changed and modified, as a
-// rewrite of the content does.
-void SwapInDocument(QTextEdit* box, QTextDocument* built, bool undo) {
-  built->setModified(false);  // reported below, once the window follows this document
-  box->setDocument(built);
-  if (g_documentReplaced) g_documentReplaced(box);
-  built->setUndoRedoEnabled(undo);
-  built->setModified(true);
-  emit box->textChanged();
-}
+// Beyond this many bytes between what is styled and what is shown, the text in between
+// waits until it is shown.
+constexpr int kFarAway = 256 * 1024;
 
 }  // namespace
 
-TextRange ColourRange(QTextEdit* box, int start, int length, const ColourTable& colours) {
-  TextRange last{start, length};
-  if (g_busy || length < 1) return last;
-  const BusyPass pass;
-  ui::BusyScope busy;
-
-  // RTF colour number n is entry n of the colour table built from the colours.
-  const std::array<QColor, 5> table = ParseColourTable(ColourTableRtf(colours));
-  std::array<QTextCharFormat, 7> formats;
-  // Only the colour changes: the text keeps the font and size the user chose for the box.
-  for (size_t i = 0; i < formats.size(); ++i) {
-    formats[i].setForeground(i < 5 ? table[i] : (i == kRangeBlack ? QColor(0, 0, 0)
-                                                                  : QColor(128, 128, 128)));
-  }
-
-  QTextDocument* document = box->document();
-  // (The raw text is taken rather than a selection's text, which is slow on a large
-  // range.)
-  QString text = document->toRawText().mid(start, length);
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  const std::function<void()> pump = [&busy] { busy.LetEventsRun(); };
-  // The colour of every character is worked out on a worker; the window stays painted.
-  CurrentProcedureName = "ReplaceText";
-  const std::vector<uint8_t> marks =
-      work::Run(busy, [&text](const work::StopFlag&) { return ComputeColourSlots(text, {}); });
-
-  // The new content: the text before the range as it was, the range run by run in its
-  // colours, the text after the range as it was. Window events run between chunks.
-  QTextDocument* built = NewDocumentLike(box);
-  QTextCursor out(built);
-  // One edit for the whole build: the cursor then does not lay out each line it writes.
-  out.beginEditBlock();
-  if (start > 0) {
-    QTextCursor before(document);
-    before.setPosition(start, QTextCursor::KeepAnchor);
-    out.insertFragment(before.selection());
-  }
-  Pacer pacer(pump);
-  long runs = 0;
-  for (size_t a = 0; a < marks.size();) {
-    size_t b = a + 1;
-    while (b < marks.size() && marks[b] == marks[a]) ++b;
-    out.insertText(QStringView(text).mid(static_cast<qsizetype>(a),
-                                         static_cast<qsizetype>(b - a)).toString(),
-                   formats[marks[a]]);
-    if (marks[a] >= kRangeBlack) last = {start + static_cast<int>(a), static_cast<int>(b - a)};
-    a = b;
-    if ((++runs & 127) == 0) pacer.Tick();
-  }
-  const int end = document->characterCount() - 1;
-  if (start + length < end) {
-    QTextCursor after(document);
-    after.setPosition(start + length);
-    after.setPosition(end, QTextCursor::KeepAnchor);
-    out.insertFragment(after.selection());
-  }
-  out.endEditBlock();
-  SwapInDocument(box, built, document->isUndoRedoEnabled());
-  return last;
+XmlLexer::XmlLexer(TextBox* box, const ColourTable& colours, int rangeStart, int rangeEnd)
+    : QsciLexerCustom(box), box_(box), colours_(SlotColours(colours)), rangeStart_(rangeStart),
+      rangeEnd_(rangeEnd) {
+  connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+            if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) TextChangedAt(position);
+          });
+  connect(box, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { StyleShownWaiting(); });
 }
 
-void ColourSelection(QTextEdit* box, const ColourTable& colours) {
-  const QTextCursor selection = box->textCursor();
-  const int s = selection.selectionStart();
-  const int l = selection.selectionEnd() - s;
+const char* XmlLexer::language() const { return "XML"; }
+
+QString XmlLexer::description(int style) const {
+  static const char* const names[kSlotCount] = {"Text",     "Tag",         "Attribute name", "Attribute value",
+                                                "Colour 4", "Element text", "Comment"};
+  return style >= 0 && style < kSlotCount ? QString::fromLatin1(names[style]) : QString();
+}
+
+QColor XmlLexer::defaultColor(int style) const {
+  return style >= 0 && style < kSlotCount ? colours_[static_cast<size_t>(style)] : QColor(0, 0, 0);
+}
+
+QFont XmlLexer::defaultFont(int) const { return box_->font(); }
+
+QColor XmlLexer::ColourAt(int position) {
+  StyleRange(position, position + 1);
+  const int style = static_cast<int>(box_->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position)) & 0x1F;
+  return defaultColor(style);
+}
+
+void XmlLexer::TextChangedAt(int position) {
+  comments_.reset();
+  if (rangeEnd_ >= 0) {
+    // A coloured range follows the edits no further: what it covers is styled again as
+    // it stands.
+    rangeEnd_ = std::max(rangeStart_, std::min(rangeEnd_, box_->Length()));
+  }
+  // The component styles again from the changed line onward as it is shown.
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->first >= position) {
+      it = waiting_.erase(it);
+    } else {
+      it->second = std::min(it->second, position);
+      ++it;
+    }
+  }
+}
+
+std::pair<int, int> XmlLexer::Bounds() const {
+  const int length = box_->Length();
+  if (rangeEnd_ < 0) return {0, length};
+  return {std::min(rangeStart_, length), std::min(rangeEnd_, length)};
+}
+
+const std::vector<std::pair<int, int>>& XmlLexer::Comments(std::string_view text) {
+  if (!comments_) {
+    // The matches of <!--[\w\W]+?--> from left to right: a comment ends at the first
+    // "-->" that leaves at least one character between the two marks.
+    comments_.emplace();
+    for (size_t at = text.find("<!--"); at != std::string_view::npos; at = text.find("<!--", at)) {
+      const size_t close = text.find("-->", at + 5);
+      if (close == std::string_view::npos) break;
+      comments_->push_back({static_cast<int>(at), static_cast<int>(close + 3)});
+      at = close + 3;
+    }
+  }
+  return *comments_;
+}
+
+bool XmlLexer::IsCut(std::string_view text, int at) {
+  // [0, text.size()] are the bounds of the text coloured; `at` starts a line.
+  if (at <= 0 || static_cast<size_t>(at) >= text.size()) return true;
+  // Outside every tag: the last "<" before it is closed by a ">" before it, with
+  // something between the two (a tag's colour codes end in colour 0 after it).
+  const size_t open = text.rfind('<', static_cast<size_t>(at - 1));
+  size_t tagEnd = std::string_view::npos;
+  if (open != std::string_view::npos) {
+    tagEnd = text.find('>', open + 1);
+    if (tagEnd == std::string_view::npos || tagEnd >= static_cast<size_t>(at) || tagEnd == open + 1) return false;
+  }
+  // No "=" from that tag to the next "<": nothing there coloured as an attribute, and no
+  // element text put back to black across the cut.
+  const size_t from = tagEnd == std::string_view::npos ? 0 : tagEnd + 1;
+  size_t next = text.find('<', static_cast<size_t>(at));
+  if (next == std::string_view::npos) next = text.size();
+  if (std::memchr(text.data() + from, '=', next - from)) return false;
+  // Not inside a comment.
+  const auto& comments = Comments(text);
+  auto it = std::upper_bound(comments.begin(), comments.end(), std::make_pair(at, INT32_MAX));
+  if (it != comments.begin() && std::prev(it)->second > at) return false;
+  return true;
+}
+
+int XmlLexer::CutBefore(std::string_view text, int at) {
+  at = std::clamp(at, 0, static_cast<int>(text.size()));
+  // The start of its line.
+  while (at > 0 && text[static_cast<size_t>(at - 1)] != '\n') {
+    const size_t lf = text.rfind('\n', static_cast<size_t>(at - 1));
+    at = lf == std::string_view::npos ? 0 : static_cast<int>(lf + 1);
+  }
+  while (!IsCut(text, at)) {
+    const size_t lf = at >= 2 ? text.rfind('\n', static_cast<size_t>(at - 2)) : std::string_view::npos;
+    at = lf == std::string_view::npos ? 0 : static_cast<int>(lf + 1);
+  }
+  return at;
+}
+
+int XmlLexer::CutAfter(std::string_view text, int at) {
+  at = std::clamp(at, 0, static_cast<int>(text.size()));
+  if (at > 0 && text[static_cast<size_t>(at - 1)] == '\n' && IsCut(text, at)) return at;
+  for (;;) {
+    const size_t lf = text.find('\n', static_cast<size_t>(at));
+    if (lf == std::string_view::npos) return static_cast<int>(text.size());
+    at = static_cast<int>(lf + 1);
+    if (IsCut(text, at)) return at;
+  }
+}
+
+void XmlLexer::Apply(int from, int to) {
+  const auto [low, high] = Bounds();
+  const std::string_view all = box_->View();
+  from = std::clamp(from, 0, static_cast<int>(all.size()));
+  to = std::clamp(to, from, static_cast<int>(all.size()));
+  startStyling(from);
+  // Outside the coloured range the text is plain.
+  const int plainBefore = std::clamp(low, from, to) - from;
+  if (plainBefore > 0) setStyling(plainBefore, kRtf0);
+  const int a = std::clamp(low, from, to), b = std::clamp(high, from, to);
+  if (b > a) {
+    const std::string_view text = all.substr(static_cast<size_t>(low), static_cast<size_t>(high - low));
+    const int cutA = CutBefore(text, a - low), cutB = CutAfter(text, b - low);
+    const std::vector<uint8_t> marks =
+        ComputeColourSlots(text.substr(static_cast<size_t>(cutA), static_cast<size_t>(cutB - cutA)));
+    // Only [a, b) is styled here: what lies before it is styled already, or waits.
+    size_t i = static_cast<size_t>(a - low - cutA);
+    const size_t end = static_cast<size_t>(b - low - cutA);
+    while (i < end) {
+      size_t j = i + 1;
+      while (j < end && marks[j] == marks[i]) ++j;
+      setStyling(static_cast<int>(j - i), marks[i]);
+      i = j;
+    }
+  }
+  if (to > std::max(a, b)) setStyling(to - std::max(a, b), kRtf0);
+  // No longer waiting.
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    const int s = it->first, e = it->second;
+    if (e <= from || s >= to) {
+      ++it;
+      continue;
+    }
+    it = waiting_.erase(it);
+    if (s < from) waiting_[s] = from;
+    if (e > to) waiting_[to] = e;
+  }
+}
+
+void XmlLexer::StyleRange(int from, int to) {
+  const auto [low, high] = Bounds();
+  if (from >= low && from < high) {
+    // Widened to the cuts, so everything the change of colours reaches is styled.
+    const std::string_view text = box_->View().substr(static_cast<size_t>(low), static_cast<size_t>(high - low));
+    from = low + CutBefore(text, from - low);
+    to = std::max(to, low + CutAfter(text, std::min(to, high) - low));
+  }
+  Apply(from, to);
+}
+
+std::pair<int, int> XmlLexer::Shown() const {
+  const long first = box_->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                         box_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const long lines = box_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
+  const long start = box_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
+  long end = box_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first + lines);
+  if (end < 0) end = box_->Length();
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void XmlLexer::styleText(int start, int end) {
+  const auto [shownStart, shownEnd] = Shown();
+  int from = start;
+  if (shownStart - start > kFarAway && shownStart < end) {
+    // Only what is shown is coloured now; the text before it is coloured when it is
+    // shown.
+    from = shownStart;
+    waiting_[start] = std::max(waiting_[start], from);
+  }
+  // Nor is text far beyond what is shown (the whole text is asked for when the lexer is
+  // set): the component asks for it again when it comes into view.
+  if (end - std::max(from, shownEnd) > kFarAway) end = std::max(from, shownEnd) + kFarAway / 4;
+  StyleRange(from, end);
+}
+
+void XmlLexer::StyleShownWaiting() {
+  if (waiting_.empty()) return;
+  const auto [shownStart, shownEnd] = Shown();
+  std::vector<std::pair<int, int>> due;
+  for (const auto& [s, e] : waiting_) {
+    if (e > shownStart && s < shownEnd) due.push_back({std::max(s, shownStart), std::min(e, shownEnd)});
+  }
+  for (const auto& [s, e] : due) StyleRange(s, e);
+}
+
+// ---- the commands ---------------------------------------------------------------------
+
+XmlLexer* HighlightOf(TextBox* box) { return box ? qobject_cast<XmlLexer*>(box->lexer()) : nullptr; }
+
+void ColourRange(TextBox* box, int start, int length, const ColourTable& colours) {
+  if (g_busy || length < 1) return;
+  const BusyPass pass;
+  QsciLexer* old = box->lexer();
+  // The lexer is the box's child: it goes with the box, or when it is replaced.
+  const bool whole = start == 0 && length >= box->Length();
+  auto* lexer = new XmlLexer(box, colours, start, whole ? -1 : start + length);
+  box->setLexer(lexer);
+  delete old;
+}
+
+void ColourSelection(TextBox* box, const ColourTable& colours) {
+  const int s = box->SelectionStart();
+  const int l = box->SelectionEnd() - s;
   if (l < 1) {
     ui::MsgBox("No text selected", ui::vbOKOnly);
     return;
   }
-  const TextRange last = ColourRange(box, s, l, colours);
-  QTextCursor lastCursor(box->document());
-  lastCursor.setPosition(last.start);
-  lastCursor.setPosition(last.start + last.length, QTextCursor::KeepAnchor);
-  box->setTextCursor(lastCursor);
-  ui::DoEvents();
-}
-
-void FillBoxInChunks(QTextEdit* box, const QString& text, const QTextCharFormat& plain) {
-  ui::BusyScope busy;
-  // The text goes into a new document a chunk at a time, window events running between
-  // chunks, so a large text never freezes the window.
-  QTextDocument* built = NewDocumentLike(box);
-  QTextCursor out(built);
-  const std::function<void()> pump = [] { ui::DoEvents(); };
-  Pacer pacer(pump);
-  constexpr qsizetype kChunk = 32 * 1024;
-  out.beginEditBlock();
-  for (qsizetype from = 0; from < text.size(); from += kChunk) {
-    out.insertText(text.mid(from, kChunk), plain);
-    pacer.Tick();
+  // The selection stands on the last range coloured directly, as the classic control
+  // left it (the whole selection when there was none).
+  TextRange last{s, l};
+  {
+    ui::BusyScope busy;
+    const std::string text = box->SelectedBytes();
+    const std::vector<uint8_t> marks =
+        work::Run(busy, [&text](const work::StopFlag&) { return ComputeColourSlots(std::string_view(text)); });
+    for (size_t b = marks.size(); b > 0;) {
+      if (marks[b - 1] < kRangeBlack) {
+        --b;
+        continue;
+      }
+      size_t a = b - 1;
+      while (a > 0 && marks[a - 1] == marks[b - 1]) --a;
+      last = {s + static_cast<int>(a), static_cast<int>(b - a)};
+      break;
+    }
   }
-  out.setCharFormat(plain);
-  out.endEditBlock();
-  SwapInDocument(box, built, box->document()->isUndoRedoEnabled());
-  box->setCurrentCharFormat(plain);
+  ColourRange(box, s, l, colours);
+  box->Select(last.start, last.start + last.length);
 }
 
-void MakePlain(QTextEdit* box) {
+void MakePlain(TextBox* box) {
   if (g_busy) return;
-  const BusyPass pass;
-  ui::BusyScope busy;
-
-  QString text = box->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  if (text.endsWith(u'\n')) text.chop(1);  // the document's own final separator
-  // No font of its own: the text takes the box's font again, the one the user chose.
-  FillBoxInChunks(box, text, QTextCharFormat());
+  QsciLexer* old = box->lexer();
+  if (!old) return;
+  box->setLexer(nullptr);
+  delete old;
+  // The text is shown again in the box's own font, the one the user chose.
+  box->setFont(box->font());
 }
 
 namespace {
@@ -450,29 +576,21 @@ bool CaptionIs(QAbstractButton* button, long languageText) {
   return cp1252::EqualsNoCase(cp1252::FromQString(button->text()), LanguageText(languageText));
 }
 
-// Colours the whole text of the box, hidden meanwhile, and puts the caret at offset 1.
-// (The whole text is coloured as a range rather than selected first: selecting it in
-// the box would lay out the whole document at once.)
-void ColourBox(QTextEdit* box, const ColourTable& colours) {
-  box->hide();
-  const int length = box->document()->characterCount() - 1;
+// Colours the whole text of the box and puts the caret at offset 1.
+void ColourBox(TextBox* box, const ColourTable& colours) {
+  const int length = box->Length();
   if (length < 1) {
     ui::MsgBox("No text selected", ui::vbOKOnly);
   } else {
     ColourRange(box, 0, length, colours);
-    ui::DoEvents();
   }
-  QTextCursor caret(box->document());
-  caret.setPosition(std::min(1, length));
-  box->setTextCursor(caret);
-  box->show();
+  box->SetCaret(std::min(1, length));
 }
 
 }  // namespace
 
-void ToggleHighlight(QAbstractButton* command1, const std::string& fileName,
-                     bool secondWindowOpen, QTextEdit* richTextBox1, QTextEdit* rtb2,
-                     const ColourTable& colours) {
+void ToggleHighlight(QAbstractButton* command1, const std::string& fileName, bool secondWindowOpen,
+                     TextBox* richTextBox1, TextBox* rtb2, const ColourTable& colours) {
   if (g_busy) return;
   if (cp1252::EqualsNoCase(vb::Right(fileName, 7), "geopcdx") ||
       cp1252::EqualsNoCase(vb::Right(fileName, 6), "tgpcdx")) {

@@ -1,6 +1,9 @@
 #include "shell/dlgSearch.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -8,58 +11,20 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 #include "platform/BusyScope.h"
+#include "platform/TextBox.h"
 
 namespace {
 
 QString Caption(long number) { return cp1252::ToQString(LanguageText(number)); }
 
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-// The search text with its line breaks as the box holds line ends.
-QString AsBoxText(QString what) {
-  what.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
-  what.replace(u'\r', QChar::ParagraphSeparator);
-  what.replace(u'\n', QChar::ParagraphSeparator);
-  return what;
-}
-
-// The match as a cursor on the box's document; a null cursor when there is none.
-QTextCursor FindCursor(QTextDocument* document, const QString& what, int start, bool wholeWord) {
-  const int end = document->characterCount() - 1;
-  if (what.isEmpty() || start < 0 || start >= end) return {};
-  const QString inBox = AsBoxText(what);
-  if (!inBox.contains(QChar::ParagraphSeparator)) {
-    return document->find(inBox, start,
-                          wholeWord ? QTextDocument::FindWholeWords : QTextDocument::FindFlags());
-  }
-  // A search over line ends runs on the raw text, where they are paragraph separators.
-  const QString raw = document->toRawText();
-  for (qsizetype at = raw.indexOf(inBox, start, Qt::CaseInsensitive); at >= 0 && at < end;
-       at = raw.indexOf(inBox, at + 1, Qt::CaseInsensitive)) {
-    const qsizetype after = at + inBox.size();
-    if (wholeWord && ((at > 0 && IsWordCharacter(raw[at - 1])) ||
-                      (after < raw.size() && IsWordCharacter(raw[after])))) {
-      continue;
-    }
-    QTextCursor match(document);
-    match.setPosition(static_cast<int>(at));
-    match.setPosition(static_cast<int>(after), QTextCursor::KeepAnchor);
-    return match;
-  }
-  return {};
-}
-
 }  // namespace
 
-dlgSearch::dlgSearch(QTextEdit* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+dlgSearch::dlgSearch(TextBox* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
   setObjectName("dlgSearch");
   setWindowTitle("Search");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -147,11 +112,15 @@ void dlgSearch::Form_Load() {
 
 bool dlgSearch::WholeWordOption() const { return Check1->isChecked(); }
 
-int dlgSearch::Find(QTextEdit* box, const QString& what, int start, bool wholeWord) {
-  const QTextCursor match = FindCursor(box->document(), what, start, wholeWord);
-  if (match.isNull()) return -1;
-  box->setTextCursor(match);
-  return match.selectionStart();
+std::string dlgSearch::AsBoxBytes(const TextBox* box, const QString& text) { return box->TypedBytes(text); }
+
+int dlgSearch::Find(TextBox* box, const QString& what, int start, bool wholeWord) {
+  const std::string bytes = AsBoxBytes(box, what);
+  int length = 0;
+  const int at = box->FindBytes(bytes, start, wholeWord, false, &length);
+  if (at < 0) return -1;
+  box->Select(at, at + length);
+  return at;
 }
 
 void dlgSearch::Command4_Click() {
@@ -159,58 +128,76 @@ void dlgSearch::Command4_Click() {
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   // The search starts at the caret: a match at the very start of the text is found, and
   // with a match selected (the caret after it) the next press finds the following one.
-  SearchStartPos = editor_->textCursor().position();
+  SearchStartPos = editor_->Caret();
   SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
 }
 
 void dlgSearch::Command2_Click() {
   CurrentProcedureName = "Command2_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  SearchStartPos = editor_->textCursor().selectionStart() + 1;
+  SearchStartPos = editor_->SelectionStart() + 1;
   SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
 }
 
 void dlgSearch::Command5_Click() {
   CurrentProcedureName = "Command5_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  QTextCursor selection = editor_->textCursor();
-  selection.insertText(Text3->toPlainText());
-  editor_->setTextCursor(selection);
+  editor_->ReplaceSelectionBytes(AsBoxBytes(editor_, Text3->toPlainText()));
 }
 
 void dlgSearch::Command6_Click() {
   CurrentProcedureName = "Command6_Click";
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  const QString what = Text2->toPlainText();
-  const QString with = Text3->toPlainText();
-  QTextDocument* document = editor_->document();
+  const std::string what = AsBoxBytes(editor_, Text2->toPlainText());
+  const std::string with = AsBoxBytes(editor_, Text3->toPlainText());
   ui::BusyScope busy;
 
-  // From the start of the text; each search resumes right after the text just inserted,
-  // so every occurrence is replaced once and a replacement holding the search text
-  // still ends. The edits are made a batch at a time with window events let run
-  // between batches.
-  QTextCursor caret(document);
-  QElapsedTimer sincePause;
-  sincePause.start();
-  caret.beginEditBlock();
-  for (;;) {
-    SearchStartPos = caret.position();
-    QTextCursor match = FindCursor(document, what, SearchStartPos, false);
-    SearchFoundPos = match.isNull() ? -1 : match.selectionStart();
-    if (SearchFoundPos < 0) break;
-    caret.setPosition(match.selectionStart());
-    caret.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
-    caret.insertText(with);
-    if (sincePause.elapsed() >= 20) {
-      caret.endEditBlock();
-      ui::DoEvents();
-      sincePause.restart();
-      caret.beginEditBlock();
-    }
+  // From the start of the text, each search resuming right after the text just
+  // inserted, so every occurrence is replaced once and a replacement holding the search
+  // text still ends. All places are found in one pass over the buffer; the text is then
+  // replaced from the end backwards, a stretch of about half a megabyte at a time (each
+  // stretch built beside the buffer and put in as one replacement of its range), all as
+  // one undo step, with the window answering between stretches.
+  std::vector<std::pair<int, int>> places;  // offset and length of each match
+  int length = 0;
+  for (int at = editor_->FindBytes(what, 0, false, false, &length); at >= 0;
+       at = editor_->FindBytes(what, at + length, false, false, &length)) {
+    places.push_back({at, length});
   }
-  caret.endEditBlock();
-  editor_->setTextCursor(caret);
+  SearchStartPos = places.empty() ? 0 : places.back().first + places.back().second;
+  SearchFoundPos = -1;
+  if (places.empty()) return;
+  // The caret stands right after the last text inserted.
+  long grown = 0;
+  for (const auto& [at, n] : places) grown += static_cast<long>(with.size()) - n;
+  const int caret = static_cast<int>(places.back().first + static_cast<long>(with.size()) + grown -
+                                     (static_cast<long>(with.size()) - places.back().second));
+
+  constexpr int kStretch = 4 * 1024 * 1024;
+  std::string piece;
+  editor_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+  for (size_t last = places.size(); last > 0;) {
+    // The places [first, last) whose text spans about one stretch.
+    size_t first = last - 1;
+    const int end = places[last - 1].first + places[last - 1].second;
+    while (first > 0 && end - places[first - 1].first < kStretch) --first;
+    const int start = places[first].first;
+    // The text before this stretch is as it was read.
+    const std::string_view text = editor_->RangeView(0, end);
+    piece.clear();
+    for (size_t i = first; i < last; ++i) {
+      if (i > first) {
+        const int from = places[i - 1].first + places[i - 1].second;
+        piece.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(places[i].first - from)));
+      }
+      piece += with;
+    }
+    editor_->ReplaceRange(start, end, piece);
+    last = first;
+    if (last > 0) busy.LetEventsRun();
+  }
+  editor_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  editor_->SetCaret(caret);
 }
 
 void dlgSearch::Command1_Click() {

@@ -5,20 +5,21 @@
 // a miss changes nothing and says nothing.
 #include <QDialog>
 #include <QString>
+#include <string>
 
 class QAction;
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
-class QTextEdit;
+class TextBox;
 
 class dlgSearch : public QDialog {
  public:
   // `editor` is the box searched (the main window's editor box).
-  explicit dlgSearch(QTextEdit* editor, QWidget* parent = nullptr);
+  explicit dlgSearch(TextBox* editor, QWidget* parent = nullptr);
 
   // The box searched; it may change while the dialog is open.
-  void SetEditor(QTextEdit* editor) { editor_ = editor; }
+  void SetEditor(TextBox* editor) { editor_ = editor; }
 
   void Form_Load();
   void Command4_Click();  // Find
@@ -29,11 +30,14 @@ class dlgSearch : public QDialog {
   void OKButton_Click();  // Close
   void mnuNext_Click();   // F3
 
-  // The search of the box: `what` from offset `start` to the end, ignoring case,
+  // The search of the box: `what` from byte offset `start` to the end, ignoring case,
   // optionally whole words only. On success the match is selected in the box and its
   // offset returned; otherwise -1, the selection as it was. A line break in `what`
   // matches a line end of the text.
-  static int Find(QTextEdit* box, const QString& what, int start, bool wholeWord);
+  static int Find(TextBox* box, const QString& what, int start, bool wholeWord);
+  // The text typed in a box of the dialog as the editor's bytes: in its encoding, each
+  // line break as the text's own line end.
+  static std::string AsBoxBytes(const TextBox* box, const QString& text);
 
   QPlainTextEdit* Text2 = nullptr;  // the search text
   QPlainTextEdit* Text3 = nullptr;  // the replacement text
@@ -51,5 +55,5 @@ class dlgSearch : public QDialog {
 
  private:
   bool WholeWordOption() const;
-  QTextEdit* editor_;
+  TextBox* editor_;
 };

@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/TabPages.h"
+#include "platform/TextBox.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "foundation/RegAPI.h"
@@ -149,13 +149,9 @@ void frmEditor::BuildControls() {
     return t;
   };
   auto rich = [&](QWidget* parent, const char* n, const TwipRect& at) {
-    auto* r = new QTextEdit(parent);
+    auto* r = new TextBox(parent);
     made(r, n, at);
-    r->setAcceptRichText(false);
-    r->setLineWrapMode(QTextEdit::NoWrap);
     r->setFont(EditorFont());
-    r->setTabStopDistance(ui::TwipsToPixels(720));  // a tab stop every half inch
-    r->setContextMenuPolicy(Qt::PreventContextMenu);
     r->viewport()->installEventFilter(this);
     return r;
   };
@@ -812,7 +808,7 @@ void frmEditor::mnuExit_Click() {
   // The closing questions come first; the text is cleared only when the window goes.
   close();
   if (closing_) {
-    RichTextBox1->clear();
+    RichTextBox1->Clear();
     ui::DoEvents();
   }
 }
@@ -873,11 +869,8 @@ void frmEditor::RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at)
   if (button == Qt::RightButton) mnuPop1->popup(RichTextBox1->viewport()->mapToGlobal(at));
   if (SecondWindowOpen) {
     // The second window's caret follows the character position of the editor's.
-    const int position = button == Qt::LeftButton ? RichTextBox1->cursorForPosition(at).position()
-                                                  : RichTextBox1->textCursor().selectionStart();
-    QTextCursor c = RTB2->textCursor();
-    c.setPosition(std::min(position, RTB2->document()->characterCount() - 1));
-    RTB2->setTextCursor(c);
+    const int position = button == Qt::LeftButton ? RichTextBox1->PositionAt(at) : RichTextBox1->SelectionStart();
+    RTB2->SetCaret(std::min(position, RTB2->Length()));
   }
 }
 

@@ -24,7 +24,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
-class QTextEdit;
+class TextBox;
 class QTreeView;
 class FlexGrid;
 class RouteListTab;
@@ -84,8 +84,8 @@ class frmEditor : public QMainWindow {
   QLineEdit* Text3 = nullptr;
   QPushButton* Command6 = nullptr;
   QPushButton* Command7 = nullptr;
-  QTextEdit* RichTextBox1 = nullptr;
-  QTextEdit* RTB2 = nullptr;
+  TextBox* RichTextBox1 = nullptr;
+  TextBox* RTB2 = nullptr;
   // page 1: the XML tree
   QGroupBox* Frame2 = nullptr;
   QLabel* Label3 = nullptr;
@@ -135,11 +135,12 @@ class frmEditor : public QMainWindow {
   using OpenFileRecord = EditorDocument::FileRecord;
   const OpenFileRecord& OpenFile() const { return document_.Record; }
 
-  // Text of a box as 1252 text (line ends as the file had them), and the reverse.
+  // The bytes of a box, exactly as the file had them (line ends included), and the
+  // reverse.
   std::string EditorText() const;
   void SetEditorText(const std::string& text);
-  std::string BoxText(const QTextEdit* box) const;
-  void SetBoxText(QTextEdit* box, const std::string& text);
+  std::string BoxText(const TextBox* box) const;
+  void SetBoxText(TextBox* box, const std::string& text);
 
   // Shows a file's text that another window produced. The editor forgets its own open
   // file, so the save commands cannot write this text over another file.
@@ -239,8 +240,7 @@ class frmEditor : public QMainWindow {
   void BuildControls();
   void BuildMenus();  // frmEditorMenus.cpp
   void BuildXmlTools();  // frmEditorXmlTools.cpp
-  // Follows the modified state of the editor box's document (again after colouring
-  // gives the box a new document).
+  // Follows the modified state of the editor box.
   void ConnectEditorDocument();
   void WireLaunchers();  // frmEditorLaunchers.cpp
   // A program chooser of the Options menu; a cancelled dialog keeps `value`.

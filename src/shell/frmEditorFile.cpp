@@ -11,9 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <filesystem>
 
 #include "foundation/Converter.h"
@@ -27,6 +25,7 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/TextBox.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"
 #include "shell/EditorDocument.h"
@@ -41,35 +40,24 @@ const char* const kRsFilter = "RS Files(*.bin;*.XSec;*.GeoPcDx;*.proxybin)|*.bin
 
 std::string Now() { return fileops::GeneralDate(QDateTime::currentDateTime()); }
 
-// Plain text of a document or selection: paragraph breaks become "\n"; every other
-// character (non-breaking spaces included) is kept as it is.
-QString RawLines(QString raw) {
-  raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return raw;
-}
-
 }  // namespace
 
 // ---- text of the boxes ------------------------------------------------------------------
 
-std::string frmEditor::BoxText(const QTextEdit* box) const {
-  return (box == RTB2 ? second_ : document_).FromView(RawLines(box->document()->toRawText()));
-}
+std::string frmEditor::BoxText(const TextBox* box) const { return box->Bytes(); }
 
-void frmEditor::SetBoxText(QTextEdit* box, const std::string& text) {
-  // A large file (a 20 MB scenario) is filled in chunk by chunk so the window keeps
-  // answering; the one-call fill freezes it for seconds.
-  constexpr size_t kLargeText = 1 << 20;
-  EditorDocument& document = box == RTB2 ? second_ : document_;
-  if (text.size() > kLargeText) {
-    // Its conversion to the box's text runs on a worker as well.
-    ui::BusyScope busy;
-    const QString shown = work::Run(busy, [&](const work::StopFlag&) { return document.ForView(text); });
-    syntax::FillBoxInChunks(box, shown);
-  } else {
-    box->setPlainText(document.ForView(text));
+// The box takes the file's bytes as they are: no line-end or character conversion, no
+// copy beside the one the box keeps.
+void frmEditor::SetBoxText(TextBox* box, const std::string& text) {
+  // A large file goes in a megabyte at a time, the window answering in between (input
+  // held back meanwhile).
+  constexpr size_t kLargeText = 4 << 20;
+  if (text.size() < kLargeText) {
+    box->SetBytes(text);
+    return;
   }
+  ui::BusyScope busy;
+  box->SetBytes(text, [&busy] { busy.LetEventsRun(); });
 }
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
@@ -94,7 +82,7 @@ bool frmEditor::PathBoxNamesOpenFile() const {
 }
 
 void frmEditor::ResetModified() {
-  RichTextBox1->document()->setModified(false);
+  RichTextBox1->setModified(false);
   document_.MarkUnmodified();
 }
 
@@ -154,7 +142,7 @@ void frmEditor::mnuOpenRS_Click() {
   // An XML text file is not the converter's input: it is opened as the XML opener opens
   // it, instead of failing in the converter.
   if (EditorDocument::IsXmlTextName(CurrentFile)) {
-    RichTextBox1->clear();
+    RichTextBox1->Clear();
     Text1->clear();
     Label2->clear();
     OpenedFromCommandLine = false;
@@ -306,7 +294,7 @@ void frmEditor::mnuSavexml_Click() {
 
 void frmEditor::mnuClear_Click() {
   const ProcedureScope procedure("mnuClear_Click");
-  RichTextBox1->clear();
+  RichTextBox1->Clear();
   Text1->clear();
   Label2->clear();
   // Nothing is shown any more, so there is no edit left to warn about.
@@ -365,7 +353,7 @@ void frmEditor::mnu2bin_Click() {
 
 void frmEditor::mnufile2_Click() {
   const ProcedureScope procedure("mnufile2_Click");
-  RTB2->clear();
+  RTB2->Clear();
   Text3->clear();
   std::string chosen;
   for (;;) {
@@ -408,7 +396,7 @@ void frmEditor::Command5_Click() {
 void frmEditor::Command6_Click() {
   mnuClear_Click();
   if (SecondWindowOpen) {
-    RTB2->clear();
+    RTB2->Clear();
     Text3->clear();
   }
 }
@@ -424,9 +412,10 @@ QPrinter& frmEditor::Printer() {
 // characters; the editor's own text is never changed.
 void frmEditor::mnuPrint_Click() {
   const ProcedureScope procedure("mnuPrint_Click");
-  const QTextCursor cursor = RichTextBox1->textCursor();
-  const bool selection = cursor.hasSelection();
-  QString text = RawLines(selection ? cursor.selectedText() : RichTextBox1->document()->toRawText());
+  const bool selection = RichTextBox1->HasSelection();
+  QString text = RichTextBox1->ToText(selection ? std::string_view(RichTextBox1->SelectedBytes())
+                                                : RichTextBox1->View());
+  text.remove(QLatin1Char('\r'));
   text.remove(QLatin1Char('\t'));
   QPrinter& printer = Printer();
   printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
@@ -446,23 +435,21 @@ namespace {
 
 // The text control the edit commands act on: the one with the input focus, else the
 // editor box.
-QWidget* EditTarget(QTextEdit* fallback) {
+QWidget* EditTarget(TextBox* fallback) {
   QWidget* focus = QApplication::focusWidget();
-  if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QLineEdit*>(focus)) return focus;
+  if (qobject_cast<TextBox*>(focus) || qobject_cast<QLineEdit*>(focus)) return focus;
   return fallback;
 }
 
 QString SelectedText(QWidget* w) {
-  if (auto* t = qobject_cast<QTextEdit*>(w)) return RawLines(t->textCursor().selectedText());
+  if (auto* t = qobject_cast<TextBox*>(w)) return t->ToText(t->SelectedBytes());
   if (auto* l = qobject_cast<QLineEdit*>(w)) return l->selectedText();
   return {};
 }
 
 void ReplaceSelection(QWidget* w, const QString& with) {
-  if (auto* t = qobject_cast<QTextEdit*>(w)) {
-    QTextCursor c = t->textCursor();
-    c.insertText(with);
-    t->setTextCursor(c);
+  if (auto* t = qobject_cast<TextBox*>(w)) {
+    t->ReplaceSelectionBytes(t->TypedBytes(with));
   } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
     l->insert(with);
   }
@@ -498,8 +485,5 @@ void frmEditor::mnuDelete_Click() {
 
 void frmEditor::mnuSelAll_Click() {
   const ProcedureScope procedure("mnuSelAll_Click");
-  QTextCursor c(RichTextBox1->document());
-  c.setPosition(0);
-  c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  RichTextBox1->setTextCursor(c);
+  RichTextBox1->Select(0, RichTextBox1->Length());
 }

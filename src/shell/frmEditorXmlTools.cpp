@@ -6,8 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextDocument>
-#include <QTextEdit>
+#include "platform/TextBox.h"
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -48,14 +47,10 @@ void frmEditor::BuildXmlTools() {
 
   connect(SSTab1, &TabPages::Click, this, [this](int previousTab) { SSTab1_Click(previousTab); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  QPointer<frmEditor> self(this);
-  syntax::OnDocumentReplaced([self](QTextEdit* box) {
-    if (self && box == self->RichTextBox1) self->ConnectEditorDocument();
-  });
 }
 
 void frmEditor::ConnectEditorDocument() {
-  connect(RichTextBox1->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+  connect(RichTextBox1, &QsciScintilla::modificationChanged, this, [this](bool changed) {
     // The unsaved-edit warning follows the document's real modified state.
     document_.SetEdited(changed);
   });

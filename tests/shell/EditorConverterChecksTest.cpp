@@ -46,12 +46,7 @@ class EditorConverterChecksTest : public EditorTest {
   }
 
   static void Edit(frmEditor& e, const std::string& from, const std::string& to) {
-    const std::string text = e.EditorText();
-    const auto at = cp1252::ToQString(text.substr(0, text.find(from))).remove('\r').size();
-    QTextCursor c(e.RichTextBox1->document());
-    c.setPosition(static_cast<int>(at));
-    c.setPosition(static_cast<int>(at + cp1252::ToQString(from).size()), QTextCursor::KeepAnchor);
-    c.insertText(cp1252::ToQString(to));
+    ReplaceInBox(e.RichTextBox1, from, to);
   }
 
   // Loco.bin opened and edited, beside Other.bin that the editor never opened; the

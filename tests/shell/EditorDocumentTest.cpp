@@ -44,7 +44,7 @@ TEST_F(EditorDocumentTest, AFailedOpenKeepsTheOldDocument) {
   EditorDocument doc;
   std::string text;
   ASSERT_TRUE(doc.OpenConverted(Internal(good), text));
-  doc.ForView(text);
+  ASSERT_EQ(doc.LineEnd, "\r\n");
   doc.SetEdited(true);
   const EditorDocument before = doc;
   std::string other = "untouched";
@@ -111,11 +111,41 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
     std::string file;
     std::string lineEnd;
   };
-  for (const Case& c : {Case{"a\r\nb\r\n", "\r\n"}, Case{"a\nb\n", "\n"}, Case{"one line", "\r\n"}}) {
-    EditorDocument doc;
-    const QString shown = doc.ForView(c.file);
-    EXPECT_FALSE(shown.contains(QLatin1Char('\r')));
-    EXPECT_EQ(doc.LineEnd, c.lineEnd);
-    EXPECT_EQ(doc.FromView(shown), c.file);
+  for (const Case& c : {Case{"a\r\nb\r\n", "\r\n"}, Case{"a\nb\n", "\n"}, Case{"one line", "\r\n"},
+                        Case{"mixed\nends\r\n", "\n"}}) {
+    EXPECT_EQ(EditorDocument::LineEndOf(c.file), c.lineEnd);
+    // The box keeps the bytes as they are and adds lines with the text's own line end.
+    TextBox box;
+    box.SetBytes(c.file);
+    EXPECT_EQ(box.Bytes(), c.file);
+    EXPECT_EQ(box.LineEnd(), c.lineEnd);
+    box.SetCaret(box.Length());
+    box.ReplaceSelectionBytes(box.TypedBytes("x\ny"));
+    EXPECT_EQ(box.Bytes(), c.file + "x" + c.lineEnd + "y");
   }
+}
+
+// A large text goes into the box a megabyte at a time, the window answering in between;
+// the box then holds every byte as it was, a line end cut between two pieces included.
+TEST(TextBoxTest, ALargeTextGoesInPieceByPieceWithEveryByteKept) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+  while (text.size() < (1 << 20) - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
+  text.resize((1 << 20) - 1);
+  text += "\r\n\xC3\xA9";  // the CR LF lies across the first cut
+  while (text.size() < 3 * (1 << 20) + 17) text += "\t<e>\xFF\x80 x</e>\n";
+  TextBox box;
+  int calls = 0;
+  box.SetBytes(text, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(box.Bytes(), text);
+  EXPECT_EQ(box.TextEncoding(), TextBox::Encoding::Utf8);
+  EXPECT_FALSE(box.isModified());
+  EXPECT_FALSE(box.isUndoAvailable());
+  // The CR LF across the cut is one line end: the next line starts right after it.
+  const unsigned long after = (1 << 20) + 1;
+  const long line = box.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after);
+  EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+            static_cast<long>(after));
+  EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1)),
+            static_cast<long>(after) - 2);
 }

@@ -6,10 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTextBlock>
 #include <QPrinter>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QKeyEvent>
 
 #include "foundation/DemoFolder.h"
 #include "foundation/myfile.h"
@@ -25,14 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Replaces the first `from` in the editor box by `to`, as a user's edit.
-void Edit(frmEditor& e, const std::string& from, const std::string& to) {
-  const std::string text = e.EditorText();
-  const auto at = cp1252::ToQString(text.substr(0, text.find(from))).remove('\r').size();
-  QTextCursor c(e.RichTextBox1->document());
-  c.setPosition(static_cast<int>(at));
-  c.setPosition(static_cast<int>(at + cp1252::ToQString(from).size()), QTextCursor::KeepAnchor);
-  c.insertText(cp1252::ToQString(to));
-}
+void Edit(frmEditor& e, const std::string& from, const std::string& to) { ReplaceInBox(e.RichTextBox1, from, to); }
 
 class EditorFileTest : public EditorTest {
  protected:
@@ -103,8 +95,10 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   MakeBinary(file, SampleXml("Shape", true));
   frmEditor& e = StartEditor();
   Open(e, file);
-  // UTF-8 text shows as its byte pairs and goes back unchanged.
+  // The converter's XML declares UTF-8: its letters show as such, and go back unchanged.
   EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
+  EXPECT_EQ(e.RichTextBox1->TextEncoding(), TextBox::Encoding::Utf8);
+  EXPECT_TRUE(e.RichTextBox1->PlainText().contains(QString::fromUtf8("Caf\xC3\xA9 \xC3\xA0 la gare")));
   EXPECT_EQ(e.FileStem, "a.b.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.bin"));
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.xml"));
@@ -113,6 +107,41 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
   EXPECT_TRUE(fs::exists(file.string() + ".bak"));
   EXPECT_EQ(XmlOf(file), SampleXml("Shaped", true));
+}
+
+// A letter typed with an accent is stored in the encoding the text declares: UTF-8 in
+// the converter's XML (which then converts back), 1252 in a text without a declaration.
+// Bytes that are no valid UTF-8 stay as they were read.
+TEST_F(EditorFileTest, TypedAccentsAreStoredInTheDeclaredEncoding) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Gueterzug"));
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  const size_t at = e.EditorText().find("ue");
+  e.RichTextBox1->Select(static_cast<int>(at), static_cast<int>(at + 2));
+  e.RichTextBox1->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xBC"));
+  QApplication::sendEvent(e.RichTextBox1, &typed);
+  EXPECT_NE(e.EditorText().find(">G\xC3\xBCterzug<"), std::string::npos);
+  e.mnuSaveRS_Click();
+  EXPECT_EQ(XmlOf(file), SampleXml("G\xC3\xBCterzug"));
+
+  TextBox plain;
+  plain.SetBytes("<a>caf\x80 \xFF</a>");
+  EXPECT_EQ(plain.TextEncoding(), TextBox::Encoding::Cp1252);
+  plain.SetCaret(3);
+  plain.setFocus();
+  QKeyEvent e1252(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+  QApplication::sendEvent(&plain, &e1252);
+  EXPECT_EQ(plain.Bytes(), "<a>\xE9" "caf\x80 \xFF</a>");
+
+  TextBox invalid;
+  const std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\xE9\xFF\xC3</a>\n";
+  invalid.SetBytes(bytes);
+  EXPECT_EQ(invalid.TextEncoding(), TextBox::Encoding::Utf8);
+  invalid.SetCaret(invalid.Length());
+  invalid.ReplaceSelectionBytes(invalid.TypedBytes("x"));
+  EXPECT_EQ(invalid.Bytes(), bytes + "x");
 }
 
 TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
@@ -399,23 +428,17 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   // that has the input focus.
   e.RichTextBox1->setFocus();
   e.mnuSelAll_Click();
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 0);
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionEnd(), e.RichTextBox1->document()->characterCount() - 1);
-  QTextCursor c(e.RichTextBox1->document());
-  const int at = e.RichTextBox1->toPlainText().indexOf("Old name");
-  c.setPosition(at);
-  c.setPosition(at + 3, QTextCursor::KeepAnchor);
-  e.RichTextBox1->setTextCursor(c);
+  EXPECT_EQ(e.RichTextBox1->SelectionStart(), 0);
+  EXPECT_EQ(e.RichTextBox1->SelectionEnd(), e.RichTextBox1->Length());
+  const int at = static_cast<int>(e.EditorText().find("Old name"));
+  e.RichTextBox1->Select(at, at + 3);
   e.mnuCopy_Click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   e.mnuDelete_Click();
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
   e.mnuPaste_Click();
   EXPECT_NE(e.EditorText().find(">Old name<"), std::string::npos);
-  c = e.RichTextBox1->textCursor();
-  c.setPosition(at);
-  c.setPosition(at + 3, QTextCursor::KeepAnchor);
-  e.RichTextBox1->setTextCursor(c);
+  e.RichTextBox1->Select(at, at + 3);
   e.mnuCut_Click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
@@ -423,7 +446,7 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
 
   // A right-button press in either box shows the right-click menu; with the second
   // window open a press in the editor box moves the second box's caret alongside.
-  auto press = [](QTextEdit* box, Qt::MouseButton button, QPoint at) {
+  auto press = [](TextBox* box, Qt::MouseButton button, QPoint at) {
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), box->viewport()->mapToGlobal(QPointF(at)), button,
                       button, Qt::NoModifier);
     QApplication::sendEvent(box->viewport(), &event);
@@ -436,10 +459,11 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   e.mnuPop1->hide();
   e.mnu2bin_Click();
   e.SetBoxText(e.RTB2, SampleXml("Second box", true));
-  const QRect second = e.RichTextBox1->cursorRect(QTextCursor(e.RichTextBox1->document()->findBlockByNumber(2)));
-  press(e.RichTextBox1, Qt::LeftButton, second.center());
-  EXPECT_EQ(e.RTB2->textCursor().position(), e.RichTextBox1->cursorForPosition(second.center()).position());
-  EXPECT_GT(e.RTB2->textCursor().position(), 0);
+  const int thirdLine = static_cast<int>(e.RichTextBox1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2L));
+  const QPoint second = e.RichTextBox1->PointOf(thirdLine + 2);
+  press(e.RichTextBox1, Qt::LeftButton, second);
+  EXPECT_EQ(e.RTB2->Caret(), e.RichTextBox1->PositionAt(second));
+  EXPECT_GT(e.RTB2->Caret(), thirdLine);
   press(e.RTB2, Qt::RightButton, QPoint(5, 5));
   EXPECT_TRUE(e.mnuPop1->isVisible());
   e.mnuPop1->hide();

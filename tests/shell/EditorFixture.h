@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/FlexGrid.h"
 #include "platform/TabPages.h"
+#include "platform/TextBox.h"
 #include "platform/Registry.h"
 #include "shell/Preferences.h"
 #include "shell/frmAbout.h"
@@ -58,6 +59,15 @@ inline std::string SampleXml(const std::string& name, bool withAccents = false) 
          (withAccents ? "\t\t<Note d:type=\"cDeltaString\">Caf\xC3\xA9 \xC3\xA0 la gare</Note>\r\n" : "") +
          "\t</Record>\r\n"
          "</cRecordSet>\r\n";
+}
+
+// Replaces the first `from` in a text box by `to`, as a user's edit (one undo step).
+inline void ReplaceInBox(TextBox* box, const std::string& from, const std::string& to) {
+  const std::string text = box->Bytes();
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  box->Select(static_cast<int>(at), static_cast<int>(at + from.size()));
+  box->ReplaceSelectionBytes(to);
 }
 
 class EditorTest : public ::testing::Test {

@@ -27,10 +27,7 @@ class EditorSafePathsTest : public EditorTest {
   }
   // An edit of the name's value (the converter keeps it).
   static void Type(frmEditor& e, const std::string& text) {
-    const QString all = e.RichTextBox1->document()->toPlainText();
-    QTextCursor c(e.RichTextBox1->document());
-    c.setPosition(static_cast<int>(all.indexOf("</Name>")));
-    c.insertText(cp1252::ToQString(text));
+    ReplaceInBox(e.RichTextBox1, "</Name>", text + "</Name>");
   }
 };
 
@@ -81,7 +78,7 @@ TEST_F(EditorSafePathsTest, OpenThenCancelKeepsTheTextTheFileAndTheUndoSteps) {
   EXPECT_EQ(e.EditorText(), text);
   EXPECT_EQ(e.OpenFile().path, Internal(file));
   EXPECT_EQ(e.Text1->text(), paths::Display(Internal(file)));
-  EXPECT_TRUE(e.RichTextBox1->document()->isUndoAvailable());
+  EXPECT_TRUE(e.RichTextBox1->isUndoAvailable());
   // A missing file, then Cancel at the question, keeps them too.
   {
     ui::Script script;

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
 #include "shell/RouteListTab.h"
+#include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgSearch.h"
 
@@ -77,16 +78,17 @@ TEST_F(EditorXmlToolsTest, HighlightColoursTheEditorAndTheSavedFileStaysPlainTex
   const std::string before = e.EditorText();
   e.Command1->click();
   EXPECT_EQ(e.Command1->text(), cp1252::ToQString(LanguageText(311)));
-  QTextCursor c(e.RichTextBox1->document());
-  c.setPosition(2);
-  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 192));
+  ASSERT_NE(syntax::HighlightOf(e.RichTextBox1), nullptr);
+  EXPECT_EQ(syntax::HighlightOf(e.RichTextBox1)->ColourAt(1), QColor(0, 0, 192));
   EXPECT_EQ(e.EditorText(), before);
-  // The modified state of the new document is followed as before.
-  EXPECT_TRUE(e.FileEdited);
-  e.RichTextBox1->document()->setModified(false);
+  // Colouring is no edit: the text, its undo history and its modified state stay; the
+  // modified state is still followed.
   EXPECT_FALSE(e.FileEdited);
-  e.RichTextBox1->document()->setModified(true);
+  EXPECT_FALSE(e.RichTextBox1->isUndoAvailable());
+  ReplaceInBox(e.RichTextBox1, "Plain", "Plain");
   EXPECT_TRUE(e.FileEdited);
+  e.RichTextBox1->undo();
+  EXPECT_FALSE(e.FileEdited);
 
   {
     ui::Script script;
@@ -110,9 +112,9 @@ TEST_F(EditorXmlToolsTest, TheFindCommandShowsOneModelessSearchDialogOnTheEditor
   EXPECT_EQ(e.SearchDialog(), dialog);
   dialog->Text2->setPlainText("ALPHA");
   dialog->Command4_Click();
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 0);
+  EXPECT_EQ(e.RichTextBox1->SelectionStart(), 0);
   dialog->Command4_Click();
-  EXPECT_EQ(e.RichTextBox1->textCursor().selectionStart(), 11);
+  EXPECT_EQ(e.RichTextBox1->SelectionStart(), 11);
   dialog->OKButton_Click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(e.SearchDialog(), nullptr);

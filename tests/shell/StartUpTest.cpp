@@ -275,8 +275,8 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
     script.File(Internal(Sim() / "A.bin"));
     e.mnuOpenRS_Click();
   }
-  QTextCursor cursor(e.RichTextBox1->document());
-  cursor.insertText(" ");
+  e.RichTextBox1->SetCaret(0);
+  e.RichTextBox1->ReplaceSelectionBytes(" ");
   ASSERT_TRUE(e.FileEdited);
   TempFolders::WriteFile(Program() / "TempFiles" / "left.txt", "x");
 

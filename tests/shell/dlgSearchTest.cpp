@@ -8,31 +8,24 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include "foundation/SharedState.h"
+#include "platform/TextBox.h"
 #include "shell/dlgSearch.h"
 
 namespace {
 
 struct SearchFixture {
-  SearchFixture(const QString& text) {
+  SearchFixture(const std::string& text) {
     LanguageText.ReDim(1, 634);
     for (long n : {9, 11, 304, 305, 306, 307, 308, 415}) LanguageText(n) = "Text " + std::to_string(n);
-    editor.setPlainText(text);
+    editor.SetBytes(text);
     dialog = new dlgSearch(&editor);
   }
   ~SearchFixture() { delete dialog; }
-  std::pair<int, int> Selection() const {
-    return {editor.textCursor().selectionStart(), editor.textCursor().selectionEnd()};
-  }
-  void Caret(int at) {
-    QTextCursor c(editor.document());
-    c.setPosition(at);
-    editor.setTextCursor(c);
-  }
-  QTextEdit editor;
+  std::pair<int, int> Selection() const { return {editor.SelectionStart(), editor.SelectionEnd()}; }
+  void Caret(int at) { editor.SetCaret(at); }
+  TextBox editor;
   QPointer<dlgSearch> dialog;
 };
 
@@ -84,7 +77,7 @@ TEST(dlgSearch, WholeWordsLimitFindButNotReplaceAll) {
   EXPECT_EQ(f.Selection(), std::make_pair(11, 14));
   f.Caret(0);
   f.dialog->Command6_Click();
-  EXPECT_EQ(f.editor.toPlainText(), "condog dog dog");
+  EXPECT_EQ(f.editor.Bytes(), "condog dog dog");
 }
 
 TEST(dlgSearch, ReplaceAllCases) {
@@ -104,31 +97,34 @@ TEST(dlgSearch, ReplaceAllCases) {
   };
   for (const Case& c : cases) {
     SearchFixture f(c.text);
-    f.Caret(static_cast<int>(f.editor.toPlainText().size()));  // the caret does not matter
+    f.Caret(f.editor.Length());  // the caret does not matter
     f.dialog->Text2->setPlainText(c.what);
     f.dialog->Text3->setPlainText(c.with);
     f.dialog->Command6_Click();
-    EXPECT_EQ(f.editor.toPlainText().toStdString(), c.result) << c.text;
+    EXPECT_EQ(f.editor.Bytes(), c.result) << c.text;
     EXPECT_EQ(SearchFoundPos, -1);
+    // All places at once: one undo step gives the text back.
+    if (std::string(c.text) != c.result) {
+      f.editor.undo();
+      EXPECT_EQ(f.editor.Bytes(), c.text);
+      EXPECT_FALSE(f.editor.isUndoAvailable()) << c.text;
+    }
   }
 }
 
 TEST(dlgSearch, ReplaceChangesTheSelectionAndEmptySearchTextDoesNothing) {
   SearchFixture f("one two");
-  QTextCursor c(f.editor.document());
-  c.setPosition(4);
-  c.setPosition(7, QTextCursor::KeepAnchor);
-  f.editor.setTextCursor(c);
+  f.editor.Select(4, 7);
   f.dialog->Text3->setPlainText("2");
   f.dialog->Command5_Click();  // no search text: nothing
-  EXPECT_EQ(f.editor.toPlainText(), "one two");
+  EXPECT_EQ(f.editor.Bytes(), "one two");
   f.dialog->Command4_Click();
   f.dialog->Command2_Click();
   f.dialog->Command6_Click();
-  EXPECT_EQ(f.editor.toPlainText(), "one two");
+  EXPECT_EQ(f.editor.Bytes(), "one two");
   f.dialog->Text2->setPlainText("zzz");  // the selection is not compared with it
   f.dialog->Command5_Click();
-  EXPECT_EQ(f.editor.toPlainText(), "one 2");
+  EXPECT_EQ(f.editor.Bytes(), "one 2");
   f.dialog->Command1_Click();
   EXPECT_TRUE(f.dialog->Text2->toPlainText().isEmpty());
   EXPECT_TRUE(f.dialog->Text3->toPlainText().isEmpty());
@@ -145,6 +141,35 @@ TEST(dlgSearch, EnterInTheSearchBoxRunsFindAndKeepsTheLineBreak) {
   f.Caret(0);
   f.dialog->Command4_Click();  // now the search text ends in a line break
   EXPECT_EQ(f.Selection(), std::make_pair(2, 6));
+}
+
+// The caret stands right after the last replacement; a text shown as UTF-8 is searched
+// and replaced in UTF-8, a 1252 text in 1252, ignoring the case of accented letters.
+TEST(dlgSearch, ReplaceAllKeepsTheCaretAndTheTextsEncoding) {
+  {
+    SearchFixture f("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<n>G\xC3\xBCterzug</n>\r\n<n>x</n>\r\n");
+    EXPECT_EQ(f.editor.TextEncoding(), TextBox::Encoding::Utf8);
+    f.dialog->Text2->setPlainText(QString::fromUtf8("G\xC3\x9CTERZUG"));
+    f.dialog->Command4_Click();
+    EXPECT_EQ(f.editor.SelectedBytes(), "G\xC3\xBCterzug");
+    f.dialog->Text2->setPlainText(QString::fromUtf8("g\xC3\xBCterzug"));
+    f.dialog->Text3->setPlainText(QString::fromUtf8("Caf\xC3\xA9\nwagen"));
+    f.Caret(0);
+    f.dialog->Command6_Click();
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<n>Caf\xC3\xA9\r\nwagen</n>\r\n<n>x</n>\r\n";
+    EXPECT_EQ(f.editor.Bytes(), expected);
+    EXPECT_EQ(f.editor.Caret(), static_cast<int>(expected.find("</n>")));
+  }
+  {
+    SearchFixture f("caf\xE9 CAF\xC9 cafe");
+    EXPECT_EQ(f.editor.TextEncoding(), TextBox::Encoding::Cp1252);
+    f.dialog->Text2->setPlainText(QString::fromUtf8("Caf\xC3\xA9"));
+    f.dialog->Text3->setPlainText("tea");
+    f.dialog->Command6_Click();
+    EXPECT_EQ(f.editor.Bytes(), "tea tea cafe");
+    EXPECT_EQ(f.editor.Caret(), 7);
+  }
 }
 
 TEST(dlgSearch, CloseUnloadsTheDialog) {

@@ -1,0 +1,295 @@
+#include "platform/TextBox.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QContextMenuEvent>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "platform/Cp1252.h"
+
+namespace {
+
+// The byte-order mark of UTF-8.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Bytes folded for a search that ignores case: ASCII letters always, and in 1252 text
+// the accented letters as well.
+std::array<unsigned char, 256> FoldTable(bool cp1252Letters) {
+  std::array<unsigned char, 256> table{};
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    table[i] = cp1252Letters ? cp1252::ToLower(c) : static_cast<unsigned char>(LowerAscii(static_cast<char>(c)));
+  }
+  return table;
+}
+
+// Boyer-Moore-Horspool over folded bytes: the first occurrence of `what` in `text` at
+// or after `from`, or npos.
+size_t FoldedFind(std::string_view text, std::string_view what, size_t from,
+                  const std::array<unsigned char, 256>& fold) {
+  const size_t m = what.size();
+  if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
+  std::string pattern(what);
+  for (char& c : pattern) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  std::array<size_t, 256> shift;
+  shift.fill(m);
+  for (size_t i = 0; i + 1 < m; ++i) shift[static_cast<unsigned char>(pattern[i])] = m - 1 - i;
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(pattern.data());
+  const unsigned char last = p[m - 1];
+  for (size_t at = from; at + m <= text.size();) {
+    const unsigned char c = fold[t[at + m - 1]];
+    if (c == last) {
+      size_t i = 0;
+      while (i + 1 < m && fold[t[at + i]] == p[i]) ++i;
+      if (i + 1 >= m) return at;
+    }
+    at += shift[c];
+  }
+  return std::string_view::npos;
+}
+
+// The UTF-8 character at `i`, case-folded, and `i` moved past it. A byte that starts no
+// valid character stands for itself (outside the range of characters).
+char32_t FoldedCharacter(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return static_cast<char32_t>(LowerAscii(static_cast<char>(b0)));
+  }
+  const int extra = b0 >= 0xF0 && b0 < 0xF5 ? 3 : b0 >= 0xE0 && b0 < 0xF0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : 0;
+  if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    ++i;
+    return 0x110000u + b0;
+  }
+  char32_t cp = b0 & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0x110000u + b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return QChar::toCaseFolded(cp);
+}
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent) : QsciScintilla(parent) {
+  // A plain text box: no margins, no folding, no wrapping; the whole width for the text.
+  for (int margin = 0; margin < 5; ++margin) setMarginWidth(margin, 0);
+  setWrapMode(WrapNone);
+  setFolding(NoFoldStyle);
+  setTabWidth(8);
+  setUtf8(false);
+  setEolMode(EolWindows);
+  // Bytes that are not valid text in the shown encoding are kept and shown as hex
+  // blobs; nothing in the buffer is ever rewritten to fit the encoding.
+  SendScintilla(SCI_SETCODEPAGE, 0);
+  // A buffer for files of hundreds of megabytes: the line layout is cached only for
+  // what is on the screen.
+  SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+  // The horizontal scroll bar follows the longest line shown so far.
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+}
+
+bool TextBox::DeclaresUtf8(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return true;
+  if (bytes.substr(0, 5) != "<?xml") return false;
+  const size_t end = bytes.find("?>");
+  if (end == std::string_view::npos || end > 512) return false;
+  std::string declaration(bytes.substr(0, end));
+  for (char& c : declaration) c = LowerAscii(c);
+  const size_t at = declaration.find("encoding");
+  if (at == std::string::npos) return false;
+  size_t i = at + 8;
+  while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
+    ++i;
+  if (i < declaration.size() && (declaration[i] == '"' || declaration[i] == '\'')) ++i;
+  return declaration.compare(i, 5, "utf-8") == 0 || declaration.compare(i, 4, "utf8") == 0;
+}
+
+void TextBox::SetEncoding(Encoding encoding) {
+  encoding_ = encoding;
+  SendScintilla(SCI_SETCODEPAGE, encoding == Encoding::Utf8 ? SC_CP_UTF8 : 0);
+}
+
+void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& between) {
+  const bool readOnly = isReadOnly();
+  if (readOnly) setReadOnly(false);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  SendScintilla(SCI_CLEARALL);
+  const size_t lf = bytes.find('\n');
+  setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
+  // The bytes go in as single-byte text (the component then checks no characters), and
+  // the encoding they declare is set afterwards.
+  SetEncoding(Encoding::Cp1252);
+  if (!bytes.empty()) {
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    constexpr size_t kChunk = 1 << 20;
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+      const size_t n = between ? std::min(kChunk, bytes.size() - at) : bytes.size();
+      SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(n), bytes.data() + at);
+      if (!between) break;
+      if (at + n < bytes.size()) between();
+    }
+  }
+  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETSAVEPOINT);
+  SendScintilla(SCI_GOTOPOS, 0L);
+  if (readOnly) setReadOnly(true);
+}
+
+std::string_view TextBox::View() const {
+  const int length = Length();
+  if (length == 0) return {};
+  const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return {data, static_cast<size_t>(length)};
+}
+
+std::string_view TextBox::RangeView(int start, int length) const {
+  if (length <= 0) return {};
+  const auto* data = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+  return {data, static_cast<size_t>(length)};
+}
+
+std::string TextBox::Bytes() const { return std::string(View()); }
+
+int TextBox::Length() const { return static_cast<int>(SendScintilla(SCI_GETLENGTH)); }
+
+std::string TextBox::LineEnd() const { return eolMode() == EolUnix ? "\n" : eolMode() == EolMac ? "\r" : "\r\n"; }
+
+std::string TextBox::ToBytes(const QString& text) const {
+  if (encoding_ == Encoding::Utf8) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+  }
+  return cp1252::FromQString(text);
+}
+
+std::string TextBox::TypedBytes(const QString& text) const {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(u'\r', u'\n');
+  const std::string lineEnd = LineEnd();
+  std::string out;
+  const QStringList parts = lines.split(u'\n');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += lineEnd;
+    out += ToBytes(parts[i]);
+  }
+  return out;
+}
+
+QString TextBox::ToText(std::string_view bytes) const {
+  if (encoding_ == Encoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return cp1252::ToQString(bytes);
+}
+
+int TextBox::SelectionStart() const { return static_cast<int>(SendScintilla(SCI_GETSELECTIONSTART)); }
+int TextBox::SelectionEnd() const { return static_cast<int>(SendScintilla(SCI_GETSELECTIONEND)); }
+int TextBox::Caret() const { return static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)); }
+
+void TextBox::Select(int start, int end) {
+  const long length = Length();
+  const long a = std::clamp<long>(start, 0, length), b = std::clamp<long>(end, 0, length);
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(a), b);
+}
+
+std::string TextBox::SelectedBytes() const {
+  const std::string_view all = View();
+  const size_t a = static_cast<size_t>(SelectionStart()), b = static_cast<size_t>(SelectionEnd());
+  return std::string(all.substr(a, b - a));
+}
+
+void TextBox::ReplaceSelectionBytes(std::string_view bytes) {
+  const int start = SelectionStart();
+  ReplaceRange(start, SelectionEnd(), bytes);
+  SetCaret(start + static_cast<int>(bytes.size()));
+}
+
+void TextBox::ReplaceRange(int start, int end, std::string_view bytes) {
+  SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.empty() ? "" : bytes.data());
+}
+
+int TextBox::FindBytes(std::string_view what, int start, bool wholeWord, bool matchCase, int* length) const {
+  const std::string_view text = View();
+  if (length) *length = static_cast<int>(what.size());
+  if (what.empty() || start < 0 || static_cast<size_t>(start) >= text.size()) return -1;
+  auto isWord = [&](size_t at, size_t after) {
+    const bool startsWord = at == 0 || !IsWordByte(static_cast<unsigned char>(text[at - 1]));
+    const bool endsWord = after >= text.size() || !IsWordByte(static_cast<unsigned char>(text[after]));
+    return startsWord && endsWord;
+  };
+  // Letters of more than one byte in UTF-8 text are compared by their folded case,
+  // character by character.
+  if (encoding_ == Encoding::Utf8 && !matchCase && !IsAscii(what)) {
+    std::vector<char32_t> pattern;
+    for (size_t i = 0; i < what.size();) pattern.push_back(FoldedCharacter(what, i));
+    for (size_t at = static_cast<size_t>(start); at < text.size(); ++at) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      if (lead >= 0x80 && lead < 0xC0) continue;  // inside a character
+      size_t j = at, k = 0;
+      while (k < pattern.size() && j < text.size() && FoldedCharacter(text, j) == pattern[k]) ++k;
+      if (k < pattern.size()) continue;
+      if (wholeWord && !isWord(at, j)) continue;
+      if (length) *length = static_cast<int>(j - at);
+      return static_cast<int>(at);
+    }
+    return -1;
+  }
+  static const std::array<unsigned char, 256> kAscii = FoldTable(false), k1252 = FoldTable(true);
+  static const std::array<unsigned char, 256> kSame = [] {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+    return t;
+  }();
+  const auto& fold = matchCase ? kSame : encoding_ == Encoding::Utf8 ? kAscii : k1252;
+  for (size_t at = static_cast<size_t>(start);; ++at) {
+    at = FoldedFind(text, what, at, fold);
+    if (at == std::string_view::npos) return -1;
+    if (!wholeWord || isWord(at, at + what.size())) return static_cast<int>(at);
+  }
+}
+
+int TextBox::PositionAt(const QPoint& at) const {
+  return static_cast<int>(SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                        static_cast<long>(at.y())));
+}
+
+QPoint TextBox::PointOf(int position) const {
+  const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, static_cast<long>(position));
+  const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, static_cast<long>(position));
+  const long height = SendScintilla(SCI_TEXTHEIGHT, 0UL);
+  return {static_cast<int>(x) + 1, static_cast<int>(y + height / 2)};
+}
+
+void TextBox::setFont(const QFont& font) {
+  QWidget::setFont(font);
+  QsciScintilla::setFont(font);
+  if (!lexer()) {
+    // Every style looks like the default one: plain text in this font.
+    SendScintilla(SCI_STYLECLEARALL);
+  } else if (QsciLexer* current = lexer()) {
+    current->setDefaultFont(font);
+    current->setFont(font);  // every style of the lexer
+  }
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }

@@ -1,0 +1,98 @@
+#pragma once
+// The editor's text box: an editing component built for large files (QScintilla). Its
+// buffer holds a file's bytes exactly as they were read, so a position is a byte offset,
+// every byte (valid text or not) comes back out as it went in, and the line ends stay as
+// the file has them. The text is shown in the encoding the file declares: UTF-8 when its
+// XML declaration (or a byte-order mark) says so, Windows-1252 otherwise; what the user
+// types is stored in that encoding.
+#include <Qsci/qsciscintilla.h>
+
+#include <QString>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TextBox : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  enum class Encoding { Cp1252, Utf8 };
+
+  explicit TextBox(QWidget* parent = nullptr);
+
+  // Whether text declares UTF-8: a byte-order mark, or an XML declaration at its start
+  // naming the encoding utf-8 (in any case).
+  static bool DeclaresUtf8(std::string_view bytes);
+
+  // ---- the whole content ------------------------------------------------------------
+  // Replaces the content by `bytes`, shown in the encoding they declare, with no undo
+  // step and as unmodified; the caret goes to the start. New line ends typed by the user
+  // are the text's own (CR LF unless its first line ends in a bare LF).
+  // With `between`, a large text goes in a megabyte at a time and `between` runs after
+  // each (to let window events run).
+  void SetBytes(std::string_view bytes, const std::function<void()>& between = {});
+  // The content, byte for byte.
+  std::string Bytes() const;
+  // A view of the content without a copy; valid until the next change.
+  std::string_view View() const;
+  // A view of [start, start + length) without moving the buffer's gap (cheap after an
+  // edit further on); valid until the next change.
+  std::string_view RangeView(int start, int length) const;
+  int Length() const;
+  void Clear() { SetBytes({}); }
+  Encoding TextEncoding() const { return encoding_; }
+  // The line end new lines get: "\r\n" or "\n".
+  std::string LineEnd() const;
+
+  // Text typed or shown (a QString) as the box's bytes, and back.
+  std::string ToBytes(const QString& text) const;
+  QString ToText(std::string_view bytes) const;
+  // Text put into the box by a command (a paste, a replacement): in its encoding, each
+  // line break as the box's line end.
+  std::string TypedBytes(const QString& text) const;
+  // The box's text as a QString (for the small texts of tests and dialogs).
+  QString PlainText() const { return ToText(View()); }
+
+  // ---- selection and caret (byte offsets) --------------------------------------------
+  int SelectionStart() const;
+  int SelectionEnd() const;
+  bool HasSelection() const { return SelectionEnd() > SelectionStart(); }
+  int Caret() const;
+  // Selects [start, end), the caret at `end`, and scrolls it into view.
+  void Select(int start, int end);
+  void SetCaret(int position) { Select(position, position); }
+  std::string SelectedBytes() const;
+  // Replaces the selection by `bytes` (one undo step); the caret stands after them.
+  void ReplaceSelectionBytes(std::string_view bytes);
+  // Replaces [start, end) by `bytes` as one undo step.
+  void ReplaceRange(int start, int end, std::string_view bytes);
+
+  // ---- search ----------------------------------------------------------------------
+  // The first occurrence of `what` (bytes) at or after `start`: ignoring case unless
+  // `matchCase`, optionally only as a whole word. Its offset, or -1 (also when `start`
+  // lies past the end).
+  // `length` (when given) receives the length of the match, which in UTF-8 text may
+  // differ from that of `what` when the case differs.
+  int FindBytes(std::string_view what, int start, bool wholeWord, bool matchCase = false,
+                int* length = nullptr) const;
+  // Whether the byte is part of a word for the whole-word search.
+  static bool IsWordByte(unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); }
+
+  // ---- geometry ----------------------------------------------------------------------
+  // The byte offset nearest a point of the viewport, and the point of an offset.
+  int PositionAt(const QPoint& at) const;
+  QPoint PointOf(int position) const;
+
+  // The font of the text (the lexer, when one is set, takes it too).
+  void setFont(const QFont& font);
+  QFont font() const { return QWidget::font(); }
+
+ protected:
+  // The window around the box shows its own right-click menu.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void SetEncoding(Encoding encoding);
+  Encoding encoding_ = Encoding::Cp1252;
+};
