@@ -91,9 +91,6 @@ struct FormatRun {
   std::string text;
 };
 
-// Kept for callers not yet moved to FormatRun.
-using FormatPiece = FormatRun;
-
 class UltraBoxModel {
  public:
   UltraBoxModel();
