@@ -191,21 +191,13 @@ bool RouteCheck::Begin() {
   // A stray "&Abort" or a tile edit in an earlier check never ends this one.
   ScanAborted = false;
   RouteTilesEdited = false;
-  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-  for (int i = 0; i < 6; ++i) {
-    wasEnabled_[i] = six[i] && six[i]->isEnabled();
-    if (six[i]) six[i]->setEnabled(false);
-  }
-  if (c_.Command[10]) c_.Command[10]->show();
+  buttons_.Begin(c_);
   if (c_.el) c_.el->show();
   return true;
 }
 
 void RouteCheck::End() {
-  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-  for (int i = 0; i < 6; ++i)
-    if (six[i]) six[i]->setEnabled(wasEnabled_[i]);
-  if (c_.Command[10]) c_.Command[10]->hide();
+  buttons_.End(c_);
   if (c_.window) c_.window->unsetCursor();
   running_ = false;
 }

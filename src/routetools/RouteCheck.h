@@ -61,5 +61,5 @@ class RouteCheck {
   RouteWindow& window_;
   const RouteWindowControls& c_;
   bool running_ = false;
-  bool wasEnabled_[6] = {};
+  ScanButtons buttons_;
 };

@@ -57,5 +57,5 @@ class RouteStock {
   const RouteWindowControls& c_;
   bool running_ = false;
   bool scan_ = false;
-  bool wasEnabled_[6] = {};
+  ScanButtons buttons_;
 };

@@ -44,6 +44,14 @@ struct RouteWindowControls {
   static RouteWindowControls Create(QWidget* window);
 };
 
+// The six buttons a long scan of the route window turns off while it runs. Begin keeps
+// the state of each and shows "&Abort"; End puts each back as it was and hides "&Abort".
+struct ScanButtons {
+  bool wasEnabled[6] = {};  // Command2, 3, 4, 9, 11 and OKButton, in that order
+  void Begin(const RouteWindowControls& c);
+  void End(const RouteWindowControls& c) const;
+};
+
 // The tab stop of the route list, in characters of its fixed-pitch font (300 dialog
 // units of a quarter character each).
 inline constexpr int kRouteListTabColumn = 75;

@@ -93,6 +93,28 @@ QString ColourName(uint32_t colour) {
 
 }  // namespace
 
+namespace {
+std::array<QWidget*, 6> SixScanButtons(const RouteWindowControls& c) {
+  return {c.Command[2], c.Command[3], c.Command[4], c.Command[9], c.Command[11], c.OKButton};
+}
+}  // namespace
+
+void ScanButtons::Begin(const RouteWindowControls& c) {
+  const std::array<QWidget*, 6> six = SixScanButtons(c);
+  for (size_t i = 0; i < six.size(); ++i) {
+    wasEnabled[i] = six[i] && six[i]->isEnabled();
+    if (six[i]) six[i]->setEnabled(false);
+  }
+  if (c.Command[10]) c.Command[10]->show();
+}
+
+void ScanButtons::End(const RouteWindowControls& c) const {
+  const std::array<QWidget*, 6> six = SixScanButtons(c);
+  for (size_t i = 0; i < six.size(); ++i)
+    if (six[i]) six[i]->setEnabled(wasEnabled[i]);
+  if (c.Command[10]) c.Command[10]->hide();
+}
+
 RouteWindowControls RouteWindowControls::Create(QWidget* window) {
   RouteWindowControls c;
   c.window = window;

@@ -103,10 +103,7 @@ bool RoutePacks::Begin() {
 }
 
 void RoutePacks::End() {
-  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-  for (int i = 0; i < 6; ++i)
-    if (six[i]) six[i]->setEnabled(wasEnabled_[i]);
-  if (c_.Command[10]) c_.Command[10]->hide();
+  buttons_.End(c_);
   if (c_.window) c_.window->unsetCursor();
   running_ = false;
 }
@@ -193,12 +190,7 @@ void RoutePacks::Command22_Click() {
   used_ = packusage::UsedSet{};
 
   // 4.-6. The long scan: only "&Abort" takes input.
-  QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-  for (int i = 0; i < 6; ++i) {
-    wasEnabled_[i] = six[i] && six[i]->isEnabled();
-    if (six[i]) six[i]->setEnabled(false);
-  }
-  if (c_.Command[10]) c_.Command[10]->show();
+  buttons_.Begin(c_);
   if (c_.el) c_.el->show();
   bool shown = false;
   {
@@ -332,7 +324,7 @@ void RoutePacks::Command22_Click() {
     RouteScans::CloseResultWindow();
     TakeUsedList();
     c_.Command[23]->setEnabled(true);
-    wasEnabled_[2] = true;  // Command4, the route check, is usable after this list
+    buttons_.wasEnabled[2] = true;  // Command4, the route check, is usable after this list
   }
   End();
 }

@@ -69,7 +69,7 @@ class RoutePacks {
   RouteCheck& check_;
   const RouteWindowControls& c_;
   bool running_ = false;
-  bool wasEnabled_[6] = {};
+  ScanButtons buttons_;
   packusage::UsedSet used_;
   bool hasUsed_ = false;
 };

@@ -151,12 +151,7 @@ bool RouteStock::Begin(bool scan) {
   // A stray "&Abort" of an earlier scan never ends this command.
   ScanAborted = false;
   if (scan) {
-    QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-    for (int i = 0; i < 6; ++i) {
-      wasEnabled_[i] = six[i] && six[i]->isEnabled();
-      if (six[i]) six[i]->setEnabled(false);
-    }
-    c_.Command[10]->show();
+    buttons_.Begin(c_);
     c_.el->SetPercent(0);
     c_.el->SetCaption("");
     c_.el->show();
@@ -166,10 +161,7 @@ bool RouteStock::Begin(bool scan) {
 
 void RouteStock::End() {
   if (scan_) {
-    QWidget* six[] = {c_.Command[2], c_.Command[3], c_.Command[4], c_.Command[9], c_.Command[11], c_.OKButton};
-    for (int i = 0; i < 6; ++i)
-      if (six[i]) six[i]->setEnabled(wasEnabled_[i]);
-    c_.Command[10]->hide();
+    buttons_.End(c_);
   }
   ScanAborted = false;
   c_.window->unsetCursor();
