@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shown {
-  std::string caption;
-  int mode = 0;
-  std::vector<std::string> rows;  // rows below the heading, fields joined by TAB
-};
-
 class RouteCheckTest : public RouteWindowTest {
  protected:
   void SetUp() override {
@@ -36,14 +30,7 @@ class RouteCheckTest : public RouteWindowTest {
     RouteCheckValues() = RouteCheckState{};
     RouteCheck::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
-      Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
-      const FlexGrid* g = r->List1;
-      for (long row = 1; row < g->Rows(); ++row) {
-        std::string text;
-        for (long col = 0; col < g->Cols(); ++col) text += (col ? "\t" : "") + g->TextMatrix(row, col);
-        while (!text.empty() && text.back() == '\t') text.pop_back();
-        s.rows.push_back(text);
-      }
+      const Shown s = ReadResult(r);
       results_.push_back(s);
       if (OnResult) OnResult(s);
       // Shown modal as the check shows it, then closed by the user.

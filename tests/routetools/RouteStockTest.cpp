@@ -21,24 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shown {
-  std::string caption;
-  int mode = 0;
-  std::vector<std::string> rows;  // rows below the heading, fields joined by TAB
-};
-
-Shown Read(frmListRS* r, long firstRow = 1) {
-  Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
-  const FlexGrid* g = r->List1;
-  for (long row = firstRow; row < g->Rows(); ++row) {
-    std::string text;
-    for (long col = 0; col < g->Cols(); ++col) text += (col ? "\t" : "") + g->TextMatrix(row, col);
-    while (!text.empty() && text.back() == '\t') text.pop_back();
-    s.rows.push_back(text);
-  }
-  return s;
-}
-
 const std::string kMk1 = "Veldane\\StockDemo\\RailVehicles\\Coaches\\Mk1_XP-Pass";
 const std::string kVan = "Veldane\\StockDemo\\RailVehicles\\Vans\\BrakeVan_Rear";
 const std::string kHta = "Veldane\\StockDemo\\RailVehicles\\Wagons\\HTA";
@@ -54,7 +36,7 @@ class RouteStockTest : public RouteWindowTest {
     w_ = Open();
     RouteStock::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
-      shown_.push_back(Read(r, ListWindowMode == 10 ? 0 : 1));
+      shown_.push_back(ReadResult(r, ListWindowMode == 10 ? 0 : 1));
       r->setWindowModality(Qt::ApplicationModal);
       r->show();
       r->close();
@@ -177,7 +159,7 @@ TEST_F(RouteStockTest, StockOfAllListedScenariosIsOneRowPerVehicleEntry) {
   frmListRS* r = frmListRS::Instance();
   EXPECT_TRUE(r->isVisible());
   EXPECT_FALSE(r->isModal());
-  const Shown s = Read(r);
+  const Shown s = ReadResult(r);
   EXPECT_EQ(s.caption, "Rolling Stock Used in Rolling Stock Sidings");
   EXPECT_EQ(r->List1->TextMatrix(0, 0), "Rolling Stock Used in Rolling Stock Sidings");
   EXPECT_EQ(r->List1->TextMatrix(0, 1), "Scenario");
@@ -212,7 +194,7 @@ TEST_F(RouteStockTest, WagonNumbersOfTheFirstSelectedScenarioAfterAnOpenList) {
   EXPECT_TRUE(r->isVisible());
   EXPECT_EQ(ListWindowMode, 7);
   EXPECT_EQ(r->List1->TextMatrix(0, 0), "Rolling Stock Used in this Scenario:-");
-  const Shown s = Read(r);
+  const Shown s = ReadResult(r);
   EXPECT_EQ(s.rows.size(), 8u);
   EXPECT_NE(std::find(s.rows.begin(), s.rows.end(), "B100\tBrakeVan_Rear"), s.rows.end());
   long red = 0;
@@ -356,7 +338,7 @@ TEST_F(RouteStockTest, ScenarioNameWithATab) {
   EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed");
   EXPECT_EQ(shown_[1].caption, "Assets used in Mixed");
   c.Command[15]->click();
-  const Shown s = Read(frmListRS::Instance());
+  const Shown s = ReadResult(frmListRS::Instance());
   ASSERT_FALSE(s.rows.empty());
   EXPECT_EQ(s.rows[0], kMk1 + ".bin\tMixed\tgoods\t" + c.List3->TextMatrix(row, 1));
 }

@@ -16,6 +16,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "routes/frmListRS.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
@@ -51,6 +52,26 @@ inline std::string ScenarioText(const std::string& devString, const std::string&
     extra += "\t<ScenarioClass d:type=\"cDeltaString\">" + scenarioClass + "</ScenarioClass>\r\n";
   if (!workshop.empty()) extra += "\t<WorkshopID d:type=\"sUInt64\">" + workshop + "</WorkshopID>\r\n";
   return PropertiesXml("cScenarioProperties", devString, {{"English", english}, {"French", ""}}, extra, "s");
+}
+
+// What a result list window showed: its caption, its mode, and its rows from firstRow on
+// with their fields joined by TAB (empty fields at the end left off).
+struct Shown {
+  std::string caption;
+  int mode = 0;
+  std::vector<std::string> rows;
+};
+
+inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
+  Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
+  const FlexGrid* g = r->List1;
+  for (long row = firstRow; row < g->Rows(); ++row) {
+    std::string text;
+    for (long col = 0; col < g->Cols(); ++col) text += (col ? "\t" : "") + g->TextMatrix(row, col);
+    while (!text.empty() && text.back() == '\t') text.pop_back();
+    s.rows.push_back(text);
+  }
+  return s;
 }
 
 // A route folder name of 36 characters made from one letter.
