@@ -766,6 +766,19 @@ struct Child {
   double across, up, along;
 };
 
+// The container component holding `children`; none gives an empty list, written <Children/>.
+void ContainerComponent(XmlText& x, const std::vector<Child>& children) {
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (children.empty()) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
+    x.Close();
+  }
+  x.Close().Close();
+}
+
 // A rail vehicle whose container component holds `children` (none: an empty list
 // written <Children/>), with its name in all six name elements.
 std::string ContainerVehicleXml(const Product& p, std::string_view blueprintClass, const std::string& item,
@@ -776,15 +789,7 @@ std::string ContainerVehicleXml(const Product& p, std::string_view blueprintClas
   x.Text("Name", item);
   BrowseInformation(x, item + " (" + p.provider + ")", "", seed);
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
-  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
-  if (children.empty()) {
-    x.Empty("Children");
-  } else {
-    x.Open("Children");
-    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
-    x.Close();
-  }
-  x.Close().Close();
+  ContainerComponent(x, children);
   x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
   x.Float("Mass", blueprintClass == "cEngineBlueprint" ? 102.0 : 20.0).Close().Close();
   if (extra) extra(x);
@@ -1746,15 +1751,7 @@ void StockVehicle(Writer& w, const BlueprintRef& ref, const std::vector<Child>& 
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
   x.Text("Name", NameOf(WithoutExtension(ref.path)));
   BrowseInformation(x, NameOf(WithoutExtension(ref.path)), "", seed);
-  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
-  if (children.empty()) {
-    x.Empty("Children");
-  } else {
-    x.Open("Children");
-    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
-    x.Close();
-  }
-  x.Close().Close();
+  ContainerComponent(x, children);
   w.Binary("Assets\\" + ref.provider + "\\" + ref.product + "\\" + WithoutExtension(ref.path) + ".bin", x.Done());
 }
 
