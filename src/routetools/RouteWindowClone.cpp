@@ -118,14 +118,7 @@ bool MakeCloneFolder(const std::string& target) {
 
 // Runs a command's body; an unexpected run-time failure is reported under the name the
 // command (or the helper it called last) stored, and the command ends there.
-template <class F>
-void Guarded(F&& body) {
-  try {
-    body();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
-}
+void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
 
 }  // namespace
 

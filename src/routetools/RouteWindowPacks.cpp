@@ -48,13 +48,8 @@ bool SelectedRow(const RouteWindow& window, int& row, std::string& name, std::st
 
 // One step of "Display items used": a path or end-of-file failure is passed over, any
 // other is reported; either way the command goes on with its next step.
-template <class F>
-void Step(F&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& e) {
-    if (e.Number() != 75 && e.Number() != 62) ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+void Step(const std::function<void()>& action) {
+  RunStep(kWindow, action, {errnum::kPathFileAccess, errnum::kInputPastEnd});
 }
 
 void EnsureTempFiles() {

@@ -116,14 +116,7 @@ void ShowResultModal() {
   RouteScans::CloseResultWindow();
 }
 
-template <class F>
-void Guarded(F&& body) {
-  try {
-    body();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
-}
+void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
 
 }  // namespace
 
