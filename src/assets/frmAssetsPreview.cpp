@@ -227,14 +227,14 @@ void frmAssets::PreviewCurrentRow() {
   const long row = VSFG1->Row();
   if (row < 0) return;
 
-  // 1. The thumbnail named after the item.
+  // The thumbnail named after the item.
   const std::string thumbnail = ThumbnailFolder + "\\" + ThumbnailName(VSFG1->TextMatrix(row, kNameColumn));
   if (Exists(thumbnail)) {
     DisplayPicture(thumbnail, true);
     return;
   }
 
-  // 2. The picture beside the blueprint.
+  // The picture beside the blueprint.
   Quietly([&] { VSFG1->Select(row, 1); });
   const std::string key = vb::Trim(VSFG1->TextMatrix(row, 0)) + "\\" + vb::Trim(VSFG1->TextMatrix(row, 1)) + "\\" +
                           vb::Trim(VSFG1->TextMatrix(row, kPathColumn));
@@ -245,7 +245,7 @@ void frmAssets::PreviewCurrentRow() {
     return;
   }
 
-  // 3. The first texture the geometry names, else the no-picture image.
+  // The first texture the geometry names, else the no-picture image.
   showPreviewArea();
   PreviewGeometryTexture(key);
 }

@@ -290,7 +290,7 @@ bool cScanPath::Passes(const fileops::FolderListing& folder, const char* nativeN
 
 bool cScanPath::MatchEntry() {
   const bool isDir = (found_.attributes & kDirectory) != 0;
-  // 1. name
+  // Name
   if (!isDir && filter_ != "*.*") {
     const std::string upper = cp1252::Upper(found_.name);
     bool pass = false;
@@ -308,7 +308,7 @@ bool cScanPath::MatchEntry() {
     if (!pass) return false;
   }
   if (NeedsStat() && !statDone_ && !StatCurrent()) return false;
-  // 2. attributes
+  // Attributes
   const int32_t a = found_.attributes;
   if ((a & kArchive) && !archive_) return false;
   if ((a & kCompressed) && !compressed_) return false;
@@ -318,13 +318,13 @@ bool cScanPath::MatchEntry() {
   if ((a & kReadOnly) && !readOnly_) return false;
   if ((a & kSystem) && !system_) return false;
   if (isDir) return true;
-  // 3. size, the low 32 bits read as a signed number
+  // Size, the low 32 bits read as a signed number
   if (sizeMode_ != 0) {
     const auto size = static_cast<int32_t>(static_cast<uint32_t>(found_.size & 0xFFFFFFFFu));
     if ((sizeMode_ == 1 || sizeMode_ == 3) && size < minimumSize_) return false;
     if ((sizeMode_ == 2 || sizeMode_ == 3) && size > maximumSize_) return false;
   }
-  // 4. date
+  // Date
   if (dateMode_ != 0) {
     const double date = dateType_ == 0   ? found_.lastWriteTime
                         : dateType_ == 1 ? found_.creationTime

@@ -236,14 +236,14 @@ frmListRS::frmListRS() : QWidget(nullptr) {
 frmListRS::~frmListRS() = default;
 
 void frmListRS::Form_Load() {
-  // 1. geometry, with the defaults for values never stored
+  // Geometry, with the defaults for values never stored
   if (ListWindowLeft == 0) ListWindowLeft = 4000;
   if (ListWindowTop == 0) ListWindowTop = 2000;
   if (ListWindowWidth == 0) ListWindowWidth = 19000;
   if (ListWindowHeight == 0) ListWindowHeight = 11000;
   move(ui::TwipsToPixels(ListWindowLeft), ui::TwipsToPixels(ListWindowTop));
   resize(ui::TwipsToPixels(ListWindowWidth), ui::TwipsToPixels(ListWindowHeight));
-  // 2. captions
+  // Captions
   SetCaption(Command1, 201);
   SetCaption(Command2, 9);
   SetCaption(Command3, 202);
@@ -259,7 +259,7 @@ void frmListRS::Form_Load() {
   QPushButton* archive[] = {Command13, Command14, Command15, Command16, Command17,
                             Command18, Command19, Command20, Command21};
   for (int i = 0; i < 9; ++i) SetCaption(archive[i], 570 + i);
-  // 3. and 4. saved reports
+  // Saved reports
   if (OpenCsvReport) {
     OpenCsvReport = false;
     const std::string file =
@@ -271,13 +271,13 @@ void frmListRS::Form_Load() {
     const std::string file = ui::OpenFileDialog("Open Report", "Excel Files (*.xls)|*.xls", ReportsFolder());
     if (!file.empty()) Quiet([&] { List1->LoadGrid(file, FlexGrid::FileExcel); });
   }
-  // 5. the progress panel
+  // The progress panel
   el->SetPercent(0);
   el->SetCaption("");
   el->hide();
-  // 6. the mode's own work
+  // The mode's own work
   LoadModeWork();
-  // 7. the grid shows its current cell by focus only and keeps long cells on one line.
+  // The grid shows its current cell by focus only and keeps long cells on one line.
   Form_Resize();
 }
 
@@ -445,13 +445,13 @@ void frmListRS::Form_GotFocus() {
 void frmListRS::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  // 1. position and size, for the preferences
+  // Position and size, for the preferences
   const QRect frame = frameGeometry();
   ListWindowLeft = ClampTwips(ui::PixelsToTwips(frame.x()));
   ListWindowTop = ClampTwips(ui::PixelsToTwips(frame.y()));
   ListWindowWidth = ClampTwips(ui::PixelsToTwips(width()));
   ListWindowHeight = ClampTwips(ui::PixelsToTwips(height()));
-  // 2. what the mode hands back
+  // What the mode hands back
   auto firstColumn = [this](VbArray<std::string>& list) {
     const long rows = List1->Rows();
     list.ReDim(0, rows - 1);
@@ -482,7 +482,6 @@ void frmListRS::Form_Unload() {
       Quiet([&] { ClearToHeading(); });
       break;
   }
-  // 3.
   Quiet([&] { ClearToHeading(); });
 }
 

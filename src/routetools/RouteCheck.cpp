@@ -227,7 +227,7 @@ void RouteCheck::Command4_Click() {
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
   try {
-    // 1. The lists start empty; the shapes list holds only this check's rows.
+    // The lists start empty; the shapes list holds only this check's rows.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
     t.UsedTextureCount = 0;
@@ -238,9 +238,9 @@ void RouteCheck::Command4_Click() {
     GeometryFileCount = -1;
     ListWindowMode = 1;
     ReportText.clear();
-    // 2. Working folders.
+    // Working folders.
     PrepareTempFiles();
-    // 3. The route.
+    // The route.
     std::string name, route;
     if (!SelectedRoute(window_, name, route)) {
       End();
@@ -248,16 +248,16 @@ void RouteCheck::Command4_Click() {
     }
     RoutePath = route;
     ReportFileStem = SafeReportName(name);
-    // 4. Its template.
+    // Its template.
     const std::string missing = MissingTemplate(route);
     if (!missing.empty())
       ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
                      "Could not be found",
                  ui::vbExclamation, ui::kProgramTitle);
-    // 5. The result grid, loaded in mode 1.
+    // The result grid, loaded in mode 1.
     RouteScans::CloseResultWindow();
     Result()->List1->SetRows(1);
-    // 6. Route tiles.
+    // Route tiles.
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
     ui::DoEvents();
@@ -278,7 +278,7 @@ void RouteCheck::Command4_Click() {
         return;
       }
     }
-    // 7. The listed scenarios' scenery.
+    // The listed scenarios' scenery.
     FlexGrid* grid = c_.List3;
     for (long j = 0; grid && j < grid->Rows(); ++j) {
       const std::string folder = grid->TextMatrix(j, 1);
@@ -294,13 +294,13 @@ void RouteCheck::Command4_Click() {
       End();
       return;
     }
-    // 8. Distinct assets.
+    // Distinct assets.
     std::vector<std::string> all;
     for (long k = 1; k <= s.AssetCount; ++k)
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
     const std::vector<std::string> distinct = DistinctPaths(all);
     ui::DoEvents();
-    // 9. Missing blueprints.
+    // Missing blueprints.
     ListWindowMode = 1;
     if (Result()->List1->Rows() > 1) {
       ShowResult("Following Asset(s) were missing from this route:-");
@@ -308,7 +308,7 @@ void RouteCheck::Command4_Click() {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
     ui::DoEvents();
-    // 10. The assets list.
+    // The assets list.
     if (Ask("Do you wish to view a list of Shapes used by this route?") == ui::vbYes) {
       ClearResultRows();
       FlexGrid* g = Result()->List1;
@@ -320,12 +320,12 @@ void RouteCheck::Command4_Click() {
       ListWindowMode = 4;
       ShowResult("Following Asset(s) were used by this route:-");
     }
-    // 11. Tiles edited in the missing list end the check.
+    // Tiles edited in the missing list end the check.
     if (RouteTilesEdited) {
       End();
       return;
     }
-    // 12. The texture stage.
+    // The texture stage.
     if (Ask("Would you like to check for missing Texture/Audio/Animation & Script files?") != ui::vbYes) {
       End();
       return;
@@ -403,13 +403,13 @@ void RouteCheck::Command17_Click() {
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   try {
-    // 1. Fresh placement lists: this run's rows only.
+    // Fresh placement lists: this run's rows only.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
     for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset}) list->ReDim(0, 500);
     ReportText.clear();
     ListWindowMode = 1;
-    // 2. The scenario grid is emptied; the scenarios' scenery is read from the route's
+    // The scenario grid is emptied; the scenarios' scenery is read from the route's
     // own Scenarios folder below.
     std::string name, route;
     const bool found = SelectedRoute(window_, name, route);

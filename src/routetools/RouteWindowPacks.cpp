@@ -152,12 +152,12 @@ void RoutePacks::Command22_Click() {
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
-  // 1. Fresh counts: this run's lists only.
+  // Fresh counts: this run's lists only.
   s.AssetCount = 0;
   t.UsedTextureCount = 0;
   s.UsedSoundCount = 0;
   GeometryFileCount = 0;
-  // 2. The pair.
+  // The pair.
   FlexGrid* grid = c_.List3;
   if (grid->SelectedRows() == 0) {
     std::string text;
@@ -184,7 +184,7 @@ void RoutePacks::Command22_Click() {
   hasUsed_ = false;
   used_ = packusage::UsedSet{};
 
-  // 4.-6. The long scan: only "&Abort" takes input.
+  // The long scan: only "&Abort" takes input.
   buttons_.Begin(c_);
   if (c_.el) c_.el->show();
   bool shown = false;
@@ -206,13 +206,13 @@ void RoutePacks::Command22_Click() {
       ListWindowMode = 1;
       ReportText.clear();
     });
-    // 7. Working folders.
+    // Working folders.
     const std::string temp = paths::ProgramFolder() + "\\TempFiles";
     Step([&] { routetext::VBDeleteFolder(temp); });
     ui::DoEvents();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
       Step([&] { MakeFolderPath(temp + sub); });
-    // 8.-9. The route, and the result grid loaded afresh in mode 1.
+    // The route, and the result grid loaded afresh in mode 1.
     const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
     Step([&] {
       RouteScans::CloseResultWindow();
@@ -231,7 +231,7 @@ void RoutePacks::Command22_Click() {
       if (TileStarted) TileStarted(scanning, tile);
     };
     ui::DoEvents();
-    // 10. The route's tiles.
+    // The route's tiles.
     const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
                                                         {"\\Networks\\Loft Tiles", "(Loft Item)"},
                                                         {"\\Networks\\Road Tiles", "(Road Item)"},
@@ -245,7 +245,7 @@ void RoutePacks::Command22_Click() {
         return;
       }
     }
-    // 11. The scenarios' own scenery, from the route's Scenarios folder.
+    // The scenarios' own scenery, from the route's Scenarios folder.
     for (const std::string& scenario : ScenarioFolders(route->path)) {
       std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
       if (!FolderExists(scenery)) continue;
@@ -258,7 +258,7 @@ void RoutePacks::Command22_Click() {
       End();
       return;
     }
-    // 12. Distinct blueprints: sorted ignoring letter case, repeats dropped.
+    // Distinct blueprints: sorted ignoring letter case, repeats dropped.
     DistinctAssetPaths.clear();
     Step([&] {
       std::vector<std::string> all;
@@ -267,28 +267,27 @@ void RoutePacks::Command22_Click() {
       DistinctAssetPaths = routescan::DistinctPaths(all);
     });
     ui::DoEvents();
-    // 13.-14.
     if (c_.window) c_.window->setCursor(Qt::WaitCursor);
     FlexGrid* result = Result()->List1;
     result->SetRows(1);
     if (DistinctAssetPaths.empty()) {
       result->AddItem("No shapes used by this provider/product");
     } else {
-      // 15. The blueprints.
+      // The blueprints.
       for (const std::string& p : DistinctAssetPaths) result->AddItem(p);
-      // 16. Sound blueprints to the audio finder, the others to the geometry finder.
+      // Sound blueprints to the audio finder, the others to the geometry finder.
       grid->SetRows(0);
       ui::DoEvents();
       for (const std::string& p : DistinctAssetPaths) {
         if (ContainsAudio(p)) Step([&] { scans.GetAudio(p); });
         else grid->AddItem(p);
       }
-      // 17. Shapes, cross sections, animations and scripts.
+      // Shapes, cross sections, animations and scripts.
       ui::DoEvents();
       Step([&] { scans.FindGeopcdx2(); });
       for (long k = 0; k <= GeometryFileCount; ++k)
         if (GeometryFiles.Dimensioned() && k <= GeometryFiles.UBound()) result->AddItem(GeometryFiles(k));
-      // 18. Their textures.
+      // Their textures.
       if (aborted()) {
         End();
         return;
@@ -301,14 +300,14 @@ void RoutePacks::Command22_Click() {
         End();
         return;
       }
-      // 19. Textures, then 20. sounds, in index order.
+      // Textures, then sounds, in index order.
       for (long k = 0; k <= t.UsedTextureCount && k <= w.UsedTextures.UBound(); ++k)
         if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) result->AddItem(*p);
       for (long k = 1; k <= s.UsedSoundCount && k <= w.UsedSounds.UBound(); ++k)
         if (!w.UsedSounds(k).empty()) result->AddItem(w.UsedSounds(k));
     }
     if (c_.window) c_.window->unsetCursor();
-    // 21. Shown modal in mode 12; closing it hands the list back as UsedItems.
+    // Shown modal in mode 12; closing it hands the list back as UsedItems.
     ListWindowMode = 12;
     ui::DoEvents();
     shown = true;
