@@ -134,9 +134,9 @@ void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& betw
   SendScintilla(SCI_CLEARALL);
   const size_t lf = bytes.find('\n');
   setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
-  // The bytes go in as single-byte text (the component then checks no characters), and
-  // the encoding they declare is set afterwards.
-  SetEncoding(Encoding::Cp1252);
+  // The encoding the bytes declare is set while the box is empty: set over a filled box
+  // it walks every line again.
+  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   if (!bytes.empty()) {
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
     constexpr size_t kChunk = 1 << 20;
@@ -147,7 +147,6 @@ void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& betw
       if (at + n < bytes.size()) between();
     }
   }
-  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   ChangeNotesBack(mask, 0);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
