@@ -130,12 +130,13 @@ void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& betw
   const bool readOnly = isReadOnly();
   if (readOnly) setReadOnly(false);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  const long mask = HoldChangeNotes();
   SendScintilla(SCI_CLEARALL);
   const size_t lf = bytes.find('\n');
   setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
-  // The bytes go in as single-byte text (the component then checks no characters), and
-  // the encoding they declare is set afterwards.
-  SetEncoding(Encoding::Cp1252);
+  // The encoding the bytes declare is set while the box is empty: set over a filled box
+  // it walks every line again.
+  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
   if (!bytes.empty()) {
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
     constexpr size_t kChunk = 1 << 20;
@@ -146,7 +147,7 @@ void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& betw
       if (at + n < bytes.size()) between();
     }
   }
-  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
+  ChangeNotesBack(mask, 0);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETSAVEPOINT);
@@ -226,6 +227,25 @@ void TextBox::ReplaceSelectionBytes(std::string_view bytes) {
 void TextBox::ReplaceRange(int start, int end, std::string_view bytes) {
   SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
   SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.empty() ? "" : bytes.data());
+}
+
+void TextBox::ReplaceRangeInBulk(int start, int end, std::string_view bytes) {
+  const long mask = HoldChangeNotes();
+  ReplaceRange(start, end, bytes);
+  ChangeNotesBack(mask, start);
+}
+
+long TextBox::HoldChangeNotes() {
+  const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+  // Every note of a change also carries how it was made (by the user, an undo, a redo),
+  // so only an empty mask holds them all back.
+  SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+  return mask;
+}
+
+void TextBox::ChangeNotesBack(long mask, int from) {
+  SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+  emit SCN_MODIFIED(from, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT, nullptr, 0, 0, 0, 0, 0, 0, 0);
 }
 
 int TextBox::FindBytes(std::string_view what, int start, bool wholeWord, bool matchCase, int* length) const {

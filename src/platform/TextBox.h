@@ -67,6 +67,10 @@ class TextBox : public QsciScintilla {
   void ReplaceSelectionBytes(std::string_view bytes);
   // Replaces [start, end) by `bytes` as one undo step.
   void ReplaceRange(int start, int end, std::string_view bytes);
+  // The same for one stretch of a large change (a Replace All over a large text): the
+  // component's notes of the single delete and insert are held back and one note that
+  // the text changed from `start` on is given instead.
+  void ReplaceRangeInBulk(int start, int end, std::string_view bytes);
 
   // ---- search ----------------------------------------------------------------------
   // The first occurrence of `what` (bytes) at or after `start`: ignoring case unless
@@ -94,5 +98,13 @@ class TextBox : public QsciScintilla {
 
  private:
   void SetEncoding(Encoding encoding);
+  // Holds back the component's notes of inserted and deleted text (each also tells
+  // screen readers where the change is, counting the characters from the start of the
+  // text to it: over a large text that is a pass over the whole text per change) and
+  // returns the mask to give back to ChangeNotesBack.
+  long HoldChangeNotes();
+  // Gives the notes back and tells listeners (the colouring) once that the text changed
+  // from `from` on.
+  void ChangeNotesBack(long mask, int from);
   Encoding encoding_ = Encoding::Cp1252;
 };

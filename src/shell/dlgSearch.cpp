@@ -155,7 +155,7 @@ void dlgSearch::Command6_Click() {
   // From the start of the text, each search resuming right after the text just
   // inserted, so every occurrence is replaced once and a replacement holding the search
   // text still ends. All places are found in one pass over the buffer; the text is then
-  // replaced from the end backwards, a stretch of about half a megabyte at a time (each
+  // replaced from the end backwards, a stretch of about a megabyte at a time (each
   // stretch built beside the buffer and put in as one replacement of its range), all as
   // one undo step, with the window answering between stretches.
   std::vector<std::pair<int, int>> places;  // offset and length of each match
@@ -173,7 +173,7 @@ void dlgSearch::Command6_Click() {
   const int caret = static_cast<int>(places.back().first + static_cast<long>(with.size()) + grown -
                                      (static_cast<long>(with.size()) - places.back().second));
 
-  constexpr int kStretch = 4 * 1024 * 1024;
+  constexpr int kStretch = 1024 * 1024;
   std::string piece;
   editor_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
   for (size_t last = places.size(); last > 0;) {
@@ -192,7 +192,7 @@ void dlgSearch::Command6_Click() {
       }
       piece += with;
     }
-    editor_->ReplaceRange(start, end, piece);
+    editor_->ReplaceRangeInBulk(start, end, piece);
     last = first;
     if (last > 0) busy.LetEventsRun();
   }
