@@ -30,12 +30,7 @@ namespace {
 
 constexpr std::size_t kTiles = 5000;
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 }  // namespace
 

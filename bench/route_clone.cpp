@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -25,12 +26,7 @@ constexpr int kScenarios = 100;
 constexpr int kFilesPerScenario = 10;  // ScenarioProperties.xml and 9 more
 const char* kRouteFolder = "0badc0de-0000-4000-8000-000000000001";
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 void Write(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -25,12 +26,7 @@ namespace {
 
 constexpr long kTargetXmlBytes = 20L * 1000 * 1000;
 
-template <typename F>
-double Seconds(F&& f) {
-  const auto a = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using bench::Seconds;
 
 std::string FloatLine(int depth, const std::string& name, double value) {
   const double stored = static_cast<float>(value);

@@ -40,6 +40,25 @@ constexpr const char* kSubstitutionFailed = "Substitution failed - no changes ha
 
 void Message(const std::string& text, int icon) { ui::MsgBox(text, icon + ui::vbOKOnly); }
 
+// After one tile of a substitution or removal: a failed tile, or "&Abort", ends the run
+// with its message. True when the run must stop.
+bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileResult result, const std::string& tile,
+                 const std::string& problem) {
+  if (result == tileedit::TileResult::Failed) {
+    window.unsetCursor();
+    Message(std::string(kSubstitutionFailed) + "\r\n" + tile + (problem.empty() ? "" : "\r\n" + problem),
+            ui::vbCritical);
+    return true;
+  }
+  if (progress.CancelRequested()) {
+    window.unsetCursor();
+    Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
+            ui::vbInformation);
+    return true;
+  }
+  return false;
+}
+
 // A work folder of the command's own below TempFiles, emptied: other windows keep their
 // work files in TempFiles itself.
 std::string FreshWorkFolder(const std::string& name) {
@@ -313,18 +332,7 @@ void frmListRS::Command6_Click() {
         const tileedit::TileResult result = tileedit::EditTile(
             tiles[i], work, ++workIndex, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
             &problem);
-        if (result == tileedit::TileResult::Failed) {
-          unsetCursor();
-          Message(std::string(kSubstitutionFailed) + "\r\n" + tiles[i] + (problem.empty() ? "" : "\r\n" + problem),
-                  ui::vbCritical);
-          return;
-        }
-        if (el->CancelRequested()) {
-          unsetCursor();
-          Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
-                  ui::vbInformation);
-          return;
-        }
+        if (TileRunEnds(*this, *el, result, tiles[i], problem)) return;
       }
     }
     unsetCursor();
@@ -391,18 +399,7 @@ void frmListRS::RemoveItems(bool scenery) {
             return changed;
           },
           &problem);
-      if (result == tileedit::TileResult::Failed) {
-        unsetCursor();
-        Message(std::string(kSubstitutionFailed) + "\r\n" + tiles[i] + (problem.empty() ? "" : "\r\n" + problem),
-                ui::vbCritical);
-        return;
-      }
-      if (el->CancelRequested()) {
-        unsetCursor();
-        Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
-                ui::vbInformation);
-        return;
-      }
+      if (TileRunEnds(*this, *el, result, tiles[i], problem)) return;
     }
     unsetCursor();
     Message(kChangesMade, ui::vbInformation);

@@ -220,9 +220,7 @@ void RouteCheck::Command10_Click() {
 void RouteCheck::Command4_Click() {
   if (!Begin()) return;
   CurrentProcedureName = "Command4_Click";
-  ui::BusyScope::Options options;
-  options.allowed = {c_.Command[10]};
-  ui::BusyScope busy(options);
+  ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
@@ -397,9 +395,7 @@ void RouteCheck::Command4_Click() {
 void RouteCheck::Command17_Click() {
   if (!Begin()) return;
   CurrentProcedureName = "Command17_Click";
-  ui::BusyScope::Options options;
-  options.allowed = {c_.Command[10]};
-  ui::BusyScope busy(options);
+  ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   try {

@@ -189,9 +189,7 @@ void RoutePacks::Command22_Click() {
   if (c_.el) c_.el->show();
   bool shown = false;
   {
-    ui::BusyScope::Options options;
-    options.allowed = {c_.Command[10]};
-    ui::BusyScope busy(options);
+    ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
     if (c_.window) c_.window->setCursor(Qt::WaitCursor);
     auto aborted = [] {
       ui::DoEvents();

@@ -181,9 +181,7 @@ std::string RouteStock::ScenariosFolder() const { return DelRouteWindowState().L
 void RouteStock::Command15_Click() {
   if (!Begin(true)) return;
   CurrentProcedureName = "Command15_Click";
-  ui::BusyScope::Options options;
-  options.allowed = {c_.Command[10]};
-  ui::BusyScope busy(options);
+  ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   c_.Label[5]->show();
   for (int hidden : {2, 8, 18}) c_.Command[static_cast<size_t>(hidden)]->hide();
   c_.window->setCursor(Qt::WaitCursor);
@@ -371,9 +369,7 @@ void RouteStock::Command3_Click() {
 void RouteStock::Command21_Click() {
   if (!Begin(true)) return;
   CurrentProcedureName = "Command21_Click";
-  ui::BusyScope::Options options;
-  options.allowed = {c_.Command[10]};
-  ui::BusyScope busy(options);
+  ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
 
   // The scenario grid and its hidden folder list empty: the scenario commands need a
