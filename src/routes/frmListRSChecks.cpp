@@ -40,6 +40,14 @@ constexpr const char* kSubstitutionFailed = "Substitution failed - no changes ha
 
 void Message(const std::string& text, int icon) { ui::MsgBox(text, icon + ui::vbOKOnly); }
 
+// The run's progress before tile i of count (i > 0), as a whole percent.
+void ShowTileProgress(ListProgressPanel& progress, QLabel& label2, size_t i, size_t count) {
+  const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i) / (count - 1) * 100));
+  progress.SetPercent(percent);
+  progress.SetCaption(std::to_string(percent) + " %");
+  label2.clear();
+}
+
 // After one tile of a substitution or removal: a failed tile, or "&Abort", ends the run
 // with its message. True when the run must stop.
 bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileResult result, const std::string& tile,
@@ -321,12 +329,7 @@ void frmListRS::Command6_Click() {
       el->show();
       ui::DoEvents();
       for (size_t i = 0; i < tiles.size(); ++i) {
-        if (i > 0) {
-          const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i) / (tiles.size() - 1) * 100));
-          el->SetPercent(percent);
-          el->SetCaption(std::to_string(percent) + " %");
-          Label2->clear();
-        }
+        if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
         ui::DoEvents();
         std::string problem;
         const tileedit::TileResult result = tileedit::EditTile(
@@ -378,12 +381,7 @@ void frmListRS::RemoveItems(bool scenery) {
     el->SetCaption("");
     el->show();
     for (size_t i = 0; i < tiles.size(); ++i) {
-      if (i > 0) {
-        const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i) / (tiles.size() - 1) * 100));
-        el->SetPercent(percent);
-        el->SetCaption(std::to_string(percent) + " %");
-        Label2->clear();
-      }
+      if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
       ui::DoEvents();
       std::string problem;
       const tileedit::TileResult result = tileedit::EditTile(

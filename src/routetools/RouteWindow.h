@@ -44,6 +44,9 @@ struct RouteWindowControls {
   static RouteWindowControls Create(QWidget* window);
 };
 
+// Tells the user to select a scenario first (in the user's language).
+void TellNothingSelected();
+
 // The six buttons a long scan of the route window turns off while it runs. Begin keeps
 // the state of each and shows "&Abort"; End puts each back as it was and hides "&Abort".
 struct ScanButtons {

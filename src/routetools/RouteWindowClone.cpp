@@ -46,16 +46,6 @@ class BusyPointer {
 
 void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
-void TellNothingSelected() {
-  std::string text;
-  try {
-    text = LanguageText(559);
-  } catch (const RuntimeError&) {
-    text = "Please select a scenario first.";
-  }
-  Tell(text);
-}
-
 // TempFiles emptied and made again, as every clone starts.
 void FreshTempFiles() {
   const std::string work = paths::ProgramFile("TempFiles");
@@ -121,6 +111,17 @@ bool MakeCloneFolder(const std::string& target) {
 void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
 
 }  // namespace
+
+// The window's own "select a scenario first" message, in the user's language.
+void TellNothingSelected() {
+  std::string text;
+  try {
+    text = LanguageText(559);
+  } catch (const RuntimeError&) {
+    text = "Please select a scenario first.";
+  }
+  Tell(text);
+}
 
 // ---- View Route Details ------------------------------------------------------------------
 

@@ -75,16 +75,6 @@ std::string ConvertScenario(const std::string& scenarioBin) {
   }
 }
 
-void TellNothingSelected() {
-  std::string text;
-  try {
-    text = LanguageText(559);
-  } catch (const RuntimeError&) {
-    text = "Please select a scenario first.";
-  }
-  ui::MsgBox(text, ui::vbExclamation, ui::kProgramTitle);
-}
-
 std::string CutAtTab(const std::string& text) {
   const std::size_t tab = text.find('\t');
   return tab == std::string::npos ? text : text.substr(0, tab);
