@@ -2,13 +2,34 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <algorithm>
+#include <cstddef>
 #include <array>
 #include <cctype>
 #include <vector>
 
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/Worker.h"
+
+// The editing component's loader: a document filled away from the window (on a worker)
+// and then handed to a box to show. Its three calls are the component's documented
+// loader interface, in this order. The type is not in an unnamed namespace: there the
+// compiler may take it that nothing implements it and turn its calls into errors.
+class DocumentLoader {
+ public:
+  virtual int Release() = 0;
+  // 0 when the bytes were taken; another status when memory ran out.
+  virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+  // The filled document, which the caller now holds one reference to.
+  virtual void* ConvertToDocument() = 0;
+
+ protected:
+  ~DocumentLoader() = default;
+};
 
 namespace {
 
@@ -84,9 +105,27 @@ char32_t FoldedCharacter(std::string_view s, size_t& i) {
   return QChar::toCaseFolded(cp);
 }
 
+// What a screen reader sees of a box while none is running when the box is first shown:
+// an editable text field. The component's own description of itself follows the caret
+// by counting the characters from the start of the text to it after every caret move
+// and every change - a pass over the whole text each time, which in a 20 MB file held
+// the window for 60-150 ms per keystroke near its end. With a screen reader running the
+// component's own description is kept.
+QAccessibleInterface* PlainTextFieldFor(const QString&, QObject* object) {
+  auto* box = qobject_cast<TextBox*>(object);
+  if (!box || QAccessible::isActive()) return nullptr;
+  return new QAccessibleWidget(box, QAccessible::EditableText);
+}
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QsciScintilla(parent) {
+  // Installed after the component's own (its first box installs it), so asked first.
+  static const bool installed = [] {
+    QAccessible::installFactory(PlainTextFieldFor);
+    return true;
+  }();
+  (void)installed;
   // A plain text box: no margins, no folding, no wrapping; the whole width for the text.
   for (int margin = 0; margin < 5; ++margin) setMarginWidth(margin, 0);
   setWrapMode(WrapNone);
@@ -126,26 +165,28 @@ void TextBox::SetEncoding(Encoding encoding) {
   SendScintilla(SCI_SETCODEPAGE, encoding == Encoding::Utf8 ? SC_CP_UTF8 : 0);
 }
 
-void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& between) {
+void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
   const bool readOnly = isReadOnly();
   if (readOnly) setReadOnly(false);
-  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   const long mask = HoldChangeNotes();
-  SendScintilla(SCI_CLEARALL);
+  const bool loaded = busy && !bytes.empty() && ShowLoaded(bytes, *busy);
+  if (!loaded) {
+    // Emptying a large text piece by piece walks all its lines: a new empty document
+    // takes its place instead.
+    if (Length() > kLargeText) ShowDocument(nullptr);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+  }
   const size_t lf = bytes.find('\n');
   setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
-  // The encoding the bytes declare is set while the box is empty: set over a filled box
-  // it walks every line again.
+  // The encoding is set before the bytes go in where it can be: set over a filled
+  // document, it is a pass over the whole text.
   SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
-  if (!bytes.empty()) {
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-    constexpr size_t kChunk = 1 << 20;
-    for (size_t at = 0; at < bytes.size(); at += kChunk) {
-      const size_t n = between ? std::min(kChunk, bytes.size() - at) : bytes.size();
-      SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(n), bytes.data() + at);
-      if (!between) break;
-      if (at + n < bytes.size()) between();
-    }
+  if (!loaded && !bytes.empty()) {
+    // Room for the text and for edits after it: without the room, the first insertion
+    // (or the first look at the whole text) moves all of it to a larger buffer.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096));
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
   }
   ChangeNotesBack(mask, 0);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -153,6 +194,47 @@ void TextBox::SetBytes(std::string_view bytes, const std::function<void()>& betw
   SendScintilla(SCI_SETSAVEPOINT);
   SendScintilla(SCI_GOTOPOS, 0L);
   if (readOnly) setReadOnly(true);
+}
+
+bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
+  auto* loader = reinterpret_cast<DocumentLoader*>(
+      SendScintilla(SCI_CREATELOADER, 0UL, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
+  if (!loader) return false;
+  // The buffer is made on the worker as the bytes go in, in two pieces: an eighth, then
+  // the rest. The second piece makes the buffer grow once, to the whole text and a room
+  // of about a fiftieth of it for the edits to come (the component sizes its room by
+  // what the buffer held before), and moves only the first eighth.
+  const bool taken = work::Run(busy, [loader, bytes](const work::StopFlag&) {
+    const size_t first = std::max<size_t>(1, bytes.size() / 8);
+    return loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(first)) == 0 &&
+           (first == bytes.size() ||
+            loader->AddData(bytes.data() + first, static_cast<std::ptrdiff_t>(bytes.size() - first)) == 0);
+  });
+  if (!taken) {
+    loader->Release();
+    return false;
+  }
+  ShowDocument(loader->ConvertToDocument());
+  return true;
+}
+
+void TextBox::ShowDocument(void* document) {
+  // The document the box was made with stays alive while others are shown, and is shown
+  // again before the box goes, so the component finds it as it left it.
+  if (!original_) {
+    original_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, original_);
+  }
+  // Showing a document takes a reference to it (or makes a new empty one for nullptr);
+  // the one the caller handed over is given back, so the box holds the only one.
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+  if (document) SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+}
+
+TextBox::~TextBox() {
+  if (!original_) return;
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, original_);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, original_);
 }
 
 std::string_view TextBox::View() const {

@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+class BusyScope;
+}
+
 class TextBox : public QsciScintilla {
   Q_OBJECT
 
@@ -20,6 +24,7 @@ class TextBox : public QsciScintilla {
   enum class Encoding { Cp1252, Utf8 };
 
   explicit TextBox(QWidget* parent = nullptr);
+  ~TextBox() override;
 
   // Whether text declares UTF-8: a byte-order mark, or an XML declaration at its start
   // naming the encoding utf-8 (in any case).
@@ -29,9 +34,10 @@ class TextBox : public QsciScintilla {
   // Replaces the content by `bytes`, shown in the encoding they declare, with no undo
   // step and as unmodified; the caret goes to the start. New line ends typed by the user
   // are the text's own (CR LF unless its first line ends in a bare LF).
-  // With `between`, a large text goes in a megabyte at a time and `between` runs after
-  // each (to let window events run).
-  void SetBytes(std::string_view bytes, const std::function<void()>& between = {});
+  // With `busy`, the text is made a document on a worker while the window answers, and
+  // the box then shows that document at once (for large texts: the window is held only
+  // while the box switches to it).
+  void SetBytes(std::string_view bytes, ui::BusyScope* busy = nullptr);
   // The content, byte for byte.
   std::string Bytes() const;
   // A view of the content without a copy; valid until the next change.
@@ -97,7 +103,14 @@ class TextBox : public QsciScintilla {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // A text over this size is emptied by showing a new document, not piece by piece.
+  static constexpr int kLargeText = 1 << 20;
   void SetEncoding(Encoding encoding);
+  // Fills a new document with `bytes` on a worker and shows it; false (the box as it
+  // was) when the component could not take them.
+  bool ShowLoaded(std::string_view bytes, ui::BusyScope& busy);
+  // Shows `document` (a reference handed over), or a new empty one for nullptr.
+  void ShowDocument(void* document);
   // Holds back the component's notes of inserted and deleted text (each also tells
   // screen readers where the change is, counting the characters from the start of the
   // text to it: over a large text that is a pass over the whole text per change) and
@@ -107,4 +120,6 @@ class TextBox : public QsciScintilla {
   // from `from` on.
   void ChangeNotesBack(long mask, int from);
   Encoding encoding_ = Encoding::Cp1252;
+  // The document the component made with the box, once another is shown.
+  void* original_ = nullptr;
 };

@@ -112,7 +112,16 @@ bool EditorDocument::ConvertToXml(const std::string& source, const std::string& 
     return false;
   }
   xmlText.clear();
-  RunStep(kModule, [&] { ReadTextFile(xml, xmlText); });
+  RunStep(kModule, [&] {
+    // Read on a worker: reading a large file into fresh memory holds a window for a
+    // noticeable time.
+    ui::BusyScope busy;
+    xmlText = work::Run(busy, [&xml](const work::StopFlag&) {
+      std::string text;
+      ReadTextFile(xml, text);
+      return text;
+    });
+  });
   return true;
 }
 

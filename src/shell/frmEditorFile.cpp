@@ -49,15 +49,15 @@ std::string frmEditor::BoxText(const TextBox* box) const { return box->Bytes(); 
 // The box takes the file's bytes as they are: no line-end or character conversion, no
 // copy beside the one the box keeps.
 void frmEditor::SetBoxText(TextBox* box, const std::string& text) {
-  // A large file goes in a megabyte at a time, the window answering in between (input
-  // held back meanwhile).
+  // A large file is made a document on a worker, the window answering meanwhile (input
+  // held back).
   constexpr size_t kLargeText = 4 << 20;
   if (text.size() < kLargeText) {
     box->SetBytes(text);
     return;
   }
   ui::BusyScope busy;
-  box->SetBytes(text, [&busy] { busy.LetEventsRun(); });
+  box->SetBytes(text, &busy);
 }
 
 std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }

@@ -2,6 +2,7 @@
 // backup, line ends.
 #include <filesystem>
 
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorDocument.h"
 #include "shell/EditorFixture.h"
@@ -125,22 +126,27 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
   }
 }
 
-// A large text goes into the box a megabyte at a time, the window answering in between;
-// the box then holds every byte as it was, a line end cut between two pieces included.
-TEST(TextBoxTest, ALargeTextGoesInPieceByPieceWithEveryByteKept) {
+// A large text is made a document on a worker (a megabyte at a time) while the window
+// answers; the box then holds every byte as it was, a line end cut between two pieces
+// included, and edits, undo and later texts work on that document as on any other.
+TEST(TextBoxTest, ALargeTextIsMadeADocumentAsideWithEveryByteKept) {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
   while (text.size() < (1 << 20) - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
   text.resize((1 << 20) - 1);
   text += "\r\n\xC3\xA9";  // the CR LF lies across the first cut
   while (text.size() < 3 * (1 << 20) + 17) text += "\t<e>\xFF\x80 x</e>\n";
   TextBox box;
-  int calls = 0;
-  box.SetBytes(text, [&calls] { ++calls; });
-  EXPECT_EQ(calls, 3);
-  EXPECT_EQ(box.Bytes(), text);
+  box.setReadOnly(true);
+  {
+    ui::BusyScope busy;
+    box.SetBytes(text, &busy);
+  }
+  EXPECT_TRUE(box.Bytes() == text);
   EXPECT_EQ(box.TextEncoding(), TextBox::Encoding::Utf8);
+  EXPECT_EQ(box.LineEnd(), "\r\n");
   EXPECT_FALSE(box.isModified());
   EXPECT_FALSE(box.isUndoAvailable());
+  EXPECT_TRUE(box.isReadOnly());
   // The CR LF across the cut is one line end: the next line starts right after it.
   const unsigned long after = (1 << 20) + 1;
   const long line = box.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after);
@@ -148,4 +154,25 @@ TEST(TextBoxTest, ALargeTextGoesInPieceByPieceWithEveryByteKept) {
             static_cast<long>(after));
   EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1)),
             static_cast<long>(after) - 2);
+
+  box.setReadOnly(false);
+  box.SetCaret(box.Length());
+  box.ReplaceSelectionBytes(box.TypedBytes(QString::fromUtf8("\xC3\xA9")));
+  EXPECT_TRUE(box.Bytes() == text + "\xC3\xA9");
+  EXPECT_TRUE(box.isModified());
+  box.undo();
+  EXPECT_TRUE(box.Bytes() == text);
+
+  // Another large text in its place, then a small one.
+  const std::string second(2 << 20, 'z');
+  {
+    ui::BusyScope busy;
+    box.SetBytes(second, &busy);
+  }
+  EXPECT_TRUE(box.Bytes() == second);
+  EXPECT_EQ(box.TextEncoding(), TextBox::Encoding::Cp1252);
+  box.SetBytes("a\nb");
+  EXPECT_EQ(box.Bytes(), "a\nb");
+  EXPECT_EQ(box.LineEnd(), "\n");
+  EXPECT_FALSE(box.isUndoAvailable());
 }
