@@ -5,6 +5,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -87,7 +88,7 @@ bool EditorDocument::ConvertToXml(const std::string& source, const std::string& 
     fileops::CopyFile(source, bin);
     copied = true;
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!copied) return false;
   bool ok = false;
   LastConverterFailure.clear();
@@ -105,7 +106,7 @@ bool EditorDocument::ConvertToXml(const std::string& source, const std::string& 
     ok = r.ok;
     if (!ok) LastConverterFailure = r.Details();
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!ok) {
     ui::MsgBox(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source)),
                ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
@@ -152,7 +153,7 @@ bool EditorDocument::OpenText(const std::string& source, std::string& text) {
     fileops::CopyFile(source, work);
     copied = true;
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   FileStem = stem;
   WorkPath = TempFile(stem);
   Edited = false;
@@ -187,7 +188,7 @@ std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExis
     ok = r.ok;
     if (!ok) LastConverterFailure = r.Details();
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!ok) {
     ui::MsgBox(WithConverterDetails(kRecompressFailed), ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
     return {};
@@ -211,7 +212,7 @@ std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExis
     else fileops::CopyFile(converted, target);
     placed = true;
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   return placed ? target : std::string();
 }
 
@@ -222,7 +223,7 @@ bool EditorDocument::SaveBack(const std::string& text, const std::function<void(
   const std::string startedWorkPath = WorkPath;
   // The work file only: after a Save As the base names a folder of the user's.
   RunStep(kModule, [&] { fileops::DeleteFile(TempFile(paths::NameOf(WorkPath)) + "xml"); });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   const std::string newFile = ConvertBack(startedWorkPath, false, text);
   if (newFile.empty()) return false;
   if (Record.path != started.path || WorkPath != startedWorkPath) {

@@ -364,6 +364,9 @@ void XmlTreeTab::Search(Walk walk) {
     return;
   }
   if (walk != Walk::FindAll) TreeFindStop = false;
+  // The walk repaints as it goes (at a bounded rate), the user's clicks held back; the
+  // found dialog and the message boxes take input as ever.
+  ui::BusyScope busy({.waitCursor = false});
   bool anyMatch = false;
   QModelIndex lastFound;
   for (long i = TreeSearchStart; i <= count; ++i) {
@@ -373,7 +376,7 @@ void XmlTreeTab::Search(Walk walk) {
       c_.trevwContents->setFocus();
       SelectItem(item);
       trevwContents_NodeClick(item);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       looked = SelectedNode->NodeCharacters();
     } else {
       looked = ItemText(item);
@@ -392,7 +395,7 @@ void XmlTreeTab::Search(Walk walk) {
     if (walk == Walk::FindAll) {
       anyMatch = true;
       lastFound = item;
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       continue;
     }
     if (walk == Walk::FindInText) {
@@ -400,7 +403,7 @@ void XmlTreeTab::Search(Walk walk) {
       ShowCharacters(SelectedNode->NodeCharacters());
       FillingNodeBoxes = false;
     }
-    ui::DoEvents();
+    busy.LetEventsRun();
     TreeFindStop = true;
     dlgFind::Ask(c_.window);
     if (TreeFindStop) return;

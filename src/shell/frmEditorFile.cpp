@@ -157,7 +157,7 @@ void frmEditor::mnuOpenRS_Click() {
   RunStep(kModule, [&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
   Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
-  ui::DoEvents();
+  busy.LetEventsRun();
 
   std::string xml;
   if (!document_.OpenConverted(CurrentFile, xml)) {
@@ -193,7 +193,7 @@ void frmEditor::OpenXmlText() {
   Text1->setText(paths::Display(CurrentFile));
   Label2->setText(paths::Display(CurrentFile));
   OpenedFromCommandLine = false;
-  ui::DoEvents();
+  busy.LetEventsRun();
 
   std::string stem, extension;
   TakeCurrentFileName(stem, extension);
@@ -208,7 +208,7 @@ void frmEditor::OpenXmlText() {
     LoadXMLFile();
   }
   ResetModified();
-  if (opened) ui::DoEvents();
+  if (opened) busy.LetEventsRun();
 }
 
 // ---- save back through the converter ----------------------------------------------------
@@ -229,13 +229,13 @@ void frmEditor::mnuSaveRS_Click() {
     return;
   }
   ui::BusyScope busy;
-  const bool saved = document_.SaveBack(EditorText(), [this](const std::string& stage) {
+  const bool saved = document_.SaveBack(EditorText(), [this, &busy](const std::string& stage) {
     RunStep(kModule, [&] { SetPanelText(3, stage); });
-    ui::DoEvents();
+    busy.LetEventsRun();
   });
   if (!saved) return;
   RunStep(kModule, [&] { SetPanelText(3, "Finished at " + Now()); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   ResetModified();
 }
 
@@ -303,8 +303,9 @@ void frmEditor::mnuClear_Click() {
 
 void frmEditor::mnuCTF_Click() {
   const ProcedureScope procedure("mnuCTF_Click");
+  ui::BusyScope busy;
   RunStep(kModule, [] { DeleteFolder(paths::ProgramFile("TempFiles")); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   RunStep(kModule, [] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
 }
 

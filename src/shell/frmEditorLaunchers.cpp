@@ -16,6 +16,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -74,13 +75,14 @@ struct Launcher {
 
 // Deletes and recreates the working folder TempFiles beside the program.
 void ResetWorkFolder(frmEditor&) {
+  ui::BusyScope busy;
   std::string folder = paths::ProgramFile("TempFiles");
   try {
     DeleteFolder(folder);
   } catch (const RuntimeError&) {
     // A folder that cannot be deleted is emptied as far as it goes; nothing to tell.
   }
-  ui::DoEvents();
+  busy.LetEventsRun();
   if (!FolderExists(folder)) MakeFolderPath(folder);
 }
 
