@@ -5,6 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <algorithm>
 #include <cstddef>
 #include <array>
@@ -395,3 +398,49 @@ void TextBox::setFont(const QFont& font) {
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+// The component itself knows only UTF-8 and Latin-1: in 1252 text it would store a typed
+// or pasted "€", "“" or "–" as "?" and copy the bytes of such letters out as control
+// characters. Text that comes in or goes out is converted here instead.
+bool TextBox::TakesTextItself(const QString& text) const {
+  if (encoding_ != Encoding::Cp1252 || isReadOnly() || text.isEmpty()) return false;
+  bool beyondAscii = false;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    beyondAscii = beyondAscii || c.unicode() >= 0x80;
+  }
+  return beyondAscii;
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  if (!command && TakesTextItself(event->text())) {
+    ReplaceSelectionBytes(ToBytes(event->text()));
+    event->accept();
+    return;
+  }
+  QsciScintilla::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+      TakesTextItself(event->commitString())) {
+    ReplaceSelectionBytes(ToBytes(event->commitString()));
+    event->accept();
+    return;
+  }
+  QsciScintilla::inputMethodEvent(event);
+}
+
+QByteArray TextBox::fromMimeData(const QMimeData* source, bool& rectangular) const {
+  QByteArray bytes = QsciScintilla::fromMimeData(source, rectangular);
+  if (encoding_ != Encoding::Cp1252) return bytes;
+  const std::string text = cp1252::FromQString(source->text());
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMimeData* TextBox::toMimeData(const QByteArray& text, bool rectangular) const {
+  QMimeData* data = QsciScintilla::toMimeData(text, rectangular);
+  if (encoding_ == Encoding::Cp1252) data->setText(cp1252::ToQString(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
+  return data;
+}

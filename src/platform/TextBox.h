@@ -101,11 +101,19 @@ class TextBox : public QsciScintilla {
  protected:
   // The window around the box shows its own right-click menu.
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Typed, pasted, dropped and copied text in the box's encoding (see TakesTextItself).
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
  private:
   // A text over this size is emptied by showing a new document, not piece by piece.
   static constexpr int kLargeText = 1 << 20;
   void SetEncoding(Encoding encoding);
+  // Whether typed text is put in by the box rather than the component: printable text
+  // with letters beyond ASCII, in 1252 text (which the component cannot convert).
+  bool TakesTextItself(const QString& text) const;
   // Fills a new document with `bytes` on a worker and shows it; false (the box as it
   // was) when the component could not take them.
   bool ShowLoaded(std::string_view bytes, ui::BusyScope& busy);

@@ -144,6 +144,40 @@ TEST_F(EditorFileTest, TypedAccentsAreStoredInTheDeclaredEncoding) {
   EXPECT_EQ(invalid.Bytes(), bytes + "x");
 }
 
+// The 1252 letters that Latin-1 lacks (the euro sign, curly quotes, dashes) are typed,
+// pasted and copied as themselves in a text without a declaration, not as "?" or as
+// control characters.
+TEST_F(EditorFileTest, LettersOf1252BeyondLatin1GoInAndOutAsThemselves) {
+  TextBox plain;
+  plain.SetBytes("<a>x</a>\r\n");
+  ASSERT_EQ(plain.TextEncoding(), TextBox::Encoding::Cp1252);
+  plain.setFocus();
+  plain.SetCaret(3);
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xE2\x80\x9C\xE2\x82\xAC\xC3\xBC"));
+  QApplication::sendEvent(&plain, &typed);
+  EXPECT_EQ(plain.Bytes(), "<a>\x93\x80\xFCx</a>\r\n");
+  EXPECT_EQ(plain.Caret(), 6);
+  plain.undo();
+  EXPECT_EQ(plain.Bytes(), "<a>x</a>\r\n");
+
+  QApplication::clipboard()->setText(QString::fromUtf8("\xE2\x80\x94 \xE2\x80\x9D"));
+  plain.SetCaret(4);
+  plain.paste();
+  EXPECT_EQ(plain.Bytes(), "<a>x\x97 \x94</a>\r\n");
+
+  plain.Select(4, 7);
+  plain.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("\xE2\x80\x94 \xE2\x80\x9D"));
+
+  // Keys that are commands, and text typed into a read-only box, go as before.
+  plain.SetCaret(0);
+  QKeyEvent control(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString::fromUtf8("\xE2\x82\xAC"));
+  QApplication::sendEvent(&plain, &control);
+  plain.setReadOnly(true);
+  QApplication::sendEvent(&plain, &typed);
+  EXPECT_EQ(plain.Bytes(), "<a>x\x97 \x94</a>\r\n");
+}
+
 TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
   const fs::path file = Sim() / "Loco.bin";
   MakeBinary(file, SampleXml("Old name", true));
