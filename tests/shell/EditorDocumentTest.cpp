@@ -126,9 +126,9 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
   }
 }
 
-// A large text is made a document on a worker (a megabyte at a time) while the window
-// answers; the box then holds every byte as it was, a line end cut between two pieces
-// included, and edits, undo and later texts work on that document as on any other.
+// A large text is made a document on a worker while the window answers; the box then
+// holds every byte as it was, a line end cut between the pieces it went in by included,
+// and edits, undo and later texts work on that document as on any other.
 TEST(TextBoxTest, ALargeTextIsMadeADocumentAsideWithEveryByteKept) {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
   while (text.size() < (1 << 20) - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
