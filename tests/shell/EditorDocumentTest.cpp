@@ -130,11 +130,14 @@ TEST_F(EditorDocumentTest, TheViewTextGetsTheFileLineEndsBack) {
 // holds every byte as it was, a line end cut between the pieces it went in by included,
 // and edits, undo and later texts work on that document as on any other.
 TEST(TextBoxTest, ALargeTextIsMadeADocumentAsideWithEveryByteKept) {
+  // The text goes in by two pieces, its first eighth and the rest: a CR LF lies across.
+  constexpr size_t kSize = 3 * (1 << 20) + 24, kCut = kSize / 8;
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-  while (text.size() < (1 << 20) - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
-  text.resize((1 << 20) - 1);
-  text += "\r\n\xC3\xA9";  // the CR LF lies across the first cut
-  while (text.size() < 3 * (1 << 20) + 17) text += "\t<e>\xFF\x80 x</e>\n";
+  while (text.size() < kCut - 1) text += "\t<e>G\xC3\xBCterzug</e>\r\n";
+  text.resize(kCut - 1);
+  text += "\r\n\xC3\xA9";
+  while (text.size() < kSize) text += "\t<e>\xFF\x80 x</e>\n";
+  text.resize(kSize);
   TextBox box;
   box.setReadOnly(true);
   {
@@ -148,7 +151,7 @@ TEST(TextBoxTest, ALargeTextIsMadeADocumentAsideWithEveryByteKept) {
   EXPECT_FALSE(box.isUndoAvailable());
   EXPECT_TRUE(box.isReadOnly());
   // The CR LF across the cut is one line end: the next line starts right after it.
-  const unsigned long after = (1 << 20) + 1;
+  const unsigned long after = kCut + 1;
   const long line = box.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after);
   EXPECT_EQ(box.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
             static_cast<long>(after));
