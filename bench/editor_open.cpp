@@ -19,6 +19,7 @@
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Paths.h"
 #include "platform/TextBox.h"
 #include "shell/frmEditor.h"
@@ -59,11 +60,15 @@ int main(int argc, char** argv) {
     if (std::system(("cat " + bench::Quote(workXml.string()) + " > /dev/null").c_str()) != 0) std::cerr << "cat failed\n";
     const double cat = SecondsSince(t);
 
-    // The box alone taking the text.
+    // The box alone taking the text, as the editor gives it a large file: made a
+    // document on a worker, then shown.
     const std::string xml = bench::ReadAll(workXml);
     meter.Reset();
     t = Clock::now();
-    editor->RichTextBox1->SetBytes(xml);
+    {
+      ui::BusyScope busy;
+      editor->RichTextBox1->SetBytes(xml, &busy);
+    }
     editor->RichTextBox1->repaint();
     QCoreApplication::processEvents();
     const double fill = SecondsSince(t);
