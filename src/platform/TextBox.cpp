@@ -34,6 +34,17 @@ class DocumentLoader {
   ~DocumentLoader() = default;
 };
 
+// The loader's calls. The object is the component's own type, which the declaration
+// above only mirrors, so the sanitizer's check of dynamic types is not asked to match
+// the two.
+#define FOREIGN_OBJECT_CALL __attribute__((no_sanitize("vptr")))
+FOREIGN_OBJECT_CALL static bool AddToLoader(DocumentLoader* loader, std::string_view bytes) {
+  return loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size())) == 0;
+}
+FOREIGN_OBJECT_CALL static void ReleaseLoader(DocumentLoader* loader) { loader->Release(); }
+FOREIGN_OBJECT_CALL static void* LoadedDocument(DocumentLoader* loader) { return loader->ConvertToDocument(); }
+#undef FOREIGN_OBJECT_CALL
+
 namespace {
 
 // The byte-order mark of UTF-8.
@@ -209,15 +220,13 @@ bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
   // what the buffer held before), and moves only the first eighth.
   const bool taken = work::Run(busy, [loader, bytes](const work::StopFlag&) {
     const size_t first = std::max<size_t>(1, bytes.size() / 8);
-    return loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(first)) == 0 &&
-           (first == bytes.size() ||
-            loader->AddData(bytes.data() + first, static_cast<std::ptrdiff_t>(bytes.size() - first)) == 0);
+    return AddToLoader(loader, bytes.substr(0, first)) && (first == bytes.size() || AddToLoader(loader, bytes.substr(first)));
   });
   if (!taken) {
-    loader->Release();
+    ReleaseLoader(loader);
     return false;
   }
-  ShowDocument(loader->ConvertToDocument());
+  ShowDocument(LoadedDocument(loader));
   return true;
 }
 
