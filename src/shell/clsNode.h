@@ -10,6 +10,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -186,7 +187,7 @@ class clsNode {
   }
   const std::string& NodeCharacters() const { return characters_; }
   void NodeCharacters(const std::string& characters) { characters_ = characters; }
-  void AppendCharacters(const std::string& piece) { characters_ += piece; }
+  void AppendCharacters(std::string_view piece) { characters_ += piece; }
   const std::string& NodeName() const { return name_; }
   void NodeName(const std::string& name) { name_ = name; }
   const std::string& NodeKey() const { return key_; }

@@ -6,6 +6,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shell/XmlTreeScanner.h"
 
 std::shared_ptr<clsNode> NewEmptyNode() {
   auto node = std::make_shared<clsNode>();
@@ -19,33 +20,31 @@ void clsXMLParse::startDocument() {
   currentNode_->ChildNodes(MakeNodeObject<clsNodes>());
   documentHeld_ = currentNode_;
   elementCounter_ = 1;
+  // Only meaningful once the document has ended (made apart from the tree's arena, as
+  // it is let go again then).
+  documentNode_ = std::make_shared<clsNode>();
 }
 
-void clsXMLParse::startElement(const std::string& /*namespaceUri*/, const std::string& localName,
-                               const std::string& /*qName*/,
-                               const std::vector<SaxAttribute>& attributes) {
-  // Only meaningful once the document has ended (made apart from the tree's arena, as
-  // it is let go again at the next element).
-  documentNode_ = std::make_shared<clsNode>();
-
+void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_view localName,
+                               std::string_view /*qName*/, const std::vector<SaxAttribute>& attributes) {
   // The position counter of the attribute loop is a 16-bit number.
   if (attributes.size() > 32767) throw RuntimeError(6);
   auto attributeList = MakeNodeObject<clsNodeAttributes>();
   for (const SaxAttribute& attribute : attributes) {
-    attributeList->Add(attribute.qName, attribute.value, "");
+    attributeList->Add(std::string(attribute.qName), std::string(attribute.value), "");
   }
 
   const std::string key = "nod" + std::to_string(elementCounter_);
-  auto node = currentNode_->ChildNodes()->Add(localName, "", attributeList,
+  auto node = currentNode_->ChildNodes()->Add(std::string(localName), "", attributeList,
                                               MakeNodeObject<clsNodes>(), currentNode_, key);
   currentNode_ = node;
   if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
   ++elementCounter_;
 }
 
-void clsXMLParse::characters(const std::string& text) { currentNode_->AppendCharacters(text); }
+void clsXMLParse::characters(std::string_view text) { currentNode_->AppendCharacters(text); }
 
-void clsXMLParse::endElement(const std::string&, const std::string&, const std::string&) {
+void clsXMLParse::endElement(std::string_view, std::string_view, std::string_view) {
   currentNode_ = currentNode_->ParentNode();
 }
 
@@ -67,17 +66,13 @@ std::string Text(QStringView view) {
 
 }  // namespace
 
-void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
-                  const std::function<void()>& pump) {
-  QFile file(paths::ToNativeQ(internalPath));
-  if (!file.exists()) throw RuntimeError(53);
-  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
-
+void ParseXmlTextWithReader(std::string_view text, clsXMLParse& handler, const std::function<void()>& pump) {
   // The tree's objects come from one arena, let go whole with the tree.
   const NodeArena::Scope arena(std::make_shared<NodeArena>());
-  QXmlStreamReader reader(&file);
+  QXmlStreamReader reader(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
   QElapsedTimer sincePump;
   sincePump.start();
+  std::vector<std::string> texts;  // what the attributes' views show
   std::vector<SaxAttribute> attributes;
   long tokens = 0;
   while (!reader.atEnd()) {
@@ -94,10 +89,13 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
         for (const auto& declaration : reader.namespaceDeclarations()) {
           handler.startPrefixMapping(Text(declaration.prefix()), Text(declaration.namespaceUri()));
         }
-        attributes.clear();
+        texts.clear();
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-          attributes.push_back({Text(attribute.qualifiedName()), Text(attribute.value())});
+          texts.push_back(Text(attribute.qualifiedName()));
+          texts.push_back(Text(attribute.value()));
         }
+        attributes.clear();
+        for (size_t i = 0; i < texts.size(); i += 2) attributes.push_back({texts[i], texts[i + 1]});
         handler.startElement(Text(reader.namespaceUri()), Text(reader.name()),
                              Text(reader.qualifiedName()), attributes);
         break;
@@ -129,4 +127,22 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
                                         std::to_string(reader.lineNumber()) + ", column " +
                                         std::to_string(reader.columnNumber()) + ")");
   }
+}
+
+void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
+                  const std::function<void()>& pump) {
+  QFile file(paths::ToNativeQ(internalPath));
+  if (!file.exists()) throw RuntimeError(53);
+  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+  {
+    // The tree's objects come from one arena, let go whole with the tree.
+    const NodeArena::Scope arena(std::make_shared<NodeArena>());
+    if (ScanXmlText(text, handler, pump)) return;
+  }
+  // Left to the general reader: what the scanner built goes, the reader starts afresh.
+  handler = clsXMLParse();
+  ParseXmlTextWithReader(text, handler, pump);
 }

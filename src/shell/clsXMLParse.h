@@ -5,14 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/clsNode.h"
 
-// One attribute as the reader reports it: qualified name and resolved value.
+// One attribute as the reader reports it: qualified name and resolved value (both
+// valid during the event only).
 struct SaxAttribute {
-  std::string qName;
-  std::string value;
+  std::string_view qName;
+  std::string_view value;
 };
 
 class clsXMLParse {
@@ -22,19 +24,18 @@ class clsXMLParse {
   void DocumentNode(std::shared_ptr<clsNode> node) { documentNode_ = std::move(node); }
 
   // ---- content-handler events ---------------------------------------------------------
-  void characters(const std::string& text);
+  void characters(std::string_view text);
   void documentLocator() {}
   void endDocument();
-  void endElement(const std::string& namespaceUri, const std::string& localName,
-                  const std::string& qName);
-  void endPrefixMapping(const std::string&) {}
-  void ignorableWhitespace(const std::string&) {}
-  void processingInstruction(const std::string&, const std::string&) {}
-  void skippedEntity(const std::string&) {}
+  void endElement(std::string_view namespaceUri, std::string_view localName, std::string_view qName);
+  void endPrefixMapping(std::string_view) {}
+  void ignorableWhitespace(std::string_view) {}
+  void processingInstruction(std::string_view, std::string_view) {}
+  void skippedEntity(std::string_view) {}
   void startDocument();
-  void startElement(const std::string& namespaceUri, const std::string& localName,
-                    const std::string& qName, const std::vector<SaxAttribute>& attributes);
-  void startPrefixMapping(const std::string&, const std::string&) {}
+  void startElement(std::string_view namespaceUri, std::string_view localName, std::string_view qName,
+                    const std::vector<SaxAttribute>& attributes);
+  void startPrefixMapping(std::string_view, std::string_view) {}
 
  private:
   std::shared_ptr<clsNode> documentNode_;
@@ -52,5 +53,13 @@ std::shared_ptr<clsNode> NewEmptyNode();
 // file is error 53; XML that does not parse is error -2147467259 with the reader's
 // description, line and column. `pump` (optional) is called now and then during long
 // reads so the window can let events run.
+//
+// The file is read whole; the fast scanner (XmlTreeScanner.h) builds the tree, and what
+// it leaves alone is read again by the general reader into a fresh handler.
 void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
                   const std::function<void()>& pump = {});
+
+// The general reader alone over a document in memory (the encoding as the document
+// declares it), with the same events and errors as ParseXmlFile.
+void ParseXmlTextWithReader(std::string_view text, clsXMLParse& handler,
+                            const std::function<void()>& pump = {});
