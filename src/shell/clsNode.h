@@ -109,6 +109,10 @@ class KeyedList {
   KeyedList& operator=(const KeyedList&) = delete;
 
   void Append(Item item, const std::string& key);
+  // Appends an item under a folded key that the caller knows no entry holds (the
+  // tree builder's numbered keys): the key is not looked up.
+  void AppendNewKey(Item item, std::string folded);
+  void Reserve(size_t count) { items_.reserve(count); }
   const Item& ByPosition(long position) const;
   const Item& ByKey(const std::string& key) const;
   long Count() const { return static_cast<long>(items_.size()); }
@@ -125,7 +129,9 @@ class KeyedList {
   long FindKey(const std::string& folded) const;  // position from 0, -1 when absent
 
   std::pmr::vector<Item> items_;
-  std::pmr::vector<std::string> keys_;            // folded key per position, "" for none
+  // Folded key per position, "" for none; positions past its end have none (a list
+  // without keys, such as an attribute list, keeps no key at all).
+  std::pmr::vector<std::string> keys_;
   // Folded key -> entry, made once the list is long; then it holds every key.
   std::unique_ptr<std::unordered_map<std::string, Item>> byKey_;
 };
@@ -133,9 +139,9 @@ class KeyedList {
 class clsNodeAttribute {
  public:
   const std::string& AttribValue() const { return value_; }
-  void AttribValue(const std::string& value) { value_ = value; }
+  void AttribValue(std::string value) { value_ = std::move(value); }
   const std::string& AttribName() const { return name_; }
-  void AttribName(const std::string& name) { name_ = name; }
+  void AttribName(std::string name) { name_ = std::move(name); }
 
  private:
   std::string name_;   // the qualified name as written, prefix included
@@ -164,6 +170,10 @@ class clsNodeAttributes : public KeyedCollection<clsNodeAttribute> {
   // Appends an attribute; stored under `key` when it is not empty.
   std::shared_ptr<clsNodeAttribute> Add(const std::string& name, const std::string& value,
                                         const std::string& key = "");
+  // Room for `count` attributes in all (the tree builder knows them before adding).
+  void Reserve(size_t count) { list_.Reserve(count); }
+  // Appends an attribute without a key.
+  void AddUnkeyed(std::string_view name, std::string_view value);
 };
 
 class clsNodes : public KeyedCollection<clsNode> {
@@ -173,6 +183,9 @@ class clsNodes : public KeyedCollection<clsNode> {
                                std::shared_ptr<clsNodeAttributes> attributes,
                                std::shared_ptr<clsNodes> children,
                                const std::shared_ptr<clsNode>& parent, const std::string& key);
+  // Appends a node made by the caller under its NodeKey, which the caller knows to be
+  // new to the list and in lower case (the tree builder's "nod" & number).
+  void AddNewKey(std::shared_ptr<clsNode> node);
 };
 
 class clsNode {
@@ -186,12 +199,12 @@ class clsNode {
     attributes_ = std::move(attributes);
   }
   const std::string& NodeCharacters() const { return characters_; }
-  void NodeCharacters(const std::string& characters) { characters_ = characters; }
+  void NodeCharacters(std::string characters) { characters_ = std::move(characters); }
   void AppendCharacters(std::string_view piece) { characters_ += piece; }
   const std::string& NodeName() const { return name_; }
-  void NodeName(const std::string& name) { name_ = name; }
+  void NodeName(std::string name) { name_ = std::move(name); }
   const std::string& NodeKey() const { return key_; }
-  void NodeKey(const std::string& key) { key_ = key; }
+  void NodeKey(std::string key) { key_ = std::move(key); }
 
   // Number of children; 0 when the node has no child list.
   long ChildCount() const { return children_ ? children_->Count() : 0; }
@@ -227,15 +240,23 @@ long KeyedList<T>::FindKey(const std::string& folded) const {
 template <typename T>
 void KeyedList<T>::Append(Item item, const std::string& key) {
   std::string folded;
-  if (!key.empty()) {
-    folded = Fold(key);
-    const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
-    if (taken) {
-      throw RuntimeError(457, "This key is already associated with an element of this collection");
-    }
-    if (byKey_) byKey_->emplace(folded, item);
+  if (key.empty()) {
+    items_.push_back(std::move(item));
+    return;
   }
+  folded = Fold(key);
+  const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
+  if (taken) {
+    throw RuntimeError(457, "This key is already associated with an element of this collection");
+  }
+  AppendNewKey(std::move(item), std::move(folded));
+}
+
+template <typename T>
+void KeyedList<T>::AppendNewKey(Item item, std::string folded) {
+  if (byKey_) byKey_->emplace(folded, item);
   items_.push_back(std::move(item));
+  keys_.resize(items_.size() - 1);
   keys_.push_back(std::move(folded));
   if (!byKey_ && items_.size() >= kMapFrom) {
     byKey_ = std::make_unique<std::unordered_map<std::string, Item>>();
@@ -269,9 +290,11 @@ template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
   if (position < 1 || position > Count()) throw RuntimeError(9);
   const size_t i = static_cast<size_t>(position - 1);
-  if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
+  if (i < keys_.size()) {
+    if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
+    keys_.erase(keys_.begin() + static_cast<long>(i));
+  }
   items_.erase(items_.begin() + static_cast<long>(i));
-  keys_.erase(keys_.begin() + static_cast<long>(i));
 }
 
 template <typename T>

@@ -3,8 +3,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <charconv>
+#include <memory>
 
 #include "platform/Cp1252.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Paths.h"
 #include "shell/XmlTreeScanner.h"
 
@@ -30,14 +33,20 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
   // The position counter of the attribute loop is a 16-bit number.
   if (attributes.size() > 32767) throw RuntimeError(6);
   auto attributeList = MakeNodeObject<clsNodeAttributes>();
-  for (const SaxAttribute& attribute : attributes) {
-    attributeList->Add(std::string(attribute.qName), std::string(attribute.value), "");
-  }
+  attributeList->Reserve(attributes.size());
+  for (const SaxAttribute& attribute : attributes) attributeList->AddUnkeyed(attribute.qName, attribute.value);
 
-  const std::string key = "nod" + std::to_string(elementCounter_);
-  auto node = currentNode_->ChildNodes()->Add(std::string(localName), "", attributeList,
-                                              MakeNodeObject<clsNodes>(), currentNode_, key);
-  currentNode_ = node;
+  char key[16] = "nod";
+  char* keyEnd = std::to_chars(key + 3, key + sizeof key, elementCounter_).ptr;
+  auto node = MakeNodeObject<clsNode>();
+  node->NodeName(std::string(localName));
+  node->NodeAttributes(std::move(attributeList));
+  node->ChildNodes(MakeNodeObject<clsNodes>());
+  node->ParentNode(currentNode_);
+  node->NodeKey(std::string(key, static_cast<size_t>(keyEnd - key)));
+  // The numbered keys are new to every list and in lower case already.
+  currentNode_->ChildNodes()->AddNewKey(node);
+  currentNode_ = std::move(node);
   if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
   ++elementCounter_;
 }
@@ -134,9 +143,17 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
   QFile file(paths::ToNativeQ(internalPath));
   if (!file.exists()) throw RuntimeError(53);
   if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
-  const QByteArray bytes = file.readAll();
+  // Read whole into a block the system backs with large pages: page by page, taking
+  // in a scenario's tens of megabytes cost more than scanning them.
+  const qint64 size = file.size();
+  if (size < 0) throw RuntimeError(75);
+  const auto bytes = static_cast<size_t>(size);
+  const std::unique_ptr<char, std::function<void(char*)>> block(
+      static_cast<char*>(platform::AllocateLargeBlock(bytes + 1)),
+      [bytes](char* start) { platform::FreeLargeBlock(start, bytes + 1); });
+  if (file.read(block.get(), size) != size) throw RuntimeError(75);
   file.close();
-  const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const std::string_view text(block.get(), bytes);
   {
     // The tree's objects come from one arena, let go whole with the tree.
     const NodeArena::Scope arena(std::make_shared<NodeArena>());

@@ -166,3 +166,23 @@ TEST(XmlNodeTree, NodesOutliveTheParseThatMadeThem) {
   EXPECT_EQ(kept->NodeCharacters(), "text");
   EXPECT_EQ(kept->ParentNode(), nullptr);  // the parent went with the rest of the tree
 }
+
+TEST(XmlNodeTree, ListsMixingEntriesWithAndWithoutKeysFindTheKeyedOnes) {
+  for (const int before : {2, 20}) {  // a short list, and one long enough for its key map
+    clsNodeAttributes attributes;
+    for (int i = 1; i <= before; ++i) attributes.Add("plain" + std::to_string(i), "v");
+    attributes.Add("keyed", "k", "Key1");
+    attributes.Add("after", "a");
+    EXPECT_EQ(attributes.Item("KEY1")->AttribName(), "keyed");
+    EXPECT_THROW(attributes.Item("plain1"), RuntimeError);
+    attributes.Remove(1);  // an entry without a key, before the keyed one
+    EXPECT_EQ(attributes.Item("key1")->AttribName(), "keyed");
+    EXPECT_EQ(attributes.Item(before)->AttribName(), "keyed");
+    attributes.Remove("key1");
+    EXPECT_THROW(attributes.Item("key1"), RuntimeError);
+    EXPECT_EQ(attributes.Item(before)->AttribName(), "after");
+    attributes.Add("again", "g", "key1");  // the key is free again
+    EXPECT_EQ(attributes.Item("Key1")->AttribName(), "again");
+    EXPECT_EQ(attributes.Count(), before + 1);
+  }
+}
