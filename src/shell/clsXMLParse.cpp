@@ -23,6 +23,8 @@ void clsXMLParse::startDocument() {
   currentNode_->ChildNodes(MakeNodeObject<clsNodes>());
   documentHeld_ = currentNode_;
   elementCounter_ = 1;
+  order_ = {};
+  currentElement_ = -1;
   // Only meaningful once the document has ended (made apart from the tree's arena, as
   // it is let go again then).
   documentNode_ = std::make_shared<clsNode>();
@@ -46,6 +48,9 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
   node->NodeKey(std::string(key, static_cast<size_t>(keyEnd - key)));
   // The numbered keys are new to every list and in lower case already.
   currentNode_->ChildNodes()->AddNewKey(node);
+  order_.nodes.push_back(node.get());
+  order_.parents.push_back(currentElement_);
+  currentElement_ = static_cast<int32_t>(order_.nodes.size() - 1);
   currentNode_ = std::move(node);
   if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
   ++elementCounter_;
@@ -54,6 +59,7 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
 void clsXMLParse::characters(std::string_view text) { currentNode_->AppendCharacters(text); }
 
 void clsXMLParse::endElement(std::string_view, std::string_view, std::string_view) {
+  if (currentElement_ >= 0) currentElement_ = order_.parents[static_cast<size_t>(currentElement_)];
   currentNode_ = currentNode_->ParentNode();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/clsNode.h"
@@ -17,11 +18,22 @@ struct SaxAttribute {
   std::string_view value;
 };
 
+// The elements of a parse in document order (element n at n - 1) with the position of
+// each one's parent (-1 for the root element): what the tree view needs to lay the tree
+// out without walking it again.
+struct XmlElementOrder {
+  std::vector<clsNode*> nodes;
+  std::vector<int32_t> parents;
+};
+
 class clsXMLParse {
  public:
   // After a complete parse: the document node, whose single child is the root element.
   const std::shared_ptr<clsNode>& DocumentNode() const { return documentNode_; }
   void DocumentNode(std::shared_ptr<clsNode> node) { documentNode_ = std::move(node); }
+  // The elements built so far, handed over (the parser keeps none afterwards). Valid
+  // as long as the tree holds its nodes and nothing is added or removed.
+  XmlElementOrder TakeElementOrder() { return std::exchange(order_, {}); }
 
   // ---- content-handler events ---------------------------------------------------------
   void characters(std::string_view text);
@@ -44,6 +56,8 @@ class clsXMLParse {
   // Keeps the document node alive while the parse is below it (parents are held by
   // their children only weakly).
   std::shared_ptr<clsNode> documentHeld_;
+  XmlElementOrder order_;
+  int32_t currentElement_ = -1;  // position of the open element in order_, -1 for none
 };
 
 // A new empty node with an empty attribute list and an empty child list.

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "shell/XmlTreeModel.h"
 #include "shell/clsXMLParse.h"
 #include "support/TempFolders.h"
 
@@ -185,4 +186,33 @@ TEST(XmlNodeTree, ListsMixingEntriesWithAndWithoutKeysFindTheKeyedOnes) {
     EXPECT_EQ(attributes.Item("Key1")->AttribName(), "again");
     EXPECT_EQ(attributes.Count(), before + 1);
   }
+}
+
+TEST(XmlNodeTree, TheLayoutFromTheParseOrderIsTheLayoutOfTheTree) {
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "t.xml",
+                         "<r><a><b/><c><d/></c></a><e/><f><g/><h/><i><j/></i></f></r>");
+  clsXMLParse parser;
+  ParseXmlFile(folders.Internal("t.xml"), parser);
+  const std::shared_ptr<clsNode> root = parser.DocumentNode()->ChildNodes()->Item(1);
+  const XmlTreeLayout walked(root);
+  const XmlTreeLayout ordered(root, parser.TakeElementOrder());
+  ASSERT_EQ(ordered.Count(), 11);
+  ASSERT_EQ(walked.Count(), 11);
+  std::string names;
+  for (int32_t e = 0; e < walked.Count(); ++e) {
+    const XmlTreeLayout::Entry& w = walked.At(e);
+    const XmlTreeLayout::Entry& o = ordered.At(e);
+    names += o.node->NodeName();
+    EXPECT_EQ(o.node, w.node);
+    EXPECT_EQ(o.parent, w.parent);
+    EXPECT_EQ(o.row, w.row);
+    ASSERT_EQ(o.childCount, w.childCount) << e;
+    for (int32_t row = 0; row < w.childCount; ++row) EXPECT_EQ(ordered.Child(e, row), walked.Child(e, row));
+  }
+  EXPECT_EQ(names, "rabcdefghij");
+  EXPECT_EQ(ordered.At(9).parent, 6);  // i under f
+  EXPECT_EQ(ordered.At(9).row, 2);
+  // The order is handed over once.
+  EXPECT_TRUE(parser.TakeElementOrder().nodes.empty());
 }
