@@ -104,7 +104,8 @@ class KeyedList {
 
   // A list made while a node arena is open keeps its entries there: only node
   // objects of that arena, which keep it alive, may hold such a list.
-  KeyedList() : items_(NodeArena::CurrentResource()), keys_(NodeArena::CurrentResource()) {}
+  KeyedList() : resource_(NodeArena::CurrentResource()) {}
+  ~KeyedList();
   KeyedList(const KeyedList&) = delete;
   KeyedList& operator=(const KeyedList&) = delete;
 
@@ -112,26 +113,38 @@ class KeyedList {
   // Appends an item under a folded key that the caller knows no entry holds (the
   // tree builder's numbered keys): the key is not looked up.
   void AppendNewKey(Item item, std::string folded);
-  void Reserve(size_t count) { items_.reserve(count); }
+  void Reserve(size_t count) {
+    if (count > 0) Grow().items.reserve(count);
+  }
   const Item& ByPosition(long position) const;
   const Item& ByKey(const std::string& key) const;
-  long Count() const { return static_cast<long>(items_.size()); }
+  long Count() const { return body_ ? static_cast<long>(body_->items.size()) : 0; }
   void RemoveAt(long position);
   void RemoveKey(const std::string& key);
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
+  const_iterator begin() const { return Items().begin(); }
+  const_iterator end() const { return Items().end(); }
 
  private:
   static std::string Fold(const std::string& key);
   // Lists longer than this find their keys through byKey_; shorter ones (nearly all
-  // lists of a tree) look along keys_ and need no map.
+  // lists of a tree) look along their keys and need no map.
   static constexpr size_t kMapFrom = 16;
   long FindKey(const std::string& folded) const;  // position from 0, -1 when absent
 
-  std::pmr::vector<Item> items_;
-  // Folded key per position, "" for none; positions past its end have none (a list
-  // without keys, such as an attribute list, keeps no key at all).
-  std::pmr::vector<std::string> keys_;
+  // The entries, made with the first of them: most lists of a tree stay empty (the
+  // children of a leaf, the attributes of most elements) and then cost a pointer.
+  struct Body {
+    explicit Body(std::pmr::memory_resource* resource) : items(resource), keys(resource) {}
+    std::pmr::vector<Item> items;
+    // Folded key per position, "" for none; positions past its end have none (a list
+    // without keys, such as an attribute list, keeps no key at all).
+    std::pmr::vector<std::string> keys;
+  };
+  Body& Grow();
+  const std::pmr::vector<Item>& Items() const;
+
+  std::pmr::memory_resource* resource_;  // where the body and its entries are kept
+  Body* body_ = nullptr;
   // Folded key -> entry, made once the list is long; then it holds every key.
   std::unique_ptr<std::unordered_map<std::string, Item>> byKey_;
 };
@@ -227,12 +240,31 @@ std::string KeyedList<T>::Fold(const std::string& key) {
 }
 
 template <typename T>
+KeyedList<T>::~KeyedList() {
+  if (body_) std::pmr::polymorphic_allocator<Body>(resource_).delete_object(body_);
+}
+
+template <typename T>
+typename KeyedList<T>::Body& KeyedList<T>::Grow() {
+  if (!body_) body_ = std::pmr::polymorphic_allocator<Body>(resource_).template new_object<Body>(resource_);
+  return *body_;
+}
+
+template <typename T>
+const std::pmr::vector<typename KeyedList<T>::Item>& KeyedList<T>::Items() const {
+  static const std::pmr::vector<Item> kNone;
+  return body_ ? body_->items : kNone;
+}
+
+template <typename T>
 long KeyedList<T>::FindKey(const std::string& folded) const {
   if (byKey_) {
     if (!byKey_->count(folded)) return -1;
   }
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == folded) return static_cast<long>(i);
+  if (!body_) return -1;
+  const std::pmr::vector<std::string>& keys = body_->keys;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == folded) return static_cast<long>(i);
   }
   return -1;
 }
@@ -241,7 +273,7 @@ template <typename T>
 void KeyedList<T>::Append(Item item, const std::string& key) {
   std::string folded;
   if (key.empty()) {
-    items_.push_back(std::move(item));
+    Grow().items.push_back(std::move(item));
     return;
   }
   folded = Fold(key);
@@ -255,13 +287,14 @@ void KeyedList<T>::Append(Item item, const std::string& key) {
 template <typename T>
 void KeyedList<T>::AppendNewKey(Item item, std::string folded) {
   if (byKey_) byKey_->emplace(folded, item);
-  items_.push_back(std::move(item));
-  keys_.resize(items_.size() - 1);
-  keys_.push_back(std::move(folded));
-  if (!byKey_ && items_.size() >= kMapFrom) {
+  Body& body = Grow();
+  body.items.push_back(std::move(item));
+  body.keys.resize(body.items.size() - 1);
+  body.keys.push_back(std::move(folded));
+  if (!byKey_ && body.items.size() >= kMapFrom) {
     byKey_ = std::make_unique<std::unordered_map<std::string, Item>>();
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (!keys_[i].empty()) byKey_->emplace(keys_[i], items_[i]);
+    for (size_t i = 0; i < body.keys.size(); ++i) {
+      if (!body.keys[i].empty()) byKey_->emplace(body.keys[i], body.items[i]);
     }
   }
 }
@@ -269,7 +302,7 @@ void KeyedList<T>::AppendNewKey(Item item, std::string folded) {
 template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByPosition(long position) const {
   if (position < 1 || position > Count()) throw RuntimeError(9);
-  return items_[static_cast<size_t>(position - 1)];
+  return body_->items[static_cast<size_t>(position - 1)];
 }
 
 template <typename T>
@@ -283,18 +316,19 @@ const typename KeyedList<T>::Item& KeyedList<T>::ByKey(const std::string& key) c
   }
   const long position = FindKey(folded);
   if (position < 0) throw RuntimeError(5);
-  return items_[static_cast<size_t>(position)];
+  return body_->items[static_cast<size_t>(position)];
 }
 
 template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
   if (position < 1 || position > Count()) throw RuntimeError(9);
   const size_t i = static_cast<size_t>(position - 1);
-  if (i < keys_.size()) {
-    if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
-    keys_.erase(keys_.begin() + static_cast<long>(i));
+  std::pmr::vector<std::string>& keys = body_->keys;
+  if (i < keys.size()) {
+    if (byKey_ && !keys[i].empty()) byKey_->erase(keys[i]);
+    keys.erase(keys.begin() + static_cast<long>(i));
   }
-  items_.erase(items_.begin() + static_cast<long>(i));
+  body_->items.erase(body_->items.begin() + static_cast<long>(i));
 }
 
 template <typename T>
