@@ -199,6 +199,8 @@ class clsNodes : public KeyedCollection<clsNode> {
   // Appends a node made by the caller under its NodeKey, which the caller knows to be
   // new to the list and in lower case (the tree builder's "nod" & number).
   void AddNewKey(std::shared_ptr<clsNode> node);
+  // Room for `count` nodes in all.
+  void Reserve(size_t count) { list_.Reserve(count); }
 };
 
 class clsNode {

@@ -25,6 +25,10 @@ void clsXMLParse::startDocument() {
   elementCounter_ = 1;
   order_ = {};
   currentElement_ = -1;
+  pending_.clear();
+  firstPending_.assign(1, 0);
+  if (texts_.empty()) texts_.emplace_back();
+  texts_[0].clear();
   // Only meaningful once the document has ended (made apart from the tree's arena, as
   // it is let go again then).
   documentNode_ = std::make_shared<clsNode>();
@@ -46,8 +50,10 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
   node->ChildNodes(MakeNodeObject<clsNodes>());
   node->ParentNode(currentNode_);
   node->NodeKey(std::string(key, static_cast<size_t>(keyEnd - key)));
-  // The numbered keys are new to every list and in lower case already.
-  currentNode_->ChildNodes()->AddNewKey(node);
+  pending_.push_back(node);
+  firstPending_.push_back(pending_.size());
+  if (texts_.size() < firstPending_.size()) texts_.emplace_back();
+  texts_[firstPending_.size() - 1].clear();
   order_.nodes.push_back(node.get());
   order_.parents.push_back(currentElement_);
   currentElement_ = static_cast<int32_t>(order_.nodes.size() - 1);
@@ -56,14 +62,40 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
   ++elementCounter_;
 }
 
-void clsXMLParse::characters(std::string_view text) { currentNode_->AppendCharacters(text); }
+void clsXMLParse::characters(std::string_view text) {
+  if (firstPending_.empty()) {  // outside a document
+    currentNode_->AppendCharacters(text);
+    return;
+  }
+  texts_[firstPending_.size() - 1] += text;
+}
+
+void clsXMLParse::CloseLevel() {
+  if (firstPending_.empty()) return;
+  clsNode& node = *currentNode_;
+  const size_t first = firstPending_.back();
+  if (first < pending_.size()) {
+    clsNodes& children = *node.ChildNodes();
+    children.Reserve(static_cast<size_t>(children.Count()) + (pending_.size() - first));
+    // The numbered keys are new to every list and in lower case already.
+    for (size_t i = first; i < pending_.size(); ++i) children.AddNewKey(std::move(pending_[i]));
+    pending_.resize(first);
+  }
+  const std::string& text = texts_[firstPending_.size() - 1];
+  if (!text.empty()) node.AppendCharacters(text);
+  firstPending_.pop_back();
+}
 
 void clsXMLParse::endElement(std::string_view, std::string_view, std::string_view) {
+  CloseLevel();
   if (currentElement_ >= 0) currentElement_ = order_.parents[static_cast<size_t>(currentElement_)];
   currentNode_ = currentNode_->ParentNode();
 }
 
-void clsXMLParse::endDocument() { documentNode_ = currentNode_; }
+void clsXMLParse::endDocument() {
+  CloseLevel();
+  documentNode_ = currentNode_;
+}
 
 namespace {
 

@@ -58,6 +58,15 @@ class clsXMLParse {
   std::shared_ptr<clsNode> documentHeld_;
   XmlElementOrder order_;
   int32_t currentElement_ = -1;  // position of the open element in order_, -1 for none
+
+  // An element's children and text are put in when it ends, each list and text at its
+  // final size: until then its children wait in pending_ (which holds them), from
+  // firstPending_ of its level on, and its text in texts_ of its level (the document
+  // node is level 0).
+  void CloseLevel();
+  std::vector<std::shared_ptr<clsNode>> pending_;
+  std::vector<size_t> firstPending_;
+  std::vector<std::string> texts_;
 };
 
 // A new empty node with an empty attribute list and an empty child list.
