@@ -182,16 +182,6 @@ bool Decode(std::string_view raw, bool attribute, std::string& out) {
   return true;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (cp1252::ToLower(static_cast<unsigned char>(a[i])) != cp1252::ToLower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // ---- the scanner ------------------------------------------------------------------------
 
 class Scanner {
@@ -319,7 +309,7 @@ class Scanner {
     if (!pseudo("version", value) || value != "1.0") return false;
     bool spaced = SkipSpace();
     if (Ahead("encoding")) {
-      if (!spaced || !pseudo("encoding", value) || !EqualsNoCase(value, "utf-8")) return false;
+      if (!spaced || !pseudo("encoding", value) || !cp1252::EqualsNoCase(value, "utf-8")) return false;
       spaced = SkipSpace();
     }
     if (Ahead("standalone")) {
@@ -348,7 +338,7 @@ class Scanner {
     const size_t length = NameLength(p_ + 2, colon);
     if (length == 0 || colon != std::string_view::npos) return false;
     const std::string_view target(p_ + 2, length);
-    if (EqualsNoCase(target, "xml")) return false;
+    if (cp1252::EqualsNoCase(target, "xml")) return false;
     p_ += 2 + length;
     const bool spaced = SkipSpace();
     const std::string_view rest(p_, static_cast<size_t>(end_ - p_));
