@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const size_t megabytes = argc > 1 ? std::stoul(argv[1]) : 20;
+  // "tree" as the second argument times the tree tab alone, several rounds.
+  const bool treeOnly = argc > 2 && std::string(argv[2]) == "tree";
 
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "veldane-bench-xml";
   std::filesystem::create_directories(home / "TempFiles");
@@ -227,7 +229,12 @@ int main(int argc, char** argv) {
   window.show();
   // The tree tab's fill at 5, 10 and 20 MB, beside a bare read of the same file by the
   // XML reader (no tree kept).
-  for (const size_t treeMegabytes : {size_t{5}, size_t{10}, size_t{20}}) {
+  // Times vary from run to run on a shared machine: the 20 MB fill is also summed up as
+  // its best and middle time with the reader's beside them ("tree" runs it seven times).
+  std::vector<size_t> sizes = {5, 10, 20};
+  if (treeOnly) sizes.assign(7, 20);
+  std::vector<double> fills, reads;
+  for (const size_t treeMegabytes : sizes) {
     const std::string stem = "Tree" + std::to_string(treeMegabytes) + ".";
     {
       const std::string sample = GenerateXml(treeMegabytes * 1024 * 1024);
@@ -245,6 +252,8 @@ int main(int argc, char** argv) {
     const double readSeconds = static_cast<double>(anchor.nsecsElapsed()) / 1e9;
     const std::string name = "tree tab filled, " + std::to_string(treeMegabytes) + " MB";
     std::clock_t cpu = std::clock();  // all threads: tells the work from waiting on a busy machine
+    QElapsedTimer fill;
+    fill.start();
     {
       Step step(name.c_str(), meter);
       bool built = false;
@@ -252,11 +261,26 @@ int main(int argc, char** argv) {
       ui::DoEvents();
     }
     cpu = std::clock() - cpu;
+    if (treeMegabytes == 20) {
+      fills.push_back(static_cast<double>(fill.nsecsElapsed()) / 1e9);
+      reads.push_back(readSeconds);
+    }
     std::printf("  tree items: %ld; processor time %.2f s; the XML reader alone: %.2f s\n", tab->ItemCount(),
                 static_cast<double>(cpu) / CLOCKS_PER_SEC, readSeconds);
   }
 
-  EditorBoxBenchmarks(home, meter);
+  if (!fills.empty()) {
+    auto middle = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("tree tab filled, 20 MB, %zu runs: best %.2f s, middle %.2f s; reader alone best %.2f s, "
+                "middle %.2f s\n",
+                fills.size(), *std::min_element(fills.begin(), fills.end()), middle(fills),
+                *std::min_element(reads.begin(), reads.end()), middle(reads));
+  }
+
+  if (!treeOnly) EditorBoxBenchmarks(home, meter);
   std::filesystem::remove_all(home);
   return 0;
 }

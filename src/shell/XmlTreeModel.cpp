@@ -10,6 +10,37 @@ XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root) : root_(root)
   AddNode(0, *root_);
 }
 
+XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElementOrder& order)
+    : root_(root) {
+  if (!root_) return;
+  const size_t count = order.nodes.size();
+  if (count == 0 || order.nodes[0] != root_.get() || order.parents.size() != count) throw RuntimeError(5);
+  if (count >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(6);
+  entries_.resize(count);
+  // Children per parent, then each parent's block in children_, then the rows.
+  for (size_t i = 0; i < count; ++i) {
+    entries_[i].node = order.nodes[i];
+    const int32_t parent = order.parents[i];
+    // Every element but the root comes after its parent.
+    if ((i == 0) != (parent < 0) || parent >= static_cast<int32_t>(i)) throw RuntimeError(5);
+    entries_[i].parent = parent;
+    if (parent >= 0) ++entries_[static_cast<size_t>(parent)].childCount;
+  }
+  int32_t first = 0;
+  for (Entry& entry : entries_) {
+    entry.firstChild = first;
+    first += entry.childCount;
+  }
+  children_.resize(static_cast<size_t>(first));
+  std::vector<int32_t> filled(count, 0);
+  for (size_t i = 1; i < count; ++i) {
+    const auto parent = static_cast<size_t>(entries_[i].parent);
+    const int32_t row = filled[parent]++;
+    entries_[i].row = row;
+    children_[static_cast<size_t>(entries_[parent].firstChild + row)] = static_cast<int32_t>(i);
+  }
+}
+
 void XmlTreeLayout::AddNode(int32_t entry, const clsNode& node) {
   const long count = node.ChildCount();
   if (count == 0) return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/clsNode.h"
+#include "shell/clsXMLParse.h"
 
 // Where every element of a node tree sits: its parent, its row under it and its
 // children, by item number. Building it only reads the tree, so it may run on a worker
@@ -24,6 +25,9 @@ class XmlTreeLayout {
   XmlTreeLayout() = default;
   // Lays out the tree below `root` (the root element, item 1), in document order.
   explicit XmlTreeLayout(const std::shared_ptr<clsNode>& root);
+  // The same from the elements in the order the parse made them, `root` being the first
+  // of them: one pass over two arrays instead of a walk through the tree.
+  XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElementOrder& order);
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 

@@ -154,7 +154,7 @@ void XmlTreeTab::LoadXMLFile() {
         ParseXmlFile(path, reading, {});
         const std::shared_ptr<clsNode>& document = reading.DocumentNode();
         if (!document || document->ChildCount() == 0) throw RuntimeError(91);
-        XmlTreeLayout built(document->ChildNodes()->Item(1));
+        XmlTreeLayout built(document->ChildNodes()->Item(1), reading.TakeElementOrder());
         letGo.get();
         return built;
       });

@@ -71,3 +71,15 @@ std::shared_ptr<clsNode> clsNodes::Add(const std::string& name, const std::strin
   list_.Append(node, key);
   return node;
 }
+
+void clsNodeAttributes::AddUnkeyed(std::string_view name, std::string_view value) {
+  auto attribute = MakeNodeObject<clsNodeAttribute>();
+  attribute->AttribName(std::string(name));
+  attribute->AttribValue(std::string(value));
+  list_.Append(std::move(attribute), {});
+}
+
+void clsNodes::AddNewKey(std::shared_ptr<clsNode> node) {
+  std::string key = node->NodeKey();
+  list_.AppendNewKey(std::move(node), std::move(key));
+}

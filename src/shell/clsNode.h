@@ -10,6 +10,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,28 +104,47 @@ class KeyedList {
 
   // A list made while a node arena is open keeps its entries there: only node
   // objects of that arena, which keep it alive, may hold such a list.
-  KeyedList() : items_(NodeArena::CurrentResource()), keys_(NodeArena::CurrentResource()) {}
+  KeyedList() : resource_(NodeArena::CurrentResource()) {}
+  ~KeyedList();
   KeyedList(const KeyedList&) = delete;
   KeyedList& operator=(const KeyedList&) = delete;
 
   void Append(Item item, const std::string& key);
+  // Appends an item under a folded key that the caller knows no entry holds (the
+  // tree builder's numbered keys): the key is not looked up.
+  void AppendNewKey(Item item, std::string folded);
+  void Reserve(size_t count) {
+    if (count > 0) Grow().items.reserve(count);
+  }
   const Item& ByPosition(long position) const;
   const Item& ByKey(const std::string& key) const;
-  long Count() const { return static_cast<long>(items_.size()); }
+  long Count() const { return body_ ? static_cast<long>(body_->items.size()) : 0; }
   void RemoveAt(long position);
   void RemoveKey(const std::string& key);
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
+  const_iterator begin() const { return Items().begin(); }
+  const_iterator end() const { return Items().end(); }
 
  private:
   static std::string Fold(const std::string& key);
   // Lists longer than this find their keys through byKey_; shorter ones (nearly all
-  // lists of a tree) look along keys_ and need no map.
+  // lists of a tree) look along their keys and need no map.
   static constexpr size_t kMapFrom = 16;
   long FindKey(const std::string& folded) const;  // position from 0, -1 when absent
 
-  std::pmr::vector<Item> items_;
-  std::pmr::vector<std::string> keys_;            // folded key per position, "" for none
+  // The entries, made with the first of them: most lists of a tree stay empty (the
+  // children of a leaf, the attributes of most elements) and then cost a pointer.
+  struct Body {
+    explicit Body(std::pmr::memory_resource* resource) : items(resource), keys(resource) {}
+    std::pmr::vector<Item> items;
+    // Folded key per position, "" for none; positions past its end have none (a list
+    // without keys, such as an attribute list, keeps no key at all).
+    std::pmr::vector<std::string> keys;
+  };
+  Body& Grow();
+  const std::pmr::vector<Item>& Items() const;
+
+  std::pmr::memory_resource* resource_;  // where the body and its entries are kept
+  Body* body_ = nullptr;
   // Folded key -> entry, made once the list is long; then it holds every key.
   std::unique_ptr<std::unordered_map<std::string, Item>> byKey_;
 };
@@ -132,9 +152,9 @@ class KeyedList {
 class clsNodeAttribute {
  public:
   const std::string& AttribValue() const { return value_; }
-  void AttribValue(const std::string& value) { value_ = value; }
+  void AttribValue(std::string value) { value_ = std::move(value); }
   const std::string& AttribName() const { return name_; }
-  void AttribName(const std::string& name) { name_ = name; }
+  void AttribName(std::string name) { name_ = std::move(name); }
 
  private:
   std::string name_;   // the qualified name as written, prefix included
@@ -163,6 +183,10 @@ class clsNodeAttributes : public KeyedCollection<clsNodeAttribute> {
   // Appends an attribute; stored under `key` when it is not empty.
   std::shared_ptr<clsNodeAttribute> Add(const std::string& name, const std::string& value,
                                         const std::string& key = "");
+  // Room for `count` attributes in all (the tree builder knows them before adding).
+  void Reserve(size_t count) { list_.Reserve(count); }
+  // Appends an attribute without a key.
+  void AddUnkeyed(std::string_view name, std::string_view value);
 };
 
 class clsNodes : public KeyedCollection<clsNode> {
@@ -172,6 +196,11 @@ class clsNodes : public KeyedCollection<clsNode> {
                                std::shared_ptr<clsNodeAttributes> attributes,
                                std::shared_ptr<clsNodes> children,
                                const std::shared_ptr<clsNode>& parent, const std::string& key);
+  // Appends a node made by the caller under its NodeKey, which the caller knows to be
+  // new to the list and in lower case (the tree builder's "nod" & number).
+  void AddNewKey(std::shared_ptr<clsNode> node);
+  // Room for `count` nodes in all.
+  void Reserve(size_t count) { list_.Reserve(count); }
 };
 
 class clsNode {
@@ -185,12 +214,12 @@ class clsNode {
     attributes_ = std::move(attributes);
   }
   const std::string& NodeCharacters() const { return characters_; }
-  void NodeCharacters(const std::string& characters) { characters_ = characters; }
-  void AppendCharacters(const std::string& piece) { characters_ += piece; }
+  void NodeCharacters(std::string characters) { characters_ = std::move(characters); }
+  void AppendCharacters(std::string_view piece) { characters_ += piece; }
   const std::string& NodeName() const { return name_; }
-  void NodeName(const std::string& name) { name_ = name; }
+  void NodeName(std::string name) { name_ = std::move(name); }
   const std::string& NodeKey() const { return key_; }
-  void NodeKey(const std::string& key) { key_ = key; }
+  void NodeKey(std::string key) { key_ = std::move(key); }
 
   // Number of children; 0 when the node has no child list.
   long ChildCount() const { return children_ ? children_->Count() : 0; }
@@ -213,12 +242,31 @@ std::string KeyedList<T>::Fold(const std::string& key) {
 }
 
 template <typename T>
+KeyedList<T>::~KeyedList() {
+  if (body_) std::pmr::polymorphic_allocator<Body>(resource_).delete_object(body_);
+}
+
+template <typename T>
+typename KeyedList<T>::Body& KeyedList<T>::Grow() {
+  if (!body_) body_ = std::pmr::polymorphic_allocator<Body>(resource_).template new_object<Body>(resource_);
+  return *body_;
+}
+
+template <typename T>
+const std::pmr::vector<typename KeyedList<T>::Item>& KeyedList<T>::Items() const {
+  static const std::pmr::vector<Item> kNone;
+  return body_ ? body_->items : kNone;
+}
+
+template <typename T>
 long KeyedList<T>::FindKey(const std::string& folded) const {
   if (byKey_) {
     if (!byKey_->count(folded)) return -1;
   }
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == folded) return static_cast<long>(i);
+  if (!body_) return -1;
+  const std::pmr::vector<std::string>& keys = body_->keys;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == folded) return static_cast<long>(i);
   }
   return -1;
 }
@@ -226,20 +274,29 @@ long KeyedList<T>::FindKey(const std::string& folded) const {
 template <typename T>
 void KeyedList<T>::Append(Item item, const std::string& key) {
   std::string folded;
-  if (!key.empty()) {
-    folded = Fold(key);
-    const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
-    if (taken) {
-      throw RuntimeError(457, "This key is already associated with an element of this collection");
-    }
-    if (byKey_) byKey_->emplace(folded, item);
+  if (key.empty()) {
+    Grow().items.push_back(std::move(item));
+    return;
   }
-  items_.push_back(std::move(item));
-  keys_.push_back(std::move(folded));
-  if (!byKey_ && items_.size() >= kMapFrom) {
+  folded = Fold(key);
+  const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
+  if (taken) {
+    throw RuntimeError(457, "This key is already associated with an element of this collection");
+  }
+  AppendNewKey(std::move(item), std::move(folded));
+}
+
+template <typename T>
+void KeyedList<T>::AppendNewKey(Item item, std::string folded) {
+  if (byKey_) byKey_->emplace(folded, item);
+  Body& body = Grow();
+  body.items.push_back(std::move(item));
+  body.keys.resize(body.items.size() - 1);
+  body.keys.push_back(std::move(folded));
+  if (!byKey_ && body.items.size() >= kMapFrom) {
     byKey_ = std::make_unique<std::unordered_map<std::string, Item>>();
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (!keys_[i].empty()) byKey_->emplace(keys_[i], items_[i]);
+    for (size_t i = 0; i < body.keys.size(); ++i) {
+      if (!body.keys[i].empty()) byKey_->emplace(body.keys[i], body.items[i]);
     }
   }
 }
@@ -247,7 +304,7 @@ void KeyedList<T>::Append(Item item, const std::string& key) {
 template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByPosition(long position) const {
   if (position < 1 || position > Count()) throw RuntimeError(9);
-  return items_[static_cast<size_t>(position - 1)];
+  return body_->items[static_cast<size_t>(position - 1)];
 }
 
 template <typename T>
@@ -261,16 +318,19 @@ const typename KeyedList<T>::Item& KeyedList<T>::ByKey(const std::string& key) c
   }
   const long position = FindKey(folded);
   if (position < 0) throw RuntimeError(5);
-  return items_[static_cast<size_t>(position)];
+  return body_->items[static_cast<size_t>(position)];
 }
 
 template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
   if (position < 1 || position > Count()) throw RuntimeError(9);
   const size_t i = static_cast<size_t>(position - 1);
-  if (byKey_ && !keys_[i].empty()) byKey_->erase(keys_[i]);
-  items_.erase(items_.begin() + static_cast<long>(i));
-  keys_.erase(keys_.begin() + static_cast<long>(i));
+  std::pmr::vector<std::string>& keys = body_->keys;
+  if (i < keys.size()) {
+    if (byKey_ && !keys[i].empty()) byKey_->erase(keys[i]);
+    keys.erase(keys.begin() + static_cast<long>(i));
+  }
+  body_->items.erase(body_->items.begin() + static_cast<long>(i));
 }
 
 template <typename T>

@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <charconv>
+#include <memory>
 
 #include "platform/Cp1252.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Paths.h"
+#include "shell/XmlTreeScanner.h"
 
 std::shared_ptr<clsNode> NewEmptyNode() {
   auto node = std::make_shared<clsNode>();
@@ -19,37 +23,79 @@ void clsXMLParse::startDocument() {
   currentNode_->ChildNodes(MakeNodeObject<clsNodes>());
   documentHeld_ = currentNode_;
   elementCounter_ = 1;
+  order_ = {};
+  currentElement_ = -1;
+  pending_.clear();
+  firstPending_.assign(1, 0);
+  if (texts_.empty()) texts_.emplace_back();
+  texts_[0].clear();
+  // Only meaningful once the document has ended (made apart from the tree's arena, as
+  // it is let go again then).
+  documentNode_ = std::make_shared<clsNode>();
 }
 
-void clsXMLParse::startElement(const std::string& /*namespaceUri*/, const std::string& localName,
-                               const std::string& /*qName*/,
-                               const std::vector<SaxAttribute>& attributes) {
-  // Only meaningful once the document has ended (made apart from the tree's arena, as
-  // it is let go again at the next element).
-  documentNode_ = std::make_shared<clsNode>();
-
+void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_view localName,
+                               std::string_view /*qName*/, const std::vector<SaxAttribute>& attributes) {
   // The position counter of the attribute loop is a 16-bit number.
   if (attributes.size() > 32767) throw RuntimeError(6);
   auto attributeList = MakeNodeObject<clsNodeAttributes>();
-  for (const SaxAttribute& attribute : attributes) {
-    attributeList->Add(attribute.qName, attribute.value, "");
-  }
+  attributeList->Reserve(attributes.size());
+  for (const SaxAttribute& attribute : attributes) attributeList->AddUnkeyed(attribute.qName, attribute.value);
 
-  const std::string key = "nod" + std::to_string(elementCounter_);
-  auto node = currentNode_->ChildNodes()->Add(localName, "", attributeList,
-                                              MakeNodeObject<clsNodes>(), currentNode_, key);
-  currentNode_ = node;
+  char key[16] = "nod";
+  char* keyEnd = std::to_chars(key + 3, key + sizeof key, elementCounter_).ptr;
+  auto node = MakeNodeObject<clsNode>();
+  node->NodeName(std::string(localName));
+  node->NodeAttributes(std::move(attributeList));
+  node->ChildNodes(MakeNodeObject<clsNodes>());
+  node->ParentNode(currentNode_);
+  node->NodeKey(std::string(key, static_cast<size_t>(keyEnd - key)));
+  pending_.push_back(node);
+  firstPending_.push_back(pending_.size());
+  if (texts_.size() < firstPending_.size()) texts_.emplace_back();
+  texts_[firstPending_.size() - 1].clear();
+  order_.nodes.push_back(node.get());
+  order_.parents.push_back(currentElement_);
+  currentElement_ = static_cast<int32_t>(order_.nodes.size() - 1);
+  currentNode_ = std::move(node);
   if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
   ++elementCounter_;
 }
 
-void clsXMLParse::characters(const std::string& text) { currentNode_->AppendCharacters(text); }
+void clsXMLParse::characters(std::string_view text) {
+  if (firstPending_.empty()) {  // outside a document
+    currentNode_->AppendCharacters(text);
+    return;
+  }
+  texts_[firstPending_.size() - 1] += text;
+}
 
-void clsXMLParse::endElement(const std::string&, const std::string&, const std::string&) {
+void clsXMLParse::CloseLevel() {
+  if (firstPending_.empty()) return;
+  clsNode& node = *currentNode_;
+  const size_t first = firstPending_.back();
+  if (first < pending_.size()) {
+    clsNodes& children = *node.ChildNodes();
+    children.Reserve(static_cast<size_t>(children.Count()) + (pending_.size() - first));
+    // The numbered keys are new to every list and in lower case already.
+    for (size_t i = first; i < pending_.size(); ++i) children.AddNewKey(std::move(pending_[i]));
+    pending_.resize(first);
+  }
+  const std::string& text = texts_[firstPending_.size() - 1];
+  if (!text.empty()) node.AppendCharacters(text);
+  firstPending_.pop_back();
+}
+
+void clsXMLParse::endElement(std::string_view, std::string_view, std::string_view) {
+  CloseLevel();
+  if (currentElement_ >= 0) currentElement_ = order_.parents[static_cast<size_t>(currentElement_)];
   currentNode_ = currentNode_->ParentNode();
 }
 
-void clsXMLParse::endDocument() { documentNode_ = currentNode_; }
+void clsXMLParse::endDocument() {
+  CloseLevel();
+  documentNode_ = currentNode_;
+}
 
 namespace {
 
@@ -67,17 +113,13 @@ std::string Text(QStringView view) {
 
 }  // namespace
 
-void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
-                  const std::function<void()>& pump) {
-  QFile file(paths::ToNativeQ(internalPath));
-  if (!file.exists()) throw RuntimeError(53);
-  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
-
+void ParseXmlTextWithReader(std::string_view text, clsXMLParse& handler, const std::function<void()>& pump) {
   // The tree's objects come from one arena, let go whole with the tree.
   const NodeArena::Scope arena(std::make_shared<NodeArena>());
-  QXmlStreamReader reader(&file);
+  QXmlStreamReader reader(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
   QElapsedTimer sincePump;
   sincePump.start();
+  std::vector<std::string> texts;  // what the attributes' views show
   std::vector<SaxAttribute> attributes;
   long tokens = 0;
   while (!reader.atEnd()) {
@@ -94,10 +136,13 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
         for (const auto& declaration : reader.namespaceDeclarations()) {
           handler.startPrefixMapping(Text(declaration.prefix()), Text(declaration.namespaceUri()));
         }
-        attributes.clear();
+        texts.clear();
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-          attributes.push_back({Text(attribute.qualifiedName()), Text(attribute.value())});
+          texts.push_back(Text(attribute.qualifiedName()));
+          texts.push_back(Text(attribute.value()));
         }
+        attributes.clear();
+        for (size_t i = 0; i < texts.size(); i += 2) attributes.push_back({texts[i], texts[i + 1]});
         handler.startElement(Text(reader.namespaceUri()), Text(reader.name()),
                              Text(reader.qualifiedName()), attributes);
         break;
@@ -129,4 +174,30 @@ void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
                                         std::to_string(reader.lineNumber()) + ", column " +
                                         std::to_string(reader.columnNumber()) + ")");
   }
+}
+
+void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
+                  const std::function<void()>& pump) {
+  QFile file(paths::ToNativeQ(internalPath));
+  if (!file.exists()) throw RuntimeError(53);
+  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
+  // Read whole into a block the system backs with large pages: page by page, taking
+  // in a scenario's tens of megabytes cost more than scanning them.
+  const qint64 size = file.size();
+  if (size < 0) throw RuntimeError(75);
+  const auto bytes = static_cast<size_t>(size);
+  const std::unique_ptr<char, std::function<void(char*)>> block(
+      static_cast<char*>(platform::AllocateLargeBlock(bytes + 1)),
+      [bytes](char* start) { platform::FreeLargeBlock(start, bytes + 1); });
+  if (file.read(block.get(), size) != size) throw RuntimeError(75);
+  file.close();
+  const std::string_view text(block.get(), bytes);
+  {
+    // The tree's objects come from one arena, let go whole with the tree.
+    const NodeArena::Scope arena(std::make_shared<NodeArena>());
+    if (ScanXmlText(text, handler, pump)) return;
+  }
+  // Left to the general reader: what the scanner built goes, the reader starts afresh.
+  handler = clsXMLParse();
+  ParseXmlTextWithReader(text, handler, pump);
 }

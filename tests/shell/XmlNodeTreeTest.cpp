@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "shell/XmlTreeModel.h"
 #include "shell/clsXMLParse.h"
 #include "support/TempFolders.h"
 
@@ -165,4 +166,53 @@ TEST(XmlNodeTree, NodesOutliveTheParseThatMadeThem) {
   EXPECT_EQ(kept->NodeAttributes()->Item(1)->AttribValue(), "value number 4320");
   EXPECT_EQ(kept->NodeCharacters(), "text");
   EXPECT_EQ(kept->ParentNode(), nullptr);  // the parent went with the rest of the tree
+}
+
+TEST(XmlNodeTree, ListsMixingEntriesWithAndWithoutKeysFindTheKeyedOnes) {
+  for (const int before : {2, 20}) {  // a short list, and one long enough for its key map
+    clsNodeAttributes attributes;
+    for (int i = 1; i <= before; ++i) attributes.Add("plain" + std::to_string(i), "v");
+    attributes.Add("keyed", "k", "Key1");
+    attributes.Add("after", "a");
+    EXPECT_EQ(attributes.Item("KEY1")->AttribName(), "keyed");
+    EXPECT_THROW(attributes.Item("plain1"), RuntimeError);
+    attributes.Remove(1);  // an entry without a key, before the keyed one
+    EXPECT_EQ(attributes.Item("key1")->AttribName(), "keyed");
+    EXPECT_EQ(attributes.Item(before)->AttribName(), "keyed");
+    attributes.Remove("key1");
+    EXPECT_THROW(attributes.Item("key1"), RuntimeError);
+    EXPECT_EQ(attributes.Item(before)->AttribName(), "after");
+    attributes.Add("again", "g", "key1");  // the key is free again
+    EXPECT_EQ(attributes.Item("Key1")->AttribName(), "again");
+    EXPECT_EQ(attributes.Count(), before + 1);
+  }
+}
+
+TEST(XmlNodeTree, TheLayoutFromTheParseOrderIsTheLayoutOfTheTree) {
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "t.xml",
+                         "<r><a><b/><c><d/></c></a><e/><f><g/><h/><i><j/></i></f></r>");
+  clsXMLParse parser;
+  ParseXmlFile(folders.Internal("t.xml"), parser);
+  const std::shared_ptr<clsNode> root = parser.DocumentNode()->ChildNodes()->Item(1);
+  const XmlTreeLayout walked(root);
+  const XmlTreeLayout ordered(root, parser.TakeElementOrder());
+  ASSERT_EQ(ordered.Count(), 11);
+  ASSERT_EQ(walked.Count(), 11);
+  std::string names;
+  for (int32_t e = 0; e < walked.Count(); ++e) {
+    const XmlTreeLayout::Entry& w = walked.At(e);
+    const XmlTreeLayout::Entry& o = ordered.At(e);
+    names += o.node->NodeName();
+    EXPECT_EQ(o.node, w.node);
+    EXPECT_EQ(o.parent, w.parent);
+    EXPECT_EQ(o.row, w.row);
+    ASSERT_EQ(o.childCount, w.childCount) << e;
+    for (int32_t row = 0; row < w.childCount; ++row) EXPECT_EQ(ordered.Child(e, row), walked.Child(e, row));
+  }
+  EXPECT_EQ(names, "rabcdefghij");
+  EXPECT_EQ(ordered.At(9).parent, 6);  // i under f
+  EXPECT_EQ(ordered.At(9).row, 2);
+  // The order is handed over once.
+  EXPECT_TRUE(parser.TakeElementOrder().nodes.empty());
 }
