@@ -324,27 +324,35 @@ void frmFindLoco::Command1_Click() {
 void frmFindLoco::Command15_Click() {
   CurrentProcedureName = "Command15_Click";
   Label5->setVisible(true);
-  ui::BusyScope busy(SearchGuard());
   QPointer<frmFindLoco> self(this);
-  long nonMatching = 0;
-  Label5->setText("0");
-  for (int i = 0; self && i < List3->count(); ++i) {
-    if (closeAsked_) break;
-    const std::string entry = S8(List3->item(i)->text());
-    const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
-    SelectedListItem = NamePart(entry);
-    if (!FileExists(scenario)) continue;
-    try {
-      busy.LetEventsRunEvery();
-      if (!self) break;
-      ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
-      const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
-        if (self) Label5->setText(QString::number(nonMatching));
-      });
-      if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Command15_Click", e.Number(), e.Description());
+  {
+    ui::BusyScope busy(SearchGuard());
+    long nonMatching = 0;
+    Label5->setText("0");
+    for (int i = 0; self && i < List3->count(); ++i) {
+      if (closeAsked_) break;
+      const std::string entry = S8(List3->item(i)->text());
+      const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
+      SelectedListItem = NamePart(entry);
+      if (!FileExists(scenario)) continue;
+      try {
+        busy.LetEventsRunEvery();
+        if (!self) break;
+        ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
+        const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
+          if (self) Label5->setText(QString::number(nonMatching));
+        });
+        if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
+      } catch (const RuntimeError& e) {
+        ReportError(kModule, "Command15_Click", e.Number(), e.Description());
+      }
     }
+  }
+  // Exit during a route's own search (a route chosen in the list) closes the window now;
+  // during the whole search, that search closes it.
+  if (self && closeAsked_ && !searching_) {
+    closeAsked_ = false;
+    close();
   }
 }
 
