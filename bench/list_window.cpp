@@ -1,8 +1,8 @@
 // Times the result grid window on large lists: opens a 100,000-row saved report, removes
 // its duplicates, and builds the rolling-stock list (mode 6) of a generated 20 MB
 // scenario. Each figure is printed beside an anchor run on the same data in the same
-// run: `sort -u` of the report and `grep -c` of the scenario. It never passes or fails
-// on time.
+// run: `sort -u` of the report and `grep -c` of the scenario. The window's steps also
+// print their longest stretch without window events. It never passes or fails on time.
 //   bench_list_window [rows] [scenario MB]
 #include <QApplication>
 #include <chrono>
@@ -16,6 +16,7 @@
 
 #include "foundation/SharedState.h"
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "routes/frmListRS.h"
@@ -23,6 +24,15 @@
 namespace {
 
 double Time(const char* what, const std::function<void()>& step) { return bench::TimeMs(what, step, 52); }
+
+// Times a step of the window and prints the longest stretch in it without window events.
+double TimeWindowStep(const char* what, const std::function<void()>& step) {
+  FreezeMeter meter;
+  meter.Reset();
+  const double ms = Time(what, step);
+  std::printf("  longest stretch without window events: %lld ms\n", meter.WorstMs());
+  return ms;
+}
 
 void Write(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -76,7 +86,7 @@ int main(int argc, char** argv) {
     w->List1->LoadGrid(paths::ToInternal(report), FlexGrid::FileCommaText);
     QApplication::processEvents();
   });
-  Time("remove duplicates (Command1)", [&] { w->Command1_Click(); });
+  TimeWindowStep("remove duplicates (Command1)", [&] { w->Command1_Click(); });
   std::printf("  rows left: %ld\n", w->List1->Rows() - 1);
   Time("anchor: sort -u of the same report", [&] {
     const std::string cmd = "sort -u '" + report.string() + "' > /dev/null";
@@ -103,7 +113,7 @@ int main(int argc, char** argv) {
   ScenarioStockText = scenario;
   ReportRouteName = "Bench route";
   ListWindowMode = 6;
-  Time("build the mode-6 stock list (window load)", [&] { w = frmListRS::Instance(); });
+  TimeWindowStep("build the mode-6 stock list (window load)", [&] { w = frmListRS::Instance(); });
   std::printf("  rows listed: %ld\n", w->List1->Rows() - 1);
   Time("anchor: grep -c of the scenario", [&] {
     const std::string cmd = "grep -c '<BlueprintID d:type' '" + scenarioFile.string() + "' > /dev/null";

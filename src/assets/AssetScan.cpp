@@ -1,14 +1,18 @@
 #include "assets/AssetScan.h"
 
+#include <optional>
+
 #include "assets/AssetText.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 namespace assets {
 namespace {
@@ -237,22 +241,43 @@ Classification Classify(const std::string& xml) {
 std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName) {
   const std::string copy = paths::ProgramFile("TempFiles\\" + fileName);
   const std::string xmlPath = copy.substr(0, copy.size() - 3) + "xml";
-  try {
-    fileops::CopyFile(fullPath, copy);
-  } catch (const RuntimeError& e) {
-    Report(e);  // the conversion below then fails and the file is not listed
-  }
-  // The old output is deleted first, so a failed conversion never reads an earlier
-  // file's XML of the same name.
-  if (!converter::ToXml(copy, xmlPath)) return {};
-  std::string text;
-  try {
-    ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    Report(e);
+  const converter::Kind kind = converter::CurrentKind();
+  // Copy, convert and read touch no widget and no shared value: under the scan's busy
+  // guard, with the built-in codec, they run on a worker and the window keeps painting
+  // while the file system is slow. Failures are reported here, on this thread.
+  struct Converted {
+    std::optional<RuntimeError> copyFailure, readFailure;
+    bool converted = false;
+    std::string text;
+  };
+  auto convert = [&](const work::StopFlag&) {
+    Converted c;
+    try {
+      fileops::CopyFile(fullPath, copy);
+    } catch (const RuntimeError& e) {
+      c.copyFailure = e;  // the conversion below then fails and the file is not listed
+    }
+    // The old output is deleted first, so a failed conversion never reads an earlier
+    // file's XML of the same name.
+    c.converted = static_cast<bool>(converter::ToXmlWith(kind, copy, xmlPath));
+    if (!c.converted) return c;
+    try {
+      ReadTextFile(xmlPath, c.text);
+    } catch (const RuntimeError& e) {
+      c.readFailure = e;
+    }
+    return c;
+  };
+  const work::StopFlag never{false};
+  ui::BusyScope* busy = ui::BusyScope::Current();
+  Converted c = busy && kind == converter::Kind::Native ? work::Run(*busy, convert) : convert(never);
+  if (c.copyFailure) Report(*c.copyFailure);
+  if (!c.converted) return {};
+  if (c.readFailure) {
+    Report(*c.readFailure);
     return {};
   }
-  return text;
+  return std::move(c.text);
 }
 
 void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,

@@ -16,7 +16,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
 dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
@@ -80,7 +79,6 @@ void dlgMass::OKButton_Click() {
   }
   MassValue = mass;
   CapacityValue = capacity;
-  ui::DoEvents();
   answered_ = true;
   close();
 }

@@ -13,7 +13,6 @@
 #include "platform/Cp1252.h"
 #include "platform/FlexGrid.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
 dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
@@ -48,7 +47,6 @@ void dlgTail::Form_Load() {
   List1->SetColWidth(0, 4000);
   List1->SetColWidth(1, 600);
   List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
-  ui::DoEvents();
 }
 
 void dlgTail::OKButton_Click() {

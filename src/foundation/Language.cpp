@@ -14,7 +14,6 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
 namespace {
@@ -112,12 +111,10 @@ void LoadLanguage(std::string& fileName) {
         if (count < 32767) ++count;
       }
     }
-    ui::DoEvents();
 
     // A file without records leaves the table loaded earlier in place.
     const bool resized = count > 0;
     if (resized) LanguageText.ReDim(1, count);
-    ui::DoEvents();
 
     // Reading pass: record i into element i.
     if (resized) {
@@ -127,7 +124,6 @@ void LoadLanguage(std::string& fileName) {
         if (std::optional<std::string> text = TextField(fields)) LanguageText(i) = std::move(*text);
       }
     }
-    ui::DoEvents();
 
     // The main window's captions, each passed over when the table lacks its number.
     if (Target()) {

@@ -9,7 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 
 namespace {
 
@@ -116,7 +115,8 @@ void OpenURL(const std::string& address) {
     ui::MsgBox("Unable to open URL. Install browser first!", ui::vbOKOnly, ui::kProgramTitle);
     return;
   }
-  ui::DoEvents();
+  // The program's window takes the focus back; the command that opened the page decides
+  // when window events run.
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible()) {
       w->activateWindow();

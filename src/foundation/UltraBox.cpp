@@ -357,8 +357,6 @@ void UltraBox::SetSurfaceEnabled(bool b) {
   hs_->setEnabled(b);
 }
 
-void UltraBox::DoEvents() { ui::DoEvents(); }
-
 void UltraBox::ScrollBarsChanged() {
   auto sync = [](QScrollBar* bar, const ScrollBarState& s, int page) {
     const QSignalBlocker block(bar);

@@ -85,7 +85,6 @@ class UltraBox : public QWidget, public UltraBoxModel {
   bool SurfaceEnabled() const override;
   void SetSurfaceEnabled(bool b) override;
   bool HasBackPicture() const override { return !backPicture_.isNull(); }
-  void DoEvents() override;
   void ScrollBarsChanged() override;
 
   void RaiseClick() override { emit Click(); }

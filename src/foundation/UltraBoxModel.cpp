@@ -12,7 +12,6 @@ namespace {
 constexpr int kTw = ui::kTwipsPerPixel;
 // Loops over every item let pending window events run every so many items: once per
 // item made a click in a list of 100,000 items take a quarter of a second.
-constexpr int kEventsEvery = 256;
 
 int Round(double v) { return static_cast<int>(vb::BankersRound(v)); }
 
@@ -291,7 +290,6 @@ void UltraBoxModel::SetSelected(int Index, bool Selected, bool MoveSelectionToTo
   if (Selected) {
     const int n = ListCount();
     for (int k = 1; k <= n; ++k) {
-      // A handler run by DoEvents may have shortened the list.
       if (!ValidIndex(k) || !ValidIndex(Index)) return;
       if (k != Index) {
         UltraBoxItem& other = items_[static_cast<size_t>(k)];
@@ -299,7 +297,6 @@ void UltraBoxModel::SetSelected(int Index, bool Selected, bool MoveSelectionToTo
           other.OptionValue = 0;
         if (modifierHeld_ == 0) other.Selected = false;
       }
-      if (k % kEventsEvery == 0) DoEvents();
     }
   }
   const int vmax = vs_.max;
@@ -392,7 +389,6 @@ void UltraBoxModel::SetColor(int NewColor) {
     if (!ValidIndex(k)) break;
     UltraBoxItem& it = items_[static_cast<size_t>(k)];
     if (it.BCOLOR == old) it.BCOLOR = NewColor;
-    if (k % kEventsEvery == 0) DoEvents();
   }
   color_ = NewColor;
   RedrawIfPainting();
@@ -822,7 +818,6 @@ void UltraBoxModel::MousePress(int Button, int Shift, float x, float y) {
       } else if (modifierHeld_ == 0) {
         it.Selected = false;
       }
-      if (k % kEventsEvery == 0) DoEvents();
     }
   }
   Redraw();

@@ -262,7 +262,6 @@ class UltraBoxModel {
   virtual bool SurfaceEnabled() const { return surfaceEnabled_; }
   virtual void SetSurfaceEnabled(bool b) { surfaceEnabled_ = b; }
   virtual bool HasBackPicture() const { return false; }
-  virtual void DoEvents() {}
   virtual void ScrollBarsChanged() {}
 
   // ---- events ---------------------------------------------------------------------

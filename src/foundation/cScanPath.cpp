@@ -16,7 +16,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 
 namespace {
 
@@ -164,12 +163,13 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
 void cScanPath::RaiseFound(Feed& feed) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point lastEvents = Clock::now();
-  // Lets window events run when the last time is long enough ago; a Stop button or the
-  // busy guard's Abort then ends the scan.
+  // Lets window events run through the command's busy guard when the last time is long
+  // enough ago; a Stop button or the guard's Abort then ends the scan. Without a guard
+  // the scan runs no events: only the command that started it may let them run.
   auto letEventsRun = [&] {
-    if (Clock::now() - lastEvents < kEventsEvery) return;
-    if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
-    else ui::DoEvents();
+    ui::BusyScope* busy = ui::BusyScope::Current();
+    if (!busy || Clock::now() - lastEvents < kEventsEvery) return;
+    busy->LetEventsRun();
     lastEvents = Clock::now();
   };
   auto stopped = [&] {

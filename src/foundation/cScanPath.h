@@ -6,10 +6,10 @@
 //
 // The walk (listing folders, asking the file system, testing the filters) runs on a
 // worker thread and hands the entries it found back in batches; StartScan raises their
-// events on the calling (user-interface) thread in the order of the walk, and lets
-// pending window events run every few milliseconds meanwhile, so the window stays
-// painted and a Stop button can end the scan through StopScan (or the Abort of the
-// open ui::BusyScope). Events stop at once; what the handlers took in stays. Before
+// events on the calling (user-interface) thread in the order of the walk. Under the
+// command's ui::BusyScope it lets pending window events run every few milliseconds
+// meanwhile, so the window stays painted and a Stop button can end the scan through
+// StopScan (or the scope's Abort); with no scope open it runs none. Events stop at once; what the handlers took in stays. Before
 // the walk opens a folder, every event found so far has been raised, so a handler
 // that changes the tree (deletes a folder just reported) is seen by the walk as before.
 //

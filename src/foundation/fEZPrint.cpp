@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "platform/BusyScope.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -127,7 +128,8 @@ void fEZPrint::Command2_Click() { close(); }
 
 bool fEZPrint::VSPrinter_NewPage(int page, int count) {
   Label1->setText(QString("Saving Page %1 Of %2").arg(page).arg(count));
-  ui::DoEvents();
+  // The page run's guard lets the new count show and a click on Cancel arrive.
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
   if (cancelled_) {
     // Nothing clears the flag: every later page run of this window stops at once too.
     Command5->hide();
@@ -137,19 +139,24 @@ bool fEZPrint::VSPrinter_NewPage(int page, int count) {
   return true;
 }
 
+// Lays the pages out on `printer` under the busy guard: the window repaints at each
+// page, the user's input waits, except the Cancel button.
+int fEZPrint::RunPages(QPrinter& printer) {
+  ui::BusyScope::Options options;
+  options.allowed = {Command5};
+  ui::BusyScope busy(options);
+  return document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+}
+
 void fEZPrint::PaintPages(QPrinter* printer) {
-  const int painted =
-      document_.Print(*printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
-  if (painted < 0) QApplication::beep();  // the document could not be started
+  if (RunPages(*printer) < 0) QApplication::beep();  // the document could not be started
 }
 
 void fEZPrint::PrintPages() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(document_.Orientation());
   if (!ui::PrintDialog(&printer)) return;
-  const int painted =
-      document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
-  if (painted < 0) QApplication::beep();
+  if (RunPages(printer) < 0) QApplication::beep();
 }
 
 void fEZPrint::Form_Resize() {

@@ -62,6 +62,7 @@ class fEZPrint : public QWidget {
   void Form_Resize();
   void PaintPages(QPrinter* printer);
   void PrintPages();
+  int RunPages(QPrinter& printer);
 
   printing::PrintDocument document_;
   bool cancelled_ = false;

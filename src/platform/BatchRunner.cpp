@@ -197,7 +197,7 @@ class Interpreter {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       start = end + 1;
       RunLine(line, frame, depth);
-      ui::DoEvents();
+      LetEventsRun();
       if (chained_) {  // a batch file named without "call" replaced this one
         chained_ = false;
         break;
@@ -207,6 +207,10 @@ class Interpreter {
   }
 
   int ErrorLevel() const { return errorLevel_; }
+
+  void LetEventsRun() const {
+    if (options_.letEventsRun) options_.letEventsRun();
+  }
 
  private:
   struct Frame {
@@ -1155,7 +1159,7 @@ class Interpreter {
             }
             if (CopyOneFile(f.native, to)) ++copied;
             else if (fails("Access denied\r\n")) return;
-            if (copied % 50 == 0) ui::DoEvents();
+            if (copied % 50 == 0) LetEventsRun();
           }
           if (!sub) return;
           for (const Entry& d : SubFolders(from))

@@ -49,6 +49,9 @@ struct Options {
   // message box answers (ui::vbYes …); the window that starts the batch supplies it.
   // Without one every question is answered No and the notice is not shown.
   std::function<int(const std::string& prompt, int style)> ask;
+  // Called after each line and now and then during a long copy: the caller's busy guard
+  // lets window events run there. Without one the batch lets no events run.
+  std::function<void()> letEventsRun;
 };
 
 struct Result {

@@ -305,6 +305,7 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
       options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
                                                                                    : "\"" + words[k] + "\"");
     options.ask = wait.ask;
+    if (busy) options.letEventsRun = [&busy] { busy->LetEventsRunEvery(); };
     options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
       Options inner;
       inner.workingFolder = call.workingFolder;

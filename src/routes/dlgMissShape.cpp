@@ -13,7 +13,6 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/Ui.h"
 
 namespace {
 
@@ -150,7 +149,6 @@ void dlgMissShape::OKButton_Click() {
   SubstituteProvider = S(Text6[0]);
   SubstituteProduct = S(Text6[1]);
   SubstituteBlueprintID = S(Text6[2]);
-  ui::DoEvents();
   answered_ = true;
   close();
 }

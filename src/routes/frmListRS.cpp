@@ -25,6 +25,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
@@ -275,8 +276,12 @@ void frmListRS::Form_Load() {
   el->SetPercent(0);
   el->SetCaption("");
   el->hide();
-  // The mode's own work
-  LoadModeWork();
+  // The mode's own work, under the busy guard: the lists it builds let the window
+  // repaint while the user's input waits.
+  {
+    ui::BusyScope busy;
+    LoadModeWork();
+  }
   // The grid shows its current cell by focus only and keeps long cells on one line.
   Form_Resize();
 }
@@ -621,13 +626,9 @@ void frmListRS::SortCurrentColumnText() {
 
 void frmListRS::ShowCount(long count) { Label4->setText(QString::number(count)); }
 
-// Long builds let the window repaint now and then, not after every row.
-void frmListRS::LetEventsRun(bool force) {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (!force && now - lastEvents_ < 50) return;
-  lastEvents_ = now;
-  ui::DoEvents();
-}
+// Long builds let the window repaint now and then through the command's busy guard, not
+// after every row.
+void frmListRS::LetEventsRun() { ui::LetEventsRunWhileBusy(); }
 
 // ---- text routines ------------------------------------------------------------------------
 
@@ -868,12 +869,14 @@ void frmListRS::BuildArchivePathList() {
 
 void frmListRS::Command1_Click() {
   CurrentProcedureName = "Command1_Click";
+  // The window shows each stage; the user's input waits until the list is done.
+  ui::BusyScope busy;
   setCursor(Qt::WaitCursor);
-  ui::DoEvents();
+  busy.LetEventsRun();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   Reported([&] { Label2->setText(Q(LangText(268))); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   const long n = std::max(0L, List1->Rows() - 1);
   std::vector<std::string> first(static_cast<size_t>(n) + 1), second(static_cast<size_t>(n) + 1);
   const bool twoColumns = List1->Cols() > 1;
@@ -897,14 +900,14 @@ void frmListRS::Command1_Click() {
       List1->AddItem(first[static_cast<size_t>(i)] + "\t" + second[static_cast<size_t>(i)]);
   unsetCursor();
   Reported([&] { Label2->setText(Q(LangText(269))); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   Reported([&] { List1->Select(0, 0); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   Label1->show();
   const long count = List1->Rows() - 1;
   Label2->setText(Q(Str(count)));
   ShowCount(count);
-  ui::DoEvents();
+  busy.LetEventsRun();
   DuplicatesRemoved = true;
 }
 
@@ -979,12 +982,13 @@ void frmListRS::Command2_Click() {
 
 void frmListRS::Command5_Click() {
   CurrentProcedureName = "Command5_Click";
+  ui::BusyScope busy;
   setCursor(Qt::WaitCursor);
-  ui::DoEvents();
+  busy.LetEventsRun();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   Reported([&] { Label2->setText(Q(LangText(268))); });
-  ui::DoEvents();
+  busy.LetEventsRun();
   const long n = std::max(0L, List1->Rows() - 1);
   std::vector<std::string> entry(static_cast<size_t>(n) + 1);
   for (long i = 1; i <= n; ++i) {
@@ -1005,7 +1009,7 @@ void frmListRS::Command5_Click() {
     List1->Clear(FlexGrid::ClearScrollable);
     List1->SetRows(1);
   });
-  ui::DoEvents();
+  busy.LetEventsRun();
   std::string last;
   for (long i = n; i >= 2; --i) {
     const std::string& e = entry[static_cast<size_t>(i)];
@@ -1023,8 +1027,8 @@ void frmListRS::Command5_Click() {
   Command11->show();
   unsetCursor();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  ui::DoEvents();
-  ui::DoEvents();
+  busy.LetEventsRun();
+  busy.LetEventsRun();
 }
 
 void frmListRS::Command4_Click() {

@@ -188,7 +188,7 @@ class frmListRS : public QWidget {
   void ClearToHeading();
   void SortCurrentColumnText();
   void ShowCount(long count);
-  void LetEventsRun(bool force = false);
+  void LetEventsRun();
   void SaveBatch();
   void SaveGridFile();
   void Form_Resize();
@@ -202,5 +202,4 @@ class frmListRS : public QWidget {
   bool checkRunning_ = false;
   bool unloaded_ = false;
   bool laying_ = false;
-  qint64 lastEvents_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -133,11 +134,17 @@ void frmListRS::WireCheckCommands() {
   connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
 }
 
-// Runs a long command: the window's other buttons are disabled, the progress panel
-// offers Cancel, and every way out restores the pointer and the buttons.
+// Runs a long command under the busy guard: the window's other buttons are disabled, the
+// user's input waits except on the progress panel's Cancel and in the dialogs the
+// command shows, and every way out restores the pointer and the buttons. The command
+// keeps its own pointer: a dialog it shows gets the ordinary one.
 bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
   if (checkRunning_) return false;
   checkRunning_ = true;
+  ui::BusyScope::Options guard;
+  guard.waitCursor = false;
+  guard.allowed = {el->CancelButton};
+  ui::BusyScope busy(guard);
   std::vector<std::pair<QPushButton*, bool>> states;
   for (QPushButton* b : findChildren<QPushButton*>()) {
     if (b == el->CancelButton) continue;
@@ -175,6 +182,7 @@ void frmListRS::Command3_Click() {
   CurrentProcedureName = "Command3_Click";
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
+  ui::BusyScope busy;
   for (long row = List1->Rows() - 1; row >= 1; --row) {
     MakeCurrent(List1, row);
     const std::string cell = List1->TextMatrix(row, 0);
@@ -191,7 +199,7 @@ void frmListRS::Command3_Click() {
     Label1->show();
     LetEventsRun();
   }
-  ui::DoEvents();
+  busy.LetEventsRun();
   if (mode == 9) Label4->setText(QString::number(List1->Rows() - 1));
 }
 
@@ -222,7 +230,7 @@ void frmListRS::Command10_Click() {
       const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(rows.size())));
       el->SetPercent(percent);
       el->SetCaption("Processed " + std::to_string(percent) + " %");
-      ui::DoEvents();
+      ui::BusyScope::Current()->LetEventsRun();
       MakeCurrent(List1, row);
       if (!List1->IsSelected(row)) continue;  // deselected by the user meanwhile
       const std::string relative = vb::Trim(List1->TextMatrix(row, 0));
@@ -245,7 +253,7 @@ void frmListRS::Command10_Click() {
     window->RTB1->setVisible(true);
     window->SetText(report);
     ui::ShowModal<frmReport>();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   });
 }
 
@@ -259,7 +267,7 @@ void frmListRS::Command6_Click() {
       return;
     }
     setCursor(Qt::WaitCursor);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     bool found = false;
     for (long row = 1; row < List1->Rows(); ++row) {
       if (!List1->IsSelected(row)) continue;
@@ -286,7 +294,7 @@ void frmListRS::Command6_Click() {
     }
     unsetCursor();
     ui::ShowModal<dlgMissShape>();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (SubstituteCancelled) {
       SubstituteCancelled = false;
       return;
@@ -327,10 +335,10 @@ void frmListRS::Command6_Click() {
       el->SetPercent(0);
       el->SetCaption("");
       el->show();
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       for (size_t i = 0; i < tiles.size(); ++i) {
         if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         std::string problem;
         const tileedit::TileResult result = tileedit::EditTile(
             tiles[i], work, ++workIndex, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
@@ -382,7 +390,7 @@ void frmListRS::RemoveItems(bool scenery) {
     el->show();
     for (size_t i = 0; i < tiles.size(); ++i) {
       if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       std::string problem;
       const tileedit::TileResult result = tileedit::EditTile(
           tiles[i], work, static_cast<long>(i) + 1,
@@ -449,7 +457,6 @@ void frmListRS::Command11_Click() {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;
   }
-  ui::DoEvents();
   Command1_Click();
   Message("Your RouteProperties.xml file has been modified as requested.", ui::vbInformation);
 }

@@ -13,8 +13,8 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/BusyScope.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 
 namespace fs = std::filesystem;
 
@@ -64,27 +64,29 @@ void frmMix::Command2_Click() {
                ui::kProgramTitle);
     return;
   }
-  setCursor(Qt::WaitCursor);
   const std::string work = paths::ProgramFile("TempFiles");
   MakeFolderPath(work);
   std::string failed;
-  for (int i = 0; i < File1->count(); ++i) {
-    if (!File1->item(i)->isSelected()) continue;
-    const std::string file = cp1252::FromQString(File1->item(i)->text());
-    const std::string path = MixMapFolder + "\\" + file;
-    const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
-    // Each step is checked: a file is only replaced by a verified conversion of its own.
-    std::string xml;
-    bool ok = static_cast<bool>(converter::ToXml(path, stem + "xml"));
-    if (ok) ReadTextFile(stem + "xml", xml);
-    const size_t blob = ok ? xml.find("<d:blob") : std::string::npos;
-    ok = ok && blob != std::string::npos && WriteTextFile(stem + "xml", xml.substr(0, blob) + blank);
-    ok = ok && converter::ToBin(stem + "xml", stem + "bin");
-    ok = ok && converter::ReplaceWithBackup(path, stem + "bin").replaced;
-    if (!ok) failed += "\r\n" + file;
-    ui::DoEvents();
+  {
+    // The window repaints between files; the user's clicks wait until the run has ended.
+    ui::BusyScope busy;
+    for (int i = 0; i < File1->count(); ++i) {
+      if (!File1->item(i)->isSelected()) continue;
+      const std::string file = cp1252::FromQString(File1->item(i)->text());
+      const std::string path = MixMapFolder + "\\" + file;
+      const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
+      // Each step is checked: a file is only replaced by a verified conversion of its own.
+      std::string xml;
+      bool ok = static_cast<bool>(converter::ToXml(path, stem + "xml"));
+      if (ok) ReadTextFile(stem + "xml", xml);
+      const size_t blob = ok ? xml.find("<d:blob") : std::string::npos;
+      ok = ok && blob != std::string::npos && WriteTextFile(stem + "xml", xml.substr(0, blob) + blank);
+      ok = ok && converter::ToBin(stem + "xml", stem + "bin");
+      ok = ok && converter::ReplaceWithBackup(path, stem + "bin").replaced;
+      if (!ok) failed += "\r\n" + file;
+      busy.LetEventsRunEvery();
+    }
   }
-  unsetCursor();
   if (failed.empty())
     ui::MsgBox("All selected files have been modified.", ui::vbInformation, ui::kProgramTitle);
   else

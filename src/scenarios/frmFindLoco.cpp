@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "foundation/Converter.h"
@@ -19,6 +20,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -155,17 +157,25 @@ void frmFindLoco::Form_Load() {
   if (const std::string exit = Text(9); !exit.empty()) CancelButton->setText(Q(exit));
   el->setVisible(true);
   el->setValue(0);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    ListRoutes();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Form_Load", e.Number(), e.Description());
-  }
-  QApplication::restoreOverrideCursor();
-  show();
   QPointer<frmFindLoco> self(this);
-  ui::DoEvents();
-  if (!self || closeAsked_) return;
+  {
+    // The routes are listed and the window shown before the search starts; meanwhile
+    // the user's input waits, except the Exit button.
+    ui::BusyScope busy(SearchGuard());
+    try {
+      ListRoutes();
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, "Form_Load", e.Number(), e.Description());
+    }
+    show();
+    busy.LetEventsRun();
+  }
+  if (!self) return;
+  if (closeAsked_) {  // Exit while the routes were listed
+    closeAsked_ = false;
+    close();
+    return;
+  }
   Command2_Click();
 }
 
@@ -227,11 +237,14 @@ void frmFindLoco::Command2_Click() {
   };
   bool cancelled = false;
   ReportText.clear();
+  // The search runs under the busy guard: the window repaints at each route, a click on
+  // the lists reaches no command, and Exit ends the search after its current scenario.
+  std::optional<ui::BusyScope> busy(std::in_place, SearchGuard());
   try {
     const std::string consists = SimulatorPath + "\\Content\\ConsistTemplates.bin";
     if (FileExists(consists)) {
       const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
-      ui::DoEvents();
+      busy->LetEventsRun();
       ReportText += scenarios::ConsistHits(xml, FindItemName);
     }
   } catch (const RuntimeError& e) {
@@ -244,11 +257,12 @@ void frmFindLoco::Command2_Click() {
       el->setValue(n == 1 ? 100 : static_cast<int>(vb::BankersRound(100.0 * i / (n - 1))));
       List1->setCurrentRow(i);
       List1_Click();
-      ui::DoEvents();
+      if (self) busy->LetEventsRun();
     } catch (const RuntimeError& e) {
       cancelled = failed(e);
     }
   }
+  busy.reset();
   if (!self) return;
   searching_ = false;
   if (!cancelled) {
@@ -310,32 +324,52 @@ void frmFindLoco::Command1_Click() {
 void frmFindLoco::Command15_Click() {
   CurrentProcedureName = "Command15_Click";
   Label5->setVisible(true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QPointer<frmFindLoco> self(this);
-  long nonMatching = 0;
-  Label5->setText("0");
-  for (int i = 0; self && i < List3->count(); ++i) {
-    if (closeAsked_) break;
-    const std::string entry = S8(List3->item(i)->text());
-    const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
-    SelectedListItem = NamePart(entry);
-    if (!FileExists(scenario)) continue;
-    try {
-      ui::DoEvents();
-      if (!self) break;
-      ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
-      const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
-        if (self) Label5->setText(QString::number(nonMatching));
-      });
-      if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Command15_Click", e.Number(), e.Description());
+  {
+    ui::BusyScope busy(SearchGuard());
+    long nonMatching = 0;
+    Label5->setText("0");
+    for (int i = 0; self && i < List3->count(); ++i) {
+      if (closeAsked_) break;
+      const std::string entry = S8(List3->item(i)->text());
+      const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
+      SelectedListItem = NamePart(entry);
+      if (!FileExists(scenario)) continue;
+      try {
+        busy.LetEventsRunEvery();
+        if (!self) break;
+        ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
+        const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
+          if (self) Label5->setText(QString::number(nonMatching));
+        });
+        if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
+      } catch (const RuntimeError& e) {
+        ReportError(kModule, "Command15_Click", e.Number(), e.Description());
+      }
     }
   }
-  QApplication::restoreOverrideCursor();
+  // Exit during a route's own search (a route chosen in the list) closes the window now;
+  // during the whole search, that search closes it.
+  if (self && closeAsked_ && !searching_) {
+    closeAsked_ = false;
+    close();
+  }
 }
 
-void frmFindLoco::CancelButton_Click() { close(); }
+ui::BusyScope::Options frmFindLoco::SearchGuard() {
+  ui::BusyScope::Options options;
+  options.allowed = {CancelButton};
+  return options;
+}
+
+void frmFindLoco::CancelButton_Click() {
+  // While the window lists or searches, it closes when that work has ended.
+  if (searching_ || ui::BusyScope::Active()) {
+    closeAsked_ = true;
+    return;
+  }
+  close();
+}
 
 void frmFindLoco::closeEvent(QCloseEvent* event) {
   if (searching_) {

@@ -6,10 +6,12 @@
 // and scenarios: choosing a route lists and searches its scenarios again.
 //
 // The window exists at most once: showing it again (ShowFinder) only brings it forward.
-// While it searches, closing it ends the search after the current scenario; the window
-// closes then.
+// While it searches, the user's input waits (busy guard) except the Exit button, which
+// ends the search after the current scenario; the window closes then.
 #include <QWidget>
 #include <string>
+
+#include "platform/BusyScope.h"
 
 class QLabel;
 class QListWidget;
@@ -49,6 +51,8 @@ class frmFindLoco : public QWidget {
 
  private:
   void ListRoutes();
+  // The busy guard of the listing and the search: input waits, except the Exit button.
+  ui::BusyScope::Options SearchGuard();
   bool StopAsked() const { return closeAsked_; }
 
   std::string routeName_;        // the route last listed

@@ -12,7 +12,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 
 namespace fs = std::filesystem;
 
@@ -107,7 +106,6 @@ void DlgFolder::OKButton_Click() {
     }
   }
   DlgFolderPath = path;
-  ui::DoEvents();
   close();
 }
 

@@ -279,6 +279,26 @@ TEST(ScanAbort, AnAbortStopsTheScanAndKeepsWhatItFound) {
   EXPECT_EQ(s.events.size(), kept);
 }
 
+TEST(ScanAbort, WithoutABusyGuardTheScanLetsNoWindowEventsRun) {
+  TempFolders t;
+  ResetSharedState();
+  WriteManyFiles(t.Root() / "wide", 20, 300, [](int d) { return "d" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f) + ".bin"; });
+  Scan s;
+  int timerRuns = 0;
+  size_t files = 0;
+  s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+    s.events.push_back("F:" + p + n);
+    if (++files == 5) QTimer::singleShot(0, [&] { ++timerRuns; });
+  };
+  s.Run(t.Internal("wide"));
+  // Every file was reported and nothing ran in between: the command decides when.
+  EXPECT_EQ(files, 6000u);
+  EXPECT_EQ(timerRuns, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(timerRuns, 1);
+}
+
 TEST_F(ScanTree, AFailingHandlerEndsTheScanAndTheScannerRunsAgain) {
   Scan s;
   s.sp.SetFilter("*.ap");

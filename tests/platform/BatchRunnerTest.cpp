@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -309,6 +312,21 @@ TEST_F(Batch, WhatCannotRunIsReportedNeverSkippedSilently) {
   EXPECT_EQ(shown.unsupported.size(), 1u);
   // A missing batch file does not start.
   EXPECT_FALSE(batch::RunBatchFile("missing.bat", o).started);
+}
+
+TEST_F(Batch, TheCallersHookRunsAfterEachLineAndNothingElseLetsEventsRun) {
+  TempFolders::WriteFile(work / "job.bat", "mkdir One\r\nmkdir Two\r\n");
+  std::vector<std::string> seen;  // the folders there at each call of the hook
+  int timerRuns = 0;
+  QTimer::singleShot(0, [&] { ++timerRuns; });
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.letEventsRun = [&] { seen.push_back(std::string(Has("One") ? "One" : "") + (Has("Two") ? "Two" : "")); };
+  ASSERT_TRUE(batch::RunBatchFile("job.bat", o).started);
+  EXPECT_EQ(seen, (std::vector<std::string>{"One", "OneTwo"}));
+  EXPECT_EQ(timerRuns, 0) << "the batch itself lets no window events run";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(timerRuns, 1);
 }
 
 TEST(BatchCommandLine, RecognisesBatchFiles) {

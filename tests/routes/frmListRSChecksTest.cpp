@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -13,12 +15,15 @@
 #include "foundation/DemoFolder.h"
 #include "routes/StockChecks.h"
 #include "foundation/frmReport.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
 #include "routes/dlgMissShape.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 using tilefix::Ref;
@@ -458,6 +463,41 @@ TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   EXPECT_EQ(report.rfind("Stopped after 1 of 3 selected rows.", 0), 0u) << report;
   EXPECT_TRUE(w.Command2->isEnabled());
   EXPECT_TRUE(w.el->CancelButton->isHidden());
+}
+
+// While a check runs the user's input waits: a click in the grid and a key in the find
+// box reach nothing, while a click on the panel's Cancel still stops the check. Once it
+// has ended, input flows again.
+TEST_F(ListChecks, InputDuringACheckReachesOnlyCancel) {
+  frmListRS& w = List(4, {"P\\Q\\A.bin", "P\\Q\\B.bin", "P\\Q\\C.bin"});
+  for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
+  bool gridPressed = false;
+  QObject::connect(w.List1, &FlexGrid::MouseDown, [&] { gridPressed = true; });
+  auto* timer = new QTimer;
+  timer->setInterval(0);  // runs at the first event pass inside the check
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    if (!w.CheckCommandRunning() || w.el->isHidden()) return;
+    ::Click(w.List1->View()->viewport());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(w.Text1, &key);
+    ::Click(w.el->CancelButton);
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+  std::string report;
+  WhenOpen<frmReport>([&](frmReport* r) {
+    report = r->Text();
+    r->close();
+  });
+  w.Command10_Click();
+  EXPECT_FALSE(gridPressed);
+  EXPECT_EQ(w.Text1->text(), "");
+  EXPECT_EQ(w.List1->SelectedRows(), 3) << "the selection stays as it was";
+  EXPECT_EQ(report.rfind("Stopped after 1 of 3 selected rows.", 0), 0u) << report;
+  EXPECT_FALSE(ui::BusyScope::Active());
+  ::Click(w.List1->View()->viewport());
+  EXPECT_TRUE(gridPressed) << "input flows again once the check is over";
 }
 
 // The demo folder's cases: the engine lacking one file of every kind, the complete

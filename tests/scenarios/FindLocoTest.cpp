@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 
@@ -222,6 +225,43 @@ TEST_F(WhereIsItUsed, FoundInASavedConsistAndAScenarioWhateverTheLetterCase) {
   w.VSFG1->SetIsSelected(w.VSFG1->Rows() - 1, true);
   Where(w);
   EXPECT_EQ(Shown(), "Veld\\Stock\\Engine\\Textures\\body.TgPcDx is not used in any scenarios");
+}
+
+// While the finder searches, the user's input waits: a click in the route list reaches
+// nothing, while Exit still ends the search before the next route and closes the window.
+TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
+  Content();
+  frmAssets& w = OpenWith({"veld\tSTOCK\tWagon\\HTA.bin\tHTA"});
+  int routeClicks = 0;
+  bool clicked = false;
+  auto* timer = new QTimer;
+  timer->setInterval(0);  // runs at the first event pass of the search
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+    if (!finder || !finder->Searching()) return;
+    QObject::connect(finder->List1, &QListWidget::itemClicked, [&] { ++routeClicks; });
+    // A click on the route's own row, as the user would make it.
+    QListWidget* routes = finder->List1;
+    const QPointF at = routes->visualItemRect(routes->item(0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, routes->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(routes->viewport(), &e);
+    }
+    Click(finder->CancelButton);
+    clicked = true;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+  Where(w);
+  Settle();
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(routeClicks, 0);
+  EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr) << "Exit closed the finder once the search had stopped";
+  // The saved consists were searched before the click; no scenario was.
+  EXPECT_EQ(Shown(), "veld\\STOCK\\Wagon\\HTA.bin found in Consist Freight\r\n"
+                     "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n");
 }
 
 TEST_F(WhereIsItUsed, NoRouteAndNoSavedConsists) {
