@@ -16,12 +16,12 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routes/frmListRS.h"
 #include "routes/frmMix.h"
@@ -142,7 +142,8 @@ void RouteWindow::Command7_Click() {
                      ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel)
         return;
       c_.el->show();
-      routetext::VBDeleteFolder(paths::ProgramFile("TempFiles"));
+      CurrentProcedureName = "VBDeleteFolder";
+      routework::DeleteFolderWhileBusy(paths::ProgramFile("TempFiles"));
       busy.LetEventsRun();
       MakeFolderPath(paths::ProgramFile("TempFiles"));
       const std::string trackText =

@@ -25,4 +25,8 @@ auto OffThread(Job&& job) -> std::invoke_result_t<Job&, const work::StopFlag&> {
 // converter programs already wait letting events run).
 converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
 
+// DeleteFolder (a working folder of thousands of converted tiles) on a worker under the
+// open busy guard.
+void DeleteFolderWhileBusy(const std::string& path);
+
 }  // namespace routework
