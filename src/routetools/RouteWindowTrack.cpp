@@ -54,7 +54,7 @@ long long FileSize(const std::string& path) {
 
 // The track file through the converter and back with `edit` applied to its XML, then in
 // place with a backup. Any failing step leaves the route's file as it was and says why.
-// Runs under the command's busy guard; the conversion to XML runs off the window's thread.
+// Runs under the command's busy guard; the two conversions run off the window's thread.
 bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit) {
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
@@ -71,7 +71,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   if (!edit(text)) return false;
   if (!WriteTextFile(xml, text)) return false;
   ui::LetEventsRunWhileBusy();
-  const converter::Result toBin = converter::ToBin(xml, bin);
+  const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
   ui::LetEventsRunWhileBusy();
   if (!toBin) {
     Tell("The changed track file could not be converted back; \r\n" + tracks + "\r\nwas left as it was.\r\n" +
@@ -362,7 +362,7 @@ void RouteWindow::Command25_Click() {
     busy.emplace(HoldOptions());
     fs::remove(paths::ToNative(stem + "bin"), ec);
     if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
-    const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin");
+    const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
     busy.reset();
     if (!toBin) {

@@ -24,6 +24,7 @@ auto OffThread(Job&& job) -> std::invoke_result_t<Job&, const work::StopFlag&> {
 // converter::ToXml, with the built-in codec on a worker under the open busy guard (the
 // converter programs already wait letting events run).
 converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
+converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath);
 
 // DeleteFolder (a working folder of thousands of converted tiles) on a worker under the
 // open busy guard.

@@ -192,10 +192,18 @@ TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) 
 // route list are held back, "&Abort" gets through and ends the check; afterwards clicks
 // reach the window again.
 TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
+  WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});  // a second row to click
+  CloseForGood(frmDelRoute::Instance());
+  w_ = Open();
+  for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+    if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
   const auto& c = w_->Controls();
   int locationClicks = 0;
   QObject::connect(c.Command[17], &QPushButton::clicked, [&] { ++locationClicks; });
   const int listedRow = c.List1->currentRow();
+  ASSERT_GE(listedRow, 0);
+  ASSERT_GE(c.List1->count(), 2);
+  const int otherRow = listedRow == 0 ? 1 : 0;
   std::vector<std::string> kinds;
   bool waitCursor = false;
   RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
@@ -203,7 +211,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
     if (kind != "(Road Item)") return;
     waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     ::Click(c.Command[17]);          // held: no second command starts
-    ::Click(c.List1->viewport());    // held: the listed route stays
+    ClickRow(c.List1, otherRow);     // held: the listed route stays
     ::Click(c.Command[10]);          // "&Abort" goes through
   };
   {

@@ -72,8 +72,8 @@ TEST(RouteWork, AnAbortReachesTheJobWhichKeepsWhatItFound) {
   EXPECT_LT(found, 1000) << "the walk ended at the Abort";
 }
 
-// The whole track file through the shared converter on a worker gives the same XML as in
-// place, and a missing file fails the same way: nothing is written.
+// The whole track file through the shared converter on a worker and back gives the same
+// XML and binary as in place, and a missing file fails the same way: nothing is written.
 TEST(RouteWork, ConversionOnAWorkerMatchesTheConversionInPlace) {
   TempFolders folders;
   const demo::ScanRoute route = demo::WriteScanRoute(folders.SimulatorNative());
@@ -90,7 +90,14 @@ TEST(RouteWork, ConversionOnAWorkerMatchesTheConversionInPlace) {
     EXPECT_TRUE(routework::ToXmlWhileBusy(bin, onWorker));
     const converter::Result missing = routework::ToXmlWhileBusy(bin + ".gone", folders.Internal("gone.xml"));
     EXPECT_FALSE(missing);
+    EXPECT_TRUE(routework::ToBinWhileBusy(onWorker, folders.Internal("worker.bin")));
   }
+  ASSERT_TRUE(converter::ToBin(inPlace, folders.Internal("in-place.bin")));
+  std::string binInPlace, binOnWorker;
+  ReadTextFile(folders.Internal("in-place.bin"), binInPlace);
+  ReadTextFile(folders.Internal("worker.bin"), binOnWorker);
+  EXPECT_GT(binInPlace.size(), 100u);
+  EXPECT_EQ(binInPlace, binOnWorker);
   std::string a, b;
   ReadTextFile(inPlace, a);
   ReadTextFile(onWorker, b);
