@@ -54,8 +54,10 @@ long long FileSize(const std::string& path) {
 
 // The track file through the converter and back with `edit` applied to its XML, then in
 // place with a backup. Any failing step leaves the route's file as it was and says why.
-// Runs under the command's busy guard; the two conversions run off the window's thread.
-bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit) {
+// Runs under the command's busy guard; the two conversions run off the window's thread,
+// and so do the reading of the XML and an edit that needs no widget (`editOffThread`).
+bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit,
+                   bool editOffThread = false) {
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
   MakeFolderPath(paths::ProgramFile("TempFiles"));
@@ -65,10 +67,19 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
          ui::vbExclamation);
     return false;
   }
-  std::string text;
-  ReadTextFile(xml, text);
+  struct Edited {
+    bool ok = false;
+    std::string text;
+  };
+  Edited edited = routework::OffThread([&](const work::StopFlag&) {
+    Edited e;
+    ReadTextFile(xml, e.text);
+    e.ok = !editOffThread || edit(e.text);
+    return e;
+  });
+  std::string text = std::move(edited.text);
   ui::LetEventsRunWhileBusy();
-  if (!edit(text)) return false;
+  if (!edited.ok || (!editOffThread && !edit(text))) return false;
   if (!WriteTextFile(xml, text)) return false;
   ui::LetEventsRunWhileBusy();
   const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
@@ -160,13 +171,14 @@ void RouteWindow::Command7_Click() {
             "Trackside object adjustment", "0.0000")));
         objects = true;
       }
-      const bool done = EditTrackFile(route->path + "\\Networks\\Tracks.bin", [&](std::string& text) {
-        // Pure text work over the whole track file: off the window's thread.
-        text = routework::OffThread([&](const work::StopFlag&) {
-          return routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
-        });
-        return true;
-      });
+      // Pure text work over the whole track file: off the window's thread.
+      const bool done = EditTrackFile(
+          route->path + "\\Networks\\Tracks.bin",
+          [&](std::string& text) {
+            text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
+            return true;
+          },
+          true);
       busy.LetEventsRun();
       if (done) {
         c_.el->SetPercent(100);
