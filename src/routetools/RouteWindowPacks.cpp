@@ -362,7 +362,10 @@ void RoutePacks::Command23_Click() {
     ListWindowMode = 12;
     FlexGrid* result = Result()->List1;
     result->SetRows(1);
-    for (const std::string& r : list.rows) result->AddItem(r);
+    for (const std::string& r : list.rows) {
+      result->AddItem(r);
+      busy->LetEventsRunEvery();
+    }
     if (!list.leftOut.empty()) {
       std::string text = "These files cannot be written safely as batch lines (a name holds a double quote, "
                          "a % or a line break) and are left out of the list:";
