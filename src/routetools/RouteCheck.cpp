@@ -291,7 +291,9 @@ void RouteCheck::Command4_Click() {
     std::vector<std::string> all;
     for (long k = 1; k <= s.AssetCount; ++k)
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-    const std::vector<std::string> distinct = DistinctPaths(all);
+    // Sorting and folding tens of thousands of paths: off the window's thread.
+    const std::vector<std::string> distinct =
+        routework::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     ui::LetEventsRunWhileBusy();
     // Missing blueprints.
     ListWindowMode = 1;

@@ -261,7 +261,8 @@ void RoutePacks::Command22_Click() {
       std::vector<std::string> all;
       for (long k = 1; k <= s.AssetCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-      DistinctAssetPaths = routescan::DistinctPaths(all);
+      DistinctAssetPaths =
+          routework::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
     ui::LetEventsRunWhileBusy();
     FlexGrid* result = Result()->List1;
