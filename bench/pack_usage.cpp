@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -96,7 +97,10 @@ int main(int argc, char** argv) {
     ui::Script script;
     script.Answer(answer, "add 'DEL '");
     const char* label = answer == ui::vbNo ? "Display items NOT used (plain)" : "Display items NOT used (DEL)";
+    FreezeMeter freeze;
+    freeze.Reset();
     bench::TimeMs(label, [&] { packs.Command23_Click(); }, 44);
+    std::printf("  longest stretch without window events %lld ms\n", freeze.WorstMs());
     std::printf("  %ld rows listed, %zu files walked\n", listed, packs.ProductFiles.size());
     RouteScans::CloseResultWindow();
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -69,11 +70,15 @@ int main(int argc, char** argv) {
   };
   RouteCheck::ShowReportWindow = [&] { ++shown; };
   double tCheck = 0;
+  long long freezeMs = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK);  // the demo route's missing template
     for (int i = 0; i < 4; ++i) script.Answer(ui::vbYes);
+    FreezeMeter freeze;
+    freeze.Reset();
     tCheck = Seconds([&] { window->Controls().Command[4]->click(); });
+    freezeMs = freeze.WorstMs();
   }
   RouteScans::CloseResultWindow();
 
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
   std::printf("%-62s %9s %9s\n", "", "seconds", "count");
   std::printf("%-62s %9.3f\n", "serz.exe stand-in alone over tiles and shapes (shell loop)", tLoop);
   std::printf("%-62s %9.3f %9ld\n", "Check Selected Route, all Yes (windows shown)", tCheck, shown);
+  std::printf("%-62s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-62s %9s %9d\n", "  textures used", "", RouteCheckValues().UsedTextureCount);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -97,10 +98,14 @@ int main(int argc, char** argv) {
   window->Controls().List1->setCurrentRow(0);
   QApplication::processEvents();
   double tClone = 0;
+  long long freezeMs = 0;
   {
     ui::Script script;
     script.Input("Bench Clone Copy").Answer(ui::vbYes).Answer(ui::vbOK);
+    FreezeMeter freeze;
+    freeze.Reset();
     tClone = Seconds([&] { window->Logic().Command9_Click(); });
+    freezeMs = freeze.WorstMs();
   }
   std::size_t cloned = 0;
   for (const auto& e : fs::directory_iterator(routes))
@@ -118,6 +123,7 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%zu of %zu files)\n", "Clone Route (copy batch, new identities, 100 scenarios)", tClone,
               cloned, files);
+  std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-64s %9.3f%s\n", "cp -r of the same route folder", tCp, status == 0 ? "" : "  (failed)");
   window->close();
   return 0;

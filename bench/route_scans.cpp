@@ -17,6 +17,8 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
+#include "platform/BusyScope.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/FlexGrid.h"
@@ -85,7 +87,15 @@ int main(int argc, char** argv) {
   ListWindowMode = 1;
   DelRouteWindowState().AssetPaths.ReDim(0, 500);
   RouteScanValues() = RouteScanState{};
-  const double tCheck = Seconds([&] { scans.CheckForFiles(sceneryInternal, "(Scenery Item)"); });
+  // Under the busy guard the commands open around their scans.
+  FreezeMeter freeze;
+  freeze.Reset();
+  double tCheck = 0;
+  {
+    ui::BusyScope busy;
+    tCheck = Seconds([&] { scans.CheckForFiles(sceneryInternal, "(Scenery Item)"); });
+  }
+  const long long freezeCheck = freeze.WorstMs();
   const long recorded = RouteScanValues().AssetCount;
   const long missingRows = frmListRS::IsLoaded() ? frmListRS::Instance()->List1->Rows() - 1 : 0;
 
@@ -96,7 +106,13 @@ int main(int argc, char** argv) {
   long r = 0;
   for (const std::string& p : distinct) c.List3->SetTextMatrix(r++, 0, p);
   GeometryFileCount = 0;
-  const double tGeoDistinct = Seconds([&] { scans.FindGeopcdx2(); });
+  freeze.Reset();
+  double tGeoDistinct = 0;
+  {
+    ui::BusyScope busy;
+    tGeoDistinct = Seconds([&] { scans.FindGeopcdx2(); });
+  }
+  const long long freezeGeo = freeze.WorstMs();
   const long geoDistinct = GeometryFileCount + 1;
 
   c.List3->SetRows(recorded);
@@ -114,9 +130,11 @@ int main(int argc, char** argv) {
   std::printf("%-62s %9.3f %9ld\n", "rg -c \"<BlueprintID\" over their XML", tRg, rgCount);
   std::printf("%-62s %9.3f %9ld\n", "CheckForFiles (placements recorded)", tCheck, recorded);
   std::printf("%-62s %9s %9ld\n", "  missing-blueprint rows", "", missingRows);
+  std::printf("%-62s %9lld ms\n", "  longest stretch without window events", freezeCheck);
   std::printf("%-62s %9.3f %9ld\n",
               ("FindGeopcdx2 over the " + std::to_string(distinct.size()) + " distinct blueprints (files)").c_str(),
               tGeoDistinct, geoDistinct);
+  std::printf("%-62s %9lld ms\n", "  longest stretch without window events", freezeGeo);
   std::printf("%-62s %9.3f %9ld\n", "FindGeopcdx2 over one row per placement (files)", tGeoAll, geoAll);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Paths.h"
@@ -89,9 +90,14 @@ int main(int argc, char** argv) {
 
   frmDelRoute* window = nullptr;
   const double tLoad = Seconds([&] { window = frmDelRoute::Instance(); });
+  FreezeMeter freeze;
+  freeze.Reset();
   const double tPrint = Seconds([&] { window->Logic().Command12_Click(); });
+  const long long freezePrint = freeze.WorstMs();
   const size_t printed = PrintText.size();
+  freeze.Reset();
   const double tTypes = Seconds([&] { window->Logic().Command26_Click(); });
+  const long long freezeTypes = freeze.WorstMs();
   const std::string find = "find '" + routes.string() + "' -name ScenarioProperties.xml -exec cat {} + > /dev/null";
   int status = 0;
   const double tFind = Seconds([&] { status = std::system(find.c_str()); });
@@ -100,7 +106,9 @@ int main(int argc, char** argv) {
   std::printf("%-72s %9.3f  (%d routes listed)\n", "open the route window (route list, format check of each route)", tLoad,
               window->Logic().RouteRowCount());
   std::printf("%-72s %9.3f  (%zu characters)\n", "Print list of all Routes and Scenarios (9000 scenarios)", tPrint, printed);
+  std::printf("%-72s %9lld ms\n", "  longest stretch without window events", freezePrint);
   std::printf("%-72s %9.3f\n", "List Routes with Scenario types (9000 scenarios)", tTypes);
+  std::printf("%-72s %9lld ms\n", "  longest stretch without window events", freezeTypes);
   std::printf("%-72s %9.3f%s\n", "find ... -name ScenarioProperties.xml -exec cat {} + (same tree)", tFind,
               status == 0 ? "" : "  (failed)");
   window->close();

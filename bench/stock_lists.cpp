@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
   frmDelRoute* window = frmDelRoute::Instance();
   long rows = 0;
   RouteStock::ShowResultWindow = [&rows] { rows = frmListRS::Instance()->List1->Rows(); };
+  FreezeMeter freeze;
+  freeze.Reset();
   const double tList = Seconds([&] { window->Stock().Command21_Click(); });
+  const long long freezeMs = freeze.WorstMs();
   const long entries = StockEntryCount;
   const std::string loop = "while IFS= read -r f; do " + bench::Quote(serz.string()) + " \"$f\" xml:" +
                            bench::Quote((work / "loop.xml").string()) + " > /dev/null || exit 1; done < " +
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
   std::printf("%-78s %9s\n", "", "seconds");
   std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
               "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
+  std::printf("%-78s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-78s %9.3f%s\n", "serz stand-in alone over the same Scenario.bin files (shell loop)", tLoop,
               status == 0 ? "" : "  (failed)");
   RouteStock::ShowResultWindow = nullptr;

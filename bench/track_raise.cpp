@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -117,16 +118,21 @@ int main(int argc, char** argv) {
   frmDelRoute* window = frmDelRoute::Instance();
   window->Controls().List1->setCurrentRow(0);
   double tRaise = 0;
+  long long freezeMs = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK).Input("-0.2").Answer(ui::vbYes).Input("0.1");
+    FreezeMeter freeze;
+    freeze.Reset();
     tRaise = Seconds([&] { window->Logic().Command7_Click(); });
+    freezeMs = freeze.WorstMs();
   }
   const bool raised = fs::exists(tracks.string() + ".bak");
 
   std::printf("%-66s %9s\n", "", "seconds");
   std::printf("%-66s %9.3f  (%s)\n", "Raise or Lower Track (track and switch stands)", tRaise,
               raised ? "replaced with a backup" : "FAILED");
+  std::printf("%-66s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-66s %9.3f  (%.1f MB of XML)\n", "the converter alone: Tracks.bin to XML", tToXml, xmlBytes / 1e6);
   std::printf("%-66s %9.3f\n", "the converter alone: XML back to Tracks.bin", tToBin);
   std::printf("%-66s %9.3f%s\n", "sed rewriting every </_height> line of the same XML", tSed,

@@ -252,6 +252,13 @@ Result ToBin(const std::string& xmlPath, const std::string& binPath) {
   return result;
 }
 
+Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath) {
+  workerKind = kind;
+  Result result = ToBin(xmlPath, binPath);
+  workerKind.reset();
+  return result;
+}
+
 std::string NextBackupName(const std::string& file) {
   const std::string first = file + ".bak";
   if (!PresentAt(paths::ToNative(first))) return first;

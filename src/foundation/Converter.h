@@ -41,9 +41,11 @@ struct Result {
 // check is deleted, so nothing can install or show it.
 Result ToXml(const std::string& binPath, const std::string& xmlPath);
 Result ToBin(const std::string& xmlPath, const std::string& binPath);
-// ToXml with the converter kind given instead of read from the setting, for a worker
-// thread, which reads no shared value (the caller reads CurrentKind() before it starts).
+// ToXml and ToBin with the converter kind given instead of read from the setting, for a
+// worker thread, which reads no shared value (the caller reads CurrentKind() before it
+// starts).
 Result ToXmlWith(Kind kind, const std::string& binPath, const std::string& xmlPath);
+Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath);
 // Why the last native conversion failed (file and byte offset), empty after success.
 const std::string& LastError();
 

@@ -24,13 +24,13 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsState.h"
+#include "routetools/RouteWork.h"
 
 using namespace routescan;
 
@@ -70,9 +70,7 @@ std::string ConvertToTemp(const std::string& source, const std::string& stem) {
   // An earlier working copy of that stem (a blueprint of the same name) is replaced.
   DeleteQuietly(w.WorkStem + "bin");
   fileops::CopyFile(source, w.WorkStem + "bin");
-  ui::DoEvents();
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  ui::DoEvents();
   return w.WorkStem + "xml";
 }
 
@@ -96,7 +94,7 @@ frmListRS* Result() { return frmListRS::Instance(); }
 void ShowResult(const std::string& caption) {
   frmListRS* r = Result();
   r->setWindowTitle(cp1252::ToQString(caption));
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
   else frmListRS::ShowModal();
   // Unloaded now, so the next list loads a fresh window with the mode of its moment.
@@ -126,7 +124,6 @@ std::string MissingTemplate(const std::string& routePath) {
   frmDelRouteState& w = DelRouteWindowState();
   w.strRoutexml = routePath + "\\RouteProperties.xml";
   w.WorkText = ReadWhole(w.strRoutexml);
-  ui::DoEvents();
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
   if (at == std::string::npos) return {};
   int32_t pos = static_cast<int32_t>(at) + 1;
@@ -142,11 +139,11 @@ std::string MissingTemplate(const std::string& routePath) {
 void PrepareTempFiles() {
   const std::string temp = paths::ProgramFolder() + "\\TempFiles";
   try {
-    routetext::VBDeleteFolder(temp);
+    CurrentProcedureName = "VBDeleteFolder";
+    routework::DeleteFolderWhileBusy(temp);  // the last check's thousands of working files
   } catch (const RuntimeError& e) {
     ReportError(kWindow, e);
   }
-  ui::DoEvents();
   for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"}) {
     try {
       MakeFolderPath(temp + sub);
@@ -154,7 +151,6 @@ void PrepareTempFiles() {
       ReportError(kWindow, e);
     }
   }
-  ui::DoEvents();
 }
 
 void EnsureTempFiles() {
@@ -198,12 +194,11 @@ bool RouteCheck::Begin() {
 
 void RouteCheck::End() {
   buttons_.End(c_);
-  if (c_.window) c_.window->unsetCursor();
   running_ = false;
 }
 
 bool RouteCheck::AbortTest() {
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!ScanAborted) return false;
   ScanAborted = false;
   return true;
@@ -258,7 +253,7 @@ void RouteCheck::Command4_Click() {
     // Route tiles.
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
@@ -286,7 +281,7 @@ void RouteCheck::Command4_Click() {
       EnsureTempFiles();
       kind = "(Scenery Item)";
       scans.CheckForFiles(scenery, "(Scenery Item)");
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     if (AbortTest()) {
       End();
@@ -296,8 +291,10 @@ void RouteCheck::Command4_Click() {
     std::vector<std::string> all;
     for (long k = 1; k <= s.AssetCount; ++k)
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-    const std::vector<std::string> distinct = DistinctPaths(all);
-    ui::DoEvents();
+    // Sorting and folding tens of thousands of paths: off the window's thread.
+    const std::vector<std::string> distinct =
+        routework::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
+    ui::LetEventsRunWhileBusy();
     // Missing blueprints.
     ListWindowMode = 1;
     if (Result()->List1->Rows() > 1) {
@@ -305,7 +302,7 @@ void RouteCheck::Command4_Click() {
     } else {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     // The assets list.
     if (Ask("Do you wish to view a list of Shapes used by this route?") == ui::vbYes) {
       ClearResultRows();
@@ -333,12 +330,12 @@ void RouteCheck::Command4_Click() {
                             static_cast<QWidget*>(c_.Label[4])})
       if (hidden) hidden->hide();
     if (grid) grid->SetRows(0);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     for (const std::string& p : distinct) {
       if (ContainsIgnoringCase(p, "\\Audio\\")) scans.GetAudio(p);
       else if (grid) grid->AddItem(p);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     RouteScans::CloseResultWindow();
     ListWindowMode = 8;
     Result()->List1->SetRows(1);
@@ -362,7 +359,7 @@ void RouteCheck::Command4_Click() {
     ListWindowMode = 5;
     if (ReportText.size() < 25) ReportText = "No missing textures detected";
     ShowReport("Missing Textures:-", ReportText);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
       ListWindowMode = 4;
       ClearResultRows();
@@ -426,7 +423,7 @@ void RouteCheck::Command17_Click() {
     }
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
@@ -516,7 +513,6 @@ void RouteCheck::FindTextures3(const std::string& provider, const std::string& p
 
 void RouteCheck::WalkTextures(const char* procedure, const std::string* provider, const std::string* product) {
   CurrentProcedureName = procedure;
-  if (c_.window) c_.window->setCursor(Qt::WaitCursor);
   RouteCheckValues().SeasonCode.clear();
   // The walk index is as wide as the list: lists of any length are walked.
   const long count = GeometryFileCount;
@@ -541,7 +537,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
       if (ContainsIgnoringCase(p, "\\Decals\\")) DecalStep(p);
       else if (EndsWith(p, "XSec")) FindTextures2(p);
       else ShapePass(p);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     } catch (const RuntimeError& e) {
       if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
     }
@@ -551,8 +547,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
   } catch (const RuntimeError& e) {
     if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
   }
-  ui::DoEvents();
-  if (c_.window) c_.window->unsetCursor();
+  ui::LetEventsRunWhileBusy();
 }
 
 void RouteCheck::ShapePass(const std::string& p) {
@@ -580,11 +575,11 @@ void RouteCheck::ShapePass(const std::string& p) {
       else ReportText += candidate + " Called by " + name + kCRLF;
     }
     if (lastExisted && EndsWith(r, "_nm")) AddCalledBy(prefix + r + "c.TgPcDx", name, "");
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   }
   DeleteQuietly(xml);
   DeleteQuietly(DelRouteWindowState().WorkStem + "bin");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {

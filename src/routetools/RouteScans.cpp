@@ -9,15 +9,16 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsState.h"
+#include "routetools/RouteWork.h"
 
 namespace fs = std::filesystem;
 using namespace routescan;
@@ -109,19 +110,6 @@ void GrowAssets(long index) {
   else if (index > paths.UBound()) paths.ReDimPreserve(index + 500);
 }
 
-class BusyPointer {
- public:
-  explicit BusyPointer(QWidget* w) : w_(w) {
-    if (w_) w_->setCursor(Qt::WaitCursor);
-  }
-  ~BusyPointer() {
-    if (w_) w_->unsetCursor();
-  }
-
- private:
-  QWidget* w_;
-};
-
 }  // namespace
 
 RouteScans::RouteScans(const RouteWindowControls& controls) : c_(controls) {}
@@ -174,7 +162,6 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 
 void RouteScans::CheckForFiles(const std::string& folder, const std::string& itemKind) {
   CurrentProcedureName = "CheckForFiles";
-  BusyPointer busy(c_.window);
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -190,7 +177,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     const std::string& tile = files[i];
     s.CurrentTile = tile;
     s.TileHasMissing = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
     try {
       const std::string work = TempFolder() + kind.subfolder;
@@ -202,7 +189,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (!FileExists(xml)) {
       // The working XML cannot be opened: the scan ends with the classic message.
       ui::MsgBox("Error line =  2\r\nStrpath = " + f + "\\" + tile + "\r\nStrfull = " + lastPath,
@@ -225,7 +212,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     }
     if (scan.fault != LineScan::Fault::None)
       ui::MsgBox(FaultMessage(scan.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (!s.TileHasMissing) DeleteIfThere(xml);
   }
 }
@@ -237,9 +224,9 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
   const std::string name = paths::NameOf(blueprintPath);
   const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
   converter::ToXml(blueprintPath, working);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     std::string path = BlueprintFile(SimulatorPath, ref.provider, ref.product, ref.blueprintId);
     if (!Present(path)) {
       AddResultRow(MissingRow(path, itemKind, tile));
@@ -267,7 +254,6 @@ void RouteScans::CheckForFiles4(const std::string& folder, const std::string& it
 }
 
 void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element) {
-  BusyPointer busy(c_.window);
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -281,12 +267,12 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
     const std::string& tile = files[i];
     s.CurrentTile = tile;
     bool missing = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     for (const PlacedItem& item : ReadPlacedItems(ReadWhole(xml), element)) {
       std::string path = BlueprintFile(SimulatorPath, item.ref.provider, item.ref.product, item.ref.blueprintId);
       if (!Present(path)) {
@@ -299,14 +285,13 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
       s.AssetX(s.AssetCount) = item.x;
       s.AssetZ(s.AssetCount) = item.z;
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (!missing) DeleteIfThere(xml);
   }
 }
 
 void RouteScans::CheckForFiles5(const std::string& folder, const std::string& itemKind) {
   CurrentProcedureName = "CheckForFiles5";
-  BusyPointer busy(c_.window);
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -316,8 +301,8 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
   s.CurrentTile = tile;
   w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
   const std::string xml = w.WorkStem + "xml";
-  converter::ToXml(paths::Join(f, tile), xml);
-  ui::DoEvents();
+  routework::ToXmlWhileBusy(paths::Join(f, tile), xml);  // the whole track network: a large file
+  ui::LetEventsRunWhileBusy();
   bool missing = false;
   for (const TrackRibbon& ribbon : ReadTrackRibbons(ReadWhole(xml))) {
     for (const Reference& ref : ribbon.items) {
@@ -335,14 +320,13 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
       s.AssetZOffset(s.AssetCount) = ribbon.zOffset;
     }
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   if (!missing) DeleteIfThere(xml);
 }
 
 void RouteScans::CheckForFiles6(const std::string& folder, const std::string& itemKind, const std::string& provider,
                                 const std::string& product) {
   CurrentProcedureName = "CheckForFiles6";
-  BusyPointer busy(c_.window);
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -357,12 +341,12 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     const std::string& tile = files[i];
     s.CurrentTile = tile;
     s.TileHasMissing = false;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     bool holdsNames = false;
     const std::vector<std::string> ids = ReadProductItems(ReadWhole(xml), provider, product, &holdsNames);
     if (!holdsNames) continue;  // passed over at once; its working XML stays
@@ -371,7 +355,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
       if (!FileExists(path)) DecodeXmlTextInPlace(path);  // listed whether it exists or not
       Record(path, false);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     if (!s.TileHasMissing) DeleteIfThere(xml);
   }
 }
@@ -400,10 +384,10 @@ void RouteScans::FindGeometry(bool toList) {
     } catch (const RuntimeError& e) {
       ReportError(kWindow, e);
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     w.WorkStem = TempFolder() + stem;
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
     CurrentProcedureName = name;
     for (const std::string* slot : found.InOrder()) {
@@ -416,13 +400,13 @@ void RouteScans::FindGeometry(bool toList) {
         if (GeometryFileCount > GeometryFiles.UBound()) GeometryFiles.ReDimPreserve(GeometryFileCount + 100);
       }
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   }
   if (!toList) {
     --GeometryFileCount;
     if (GeometryFileCount > 1) GeometryFiles.ReDimPreserve(GeometryFileCount);
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 // ---- audio -----------------------------------------------------------------------------------
@@ -441,7 +425,7 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   frmDelRouteState& w = DelRouteWindowState();
   // The previous conversion's XML goes first, so nothing of it can be read again.
   if (!w.WorkStem.empty()) DeleteIfThere(w.WorkStem + "xml");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   // A blueprint that does not exist is passed over: the route check lists it already.
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
@@ -450,10 +434,10 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   } catch (const RuntimeError& e) {
     ReportError(kWindow, e);
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   w.WorkStem = TempFolder() + stem;
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
   CurrentProcedureName = "GetAudio";
   const std::string assets = Assets();
@@ -482,9 +466,9 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
     if (!proxyPath(name, proxy)) continue;
     soundFiles(proxy, true);  // the proxy itself is not listed here
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   DeleteIfThere(w.WorkStem + "xml");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   DeleteIfThere(w.WorkStem + "bin");
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }

@@ -15,6 +15,8 @@
 // Each conversion goes through the shared converter, whose old output is deleted first,
 // so a failed conversion never leaves an earlier file's XML to be read. The scanners
 // test ScanAborted once per tile or row and leave it set for the command to clear.
+// They run under the command's busy guard (wait cursor, input held but for "&Abort") and
+// let window events run between their steps at its bounded rate.
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,8 +42,8 @@ class RouteScans {
 
   // The pattern of the tile list (the window's file list); the route commands use *.bin.
   std::string FilePattern = "*.bin";
-  // Called for each tile after its name is taken and events have run (the moment the
-  // user's "&Abort" can land), with the tile's index.
+  // Called for each tile after its name is taken and events have had their turn (the
+  // moment the user's "&Abort" can land), with the tile's index.
   std::function<void(long index, const std::string& tile)> TileStarted;
 
   void CheckForFiles(const std::string& folder, const std::string& itemKind);

@@ -6,11 +6,15 @@
 //
 // Commands run one at a time: while one runs (it lets events run between its steps) no
 // other command of the window starts, and Exit asks the running one to stop and closes
-// the window once it has ended.
+// the window once it has ended. A command that waits or lets events run does so under a
+// busy guard (HoldInput): wait cursor, the user's input held back except for Exit and
+// the message boxes and dialogs the command shows.
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/BusyScope.h"
 
 class FlexGrid;
 class ListProgressPanel;
@@ -112,8 +116,12 @@ class RouteWindow {
   const RouteWindowControls& Controls() const { return c_; }
 
  private:
-  // Runs `body` as the window's one running command; false when another one runs.
+  // Runs `body` as the window's one running command; false when another one (of this
+  // window or any other under a busy guard) runs.
   bool RunCommand(const std::function<void()>& body);
+  // The busy guard of a command: only Exit (which asks the command to stop) takes input.
+  ui::BusyScope HoldInput() const;
+  ui::BusyScope::Options HoldOptions() const;
   void AddRouteRow(const std::string& row);
   void ApplyCaptions();
   void ApplyButtonSet();

@@ -10,12 +10,12 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
@@ -32,25 +32,12 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-// The busy pointer over the window from the start of a command to its end, on every path.
-class BusyPointer {
- public:
-  explicit BusyPointer(QWidget* window) : window_(window) { window_->setCursor(Qt::WaitCursor); }
-  ~BusyPointer() { window_->unsetCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-
- private:
-  QWidget* window_;
-};
-
 void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
 // TempFiles emptied and made again, as every clone starts.
 void FreshTempFiles() {
   const std::string work = paths::ProgramFile("TempFiles");
   DeleteFolder(work);
-  ui::DoEvents();
   MakeFolderPath(work);
 }
 
@@ -102,7 +89,6 @@ bool MakeCloneFolder(const std::string& target) {
     Tell("The folder\r\n" + target + "\r\ncould not be made for the copy. Nothing has been cloned.");
     return false;
   }
-  ui::DoEvents();
   return true;
 }
 
@@ -159,14 +145,13 @@ void RouteWindow::Command2_Click() {
       if (st.ListedRoutePath.empty() || !PlainFolderName(name)) continue;
       doomed.push_back(scenarios + "\\" + name);
     }
-    ui::DoEvents();
+    ui::BusyScope busy = HoldInput();
+    busy.LetEventsRun();
     for (const std::string& folder : doomed) {
       DeleteContentFolder(folder);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
-    ui::DoEvents();
     ListScenarios();
-    ui::DoEvents();
   }); });
 }
 
@@ -175,7 +160,6 @@ void RouteWindow::Command2_Click() {
 void RouteWindow::Command8_Click() {
   RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command8_Click";
-    BusyPointer busy(c_.window);
     FreshTempFiles();
     FlexGrid* grid = c_.List3;
     if (grid->SelectedRows() == 0) {
@@ -210,19 +194,20 @@ void RouteWindow::Command8_Click() {
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     const std::string target = SiblingFolder(source, id.Lower());
+    // The answers are in: from here the copy is made with the user's input held back
+    // (the questions the copy may still ask take their answers).
+    ui::BusyScope busy = HoldInput();
     if (!MakeCloneFolder(target)) return;
 
     std::string problem;
     if (!RunCloneCopy(source, target, problem)) return TellFailed(problem, target);
-    ui::DoEvents();
+    busy.LetEventsRun();
     const std::string properties = target + "\\ScenarioProperties.xml";
     std::string text = ReadWhole(properties);
-    ui::DoEvents();
     if (!HasIdentity(text))
       return TellFailed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
     if (!EditIdentity(text, id, id.text) || !EditDisplayName(text, *name, key))
       return TellFailed("The copy's identity or name could not be changed.", target);
-    ui::DoEvents();
 
     // A Career scenario may become a Standard one.
     const long classAt = vb::InStr(1, text, "<ScenarioClass");
@@ -238,7 +223,6 @@ void RouteWindow::Command8_Click() {
       }
     }
     // So may a Workshop scenario.
-    ui::DoEvents();
     int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<IsTemplateGenerated"));
     if (workshopAt > 0) {
       std::string workshop;
@@ -251,10 +235,8 @@ void RouteWindow::Command8_Click() {
         routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
       }
     }
-    ui::DoEvents();
     if (!WriteTextFile(properties, text))
       return TellFailed("The copy's ScenarioProperties.xml could not be written.", target);
-    ui::DoEvents();
     RemoveChecksumAndBackups(target);
     Tell("Your Scenario has been Duplicated as requested.", ui::vbInformation);
   }); });
@@ -265,7 +247,6 @@ void RouteWindow::Command8_Click() {
 void RouteWindow::Command9_Click() {
   RunCommand([this] { Guarded([this] {
     CurrentProcedureName = "Command9_Click";
-    BusyPointer busy(c_.window);
     FreshTempFiles();
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to clone
@@ -294,20 +275,19 @@ void RouteWindow::Command9_Click() {
       if (DlgFolderPath.empty()) return;
       target = DlgFolderPath + "\\" + id.Lower();
     }
+    // The answers are in: from here the copy is made with the user's input held back.
+    ui::BusyScope busy = HoldInput();
     if (!MakeCloneFolder(target)) return;
-    ui::DoEvents();
+    busy.LetEventsRun();
 
     std::string problem;
     if (!RunCloneCopy(route->path, target, problem)) return TellFailed(problem, target);
+    busy.LetEventsRun();
     std::string text = sourceText;
-    ui::DoEvents();
     if (!EditIdentity(text, id, id.Lower()) || !EditDisplayName(text, *name, key))
       return TellFailed("The copy's identity or name could not be changed.", target);
-    ui::DoEvents();
-    ui::DoEvents();
     if (!WriteTextFile(target + "\\RouteProperties.xml", text))
       return TellFailed("The copy's RouteProperties.xml could not be written.", target);
-    ui::DoEvents();
 
     // Every scenario of the copy gets a folder and an identity of its own; one that
     // cannot is removed from the copy.
@@ -319,17 +299,15 @@ void RouteWindow::Command9_Click() {
       const std::string renamed = scenarios + "\\" + sid.Lower();
       std::error_code ec;
       fs::rename(paths::ToNative(folder), paths::ToNative(renamed), ec);
-      ui::DoEvents();
       const std::string inWork = ec ? folder : renamed;
       std::string scenarioText = ec ? std::string() : ReadWhole(renamed + "\\ScenarioProperties.xml");
       bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
-      ui::DoEvents();
       if (done) done = WriteTextFile(renamed + "\\ScenarioProperties.xml", scenarioText);
       if (!done) {
         DeleteContentFolder(inWork);
         if (Exists(inWork)) leftOver.push_back(inWork);
       }
-      ui::DoEvents();
+      busy.LetEventsRunEvery();
     }
     std::string closing = "Your Route has been Duplicated as requested.";
     if (!leftOver.empty()) {

@@ -15,12 +15,12 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteListing.h"
@@ -276,7 +276,6 @@ void RouteWindow::FormatCheck(const std::string& propertiesFile) {
   std::error_code ec;
   fs::copy_file(paths::ToNative(propertiesFile), paths::ToNative(copy), fs::copy_options::overwrite_existing, ec);
   if (ec) throw RuntimeError(75);
-  ui::DoEvents();
   converter::ToXml(copy, output);
   const fs::path out = paths::ToNative(output);
   const bool present = fs::is_regular_file(out, ec);
@@ -288,6 +287,8 @@ void RouteWindow::FormatCheck(const std::string& propertiesFile) {
 
 void RouteWindow::Form_Load() {
   CurrentProcedureName = "Form_Load";
+  // The list is built under the busy guard; the window repaints between routes.
+  std::optional<ui::BusyScope> busy(std::in_place);
   frmDelRouteState& st = DelRouteWindowState();
   bool ended = false;
   // One step of the load with its failure handling: 62 passed over; 9 and 52 told with
@@ -334,10 +335,11 @@ void RouteWindow::Form_Load() {
   std::vector<std::string> folders;
   step([&] {
     folders = FolderListing(SimulatorPath + "\\content\\Routes");
-    ui::DoEvents();
   });
+  busy->LetEventsRun();
   for (const std::string& routeFolder : folders) {
     if (ended) break;
+    busy->LetEventsRunEvery();
     const std::string folderName = paths::NameOf(routeFolder);
     if (!RouteFolderName(folderName)) continue;
     st.strRoutexml = routeFolder + "\\RouteProperties.xml";
@@ -389,6 +391,7 @@ void RouteWindow::Form_Load() {
       RouteFolders.ReDimPreserve(counter - 1);
     }
   });
+  busy.reset();
   // The opener set the busy pointer; it goes back whatever the load met.
   if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
@@ -413,8 +416,11 @@ bool RouteWindow::CancelButton_Click() {
   return false;
 }
 
+ui::BusyScope::Options RouteWindow::HoldOptions() const { return {.allowed = {c_.CancelButton}}; }
+ui::BusyScope RouteWindow::HoldInput() const { return ui::BusyScope(HoldOptions()); }
+
 bool RouteWindow::RunCommand(const std::function<void()>& body) {
-  if (busy_) return false;
+  if (busy_ || ui::BusyScope::Active()) return false;
   busy_ = true;
   stopRequested_ = false;
   try {

@@ -17,7 +17,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheck.h"
@@ -27,6 +26,7 @@
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsState.h"
+#include "routetools/RouteWork.h"
 
 namespace {
 
@@ -99,7 +99,6 @@ bool RoutePacks::Begin() {
 
 void RoutePacks::End() {
   buttons_.End(c_);
-  if (c_.window) c_.window->unsetCursor();
   running_ = false;
 }
 
@@ -137,8 +136,6 @@ void RoutePacks::Command14_Click() {
     grid->Sort(FlexGrid::SortGenericAscending);
     // No pair is picked until the user picks one.
     for (long r = 0; r < grid->Rows(); ++r) grid->SetIsSelected(r, false);
-    ui::DoEvents();
-    c_.window->unsetCursor();
     c_.Command[22]->setEnabled(true);
   }
   running_ = false;
@@ -190,9 +187,8 @@ void RoutePacks::Command22_Click() {
   bool shown = false;
   {
     ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
-    if (c_.window) c_.window->setCursor(Qt::WaitCursor);
     auto aborted = [] {
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       if (!ScanAborted) return false;
       ScanAborted = false;
       return true;
@@ -206,8 +202,11 @@ void RoutePacks::Command22_Click() {
     });
     // Working folders.
     const std::string temp = paths::ProgramFolder() + "\\TempFiles";
-    Step([&] { routetext::VBDeleteFolder(temp); });
-    ui::DoEvents();
+    Step([&] {
+      CurrentProcedureName = "VBDeleteFolder";
+      routework::DeleteFolderWhileBusy(temp);  // the last scan's working files
+    });
+    busy.LetEventsRun();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
       Step([&] { MakeFolderPath(temp + sub); });
     // The route, and the result grid loaded afresh in mode 1.
@@ -228,7 +227,7 @@ void RoutePacks::Command22_Click() {
     scans.TileStarted = [&scanning](long, const std::string& tile) {
       if (TileStarted) TileStarted(scanning, tile);
     };
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     // The route's tiles.
     const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
                                                         {"\\Networks\\Loft Tiles", "(Loft Item)"},
@@ -262,10 +261,10 @@ void RoutePacks::Command22_Click() {
       std::vector<std::string> all;
       for (long k = 1; k <= s.AssetCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-      DistinctAssetPaths = routescan::DistinctPaths(all);
+      DistinctAssetPaths =
+          routework::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
-    ui::DoEvents();
-    if (c_.window) c_.window->setCursor(Qt::WaitCursor);
+    ui::LetEventsRunWhileBusy();
     FlexGrid* result = Result()->List1;
     result->SetRows(1);
     if (DistinctAssetPaths.empty()) {
@@ -275,13 +274,13 @@ void RoutePacks::Command22_Click() {
       for (const std::string& p : DistinctAssetPaths) result->AddItem(p);
       // Sound blueprints to the audio finder, the others to the geometry finder.
       grid->SetRows(0);
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       for (const std::string& p : DistinctAssetPaths) {
         if (ContainsAudio(p)) Step([&] { scans.GetAudio(p); });
         else grid->AddItem(p);
       }
       // Shapes, cross sections, animations and scripts.
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       Step([&] { scans.FindGeopcdx2(); });
       for (long k = 0; k <= GeometryFileCount; ++k)
         if (GeometryFiles.Dimensioned() && k <= GeometryFiles.UBound()) result->AddItem(GeometryFiles(k));
@@ -304,10 +303,10 @@ void RoutePacks::Command22_Click() {
       for (long k = 1; k <= s.UsedSoundCount && k <= w.UsedSounds.UBound(); ++k)
         if (!w.UsedSounds(k).empty()) result->AddItem(w.UsedSounds(k));
     }
-    if (c_.window) c_.window->unsetCursor();
-    // Shown modal in mode 12; closing it hands the list back as UsedItems.
+    // Shown modal in mode 12 once the scan's guard has ended; closing it hands the list
+    // back as UsedItems.
     ListWindowMode = 12;
-    ui::DoEvents();
+    busy.LetEventsRun();
     shown = true;
   }
   if (shown) {
@@ -351,21 +350,31 @@ void RoutePacks::Command23_Click() {
     return;
   }
   try {
+    // The walk of the pack and the comparison are pure file and text work: they run on a
+    // worker while the window stays painted and the user's input waits.
+    std::optional<ui::BusyScope> busy;
+    busy.emplace();
     ListProductFiles(SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct);
-    const packusage::UnusedList list = packusage::UnusedFiles(ProductFiles, used_, SaveAsBatch);
+    const bool batch = SaveAsBatch;
+    const packusage::UnusedList list = routework::OffThread(
+        [&](const work::StopFlag&) { return packusage::UnusedFiles(ProductFiles, used_, batch); });
     // A list window still open from before is closed, so this list stands alone.
     RouteScans::CloseResultWindow();
     ListWindowMode = 12;
     FlexGrid* result = Result()->List1;
     result->SetRows(1);
-    for (const std::string& r : list.rows) result->AddItem(r);
+    for (const std::string& r : list.rows) {
+      result->AddItem(r);
+      busy->LetEventsRunEvery();
+    }
     if (!list.leftOut.empty()) {
       std::string text = "These files cannot be written safely as batch lines (a name holds a double quote, "
                          "a % or a line break) and are left out of the list:";
       for (const std::string& f : list.leftOut) text += "\r\n" + f;
       Tell(text);
     }
-    ui::DoEvents();
+    busy->LetEventsRun();
+    busy.reset();
     if (ShowUnusedWindow) ShowUnusedWindow();
     else Result()->show();
   } catch (const RuntimeError& e) {
@@ -375,10 +384,8 @@ void RoutePacks::Command23_Click() {
 }
 
 void RoutePacks::ListProductFiles(const std::string& folderPath) {
-  if (c_.window) c_.window->setCursor(Qt::WaitCursor);
-  ProductFiles = packusage::ProductFiles(folderPath);
+  ProductFiles = routework::OffThread([&](const work::StopFlag&) { return packusage::ProductFiles(folderPath); });
   ProductFileCount = static_cast<int32_t>(ProductFiles.size()) - 1;
-  if (c_.window) c_.window->unsetCursor();
 }
 
 // ---- Delete Selected Route -------------------------------------------------------------------

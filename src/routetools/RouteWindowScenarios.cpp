@@ -9,13 +9,13 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsState.h"
@@ -42,11 +42,13 @@ void RouteWindow::ClearListing() {
     c_.List3->RemoveItem(row);
     if (row < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(row));
   }
-  ui::DoEvents();
 }
 
 void RouteWindow::Command1_Click() {
-  RunCommand([this] { ListScenarios(); });
+  RunCommand([this] {
+    const ui::BusyScope busy = HoldInput();
+    ListScenarios();
+  });
 }
 
 void RouteWindow::ListScenarios() {
@@ -80,7 +82,8 @@ void RouteWindow::ListScenarios() {
   ClearListing();
   ScenarioListText.ReDim(0, 50);
   ScenarioListValues.ReDim(0, 50);
-  ui::DoEvents();
+  // The emptied grid is shown before the route is read.
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
 
   ListedRouteName = route->name;
   st.ListedRoutePath = route->path;
@@ -100,7 +103,7 @@ void RouteWindow::ListScenarios() {
       ReadTextFile(st.strRoutexml, text);
     });
     if (ended || text.empty()) continue;
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     step([&] {
       LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
       if (!found.hasDevString) return;
@@ -165,7 +168,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
         std::string text;
         step([&] { ReadTextFile(sub + "\\ScenarioProperties.xml", text); });
         if (text.empty()) continue;
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         if (vb::InStr(1, text, "<DevString") == 0) continue;
         step([&] { perScenario(text); });
       }
@@ -177,22 +180,21 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
 
 void RouteWindow::ShowReport(const std::string& text) {
   PrintText = text;
-  c_.window->unsetCursor();
   frmReport* report = frmReport::Instance();
   report->RTB1->setVisible(true);
   report->SetText(PrintText);
   ui::ShowModeless<frmReport>();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 }
 
 void RouteWindow::Command12_Click() {
   RunCommand([this] {
     CurrentProcedureName = "Command12_Click";
+    ui::BusyScope busy = HoldInput();
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);
-    ui::DoEvents();
-    c_.window->setCursor(Qt::WaitCursor);
+    busy.LetEventsRun();  // the emptied grid is shown; an Exit pressed meanwhile lands here
     std::string list;
     std::vector<std::string> entries;  // one route's entries; every scenario, also beyond 201
     const bool done = WalkAllRoutes(
@@ -213,10 +215,7 @@ void RouteWindow::Command12_Click() {
           list += "\r\n";
           entries.clear();
         });
-    if (!done) {
-      c_.window->unsetCursor();
-      return;
-    }
+    if (!done) return;
     ShowReport(list);
   });
 }
@@ -224,11 +223,11 @@ void RouteWindow::Command12_Click() {
 void RouteWindow::Command26_Click() {
   RunCommand([this] {
     CurrentProcedureName = "Command26_Click";
+    ui::BusyScope busy = HoldInput();
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);
-    ui::DoEvents();
-    c_.window->setCursor(Qt::WaitCursor);
+    busy.LetEventsRun();  // the emptied grid is shown; an Exit pressed meanwhile lands here
     std::string table = TypesHeading();
     std::array<long, kTypeColumns> counts{};
     const bool done = WalkAllRoutes(
@@ -247,10 +246,7 @@ void RouteWindow::Command26_Click() {
           table += line + "\r\n";
           counts.fill(0);
         });
-    if (!done) {
-      c_.window->unsetCursor();
-      return;
-    }
+    if (!done) return;
     ShowReport(table);
   });
 }

@@ -22,7 +22,6 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteListing.h"
@@ -57,9 +56,7 @@ std::string ConvertWorkingCopy(const std::string& source, const std::string& ste
   EnsureFolder(paths::ProgramFolder() + "\\TempFiles");
   w.WorkStem = TempFolder() + stem;
   fileops::CopyFile(source, w.WorkStem + "bin");
-  ui::DoEvents();
   const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  ui::DoEvents();
   std::string text;
   if (converted) ReadTextFile(w.WorkStem + "xml", text);
   return text;
@@ -147,13 +144,12 @@ void RouteStock::End() {
     buttons_.End(c_);
   }
   ScanAborted = false;
-  c_.window->unsetCursor();
   running_ = false;
   scan_ = false;
 }
 
 bool RouteStock::Aborted() {
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   return ScanAborted;
 }
 
@@ -174,7 +170,6 @@ void RouteStock::Command15_Click() {
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   c_.Label[5]->show();
   for (int hidden : {2, 8, 18}) c_.Command[static_cast<size_t>(hidden)]->hide();
-  c_.window->setCursor(Qt::WaitCursor);
 
   RouteScans::CloseResultWindow();
   ListWindowMode = 6;
@@ -205,7 +200,7 @@ void RouteStock::Command15_Click() {
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
       OpenedFromCommandLine = false;
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
       ScenarioStockText = ConvertScenario(bin);
       for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
         grid->AddItem(stockscan::ScenarioStockRow(entry, name, folder));
@@ -213,7 +208,7 @@ void RouteStock::Command15_Click() {
         c_.Label[5]->setText(QString::number(count));
       }
     });
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
   }
   Progress(rows - 1, rows, "Scenarios ");
 
@@ -232,7 +227,7 @@ void RouteStock::Command15_Click() {
   Guarded([&] {
     if (grid->Rows() > 1) grid->Select(1, 0);
   });
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   ui::ShowModeless<frmListRS>();
   End();
 }
@@ -258,9 +253,8 @@ void RouteStock::Command19_Click() {
       return;
     }
     ui::BusyScope busy;
-    c_.window->setCursor(Qt::WaitCursor);
     OpenedFromCommandLine = false;
-    ui::DoEvents();
+    busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
@@ -302,9 +296,8 @@ void RouteStock::Command3_Click() {
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
-    c_.window->setCursor(Qt::WaitCursor);
     OpenedFromCommandLine = false;
-    ui::DoEvents();
+    busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
@@ -313,8 +306,7 @@ void RouteStock::Command3_Click() {
     ReportRouteName = SelectedListItem;
     Result()->setWindowTitle(Q("Rolling-stock used in " + ReportRouteName));
     ShowResultModal();
-    ui::DoEvents();
-    c_.window->unsetCursor();
+    busy.LetEventsRun();
 
     // The asset window.
     ListWindowMode = 9;
@@ -330,7 +322,7 @@ void RouteStock::Command3_Click() {
         RouteScans scans(c_);
         scans.CheckForFiles(scenery, "(Scenery Item)");
       });
-      ui::DoEvents();
+      ui::LetEventsRunWhileBusy();
     }
     // The scanner stops at a stray abort; this command has none of its own.
     ScanAborted = false;
@@ -343,9 +335,9 @@ void RouteStock::Command3_Click() {
       }
     });
     Result()->setWindowTitle(Q("Assets used in " + SelectedListItem));
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     ShowResultModal();
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     Guarded([&] {
       for (long k = 1; k <= s.AssetCount && k <= w.AssetPaths.UBound(); ++k) w.AssetPaths(k) = std::string();
     });
@@ -368,10 +360,10 @@ void RouteStock::Command21_Click() {
     c_.List3->RemoveItem(row);
     if (row < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(row));
   }
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   StockEntries.ReDim(0, 1000);
   StockEntryCount = 0;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
 
   const int routes = window_.RouteRowCount();
   for (int i = 0; i < routes; ++i) {
@@ -391,7 +383,7 @@ void RouteStock::Command21_Click() {
       ui::MsgBox("There are no scenarios in:-\r\n" + folder, ui::vbExclamation, ui::kProgramTitle);
       continue;
     }
-    ui::DoEvents();
+    ui::LetEventsRunWhileBusy();
     for (const std::string& sub : routelisting::FolderListing(scenarios)) {
       if (Aborted()) break;
       GetStock(scenarios + "\\" + paths::NameOf(sub) + "\\Scenario.bin");
@@ -408,7 +400,7 @@ void RouteStock::Command21_Click() {
   for (long i = 0; i < StockEntryCount; ++i)
     if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
   ScenarioStockText.clear();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   const std::vector<std::string> distinct = stockscan::DistinctStock(std::move(entries));
   StockList.ReDim(0, 500);
   StockListCount = 0;
@@ -422,7 +414,7 @@ void RouteStock::Command21_Click() {
   ListWindowMode = 10;
   Result();
   ShowResultModal();
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   End();
 }
 
@@ -430,9 +422,8 @@ void RouteStock::Command21_Click() {
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   CurrentProcedureName = "GetStock";
-  c_.window->setCursor(Qt::WaitCursor);
   OpenedFromCommandLine = false;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   ScenarioStockText.clear();
   if (FileExists(ScenarioBinPath)) ScenarioStockText = ConvertScenario(ScenarioBinPath);
@@ -444,17 +435,15 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
       if (StockEntryCount > StockEntries.UBound()) StockEntries.ReDimPreserve(StockEntries.UBound() + 500);
     }
   });
-  ui::DoEvents();
-  c_.window->unsetCursor();
+  ui::LetEventsRunWhileBusy();
 }
 
 void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   CurrentProcedureName = "CheckStock";
-  c_.window->setCursor(Qt::WaitCursor);
   const std::string bin = ScenarioFolder + "\\Scenario.bin";
   ShowInMainPathBox(bin);
   OpenedFromCommandLine = false;
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.
   ScratchText = ConvertScenario(bin);
   const std::string text = ScratchText;
@@ -475,6 +464,5 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
     }
     c_.List5->addItem(Q(stockscan::StockRow(entry.provider, entry.product, entry.value, lamps)));
   }
-  ui::DoEvents();
-  c_.window->unsetCursor();
+  ui::LetEventsRunWhileBusy();
 }

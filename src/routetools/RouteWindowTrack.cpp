@@ -16,12 +16,12 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "routes/frmListRS.h"
 #include "routes/frmMix.h"
@@ -29,6 +29,7 @@
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteTrackTools.h"
 #include "routetools/RouteWindow.h"
+#include "routetools/RouteWork.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
 
@@ -53,23 +54,36 @@ long long FileSize(const std::string& path) {
 
 // The track file through the converter and back with `edit` applied to its XML, then in
 // place with a backup. Any failing step leaves the route's file as it was and says why.
-bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit) {
+// Runs under the command's busy guard; the two conversions run off the window's thread,
+// and so do the reading of the XML and an edit that needs no widget (`editOffThread`).
+bool EditTrackFile(const std::string& tracks, const std::function<bool(std::string&)>& edit,
+                   bool editOffThread = false) {
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
   MakeFolderPath(paths::ProgramFile("TempFiles"));
-  const converter::Result toXml = converter::ToXml(tracks, xml);
+  const converter::Result toXml = routework::ToXmlWhileBusy(tracks, xml);
   if (!toXml) {
     Tell("The track file\r\n" + tracks + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
          ui::vbExclamation);
     return false;
   }
-  std::string text;
-  ReadTextFile(xml, text);
-  ui::DoEvents();
-  if (!edit(text)) return false;
+  struct Edited {
+    bool ok = false;
+    std::string text;
+  };
+  Edited edited = routework::OffThread([&](const work::StopFlag&) {
+    Edited e;
+    ReadTextFile(xml, e.text);
+    e.ok = !editOffThread || edit(e.text);
+    return e;
+  });
+  std::string text = std::move(edited.text);
+  ui::LetEventsRunWhileBusy();
+  if (!edited.ok || (!editOffThread && !edit(text))) return false;
   if (!WriteTextFile(xml, text)) return false;
-  const converter::Result toBin = converter::ToBin(xml, bin);
-  ui::DoEvents();
+  ui::LetEventsRunWhileBusy();
+  const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
+  ui::LetEventsRunWhileBusy();
   if (!toBin) {
     Tell("The changed track file could not be converted back; \r\n" + tracks + "\r\nwas left as it was.\r\n" +
              toBin.Details(),
@@ -80,7 +94,6 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
     Tell("The track file\r\n" + tracks + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
     return false;
   }
-  ui::DoEvents();
   return true;
 }
 
@@ -132,26 +145,22 @@ void RouteWindow::Command7_Click() {
     CurrentProcedureName = "Command7_Click";
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    c_.window->setCursor(Qt::WaitCursor);
+    ui::BusyScope busy = HoldInput();
     try {
       if (ui::MsgBox("This option will raise or lower ALL the track in a route by a selected amount.\r\n"
                      "It is intended for use where the track type has been changed using Veldane\r\n"
                      "and the new track is sunken into the terrain or floating above it.",
-                     ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel) {
-        c_.window->unsetCursor();
+                     ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel)
         return;
-      }
       c_.el->show();
-      routetext::VBDeleteFolder(paths::ProgramFile("TempFiles"));
-      ui::DoEvents();
+      CurrentProcedureName = "VBDeleteFolder";
+      routework::DeleteFolderWhileBusy(paths::ProgramFile("TempFiles"));
+      busy.LetEventsRun();
       MakeFolderPath(paths::ProgramFile("TempFiles"));
       const std::string trackText =
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
-      if (trackText.empty()) {
-        c_.window->unsetCursor();
-        return;
-      }
+      if (trackText.empty()) return;
       const float trackAmount = static_cast<float>(vb::Val(trackText));
       bool objects = false;
       float objectAmount = 0;
@@ -162,11 +171,15 @@ void RouteWindow::Command7_Click() {
             "Trackside object adjustment", "0.0000")));
         objects = true;
       }
-      const bool done = EditTrackFile(route->path + "\\Networks\\Tracks.bin", [&](std::string& text) {
-        text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
-        return true;
-      });
-      ui::DoEvents();
+      // Pure text work over the whole track file: off the window's thread.
+      const bool done = EditTrackFile(
+          route->path + "\\Networks\\Tracks.bin",
+          [&](std::string& text) {
+            text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
+            return true;
+          },
+          true);
+      busy.LetEventsRun();
       if (done) {
         c_.el->SetPercent(100);
         c_.el->SetCaption("100 %");
@@ -174,8 +187,7 @@ void RouteWindow::Command7_Click() {
     } catch (const RuntimeError& e) {
       ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
     }
-    ui::DoEvents();
-    c_.window->unsetCursor();
+    busy.LetEventsRun();
   });
 }
 
@@ -185,17 +197,18 @@ void RouteWindow::Command20_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    c_.window->setCursor(Qt::WaitCursor);
+    std::optional<ui::BusyScope> busy;
+    busy.emplace(HoldOptions());
     DetailsRouteName = route->name;
     TracksBinPath = route->path + "\\Networks\\Tracks.bin";
     bool done = false;
     try {
-      done = EditTrackFile(TracksBinPath, [this](std::string& text) {
+      done = EditTrackFile(TracksBinPath, [this, &busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         if (typed.empty()) return false;
         if (!routetrack::IsPlainNumber(typed)) {
-          c_.window->unsetCursor();
+          busy.reset();  // the message is the command's end, not part of its wait
           Tell("\"" + typed + "\" is not a number; the speed limits were left as they were.", ui::vbExclamation);
           return false;
         }
@@ -205,7 +218,7 @@ void RouteWindow::Command20_Click() {
     } catch (const RuntimeError& e) {
       ReportError(kWindow, "Command20_Click", e.Number(), e.Description());
     }
-    c_.window->unsetCursor();
+    busy.reset();
     if (done) Tell("Your Tracks.bin file has been altered as requested.", ui::vbInformation);
   });
 }
@@ -224,6 +237,7 @@ void RouteWindow::Command18_Click() {
       Tell(LanguageText(559), ui::vbExclamation);
       return;
     }
+    const ui::BusyScope busy = HoldInput();
     bool formatError = false;
     st.WorkStem = TempFile("ScenarioProperties.");
     MakeFolderPath(paths::ProgramFile("TempFiles"));
@@ -244,7 +258,7 @@ void RouteWindow::Command18_Click() {
         fs::copy_file(paths::ToNative(path), paths::ToNative(st.WorkStem + "xml"),
                       fs::copy_options::overwrite_existing, ec);
         if (ec) throw RuntimeError(75);
-        ui::DoEvents();
+        ui::LetEventsRunWhileBusy();
         converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
           Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
@@ -259,7 +273,6 @@ void RouteWindow::Command18_Click() {
     else
       Tell("All selected ScenarioProperties.xml checked - all formats OK.", ui::vbInformation);
     OpenedFromCommandLine = false;
-    ui::DoEvents();
   });
 }
 
@@ -278,7 +291,6 @@ void RouteWindow::Command25_Click() {
     }
     std::string text;
     ReadTextFile(routeFile, text);
-    ui::DoEvents();
     std::string provider, product, id;
     int32_t position = static_cast<int32_t>(vb::InStr(1, text, "<InfrastructureModified"));
     if (position > 0) {
@@ -301,11 +313,14 @@ void RouteWindow::Command25_Click() {
     const std::string name = paths::NameOf(id);
     const std::string stem = TempFile(name.substr(0, name.size() - 3));
     MakeFolderPath(paths::ProgramFile("TempFiles"));
+    // The conversions wait under the busy guard; the questions and the filter window
+    // between them are the user's own time.
+    std::optional<ui::BusyScope> busy;
+    busy.emplace(HoldOptions());
     std::error_code ec;
     fs::copy_file(paths::ToNative(blueprint), paths::ToNative(stem + "bin"), fs::copy_options::overwrite_existing, ec);
-    ui::DoEvents();
-    const converter::Result toXml = converter::ToXml(stem + "bin", stem + "xml");
-    ui::DoEvents();
+    const converter::Result toXml = routework::ToXmlWhileBusy(stem + "bin", stem + "xml");
+    busy.reset();
     if (ec || !toXml) {
       Tell("The Route Template\r\n" + blueprint + "\r\ncould not be converted; it was left as it was.\r\n" +
                toXml.Details(),
@@ -352,26 +367,26 @@ void RouteWindow::Command25_Click() {
     }
     DialogCancelled = false;
     ui::ShowModal<frmBrowse>();
-    ui::DoEvents();
     if (DialogCancelled) {
       DialogCancelled = false;
       return;
     }
+    busy.emplace(HoldOptions());
     fs::remove(paths::ToNative(stem + "bin"), ec);
     if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
-    const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin");
-    ui::DoEvents();
+    const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
+    const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
+    busy.reset();
     if (!toBin) {
       Tell("The changed Route Template could not be converted back;\r\n" + blueprint + "\r\nwas left as it was.\r\n" +
                toBin.Details(),
            ui::vbExclamation);
       return;
     }
-    if (!converter::ReplaceWithBackup(blueprint, stem + "bin").replaced) {
+    if (!replaced) {
       Tell("The Route Template\r\n" + blueprint + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
       return;
     }
-    ui::DoEvents();
     Tell("Your Route Template has been updated.", ui::vbInformation);
   });
 }

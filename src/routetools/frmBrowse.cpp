@@ -11,7 +11,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 
 frmBrowse::frmBrowse() : QWidget(nullptr) {
   setWindowTitle("Select Route details");
@@ -69,7 +68,6 @@ void frmBrowse::OKButton_Click() {
   std::string text;
   const std::string file = paths::ProgramFile("Templates\\BrowseFilter.txt");
   if (FileExists(file)) ReadTextFile(file, text);
-  ui::DoEvents();
   BrowseFilterBlock = routetrack::BrowseBlock(text, Choice());
   answered_ = true;
   close();

@@ -16,7 +16,6 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "routetools/RouteTrackTools.h"
 
 namespace {
@@ -110,7 +109,6 @@ bool frmDesc::Command1_Click() {
     text = routetrack::ComposeDescription(
         text, {cp1252::FromQString(Text1->text()), cp1252::FromQString(Text2->text()), Lines(Text3), Lines(Text4),
                Lines(Text5)});
-    ui::DoEvents();
     // Written beside the program first; an existing page is kept as a backup.
     const std::string work = paths::ProgramFile("TempFiles");
     MakeFolderPath(work);

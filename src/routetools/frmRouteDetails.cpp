@@ -16,7 +16,6 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
 namespace fs = std::filesystem;
@@ -198,10 +197,8 @@ void frmRouteDetails::Command2_Click() {
   std::string text = propertiesText_;
   int32_t position = GeoPositionStart;
   PutDetail(text, position, "Lat", S(Text3[0]));
-  ui::DoEvents();
   position = GeoPositionStart;
   PutDetail(text, position, "Long", S(Text3[1]));
-  ui::DoEvents();
   CurrentProcedureName = "Command2_Click";
   // The new text goes beside the file; only once it is complete does it take the
   // file's place, the old file becoming the next free backup.

@@ -2,6 +2,7 @@
 // window over the demo's "Asset Scan Junction", with scripted answers and the result and
 // report windows read as they are shown.
 #include <QApplication>
+#include <QCursor>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +185,58 @@ TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) 
   EXPECT_TRUE(results_.empty());
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Track Item)"), 0);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 1);
+  EXPECT_TRUE(Usable());
+}
+
+// The user's own clicks while the check walks the tiles: another command's button and the
+// route list are held back, "&Abort" gets through and ends the check; afterwards clicks
+// reach the window again.
+TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
+  WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});  // a second row to click
+  CloseForGood(frmDelRoute::Instance());
+  w_ = Open();
+  for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+    if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+  const auto& c = w_->Controls();
+  int locationClicks = 0;
+  QObject::connect(c.Command[17], &QPushButton::clicked, [&] { ++locationClicks; });
+  const int listedRow = c.List1->currentRow();
+  ASSERT_GE(listedRow, 0);
+  ASSERT_GE(c.List1->count(), 2);
+  const int otherRow = listedRow == 0 ? 1 : 0;
+  std::vector<std::string> kinds;
+  bool waitCursor = false;
+  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    if (kind != "(Road Item)") return;
+    waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    ::Click(c.Command[17]);          // held: no second command starts
+    ClickRow(c.List1, otherRow);     // held: the listed route stays
+    ::Click(c.Command[10]);          // "&Abort" goes through
+  };
+  {
+    ui::Script script;  // no question after the template's: the check ends at the road scan
+    script.Answer(ui::vbOK, "Could not be found");
+    c.Command[4]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(locationClicks, 0);
+  EXPECT_EQ(c.List1->currentRow(), listedRow);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Track Item)"), 0);
+  EXPECT_TRUE(results_.empty());
+  EXPECT_TRUE(Usable());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // Once the check is over the same click runs its command (ended here at its first question).
+  RouteCheck::TileStarted = nullptr;
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "Could not be found");
+    ::Click(c.Command[17]);
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(locationClicks, 1);
   EXPECT_TRUE(Usable());
 }
 

@@ -16,6 +16,7 @@
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 
@@ -319,6 +320,37 @@ TEST_F(RouteStockTest, AbortStopsBothWalksAndGivesTheWindowBack) {
   EXPECT_EQ(steps, (std::vector<long>{0, 1}));
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(Usable());
+}
+
+// The same stop made by the user's own clicks: during the walk of all routes another
+// command's button and the route list are held back, "&Abort" gets through.
+TEST_F(RouteStockTest, DuringTheWalkOfAllRoutesOnlyAbortTakesTheUsersClicks) {
+  const auto& c = w_->Controls();
+  ASSERT_GE(c.List1->count(), 2);
+  Click(w_, 0);
+  int stockClicks = 0;
+  QObject::connect(c.Command[15], &QPushButton::clicked, [&] { ++stockClicks; });
+  std::vector<long> steps;
+  RouteStock::StepStarted = [&](long index) {
+    steps.push_back(index);
+    if (index != 1) return;
+    ::Click(c.Command[15]);        // held: no second command
+    ClickRow(c.List1, 1);          // held: no other route selected
+    ::Click(c.Command[10]);        // "&Abort" goes through
+  };
+  {
+    ui::Script script;  // the route without scenarios comes first; then the walk stops
+    script.Answer(ui::vbOK, "There are no scenarios in:-");
+    c.Command[21]->click();
+  }
+  EXPECT_EQ(steps, (std::vector<long>{0, 1}));
+  EXPECT_EQ(stockClicks, 0);
+  EXPECT_EQ(c.List1->currentRow(), 0);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(Usable());
+  // Input reaches the window again once the walk is over.
+  ClickRow(c.List1, 1);
+  EXPECT_EQ(c.List1->currentRow(), 1);
 }
 
 }  // namespace

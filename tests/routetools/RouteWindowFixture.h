@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <filesystem>
 #include <string>
@@ -72,6 +73,19 @@ inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
     s.rows.push_back(text);
   }
   return s;
+}
+
+// A left click (press and release) on row `row` of a list box, sent to its viewport as
+// the window system delivers it.
+inline void ClickRow(QListWidget* list, int row) {
+  const QPointF at = list->visualItemRect(list->item(row)).center();
+  QWidget* view = list->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QApplication::sendEvent(view, &release);
 }
 
 // A route folder name of 36 characters made from one letter.

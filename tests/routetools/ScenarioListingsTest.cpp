@@ -1,9 +1,13 @@
 // The route window's scenario grid and its two print lists.
+#include <QApplication>
+#include <QCursor>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/Dialogs.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 using routelisting::Rgb;
@@ -194,6 +198,29 @@ TEST_F(ScenarioListings, ExitDuringAPrintListStopsItAndThenCloses) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  EXPECT_FALSE(frmDelRoute::IsLoaded());
+}
+
+// The user's own clicks during a print list: another command's button is held back,
+// Exit gets through, stops the list and closes the window once it has ended.
+TEST_F(ScenarioListings, DuringAPrintListOnlyExitTakesTheUsersClicks) {
+  WriteClasses();
+  frmDelRoute* w = Open();
+  int typesClicks = 0;
+  QObject::connect(w->Controls().Command[26], &QPushButton::clicked, [&] { ++typesClicks; });
+  bool waitCursor = false;
+  QTimer::singleShot(0, w, [&] {
+    waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    ::Click(w->Controls().Command[26]);    // held: no second command
+    ::Click(w->Controls().CancelButton);   // Exit goes through
+  });
+  w->Logic().Command12_Click();
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(typesClicks, 0);
+  EXPECT_TRUE(PrintText.empty());
+  EXPECT_FALSE(frmReport::IsLoaded());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  Settle();
   EXPECT_FALSE(frmDelRoute::IsLoaded());
 }
 
