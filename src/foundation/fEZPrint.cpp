@@ -25,8 +25,6 @@ std::map<int, QPointer<FlexGrid>>& Grids() {
   return grids;
 }
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
-
 // How each grid source prints: page orientation, type size, and whether the page
 // footer carries PrintHeading at its left.
 struct GridSource {

@@ -137,10 +137,14 @@ TEST_F(ListChecks, MissingStockKeepsOnlyMissingRowsInCyan) {
     ASSERT_EQ(w.List1->Rows() - 1, static_cast<long>(c.left.size()));
     for (size_t i = 0; i < c.left.size(); ++i) {
       EXPECT_EQ(w.List1->TextMatrix(static_cast<long>(i) + 1, 0), c.left[i]);
-      if (c.mode != 2) EXPECT_EQ(w.List1->CellBackColor(static_cast<long>(i) + 1, 0), 0x00FFFFC0u);
+      if (c.mode != 2) {
+        EXPECT_EQ(w.List1->CellBackColor(static_cast<long>(i) + 1, 0), 0x00FFFFC0u);
+      }
     }
     EXPECT_EQ(!w.Label1->isHidden(), !c.left.empty() && c.mode != 2);
-    if (c.mode == 9) EXPECT_EQ(w.Label4->text().toStdString(), "1");
+    if (c.mode == 9) {
+      EXPECT_EQ(w.Label4->text().toStdString(), "1");
+    }
     EXPECT_EQ(w.List1->SelectedRows(), 0);  // visiting rows selects none
     CloseForGood(&w);
   }

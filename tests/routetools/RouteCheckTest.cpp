@@ -113,8 +113,10 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   ASSERT_GE(assets->rows.size(), 3u);
   for (std::size_t k = 0; k < assets->rows.size(); ++k) {
     EXPECT_NE(assets->rows[k].find("\t\t " + std::to_string(k + 1)), std::string::npos) << assets->rows[k];
-    if (k) EXPECT_NE(assets->rows[k].substr(0, assets->rows[k].find('\t')),
-                     assets->rows[k - 1].substr(0, assets->rows[k - 1].find('\t')));
+    if (k) {
+      EXPECT_NE(assets->rows[k].substr(0, assets->rows[k].find('\t')),
+                assets->rows[k - 1].substr(0, assets->rows[k - 1].find('\t')));
+    }
   }
   EXPECT_EQ(std::count_if(assets->rows.begin(), assets->rows.end(),
                           [&](const std::string& r) { return r.rfind(Asset("Scenery\\Houses\\Barn.bin"), 0) == 0; }),
