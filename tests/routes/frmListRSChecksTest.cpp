@@ -441,22 +441,30 @@ TEST_F(ListChecks, DialogShowsTheListedItemAndHandsBackTheSubstitute) {
   EXPECT_FALSE(SubstituteCancelled);
 }
 
+// Runs `during` once, at the first event pass while a check of `w` runs with its
+// progress panel shown.
+static void DuringTheCheck(frmListRS& w, std::function<void()> during) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [&w, during = std::move(during), timer] {
+    if (!w.CheckCommandRunning() || w.el->isHidden()) return;
+    during();
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+}
+
 // Cancel on the progress panel stops after the row being checked; the window's buttons
 // are disabled while the check runs and enabled again after it.
 TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   frmListRS& w = List(4, {"P\\Q\\A.bin", "P\\Q\\B.bin", "P\\Q\\C.bin"});
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
   bool disabledWhileRunning = false;
-  auto* timer = new QTimer;
-  timer->setInterval(0);  // runs at the first event pass inside the check
-  QObject::connect(timer, &QTimer::timeout, [&, timer] {
-    if (!w.CheckCommandRunning() || w.el->isHidden()) return;
+  DuringTheCheck(w, [&] {
     disabledWhileRunning = !w.Command2->isEnabled() && !w.Command6->isEnabled() && w.el->CancelButton->isEnabled();
     w.el->CancelButton->click();
-    timer->stop();
-    timer->deleteLater();
   });
-  timer->start();
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
     report = r->Text();
@@ -477,18 +485,12 @@ TEST_F(ListChecks, InputDuringACheckReachesOnlyCancel) {
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
   bool gridPressed = false;
   QObject::connect(w.List1, &FlexGrid::MouseDown, [&] { gridPressed = true; });
-  auto* timer = new QTimer;
-  timer->setInterval(0);  // runs at the first event pass inside the check
-  QObject::connect(timer, &QTimer::timeout, [&, timer] {
-    if (!w.CheckCommandRunning() || w.el->isHidden()) return;
+  DuringTheCheck(w, [&] {
     ::Click(w.List1->View()->viewport());
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QApplication::sendEvent(w.Text1, &key);
     ::Click(w.el->CancelButton);
-    timer->stop();
-    timer->deleteLater();
   });
-  timer->start();
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
     report = r->Text();

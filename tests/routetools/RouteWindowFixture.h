@@ -22,6 +22,7 @@
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
 
 // A language element list: (element, value).
 using NameList = std::vector<std::pair<std::string, std::string>>;
@@ -78,14 +79,7 @@ inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
 // A left click (press and release) on row `row` of a list box, sent to its viewport as
 // the window system delivers it.
 inline void ClickRow(QListWidget* list, int row) {
-  const QPointF at = list->visualItemRect(list->item(row)).center();
-  QWidget* view = list->viewport();
-  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(view, &press);
-  QApplication::sendEvent(view, &release);
+  ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
 // A route folder name of 36 characters made from one letter.

@@ -11,6 +11,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "support/WindowInput.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
 
@@ -190,13 +191,7 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
       if (w->objectName() != "veldaneWaitWindow" || !w->isVisible()) continue;
       auto* cancel = w->findChild<QPushButton*>("cancelWait");
       if (!cancel) continue;
-      const QPointF at = QPointF(cancel->rect().center());
-      QMouseEvent press(QEvent::MouseButtonPress, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-      QMouseEvent release(QEvent::MouseButtonRelease, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
-      QApplication::sendEvent(cancel, &press);
-      QApplication::sendEvent(cancel, &release);
+      Click(cancel);
       pressedCancel = true;
       timer.stop();
     }

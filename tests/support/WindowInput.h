@@ -13,9 +13,8 @@ inline void Settle() {
   }
 }
 
-// A left click (press and release) in the middle of the widget, sent straight to it.
-inline void Click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+// A left click (press and release) at `at` in the widget, sent straight to it.
+inline void ClickAt(QWidget* w, const QPointF& at) {
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -23,3 +22,6 @@ inline void Click(QWidget* w) {
   QApplication::sendEvent(w, &press);
   QApplication::sendEvent(w, &release);
 }
+
+// A left click (press and release) in the middle of the widget, sent straight to it.
+inline void Click(QWidget* w) { ClickAt(w, QPointF(w->width() / 2.0, w->height() / 2.0)); }
