@@ -118,7 +118,8 @@ void RouteListTab::Command9_Click() {
   } note{this};
   if (!FileExists(indexPath)) return;
   FlexGrid* grid = c_.VSFG1;
-  // The rows appear as they are read; the user's input waits meanwhile.
+  // The rows appear as they are read (the window repaints at a bounded rate); the
+  // user's input waits meanwhile.
   ui::BusyScope busy;
   try {
     std::string text;
@@ -131,7 +132,7 @@ void RouteListTab::Command9_Click() {
       grid->SetRows(row + 1);
       grid->SetTextMatrix(row, 0, name);
       grid->SetTextMatrix(row, 1, folder);
-      busy.LetEventsRun();
+      busy.LetEventsRunEvery();
     }
   } catch (const RuntimeError&) {
     // A malformed record or an unreadable file ends the loading quietly; the rows read
