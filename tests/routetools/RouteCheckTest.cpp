@@ -22,13 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RouteCheckTest : public RouteWindowTest {
+class RouteCheckTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
-    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
-    fs::create_directories(folders_.ProgramNative() / "TempFiles");
-    w_ = Open();
-    RouteScanValues() = RouteScanState{};
+    OpenOnScanRoute();
     RouteCheckValues() = RouteCheckState{};
     RouteCheck::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
@@ -41,17 +38,13 @@ class RouteCheckTest : public RouteWindowTest {
       r->close();
     };
     RouteCheck::ShowReportWindow = [this] { reports_.push_back(frmReport::Instance()->Text()); };
-    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
-      if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+    SelectScanRoute();
   }
   void TearDown() override {
     RouteCheck::ShowResultWindow = nullptr;
     RouteCheck::ShowReportWindow = nullptr;
     RouteCheck::TileStarted = nullptr;
     RouteScans::CloseResultWindow();
-  }
-  std::string Asset(const std::string& relative) const {
-    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
   }
   const Shown* Find(const std::string& captionStart) const {
     for (const Shown& s : results_)
@@ -64,8 +57,6 @@ class RouteCheckTest : public RouteWindowTest {
            c.Command[10]->isHidden() && !ScanAborted;
   }
 
-  demo::ScanRoute route_;
-  frmDelRoute* w_ = nullptr;
   std::vector<Shown> results_;
   std::vector<std::string> reports_;
   std::function<void(const Shown&)> OnResult;
@@ -197,8 +188,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
   WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});  // a second row to click
   CloseForGood(frmDelRoute::Instance());
   w_ = Open();
-  for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
-    if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+  SelectScanRoute();
   const auto& c = w_->Controls();
   int locationClicks = 0;
   QObject::connect(c.Command[17], &QPushButton::clicked, [&] { ++locationClicks; });

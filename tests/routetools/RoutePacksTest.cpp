@@ -32,13 +32,10 @@ std::size_t IndexOf(const std::vector<std::string>& rows, const std::string& row
   return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin());
 }
 
-class RoutePacksTest : public RouteWindowTest {
+class RoutePacksTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
-    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
-    fs::create_directories(folders_.ProgramNative() / "TempFiles");
-    w_ = Open();
-    RouteScanValues() = RouteScanState{};
+    OpenOnScanRoute();
     RouteCheckValues() = RouteCheckState{};
     RoutePacks::ShowUsedWindow = [this] {
       used_.push_back(ResultRows());
@@ -50,17 +47,13 @@ class RoutePacksTest : public RouteWindowTest {
       r->close();
     };
     RoutePacks::ShowUnusedWindow = [this] { unused_.push_back(ResultRows()); };
-    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
-      if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+    SelectScanRoute();
   }
   void TearDown() override {
     RoutePacks::ShowUsedWindow = nullptr;
     RoutePacks::ShowUnusedWindow = nullptr;
     RoutePacks::TileStarted = nullptr;
     RouteScans::CloseResultWindow();
-  }
-  std::string Asset(const std::string& relative) const {
-    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
   }
   QPushButton* Button(int n) const { return w_->Controls().Command[static_cast<size_t>(n)]; }
   // Picks the grid row whose provider is `provider`.
@@ -82,8 +75,6 @@ class RoutePacksTest : public RouteWindowTest {
     return used_.empty() ? std::vector<std::string>{} : used_.back();
   }
 
-  demo::ScanRoute route_;
-  frmDelRoute* w_ = nullptr;
   std::vector<std::vector<std::string>> used_, unused_;
   int usedMode_ = 0;
 };

@@ -17,13 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RouteScansTest : public RouteWindowTest {
+class RouteScansTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
-    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
-    fs::create_directories(folders_.ProgramNative() / "TempFiles");
-    w_ = Open();
-    RouteScanValues() = RouteScanState{};
+    OpenOnScanRoute();
     ReportText.clear();
     ListWindowMode = 1;
   }
@@ -33,9 +30,6 @@ class RouteScansTest : public RouteWindowTest {
   }
 
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
-  std::string Asset(const std::string& relative) const {
-    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
-  }
   fs::path Temp(const std::string& relative = "") const {
     return relative.empty() ? folders_.ProgramNative() / "TempFiles" : folders_.ProgramNative() / "TempFiles" / relative;
   }
@@ -63,8 +57,6 @@ class RouteScansTest : public RouteWindowTest {
     for (std::size_t i = 0; i < rows.size(); ++i) g->SetTextMatrix(static_cast<long>(i), 0, rows[i]);
   }
 
-  demo::ScanRoute route_;
-  frmDelRoute* w_ = nullptr;
 };
 
 TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {

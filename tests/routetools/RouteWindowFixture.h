@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmListRS.h"
+#include "routetools/RouteScans.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
@@ -142,4 +144,27 @@ class RouteWindowTest : public ::testing::Test {
   static std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
   TempFolders folders_;
+};
+
+// The window opened on the demo's scan route, with the route scans' values at their
+// start; SelectScanRoute() selects its row ("Asset Scan Junction") as a click does.
+class ScanRouteWindowTest : public RouteWindowTest {
+ protected:
+  void OpenOnScanRoute() {
+    route_ = demo::WriteScanRoute(folders_.SimulatorNative());
+    std::filesystem::create_directories(folders_.ProgramNative() / "TempFiles");
+    w_ = Open();
+    RouteScanValues() = RouteScanState{};
+  }
+  void SelectScanRoute() {
+    for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
+      if (w_->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) Click(w_, i);
+  }
+  // A file of the route's asset kit, as the scans name it.
+  std::string Asset(const std::string& relative) const {
+    return SimulatorPath + "\\Assets\\Scanmoor\\JunctionKit\\" + relative;
+  }
+
+  demo::ScanRoute route_;
+  frmDelRoute* w_ = nullptr;
 };
