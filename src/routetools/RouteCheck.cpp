@@ -258,11 +258,7 @@ void RouteCheck::Command4_Click() {
     scans.TileStarted = [&kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
     };
-    const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
-                                                        {"\\Networks\\Loft Tiles", "(Loft Item)"},
-                                                        {"\\Networks\\Road Tiles", "(Road Item)"},
-                                                        {"\\Networks", "(Track Item)"}};
-    for (const auto& [folder, itemKind] : runs) {
+    for (const auto& [folder, itemKind] : kTileRuns) {
       EnsureTempFiles();
       kind = itemKind;
       scans.CheckForFiles(route + folder, itemKind);

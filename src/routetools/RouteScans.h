@@ -19,6 +19,7 @@
 // let window events run between their steps at its bounded rate.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/VbArray.h"
@@ -27,6 +28,13 @@
 // The scan lists the scanners share with the window's commands (beside AssetPaths,
 // UsedSounds and WorkStem of frmDelRouteState). Counts are the index of the last filled
 // entry; where a list starts is up to the command.
+// The route's tile folders a scan walks, in this order, with the kind it names their
+// items.
+inline constexpr std::pair<const char*, const char*> kTileRuns[] = {{"\\Scenery", "(Scenery Item)"},
+                                                                    {"\\Networks\\Loft Tiles", "(Loft Item)"},
+                                                                    {"\\Networks\\Road Tiles", "(Road Item)"},
+                                                                    {"\\Networks", "(Track Item)"}};
+
 struct RouteScanState {
   int32_t AssetCount = 0;
   VbArray<std::string> AssetTiles, AssetX, AssetZ, AssetXOffset, AssetZOffset;

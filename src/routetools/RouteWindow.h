@@ -48,6 +48,8 @@ struct RouteWindowControls {
   static RouteWindowControls Create(QWidget* window);
 };
 
+// Tells the user language text `number` (`fallback` where the language file lacks it).
+void TellInLanguage(long number, const char* fallback);
 // Tells the user to select a scenario first (in the user's language).
 void TellNothingSelected();
 

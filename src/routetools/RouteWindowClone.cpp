@@ -99,15 +99,17 @@ void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
 }  // namespace
 
 // The window's own "select a scenario first" message, in the user's language.
-void TellNothingSelected() {
+void TellInLanguage(long number, const char* fallback) {
   std::string text;
   try {
-    text = LanguageText(559);
+    text = LanguageText(number);
   } catch (const RuntimeError&) {
-    text = "Please select a scenario first.";
+    text = fallback;
   }
   Tell(text);
 }
+
+void TellNothingSelected() { TellInLanguage(559, "Please select a scenario first."); }
 
 // ---- View Route Details ------------------------------------------------------------------
 

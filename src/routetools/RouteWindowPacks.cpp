@@ -157,13 +157,7 @@ void RoutePacks::Command22_Click() {
   // The pair.
   FlexGrid* grid = c_.List3;
   if (grid->SelectedRows() == 0) {
-    std::string text;
-    try {
-      text = LanguageText(356);
-    } catch (const RuntimeError&) {
-      text = "Please select a Provider / Product first.";
-    }
-    Tell(text);
+    TellInLanguage(356, "Please select a Provider / Product first.");
     running_ = false;
     return;
   }
@@ -229,11 +223,7 @@ void RoutePacks::Command22_Click() {
     };
     ui::LetEventsRunWhileBusy();
     // The route's tiles.
-    const std::pair<const char*, const char*> runs[] = {{"\\Scenery", "(Scenery Item)"},
-                                                        {"\\Networks\\Loft Tiles", "(Loft Item)"},
-                                                        {"\\Networks\\Road Tiles", "(Road Item)"},
-                                                        {"\\Networks", "(Track Item)"}};
-    for (const auto& [folder, kind] : runs) {
+    for (const auto& [folder, kind] : kTileRuns) {
       EnsureTempFiles();
       scanning = kind;
       Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });
