@@ -86,6 +86,15 @@ void ResetWorkFolder(frmEditor&) {
   if (!FolderExists(folder)) MakeFolderPath(folder);
 }
 
+// Before a packaging tool that works on an assets folder: a fresh work folder.
+void StartAssetsFolderTool(frmEditor& w) {
+  ResetWorkFolder(w);
+  AssetsFolderMode = true;
+}
+
+// After a packaging tool: the folder it packaged is forgotten.
+void ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
+
 bool PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
   ui::MsgBox("You have not set up a path for your\r\nPreLoad folder - See the Options Menu",
@@ -205,11 +214,8 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
         .catchesFailures = true,
-        .before = [](frmEditor& w) {
-            ResetWorkFolder(w);
-            AssetsFolderMode = true;
-        },
-        .after = [](frmEditor&) { PackageFolder.clear(); },
+        .before = &StartAssetsFolderTool,
+        .after = &ForgetPackageFolder,
     },
     {
         .entry = "mnuReskin",
@@ -217,11 +223,8 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
         .catchesFailures = true,
-        .before = [](frmEditor& w) {
-            ResetWorkFolder(w);
-            AssetsFolderMode = true;
-        },
-        .after = [](frmEditor&) { PackageFolder.clear(); },
+        .before = &StartAssetsFolderTool,
+        .after = &ForgetPackageFolder,
     },
     {
         .entry = "mnuPack",
@@ -239,7 +242,7 @@ const Launcher kLaunchers[] = {
             ResetWorkFolder(w);
             PackageRouteMode = false;
         },
-        .after = [](frmEditor&) { PackageFolder.clear(); },
+        .after = &ForgetPackageFolder,
     },
     {
         .entry = "mnuCSV",
