@@ -70,10 +70,10 @@ VELDANE_SHARED(SettingsValues, bool, AboutFromMenu);
 
 // ---- current file and item -----------------------------------------------------------
 VELDANE_SHARED_LIST(CurrentFileValues)
+// The file a command of the asset and route tools works on now. The editor's open file,
+// and a file handed to its next open, are its document's (shell/EditorDocument.h).
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFileExtension);
-VELDANE_SHARED(CurrentFileValues, bool, OpenedFromCommandLine);
-VELDANE_SHARED(CurrentFileValues, bool, OpenWithoutDialog);
 VELDANE_SHARED(CurrentFileValues, std::string, ProductFolder);
 VELDANE_SHARED(CurrentFileValues, std::string, AssetItemName);
 VELDANE_SHARED(CurrentFileValues, std::string, RoutePath);

@@ -30,6 +30,7 @@
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/StockScan.h"
+#include "shell/EditorDocument.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ void RouteStock::Command15_Click() {
       if (folder.empty() || !FileExists(bin)) return;
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
-      OpenedFromCommandLine = false;
+      EditorDocument::DropMainHandedFile();
       ui::LetEventsRunWhileBusy();
       ScenarioStockText = ConvertScenario(bin);
       for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
@@ -253,7 +254,7 @@ void RouteStock::Command19_Click() {
       return;
     }
     ui::BusyScope busy;
-    OpenedFromCommandLine = false;
+    EditorDocument::DropMainHandedFile();
     busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
@@ -296,7 +297,7 @@ void RouteStock::Command3_Click() {
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
-    OpenedFromCommandLine = false;
+    EditorDocument::DropMainHandedFile();
     busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
 
@@ -422,7 +423,7 @@ void RouteStock::Command21_Click() {
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   CurrentProcedureName = "GetStock";
-  OpenedFromCommandLine = false;
+  EditorDocument::DropMainHandedFile();
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   ScenarioStockText.clear();
@@ -442,7 +443,7 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   CurrentProcedureName = "CheckStock";
   const std::string bin = ScenarioFolder + "\\Scenario.bin";
   ShowInMainPathBox(bin);
-  OpenedFromCommandLine = false;
+  EditorDocument::DropMainHandedFile();
   ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.
   ScratchText = ConvertScenario(bin);

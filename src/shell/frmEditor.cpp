@@ -103,6 +103,7 @@ frmEditor::frmEditor() : QMainWindow(nullptr) {
   setObjectName("frmEditor");
   setWindowTitle("Veldane Editor");
   setFont(WindowFont());
+  EditorDocument::SetMain(&document_);
   BuildControls();
   BuildMenus();
   BuildXmlTools();  // frmEditorXmlTools.cpp
@@ -112,6 +113,7 @@ frmEditor::frmEditor() : QMainWindow(nullptr) {
 
 frmEditor::~frmEditor() {
   if (Instance() == this) Instance() = nullptr;
+  if (EditorDocument::Main() == &document_) EditorDocument::SetMain(nullptr);
   SetCaptionTarget(nullptr);
 }
 
@@ -634,17 +636,17 @@ void frmEditor::ShowCaptionAndLanguage() {
   panels_[2]->setText(Q(LanguageName));
 }
 
-// A file named on the command line is opened.
+// A file named on the command line is handed to the document and opened; one that no
+// opener takes waits for the next open command.
 void frmEditor::OpenFileFromCommandLine() {
   if (!CommandLine.empty()) {
     std::string file = CommandLine;
     if (!file.empty() && file.front() == '"') file.erase(0, 1);
     if (!file.empty() && file.back() == '"') file.pop_back();
     // A native path comes in at this boundary; inside it is a Windows-form path.
-    if (!file.empty()) CurrentFile = paths::ToInternal(QString::fromLocal8Bit(file.c_str()));
-    OpenedFromCommandLine = true;
+    if (!file.empty()) document_.HandOver(paths::ToInternal(QString::fromLocal8Bit(file.c_str())));
   }
-  if (!CurrentFile.empty()) OpenCommandLineFile();
+  if (!document_.HandedFile().empty()) OpenCommandLineFile();
 }
 
 void frmEditor::ReadRouteIndex() {
@@ -723,13 +725,12 @@ void frmEditor::CopyConverterFiles() {
 
 void frmEditor::OpenCommandLineFile() {
   setWindowState(windowState() | Qt::WindowMaximized);
-  const std::string lower = cp1252::Lower(CurrentFile);
+  const std::string lower = cp1252::Lower(document_.HandedFile());
   auto ends = [&](const char* tail) {
     const std::string t = cp1252::Lower(tail);
     return lower.size() >= t.size() && lower.compare(lower.size() - t.size(), t.size(), t) == 0;
   };
   if (ends("BIN") || ends("XSec") || ends("GeoPcDx") || ends("proxybin")) {
-    OpenedFromCommandLine = true;
     mnuOpenRS_Click();
   } else if (ends("TgPcDx")) {
     // The texture opener belongs to the texture tools; until they are built the path is
@@ -768,7 +769,7 @@ void frmEditor::closeEvent(QCloseEvent* event) {
 void frmEditor::Form_Unload(int& Cancel) {
   CurrentProcedureName = "Form_Unload";
   try {
-    if (FileEdited && WarnIfNotSaved && !FileSaved) {
+    if (document_.IsModified() && WarnIfNotSaved && !document_.IsSaved()) {
       const int answer = ui::MsgBox(
           "You edited a file in the .bin file editor but do\r\nnot appear to have saved it. Do you "
           "really\r\nwant to exit?",
