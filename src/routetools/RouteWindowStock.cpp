@@ -23,14 +23,14 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/StockScan.h"
-#include "shell/EditorDocument.h"
+#include "shell/MainEditor.h"
 
 namespace {
 
@@ -76,15 +76,6 @@ std::string ConvertScenario(const std::string& scenarioBin) {
 std::string CutAtTab(const std::string& text) {
   const std::size_t tab = text.find('\t');
   return tab == std::string::npos ? text : text.substr(0, tab);
-}
-
-// The main window's file path box shows the scenario being read (found by name, so the
-// route window needs nothing of the main window's own code).
-void ShowInMainPathBox(const std::string& path) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!top->inherits("frmEditor")) continue;
-    if (auto* box = top->findChild<QLineEdit*>("Text1")) box->setText(Q(path));
-  }
 }
 
 // A cell of the scenario grid, read by making it the current cell; the rows the user
@@ -200,7 +191,7 @@ void RouteStock::Command15_Click() {
       if (folder.empty() || !FileExists(bin)) return;
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
-      EditorDocument::DropMainHandedFile();
+      mainEditor::DropHandedFile();
       ui::LetEventsRunWhileBusy();
       ScenarioStockText = ConvertScenario(bin);
       for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
@@ -254,7 +245,7 @@ void RouteStock::Command19_Click() {
       return;
     }
     ui::BusyScope busy;
-    EditorDocument::DropMainHandedFile();
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
@@ -297,7 +288,7 @@ void RouteStock::Command3_Click() {
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
-    EditorDocument::DropMainHandedFile();
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
     ScenarioStockText = ConvertScenario(bin);
 
@@ -423,7 +414,7 @@ void RouteStock::Command21_Click() {
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   CurrentProcedureName = "GetStock";
-  EditorDocument::DropMainHandedFile();
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   ScenarioStockText.clear();
@@ -442,8 +433,8 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
 void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   CurrentProcedureName = "CheckStock";
   const std::string bin = ScenarioFolder + "\\Scenario.bin";
-  ShowInMainPathBox(bin);
-  EditorDocument::DropMainHandedFile();
+  mainEditor::ShowInPathBox(bin);
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.
   ScratchText = ConvertScenario(bin);

@@ -23,8 +23,8 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
-#include "routes/frmListRS.h"
-#include "routes/frmMix.h"
+#include "resultgrid/frmListRS.h"
+#include "routetools/frmMix.h"
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteTrackTools.h"
@@ -32,7 +32,7 @@
 #include "routetools/RouteWork.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
-#include "shell/EditorDocument.h"
+#include "shell/MainEditor.h"
 
 namespace fs = std::filesystem;
 
@@ -273,7 +273,7 @@ void RouteWindow::Command18_Click() {
       Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);
     else
       Tell("All selected ScenarioProperties.xml checked - all formats OK.", ui::vbInformation);
-    EditorDocument::DropMainHandedFile();
+    mainEditor::DropHandedFile();
   });
 }
 

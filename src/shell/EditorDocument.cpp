@@ -135,16 +135,6 @@ void EditorDocument::MarkSaved() {
 
 std::string EditorDocument::TakeHandedFile() { return std::exchange(handed_, {}); }
 
-namespace {
-EditorDocument* mainDocument = nullptr;
-}
-
-EditorDocument* EditorDocument::Main() { return mainDocument; }
-void EditorDocument::SetMain(EditorDocument* document) { mainDocument = document; }
-void EditorDocument::DropMainHandedFile() {
-  if (mainDocument) mainDocument->DropHandedFile();
-}
-
 // ---- opening -------------------------------------------------------------------------------
 
 // The working copy of an earlier file of the same stem is removed first (it may be

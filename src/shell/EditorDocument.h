@@ -125,18 +125,11 @@ class EditorDocument : public QObject {
   // ---- a file handed to the next open --------------------------------------------------
   // A file named on the command line waits here for the view's next open command, which
   // opens it without its file dialog. Another window that converts a file of its own
-  // drops it, so that the next open asks again.
+  // drops it (mainEditor::DropHandedFile), so that the next open asks again.
   void HandOver(const std::string& path) { handed_ = path; }
   const std::string& HandedFile() const { return handed_; }
   std::string TakeHandedFile();
   void DropHandedFile() { handed_.clear(); }
-  // The main window's document, the one a command line hands its file to (nullptr
-  // without the window).
-  static EditorDocument* Main();
-  static void SetMain(EditorDocument* document);
-  // A window that converts a file of its own drops the file handed to the main
-  // window's document (nothing without the window).
-  static void DropMainHandedFile();
 
   // ---- text for a view ---------------------------------------------------------------------
   // The view takes the file's bytes as they are (line ends included) and hands them back

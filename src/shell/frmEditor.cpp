@@ -103,7 +103,6 @@ frmEditor::frmEditor() : QMainWindow(nullptr) {
   setObjectName("frmEditor");
   setWindowTitle("Veldane Editor");
   setFont(WindowFont());
-  EditorDocument::SetMain(&document_);
   BuildControls();
   BuildMenus();
   BuildXmlTools();  // frmEditorXmlTools.cpp
@@ -113,7 +112,6 @@ frmEditor::frmEditor() : QMainWindow(nullptr) {
 
 frmEditor::~frmEditor() {
   if (Instance() == this) Instance() = nullptr;
-  if (EditorDocument::Main() == &document_) EditorDocument::SetMain(nullptr);
   SetCaptionTarget(nullptr);
 }
 
