@@ -55,6 +55,18 @@ auto OnWorker(const EditorDocument::Options& options, Job&& job) {
   return work::Run(*options.busy, [&job](const work::StopFlag&) { return job(); });
 }
 
+// Reads a work file whole, on a worker: reading a large file into fresh memory holds a
+// window for a noticeable time.
+Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocument::Options& options) {
+  return Try([&] {
+    text = OnWorker(options, [&path] {
+      std::string t;
+      ReadTextFile(path, t);
+      return t;
+    });
+  });
+}
+
 // Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks
 // the caller, whose question has No as its default. False: nothing is replaced.
 bool MayReplaceWithoutBackup(const std::string& target, const EditorDocument::Options& options) {
@@ -166,16 +178,8 @@ EditorDocument::Result EditorDocument::ConvertToXml(const std::string& source, c
   if (!converted.ok)
     return Failed(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source), converted),
                   ui::vbCritical + ui::vbOKOnly);
-  // Read on a worker: reading a large file into fresh memory holds a window for a
-  // noticeable time.
   std::string text;
-  const Result read = Try([&] {
-    text = OnWorker(options, [&xml] {
-      std::string t;
-      ReadTextFile(xml, t);
-      return t;
-    });
-  });
+  const Result read = ReadWorkFile(xml, text, options);
   if (!read) return read;
   xmlText = std::move(text);
   return {};
@@ -214,13 +218,7 @@ EditorDocument::Result EditorDocument::OpenText(const std::string& source, std::
     return copied;
   }
   std::string read;
-  const Result readOk = Try([&] {
-    read = OnWorker(options, [&work] {
-      std::string t;
-      ReadTextFile(work, t);
-      return t;
-    });
-  });
+  const Result readOk = ReadWorkFile(work, read, options);
   if (!readOk) {
     TakeFile({}, stem, lineEnd_);
     return readOk;
