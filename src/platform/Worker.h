@@ -153,20 +153,24 @@ class InOrder {
   template <typename Take>
   bool TakeReady(Take&& take) {
     bool took = false;
-    for (;;) {
-      std::optional<Slot> slot;
-      {
-        const std::lock_guard<std::mutex> hold(shared_->lock);
-        if (shared_->queue.empty() || !shared_->queue.front().done) break;
-        slot.emplace(std::move(shared_->queue.front()));
-        shared_->queue.pop_front();
-        ++shared_->firstIndex;
-      }
+    std::optional<R> value;
+    while (TakeOne(value)) {
       took = true;
-      if (slot->failure) std::rethrow_exception(slot->failure);
-      if (slot->value) take(std::move(*slot->value));
+      if (value) take(std::move(*value));
+      value.reset();
     }
     return took;
+  }
+
+  // The front result, waiting for it; empty when no piece is pending or the front one
+  // was dropped by a stop.
+  std::optional<R> Next() {
+    std::optional<R> next;
+    while (Pending() > 0 && !next) {
+      if (!TakeOne(next)) WaitForNext();
+      else if (!next) return next;
+    }
+    return next;
   }
 
   // Takes every result, waiting for the pieces still running.
@@ -199,6 +203,22 @@ class InOrder {
     std::size_t firstIndex = 0;  // the index of queue.front() among all added
     StopFlag stop{false};
   };
+
+  // Takes the front piece when it is done (its value stays empty when it was dropped);
+  // false when it is not done yet. A failure of the piece is thrown here.
+  bool TakeOne(std::optional<R>& value) {
+    Slot slot;
+    {
+      const std::lock_guard<std::mutex> hold(shared_->lock);
+      if (shared_->queue.empty() || !shared_->queue.front().done) return false;
+      slot = std::move(shared_->queue.front());
+      shared_->queue.pop_front();
+      ++shared_->firstIndex;
+    }
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    value = std::move(slot.value);
+    return true;
+  }
 
   template <typename Piece>
   void Queue(Piece&& piece) {
