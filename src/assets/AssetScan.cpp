@@ -323,15 +323,16 @@ void SQ_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::stri
 }
 
 BlueprintText ReadBlueprintText(const std::string& fullPath) {
+  // As the copy into TempFiles failed before: 53 for a file that is not there (any
+  // more), 75 for one that cannot be read. An empty file is no failure: it simply does
+  // not decode.
   BlueprintText b;
-  std::string binary;
-  try {
-    ReadTextFile(fullPath, binary);
-  } catch (const RuntimeError& e) {
-    b.readFailure = e;
+  const std::optional<std::string> binary = fileops::ReadFileBytes(fullPath);
+  if (!binary) {
+    b.readFailure = RuntimeError(FileExists(fullPath) ? 75 : 53);
     return b;
   }
-  converter::DecodeInMemory(binary, b.xml);
+  converter::DecodeInMemory(*binary, b.xml);
   return b;
 }
 

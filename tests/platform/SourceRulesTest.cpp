@@ -52,13 +52,15 @@ std::string Describe(const std::vector<Finding>& found) {
   return s.str();
 }
 
-// The scan itself: a file with the forbidden text is found, one without it is not.
+// The scan itself: the one line holding a marker is found (the marker's text is put
+// together here, so only the comment below holds it whole), and none in a folder passed
+// over. Marker: source-rules-marker-line
 TEST(SourceRules, ScanFindsWhatItLooksFor) {
-  const std::vector<Finding> self =
-      Scan({"tests/platform"}, std::regex("ScanFindsWhatItLooksFor"));
+  const std::regex marker(std::string("source-rules-") + "marker-line");
+  const std::vector<Finding> self = Scan({"tests/platform"}, marker);
   ASSERT_EQ(self.size(), 1u) << Describe(self);
   EXPECT_EQ(self[0].file, "tests/platform/SourceRulesTest.cpp");
-  EXPECT_TRUE(Scan({"tests/platform"}, std::regex("ScanFindsWhatItLooksFor"), "tests/platform").empty());
+  EXPECT_TRUE(Scan({"tests/platform"}, marker, "tests/platform").empty());
 }
 
 TEST(SourceRules, EventsRunOnlyThroughThePlatformLayer) {
