@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"
