@@ -46,9 +46,9 @@ TEST_F(ReportWindow, LoadsItsCaptionsFromTheLanguageTable) {
   EXPECT_EQ(frmReport::Instance(), w);  // one window, loaded once
 }
 
-TEST_F(ReportWindow, SaveWritesTheTextAsTypedNameAndReplacesAnOldFile) {
+TEST_F(ReportWindow, SaveWritesTheTextUnderTheFiltersExtensionAndReplacesAnOldFile) {
   const std::string report = "Missing files:\r\n\tAssets\\Kuju\\Caf\xE9.bin\r\n\xA0 no-break";
-  TempFolders::WriteFile(ReportsNative("old"), "an older and much longer report text");
+  TempFolders::WriteFile(ReportsNative("old.txt"), "an older and much longer report text");
   frmReport* w = frmReport::Instance();
   w->SetText(report);
   {
@@ -56,9 +56,10 @@ TEST_F(ReportWindow, SaveWritesTheTextAsTypedNameAndReplacesAnOldFile) {
     script.File(Reports("old"));
     w->Command2_Click();
     EXPECT_EQ(script.Shown().at(0).kind, ui::PromptKind::SaveFile);
-    EXPECT_EQ(script.Shown().at(0).text, "Save Object File");
+    EXPECT_EQ(script.Shown().at(0).text, "Save Report");
   }
-  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("old")), report);  // no extension added
+  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("old.txt")), report);  // the bare name "old" took ".txt"
+  EXPECT_FALSE(std::filesystem::exists(ReportsNative("old")));
 }
 
 TEST_F(ReportWindow, SaveWithAnEmptyReportOrACancelWritesNothing) {
