@@ -164,12 +164,24 @@ void RouteWindow::Command7_Click() {
       const float trackAmount = static_cast<float>(vb::Val(trackText));
       bool objects = false;
       float objectAmount = 0;
+      std::string objectText;
       if (ui::MsgBox("Do you also wish to adjust track-side objects such as\r\nSwitch Stands?",
                      ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes) {
-        objectAmount = static_cast<float>(vb::Val(ui::InputBox(
+        objectText = ui::InputBox(
             "Enter amount to raise or lower trackside objects in metres e.g. -0.2000 will lower by 20cm",
-            "Trackside object adjustment", "0.0000")));
+            "Trackside object adjustment", "0.0000");
+        objectAmount = static_cast<float>(vb::Val(objectText));
         objects = true;
+      }
+      // Amounts that read as 0 ("0.0000", "-0,2", a word) change nothing: no file is
+      // rewritten and no backup made, and the user learns why.
+      if (trackAmount == 0 && objectAmount == 0) {
+        std::string read = "\"" + trackText + "\"";
+        if (objects) read += " and \"" + objectText + "\"";
+        Tell(read + (objects ? " read" : " reads") + " as 0 metres: there is nothing to raise or lower.\r\n" +
+                 "Tracks.bin was left as it was (write decimals with a point, e.g. -0.2000).",
+             ui::vbInformation);
+        return;
       }
       // Pure text work over the whole track file: off the window's thread.
       const bool done = EditTrackFile(

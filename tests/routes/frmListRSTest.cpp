@@ -257,6 +257,24 @@ TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {
   EXPECT_EQ(S(W().Label4->text()), "2");
 }
 
+// The missing-assets list is paths one a line with no heading: every path is a row.
+TEST_F(ListWindow, AnOpenedListWithoutAHeadingKeepsItsFirstPath) {
+  TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "MissingAssets.csv",
+                         "Z:\\Sim\\Assets\\A\\B\\One.bin\r\nZ:\\Sim\\Assets\\A\\B\\Two.bin\r\n"
+                         "Z:\\Sim\\Assets\\A\\C\\Three.bin\r\nZ:\\Sim\\Assets\\A\\C\\Four.bin\r\n");
+  ListWindowMode = 0;
+  OpenCsvReport = true;
+  {
+    ui::Script script;
+    script.File(paths::ProgramFile("Reports\\MissingAssets.csv"));
+    W();
+  }
+  EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "Z:\\Sim\\Assets\\A\\B\\One.bin",
+                                                       "Z:\\Sim\\Assets\\A\\B\\Two.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Three.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Four.bin"}));
+}
+
 // ---- text routines -----------------------------------------------------------------------------
 
 TEST(ListTextRoutines, GetDetailIsCaseSensitiveAndMovesThePosition) {
