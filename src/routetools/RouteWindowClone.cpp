@@ -135,25 +135,43 @@ void RouteWindow::Command2_Click() {
       TellNothingSelected();
       return;
     }
+    const frmDelRouteState& st = DelRouteWindowState();
+    const std::string scenarios = st.ListedRoutePath + "\\Scenarios";
+    struct Doomed {
+      std::string folder, shown;
+    };
+    std::vector<Doomed> doomed;
+    for (long i = 0; i < grid->SelectedRows(); ++i) {
+      const long row = grid->SelectedRow(i);
+      const std::string name = grid->TextMatrix(row, 1);
+      // Only a row that names a scenario folder of the listed route is deleted (not the
+      // "No Scenarios folder found" row, nor anything else the grid may hold).
+      if (st.ListedRoutePath.empty() || !PlainFolderName(name) ||
+          !FolderExists(scenarios + "\\" + name))
+        continue;
+      doomed.push_back({scenarios + "\\" + name, grid->TextMatrix(row, 0) + " (" + name + ")"});
+    }
+    if (doomed.empty()) {
+      Tell("The selected rows name no scenario of this route: nothing was deleted.", ui::vbInformation);
+      return;
+    }
     if (ui::MsgBox("Do you really wish to delete the selected scenario(s)?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    const frmDelRouteState& st = DelRouteWindowState();
-    const std::string scenarios = st.ListedRoutePath + "\\Scenarios";
-    std::vector<std::string> doomed;
-    for (long i = 0; i < grid->SelectedRows(); ++i) {
-      const std::string name = grid->TextMatrix(grid->SelectedRow(i), 1);
-      // A row naming no scenario folder (the "No Scenarios folder found" row) is passed over.
-      if (st.ListedRoutePath.empty() || !PlainFolderName(name)) continue;
-      doomed.push_back(scenarios + "\\" + name);
+    std::string deleted, kept;
+    {
+      ui::BusyScope busy = HoldInput();
+      busy.LetEventsRun();
+      for (const Doomed& d : doomed) {
+        (DeleteContentFolder(d.folder) ? deleted : kept) += "\r\n" + d.shown;
+        ui::LetEventsRunWhileBusy();
+      }
+      ListScenarios();
     }
-    ui::BusyScope busy = HoldInput();
-    busy.LetEventsRun();
-    for (const std::string& folder : doomed) {
-      DeleteContentFolder(folder);
-      ui::LetEventsRunWhileBusy();
-    }
-    ListScenarios();
+    std::string told;
+    if (!deleted.empty()) told = "Deleted:" + deleted;
+    if (!kept.empty()) told += (told.empty() ? "" : "\r\n\r\n") + std::string("Could not be deleted (left as they were):") + kept;
+    Tell(told, kept.empty() ? ui::vbInformation : ui::vbExclamation);
   }); });
 }
 

@@ -83,8 +83,21 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
       .Answer(ui::vbYes, "check for missing Texture")
       .Answer(ui::vbYes, "list of Textures")
       .Answer(ui::vbYes, "list of Audio");
+  FlexGrid* scenarioGrid = w_->Controls().List3;
+  const auto scenarioRows = [scenarioGrid] {
+    std::vector<std::string> rows;
+    for (long r = 0; r < scenarioGrid->Rows(); ++r)
+      rows.push_back(scenarioGrid->TextMatrix(r, 0) + "|" + scenarioGrid->TextMatrix(r, 1) +
+                     (scenarioGrid->IsSelected(r) ? "|selected" : ""));
+    return rows;
+  };
+  const std::vector<std::string> scenariosBefore = scenarioRows();
+  ASSERT_FALSE(scenariosBefore.empty());
   w_->Controls().Command[4]->click();
   EXPECT_EQ(script.Remaining(), 0u);
+  // The check's work list never stays in the scenario grid: the scenarios come back as
+  // they were, selected as they were.
+  EXPECT_EQ(scenarioRows(), scenariosBefore);
 
   // Missing blueprints, from the tiles and the scenario's own tile.
   const Shown* missing = Find("Following Asset(s) were missing");
@@ -97,6 +110,7 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
                                Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin",
                                Asset("Track\\Missing.bin") + "\t(Track Item) on tile Tracks.bin",
                                Asset("Scenery\\Lost.bin") + "\t(Scenery Item) on tile +000000+000000.bin"}));
+  EXPECT_EQ(missing->count, "5");  // "Items in list" counts every list's rows
   // The assets: one numbered row per distinct blueprint, in order.
   const Shown* assets = Find("Following Asset(s) were used");
   ASSERT_NE(assets, nullptr);
@@ -137,6 +151,12 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   ASSERT_NE(shapes, nullptr);
   EXPECT_EQ(shapes->mode, 8);
   EXPECT_FALSE(shapes->rows.empty());
+  // One row per file, however many slots name it.
+  std::vector<std::string> distinctShapes = shapes->rows;
+  std::sort(distinctShapes.begin(), distinctShapes.end());
+  EXPECT_EQ(std::unique(distinctShapes.begin(), distinctShapes.end()), distinctShapes.end());
+  EXPECT_EQ(shapes->count, std::to_string(shapes->rows.size()));
+  EXPECT_EQ(assets->count, std::to_string(assets->rows.size()));
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(std::find(shapes->rows.begin(), shapes->rows.end(), Asset("Track\\Rail.XSec")), shapes->rows.end());
   EXPECT_EQ(reports_[0].rfind("Texture Check:-\r\n\r\n", 0), 0u);

@@ -236,7 +236,10 @@ TEST_F(DeleteScenarios, SelectedRowsAreDeletedAfterTheQuestionAndTheGridIsListed
       ui::Script script;
       if (c.rows.empty()) script.Answer(ui::vbOK, "(559)");
       else script.Answer(c.answer, "Do you really wish to delete the selected scenario(s)?");
+      // What was deleted is said, naming each scenario.
+      if (c.answer == ui::vbYes) script.Answer(ui::vbOK, "Deleted:\r\nScenario " + std::to_string(c.rows[0]) + " (s");
       w->Controls().Command[2]->click();
+      EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(Names(Scenarios(Folder('a'))), c.left);
     EXPECT_EQ(w->Controls().List3->Rows(), static_cast<long>(c.left.size()));
@@ -251,8 +254,9 @@ TEST_F(DeleteScenarios, ARowNamingNoScenarioFolderDeletesNothing) {
   Select(w, {0});
   {
     ui::Script script;
-    script.Answer(ui::vbYes, "delete the selected");
+    script.Answer(ui::vbOK, "nothing was deleted");  // said at once, without the question
     w->Controls().Command[2]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_TRUE(fs::exists(Routes() / Folder('b')));
   EXPECT_EQ(Names(Scenarios(Folder('a'))).size(), 5u);
