@@ -120,7 +120,8 @@ TEST_F(RouteCommands, DetailsShowTheRouteAndLatLongUpdatesKeepEachEarlierText) {
   frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Label3->text().toStdString(), "Alpha Line");
-  EXPECT_EQ(d->Label2->text().toStdString(), SimulatorPath + "\\content\\Routes\\" + Folder('a'));
+  // The route's folder as this system writes it, in the letter case it has on the disk.
+  EXPECT_EQ(d->Label2->text().toStdString(), (Routes() / Folder('a')).string());
   std::vector<std::string> names, blueprints;
   for (QLineEdit* box : d->Text1) names.push_back(box->text().toStdString());
   for (QLineEdit* box : d->Text2) blueprints.push_back(box->text().toStdString());
