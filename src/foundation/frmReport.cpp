@@ -102,7 +102,9 @@ std::string frmReport::Text() const {
 }
 
 void frmReport::SetText(const std::string& text) {
-  RTB1->setPlainText(cp1252::ToQStringLineFeeds(text));
+  // A report is read by a person: the paths in it are shown (and saved) as this system
+  // writes them.
+  RTB1->setPlainText(cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)));
 }
 
 void frmReport::Command1_Click() { close(); }

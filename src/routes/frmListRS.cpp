@@ -159,6 +159,7 @@ frmListRS::frmListRS() : QWidget(nullptr) {
     List1->SetTextMatrix(0, c, headings[c]);
   }
   List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  List1->SetShowsPathsNatively(true);
   laying_ = true;  // no layout pass until every control exists
   fEZPrint::RegisterGrid(fEZPrint::kResultGrid, List1);
 

@@ -282,7 +282,7 @@ void RouteCheck::Command4_Click() {
     // Its template.
     const std::string missing = MissingTemplate(route);
     if (!missing.empty())
-      ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+      ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                      "Could not be found",
                  ui::vbExclamation, ui::kProgramTitle);
     // The result grid, loaded in mode 1.
@@ -450,7 +450,7 @@ void RouteCheck::Command17_Click() {
     }
     const std::string missing = MissingTemplate(route);
     if (!missing.empty() &&
-        ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+        ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                        "Could not be found.",
                    ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
       End();

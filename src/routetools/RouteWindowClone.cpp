@@ -72,7 +72,7 @@ std::optional<std::string> AskNewName(const std::string& prompt, const std::stri
 std::string Discard(const std::string& clone) {
   if (DeleteContentFolder(clone)) return "The incomplete copy has been removed.";
   if (!Exists(clone)) return "";
-  return "Please remove the incomplete copy yourself:\r\n" + clone;
+  return "Please remove the incomplete copy yourself:\r\n" + paths::DisplayText(clone);
 }
 
 void TellFailed(const std::string& problem, const std::string& clone) {
@@ -86,7 +86,7 @@ void TellFailed(const std::string& problem, const std::string& clone) {
 bool MakeCloneFolder(const std::string& target) {
   std::error_code ec;
   if (Exists(target) || !fs::create_directory(paths::ToNative(target), ec) || ec) {
-    Tell("The folder\r\n" + target + "\r\ncould not be made for the copy. Nothing has been cloned.");
+    Tell("The folder\r\n" + paths::DisplayText(target) + "\r\ncould not be made for the copy. Nothing has been cloned.");
     return false;
   }
   return true;

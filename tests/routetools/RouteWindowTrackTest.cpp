@@ -187,6 +187,9 @@ TEST_F(RouteTrackTest, CancelEmptyAmountNoRouteOrBadFileLeaveTheTrackAlone) {
     ui::Script script;
     script.Answer(ui::vbOK).Input("1").Answer(ui::vbNo).Answer(ui::vbOK, "could not be converted; it was left as it was.");
     w->Logic().Command7_Click();
+    // The message names the file as this system writes it.
+    ASSERT_EQ(script.Shown().size(), 4u);
+    EXPECT_NE(script.Shown()[3].text.find(Tracks('a').string()), std::string::npos) << script.Shown()[3].text;
   }
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), "not a track file");
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
