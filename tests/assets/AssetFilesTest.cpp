@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
 #include "assets/AssetFiles.h"
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintReferences.h"
@@ -147,7 +148,7 @@ class AssetFiles : public AssetWindowTest {
   }
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
   static void HideReport() {
     if (frmReport::IsLoaded()) frmReport::Instance()->hide();

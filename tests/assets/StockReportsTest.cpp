@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
@@ -100,7 +101,7 @@ class StockReports : public AssetWindowTest {
   // The report window's text after a report, "" when none was shown.
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
 
   std::string root_;

@@ -178,3 +178,19 @@ TEST_F(ReportWindow, SaveProposesAFileInsideTheReportsFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(tmp.ProgramNative() / "Reports"));
   EXPECT_FALSE(std::filesystem::exists(tmp.ProgramNative() / "Reports" / "Report.txt"));
 }
+
+// A report is read by a person: its paths are shown, and saved, as this system writes
+// them, in the letter case of the disk.
+TEST_F(ReportWindow, PathsInAReportAreShownAndSavedNatively) {
+  frmReport* w = frmReport::Instance();
+  w->SetText("Missing files:\r\n\t" + Reports("lost.bin") + "\r\n");
+  const std::string native = ReportsNative("lost.bin").string();
+  EXPECT_EQ(w->Text(), "Missing files:\r\n\t" + native + "\r\n");
+  EXPECT_EQ(w->Text().find("Z:\\"), std::string::npos);
+  {
+    ui::Script script;
+    script.File(Reports("Report.txt"));
+    w->Command2_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("Report.txt")), "Missing files:\r\n\t" + native + "\r\n");
+}

@@ -12,6 +12,7 @@
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
@@ -160,18 +161,19 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(std::find(shapes->rows.begin(), shapes->rows.end(), Asset("Track\\Rail.XSec")), shapes->rows.end());
   EXPECT_EQ(reports_[0].rfind("Texture Check:-\r\n\r\n", 0), 0u);
+  // The report names its files as this system writes paths.
   // The oak's normal map companion, the terrain's missing letter and missing name; the
   // removed cross section's missing ballast is not searched.
-  EXPECT_NE(reports_[0].find(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx") + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx")) + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
       << reports_[0];
-  EXPECT_NE(reports_[0].find(Asset("Terrain\\Rock_D.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
-  EXPECT_NE(reports_[0].find(Asset("Terrain\\Sand.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Terrain\\Rock_D.TgPcDx")) + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Terrain\\Sand.TgPcDx")) + " Called by Texturing.bin\r\n"), std::string::npos);
   EXPECT_EQ(reports_[0].find("Ballast"), std::string::npos);
   const Shown* textures = Find("Following Textures files");
   ASSERT_NE(textures, nullptr);
   EXPECT_NE(std::find(textures->rows.begin(), textures->rows.end(), Asset("Textures\\Bark_SP.TgPcDx")),
             textures->rows.end());
-  EXPECT_NE(reports_[0].find(Asset("Audio\\Scenery\\Birds2.wav") + " Called by "), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Audio\\Scenery\\Birds2.wav")) + " Called by "), std::string::npos);
   const Shown* sounds = Find("Following Audio files");
   ASSERT_NE(sounds, nullptr);
   EXPECT_NE(std::find(sounds->rows.begin(), sounds->rows.end(), Asset("Audio\\Scenery\\Birds1.wav")),
@@ -310,12 +312,12 @@ TEST_F(RouteCheckTest, LocationsListEveryPlacementWithItsTileAndTheMissingReport
   }
   // The missing placements, the scenario's own tile included, in the report window.
   ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + Asset("Scenery\\Ghost.bin") +
+  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + paths::DisplayText(Asset("Scenery\\Ghost.bin")) +
                                   "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n",
                               0),
             0u)
       << reports_[0];
-  EXPECT_NE(reports_[0].find(Asset("Scenery\\Lost.bin")), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Scenery\\Lost.bin"))), std::string::npos);
   const Shown* list = Find("Following item(s) were used by this route:-");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->mode, 3);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "support/ShownText.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteWindowFixture.h"
@@ -141,7 +142,7 @@ TEST_F(ScenarioListings, PrintListOfAllRoutesAndScenarios) {
                                "Empty\t" + Folder('c') + "\r\n\r\n";
   EXPECT_EQ(PrintText, expected);
   ASSERT_TRUE(frmReport::IsLoaded());
-  EXPECT_EQ(frmReport::Instance()->Text(), expected);
+  EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
   EXPECT_TRUE(frmReport::Instance()->isVisible());
   EXPECT_TRUE(Grid(w).empty());  // the grid is cleared
   // The route the scenario commands act on stays the one the grid listed.
@@ -163,7 +164,7 @@ TEST_F(ScenarioListings, TableOfScenarioTypes) {
                                "Empty" + std::string(45, ' ') + "   0\t\t   0\t\t   0\t\t   0\t\t   0\r\n" +
                                std::string(50, 'L') + "   1\t\t   0\t\t   0\t\t   0\t\t   0\r\n";
   EXPECT_EQ(PrintText, expected);
-  EXPECT_EQ(frmReport::Instance()->Text(), expected);
+  EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
 }
 
 TEST_F(ScenarioListings, PrintListTakesEveryScenarioOfARoute) {
