@@ -146,10 +146,9 @@ void RouteWindow::Command2_Click() {
       const std::string name = grid->TextMatrix(row, 1);
       // Only a row that names a scenario folder of the listed route is deleted (not the
       // "No Scenarios folder found" row, nor anything else the grid may hold).
-      if (st.ListedRoutePath.empty() || !PlainFolderName(name) ||
-          !FolderExists(scenarios + "\\" + name))
-        continue;
-      doomed.push_back({scenarios + "\\" + name, grid->TextMatrix(row, 0) + " (" + name + ")"});
+      std::string folder = scenarios + "\\" + name;
+      if (st.ListedRoutePath.empty() || !PlainFolderName(name) || !FolderExists(folder)) continue;
+      doomed.push_back({folder, grid->TextMatrix(row, 0) + " (" + name + ")"});
     }
     if (doomed.empty()) {
       Tell("The selected rows name no scenario of this route: nothing was deleted.", ui::vbInformation);

@@ -47,7 +47,7 @@ TEST(ErrorModule, TheHeadingCarriesTheVersionAsAboutShowsIt) {
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].title, Heading());
   const std::string title = script.Shown()[0].title;
-  EXPECT_EQ(title.substr(title.find(" V") + 2), ui::ProgramVersion());
+  EXPECT_EQ(title.substr(title.rfind(" V") + 2), ui::ProgramVersion());
 }
 
 TEST(ErrorModule, ReportAppendsExactBlocksAndShowsTheMessage) {

@@ -41,10 +41,13 @@ TEST(ScreenFit, WindowsShownWhileOnFitTheScreenAndKeepTheirLayoutRules) {
   EXPECT_LE(big.height(), available.height());
   EXPECT_TRUE(available.contains(big.geometry())) << big.geometry().width();
   // A size the user gives later is the user's.
-  big.resize(big.width() - 50, big.height() - 50);
-  big.hide();
-  big.show();
-  EXPECT_EQ(big.width(), std::min(available.width() + 300, available.width() - ui::kFrameAllowanceWidth) - 50);
+  QWidget resized;
+  resized.resize(available.width() / 2, available.height() / 2);
+  resized.show();
+  resized.move(available.right() - 10, available.top());  // dragged partly off the screen
+  resized.hide();
+  resized.show();
+  EXPECT_EQ(resized.pos().x(), available.right() - 10);
   ui::FitWindowsToScreen(false);
   QWidget later;
   later.resize(available.width() + 300, 100);

@@ -484,15 +484,18 @@ TEST_F(ListWindow, SaveWritesTheFormatOfTheEndingAndLoadsBack) {
   struct Case {
     const char* name;
     FlexGrid::FileFormat format;  // 0: nothing written
+    const char* savedAs = nullptr;  // the name the dialog gives back, when it adds an extension
   } cases[] = {{"list.csv", FlexGrid::FileCommaText}, {"list.txt", FlexGrid::FileTabText},
                {"list.tab", FlexGrid::FileTabText},   {"list.xls", FlexGrid::FileExcel},
-               {"other.TXT", FlexGrid::FileFormat(0)}, {"other", FlexGrid::FileFormat(0)}};
+               {"other.TXT", FlexGrid::FileFormat(0)},
+               {"other", FlexGrid::FileCommaText, "other.csv"}};  // a bare name takes the filter's ending
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string typed = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string file = c.savedAs ? paths::ProgramFile(std::string("Reports\\") + c.savedAs) : typed;
     {
       ui::Script script;
-      script.File(file);
+      script.File(typed);
       W().Command7_Click();
       ASSERT_EQ(script.Shown().size(), 1u);
       EXPECT_EQ(script.Shown()[0].text, "Save Grid as File");
