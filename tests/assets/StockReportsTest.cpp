@@ -343,7 +343,8 @@ TEST_F(StockReports, LoftReportOfTheWindow) {
                            "Veld\tStock\tLoft\\kerb.bin\tKerb"});
   ReportText = "left over";
   w.Entry("mnuLoft")->trigger();
-  EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.geopcdx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
+  // The report shows each file in the letter case it has on the disk.
+  EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.GeoPcDx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
                          "Loft kerb.\r\n" + R + "kerbs.XSec\r\nTextures of kerb.\r\nTextures\\stone.TgPcDx\r\n\r\n");
   EXPECT_TRUE(ReportText.empty());
   for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / f)) << f;

@@ -534,7 +534,8 @@ TEST_F(AssetEditor, StopEndsTheWalkKeepsTheRowsAndInputWaitsMeanwhile) {
     Click(w.cmdStop);
   };
   ui::Script script;
-  script.Answer(ui::vbOK, "added to the grid");
+  // A stopped scan says so: not that every item was added.
+  script.Answer(ui::vbOK, "The scan was stopped: 2 items added before Stop.");
   w.Command1_Click();
   EXPECT_TRUE(stopEnabled);
   EXPECT_FALSE(gridPressed);
