@@ -25,13 +25,21 @@ void FitToScreen(QWidget* window) {
   const QRect available = screen->availableGeometry();
   // Before the first show the window has no frame yet: allow for a usual one.
   QSize frame = window->frameGeometry().size() - window->geometry().size();
-  if (frame.width() <= 0 && frame.height() <= 0) frame = QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+  const bool framed = frame.width() > 0 || frame.height() > 0;
+  if (!framed) frame = QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
   const QRect fitted = FittedGeometry(available, window->frameGeometry().topLeft(), window->size(), frame);
   if (fitted.size() == window->size() && fitted.topLeft() == window->frameGeometry().topLeft()) return;
   const QSize minimum = window->minimumSize();
   window->setMinimumSize(std::min(minimum.width(), fitted.width()), std::min(minimum.height(), fitted.height()));
-  window->resize(fitted.size());
-  window->move(fitted.topLeft());
+  if (framed) {
+    window->resize(fitted.size());
+    window->move(fitted.topLeft());
+  } else {
+    // Placed by its inside: the frame the window manager adds (borders, title bar) lands
+    // at the fitted corner, not above the screen's top.
+    window->setGeometry(QRect(fitted.topLeft() + QPoint(frame.width() / 2, frame.height() - frame.width() / 2),
+                              fitted.size()));
+  }
 }
 
 namespace {

@@ -233,11 +233,14 @@ class ScenarioRowsKept {
       selected_.push_back(grid_->IsSelected(r));
     }
   }
-  ~ScenarioRowsKept() {
+  ~ScenarioRowsKept() { Restore(); }
+  // The scenario rows back in the grid (once; the end of the check does it otherwise).
+  void Restore() {
     if (!grid_) return;
     grid_->SetRows(0);
     for (const std::string& row : rows_) grid_->AddItem(row);
     for (long r = 0; r < grid_->Rows(); ++r) grid_->SetIsSelected(r, selected_[static_cast<size_t>(r)]);
+    grid_ = nullptr;
   }
   ScenarioRowsKept(const ScenarioRowsKept&) = delete;
   ScenarioRowsKept& operator=(const ScenarioRowsKept&) = delete;
@@ -360,7 +363,7 @@ void RouteCheck::Command4_Click() {
       return;
     }
     ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
-    const ScenarioRowsKept scenarioRows(c_.List3);
+    ScenarioRowsKept scenarioRows(c_.List3);
     for (QWidget* hidden : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                             static_cast<QWidget*>(c_.Label[4])})
       if (hidden) hidden->hide();
@@ -384,6 +387,7 @@ void RouteCheck::Command4_Click() {
     // Entry 0 is the grid's heading row, never a file.
     if (GeometryFiles.Dimensioned() && GeometryFileCount >= 0) GeometryFiles(0).clear();
     FindTextures();
+    scenarioRows.Restore();  // the walk is done: the grid shows the scenarios again
     for (QWidget* shown : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                            static_cast<QWidget*>(c_.Label[4])})
       if (shown) shown->show();
