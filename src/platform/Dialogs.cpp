@@ -128,19 +128,47 @@ std::string StartPath(const std::string& folder, const std::string& file) {
   return paths::Join(folder, file);
 }
 
+}  // namespace
+
+std::string WithFilterExtension(const std::string& chosen, const std::string& filter, int filterIndex) {
+  if (chosen.empty()) return chosen;
+  const size_t slash = chosen.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+  if (name.empty() || name.find('.') != std::string::npos) return chosen;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar; (bar = filter.find('|', start)) != std::string::npos; start = bar + 1)
+    parts.push_back(filter.substr(start, bar - start));
+  parts.push_back(filter.substr(start));
+  const size_t at = static_cast<size_t>(filterIndex) * 2 + 1;
+  if (filterIndex < 0 || at >= parts.size()) return chosen;
+  const std::string first = parts[at].substr(0, parts[at].find(';'));
+  // "*.csv" gives ".csv"; "*.*" or "*" gives nothing.
+  if (first.size() < 3 || first.compare(0, 2, "*.") != 0 || first.find_first_of("*?", 2) != std::string::npos)
+    return chosen;
+  return chosen + first.substr(1);
+}
+
+namespace {
+
 // The open (kind OpenFile) or save (SaveFile) file dialog: the chosen file in internal
-// form, empty when cancelled.
+// form, empty when cancelled. A save adds the chosen filter's extension to a bare name.
 std::string FileDialog(PromptKind kind, const std::string& title, const std::string& filter,
                        const std::string& initialFolder, const std::string& initialFile) {
   if (Scripted()) {
     const ScriptedAnswer* a = Next({kind, title, title, 0, filter, StartPath(initialFolder, initialFile), false});
-    return a ? a->text : std::string();
+    const std::string text = a ? a->text : std::string();
+    return kind == PromptKind::SaveFile ? WithFilterExtension(text, filter) : text;
   }
   const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
+  const QString filters = QtFilter(filter);
+  QString selected;
   const QString chosen = kind == PromptKind::SaveFile
-                             ? QFileDialog::getSaveFileName(Owner(), Q(title), start, QtFilter(filter))
-                             : QFileDialog::getOpenFileName(Owner(), Q(title), start, QtFilter(filter));
-  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+                             ? QFileDialog::getSaveFileName(Owner(), Q(title), start, filters, &selected)
+                             : QFileDialog::getOpenFileName(Owner(), Q(title), start, filters);
+  if (chosen.isEmpty()) return std::string();
+  if (kind != PromptKind::SaveFile) return paths::ToInternal(chosen);
+  return WithFilterExtension(paths::ToInternal(chosen), filter, static_cast<int>(filters.split(";;").indexOf(selected)));
 }
 
 #ifndef _WIN32
@@ -159,6 +187,11 @@ class ExecutablesOnly : public QSortFilterProxyModel {
 #endif
 
 }  // namespace
+
+std::string ProgramVersion() {
+  return std::to_string(VELDANE_VERSION_MAJOR) + "." + std::to_string(VELDANE_VERSION_MINOR) + "." +
+         std::to_string(VELDANE_VERSION_REVISION);
+}
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   const std::string t = title.empty() ? kProgramTitle : title;

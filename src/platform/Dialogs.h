@@ -26,6 +26,9 @@ enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIg
 // The program's title, used when a message box names no title of its own.
 inline constexpr const char* kProgramTitle = "Veldane";
 
+// The program's version as every window, message and log shows it ("1.0.1").
+std::string ProgramVersion();
+
 // Texts are 1252 strings; paths are internal (Windows-form) paths.
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
 // The typed text; empty when cancelled.
@@ -39,6 +42,10 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter,
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder = "",
                            const std::string& initialFile = "");
+// A name chosen in a save dialog with no extension gets the first extension of the
+// filter chosen (`filterIndex` counts the "Desc|patterns" pairs from 0), as a desktop's
+// save dialog does; a name with an extension, or a filter of any file, keeps it as typed.
+std::string WithFilterExtension(const std::string& chosen, const std::string& filter, int filterIndex = 0);
 // The chooser of an outside program (PDF reader, texture editor and viewer): on Windows
 // an open file dialog with `windowsFilter` ("Viewer (*.exe)|*.exe"); elsewhere, where a
 // program need not end in ".exe", it lists the executable files. Starts at

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/ShownText.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
 #include "routes/RoutesDemo.h"
@@ -170,7 +171,7 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   w.Command10_Click();
@@ -187,7 +188,7 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   // Complete stock: the one line.
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, r == 3);
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   w.Command10_Click();
@@ -468,7 +469,7 @@ TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   w.Command10_Click();
@@ -494,7 +495,7 @@ TEST_F(ListChecks, InputDuringACheckReachesOnlyCancel) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   w.Command10_Click();
@@ -555,7 +556,7 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
   w.List1->SetIsSelected(2, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   w.Command10_Click();
