@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "assets/AssetsState.h"
+#include "assets/AssetsShared.h"
 
 namespace assets {
 

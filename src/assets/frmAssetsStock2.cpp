@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "assets/AssetText.h"
+#include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -14,6 +15,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "physics/PhysicsShared.h"
 #include "physics/frmPhysics.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"

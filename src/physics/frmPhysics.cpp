@@ -1,3 +1,4 @@
+#include "physics/PhysicsShared.h"
 #include "physics/frmPhysics.h"
 
 #include <QHBoxLayout>

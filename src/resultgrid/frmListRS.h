@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "resultgrid/ResultGridShared.h"
+
 namespace ui {
 class DirListBox;
 }
@@ -60,10 +62,11 @@ class frmListRS : public QWidget {
   static void ShowModal();
 
   // ---- fields kept for the whole run ------------------------------------------------------
-  static inline int32_t FindStartRow = 0;
-  static inline int16_t FindColumn = 0;
-  static inline std::string FileDate;
-  static inline bool DuplicatesRemoved = false;
+  // (Names for the values in resultgrid/ResultGridShared.h, so the one reset puts them back.)
+  static inline int32_t& FindStartRow = ListFindStartRow;
+  static inline int16_t& FindColumn = ListFindColumn;
+  static inline std::string& FileDate = ListFileDate;
+  static inline bool& DuplicatesRemoved = ListDuplicatesRemoved;
 
   // ---- text routines (case-sensitive; never touch the mouse pointer) ----------------------
   // Value of the first element `tag` at or after `pos` (1-based); pos moves to its closing

@@ -25,10 +25,13 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "resultgrid/ResultGridShared.h"
+#include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
 #include "routes/TileEdits.h"
 #include "routes/dlgMissShape.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;

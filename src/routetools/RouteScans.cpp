@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteScans.h"
 
 #include <QWidget>
@@ -17,16 +18,11 @@
 #include "platform/RuntimeError.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 namespace fs = std::filesystem;
 using namespace routescan;
-
-RouteScanState& RouteScanValues() {
-  static RouteScanState state;
-  return state;
-}
 
 namespace {
 

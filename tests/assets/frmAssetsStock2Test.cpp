@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/StockTextFixtures.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "physics/PhysicsShared.h"
 #include "physics/frmPhysics.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -82,7 +84,6 @@ class StockEdit2 : public AssetWindowTest {
   void TearDown() override {
     if (frmPhysics* p = ui::OpenWindow<frmPhysics>()) CloseForGood(p);
     AssetWindowTest::TearDown();
-    ConverterChoice.clear();
   }
 
   std::string Shipped(const std::string& name) {

@@ -13,7 +13,9 @@
 
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesDemo.h"
+#include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
@@ -23,6 +25,7 @@
 #include "routes/TileFixtures.h"
 #include "routes/dlgMissShape.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -72,8 +75,6 @@ class ListChecks : public RouteWindowTest {
   ~ListChecks() override {
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (ui::OpenWindow<dlgMissShape>()) CloseForGood(ui::OpenWindow<dlgMissShape>());
-    ListWindowMode = 0;
-    frmListRS::DuplicatesRemoved = false;
   }
   fs::path RouteDir() const { return Routes() / route_; }
   fs::path Tile(const std::string& sub, const std::string& name) const { return RouteDir() / sub / name; }

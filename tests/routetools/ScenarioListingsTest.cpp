@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "routetools/RouteListing.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
