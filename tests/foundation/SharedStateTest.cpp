@@ -149,10 +149,12 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
     for (const shared::List::Entry& e : list->Entries()) EXPECT_FALSE(e.atStart()) << name << "." << e.name;
   }
   ResetSharedState();
-  for (const std::string& name : declared)
-    for (const shared::List* l : shared::List::All())
-      if (name == l->Name())
-        for (const shared::List::Entry& e : l->Entries()) EXPECT_TRUE(e.atStart()) << name << "." << e.name;
+  for (const std::string& name : declared) {
+    for (const shared::List* l : shared::List::All()) {
+      if (name != l->Name()) continue;
+      for (const shared::List::Entry& e : l->Entries()) EXPECT_TRUE(e.atStart()) << name << "." << e.name;
+    }
+  }
   // One value between the cases of one test body: its list's reset, for it alone.
   AssetsWindowState().strAssetFile = "x";
   ReportRouteName = "kept";
