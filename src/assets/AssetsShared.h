@@ -74,7 +74,6 @@ VELDANE_SHARED_STATE(AssetsValues, assets::ChildListRecord, ChildListState);
 VELDANE_SHARED(AssetsValues, std::string, ProductFolder);
 VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
 VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);
-VELDANE_SHARED(AssetsValues, std::string, PhysicsStockName);
 VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
 // The mass dialog's answer: the two values and whether it was cancelled.
 VELDANE_SHARED(AssetsValues, float, MassValue);

@@ -11,7 +11,6 @@
 
 #include "assets/AssetsShared.h"
 #include "foundation/SharedState.h"
-#include "physics/PhysicsShared.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesShared.h"
 #include "routetools/RouteToolsShared.h"
@@ -134,7 +133,7 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
       if (std::regex_search(line, m, listLine)) declared.insert(m[1]);
     }
   }
-  for (const char* list : {"AssetsValues", "RollingStockValues", "PhysicsValues", "ResultGridValues", "TileEditValues",
+  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
                            "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "UtilitiesValues", "ShellValues"})
     EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
 
