@@ -12,9 +12,14 @@ function(put case path text)
   file(WRITE ${WORK}/${case}/src/${path} "${text}")
 endfunction()
 
-# Runs the check on a case; `expect` is OK or a text the failure must show.
+# Runs the check on a case's tree (or on the one `src` names, with `roots`); `expect` is
+# OK or a text the failure must show.
 function(expect case expect)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DVELDANE_SRC=${WORK}/${case}/src -P ${check}
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SRC" "ROOTS")
+  if(NOT arg_SRC)
+    set(arg_SRC ${WORK}/${case}/src)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DVELDANE_SRC=${arg_SRC} "-DVELDANE_ROOTS=${arg_ROOTS}" -P ${check}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REPLACE "\n" " " all "${out}${err}")
   string(REGEX REPLACE "[ \t]+" " " all "${all}")
@@ -77,16 +82,9 @@ expect(self "names 'a'")
 put(parent "c/C3.cpp" "#include \"../b/B.h\"\n")
 expect(parent "steps around the include roots")
 
-# The real tree.
-execute_process(COMMAND ${CMAKE_COMMAND} -DVELDANE_SRC=${VELDANE_SOURCE_DIR}/src
-                "-DVELDANE_ROOTS=${VELDANE_SOURCE_DIR}/tests;${VELDANE_SOURCE_DIR}/bench;${VELDANE_SOURCE_DIR}/tools"
-                -P ${check} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0)
-  math(EXPR passes "${passes} + 1")
-else()
-  message(SEND_ERROR "the source tree: ${out}${err}")
-  math(EXPR failures "${failures} + 1")
-endif()
+# The real tree, with its tests, benchmarks and tools.
+expect("the source tree" OK SRC ${VELDANE_SOURCE_DIR}/src
+       ROOTS ${VELDANE_SOURCE_DIR}/tests ${VELDANE_SOURCE_DIR}/bench ${VELDANE_SOURCE_DIR}/tools)
 
 file(REMOVE_RECURSE ${WORK})
 message("${passes} passed, ${failures} failed")
