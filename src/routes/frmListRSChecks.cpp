@@ -471,6 +471,6 @@ void ListChecks::Command11_Click() {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;
   }
-  Command1_Click();
+  w_.Command1_Click();
   Message("Your RouteProperties.xml file has been modified as requested.", ui::vbInformation);
 }
