@@ -5,6 +5,6 @@
 
 namespace {
 
-const frmListRS::Commands kCheckCommands{&ListChecks::Attach};
+const frmListRS::Commands kCheckCommands{&RouteListChecks::Attach};
 
 }  // namespace

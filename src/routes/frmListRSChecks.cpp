@@ -129,30 +129,30 @@ bool FolderThere(const std::string& folder) {
 
 }  // namespace
 
-ListChecks::ListChecks(frmListRS& window) : QObject(&window), w_(window) {}
+RouteListChecks::RouteListChecks(frmListRS& window) : QObject(&window), w_(window) {}
 
-void ListChecks::Attach(frmListRS& window) {
-  auto* checks = new ListChecks(window);
+void RouteListChecks::Attach(frmListRS& window) {
+  auto* checks = new RouteListChecks(window);
   struct Entry {
     QPushButton* button;
-    void (ListChecks::*handler)();
+    void (RouteListChecks::*handler)();
   };
-  for (const Entry& e : {Entry{window.Command3, &ListChecks::Command3_Click}, Entry{window.Command6, &ListChecks::Command6_Click},
-                         Entry{window.Command8, &ListChecks::Command8_Click}, Entry{window.Command10, &ListChecks::Command10_Click},
-                         Entry{window.Command11, &ListChecks::Command11_Click},
-                         Entry{window.Command23, &ListChecks::Command23_Click}}) {
+  for (const Entry& e : {Entry{window.Command3, &RouteListChecks::Command3_Click}, Entry{window.Command6, &RouteListChecks::Command6_Click},
+                         Entry{window.Command8, &RouteListChecks::Command8_Click}, Entry{window.Command10, &RouteListChecks::Command10_Click},
+                         Entry{window.Command11, &RouteListChecks::Command11_Click},
+                         Entry{window.Command23, &RouteListChecks::Command23_Click}}) {
     e.button->setEnabled(true);
     QObject::connect(e.button, &QPushButton::clicked, checks, [checks, h = e.handler] { (checks->*h)(); });
   }
 }
 
-ListChecks* ListChecks::Of(frmListRS& window) { return window.findChild<ListChecks*>(); }
+RouteListChecks* RouteListChecks::Of(frmListRS& window) { return window.findChild<RouteListChecks*>(); }
 
 // Runs a long command under the busy guard: the window's other buttons are disabled, the
 // user's input waits except on the progress panel's Cancel and in the dialogs the
 // command shows, and every way out restores the pointer and the buttons. The command
 // keeps its own pointer: a dialog it shows gets the ordinary one.
-bool ListChecks::RunCheckCommand(const std::function<void()>& body) {
+bool RouteListChecks::RunCheckCommand(const std::function<void()>& body) {
   if (w_.CheckCommandRunning()) return false;
   w_.SetCheckCommandRunning(true);
   ui::BusyScope::Options guard;
@@ -192,7 +192,7 @@ bool ListChecks::RunCheckCommand(const std::function<void()>& body) {
 
 // ---- missing stock -----------------------------------------------------------------------
 
-void ListChecks::Command3_Click() {
+void RouteListChecks::Command3_Click() {
   CurrentProcedureName = "Command3_Click";
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
@@ -219,7 +219,7 @@ void ListChecks::Command3_Click() {
 
 // ---- selected stock file check -------------------------------------------------------------
 
-void ListChecks::Command10_Click() {
+void RouteListChecks::Command10_Click() {
   RunCheckCommand([this] {
     CurrentProcedureName = "mnuCheckLoco_Click";
     w_.setCursor(Qt::WaitCursor);
@@ -273,7 +273,7 @@ void ListChecks::Command10_Click() {
 
 // ---- substitution ----------------------------------------------------------------------------
 
-void ListChecks::Command6_Click() {
+void RouteListChecks::Command6_Click() {
   RunCheckCommand([this] {
     CurrentProcedureName = "Command6_Click";
     if (!frmListRS::DuplicatesRemoved) {
@@ -367,10 +367,10 @@ void ListChecks::Command6_Click() {
 
 // ---- removal -------------------------------------------------------------------------------
 
-void ListChecks::Command8_Click() { RemoveItems(true); }
-void ListChecks::Command23_Click() { RemoveItems(false); }
+void RouteListChecks::Command8_Click() { RemoveItems(true); }
+void RouteListChecks::Command23_Click() { RemoveItems(false); }
 
-void ListChecks::RemoveItems(bool scenery) {
+void RouteListChecks::RemoveItems(bool scenery) {
   RunCheckCommand([this, scenery] {
     CurrentProcedureName = scenery ? "Command8_Click" : "Command23_Click";
     if (scenery && !frmListRS::DuplicatesRemoved) {
@@ -428,7 +428,7 @@ void ListChecks::RemoveItems(bool scenery) {
 
 // ---- preload list ---------------------------------------------------------------------------
 
-void ListChecks::Command11_Click() {
+void RouteListChecks::Command11_Click() {
   CurrentProcedureName = "Command11_Click";
   if (RoutePath.empty()) {
     Message("No route is open in this list: RouteProperties.xml has not been changed.", ui::vbExclamation);

@@ -13,16 +13,16 @@
 
 class frmListRS;
 
-class ListChecks : public QObject {
+class RouteListChecks : public QObject {
   Q_OBJECT
 
  public:
-  explicit ListChecks(frmListRS& window);
+  explicit RouteListChecks(frmListRS& window);
 
   // Makes the window's set and connects and enables its buttons.
   static void Attach(frmListRS& window);
   // The window's set (nullptr when none was attached).
-  static ListChecks* Of(frmListRS& window);
+  static RouteListChecks* Of(frmListRS& window);
 
   void Command3_Click();   // keep only the missing stock
   void Command6_Click();   // substitute an item in the route's tiles
