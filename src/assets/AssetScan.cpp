@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "assets/AssetText.h"
+#include "assets/AssetsShared.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"

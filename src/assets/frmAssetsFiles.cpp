@@ -14,6 +14,7 @@
 #include <QTextEdit>
 
 #include "assets/AssetFiles.h"
+#include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -27,6 +28,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "routes/RoutesShared.h"
 #include "routes/dlgMissShape.h"
 
 #include <QCloseEvent>

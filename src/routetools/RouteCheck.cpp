@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteCheck.h"
 
 #include <QLabel>
@@ -29,15 +30,10 @@
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 using namespace routescan;
-
-RouteCheckState& RouteCheckValues() {
-  static RouteCheckState state;
-  return state;
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteScans.h"
 
 #include <QWidget>
@@ -18,17 +19,12 @@
 #include "platform/RuntimeError.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 using namespace routescan;
-
-RouteScanState& RouteScanValues() {
-  static RouteScanState state;
-  return state;
-}
 
 namespace {
 

@@ -20,10 +20,11 @@
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 using namespace routeclone;

@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteWindowPacks.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 namespace {

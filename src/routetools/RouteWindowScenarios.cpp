@@ -18,7 +18,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteListing.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 using namespace routelisting;

@@ -26,7 +26,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/frmMix.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteTrackTools.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/RouteWork.h"

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDesc.h"
 
 #include <QGridLayout>
@@ -38,7 +39,6 @@ std::string Lines(const QPlainTextEdit* box) {
 }  // namespace
 
 frmDesc::frmDesc() : QWidget(nullptr) {
-  DescriptionWindow = this;
   setWindowTitle("Description Editor");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Use this form to compose a description of your route.", this);
@@ -77,9 +77,7 @@ frmDesc::frmDesc() : QWidget(nullptr) {
   Form_Load();
 }
 
-frmDesc::~frmDesc() {
-  if (DescriptionWindow == this) DescriptionWindow = nullptr;
-}
+frmDesc::~frmDesc() = default;
 
 void frmDesc::Form_Load() {
   CurrentProcedureName = "Form_Load";

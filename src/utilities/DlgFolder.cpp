@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "support/ShownText.h"
 #include "assets/AssetFiles.h"
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
@@ -88,8 +89,6 @@ class AssetFiles : public AssetWindowTest {
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     AssetWindowTest::TearDown();
-    ReportText.clear();
-    MissingAssetsMode = false;
   }
 
   void File(const std::string& relative, const std::string& text = "x") { TempFolders::WriteFile(At(relative), text); }

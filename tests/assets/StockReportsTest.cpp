@@ -73,7 +73,6 @@ class StockReports : public AssetWindowTest {
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     AssetWindowTest::TearDown();
-    ReportText.clear();
   }
 
   void File(const std::string& relative) { TempFolders::WriteFile(At(relative), "x"); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/StockIndex.h"
 #include "assets/frmAssets.h"

@@ -21,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -41,16 +42,13 @@ class ListWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    frmListRS::FindStartRow = 0;
-    frmListRS::DuplicatesRemoved = false;
-    frmListRS::FileDate.clear();
     LoadTestLanguage({{8, "Print"}, {9, "Exit"}, {11, "&Find"}, {123, "Substitute existing scenery item"},
                       {201, "Remove dupes from list"}, {228, "Substitute missing scenery item"},
                       {268, "Processing, please wait..."}, {269, "Finished"}, {564, "Report"}});
     SimulatorPath = tmp.Simulator();
   }
   void TearDown() override {
-    ListWindowMode = 0;
+    ListWindowMode = 0;  // a step, not a reset: the window closes in the plain mode
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (fEZPrint::IsLoaded()) CloseForGood(fEZPrint::Instance());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,6 +9,7 @@
 
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -28,7 +30,6 @@ class RouteCheckTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
     OpenOnScanRoute();
-    RouteCheckValues() = RouteCheckState{};
     RouteCheck::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
       const Shown s = ReadResult(r);
@@ -43,9 +44,6 @@ class RouteCheckTest : public ScanRouteWindowTest {
     SelectScanRoute();
   }
   void TearDown() override {
-    RouteCheck::ShowResultWindow = nullptr;
-    RouteCheck::ShowReportWindow = nullptr;
-    RouteCheck::TileStarted = nullptr;
     RouteScans::CloseResultWindow();
   }
   const Shown* Find(const std::string& captionStart) const {

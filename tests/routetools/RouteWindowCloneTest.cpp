@@ -9,6 +9,7 @@
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -21,7 +22,7 @@
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -157,7 +158,6 @@ class ScanRouteWindowTest : public RouteWindowTest {
     route_ = demo::WriteScanRoute(folders_.SimulatorNative());
     std::filesystem::create_directories(folders_.ProgramNative() / "TempFiles");
     w_ = Open();
-    RouteScanValues() = RouteScanState{};
   }
   void SelectScanRoute() {
     for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)

@@ -13,6 +13,7 @@
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/WhenOpen.h"

@@ -8,6 +8,7 @@
 #include "support/ShownText.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteListing.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 

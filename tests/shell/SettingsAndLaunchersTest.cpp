@@ -53,7 +53,6 @@ class Settings : public EditorTest {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w != frmEditor::Existing() && w->isVisible()) w->close();
     Settle();
-    frmEditor::RunHelpReader = nullptr;
     SetUrlOpener(nullptr);
   }
   frmEditor& E() { return frmEditor::Get(); }
