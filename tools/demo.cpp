@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     s.routes += demo::WriteScanRoute(fs::absolute(argv[1])).folder.empty() ? 0 : 1;
     s.routes += demo::WriteTileEditCases(fs::absolute(argv[1]));
     s.routes += demo::WriteStockCases(fs::absolute(argv[1]));
+    s.files += demo::WriteArchiveCases(fs::absolute(argv[1]));
     std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios

@@ -112,4 +112,9 @@ std::size_t WriteStockCases(const std::filesystem::path& root);
 // routes written.
 std::size_t WriteStockRoutes(const std::filesystem::path& root, std::size_t routes, std::size_t scenarios);
 
+// Adds the archives of the archive tools: Assets\Demo\ArchiveKit\ArchiveKit.ap with an
+// entry of every kind in folders (blueprint, geometry, texture, XML, proxy XML, a sound,
+// a readme, folder entries, a name stored with "\"). The number of archives written.
+std::size_t WriteArchiveCases(const std::filesystem::path& root);
+
 }  // namespace demo

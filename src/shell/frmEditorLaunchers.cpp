@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "archives/frmNewAP.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -104,7 +105,7 @@ bool PreloadFolderSet() {
 
 // The rows in menu order.
 const Launcher kLaunchers[] = {
-    {.entry = "mnuAP", .window = "frmNewAP"},
+    {.entry = "mnuAP", .window = "frmNewAP", .show = &Show<frmNewAP>, .isOpen = &IsOpen<frmNewAP>},
     {.entry = "mnuFindMult", .window = "frmFolder5", .modal = true},
     {.entry = "mnuTgpcdx", .window = "frmGFX2", .recordsName = true},
     {
