@@ -53,7 +53,9 @@ TEST(ArchiveFinder, KeepsArchivesBelowAssetsOrContentAndJudgesTheirState) {
         });
     EXPECT_EQ(v.kept, c.kept);
     EXPECT_EQ(v.state, c.state);
-    if (v.kept && c.path.find("Content") == std::string::npos) EXPECT_EQ(asked.size(), 4u) << "all four are tested";
+    if (v.kept && c.path.find("Content") == std::string::npos) {
+      EXPECT_EQ(asked.size(), 4u) << "all four are tested";
+    }
   }
 }
 

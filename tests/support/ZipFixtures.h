@@ -11,8 +11,8 @@
 #include <vector>
 
 struct ZipItem {
-  std::string name;          // stored as written (UTF-8)
-  std::string bytes;         // content (a link: its target)
+  std::string name{};        // stored as written (UTF-8)
+  std::string bytes{};       // content (a link: its target)
   bool folder = false;       // a folder entry (the name should end with "/")
   bool link = false;         // a Unix symbolic link entry
   time_t modified = 0;       // 0: 2021-03-04 05:06:08 local time
