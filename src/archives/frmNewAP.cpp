@@ -579,7 +579,9 @@ void frmNewAP::VSFG1_MouseDown(int button) {
     ui::MsgBox(kNoArchiveExtract, ui::vbExclamation, "Error");
     return;
   }
-  const std::string temp = paths::ProgramFile("TempFiles");
+  // The entries go to a work folder of this window inside TempFiles (so the editor's
+  // own work copies there never meet them), textures to TempDDS.
+  const std::string temp = paths::ProgramFile("TempFiles\\ArchiveEntries");
   const std::string textures = paths::ProgramFile("TempDDS");
   for (const std::string& f : {temp, textures}) {
     std::string probe = f;
@@ -592,7 +594,7 @@ void frmNewAP::VSFG1_MouseDown(int button) {
   }
   RowList.clear();
   for (long i = 0; i < VSFG1->SelectedRows(); ++i) RowList.push_back(static_cast<int32_t>(VSFG1->SelectedRow(i)));
-  // Textures go to TempDDS, every other entry to TempFiles, each under its bare name.
+  // Textures go to TempDDS, every other entry to the work folder, each under its bare name.
   std::vector<long> toTextures, toTemp;
   std::string lastName, lastFolder;
   for (long index : SelectedEntries()) {

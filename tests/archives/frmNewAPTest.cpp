@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "archives/ArchivesShared.h"
 #include "archives/frmNewAP.h"
@@ -51,9 +52,9 @@ class ArchiveManager : public EditorTest {
     auto read = [&](const char* name) { return TempFolders::ReadFile(bins / name); };
     WriteZip(file, {
                        {.name = "Assets/", .folder = true},
+                       {.name = "Assets/Kuju/Textures/Body.TgPcDx", .bytes = read("Body.bin")},
                        {.name = "Assets/Kuju/Loco.bin", .bytes = read("Loco.bin")},
                        {.name = "Assets/Kuju/Shape.GeoPcDx", .bytes = read("Shape.bin")},
-                       {.name = "Assets/Kuju/Textures/Body.TgPcDx", .bytes = read("Body.bin")},
                        {.name = "Content\\Routes\\R1\\RouteProperties.xml", .bytes = SampleXml("Route entry")},
                        {.name = "Readme.txt", .bytes = "read me"},
                        {.name = "Broken.bin", .bytes = "not a simulator file"},
@@ -220,8 +221,8 @@ TEST_F(ArchiveManager, ExtractAllAsksWhereAndKeepsTheLastDestination) {
   TempFolders::WriteFile(dest / "Readme.txt", "mine");
   {
     ui::Script script;
-    script.Folder("").Input(paths::DisplayText(w->ExtractFolder)).Answer(ui::vbNo, "Loco.bin exists already");
-    script.Answer(ui::vbYesToAll);
+    script.Folder("").Input(paths::DisplayText(w->ExtractFolder)).Answer(ui::vbNo, "Body.TgPcDx exists already");
+    script.Answer(ui::vbYesToAll).Answer(ui::vbOK, "1 existing files were kept");
     w->mnuExt_Click();
     EXPECT_EQ(script.Shown()[2].style & 7, ui::vbYesToAllNoCancel);
   }
@@ -272,7 +273,7 @@ TEST_F(ArchiveManager, SameFolderExtractionsStopAtExistingFilesWithTheirMessage)
     ui::Script script;
     w->mnuExtCur_Click();
   }
-  EXPECT_EQ(TempFolders::ReadFile(folder / "Assets/Kuju/Loco.bin").substr(0, 4), "SERZ");
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Assets/Kuju/Loco.bin"), TempFolders::ReadFile(folders_.Root() / "bins/Loco.bin"));
   EXPECT_EQ(w->PanelText(2), "Extract Completed");
   TempFolders::WriteFile(folder / "Readme.txt", "mine");
   {
@@ -326,7 +327,7 @@ TEST_F(ArchiveManager, SearchesListTheirHits) {
     EXPECT_EQ(script.Shown()[0].position.top, 1080);
   }
   EXPECT_EQ(Column(w, 1), (std::vector<std::string>{"Assets\\Kuju\\Loco.bin", "Broken.bin"}));
-  EXPECT_EQ(Column(w, 0), (std::vector<std::string>{" 1", " 6"}));
+  EXPECT_EQ(Column(w, 0), (std::vector<std::string>{" 2", " 6"}));
   {
     ui::Script script;  // no hit: header only, no message
     script.Input("*.dds");
@@ -346,14 +347,14 @@ TEST_F(ArchiveManager, ARightClickShowsEachKindOfEntryInTheMainWindow) {
   const fs::path file = MakeRouteArchive();
   frmNewAP* w = OpenManager(file);
   frmEditor& e = frmEditor::Get();
-  const std::string temp = paths::ProgramFile("TempFiles"), dds = paths::ProgramFile("TempDDS");
+  const std::string temp = paths::ProgramFile("TempFiles\\ArchiveEntries"), dds = paths::ProgramFile("TempDDS");
   struct Case {
     long row;
     std::string folder, name, shows;  // shows: text the editor then holds ("" = unchanged)
   } cases[] = {
-      {2, temp, "Loco.bin", "Loco entry"},
-      {3, temp, "Shape.GeoPcDx", "Shape entry"},
-      {4, dds, "Body.TgPcDx", "Texture entry"},
+      {2, dds, "Body.TgPcDx", "Texture entry"},
+      {3, temp, "Loco.bin", "Loco entry"},
+      {4, temp, "Shape.GeoPcDx", "Shape entry"},
       {5, temp, "RouteProperties.xml", "Route entry"},
       {8, temp, "Sounds.proxyxml", "Proxy entry"},
       {6, temp, "Readme.txt", ""},
@@ -375,9 +376,9 @@ TEST_F(ArchiveManager, ARightClickShowsEachKindOfEntryInTheMainWindow) {
       EXPECT_EQ(cp1252::FromQString(e.Text1->text()), paths::DisplayText(paths::Join(c.folder, c.name)));
     }
   }
-  // Several rows: each extracted, the last shown.
+  // A texture, then a blueprint: each extracted, the last shown.
   fs::remove_all(paths::ToNative(dds));
-  SelectRows(w, {4, 2});
+  SelectRows(w, {2, 3});
   {
     ui::Script script;
     w->VSFG1_MouseDown(2);
@@ -415,7 +416,7 @@ TEST_F(ArchiveManager, SavingAfterViewingAnEntryLeavesTheEarlierFileAlone) {
   }
   ASSERT_NE(EditorText().find("Earlier file"), std::string::npos);
   frmNewAP* w = OpenManager(MakeRouteArchive());
-  SelectRows(w, {2});
+  SelectRows(w, {3});
   {
     ui::Script script;
     w->VSFG1_MouseDown(2);
@@ -427,7 +428,8 @@ TEST_F(ArchiveManager, SavingAfterViewingAnEntryLeavesTheEarlierFileAlone) {
     e.mnuSaveRS_Click();
   }
   EXPECT_EQ(TempFolders::ReadFile(earlier), earlierBytes);
-  EXPECT_NE(XmlOf(paths::ToNative(paths::ProgramFile("TempFiles\\Loco.bin"))).find("Loco edited"), std::string::npos);
+  EXPECT_NE(XmlOf(paths::ToNative(paths::ProgramFile("TempFiles\\ArchiveEntries\\Loco.bin"))).find("Loco edited"),
+            std::string::npos);
 }
 
 TEST_F(ArchiveManager, OpenBinOpensASimulatorFileWithOrWithoutItsDialog) {
@@ -472,14 +474,20 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
   int mode = 0;
   int32_t count = -1;
   std::vector<std::string> states;
-  QTimer::singleShot(0, [&] {
+  // Read the list once the window shows it (the search lets events run before).
+  std::function<void()> readList = [&] {
+    if (!frmListRS::IsLoaded() || !frmListRS::Instance()->isVisible()) {
+      QTimer::singleShot(5, readList);
+      return;
+    }
     frmListRS* list = frmListRS::Instance();
     mode = ListWindowMode;
     count = FoundArchiveCount;
     for (int32_t i = 0; i < FoundArchiveCount; ++i) states.push_back(FoundArchiveStates(i));
-    for (long r = 1; r < list->List1->Rows(); ++r) rows.push_back(list->List1->TextMatrix(r, 0));
+    for (long r = 0; r < list->List1->Rows(); ++r) rows.push_back(list->List1->TextMatrix(r, 0));
     list->close();
-  });
+  };
+  QTimer::singleShot(0, readList);
   {
     ui::Script script;
     w->mnuFindAP_Click();

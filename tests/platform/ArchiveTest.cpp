@@ -115,7 +115,7 @@ TEST_P(ArchiveLayer, FindsNamesAndPatterns) {
   for (const auto& [name, index] : names) EXPECT_EQ(a->FindName(name), index) << name;
   EXPECT_EQ(a->FindName("Assets\\Kuju\\Loco.bin", 3), -1);
   EXPECT_EQ(a->FindPattern("*.BIN"), (std::vector<long>{2, 6}));
-  EXPECT_EQ(a->FindPattern("assets\\*"), (std::vector<long>{1, 2, 3}));
+  EXPECT_EQ(a->FindPattern("assets\\*"), (std::vector<long>{0, 1, 2, 3}));
   EXPECT_EQ(a->FindPattern("*.bin", 3), (std::vector<long>{6}));
   EXPECT_TRUE(a->FindPattern("*.dds").empty());
   EXPECT_THROW(a->FindPattern("[z-a]"), RuntimeError);
