@@ -120,12 +120,7 @@ int main(int argc, char** argv) {
   long kept = 0;
   ms = bench::TimeMs("Find .ap files (scan, keep and state)", [&] {
     cScanPath sp;
-    sp.SetArchive(true);
-    sp.SetCompressed(true);
-    sp.SetNormal(true);
-    sp.SetHidden(false);
-    sp.SetReadOnly(false);
-    sp.SetSystem(false);
+    UseWindowScanSettings(sp);
     sp.SetFilter("*.ap");
     const std::string sim = paths::ToInternal(tree);
     FoundArchiveCount = 0;
