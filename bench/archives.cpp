@@ -21,7 +21,7 @@
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "../tests/support/ScanFixtures.h"
+#include "support/ScanFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -37,9 +37,9 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "shell/EditorDocument.h"
-#include "shell/frmEditor.h"
+#include "shell/MainEditor.h"
 
 namespace {
 
@@ -630,21 +630,11 @@ void frmNewAP::ShowEntryInEditor(const std::string& name, const std::string& fol
   const bool converted = lower == "bin" || lower == "geopcdx" || lower == "tgpcdx";
   const bool text = lower == "xml" || lower == "proxyxml";
   if (!converted && !text) return;  // extracted, not shown
-  frmEditor& editor = frmEditor::Get();
-  editor.setWindowState(editor.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   // The entry's extracted copy becomes the editor's document: a save writes to that
   // copy, never over the file the editor showed before.
   const std::string copy = paths::Join(folder, name);
-  const std::string fileBefore = CurrentFile;
-  const bool withoutDialog = OpenWithoutDialog;
-  CurrentFile = copy;
-  OpenWithoutDialog = true;
-  if (converted) editor.mnuOpenRS_Click();
-  else editor.mnuXML_Click();
-  OpenWithoutDialog = withoutDialog;
-  if (editor.OpenFile().path != copy) CurrentFile = fileBefore;  // not opened: nothing changed
-  editor.raise();
-  editor.activateWindow();
+  if (converted) mainEditor::OpenSimulatorFile(copy);
+  else mainEditor::OpenXmlFile(copy);
 }
 
 void frmNewAP::mnuAPOpen_Click() {
@@ -660,13 +650,5 @@ void frmNewAP::mnuAPOpen_Click() {
         return;
     }
   }
-  frmEditor& editor = frmEditor::Get();
-  editor.setWindowState(editor.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-  const std::string fileBefore = CurrentFile;
-  const bool withoutDialog = OpenWithoutDialog;
-  CurrentFile = chosen;
-  OpenWithoutDialog = true;
-  editor.mnuOpenRS_Click();
-  OpenWithoutDialog = withoutDialog;
-  if (editor.OpenFile().path != chosen) CurrentFile = fileBefore;
+  mainEditor::OpenSimulatorFile(chosen);
 }

@@ -18,7 +18,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
