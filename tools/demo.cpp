@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/DemoFolder.h"
+#include "foundation/DemoScenarioEditor.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     s.routes += demo::WriteScanRoute(fs::absolute(argv[1])).folder.empty() ? 0 : 1;
     s.routes += demo::WriteTileEditCases(fs::absolute(argv[1]));
     s.routes += demo::WriteStockCases(fs::absolute(argv[1]));
+    s.routes += demo::WriteScenarioEditorCases(fs::absolute(argv[1]));
     std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios
