@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   const long long freezeOpen = freeze.WorstMs();
   freeze.Reset();
   const double tRefill = Seconds([&] {
-    window->List1->Select(0, 0);
+    window->List1->SetIsSelected(0, true);
     window->List1_Click();
   });
   const long long freezeRefill = freeze.WorstMs();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -124,8 +125,9 @@ class ScenarioEditor : public ::testing::Test {
     return w;
   }
 
+  // A click on a consist row: that row alone selected, then the click.
   static void Select(frmCorvistan* w, long row) {
-    w->List1->Select(row, 0);
+    for (long r = 0; r < w->List1->Rows(); ++r) w->List1->SetIsSelected(r, r == row);
     w->List1_Click();
   }
 
@@ -281,7 +283,8 @@ TEST_F(ScenarioEditor, APressOnAConsistRowListsItOnceAndTheArrowKeysListToo) {
   Settle();
   EXPECT_EQ(Items(w).size(), 3u);
   EXPECT_EQ(std::count(ReportText.begin(), ReportText.end(), '\n'), 3) << "heading, blank line, one path";
-  w->List1->Select(1, 0);  // as the arrow keys move the current row
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
   Settle();
   EXPECT_EQ(Items(w), (std::vector<std::string>{"Coal"}));
 }
