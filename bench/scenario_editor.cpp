@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
   ScenarioPropertiesText = demo::EditorScenarioProperties({});
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
 
+  // The program has drawn its windows before the editor opens: one opening on a small
+  // scenario first, so that the figures leave out the first drawing of a window.
+  ScenarioXml = demo::EditorScenarioXml({longOne});
+  frmCorvistan::Open()->close();
+  ScenarioXml = xml;
+  ScenarioPropertiesText = demo::EditorScenarioProperties({});
   FreezeMeter freeze;
   freeze.Reset();
   frmCorvistan* window = nullptr;

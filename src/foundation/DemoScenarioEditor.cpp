@@ -191,14 +191,14 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   Blueprint(root, "RailVehicles\\Diesel\\Class66.xml", "cEngineBlueprint", "Class 66",
             "<EngineType d:type=\"cDeltaString\">Diesel</EngineType>");
   Blueprint(root, "RailVehicles\\Steam\\Tank.xml", "cEngineBlueprint", "Tank engine",
-            "<EngineType d:type=\"cDeltaString\">Steam</EngineType><Fuel>CoalFuel WaterFuel</Fuel>");
+            "<EngineType d:type=\"cDeltaString\">Steam</EngineType><Fuel d:type=\"cDeltaString\">CoalFuel WaterFuel</Fuel>");
   Blueprint(root, "RailVehicles\\Wagons\\Coal.xml", "cWagonBlueprint", "Coal wagon", "");
-  Blueprint(root, "RailVehicles\\Wagons\\Ore & Stone.xml", "cWagonBlueprint", "Ore & Stone hopper", "");
+  Blueprint(root, "RailVehicles\\Wagons\\Ore & Stone.xml", "cWagonBlueprint", "Ore &amp; Stone hopper", "");
   WriteFile(root, "Assets\\Veldane\\EditorDemo\\RailVehicles\\Numbers.dcsv",
             "<cCSVContainer><CsvItem><cCSVItem><Name>66001</Name></cCSVItem><cCSVItem><Name>66002</Name></cCSVItem>"
             "</CsvItem></cCSVContainer>");
   Lines weather;
-  weather.Open("cBlueprintLoader").Open("Blueprint").Open("cWeatherBlueprint").Text("Name", "Summer");
+  weather.Open("cBlueprintLoader", " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"").Open("Blueprint").Open("cWeatherBlueprint").Text("Name", "Summer");
   WriteFile(root, "Assets\\Veldane\\EditorDemo\\Weather\\Summer.bin", serz::Encode(weather.Done()));
   WriteFile(root, "Assets\\Veldane\\EditorDemo\\Environment\\Weather\\Winter.bin", serz::Encode(weather.Done()));
 

@@ -398,11 +398,17 @@ void frmCorvistan::Form_Load() {
     bool editable = true;
     RunStep(kModule, [&] { editable = ReadScenario(); });
     if (!editable) return;  // a Quick Drive scenario: its message said why
-    const std::string xml = ScenarioXml;
+    // The worker reads the scenario's text while the window waits: the text is taken out
+    // of the shared value for that time (not copied, which costs a large scenario a
+    // pause) and put back whatever happens.
+    struct Lend {
+      std::string text = std::move(ScenarioXml);
+      ~Lend() { ScenarioXml = std::move(text); }
+    } lent;
     const std::string language = LanguageName;
     RunStep(kModule, [&] {
       S.tables = work::Run(busy, [&](const work::StopFlag& stop) {
-        return scenarios::ParseConsists(xml, language, &stop);
+        return scenarios::ParseConsists(lent.text, language, &stop);
       });
     });
     for (const RuntimeError& failure : S.tables.failures) {
@@ -476,14 +482,14 @@ long frmCorvistan::SelectedConsist() const {
   return -1;
 }
 
-void frmCorvistan::List1_Click() { RefillVehicles(false); }
+void frmCorvistan::List1_Click() { RefillVehicles(); }
 
 void frmCorvistan::List1_RowColChange() {
   if (pressing_) return;
-  RefillVehicles(true);
+  RefillVehicles();
 }
 
-void frmCorvistan::RefillVehicles(bool eventsBeforeEachTest) {
+void frmCorvistan::RefillVehicles() {
   ProcedureScope scope("List1_Click");
   ui::BusyScope busy;
   RunQuietly([&] {
@@ -498,12 +504,12 @@ void frmCorvistan::RefillVehicles(bool eventsBeforeEachTest) {
   }
   const scenarios::ConsistEntry& consist = S.tables.consists[static_cast<size_t>(c)];
   scenarios::VehicleList list;
+  // The click lets events run after each item, the row change before each file test; the
+  // tests come first here, so both let them run between the tests, at a bounded rate.
   RunQuietly([&] {
     list = scenarios::ListVehicles(
         consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
-        [&] {
-          if (eventsBeforeEachTest) busy.LetEventsRunEvery();
-        });
+        [&] { busy.LetEventsRunEvery(); });
   });
   for (const scenarios::VehicleItem& item : list.items) {
     RunQuietly([&] {

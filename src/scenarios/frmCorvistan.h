@@ -93,7 +93,7 @@ class frmCorvistan : public QWidget {
   void ReadDetails();
   bool ReadScenario();  // false: a Quick Drive scenario, the opening ends
   void FillConsists();
-  void RefillVehicles(bool letEventsRun);
+  void RefillVehicles();
   long SelectedConsist() const;
   bool Form_Unload();  // false: the closing is cancelled
 

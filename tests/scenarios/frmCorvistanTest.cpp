@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Converter.h"
 #include "foundation/DemoScenarioEditor.h"
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
+#include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
