@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
-#include "foundation/DemoScenarioEditor.h"
+#include "scenarios/ScenariosDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"

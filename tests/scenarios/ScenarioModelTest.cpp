@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DemoScenarioEditor.h"
+#include "scenarios/ScenariosDemo.h"
 #include "scenarios/ScenarioModel.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(ScenarioModel, ConsistsAreNamedColouredAndCutAtTheirClosingTags) {
   ai251.destinationLength = 251;
   EditorConsist loose = Consist({}, {Vehicle("W\\A.xml", "A", "1")});
   loose.loose = true;
-  EditorConsist driven = Consist({"", "Train du matin", "", "G&amp;ter"}, {});
+  EditorConsist driven = Consist({"", "Train du matin", "", "G&ter"}, {});
   driven.player = true;
   driven.dir = "0";
   driven.driverEngineIndex = "-1";
@@ -71,8 +71,8 @@ TEST(ScenarioModel, ConsistsAreNamedColouredAndCutAtTheirClosingTags) {
   EXPECT_EQ(t.consists[3].driverEngineIndex, "-1");
   EXPECT_EQ(t.consists[2].vehicles.size(), 1u) << "a loose consist has vehicles all the same";
   // German only, stored with an entity: the stored name keeps it, the shown one not.
-  EXPECT_EQ(Parse({Consist({"", "", "", "G&amp;ter"}, {})}).consists[0].storedName, "G&amp;ter");
-  EXPECT_EQ(Parse({Consist({"", "", "", "G&amp;ter"}, {})}).consists[0].displayName, "G&ter");
+  EXPECT_EQ(Parse({Consist({"", "", "", "G&ter"}, {})}).consists[0].storedName, "G&amp;ter");
+  EXPECT_EQ(Parse({Consist({"", "", "", "G&ter"}, {})}).consists[0].displayName, "G&ter");
   EXPECT_EQ(Parse({Consist({"English", "Fran\xc3\xa7" "ais"}, {})}, "French").consists[0].displayName,
             "Fran\xe7" "ais");
   EXPECT_TRUE(t.failures.empty());
@@ -82,7 +82,7 @@ TEST(ScenarioModel, VehiclesCarryTheirOwnReferenceNumberAndLoadAndTheConsistsTim
   EditorVehicle engine = Vehicle("Diesel\\Class66.xml", "Class 66", "66001");
   engine.engine = true;
   engine.flipped = true;
-  EditorVehicle empty = Vehicle("Wagons\\Coal.xml", "Coal &amp; Coke", "C1");
+  EditorVehicle empty = Vehicle("Wagons\\Coal.xml", "Coal & Coke", "C1");
   empty.emptyLoad = true;
   empty.preloaded = "eFalse";
   EditorConsist c = Consist({"Freight"}, {engine, empty});
@@ -130,7 +130,7 @@ TEST(ScenarioModel, LargeScenariosKeepEveryConsistAndVehicle) {
 }
 
 TEST(ScenarioModel, TheVehicleListMarksMissingBlueprintsAndGathersThemOnce) {
-  EditorConsist c = Consist({"Mixed"}, {Vehicle("Wagons\\Ore &amp; Stone.xml", "Ore &amp; Stone", "1"),
+  EditorConsist c = Consist({"Mixed"}, {Vehicle("Wagons\\Ore & Stone.xml", "Ore & Stone", "1"),
                                         Vehicle("Wagons\\Lost.xml", "Lost", "2"), Vehicle("Wagons\\Coal.xml", "Coal", "3")});
   c.driverEngineIndex = "0";
   const scenarios::ScenarioTables t = Parse({c});
@@ -211,12 +211,12 @@ TEST(ScenarioModel, TheTipShowsTheVehicleAsStoredWithItsConsistsValues) {
 
 TEST(ScenarioModel, DetailsAreReadInOrderAndQuickDriveStopsTheReading) {
   demo::EditorProperties p;
-  p.displayName = {"Tour &amp; more", "Visite"};
+  p.displayName = {"Tour & more", "Visite"};
   p.startTime = "35999";
   p.weatherProvider = "Kuju";
   p.weatherProduct = "RailSimulator";
   p.weatherBlueprint = "Environment\\Weather\\W.xml";
-  p.author = "A &amp; B";
+  p.author = "A & B";
   std::vector<std::string> asked;
   auto only = [&](const std::string& existing) {
     return [&asked, existing](const std::string& folder) {
@@ -254,7 +254,7 @@ TEST(ScenarioModel, DetailsAreReadInOrderAndQuickDriveStopsTheReading) {
 
   demo::EditorProperties free = p;
   free.scenarioClass = "eFreeRoamScenarioClass";
-  free.startLocation = "Yard &amp; sheds";
+  free.startLocation = "Yard & sheds";
   d = read(free, "");
   EXPECT_TRUE(d.showStartLocation);
   EXPECT_EQ(d.startLocation, "Yard & sheds");

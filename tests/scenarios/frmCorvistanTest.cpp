@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoScenarioEditor.h"
+#include "scenarios/ScenariosDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
@@ -88,12 +88,12 @@ class ScenarioEditor : public ::testing::Test {
   // The scenario of the demo's kind: driven, AI, loose and empty consists.
   static std::vector<EditorConsist> Consists() {
     EditorConsist driven;
-    driven.names = {"Coal &amp; Ore"};
+    driven.names = {"Coal & Ore"};
     driven.player = true;
     driven.startTime = 34200;
     EditorVehicle engine = Vehicle("Diesel\\Class66.xml", "Class 66", "66001");
     engine.engine = true;
-    driven.vehicles = {engine, Vehicle("Wagons\\Ore &amp; Stone.xml", "Ore &amp; Stone", "O1"),
+    driven.vehicles = {engine, Vehicle("Wagons\\Ore & Stone.xml", "Ore & Stone", "O1"),
                        Vehicle("Wagons\\Lost.xml", "Lost wagon", "L1")};
     EditorConsist ai;
     ai.names = {"AI freight"};
@@ -177,7 +177,7 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
 TEST_F(ScenarioEditor, OpeningShowsTheFreeRoamStartLocationAndTellsOfAMissingWeatherFolder) {
   demo::EditorProperties p = Properties();
   p.scenarioClass = "eFreeRoamScenarioClass";
-  p.startLocation = "Yard &amp; sheds";
+  p.startLocation = "Yard & sheds";
   p.weatherProduct = "Nowhere";
   ui::Script script;
   script.Answer(ui::vbOK, "The Weather folder for this scenario is missing");
@@ -371,8 +371,12 @@ TEST_F(ScenarioEditor, ClosingAsksBeforeUnsavedChangesAreLostAndTheNextOpeningSt
 
 TEST_F(ScenarioEditor, TheDemoScenarioOpensThroughTheConverter) {
   demo::WriteScenarioEditorCases(folders_.SimulatorNative());
-  const fs::path scenario = folders_.SimulatorNative() /
-                            "Content/Routes/5ce4e0a1-7c1a-4f2b-9d3e-0ed170a5c001/Scenarios/5ce4e0a1-7c1a-4f2b-9d3e-0ed170a5c101";
+  fs::path scenario;
+  for (const auto& entry : fs::recursive_directory_iterator(folders_.SimulatorNative() / "Content"))
+    if (entry.path().filename() == "ScenarioProperties.xml" &&
+        TempFolders::ReadFile(entry.path()).find("Editor tour") != std::string::npos)
+      scenario = entry.path().parent_path();
+  ASSERT_FALSE(scenario.empty());
   fs::create_directories(folders_.ProgramNative() / "TempFiles");
   const std::string work = folders_.Program() + "\\TempFiles\\Scenario.xml";
   ASSERT_TRUE(converter::ToXml(paths::ToInternal(scenario / "Scenario.bin"), work));

@@ -1,19 +1,22 @@
 #pragma once
 // Scenarios for the scenario editor, in the converter's XML layout: a scenario's consists
-// (driven, AI, loose and empty, with missing blueprints, encoded and multilingual names,
+// (driven, AI, loose and empty, with missing blueprints, entities and multilingual names,
 // coal and water loads) and its ScenarioProperties.xml. The demo folder, the tests and
-// the benchmarks build their scenarios from these descriptions.
+// the benchmarks build their scenarios from these descriptions (ScenariosDemo.cpp).
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "demo/DemoFolder.h"
+
 namespace demo {
 
+// Texts are given as plain 1252 or UTF-8 text; the writer encodes "&", "<" and ">".
 struct EditorVehicle {
   std::string provider, product;
   std::string blueprintId;  // inside the product folder, ending ".xml"
-  std::string name;         // as stored (entity-encoded)
+  std::string name;
   std::string number;
   bool engine = false;
   bool flipped = false;
@@ -24,8 +27,7 @@ struct EditorVehicle {
 
 struct EditorConsist {
   bool loose = false;  // no driver and no service name
-  // The service name per language (English, French, Italian, German, Spanish), stored
-  // as given (entity-encoded).
+  // The service name per language: English, French, Italian, German, Spanish.
   std::vector<std::string> names{"Service"};
   bool player = false;
   std::string serviceClass = "2";
@@ -59,9 +61,10 @@ struct EditorProperties {
 // The ScenarioProperties.xml text.
 std::string EditorScenarioProperties(const EditorProperties& properties);
 
-// Adds the route "Scenario Editor Junction" with the scenario "Editor tour": driven, AI,
-// loose and empty consists, a missing blueprint and one whose name holds "&", encoded
-// and multilingual names, coal and water loads, blueprints with number lists. The
+// Adds the route "Scenario Editor Junction" with the standard scenario "Editor tour &
+// friends" (a driven consist with a missing blueprint and one whose path holds "&", an AI
+// consist named only in German with a coal and water tank engine, a loose consist, an
+// empty consist) and a free-roam one, both weather folder forms and a number list. The
 // number of routes written.
 std::size_t WriteScenarioEditorCases(const std::filesystem::path& root);
 
