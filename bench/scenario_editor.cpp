@@ -36,14 +36,10 @@ int main(int argc, char** argv) {
 
   // Consists of twelve vehicles with AI destinations, and one of 500 vehicles.
   auto vehicle = [](int i) {
-    demo::EditorVehicle v;
-    v.provider = "Kuju";
-    v.product = "RailSimulator";
-    v.blueprintId = i % 12 == 0 ? "RailVehicles\\Diesel\\Class66.xml" : "RailVehicles\\Freight\\HTA.xml";
-    v.name = i % 12 == 0 ? "Class 66" : "HTA &amp; hopper";
-    v.number = std::to_string(60000 + i % 40000);
-    v.engine = i % 12 == 0;
-    return v;
+    const bool engine = i % 12 == 0;
+    return demo::EditorStock("Kuju", "RailSimulator",
+                             engine ? "RailVehicles\\Diesel\\Class66.xml" : "RailVehicles\\Freight\\HTA & hopper.xml",
+                             engine ? "Class 66" : "HTA & hopper", std::to_string(60000 + i % 40000), engine);
   };
   std::vector<demo::EditorConsist> consists;
   demo::EditorConsist longOne;

@@ -60,6 +60,18 @@ std::size_t DestinationLength(const EditorConsist& c) {
 
 }  // namespace
 
+EditorVehicle EditorStock(const std::string& provider, const std::string& product, const std::string& path,
+                          const std::string& name, const std::string& number, bool engine) {
+  EditorVehicle v;
+  v.provider = provider;
+  v.product = product;
+  v.blueprintId = path;
+  v.name = name;
+  v.number = number;
+  v.engine = engine;
+  return v;
+}
+
 std::string EditorScenarioXml(const std::vector<EditorConsist>& consists) {
   XmlText x;
   x.Root("cRecordSet").Open("Record");
@@ -119,14 +131,7 @@ void StockBlueprint(Writer& w, const std::string& path, const std::string& kind,
 }
 
 EditorVehicle Stock(const std::string& path, const std::string& name, const std::string& number, bool engine = false) {
-  EditorVehicle v;
-  v.provider = kProvider;
-  v.product = kProduct;
-  v.blueprintId = path;
-  v.name = name;
-  v.number = number;
-  v.engine = engine;
-  return v;
+  return EditorStock(kProvider, kProduct, path, name, number, engine);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ struct EditorVehicle {
   bool coalAndWater = false;  // an InitialLevel with a coal and a water entry
 };
 
+// A vehicle of blueprint `path` in provider and product.
+EditorVehicle EditorStock(const std::string& provider, const std::string& product, const std::string& path,
+                          const std::string& name, const std::string& number, bool engine = false);
+
 struct EditorConsist {
   bool loose = false;  // no driver and no service name
   // The service name per language: English, French, Italian, German, Spanish.

@@ -13,13 +13,7 @@ using demo::EditorConsist;
 using demo::EditorVehicle;
 
 EditorVehicle Vehicle(const std::string& path, const std::string& name, const std::string& number) {
-  EditorVehicle v;
-  v.provider = "Veld";
-  v.product = "Stock";
-  v.blueprintId = path;
-  v.name = name;
-  v.number = number;
-  return v;
+  return demo::EditorStock("Veld", "Stock", path, name, number);
 }
 
 EditorConsist Consist(const std::vector<std::string>& names, std::vector<EditorVehicle> vehicles) {

@@ -43,13 +43,7 @@ using demo::EditorVehicle;
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 EditorVehicle Vehicle(const std::string& path, const std::string& name, const std::string& number) {
-  EditorVehicle v;
-  v.provider = "Veld";
-  v.product = "Stock";
-  v.blueprintId = path;
-  v.name = name;
-  v.number = number;
-  return v;
+  return demo::EditorStock("Veld", "Stock", path, name, number);
 }
 
 class ScenarioEditor : public ::testing::Test {
