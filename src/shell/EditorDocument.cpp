@@ -81,7 +81,14 @@ bool SameFile(const std::string& a, const std::string& b) {
   return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
 }
 
-Result NotReplaced() { return Failed(RuntimeError(errnum::kPathFileAccess)); }
+// A save whose new file could not take the place of `target`: the error log and the
+// message name the file and the system's reason; the file is left as it was.
+Result NotReplaced(const std::string& target, const converter::ReplaceResult& result) {
+  return Failed(RuntimeError(errnum::kPathFileAccess,
+                             RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
+                                 " could not be replaced" + (result.problem.empty() ? "" : " (" + result.problem + ")") +
+                                 ". It has not been altered."));
+}
 
 }  // namespace
 
@@ -262,7 +269,7 @@ EditorDocument::Result EditorDocument::ConvertBack(const std::string& base, bool
     converter::ReplaceResult placed;
     const Result replaced = Try([&] { placed = converter::ReplaceWithBackup(target, convertedFile); });
     if (!replaced) return replaced;
-    if (!placed.replaced) return NotReplaced();
+    if (!placed.replaced) return NotReplaced(target, placed);
     return {.path = target};
   }
   const Result placed = Try([&] {
@@ -297,7 +304,7 @@ EditorDocument::Result EditorDocument::SaveBack(const std::string& text, const O
   const Result replaced = Try([&] { result = converter::ReplaceWithBackup(started.path, converted.path); });
   if (!replaced) return replaced;
   // The original stays as it was.
-  if (!result.replaced) return NotReplaced();
+  if (!result.replaced) return NotReplaced(started.path, result);
   MarkSaved();
   return {.path = started.path};
 }

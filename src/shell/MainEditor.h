@@ -15,5 +15,16 @@ void ShowInPathBox(const std::string& text);
 // command (a window calls it before it converts a file of its own), so that the next
 // open shows its file dialog.
 void DropHandedFile();
+// The file handed to the main window's next open (the command line's), taken: the caller
+// opens it instead, without a dialog. Empty when none waits.
+std::string TakeHandedFile();
+
+// Opens a file in the main window as its own Open commands do, without their dialog:
+// the window comes back to its normal state and to the front, and the file becomes its
+// document (a save writes to that file). A simulator file goes through the converter,
+// an XML text file is read as it is. True when the main window now shows the file; a
+// failure is told there and leaves the window as it was.
+bool OpenSimulatorFile(const std::string& path);
+bool OpenXmlFile(const std::string& path);
 
 }  // namespace mainEditor

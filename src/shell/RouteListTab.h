@@ -27,6 +27,8 @@ struct RouteListActions {
   std::function<void(const std::string& path)> openSimulatorFile;  // Open TS 2019 File (the converter opener)
   std::function<void(const std::string& path)> openXmlFile;        // Open .xml/.proxyxml file
   std::function<void(const std::string& path)> openTexture;        // the texture opener
+  // Whether the window that makes the route index (AP Content Editor) is built.
+  std::function<bool()> indexMakerBuilt;
 };
 
 class RouteListTab : public QObject {
@@ -44,7 +46,8 @@ class RouteListTab : public QObject {
   static Opener OpenerFor(const std::string& extension);
 
   // The note over the empty grid that tells why it is empty (no route index yet, or an
-  // index that lists no route); hidden while routes are listed.
+  // index that lists no route) and how the list is made; hidden while routes are listed.
+  // Open Selected Folder and Print List are usable only while routes are listed.
   QLabel* EmptyNote() const { return emptyNote_; }
 
  protected:

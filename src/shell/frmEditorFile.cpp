@@ -243,6 +243,8 @@ void frmEditor::mnuSaveRS_Click() {
   const EditorDocument::Result saved = document_.SaveBack(EditorText(), options);
   if (!saved) {
     ShowFailure(saved, kModule);
+    // The status bar ends with the outcome, not the stage the save stopped at.
+    RunStep(kModule, [&] { SetPanelText(3, "Not saved: " + paths::DisplayText(document_.File().path)); });
     return;
   }
   // The document is unmodified now, and the box with it.
@@ -289,8 +291,10 @@ bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter, 
   const std::string folder = SaveDialogStart(proposeOpenFile, file);
   const std::string chosen = ui::SaveFileDialog(title, filter, folder, file);
   if (chosen.empty()) return false;
-  WriteTextFile(chosen, EditorText());
-  if (FileExists(chosen)) ResetModified();
+  // Only a save that wrote the file clears the edit: a file left from before, or one the
+  // write could not replace, still holds other text.
+  if (!WriteTextFile(chosen, EditorText())) return false;
+  ResetModified();
   return true;
 }
 
