@@ -11,6 +11,7 @@
 
 #include "archives/ArchiveListCommands.h"
 #include "archives/ArchivesShared.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
@@ -444,4 +445,39 @@ TEST_F(ArchiveCommands, ListingShowsTheFirstSelectedArchiveOrSaysThereIsNone) {
   script.Answer(ui::vbOK).Answer(ui::vbOK, "No archive has been listed");
   C().Command19_Click();
   EXPECT_FALSE(fs::exists(tmp.ProgramNative() / "TempFiles" / "List.txt"));
+}
+
+// ---- the demo folder, as a newcomer tries it ------------------------------------------------------------
+
+TEST_F(ArchiveCommands, OnTheDemoFolderUnpackAndRouteNamesLeaveTheExpectedFiles) {
+  demo::Generate(Sim(), 1.0, {});
+  demo::WriteCases(Sim());
+  const std::string stock = In("Assets/Demo/PackedStock/PackedStock.ap");
+  const std::string packedRoute = In("Content/Routes/d0c0ffee-0000-4000-8000-00000000a001/MainContent.ap");
+  ASSERT_TRUE(Has("Assets/Demo/PackedStock/PackedStock.ap"));
+  Open({stock, packedRoute});
+  Select({stock});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Answer(ui::vbOK, kUnpacked);
+    C().Command14_Click();
+    EXPECT_EQ(script.Shown().back().style & ui::vbInformation, ui::vbInformation) << script.Shown().back().text;
+  }
+  EXPECT_TRUE(Has("Assets/Demo/PackedStock/RailVehicles/Diesel/PackedShunter/Default/Engine/PackedShunter.GeoPcDx"));
+  EXPECT_TRUE(Has("Assets/Demo/PackedStock/Scenery/PackedHut.bin"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Answer(ui::vbOK, "Route Names added");
+    C().Command13_Click();
+    EXPECT_EQ(script.Shown().back().style & ui::vbInformation, ui::vbInformation) << script.Shown().back().text;
+  }
+  EXPECT_TRUE(Has("Content/Routes/d0c0ffee-0000-4000-8000-00000000a001/RouteProperties.xml"));
+  size_t named = 0, packedNamed = 0;
+  for (const auto& e : fs::directory_iterator(Sim("Content/Routes"))) {
+    const std::string name = e.path().filename().string();
+    named += name.find("  Demo Valley Line") != std::string::npos;
+    packedNamed += name == "d0c0ffee-0000-4000-8000-00000000a001  Ligne empaquet\xc3\xa9" "e  Demo";
+  }
+  EXPECT_GE(named, 1u);
+  EXPECT_EQ(packedNamed, 1u);
 }
