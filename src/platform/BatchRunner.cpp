@@ -57,9 +57,9 @@ std::string NativeFromName(const std::string& name) {
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-// The interpreter's file-name match: "*" any run, "?" any one character, letters without
-// regard to case; "*.*" and "*" match every name, "*." every name without a dot.
-bool WildMatch(std::string_view name, std::string_view mask) {
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
   if (mask == "*" || mask == "*.*") return true;
   // A mask ending in "." ("*.", "x*.") names only names without a dot.
   if (mask.size() > 1 && mask.back() == '.' && mask[mask.size() - 2] != '.') {
@@ -86,6 +86,8 @@ bool WildMatch(std::string_view name, std::string_view mask) {
   while (m < mask.size() && (mask[m] == '*' || mask[m] == '?' || mask[m] == '.')) ++m;
   return m == mask.size();
 }
+
+namespace {
 
 // The name a copy gets from a destination mask ("*.*", "*", "Name*", "*.bak"), as the
 // interpreter builds it: literal characters replace, "?" keeps one character, "*" keeps
@@ -346,7 +348,7 @@ class Interpreter {
       const std::string nativeName = it->path().filename().string();
       const std::string name = NameFromNative(nativeName);
       if (wild && !name.empty() && name[0] == '.') continue;
-      if (wild ? !WildMatch(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
+      if (wild ? !MatchesMask(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
       std::error_code ec2, ec3;
       out.push_back({name, it->path(), it->is_directory(ec2), it->is_symlink(ec3)});
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace batch {
@@ -74,6 +75,10 @@ Result RunBatchFile(const std::string& internalPath, const Options& options = {}
 // itself, such as ATTRIB, or a program through the caller's runner), in
 // `options.workingFolder`.
 Result RunCommandLine(const std::string& commandLine, const Options& options = {});
+
+// The interpreter's file-name match: "*" any run, "?" any one character, letters without
+// regard to case; "*.*" and "*" match every name, "*." every name without a dot.
+bool MatchesMask(std::string_view name, std::string_view mask);
 
 // True when `commandLine`'s program is a batch file (".bat" or ".cmd").
 bool IsBatchCommandLine(const std::string& commandLine);

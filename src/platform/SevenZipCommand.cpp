@@ -31,28 +31,6 @@ std::vector<std::string> NameParts(const std::string& name) {
   return parts;
 }
 
-// "*" and "?" within one part of a name, case ignored.
-bool PartMatches(std::string_view text, std::string_view mask) {
-  size_t t = 0, m = 0, starMask = std::string_view::npos, starText = 0;
-  auto same = [](char a, char b) { return cp1252::Upper(std::string(1, a)) == cp1252::Upper(std::string(1, b)); };
-  while (t < text.size()) {
-    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], text[t])))) {
-      ++t;
-      ++m;
-    } else if (m < mask.size() && mask[m] == '*') {
-      starMask = m++;
-      starText = t;
-    } else if (starMask != std::string_view::npos) {
-      m = starMask + 1;
-      t = ++starText;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-
 // An internal path without "." parts, ".." taking its parent, no trailing "\".
 std::string Tidy(const std::string& path) {
   std::string drive;
@@ -133,7 +111,7 @@ bool MatchesEntry(const std::string& wildcard, const std::string& entryName, boo
   const size_t last = recursive ? name.size() - mask.size() : 0;
   for (size_t start = 0; start <= last; ++start) {
     bool all = true;
-    for (size_t k = 0; k < mask.size() && all; ++k) all = PartMatches(name[start + k], mask[k]);
+    for (size_t k = 0; k < mask.size() && all; ++k) all = batch::MatchesMask(name[start + k], mask[k]);
     if (all) return true;
   }
   return false;

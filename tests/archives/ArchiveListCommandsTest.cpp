@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/WhenOpen.h"
 #include "support/BuildDirs.h"
 #include "support/ShownText.h"
 #include "support/TempFolders.h"
@@ -31,21 +32,6 @@ namespace {
 
 constexpr const char* kUnpacked = "All selected folders have been unpacked and files made read/write.";
 constexpr uint32_t kRed = 0x000000FF;
-
-// Runs `act` on window W once it is open and shown (a modal window blocks the caller).
-template <class W>
-void WhenOpen(std::function<void(W*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    W* w = ui::OpenWindow<W>();
-    if (!w || !w->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(w);
-  });
-  timer->start();
-}
 
 // An archive of every kind of content the commands pick from.
 std::vector<ZipItem> Content(const std::string& tag) {
