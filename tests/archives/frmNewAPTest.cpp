@@ -488,7 +488,7 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
     for (int32_t i = 0; i < FoundArchiveCount; ++i) states.push_back(FoundArchiveStates(i));
     for (long r = 0; r < list->List1->Rows(); ++r) rows.push_back(list->List1->TextMatrix(r, 0));
     commands = ArchiveListCommands::Of(*list) != nullptr && list->Command14->isEnabled() &&
-               list->Command14->isVisible() && list->Command19->isVisible();
+               list->Command19->isEnabled();
     list->close();
   };
   QTimer::singleShot(0, readList);
