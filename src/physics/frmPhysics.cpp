@@ -13,6 +13,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "physics/PhysicsShared.h"
+#include "physics/frmGraphs.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
 #include "platform/TabPages.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -132,7 +134,6 @@ void frmPhysics::Form_Load() {
   SteamPhysics = request_.steam;
   Format(*VSFG1);
   Format(*VSFG2);
-  // The graphs window is not part of the program yet: "Show Graphs" stays unavailable.
   Command3->setEnabled(false);
 
   std::string engineSimId;
@@ -172,7 +173,10 @@ void frmPhysics::Command2_Click() { RunPass(false, "Command2_Click"); }
 
 void frmPhysics::Command6_Click() { RunPass(true, "Command6_Click"); }
 
-void frmPhysics::Command3_Click() { CurrentProcedureName = "Command3_Click"; }
+void frmPhysics::Command3_Click() {
+  CurrentProcedureName = "Command3_Click";
+  ui::ShowModeless<frmGraphs>();
+}
 
 void frmPhysics::RunPass(bool steam, const std::string& procedure) {
   CurrentProcedureName = procedure;
@@ -185,6 +189,7 @@ void frmPhysics::RunPass(bool steam, const std::string& procedure) {
     Tell("There is apparently no Engine Simulation file called by this .bin file");
     return;
   }
+  Command3->setEnabled(true);
   try {
     const size_t slash = engineSimPath_.rfind('\\');
     const std::string folder = engineSimPath_.substr(0, slash);

@@ -99,7 +99,7 @@ TEST_F(PhysicsWindow, TheDieselOpensWithBothGridsAndItsCurves) {
             Internal(Sim()) + "\\Assets\\" + kProduct + "RailVehicles\\Diesel\\PD66\\Simulation\\TractiveEffortVsSpeed.dcsv");
   EXPECT_FALSE(DynamicBrakeEffortVsSpeedPath.empty());
   EXPECT_TRUE(TractiveEffortVsCutoffPath.empty());
-  EXPECT_FALSE(p.Command3->isEnabled());  // the graphs window is not built yet
+  EXPECT_TRUE(p.Command3->isEnabled());  // a pass found the engine simulation
 
   // A second run of the pass appends a second set of rows.
   const long rows = p.VSFG2->Rows();
@@ -124,7 +124,7 @@ TEST_F(PhysicsWindow, TheSteamCommandRunsTheSteamPassAndOtherStockSaysWhatIsMiss
                                   {"has no element <cEngineBlueprint>", "no Engine Simulation file"});
   EXPECT_EQ(wagon.VSFG1->Rows(), 1);
   EXPECT_EQ(wagon.VSFG2->Rows(), 1);
-
+  EXPECT_FALSE(wagon.Command3->isEnabled());
 }
 
 TEST_F(PhysicsWindow, NumbersTypedIntoDataCellsAreWrittenIntoTheirElements) {
