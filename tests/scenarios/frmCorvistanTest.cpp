@@ -27,6 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
@@ -115,7 +116,6 @@ class ScenarioEditor : public ::testing::Test {
                      const demo::EditorProperties& properties = Properties()) {
     ScenarioXml = demo::EditorScenarioXml(consists);
     ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
-    ScenarioFolder = folders_.Simulator() + "\\Content\\Routes\\R\\Scenarios\\S";
     StockListBuilt = false;
     frmCorvistan* w = frmCorvistan::Open();
     Settle();
