@@ -259,12 +259,10 @@ std::string PhysicsSteamSimXml() {
 // A diesel whose Mass is empty and whose tags are written in other letter case.
 std::string PhysicsOddXml() {
   std::string xml = Locomotive("Odd", "RailVehicles\\Diesel\\Odd\\", "", 1, false);
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"<EaseOfDerailment", "<easeofderailment"},
-                                 {"</EaseOfDerailment>", "</EASEOFDERAILMENT>"},
-                                 {"<DragCoefficient", "<DRAGCOEFFICIENT"}}) {
-    const size_t at = xml.find(from);
-    if (at != std::string::npos) xml.replace(at, from.size(), to);
-  }
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"EaseOfDerailment", "easeofderailment"},
+                                 {"DragCoefficient", "DRAGCOEFFICIENT"}})
+    for (size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + to.size()))
+      xml.replace(at, from.size(), to);
   return xml;
 }
 

@@ -270,16 +270,23 @@ bool Repeated(Reader& r, const std::string& xml, const char* name, std::initiali
   return true;
 }
 
+// Both passes start at the engine simulation's own element, searched from the start;
+// without it the pass ends there.
+bool Head(Reader& r, Fill& fill) {
+  if (!r.Section("cEngineSimBlueprint")) {
+    fill.lostAt = "cEngineSimBlueprint";
+    return false;
+  }
+  r.Read({"Name", "English"});
+  return true;
+}
+
 }  // namespace
 
 Fill DieselPass(const std::string& xml, const std::string& simulatorPath, CurvePaths& curves) {
   Fill fill;
   Reader r(xml, fill);
-  if (!r.Section("cEngineSimBlueprint")) {
-    fill.lostAt = "cEngineSimBlueprint";
-    return fill;
-  }
-  r.Read({"Name", "English"});
+  if (!Head(r, fill)) return fill;
   Section(r, "LocoBrakeAssembly", {"EquipmentType", "MaxForcePercentOfVehicleWeight"});
   Section(r, "Control", kControl);
   Section(r, "Handbrake", kHandbrake);
@@ -331,11 +338,7 @@ Fill DieselPass(const std::string& xml, const std::string& simulatorPath, CurveP
 Fill SteamPass(const std::string& xml, const std::string& simulatorPath, CurvePaths& curves) {
   Fill fill;
   Reader r(xml, fill);
-  if (!r.Section("cEngineSimBlueprint")) {
-    fill.lostAt = "cEngineSimBlueprint";
-    return fill;
-  }
-  r.Read({"Name", "English"});
+  if (!Head(r, fill)) return fill;
   if (r.Section("LocoBrakeAssembly")) {
     r.Read({"EquipmentType", "MaxForcePercentOfVehicleWeight"});
     Section(r, "Control", kControl);

@@ -82,7 +82,7 @@ TEST(PhysicsText, TheBlueprintFillListsTheDieselsValuesInOrder) {
     EXPECT_EQ(rows[c.index]->key, c.key) << c.item << " " << c.index;
   }
   EXPECT_EQ(Named(fill, "BogeyPivotX").size(), 2u);
-  EXPECT_EQ(Named(fill, "AnimationID").size(), 2u);
+  EXPECT_EQ(Named(fill, "AnimationID").size(), 3u);  // two animations, then the cargo's
   EXPECT_EQ(Named(fill, "ControlName").size(), 3u);
   // A child's reference row has no item: the read before it emptied the key.
   const auto child = std::find_if(fill.rows.begin(), fill.rows.end(), [](const Row& r) { return r.item == "ChildName"; });
@@ -167,7 +167,7 @@ TEST(PhysicsText, ThePassesListTheirSectionsAndSetTheirCurves) {
   EXPECT_EQ(curves["BurnRateVsSteamUsageRatePath"], root + "Steam\\Merlin\\Simulation\\BurnRateVsSteamUsageRate.dcsv");
   EXPECT_EQ(Named(fill, "SteamUsageMultiplier").size(), 2u);  // two injectors
   EXPECT_EQ(Named(fill, "PressureForOpen").size(), 2u);       // two safety valves
-  EXPECT_EQ(Named(fill, "MaxReleaseRate").at(1)->key, "HandBrake");
+  EXPECT_EQ(Named(fill, "MaxForce").at(1)->key, "HandBrake");
   EXPECT_EQ(Named(fill, "TenderRequired").size(), 1u);
 
   // Each pass on the other kind lists what exists and sets none of its own curves.

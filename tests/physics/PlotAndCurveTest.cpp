@@ -111,10 +111,9 @@ TEST_F(PlotXyTest, SegmentsJoinThePointsThatAreNotBelowTheMinima) {
 
 TEST(CurveFile, ReadingFindsEachRecordsOwnValues) {
   const std::string text =
-      "<cCSVContainer><CsvItem>"
-      "<cCSVItem><X>0</X><Y>12.5 kN</Y></cCSVItem>"
-      "<cCSVItem><X>abc</X></cCSVItem>"        // no Y of its own
-      "<CCSVItem><X>9</X><Y>9</Y></CCSVItem>"  // not a record: case counts
+      "<cCSVContainer><CCSVItem><X>9</X><Y>9</Y></CCSVItem>"  // not a record: case counts
+      "<CsvItem><cCSVItem><X>0</X><Y>12.5 kN</Y></cCSVItem>"
+      "<cCSVItem><X>abc</X></cCSVItem>"  // no Y of its own
       "<cCSVItem><X>1,5</X><Y>-2e1</Y></cCSVItem>"
       "</CsvItem></cCSVContainer>";
   const std::vector<curvefile::Point> points = curvefile::ReadPoints(text);

@@ -40,7 +40,9 @@ class GraphsWindow : public AssetWindowTest {
 
   // The physics window on a demo locomotive, then its "Show Graphs".
   frmGraphs& OpenGraphs(const char* blueprint = demo::PhysicsStock::diesel, bool steam = false) {
-    frmAssets& w = Open({"Veldane\tPhysicsDemo\t" + std::string(blueprint) + "\tPD 66\tYes\tx\tcEngineBlueprint\t1"});
+    frmAssets& w = Open();
+    w.VSFG1->SetRows(1);  // this blueprint alone
+    w.VSFG1->AddItem("Veldane\tPhysicsDemo\t" + std::string(blueprint) + "\tPD 66\tYes\tx\tcEngineBlueprint\t1");
     SelectAll(w);
     if (steam) w.mnuPhysSteam_Click();
     else w.mnuPhysics_Click();
@@ -149,7 +151,7 @@ TEST_F(GraphsWindow, RedrawTakesTheRowsInGreenAndSaveWritesTheRowsIntoTheFileItW
   EXPECT_EQ(Backups(file), 2u);
 }
 
-TEST_F(GraphsWindow, LongCurvesEqualValuesAndTheSteamSet) {
+TEST_F(GraphsWindow, LongCurvesAndEqualValues) {
   frmGraphs& g = OpenGraphs();
   // 120 points: the first 100 are kept, said once; 21 rows show.
   {
@@ -170,9 +172,9 @@ TEST_F(GraphsWindow, LongCurvesEqualValuesAndTheSteamSet) {
     g.Command2->click();
   }
   EXPECT_EQ(g.CurveXMin(), g.CurveXMax());
-  CloseForGood(&g);
-  CloseForGood(ui::OpenWindow<frmPhysics>());
+}
 
+TEST_F(GraphsWindow, TheSteamSet) {
   frmGraphs& steam = OpenGraphs(demo::PhysicsStock::steam, true);
   EXPECT_FALSE(steam.Command1->isVisibleTo(&steam));
   EXPECT_TRUE(steam.Command9->isVisibleTo(&steam));
@@ -202,6 +204,7 @@ TEST_F(GraphsWindow, TheReadoutResizeAndPrint) {
 
   // A resize draws the fixed frame; the columns follow the right edge.
   g.resize(g.width() - 100, g.height() - 50);
+  Settle();
   EXPECT_EQ(PlotModule.PlotXMax, 100);
   EXPECT_EQ(PlotModule.PlotYMin, -2);
   EXPECT_EQ(ui::PixelsToTwips(g.Text1[0]->x()), ui::PixelsToTwips(ui::TwipsToPixels(g.OuterWidth() - 2955)));

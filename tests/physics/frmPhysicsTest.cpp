@@ -40,7 +40,9 @@ class PhysicsWindow : public AssetWindowTest {
   // command on it, answering the messages `expected` in order.
   frmPhysics& OpenPhysics(const char* blueprint, bool steam, std::initializer_list<const char*> expected = {}) {
     const std::string path(blueprint);
-    frmAssets& w = Open({"Veldane\tPhysicsDemo\t" + path + "\tStock\tYes\tx\tcEngineBlueprint\t1"});
+    frmAssets& w = Open();
+    w.VSFG1->SetRows(1);  // this blueprint alone
+    w.VSFG1->AddItem("Veldane\tPhysicsDemo\t" + path + "\tStock\tYes\tx\tcEngineBlueprint\t1");
     SelectAll(w);
     {
       ui::Script script;
@@ -56,6 +58,7 @@ class PhysicsWindow : public AssetWindowTest {
 
   // Types `text` into the Data cell of grid row `row`, as the user's entry ends.
   static void Type(FlexGrid& grid, long row, const std::string& text) {
+    Settle();  // the view shows the rows added so far
     QAbstractItemModel* model = grid.View()->model();
     model->setData(model->index(static_cast<int>(row - 1), 1), QString::fromStdString(text));
   }
@@ -110,7 +113,7 @@ TEST_F(PhysicsWindow, TheDieselOpensWithBothGridsAndItsCurves) {
 TEST_F(PhysicsWindow, TheSteamCommandRunsTheSteamPassAndOtherStockSaysWhatIsMissing) {
   frmPhysics& steam = OpenPhysics(demo::PhysicsStock::steam, true);
   EXPECT_NE(RowOf(*steam.VSFG2, "PressureForOpen", 1), -1);
-  EXPECT_EQ(steam.VSFG2->TextMatrix(RowOf(*steam.VSFG2, "MaxReleaseRate", 1), 2), "HandBrake");
+  EXPECT_EQ(steam.VSFG2->TextMatrix(RowOf(*steam.VSFG2, "MaxForce", 1), 2), "HandBrake");
   EXPECT_FALSE(BurnRateVsSteamUsageRatePath.empty());
   CloseForGood(&steam);
 
@@ -213,6 +216,8 @@ TEST_F(PhysicsWindow, ASaveThatCannotBePutInPlaceLeavesTheFileAndItsState) {
   frmPhysics& p = OpenPhysics(demo::PhysicsStock::diesel, false);
   Type(*p.VSFG1, RowOf(*p.VSFG1, "Mass"), "99");
   const std::string original = Bytes(Bin(demo::PhysicsStock::diesel));
+  // The work files can still be written; only the blueprint's folder is locked.
+  std::filesystem::permissions(Program() / "TempFiles", std::filesystem::perms::all);
   {
     ReadOnlyFolder locked(At(Bin(demo::PhysicsStock::diesel)).parent_path());
     ui::Script script;

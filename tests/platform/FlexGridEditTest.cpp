@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QTableView>
 #include <vector>
 
@@ -15,6 +16,7 @@ TEST(FlexGridEdit, OnlyEditableColumnsTakeEntriesAndAChangeIsReported) {
   g.SetFixedRows(1);
   g.AddItem("a\tb\tc");
   g.AddItem("d\te\tf");
+  QCoreApplication::processEvents();  // the view learns of new rows when events run
   std::vector<std::pair<long, long>> changed;
   QObject::connect(&g, &FlexGrid::CellChanged, [&](long r, long c) { changed.emplace_back(r, c); });
   QAbstractItemModel* model = g.View()->model();
