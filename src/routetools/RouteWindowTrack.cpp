@@ -133,7 +133,7 @@ void RouteWindow::AttachTrackTools() {
   }
   // The description button has a command now, so it is shown; the speed-limit button
   // stays hidden.
-  if (!PackageRouteMode) c_.Command[24]->show();
+  if (!PackageRoute()) c_.Command[24]->show();
   c_.mnuTex->setEnabled(true);
   QObject::connect(c_.mnuTex, &QAction::triggered, c_.window, [this] { mnuTex_Click(); });
 }
@@ -400,8 +400,7 @@ void RouteWindow::mnuTex_Click() {
     if (ui::MsgBox("Do you really wish to remove terrain textures?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    MixMapFolder = SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap";
-    ui::ShowModal<frmMix>();
+    ui::ShowModal<frmMix>(frmMix::Request{SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap"});
   });
 }
 
@@ -409,8 +408,8 @@ void RouteWindow::Command24_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    DescriptionFolder = route->path + "\\RouteInformation\\En";
-    MakeFolderPath(DescriptionFolder);
-    ui::ShowModal<frmDesc>();
+    const frmDesc::Request request{.folder = route->path + "\\RouteInformation\\En"};
+    MakeFolderPath(request.folder);
+    ui::ShowModal<frmDesc>(request);
   });
 }
