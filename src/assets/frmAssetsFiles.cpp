@@ -178,9 +178,11 @@ void frmAssets::Command19_Click() {
     struct ModeOff {
       ~ModeOff() { MissingAssetsMode = false; }
     } modeOff;
-    for (const std::string& line : LinesOf(text)) {
+    for (const std::string& listed : LinesOf(text)) {
       if (stopRequested_) break;
-      if (line.empty()) continue;
+      if (listed.empty()) continue;
+      // The list may name its files either way: as this system writes paths, or internally.
+      const std::string line = paths::FromDisplayText(listed);
       CurrentProcedureName = "Command19_Click";
       try {
         const size_t cut = line.rfind('\\');

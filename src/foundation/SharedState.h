@@ -101,7 +101,7 @@ VELDANE_SHARED(ListValues, VbArray<std::string>, RouteIndexFolders);  // 1..1000
 VELDANE_SHARED(ListValues, int16_t, RouteIndexCount);
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchives);  // 0..500, grown by 100
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchiveStates);  // 0..500, grown by 100
-VELDANE_SHARED(ListValues, int16_t, FoundArchiveCount);
+VELDANE_SHARED(ListValues, int32_t, FoundArchiveCount);  // 32-bit: every archive found is kept
 VELDANE_SHARED(ListValues, VbArray<std::string>, ScenarioListText);  // 0..50, grown by 50
 VELDANE_SHARED(ListValues, VbArray<VbValue>, ScenarioListValues);  // 0..50, grown
 

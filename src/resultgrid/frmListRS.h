@@ -227,6 +227,7 @@ class frmListRS : public QWidget {
 
  private:
   void LoadModeWork();
+  void KeepFirstRowOfAListWithoutHeading();
   void ActivateModeWork();
   void ClearToHeading();
   void SortCurrentColumnText();

@@ -251,7 +251,8 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     ui::LetEventsRunWhileBusy();
     if (!converted) {
       // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + f + "\\" + tile + "\r\nStrfull = " + lastPath,
+      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(f + "\\" + tile) +
+                     "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                  ui::vbExclamation + ui::vbOKOnly);
       return;
     }

@@ -224,7 +224,9 @@ void RoutePacks::Command22_Click() {
     };
     ui::LetEventsRunWhileBusy();
     // The route's tiles.
-    for (const auto& [folder, kind] : kTileRuns) {
+    for (const auto& run : kTileRuns) {
+      // Plain names, not structured bindings: a lambda may capture them on every compiler.
+      const std::string folder = run.first, kind = run.second;
       EnsureTempFiles();
       scanning = kind;
       Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });

@@ -372,7 +372,7 @@ void RouteStock::Command21_Click() {
     w.ListedRoutePath = SimulatorPath + "\\content\\Routes\\" + folder;
     std::string scenarios = w.ListedRoutePath + "\\Scenarios";
     if (!FolderExists(scenarios)) {
-      ui::MsgBox("There are no scenarios in:-\r\n" + folder, ui::vbExclamation, ui::kProgramTitle);
+      ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation, ui::kProgramTitle);
       continue;
     }
     ui::LetEventsRunWhileBusy();

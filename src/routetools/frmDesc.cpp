@@ -96,7 +96,7 @@ bool frmDesc::Command1_Click() {
   CurrentProcedureName = "Command1_Click";
   const std::string templateFile = paths::ProgramFile("Templates\\Description.txt");
   if (!FileExists(templateFile)) {
-    ui::MsgBox("The template " + templateFile + "\r\nis missing, so no description was written.",
+    ui::MsgBox("The template " + paths::DisplayText(templateFile) + "\r\nis missing, so no description was written.",
                ui::vbExclamation, ui::kProgramTitle);
     return false;
   }
@@ -117,7 +117,7 @@ bool frmDesc::Command1_Click() {
                                             : FileExists(target) ? converter::ReplaceWithBackup(target, staged)
                                                                  : converter::ReplaceWithoutBackup(target, staged);
     if (!placed.replaced) {
-      ui::MsgBox("The description could not be written to\r\n" + target + "\r\nNothing was changed.",
+      ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
       return false;
     }

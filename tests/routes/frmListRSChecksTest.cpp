@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/ShownText.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
@@ -172,7 +173,7 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   RouteListChecks::Of(w)->Command10_Click();
@@ -189,7 +190,7 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   // Complete stock: the one line.
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, r == 3);
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   RouteListChecks::Of(w)->Command10_Click();
@@ -470,7 +471,7 @@ TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   RouteListChecks::Of(w)->Command10_Click();
@@ -496,7 +497,7 @@ TEST_F(ListChecks, InputDuringACheckReachesOnlyCancel) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   RouteListChecks::Of(w)->Command10_Click();
@@ -557,7 +558,7 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
   w.List1->SetIsSelected(2, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
   RouteListChecks::Of(w)->Command10_Click();

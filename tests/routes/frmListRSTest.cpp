@@ -261,6 +261,23 @@ TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {
   EXPECT_EQ(S(W().Label4->text()), "2");
 }
 
+// The missing-assets list is paths one a line with no heading: every path is a row.
+TEST_F(ListWindow, AnOpenedListWithoutAHeadingKeepsItsFirstPath) {
+  TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "MissingAssets.csv",
+                         "Z:\\Sim\\Assets\\A\\B\\One.bin\r\nZ:\\Sim\\Assets\\A\\B\\Two.bin\r\n"
+                         "Z:\\Sim\\Assets\\A\\C\\Three.bin\r\nZ:\\Sim\\Assets\\A\\C\\Four.bin\r\n");
+  ListWindowMode = 0;
+  {
+    ui::Script script;
+    script.File(paths::ProgramFile("Reports\\MissingAssets.csv"));
+    W({.openCsvReport = true});
+  }
+  EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "Z:\\Sim\\Assets\\A\\B\\One.bin",
+                                                       "Z:\\Sim\\Assets\\A\\B\\Two.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Three.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Four.bin"}));
+}
+
 // ---- text routines -----------------------------------------------------------------------------
 
 TEST(ListTextRoutines, GetDetailIsCaseSensitiveAndMovesThePosition) {
@@ -469,15 +486,18 @@ TEST_F(ListWindow, SaveWritesTheFormatOfTheEndingAndLoadsBack) {
   struct Case {
     const char* name;
     FlexGrid::FileFormat format;  // 0: nothing written
+    const char* savedAs = nullptr;  // the name the dialog gives back, when it adds an extension
   } cases[] = {{"list.csv", FlexGrid::FileCommaText}, {"list.txt", FlexGrid::FileTabText},
                {"list.tab", FlexGrid::FileTabText},   {"list.xls", FlexGrid::FileExcel},
-               {"other.TXT", FlexGrid::FileFormat(0)}, {"other", FlexGrid::FileFormat(0)}};
+               {"other.TXT", FlexGrid::FileFormat(0)},
+               {"other", FlexGrid::FileCommaText, "other.csv"}};  // a bare name takes the filter's ending
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string typed = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string file = c.savedAs ? paths::ProgramFile(std::string("Reports\\") + c.savedAs) : typed;
     {
       ui::Script script;
-      script.File(file);
+      script.File(typed);
       W().Command7_Click();
       ASSERT_EQ(script.Shown().size(), 1u);
       EXPECT_EQ(script.Shown()[0].text, "Save Grid as File");

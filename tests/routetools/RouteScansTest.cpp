@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
@@ -130,7 +131,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   scans.TileStarted = [&](long, const std::string&) { ++started; };
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + SimulatorPath + "\\Broken\\+000000+000000.bin");
+    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + paths::DisplayText(SimulatorPath + "\\Broken\\+000000+000000.bin"));
     scans.CheckForFiles(SimulatorPath + "\\Broken", "(Scenery Item)");
   }
   EXPECT_EQ(started, 1);

@@ -66,6 +66,7 @@ struct Shown {
   std::string caption;
   int mode = 0;
   std::vector<std::string> rows;
+  std::string count;  // "Items in list"
 };
 
 inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
@@ -77,6 +78,7 @@ inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
     while (!text.empty() && text.back() == '\t') text.pop_back();
     s.rows.push_back(text);
   }
+  s.count = r->Label4->text().toStdString();
   return s;
 }
 

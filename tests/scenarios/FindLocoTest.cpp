@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
@@ -163,7 +164,7 @@ class WhereIsItUsed : public EditorTest {
   }
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
 };
 
