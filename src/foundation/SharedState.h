@@ -78,10 +78,7 @@ VELDANE_SHARED(CurrentFileValues, bool, OpenWithoutDialog);
 
 // ---- hand-over between windows -------------------------------------------------------
 VELDANE_SHARED_LIST(HandOverValues)
-VELDANE_SHARED(HandOverValues, std::string, ScenarioPropertiesText);
-VELDANE_SHARED(HandOverValues, std::string, ScenarioXml);
 VELDANE_SHARED(HandOverValues, std::string, SelectedRoutePath);
-VELDANE_SHARED(HandOverValues, bool, StockListBuilt);
 VELDANE_SHARED(HandOverValues, std::string, SelectedListItem);
 VELDANE_SHARED(HandOverValues, std::string, QDConsistText);
 VELDANE_SHARED(HandOverValues, std::string, IndexProvider);

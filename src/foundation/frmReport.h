@@ -47,7 +47,8 @@ class frmReport : public QWidget {
   };
   // Creates and loads the window; use Instance() or ui::LoadWindow<frmReport>(request) so
   // that it exists at most once.
-  explicit frmReport(const Request& request = {});
+  frmReport() : frmReport(Request{}) {}
+  explicit frmReport(const Request& request);
 
  private:
   void Form_Load(const Request& request);

@@ -211,7 +211,8 @@ class frmListRS : public QWidget {
 
   // Creates and loads the window; use Instance() or ui::LoadWindow<frmListRS>(request)
   // so that it exists at most once.
-  explicit frmListRS(const Request& request = {});
+  frmListRS() : frmListRS(Request{}) {}
+  explicit frmListRS(const Request& request);
   ~frmListRS() override;
 
  signals:

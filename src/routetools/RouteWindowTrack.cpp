@@ -377,15 +377,11 @@ void RouteWindow::Command25_Click() {
            ui::vbExclamation);
       return;
     }
-    DialogCancelled = false;
-    ui::ShowModal<frmBrowse>();
-    if (DialogCancelled) {
-      DialogCancelled = false;
-      return;
-    }
+    const frmBrowse::Result answer = ui::ShowModalFor<frmBrowse>();
+    if (!answer.accepted) return;
     busy.emplace(HoldOptions());
     fs::remove(paths::ToNative(stem + "bin"), ec);
-    if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
+    if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
     busy.reset();

@@ -386,7 +386,7 @@ TEST_F(RouteTemplateTest, AddsTheSectionThenOffersToEditIt) {
     AnswerBrowse(nullptr, false);
     w->Logic().Command25_Click();
   }
-  EXPECT_FALSE(DialogCancelled);
+  EXPECT_EQ(TempFolders::ReadFile(Blueprint()), updated) << "a Cancel writes nothing";
   // The frame's close box is Cancel too, even after an earlier OK left a block behind.
   {
     ui::Script script;
