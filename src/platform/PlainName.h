@@ -13,6 +13,11 @@ namespace paths {
 // reads as the folder itself or its parent).
 bool IsPlainName(std::string_view name);
 
+// True when `name` may be a file or folder the user names: a plain name as above that
+// holds no "..", no control character and none of * ? " < > | (which Windows refuses in
+// a file name).
+bool IsPlainFileName(std::string_view name);
+
 // The work-file name made from an outside value: the text after its last "\", "/" or
 // ":", or `fixedName` when that leaves no plain name (empty, "..", NUL).
 std::string PlainWorkName(std::string_view value, std::string_view fixedName);

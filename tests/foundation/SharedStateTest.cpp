@@ -131,7 +131,7 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
     }
   }
   for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
-                           "RouteWindowValues", "RouteToolsValues", "ShellValues"})
+                           "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "ScenarioEditorValues", "ShellValues"})
     EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
 
   ResetSharedState();

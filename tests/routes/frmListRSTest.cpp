@@ -121,8 +121,8 @@ TEST_F(ListWindow, EachModeSetsItsButtonsAtLoadAndActivation) {
       EXPECT_EQ(S(w.Command3->text()), "Check for Missing Assets");
     }
     // Commands other tools wire later are there but cannot be pressed yet.
-    for (QPushButton* b : {w.Command12, w.Command13, w.Command20, w.Command24}) EXPECT_FALSE(b->isEnabled());
-    for (QPushButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command5, w.Command6, w.Command7,
+    for (QPushButton* b : {w.Command13, w.Command20, w.Command24}) EXPECT_FALSE(b->isEnabled());
+    for (QPushButton* b : {w.Command1, w.Command12, w.Command2, w.Command3, w.Command4, w.Command5, w.Command6, w.Command7,
                            w.Command8, w.Command9, w.Command10, w.Command11, w.Command23})
       EXPECT_TRUE(b->isEnabled());
     InvalidScenarioMode = true;
