@@ -53,6 +53,7 @@ void DirListBox::Fill() {
     item->setData(Qt::UserRole, cp1252::ToQString(a));
     ++depth;
   }
+  ancestors_ = static_cast<int>(ancestors.size());
   if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
   std::vector<std::string> subfolders;
   std::error_code ec;
@@ -68,6 +69,11 @@ void DirListBox::Fill() {
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
   }
+}
+
+std::string DirListBox::SubFolder(long index) const {
+  const QListWidgetItem* entry = item(ancestors_ + static_cast<int>(index));
+  return entry ? cp1252::FromQString(entry->data(Qt::UserRole).toString()) : std::string();
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}

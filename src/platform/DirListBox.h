@@ -21,10 +21,16 @@ class DirListBox : public QListWidget {
   void SetPath(const std::string& path);
   // The change notice (Dir1_Change).
   std::function<void()> OnChange;
+  // Lists the open folder again.
+  void Refresh() { Fill(); }
+  // The open folder's sub-folders as listed (in the list's order) and their full paths.
+  long SubFolderCount() const { return count() - ancestors_; }
+  std::string SubFolder(long index) const;
 
  private:
   void Fill();
   std::string path_;
+  int ancestors_ = 0;
 };
 
 // The file list: the files of one folder whose names match its pattern, by name with

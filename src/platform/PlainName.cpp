@@ -25,4 +25,15 @@ std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
   return std::string(IsPlainName(last) ? last : fixedName);
 }
 
+std::optional<std::string> BatchPathText(std::string_view path) {
+  std::string text;
+  text.reserve(path.size());
+  for (char c : path) {
+    if (c == '"' || c == '\r' || c == '\n' || c == '\0') return std::nullopt;
+    if (c == '%') text += '%';
+    text += c;
+  }
+  return text;
+}
+
 }  // namespace paths

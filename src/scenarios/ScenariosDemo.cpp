@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "demo/DemoWriter.h"
@@ -283,18 +284,15 @@ std::size_t WriteScenarioBrowserCases(const fs::path& root) {
   scenario(&quickDrive);
   EditorProperties timetable = named("Timetabled trip", "eTimetableScenarioClass");
   scenario(&timetable);
-  EditorProperties workshopUpper = named("Workshop download (ID)", "eStandardScenarioClass");
-  workshopUpper.workshopTag = "WorkshopID";
-  workshopUpper.workshopId = "1234567890";
-  scenario(&workshopUpper);
-  EditorProperties workshopLower = named("Workshop download (Id)", "eStandardScenarioClass");
-  workshopLower.workshopTag = "WorkshopId";
-  workshopLower.workshopId = "2718281828";
-  scenario(&workshopLower);
-  EditorProperties notWorkshop = named("Workshop identifier 0", "eStandardScenarioClass");
-  notWorkshop.workshopTag = "WorkshopId";
-  notWorkshop.workshopId = "0";
-  scenario(&notWorkshop);
+  // Workshop identifiers in both spellings, and one that makes no Workshop scenario.
+  for (const auto& [name, tag, id] : {std::tuple{"Workshop download (ID)", "WorkshopID", "1234567890"},
+                                      std::tuple{"Workshop download (Id)", "WorkshopId", "2718281828"},
+                                      std::tuple{"Workshop identifier 0", "WorkshopId", "0"}}) {
+    EditorProperties workshop = named(name, "eStandardScenarioClass");
+    workshop.workshopTag = tag;
+    workshop.workshopId = id;
+    scenario(&workshop);
+  }
   EditorProperties crlf = named("\r\nName after a line break", "eStandardScenarioClass");
   scenario(&crlf);
   EditorProperties packed = named("Still packed", "eStandardScenarioClass");

@@ -27,7 +27,6 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
-#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
