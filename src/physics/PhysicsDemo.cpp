@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 
@@ -28,12 +29,23 @@ const std::set<std::string> kTexts = {"CabControlName", "EquipmentType", "Retain
                                       "QuickPowerOffAtZeroThrottle", "SlowSpeedFittedPresent", "Has3rdRailPowerSupply",
                                       "TenderRequired", "ManuallyStoked", "AutomatedCylinderCocks", "Present"};
 
+// The words of the text values that are not flags.
+const std::map<std::string, std::string> kWords = {{"CabControlName", "TrainBrakeControl"},
+                                                   {"EquipmentType", "eAirBrake"},
+                                                   {"RetainerType", "eNone"},
+                                                   {"TripleValve", "eStandard"},
+                                                   {"Type", "eStandard"}};
+
 // Elements one after another, numbers counting up from `first` (a name gets a word).
 void Values(XmlText& x, std::initializer_list<const char*> names, double first = 1.0) {
   double v = first;
   for (const char* name : names) {
-    if (kTexts.count(name)) x.Text(name, std::string(name) == "Type" ? "eStandard" : "eTrue");
-    else x.Float(name, v);
+    if (kTexts.count(name)) {
+      const auto word = kWords.find(name);
+      x.Text(name, word == kWords.end() ? "eTrue" : word->second);
+    } else {
+      x.Float(name, v);
+    }
     v += 1.5;
   }
 }

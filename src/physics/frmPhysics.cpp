@@ -40,7 +40,7 @@ frmPhysics::frmPhysics(const Request& request)
     : QWidget(nullptr, Qt::Window), request_(request), blueprintXml_(request.blueprintXml) {
   setObjectName("frmPhysics");
   setWindowTitle("Display Physics");
-  resize(ui::TwipsToPixels(14000), ui::TwipsToPixels(9000));
+  resize(ui::TwipsToPixels(18000), ui::TwipsToPixels(9000));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();
   Label1 = new QLabel("Stock being checked", this);
