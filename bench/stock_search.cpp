@@ -31,11 +31,6 @@ std::string Blueprint(const std::string& kind, const std::string& name, const st
          "</English></Localisation-cUserLocalisedString></DisplayName></" + kind + "></Blueprint></cBlueprintLoader>";
 }
 
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,10 +52,10 @@ int main(int argc, char** argv) {
     for (const auto& [kind, bytes] : {std::pair<std::string, const std::string*>{"Diesel", &engine},
                                       std::pair<std::string, const std::string*>{"Freight", &wagon}}) {
       const fs::path vehicle = rv / kind / ("Vehicle" + std::to_string(i));
-      Write(vehicle / (kind + std::to_string(i) + ".bin"), *bytes);
+      bench::WriteFile(vehicle / (kind + std::to_string(i) + ".bin"), *bytes);
       for (const char* sub : {"Simulation/Physics.bin", "Textures/Body.bin", "CabView/Cab.bin", "Bogie/Bogie.bin",
                               "Audio/Sound.bin", "Simulation/Blueprints/Brakes.bin"})
-        Write(vehicle / sub, part);
+        bench::WriteFile(vehicle / sub, part);
       files += 7;
     }
   }
