@@ -1,11 +1,14 @@
 #include "platform/DirListBox.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderListing.h"
+#include "platform/Like.h"
 #include "platform/Paths.h"
 
 namespace ui {
@@ -65,6 +68,71 @@ void DirListBox::Fill() {
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
   }
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemClicked, this, [this] {
+    if (OnClick) OnClick();
+  });
+}
+
+void FileListBox::SetPath(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 3 && p.back() == '\\') p.pop_back();
+  path_ = p;
+  Refresh();
+}
+
+void FileListBox::SetPattern(const std::string& pattern) {
+  pattern_ = pattern;
+  Refresh();
+}
+
+bool FileListBox::Matches(const std::string& name) const {
+  size_t from = 0;
+  while (from <= pattern_.size()) {
+    size_t end = pattern_.find(';', from);
+    if (end == std::string::npos) end = pattern_.size();
+    const std::string one = vb::Trim(pattern_.substr(from, end - from));
+    if (!one.empty()) {
+      try {
+        // "*.*" names every file, also one without a dot, as the classic list does.
+        if (one == "*.*" || vb::Like(name, one, vb::Compare::Text)) return true;
+      } catch (...) {
+        // A pattern that is no Like pattern matches nothing.
+      }
+    }
+    from = end + 1;
+  }
+  return false;
+}
+
+void FileListBox::Refresh() {
+  clear();
+  if (path_.empty()) return;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    const std::string name = fileops::NameFromNative(it->path().filename().string());
+    if (Matches(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  for (const std::string& name : names) addItem(cp1252::ToQString(name));
+}
+
+std::string FileListBox::FileName(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? cp1252::FromQString(entry->text()) : std::string();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {

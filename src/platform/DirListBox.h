@@ -1,5 +1,5 @@
 #pragma once
-// The folder list and drive list of the classic folder pickers. The folder list shows
+// The folder list, file list and drive list of the classic folder pickers. The folder list shows
 // the open folder's ancestors (indented, the open one last) followed by its sub-folders;
 // a double click on an entry opens it and raises the change notice. Paths are internal
 // (Windows-form) paths. A folder that does not exist can be set: it is shown with no
@@ -25,6 +25,37 @@ class DirListBox : public QListWidget {
  private:
   void Fill();
   std::string path_;
+};
+
+// The file list: the files (no folders) of one folder whose names match one of its
+// patterns ("*.TgPcDx;*.dds": Like patterns split at ";", letter case ignored), sorted
+// by name without regard to case. A click on an entry, or a move to another entry with
+// the keys, raises the click notice. A folder that does not exist lists nothing.
+class FileListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FileListBox(QWidget* parent = nullptr);
+
+  const std::string& Path() const { return path_; }
+  // Lists the folder `path` (a trailing "\" is dropped).
+  void SetPath(const std::string& path);
+  const std::string& Pattern() const { return pattern_; }
+  void SetPattern(const std::string& pattern);
+  // Reads the folder again.
+  void Refresh();
+  // The name of entry `index` (from 0).
+  std::string FileName(int index) const;
+  // Whether a name matches the pattern.
+  bool Matches(const std::string& name) const;
+  // The click notice (File1_Click).
+  std::function<void()> OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::string path_;
+  std::string pattern_ = "*.*";
 };
 
 // The drive list: the drive letters the program can reach, as "C:".

@@ -173,6 +173,15 @@ QString Display(std::string_view internal) { return ToNativeQ(internal); }
 
 std::string DisplayText(std::string_view internal) { return cp1252::FromQString(Display(internal)); }
 
+std::string FromDisplayText(std::string_view text) {
+#ifdef _WIN32
+  return std::string(text);
+#else
+  if (text.empty() || text[0] != '/') return std::string(text);
+  return ToInternal(cp1252::ToQString(std::string(text)));
+#endif
+}
+
 std::string Join(std::string_view folder, std::string_view name) {
   std::string out(folder);
   while (!out.empty() && out.back() == '\\') out.pop_back();

@@ -2,6 +2,7 @@
 
 #include <squish.h>
 
+#include <QFile>
 #include <QImageReader>
 #include <array>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 
 namespace pictures {
@@ -141,6 +143,13 @@ QImage DecodePlain(const std::vector<uint8_t>& bytes, int width, int height, int
   return image;
 }
 
+// Whether the file begins with the DDS mark.
+bool HasDdsMark(const QString& native) {
+  QFile file(native);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return file.read(4) == QByteArray("DDS ", 4);
+}
+
 int BitsPerPixel(const QImage& image) {
   switch (image.format()) {
     case QImage::Format_Mono:
@@ -161,6 +170,12 @@ int BitsPerPixel(const QImage& image) {
 
 }  // namespace
 
+std::string CaptionText(const ImageInfo& info) {
+  const auto value = [](int32_t n) { return (n < 0 ? "" : " ") + std::to_string(n); };
+  const std::string name = info.formatName.substr(0, std::min<size_t>(info.formatName.find('\0'), 81));
+  return name + " (" + value(info.width) + "x" + value(info.height) + "x" + value(info.bitsPerPixel) + ")";
+}
+
 bool IsTexturePath(std::string_view path) {
   constexpr std::string_view kExtension = ".TgPcDx";
   return path.size() >= kExtension.size() &&
@@ -170,6 +185,12 @@ bool IsTexturePath(std::string_view path) {
 QImage ReadImageFile(const std::string& path, ImageInfo& info) {
   info = {};
   const QString native = paths::ToNativeQ(path);
+  const bool tga = path.size() >= 4 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".tga");
+  if (tga || HasDdsMark(native)) {
+    const std::optional<std::string> bytes = fileops::ReadFileBytes(path);
+    if (!bytes) return {};
+    return tga ? DecodeTga(*bytes, info) : DecodeDds(*bytes, info);
+  }
   const QByteArray format = QImageReader::imageFormat(native);  // told by the content
   if (format.isEmpty()) return {};
   QImageReader reader(native, format);

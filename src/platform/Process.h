@@ -40,6 +40,10 @@ struct Options {
   bool letEventsRun = true;            // window events run while waiting (input held back)
   int timeLimitMs = 0;                 // 0: no limit
   std::function<bool()> cancelled{};   // asked while waiting; true ends the program
+  // False: a cancelled wait only stops waiting and leaves the program running (a
+  // program of the user's, such as a texture editor, whose work must not be lost). Its
+  // exit code is then never known (-1), and its output is not kept.
+  bool endOnCancel = true;
   bool captureOutput = false;          // keep its output and error text (the last 64 KB)
   std::string waitingFor{};            // names the work in the Cancel window ("the converter")
   // A batch file's questions and notices (overwrite? delete? lines not run), answered as

@@ -158,7 +158,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuAP", "mnuFindMult", "mnuTgpcdx", "mnuCheckQD",
+  for (const char* entry : {"mnuAP", "mnuFindMult", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",

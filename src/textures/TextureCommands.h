@@ -1,0 +1,32 @@
+#pragma once
+// The texture commands of the main window's menus: open a texture as XML in the editor
+// (a view no save command writes), edit or view its DDS file in the programs the user
+// chose in the Options menu, empty the DDS work folder, and show the file the path box
+// names in the picture viewer. They reach the main window through shell/MainEditor.h
+// and are wired to its entries by TexturesLaunchers.cpp.
+#include <string>
+
+namespace textures {
+
+// The texture work folder TempDDS beside the program, and W, the work path of a
+// texture there: TempDDS\<stem>, the stem being the file's name up to and including its
+// last "." (Main.Summer.TgPcDx: "Main.Summer.").
+std::string TempDdsFolder();
+std::string StemOf(const std::string& path);
+
+// Ctrl+T "Open .TgPcDx Texture Files": the file dialog unless a file was handed over
+// (OpenedFromCommandLine, OpenWithoutDialog), the copy into TempDDS, the converter, and
+// the XML in the editor. A conversion that fails is told with the converter's reason
+// and leaves the editor as it was.
+void mnuOpenTex_Click();
+// "Edit .dds File" and "View .dds File": the user's texture editor or viewer started on
+// TempDDS\<FileStem>dds (one argument, never through a shell) and waited for; Cancel
+// stops only the wait. With no program chosen, a message.
+void mnuEditDDS_Click();
+void mnuView_Click();
+// "Empty TempDDS Folder": after the question, the folder is deleted and made again.
+void mnuEmpt_Click();
+// "Show Image": the picture viewer shows the file the path box names.
+void Command7_Click();
+
+}  // namespace textures
