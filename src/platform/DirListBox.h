@@ -58,7 +58,8 @@ class FileListBox : public QListWidget {
   std::string pattern_ = "*.*";
 };
 
-// The drive list: the drive letters the program can reach, as "C:".
+// The drive list: the drives the program can reach; Drive() gives the letter ("c:"),
+// the list shows each as the system names it (the file system's root "/" here).
 class DriveListBox : public QComboBox {
   Q_OBJECT
  public:
