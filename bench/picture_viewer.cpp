@@ -19,11 +19,13 @@
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "TexturePictures.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
+#include "platform/SingleWindow.h"
 #include "shell/frmEditor.h"
 #include "textures/TextureCommands.h"
 #include "textures/frmGFX2.h"
@@ -34,35 +36,13 @@ namespace {
 
 constexpr int kSide = 4096;
 
-template <typename F>
-double Best(int runs, F&& f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) best = std::min(best, bench::Seconds(f));
-  return best;
-}
-
-std::vector<squish::u8> Blocks() {
-  std::vector<squish::u8> rgba(static_cast<size_t>(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      squish::u8* p = &rgba[(static_cast<size_t>(y) * kSide + x) * 4];
-      p[0] = static_cast<squish::u8>(x / 16);
-      p[1] = static_cast<squish::u8>(y / 16);
-      p[2] = static_cast<squish::u8>((x ^ y) & 0xff);
-      p[3] = static_cast<squish::u8>(255 - (x + y) / 32);
-    }
-  std::vector<squish::u8> blocks(static_cast<size_t>(squish::GetStorageRequirements(kSide, kSide, squish::kDxt5)));
-  squish::CompressImage(rgba.data(), kSide, kSide, blocks.data(), squish::kDxt5 | squish::kColourRangeFit);
-  return blocks;
-}
-
 void Put32(std::string& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
 // The DDS file as the texture tools write it, and the texture's XML.
 void MakeFiles(const fs::path& dds, const fs::path& texture, const fs::path& scratch) {
-  const std::vector<squish::u8> blocks = Blocks();
+  const std::vector<squish::u8> blocks = bench::Dxt4096(squish::kDxt5);
   std::string header(128, '\0');
   header.replace(0, 4, "DDS ");
   Put32(header, 4, 124), Put32(header, 8, 0x00081009), Put32(header, 12, kSide), Put32(header, 16, kSide);
@@ -121,24 +101,24 @@ int main(int argc, char** argv) {
   const fs::path bitmap = program / "Temp.bmp", copy = root / "copy.bmp";
   int shows = 0;
   long long freezeShow = 0, freezeGrey = 0, freezeRotate = 0;
-  const double tShow = Best(3, [&] {
+  const double tShow = bench::Best(3, [&] {
     // A different path each run, so each converts (two names of one file).
     freeze.Reset();
     viewer->ShowPath(paths::ToInternal(shows++ % 2 ? dds : fs::path(sim / "Assets" / "." / "big.dds")));
     freezeShow = std::max(freezeShow, freeze.WorstMs());
   });
   const QSize size = viewer->Picture().size();
-  const double tGrey = Best(3, [&] {
+  const double tGrey = bench::Best(3, [&] {
     freeze.Reset();
     viewer->grey_Click();
     freezeGrey = std::max(freezeGrey, freeze.WorstMs());
   });
-  const double tRotate = Best(3, [&] {
+  const double tRotate = bench::Best(3, [&] {
     freeze.Reset();
     viewer->rot_Click();
     freezeRotate = std::max(freezeRotate, freeze.WorstMs());
   });
-  const double tCopy = Best(3, [&] { std::system(("cp " + bench::Quote(bitmap.string()) + " " + bench::Quote(copy.string())).c_str()); });
+  const double tCopy = bench::Best(3, [&] { std::system(("cp " + bench::Quote(bitmap.string()) + " " + bench::Quote(copy.string())).c_str()); });
   std::printf("4096x4096 DXT5: DDS %.1f MB, bitmap %.1f MB, picture %dx%d\n", fs::file_size(dds) / 1e6,
               fs::file_size(bitmap) / 1e6, size.width(), size.height());
   std::printf("  %-58s %9s %8s\n", "", "seconds", "stall ms");
@@ -155,7 +135,7 @@ int main(int argc, char** argv) {
   editor.Form_Load();
   editor.show();
   long long freezeOpen = 0;
-  const double tOpen = Best(3, [&] {
+  const double tOpen = bench::Best(3, [&] {
     CurrentFile = paths::ToInternal(texture);
     OpenWithoutDialog = true;
     freeze.Reset();
@@ -165,7 +145,7 @@ int main(int argc, char** argv) {
   const size_t shown = editor.EditorText().size();
   const fs::path out = root / "alone.xml";
   const std::string serz = (program / "serz.exe").string();
-  const double tAnchor = Best(3, [&] {
+  const double tAnchor = bench::Best(3, [&] {
     std::system((bench::Quote(serz) + " " + bench::Quote(texture.string()) + " xml:" + bench::Quote(out.string()) +
                  " && cat " + bench::Quote(out.string()) + " > /dev/null")
                     .c_str());

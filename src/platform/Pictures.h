@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPrinter;
 
@@ -71,6 +72,43 @@ std::string EncodeTga(const QImage& image);
 // A null image (and `info` emptied) for an unknown format, a missing or bad size, or
 // pixel data that is missing, not hex, or shorter than the picture needs.
 QImage DecodeTextureXml(std::string_view xml, ImageInfo& info);
+
+// ---- a texture's XML level by level (the DDS conversions) ----------------------------
+// The texture formats, as a texture's <Format> element names them: "DXT1 ARGB" …, the
+// DXT digit ('1', '3', '5'; 0 for the plain formats) and the bits a pixel takes.
+struct TextureFormat {
+  std::string_view xmlText;
+  std::string_view name;
+  char dxtDigit;
+  int bitsPerPixel;
+};
+// The format whose text is `text` (the whole text; letter case ignored unless
+// `matchCase`); nullptr for any other.
+const TextureFormat* FindTextureFormat(std::string_view text, bool matchCase);
+
+// One mip level of a texture's XML: its <d:blob> element.
+struct TextureLevel {
+  size_t tagStart = 0;    // the "<" of its "<d:blob" (from 0)
+  size_t dataStart = 0;   // the first character after the ">" that ends its opening tag
+  size_t dataEnd = 0;     // the "<" of its "</d:blob"
+  std::string sizeText;   // its byte count as the tag writes it (between its first two quotes)
+  std::vector<uint8_t> bytes;  // its hex digit pairs (blanks and line breaks passed over)
+  bool hexOk = false;     // the data held hex digit pairs and nothing else
+};
+
+// What a texture's XML holds for its pictures. The tag names ("<Format", "<Width",
+// "<Height", "<d:blob", "</d:blob") are found in any letter case, or only as written
+// when `matchCase`. The levels are read, in order, only when the format is one of the
+// table; at most `maxLevels` of them (0: every one). A level stops the scan when it has
+// no closing tag (it is not listed).
+struct TextureText {
+  bool hasFormat = false;
+  std::string formatText;              // the <Format> element's text as written
+  const TextureFormat* format = nullptr;
+  long width = 0, height = 0;          // 0 when missing, not digits or above 32768
+  std::vector<TextureLevel> levels;
+};
+TextureText ReadTextureText(std::string_view xml, bool matchCase, size_t maxLevels = 0);
 
 // Writes the picture as a Windows bitmap, replacing the file. False when it could not be
 // written (nothing is left at the path then).

@@ -6,6 +6,12 @@
 // and are wired to its entries by TexturesLaunchers.cpp.
 #include <string>
 
+#include "textures/TextureDds.h"
+
+namespace ui {
+class BusyScope;
+}
+
 namespace textures {
 
 // The texture work folder TempDDS beside the program, and W, the work path of a
@@ -28,5 +34,21 @@ void mnuView_Click();
 void mnuEmpt_Click();
 // "Show Image": the picture viewer shows the file the path box names.
 void Command7_Click();
+
+// "Convert .TgPcDx to .dds": the texture's XML in the editor becomes TempDDS\<FileStem>dds
+// and its header file <FileStem>dat; "View .dds File" and "Edit .dds File" are enabled.
+void mnuDDS_Click();
+// "Convert .dds to .TgPcDx": a DDS file chosen in TempDDS, with its header file beside
+// it, becomes the texture the header file names again; the old texture is kept as its
+// numbered backup, and the editor shows the new XML (a view no save writes).
+void mnuDDStoKrs_Click();
+
+// The DDS file and the header file of a texture's XML, as `work` followed by "dds" and
+// "dat" (`work` is TempDDS\<stem>): the old DDS file of the stem goes first, so a refusal
+// leaves none; the header file's last record names `texturePath`. The work runs on a
+// worker under `busy`; the conversion's pieces then become the shared values. Throws
+// RuntimeError when a file cannot be written.
+DdsFromTexture MakeDdsPair(ui::BusyScope& busy, const std::string& xml, bool matchCase, const std::string& work,
+                           const std::string& texturePath);
 
 }  // namespace textures

@@ -155,6 +155,19 @@ std::size_t WriteTextureCases(const fs::path& root) {
     for (size_t i = 0; i < panel.size(); i += 4) dds += {static_cast<char>(panel[i + 2]), static_cast<char>(panel[i + 1]), static_cast<char>(panel[i])};
     w.Bytes(pictures + "\\Panel_Usual.dds", dds);
   }
+  {
+    // A route picture for the thumbnail builder: 256x128 DXT1 with six levels, as the
+    // texture tools write a DDS file (copy it into TempDDS to try the builder).
+    const auto levels = Levels(Scene(256, 128), 256, 128, squish::kDxt1, true);
+    std::string dds(128, '\0');
+    dds.replace(0, 4, "DDS ");
+    Put32(dds, 4, 124), Put32(dds, 8, 0x000A1009), Put32(dds, 12, 128), Put32(dds, 16, 256);
+    Put32(dds, 20, static_cast<uint32_t>(levels[0].size())), Put32(dds, 28, 5), Put32(dds, 76, 32), Put32(dds, 80, 4);
+    dds.replace(84, 4, "DXT1");
+    Put32(dds, 108, 0x00401008);
+    for (size_t i = 0; i < 6; ++i) dds.append(reinterpret_cast<const char*>(levels[i].data()), levels[i].size());
+    w.Bytes(pictures + "\\Thumbnail.dds", dds);
+  }
   return 0;
 }
 

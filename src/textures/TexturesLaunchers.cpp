@@ -3,6 +3,7 @@
 #include "shell/Launchers.h"
 #include "textures/TextureCommands.h"
 #include "textures/frmGFX2.h"
+#include "textures/frmThumbnail.h"
 
 namespace {
 
@@ -11,6 +12,15 @@ const launch::Rows kRows{{
     {.entry = "mnuView", .show = [](bool) { textures::mnuView_Click(); }},
     {.entry = "mnuEditDDS", .show = [](bool) { textures::mnuEditDDS_Click(); }},
     {.entry = "mnuEmpt", .show = [](bool) { textures::mnuEmpt_Click(); }},
+    {.entry = "mnuDDS", .show = [](bool) { textures::mnuDDS_Click(); }},
+    {.entry = "mnuDDStoKrs", .show = [](bool) { textures::mnuDDStoKrs_Click(); }},
+    {
+        .entry = "mnuThumb",
+        .window = "frmThumbnail",
+        .show = &launch::Show<frmThumbnail>,
+        .isOpen = &launch::IsOpen<frmThumbnail>,
+        .recordsName = true,
+    },
     {
         .entry = "mnuTgpcdx",
         .window = "frmGFX2",

@@ -32,6 +32,7 @@
 #include "platform/Ui.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
+#include "textures/TextureCommands.h"
 
 namespace {
 
@@ -123,8 +124,6 @@ void frmGFX2::BuildControls() {
   auto* captionLayout = new QVBoxLayout(Command3);
   captionLayout->addWidget(Command3Caption);
   Command3->setMinimumHeight(ui::TwipsToPixels(1200));
-  // Its conversion is not built yet.
-  Command3->setEnabled(false);
 
   // A column of browsing controls on the left, the picture to the right, the path box
   // and the event log along the bottom; everything grows with the window.
@@ -172,6 +171,7 @@ void frmGFX2::BuildControls() {
   connect(chkUseQuickBar, &QCheckBox::clicked, this, [this] { chkUseQuickBar_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { mnuFileExit_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
 
 void frmGFX2::BuildMenus() {
@@ -469,4 +469,62 @@ void frmGFX2::AddEvent(const std::string& line) {
 void frmGFX2::TrimEventLog() {
   while (lstEvents->count() > kEventLines) delete lstEvents->takeItem(0);
   lstEvents->setCurrentRow(lstEvents->count() - 1);
+}
+
+// ---- the texture conversion ----------------------------------------------------------
+
+void frmGFX2::Command3_Click() {
+  const ProcedureScope procedure("Command3_Click");
+  const std::string texture = CurrentPicturePath;
+  // This window takes letter case into account: the ending is "TgPcDx" exactly.
+  if (texture.size() < 6 || texture.compare(texture.size() - 6, 6, "TgPcDx") != 0) {
+    ui::MsgBox("This does not appear to be a .TgPcDx texture file?", ui::vbExclamation + ui::vbOKOnly,
+               ui::kProgramTitle);
+    return;
+  }
+  const std::string name = paths::NameOf(texture);
+  const std::string work = paths::Join(textures::TempDdsFolder(), name.substr(0, name.size() - 6));
+  const converter::Kind kind = converter::CurrentKind();
+  converter::Result converted;
+  std::string xml;
+  textures::DdsFromTexture made;
+  bool ran = false;
+  {
+    ui::BusyScope busy;
+    const bool copied = RunStep(kModule, [&] {
+      fileops::MakeFolder(textures::TempDdsFolder());
+      fileops::DeleteFile(work + "bin");
+      fileops::CopyFile(texture, work + "bin");
+    });
+    if (!copied) return;
+    // The converter removes an older XML of the stem first: nothing older is converted.
+    ran = RunStep(kModule, [&] {
+      converted = work::Run(busy, [&](const work::StopFlag&) {
+        converter::Result r = converter::ToXmlWith(kind, work + "bin", work + "xml");
+        if (r) {
+          std::optional<std::string> text = fileops::ReadFileBytes(work + "xml");
+          if (text) xml = std::move(*text);
+        }
+        return r;
+      });
+    });
+    if (ran && converted) ran = RunStep(kModule, [&] { made = textures::MakeDdsPair(busy, xml, true, work, texture); });
+  }
+  if (!ran) return;
+  if (!converted) {
+    ui::MsgBox("Serz.exe was unable to convert this texture to XML.\r\n\r\n" + paths::DisplayText(texture) +
+                   "\r\n\r\n" + converted.Details(),
+               ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
+    return;
+  }
+  if (!made) {
+    // The window keeps the picture it shows.
+    ui::MsgBox(made.refusal, ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle);
+    return;
+  }
+  RunStep(kModule, [&] {
+    ConvertPicture(work + "dds");
+    setWindowTitle(Q(CaptionFor(info_)));
+  });
+  SuperPicCtl1_DblClick();
 }

@@ -111,6 +111,9 @@ class frmGFX2 : public QMainWindow {
   void chkUseQuickBar_Click();
   void Command1_Click();
   void mnuFileExit_Click();
+  // The texture conversion: the texture last chosen becomes a DDS file in TempDDS (with
+  // its header file), which the window then shows.
+  void Command3_Click();
   // Adds a line to the event log, then trims it.
   void AddEvent(const std::string& line);
   // At most ten lines, the oldest removed first; the newest is selected.

@@ -56,15 +56,16 @@ const MenuRow kMenu[] = {
     {"mnuSearch", "mnuFind", "&Find", "Ctrl+F", kShown, 11, true},
     {"mnuSearch", "mnuFindMult", "Find in Multiple Files", "", kShown, 337, false},
 
-    {"mnuConv", "mnuDDS", "Convert .TgPcDx to .dds", "", kDisabled, 14, false},
+    {"mnuConv", "mnuDDS", "Convert .TgPcDx to .dds", "", kDisabled, 14, true},
     {"mnuConv", "mnuView", "View .dds File", "", kDisabled, 15, true},
     {"mnuConv", "mnuEditDDS", "Edit .dds File", "", kDisabled, 16, true},
-    {"mnuConv", "mnuDDStoKrs", "Convert .dds to .TgPcDx", "", kShown, 17, false},
+    {"mnuConv", "mnuDDStoKrs", "Convert .dds to .TgPcDx", "", kShown, 17, true},
     {"mnuConv", "mnuEmpt", "Empty TempDDS Folder", "", kShown, 368, true},
     {"mnuConv", "mnuKelvash", "Run Kelvash", "", kHidden, 0, false},
     {"mnuConv", "mnuBar", "-", "", kBar, 0, true},
     {"mnuConv", "mnuTgpcdx", "TgPcDx/DDS Viewer", "", kShown, 18, true},
     {"mnuConv", "mnuTime", "Convert RW time to hrs/mins", "", kShown, 19, true},
+    {"mnuConv", "mnuThumb", "Add a route-picture thumbnail to TS2018", "", kShown, 0, true},
 
     {"mnuTools", "mnuDelRoute", "Check Routes or Scenarios", "", kShown, 21, true},
     {"mnuTools", "mnuCheckQD", "Check QD consists and fragments", "", kShown, 0, false},

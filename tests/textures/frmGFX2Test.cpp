@@ -87,7 +87,7 @@ TEST_F(PictureViewerTest, OpensFromTheMenuOnTheAssetsFolderAndConvertsNothing) {
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Temp.bmp"), "left by another window");
   EXPECT_EQ(TempBitmapPath, Internal(Program() / "Temp.bmp"));
   EXPECT_TRUE(w.Text3->text().isEmpty());
-  EXPECT_FALSE(w.Command3->isEnabled()) << "its conversion is not built yet";
+  EXPECT_TRUE(w.Command3->isEnabled());
 
   // Captions from the language table; the window's title, Save As and the zoom buttons
   // keep theirs.
