@@ -54,6 +54,7 @@ void DirListBox::Fill() {
     item->setData(Qt::UserRole, cp1252::ToQString(a));
     ++depth;
   }
+  ancestors_ = static_cast<int>(ancestors.size());
   if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
   std::vector<std::string> subfolders;
   std::error_code ec;
@@ -71,44 +72,74 @@ void DirListBox::Fill() {
   }
 }
 
+std::string DirListBox::SubFolder(long index) const {
+  const QListWidgetItem* entry = item(ancestors_ + static_cast<int>(index));
+  return entry ? cp1252::FromQString(entry->data(Qt::UserRole).toString()) : std::string();
+}
+
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this, [this] {
     if (OnClick) OnClick();
   });
 }
 
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
+}
+
 void FileListBox::SetPath(const std::string& path) {
   std::string p = path;
   while (p.size() > 3 && p.back() == '\\') p.pop_back();
   path_ = p;
-  Refresh();
+  Fill();
 }
 
 void FileListBox::SetPattern(const std::string& pattern) {
-  pattern_ = pattern;
-  Refresh();
+  pattern_ = pattern.empty() ? "*.*" : pattern;
+  Fill();
 }
 
-bool FileListBox::Matches(const std::string& name) const {
-  size_t from = 0;
-  while (from <= pattern_.size()) {
-    size_t end = pattern_.find(';', from);
-    if (end == std::string::npos) end = pattern_.size();
-    const std::string one = vb::Trim(pattern_.substr(from, end - from));
-    if (!one.empty()) {
-      try {
-        // "*.*" names every file, also one without a dot, as the classic list does.
-        if (one == "*.*" || vb::Like(name, one, vb::Compare::Text)) return true;
-      } catch (...) {
-        // A pattern that is no Like pattern matches nothing.
-      }
-    }
-    from = end + 1;
+void FileListBox::Refresh() {
+  const std::string kept = FileName();
+  Fill();
+  if (!kept.empty()) SetFileName(kept);
+}
+
+std::string FileListBox::List(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? cp1252::FromQString(entry->text()) : std::string();
+}
+
+std::string FileListBox::FileName() const {
+  const QListWidgetItem* entry = currentItem();
+  return entry && entry->isSelected() ? cp1252::FromQString(entry->text()) : std::string();
+}
+
+bool FileListBox::SetFileName(const std::string& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (!cp1252::EqualsNoCase(List(i), name)) continue;
+    setCurrentRow(i);
+    item(i)->setSelected(true);
+    return true;
   }
   return false;
 }
 
-void FileListBox::Refresh() {
+bool FileListBox::Matches(const std::string& name, const std::string& pattern) {
+  size_t start = 0;
+  while (start <= pattern.size()) {
+    const size_t end = std::min(pattern.find(';', start), pattern.size());
+    const std::string one = pattern.substr(start, end - start);
+    // "*.*" takes a name without a dot as well, as the file list always has.
+    if (!one.empty() && (one == "*.*" || vb::Like(name, one, vb::Compare::Text))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void FileListBox::Fill() {
   clear();
   if (path_.empty()) return;
   std::vector<std::string> names;
@@ -116,24 +147,13 @@ void FileListBox::Refresh() {
   for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code typeError;
-    if (it->is_directory(typeError)) continue;
+    if (!it->is_regular_file(typeError)) continue;
     const std::string name = fileops::NameFromNative(it->path().filename().string());
-    if (Matches(name)) names.push_back(name);
+    if (Matches(name, pattern_)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   for (const std::string& name : names) addItem(cp1252::ToQString(name));
-}
-
-std::string FileListBox::FileName(int index) const {
-  const QListWidgetItem* entry = item(index);
-  return entry ? cp1252::FromQString(entry->text()) : std::string();
-}
-
-void FileListBox::keyPressEvent(QKeyEvent* event) {
-  const int before = currentRow();
-  QListWidget::keyPressEvent(event);
-  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {

@@ -21,39 +21,56 @@ class DirListBox : public QListWidget {
   void SetPath(const std::string& path);
   // The change notice (Dir1_Change).
   std::function<void()> OnChange;
+  // Lists the open folder again.
+  void Refresh() { Fill(); }
+  // The open folder's sub-folders as listed (in the list's order) and their full paths.
+  long SubFolderCount() const { return count() - ancestors_; }
+  std::string SubFolder(long index) const;
 
  private:
   void Fill();
   std::string path_;
+  int ancestors_ = 0;
 };
 
-// The file list: the files (no folders) of one folder whose names match one of its
-// patterns ("*.TgPcDx;*.dds": Like patterns split at ";", letter case ignored), sorted
-// by name without regard to case. A click on an entry, or a move to another entry with
-// the keys, raises the click notice. A folder that does not exist lists nothing.
+// The file list: the files of one folder whose names match its pattern, by name with
+// letter case ignored. The pattern is one or more Like patterns split at ";" ("*.bin",
+// "*.xml;*.bin"), letter case ignored; an empty folder lists nothing. The selected entry
+// is a file name without its folder.
 class FileListBox : public QListWidget {
   Q_OBJECT
  public:
   explicit FileListBox(QWidget* parent = nullptr);
 
   const std::string& Path() const { return path_; }
-  // Lists the folder `path` (a trailing "\" is dropped).
+  // Lists the files of `path` (a trailing "\" is dropped).
   void SetPath(const std::string& path);
   const std::string& Pattern() const { return pattern_; }
+  // Lists the files of the folder that match `pattern` ("*.*" when empty).
   void SetPattern(const std::string& pattern);
-  // Reads the folder again.
+  // Lists the folder again, keeping the selected name when it is still there.
   void Refresh();
-  // The name of entry `index` (from 0).
-  std::string FileName(int index) const;
-  // Whether a name matches the pattern.
-  bool Matches(const std::string& name) const;
-  // The click notice (File1_Click).
+
+  int ListCount() const { return count(); }
+  // The name of entry `index` (from 0); empty outside the list.
+  std::string List(int index) const;
+  // The selected file's name; empty when none is selected.
+  std::string FileName() const;
+  // Selects the entry named `name` (letter case ignored); false when it is not listed.
+  bool SetFileName(const std::string& name);
+
+  // True when `name` matches `pattern` as the list matches it.
+  static bool Matches(const std::string& name, const std::string& pattern);
+
+  // The click notice (File1_Click): a click on an entry, or a move to another entry with
+  // the keys.
   std::function<void()> OnClick;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void Fill();
   std::string path_;
   std::string pattern_ = "*.*";
 };

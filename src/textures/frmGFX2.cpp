@@ -295,7 +295,7 @@ void frmGFX2::File1_Click() {
   const ProcedureScope procedure("File1_Click");
   for (int i = 0; i < File1->count(); ++i) {
     if (!File1->item(i)->isSelected()) continue;
-    const std::string path = paths::Join(File1->Path(), File1->FileName(i));
+    const std::string path = paths::Join(File1->Path(), File1->List(i));
     CurrentPicturePath = path;
     RunStep(kModule, [&] {
       ConvertPicture(path);

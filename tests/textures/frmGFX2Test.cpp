@@ -28,14 +28,14 @@ std::string S(const QString& text) { return cp1252::FromQString(text); }
 
 std::vector<std::string> Listed(const frmGFX2& w) {
   std::vector<std::string> names;
-  for (int i = 0; i < w.File1->count(); ++i) names.push_back(w.File1->FileName(i));
+  for (int i = 0; i < w.File1->count(); ++i) names.push_back(w.File1->List(i));
   return names;
 }
 
 // Clicks the file list's entry `name`, as the user does.
 void Choose(frmGFX2& w, const std::string& name) {
   for (int i = 0; i < w.File1->count(); ++i) {
-    if (w.File1->FileName(i) != name) continue;
+    if (w.File1->List(i) != name) continue;
     w.File1->setCurrentRow(i);
     emit w.File1->itemClicked(w.File1->item(i));
     return;
