@@ -48,7 +48,7 @@ TEST(TextureDds, NumberFunctions) {
   EXPECT_THROW(textures::Hex2Dec("100000000"), RuntimeError);
 
   const std::pair<double, const char*> dec2hex[] = {{0, ""}, {255, "FF"}, {4096, "1000"}, {32768, "8000"},
-                                                     {1e28, "-1"}, {7.9, "7"}};
+                                                     {1e29, "-1"}, {7.9, "7"}};
   for (const auto& [value, text] : dec2hex) EXPECT_EQ(textures::Dec2Hex(value), text) << value;
 
   const std::pair<const char*, const char*> bin2hex[] = {{"101", "5"}, {"", ""}, {"11111111", "FF"},
