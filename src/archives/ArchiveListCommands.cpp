@@ -145,7 +145,7 @@ bool ArchiveListCommands::Confirm(const std::string& text, int icon) {
 // disabled, the user's input waits except on the progress panel's Cancel and in the
 // message boxes the command shows; every way out restores the pointer and the buttons.
 bool ArchiveListCommands::RunArchiveCommand(const std::function<void(Tally&)>& body) {
-  if (w_.CheckCommandRunning() || ui::BusyScope::Active()) return false;
+  if (w_.CheckCommandRunning()) return false;
   w_.SetCheckCommandRunning(true);
   std::vector<std::pair<QPushButton*, bool>> states;
   for (QPushButton* b : w_.findChildren<QPushButton*>()) {

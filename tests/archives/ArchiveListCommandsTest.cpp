@@ -245,6 +245,24 @@ TEST_F(ArchiveCommands, CancelAtTheQuestionChangesNothingAndNoRowStillEnds) {
   EXPECT_FALSE(Has("Content/Routes/R1/Scenarios"));
 }
 
+TEST_F(ArchiveCommands, CancelDuringAnUnpackStopsAfterTheCurrentArchive) {
+  std::vector<std::string> archives;
+  for (int i = 0; i < 6; ++i) archives.push_back(Archive("Assets/P/Q" + std::to_string(i) + "/Pack.ap"));
+  frmListRS& w = Open(archives);
+  Select(archives);
+  // The panel's Cancel, pressed as soon as the command lets events run.
+  QTimer::singleShot(0, [&w] { w.el->CancelButton->click(); });
+  ui::Script script;
+  script.Answer(ui::vbOK).Answer(ui::vbOK, "Cancelled");
+  C().Command14_Click();
+  int unpacked = 0;
+  for (int i = 0; i < 6; ++i) unpacked += Has("Assets/P/Q" + std::to_string(i) + "/Scenarios/S1/Scenario.bin");
+  EXPECT_GE(unpacked, 1) << "the archive in hand is finished";
+  EXPECT_LT(unpacked, 6);
+  EXPECT_TRUE(Has("Assets/P/Q0/Scenarios/S1/Scenario.bin"));
+  EXPECT_TRUE(w.el->CancelButton->isHidden());
+}
+
 // ---- template batches -----------------------------------------------------------------------------
 
 TEST_F(ArchiveCommands, PerArchiveTemplatesExtractTheirKindIntoTheArchivesFolder) {
