@@ -23,10 +23,9 @@ std::optional<std::string> TextureXml(converter::Kind kind, const std::string& t
   const std::string xmlPath = paths::Join(workFolder, name + ".xml");
   std::string xml;
   const converter::Result converted = converter::ToXmlText(kind, texturePath, xmlPath, xml);
-  if (kind != converter::Kind::Native) {
-    std::error_code ec;
-    std::filesystem::remove(paths::ToNative(xmlPath), ec);
-  }
+  // The work file goes in any case: an older one of the same name is never read later.
+  std::error_code ec;
+  std::filesystem::remove(paths::ToNative(xmlPath), ec);
   if (!converted) return std::nullopt;
   return xml;
 }
