@@ -110,6 +110,9 @@ class EditorDocument : public QObject {
   Result OpenText(const std::string& source, std::string& text, const Options& options = {});
   // Forgets the open file (the view shows text another window made).
   void Forget();
+  // The view shows text converted by another command (a texture's XML): the commands
+  // that work on that text find its files by this stem.
+  void UseStem(const std::string& stem) { stem_ = stem; }
 
   // ---- saving ----------------------------------------------------------------------------
   // Puts the text back over the open converted file, through its numbered backup.

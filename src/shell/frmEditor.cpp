@@ -265,6 +265,8 @@ void frmEditor::BuildControls() {
   ConnectEditorDocument();
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  // "Show Image" belongs to the texture tools: their launcher row of this name.
+  connect(Command7, &QPushButton::clicked, this, [this] { Launch("Command7"); });
 }
 
 // ---- twips geometry -----------------------------------------------------------------------
@@ -718,8 +720,8 @@ void frmEditor::OpenCommandLineFile() {
   if (ends("BIN") || ends("XSec") || ends("GeoPcDx") || ends("proxybin")) {
     mnuOpenRS_Click();
   } else if (ends("TgPcDx")) {
-    // The texture opener belongs to the texture tools; until they are built the path is
-    // shown so that "Show Image" appears as it would.
+    // The texture opener belongs to the texture tools (its launcher row); it takes the
+    // file without its dialog.
     if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) tex->trigger();
   } else if (ends("xml") || ends("cost") || ends("tgt") || ends("proxyxml")) {
     mnuXML_Click();

@@ -145,6 +145,13 @@ class frmEditor : public QMainWindow {
   // Shows a file's text that another window produced. The editor forgets its own open
   // file, so the save commands cannot write this text over another file.
   void ShowFileText(const std::string& path, const std::string& text);
+  // When "Warn if Edit not saved" is on and the editor holds unsaved edits: asks whether
+  // to `action` all the same. True when the command may go on.
+  bool AskBeforeReplacingEdit(const char* action);
+  // The text is as its file holds it: no unsaved edit.
+  void ResetModified();
+  // A maximised or minimised window becomes a normal one.
+  void SetNormalState();
 
   // ---- menus ----------------------------------------------------------------------------
   // A menu entry or top-level menu by its name (mnuOpenRS, mnuFiles …); nullptr if absent.
@@ -285,7 +292,6 @@ class frmEditor : public QMainWindow {
   void CopyConverterFiles();
   void OpenCommandLineFile();
   // open and save
-  bool AskBeforeReplacingEdit(const char* action);
   // The file menu after an open: Save RS for a converted file, Save XML for a text file.
   void EnableSaveEntries(bool converted);
   // Open .xml/.proxyxml file from its step after the dialog: the file as XML text.
@@ -296,9 +302,7 @@ class frmEditor : public QMainWindow {
   // chose none. `proposeOpenFile`: the dialog proposes the open XML text file itself.
   bool SaveTextAs(const std::string& title, const std::string& filter, bool proposeOpenFile);
   std::string SaveDialogStart(bool proposeOpenFile, std::string& file) const;
-  void ResetModified();
   bool PathBoxNamesOpenFile() const;
-  void SetNormalState();
 
   ui::TwipsLayout layout_;
   std::map<std::string, QAction*> entries_;

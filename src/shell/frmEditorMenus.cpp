@@ -75,6 +75,7 @@ constexpr EntryRow kEntries[] = {
     {.menu = "mnuConv", .name = "mnuBar", .caption = "-", .flags = kSeparator},
     {.menu = "mnuConv", .name = "mnuTgpcdx", .caption = "TgPcDx/DDS Viewer"},
     {.menu = "mnuConv", .name = "mnuTime", .caption = "Convert RW time to hrs/mins"},
+    {.menu = "mnuConv", .name = "mnuThumb", .caption = "Add a route-picture thumbnail to TS2018"},
 
     {.menu = "mnuTools", .name = "mnuDelRoute", .caption = "Check Routes or Scenarios"},
     {.menu = "mnuTools", .name = "mnuCheckQD", .caption = "Check QD consists and fragments"},

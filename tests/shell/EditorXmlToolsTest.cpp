@@ -127,16 +127,16 @@ TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
   MakeBinary(folder / "Scenery.bin", SampleXml("FromBinary"));
   TempFolders::WriteFile(folder / "RouteProperties.xml", SampleXml("FromXml"));
   TempFolders::WriteFile(folder / "Notes.txt", "plain notes\r\n");
-  TempFolders::WriteFile(folder / "Sky.TgPcDx", "texture");
+  MakeBinary(folder / "Sky.TgPcDx", SampleXml("FromTexture"));
 
   struct Case {
     const char* file;
-    const char* shows;  // text the editor shows afterwards; nullptr: nothing opened
+    const char* shows;  // text the editor shows afterwards
   };
   const Case cases[] = {{"Scenery.bin", "FromBinary"},
                         {"RouteProperties.xml", "FromXml"},
                         {"Notes.txt", "plain notes"},
-                        {"Sky.TgPcDx", nullptr}};
+                        {"Sky.TgPcDx", "FromTexture"}};
   for (const Case& c : cases) {
     e.mnuClear_Click();
     e.SSTab1->SetTab(2);
@@ -152,11 +152,6 @@ TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
     }
     EXPECT_EQ(e.SSTab1->Tab(), 0) << c.file;
     EXPECT_EQ(e.Document().HandedFile(), "");  // nothing waits for the next open
-    if (c.shows) {
-      EXPECT_NE(e.EditorText().find(c.shows), std::string::npos) << c.file;
-    } else {
-      EXPECT_EQ(e.EditorText(), "") << c.file;  // the texture opener is not there yet
-      EXPECT_NE(e.OpenFile().path, Internal(folder / c.file));
-    }
+    EXPECT_NE(e.EditorText().find(c.shows), std::string::npos) << c.file;
   }
 }
