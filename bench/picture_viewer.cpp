@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
   editor.show();
   long long freezeOpen = 0;
   const double tOpen = bench::Best(3, [&] {
-    CurrentFile = paths::ToInternal(texture);
-    OpenWithoutDialog = true;
+    editor.Document().HandOver(paths::ToInternal(texture));
     freeze.Reset();
     textures::mnuOpenTex_Click();
     freezeOpen = std::max(freezeOpen, freeze.WorstMs());
