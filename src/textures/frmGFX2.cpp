@@ -254,7 +254,7 @@ void frmGFX2::Form_Load() {
       {[this](const QString& t) { chkUseQuickBar->setText(t); }, 418},
       {[this](const QString& t) { Command3Caption->setText(t); }, 419},
   };
-  for (const auto& [set, number] : captions) RunStep(kModule, [&] { set(Q(LangText(number))); });
+  for (const auto& caption : captions) RunStep(kModule, [&] { caption.first(Q(LangText(caption.second))); });
 
   // The folder list starts in the current folder; the drive list shows its drive.
   RunStep(kModule, [&] {
