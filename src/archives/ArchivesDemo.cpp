@@ -4,7 +4,8 @@
 // "\" separators as 7-Zip on Linux writes it; a product archive of rolling stock with
 // its geometry; a MainContent.ap in every route folder (its RouteProperties.xml and
 // scenarios); and one route that is packed only, named in French alone, whose folder
-// gets its RouteProperties.xml and a name folder from the archive commands.
+// gets its RouteProperties.xml and a name folder from the archive commands, with two
+// scenarios for the scenario catalogue.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,12 +84,31 @@ std::size_t WriteArchiveCases(const fs::path& root) {
     x.Root("cRouteProperties").Open("DisplayName").Open("Localisation-cUserLocalisedString");
     x.Text("English", "").Text("French", "Ligne empaquet\xc3\xa9" "e : Demo").Text("German", "Verpackte Strecke");
     x.Close().Close();
-    XmlText scenario;
-    scenario.Root("cScenarioProperties").Open("DisplayName").Open("Localisation-cUserLocalisedString");
-    scenario.Text("English", "Packed run");
+    // Its two scenarios show what the scenario catalogue reads: a driver's locomotive named
+    // in German alone, weather, start time and class; and a service only, with a scenario
+    // named in French alone.
+    XmlText driven;
+    driven.Root("cScenarioProperties");
+    driven.Open("DisplayName").Open("Localisation-cUserLocalisedString").Text("English", "Packed run").Close().Close();
+    driven.Text("ScenarioClass", "eTimetableScenarioClass").Integer("StartTime", "sInt32", 27000);
+    AbsoluteBlueprintId(driven, "WeatherBlueprint", {"Kuju", "RailSimulator", "Weather\\Light_Rain.xml"});
+    driven.Open("FrontEndDriverList").Open("sDriverFrontEndDetails");
+    driven.Open("LocoName").Open("Localisation-cUserLocalisedString").Text("English", "").Text("German", "Baureihe 218");
+    driven.Close().Close();
+    driven.Text("LocoClass", "eLocoClassDiesel");
+    driven.Close().Close();
+    XmlText serviced;
+    serviced.Root("cScenarioProperties");
+    serviced.Open("DisplayName").Open("Localisation-cUserLocalisedString").Text("English", "");
+    serviced.Text("French", "Navette du soir").Close().Close();
+    serviced.Text("ScenarioClass", "eStandardScenarioClass").Integer("StartTime", "sInt32", 66570);
+    serviced.Open("FrontEndDriverList").Open("sDriverFrontEndDetails");
+    serviced.Open("ServiceName").Open("Localisation-cUserLocalisedString").Text("English", "2C40 evening shuttle");
+    serviced.Close().Close().Close().Close();
     w.Archive("Content\\Routes\\d0c0ffee-0000-4000-8000-00000000a001\\MainContent.ap",
               {{"RouteProperties.xml", x.Done()},
-               {"Scenarios/d0c0ffee-0000-4000-8000-00000000a002/ScenarioProperties.xml", scenario.Done()}});
+               {"Scenarios/d0c0ffee-0000-4000-8000-00000000a002/ScenarioProperties.xml", driven.Done()},
+               {"Scenarios/d0c0ffee-0000-4000-8000-00000000a003/ScenarioProperties.xml", serviced.Done()}});
     ++routes;
   }
   return routes;

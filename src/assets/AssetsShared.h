@@ -79,7 +79,6 @@ VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
 VELDANE_SHARED(AssetsValues, float, MassValue);
 VELDANE_SHARED(AssetsValues, float, CapacityValue);
 VELDANE_SHARED(AssetsValues, bool, MassCancelled);
-VELDANE_SHARED(AssetsValues, std::string, ScanPattern);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
 VELDANE_SHARED(AssetsValues, bool, GridFromFullScan);
 VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for

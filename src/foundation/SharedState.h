@@ -131,6 +131,8 @@ VELDANE_SHARED(PrintValues, int16_t, PrintOrientation);
 // ---- scan hand-over ------------------------------------------------------------------
 VELDANE_SHARED_LIST(ScanValues)
 VELDANE_SHARED(ScanValues, bool, LimitScan);
+// The file pattern a scanning command hands its scan ("*.ap", "ScenarioProperties.xml").
+VELDANE_SHARED(ScanValues, std::string, ScanPattern);
 
 // ---- report hand-over ----------------------------------------------------------------
 VELDANE_SHARED_LIST(ReportValues)

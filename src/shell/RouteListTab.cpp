@@ -19,6 +19,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "shell/RouteIndexFile.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ std::string NextField(vb::InputFields& fields) {
   if (!field) throw RuntimeError(62);
   return field->Value();
 }
-
-std::string RouteIndexPath() { return paths::ProgramFolder() + "\\Reports\\RouteIndex.csv"; }
 
 }  // namespace
 
@@ -77,15 +76,11 @@ void RouteListTab::HeaderClicked(int column) {
 
 std::string RouteListTab::EmptyReason() const {
   if (c_.VSFG1->Rows() > 1) return {};
-  const std::string index = RouteIndexPath();
-  if (!FileExists(index)) {
-    const std::string what = "There is no route list yet. This page lists the simulator's routes (each route's "
-                             "name and folder) as the route index " + paths::DisplayText(index) + " names them; ";
-    if (actions_.indexMakerBuilt && actions_.indexMakerBuilt())
-      return what + "that file does not exist yet. The AP Content Editor (Assets/Content menu) builds it.";
-    return what + "that file does not exist yet. The AP Content Editor (Assets/Content menu), which will build "
-                  "it, is not available in this version, so until then the list stays empty.";
-  }
+  const std::string index = routeindex::FilePath();
+  if (!FileExists(index))
+    return "There is no route list yet. This page lists the simulator's routes (each route's name and folder) as "
+           "the route index " + paths::DisplayText(index) + " names them; that file does not exist yet. The AP "
+           "Content Editor (Assets/Content menu) builds it: Files, Build Route Index.";
   return "The route index " + paths::DisplayText(index) + " lists no routes.";
 }
 
@@ -117,7 +112,7 @@ void RouteListTab::ShowRoutePage() {
 void RouteListTab::Command9_Click() {
   headerSort_ = true;  // sorting by a click on a column header
 
-  const std::string indexPath = RouteIndexPath();
+  const std::string indexPath = routeindex::FilePath();
   struct Note {
     RouteListTab* tab;
     ~Note() { tab->UpdateEmptyNote(); }

@@ -27,8 +27,6 @@ struct RouteListActions {
   std::function<void(const std::string& path)> openSimulatorFile;  // Open TS 2019 File (the converter opener)
   std::function<void(const std::string& path)> openXmlFile;        // Open .xml/.proxyxml file
   std::function<void(const std::string& path)> openTexture;        // the texture opener
-  // Whether the window that makes the route index (AP Content Editor) is built.
-  std::function<bool()> indexMakerBuilt;
 };
 
 class RouteListTab : public QObject {

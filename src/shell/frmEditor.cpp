@@ -39,6 +39,7 @@
 #include "platform/VbHelpers.h"
 #include "foundation/RegAPI.h"
 #include "shell/Preferences.h"
+#include "shell/RouteIndexFile.h"
 #include "shell/frmAbout.h"
 
 namespace {
@@ -638,49 +639,11 @@ void frmEditor::OpenFileFromCommandLine() {
 }
 
 void frmEditor::ReadRouteIndex() {
-  const std::string file = paths::ProgramFile("Reports\\RouteIndex.csv");
+  const std::string file = routeindex::FilePath();
   if (!FileExists(file)) return;
   std::string text;
   ReadTextFile(file, text);
-  RouteIndexFolders.ReDim(1, 1000);
-  RouteIndexNames.ReDim(1, 1000);
-  long count = 1;
-  // One pair per line: the route folder, a comma, the display name; either field may
-  // stand in double quotes. Empty lines are skipped; pairs beyond 1000 are ignored.
-  size_t pos = 0;
-  while (pos < text.size() && count <= 1000) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (vb::Trim(line).empty()) continue;
-    std::string fields[2];
-    size_t i = 0;
-    for (int k = 0; k < 2; ++k) {
-      while (i < line.size() && line[i] == ' ') ++i;
-      if (i < line.size() && line[i] == '"') {
-        const size_t close = line.find('"', i + 1);
-        fields[k] = line.substr(i + 1, (close == std::string::npos ? line.size() : close) - i - 1);
-        i = close == std::string::npos ? line.size() : close + 1;
-        const size_t comma = line.find(',', i);
-        i = comma == std::string::npos ? line.size() : comma + 1;
-      } else {
-        const size_t comma = k == 0 ? line.find(',', i) : std::string::npos;
-        fields[k] = vb::Trim(line.substr(i, (comma == std::string::npos ? line.size() : comma) - i));
-        i = comma == std::string::npos ? line.size() : comma + 1;
-      }
-    }
-    RouteIndexFolders(count) = fields[0];
-    RouteIndexNames(count) = fields[1];
-    ++count;
-  }
-  --count;
-  if (count > 0) {
-    RouteIndexFolders.ReDimPreserve(count);
-    RouteIndexNames.ReDimPreserve(count);
-  }
-  RouteIndexCount = static_cast<int16_t>(count);
+  routeindex::Store(routeindex::Parse(text, 1000));
 }
 
 // The converter files come from the simulator folder when zlibwapi.dll is missing in the

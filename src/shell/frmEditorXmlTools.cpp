@@ -48,10 +48,6 @@ void frmEditor::BuildXmlTools() {
       document_.DropHandedFile();
     }
   };
-  actions.indexMakerBuilt = [this] {
-    const QAction* maker = Entry("mnuAPCont");
-    return maker && maker->property("built").toBool();
-  };
   routeList_ = new RouteListTab(routes, actions);
 
   connect(SSTab1, &TabPages::Click, this, [this](int previousTab) { SSTab1_Click(previousTab); });

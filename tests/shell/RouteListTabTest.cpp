@@ -94,10 +94,10 @@ TEST(RouteListTab, AMissingOrMalformedIndexEndsTheLoadingQuietly) {
   EXPECT_NE(note.find("no route list yet"), std::string::npos) << note;
   EXPECT_NE(note.find(paths::DisplayText(f.folders.Program() + "\\Reports\\RouteIndex.csv")), std::string::npos)
       << note;
-  // No dead end: the note says what the list is and that its maker is not there yet, and
-  // the buttons that need listed routes are off until routes are listed.
+  // No dead end: the note says what the list is and which command makes it, and the
+  // buttons that need listed routes are off until routes are listed.
   EXPECT_NE(note.find("lists the simulator's routes"), std::string::npos) << note;
-  EXPECT_NE(note.find("not available in this version"), std::string::npos) << note;
+  EXPECT_NE(note.find("AP Content Editor (Assets/Content menu) builds it"), std::string::npos) << note;
   EXPECT_FALSE(f.c.Command8->isEnabled());
   EXPECT_FALSE(f.c.Command10->isEnabled());
   f.WriteIndex("");
