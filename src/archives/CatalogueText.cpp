@@ -48,7 +48,7 @@ std::string FirstLanguage(const std::string& text, std::initializer_list<const c
 }  // namespace
 
 void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail";
+  const ProcedureScope procedure("GetDetail");
   if (position < 1) position = 1;
   const long open = Find(text, "<" + tag, position);
   if (open == 0) {

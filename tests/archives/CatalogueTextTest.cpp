@@ -49,7 +49,7 @@ TEST(CatalogueText, RouteIndexLines) {
     std::string folder, text, line;
   } cases[] = {
       {"R1", Route("Coast Line"), "R1,Coast Line"},
-      {"R2", Route("", "Ligne c\xc3\xb4ti\xc3\xa8re"), "R2,Ligne c\xf4ti\xe8re"},  // French alone, decoded
+      {"R2", Route("", "Ligne d\xc3\xa9t\xc3\xa8re"), "R2,Ligne d\xe9t\xe8re"},  // French alone, decoded
       {"R3", Route("", "", "Nur Deutsch"), "R3,Nur Deutsch"},
       {"R4", "<cRouteProperties/>", "R4,"},  // no name at all
       {"R5", "", "R5,"},                      // an empty file

@@ -45,6 +45,8 @@ class Catalogue : public EditorTest {
  protected:
   void SetUp() override {
     StandardProgram();
+    fs::create_directories(Program() / "Templates");
+    fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates/APBatch9.txt", Program() / "Templates/APBatch9.txt");
     StartEditor();
     // R1: a loose route whose archive also holds its scenarios; one of them lies loose too.
     const fs::path r1 = Sim() / "Content/Routes/R1";
@@ -278,7 +280,9 @@ TEST_F(Catalogue, ClearsSaveAndLoad) {
     }
     const std::string saved = TempFolders::ReadFile(file);
     EXPECT_EQ(saved.rfind(c.text, 0), 0u) << c.file << ": " << saved;
-    EXPECT_NE(saved.find("Loose copy"), std::string::npos) << c.file;
+    EXPECT_NE(saved.find(std::string(c.file) == "Grid.CSV" ? "\"Name, with comma\"" : "\tName, with comma\t"),
+              std::string::npos)
+        << c.file << ": " << saved;
   }
 
   w->Command2->click();  // Clear Grid
@@ -290,7 +294,7 @@ TEST_F(Catalogue, ClearsSaveAndLoad) {
     script.File(Internal(Program() / "Reports" / name));
     w->Command9->click();
     ASSERT_EQ(w->VSFG1->Rows(), 2) << name;
-    EXPECT_EQ(w->VSFG1->TextMatrix(1, 4), "Loose copy") << name;
+    EXPECT_EQ(w->VSFG1->TextMatrix(1, 4), "Name, with comma") << name;
     EXPECT_EQ(w->VSFG1->TextMatrix(1, 9), "0830") << name;
     EXPECT_EQ(Count(w), "1") << name;
   }
@@ -301,7 +305,7 @@ TEST_F(Catalogue, ClearsSaveAndLoad) {
     w->Command9->click();
   }
   EXPECT_EQ(w->VSFG1->Rows(), 2);
-  EXPECT_EQ(w->VSFG1->TextMatrix(1, 4), "Loose copy");
+  EXPECT_EQ(w->VSFG1->TextMatrix(1, 4), "Name, with comma");
 
   // Clear file list and Clear All leave no empty row behind.
   w->Command6->click();
