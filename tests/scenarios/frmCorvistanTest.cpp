@@ -435,3 +435,92 @@ TEST_F(ScenarioEditor, FindAvailableRollingStockListsTheChosenTypeAndAppendsWhil
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioEditor, TheOptionBoxesSetTheirValuesAndShowThemAgainAtTheNextOpening) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Check2->click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 1);
+  EXPECT_EQ(S8(w->Check2->text()), "Don't Change Nos. when swapping stock");
+  w->Check2->click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 0);
+  EXPECT_EQ(S8(w->Check2->text()), "Change Nos. when swapping stock");
+  w->Check2->setCheckState(Qt::PartiallyChecked);  // greyed: the value, not the caption
+  w->Check2_Click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 2);
+  EXPECT_EQ(S8(w->Check2->text()), "Change Nos. when swapping stock");
+
+  w->chkMsg->click();
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages);
+  w->chkMsg->setCheckState(Qt::PartiallyChecked);
+  w->chkMsg_Click();
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages) << "greyed changes nothing";
+  w->chkMsg->setCheckState(Qt::Checked);
+  w->chkMsg->click();
+  EXPECT_FALSE(CorvistanState().SuppressSaveMessages);
+
+  // Ticked both, closed and opened again: the boxes show what still applies. (Only code
+  // greys a box; a user's clicks tick and untick.)
+  w->Check2->setTristate(false);
+  w->chkMsg->setTristate(false);
+  w->chkMsg->setCheckState(Qt::Unchecked);
+  w->Check2->setCheckState(Qt::Unchecked);
+  w->Check2->click();
+  w->chkMsg->click();
+  CloseForGood(w);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Check2->checkState(), Qt::Checked);
+  EXPECT_EQ(S8(w->Check2->text()), "Don't Change Nos. when swapping stock");
+  EXPECT_TRUE(w->chkMsg->isChecked());
+  EXPECT_EQ(CorvistanState().KeepNumbers, 1);
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages);
+}
+
+TEST_F(ScenarioEditor, ChoosingASeasonOrLeavingTheListPutsItsTextInTheSeasonBox) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Text1Value(8), "SEASON_SUMMER");
+  auto leave = [&](Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(w->Combo1, &out);
+  };
+  // Left before anything was chosen: its empty text goes into the box.
+  w->Combo1->setVisible(true);
+  leave(Qt::MouseFocusReason);
+  EXPECT_EQ(w->Text1Value(8), "");
+  EXPECT_FALSE(w->Combo1->isVisible());
+  // The list's own drop-down taking the focus is not leaving it.
+  w->Combo1->setVisible(true);
+  w->Combo1->setCurrentIndex(3);
+  leave(Qt::PopupFocusReason);
+  EXPECT_TRUE(w->Combo1->isVisible());
+  EXPECT_EQ(w->Text1Value(8), "");
+  // Choosing an entry with the keys.
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(w->Combo1, &up);
+  EXPECT_EQ(w->Text1Value(8), "SEASON_AUTUMN");
+  EXPECT_FALSE(w->Combo1->isVisible());
+}
+
+TEST_F(ScenarioEditor, TheFileListFollowsTheSearchFolderAndADriveOpensItsRoot) {
+  const fs::path diesel = folders_.SimulatorNative() / "Assets/Veld/Stock/Diesel";
+  TempFolders::WriteFile(diesel / "b.BIN", "x");
+  TempFolders::WriteFile(diesel / "A.txt", "x");
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Dir2->Path(), SimulatorPath + "\\Assets");
+  EXPECT_EQ(w->File2->Path(), w->Dir2->Path());
+  w->Dir2->SetPath(paths::ToInternal(diesel));
+  ASSERT_EQ(w->File2->ListCount(), 3);
+  EXPECT_EQ(w->File2->List(0), "A.txt");
+  EXPECT_EQ(w->File2->List(1), "b.BIN");
+  EXPECT_EQ(w->File2->List(2), "Class66.bin");
+  w->Drive2_Change();
+  EXPECT_EQ(w->Dir2->Path(), w->Drive2->Drive() + "\\");
+  EXPECT_EQ(w->File2->Path(), w->Dir2->Path());
+}
+
+}  // namespace
