@@ -15,6 +15,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -29,8 +30,6 @@ constexpr long kNameColumn = 3;
 constexpr int kZoomStep = 10;
 constexpr int kZoomMax = 1000;
 constexpr int kZoomMin = 10;
-
-std::string BitmapPath() { return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath; }
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void frmAssetsAP::VSFG1_RowCountChanged() {
 
 void frmAssetsAP::Picture1_DblClick() {
   ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(BitmapPath());
+  Picture1->ShowPictureFile(pictures::BitmapPath());
 }
 
 void frmAssetsAP::Picture1_ZoomIn() {
@@ -112,7 +111,7 @@ void frmAssetsAP::PreviewCurrentRow() {
     pictures::ImageInfo record;
     ui::LetEventsRunWhileBusy();
     bool converted = false;
-    RunQuietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, PreviewFolder()); });
+    RunQuietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, PreviewFolder()); });
     ui::LetEventsRunWhileBusy();
     Picture1_DblClick();
     if (info) *info = record;

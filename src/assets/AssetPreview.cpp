@@ -6,6 +6,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"
@@ -44,18 +45,8 @@ std::string ConvertedText(const std::string& binary, const std::string& xmlPath)
 
 }  // namespace
 
-std::string ThumbnailName(const std::string& nameCell) {
-  std::string name;
-  for (char c : vb::Trim(nameCell)) {
-    if (c == '"') name += "''";
-    else if (c == ':') name += ';';
-    else name += c;
-  }
-  return name + ".jpg";
-}
-
 std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell) {
-  return IfExists(thumbnailFolder + "\\" + ThumbnailName(nameCell));
+  return IfExists(thumbnailFolder + "\\" + pictures::ThumbnailName(vb::Trim(nameCell)));
 }
 
 std::string ItemPictureFile(const std::string& itemKey) {

@@ -9,10 +9,7 @@
 
 namespace assets {
 
-// The thumbnail's file name for a Name cell: trimmed, a double quote written as two
-// apostrophes and a colon as a semicolon (characters a file name cannot hold), ".jpg".
-std::string ThumbnailName(const std::string& nameCell);
-// The thumbnail in `thumbnailFolder` when it exists.
+// The thumbnail in `thumbnailFolder` named after the trimmed Name cell, when it exists.
 std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell);
 // LocoInformation\image.png in the blueprint's folder when it exists.
 std::string ItemPictureFile(const std::string& itemKey);

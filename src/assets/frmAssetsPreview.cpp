@@ -21,6 +21,7 @@
 #include "foundation/Converter.h"
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -46,10 +47,6 @@ constexpr int kZoomMin = 10;
 void Quietly(const std::function<void()>& step) { RunQuietly(step); }
 
 std::string WorkFolder() { return paths::ProgramFile("TempFiles"); }
-
-std::string BitmapPath() {
-  return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath;
-}
 
 }  // namespace
 
@@ -103,7 +100,7 @@ void frmAssets::PositionScrollBox() {
 
 void frmAssets::Picture1_DblClick() {
   ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(BitmapPath());
+  Picture1->ShowPictureFile(pictures::BitmapPath());
 }
 
 void frmAssets::Picture1_ZoomIn() {
@@ -180,7 +177,7 @@ bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictu
   pictures::ImageInfo record;
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   bool converted = false;
-  Quietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, WorkFolder()); });
+  Quietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, WorkFolder()); });
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   Picture1_DblClick();
   if (letEventsRun) ui::LetEventsRunWhileBusy();
