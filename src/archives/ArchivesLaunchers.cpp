@@ -1,7 +1,8 @@
-// The main menu's rows of the archive manager and the scenario catalogue, and the
-// archive commands of the result grid's archive lists.
+// The main menu's rows of the archive manager, the archive asset browser and the
+// scenario catalogue, and the archive commands of the result grid's archive lists.
 #include "archives/ArchiveListCommands.h"
 #include "archives/frmAPConsists.h"
+#include "archives/frmAssetsAP.h"
 #include "archives/frmNewAP.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/Launchers.h"
@@ -14,6 +15,12 @@ const launch::Rows kRows{{
         .window = "frmNewAP",
         .show = &launch::Show<frmNewAP>,
         .isOpen = &launch::IsOpen<frmNewAP>,
+    },
+    {
+        .entry = "mnuAPEdit",
+        .window = "frmAssetsAP",
+        .show = &launch::Show<frmAssetsAP>,
+        .isOpen = &launch::IsOpen<frmAssetsAP>,
     },
     {
         .entry = "mnuAPCont",

@@ -302,7 +302,7 @@ void frmAPConsists::Dir1_Change() {
 
 void frmAPConsists::Drive1_Change() {
   try {
-    Dir1->SetPath(Drive1->Drive() + "\\");
+    Dir1->SetPath(ui::DriveCurrentFolder(Drive1->Drive()));
     Text2->setText(Q(paths::DisplayText(Dir1->Path())));
   } catch (const RuntimeError& e) {
     ui::MsgBox("Error " + e.Description() + " occurred in Drive1_change", ui::vbExclamation, ui::kProgramTitle);

@@ -22,6 +22,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
@@ -307,6 +308,7 @@ void frmCorvistan::BuildControls() {
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
   List3 = new QListWidget(stock);
+  connect(List3, &QListWidget::itemPressed, this, [this] { List3_MouseDown(); });
   List4 = new QListWidget(stock);
   List4->setVisible(false);
   Label6 = new QLabel("Path of selected available stock", stock);
@@ -314,6 +316,7 @@ void frmCorvistan::BuildControls() {
   Label5->setWordWrap(true);
   SuperPicCtl1 = new ui::ZoomPicture(stock);
   SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
+  connect(SuperPicCtl1, &ui::ZoomPicture::DblClick, this, [this] { SuperPicCtl1_DblClick(); });
   Command24 = button("Pin Selected");
   Command25 = button("Unpin all items");
   Command26 = button("Select All");
@@ -666,6 +669,38 @@ void frmCorvistan::closeEvent(QCloseEvent* event) {
 }
 
 // ---- the available-stock search --------------------------------------------------------
+
+// A press on a row chooses that stock for the swaps and shows its picture. The row's own
+// entry is taken (rows with the same name are often reskins of one engine), else the
+// first entry of that name; a row with none leaves the stock chosen before.
+void frmCorvistan::List3_MouseDown() {
+  ProcedureScope scope("List3_MouseDown");
+  const QListWidgetItem* pressed = List3->currentItem();
+  if (List3->count() == 0 || !pressed) return;
+  const std::string name = S8(pressed->text());
+  const long row = List3->row(pressed);
+  long entry = -1;
+  if (row < S.AvailableStockCount && cp1252::EqualsNoCase(AvailableStockNames(row), name)) entry = row;
+  for (long k = 0; entry < 0 && k < S.AvailableStockCount; ++k)
+    if (cp1252::EqualsNoCase(AvailableStockNames(k), name)) entry = k;
+  if (entry >= 0) {
+    S.ChosenStockFile = AvailableStockFiles(entry);
+    Label5->setText(Q(paths::DisplayText(S.ChosenStockFile)));
+    // Provider and product: the two folders after the simulator's Assets folder.
+    if (const std::optional<scenarios::StockEntry> cut = scenarios::StockEntryOf(S.ChosenStockFile, SimulatorPath, name)) {
+      S.StockProvider = cut->provider;
+      S.StockProduct = cut->product;
+      StockProductFolder = SimulatorPath + "\\Assets\\" + cut->provider + "\\" + cut->product;
+    }
+  }
+  const std::string folder = S.ChosenStockFile.empty() ? std::string() : paths::FolderOf(S.ChosenStockFile);
+  ui::BusyScope busy;
+  pictures::PreviewStock(SuperPicCtl1, name, folder);
+}
+
+void frmCorvistan::SuperPicCtl1_DblClick() {
+  SuperPicCtl1->ShowPictureFile(pictures::BitmapPath());
+}
 
 void frmCorvistan::Drive2_Change() {
   // A drive that cannot be read lists no folders; nothing fails.

@@ -55,6 +55,8 @@ class frmCorvistan : public QWidget {
   void chkMsg_Click();         // suppress the reminders to save
   void Combo1_Change();        // a season chosen from the list
   void Combo1_LostFocus();     // the season list left
+  void List3_MouseDown();      // a press on a row of available stock: its picture, the swaps' stock
+  void SuperPicCtl1_DblClick(); // shows the previews' bitmap again
   void VSG2_MouseDown(int index);
 
   // The details boxes Text1(0) … Text1(11), read and written as 1252 text.
