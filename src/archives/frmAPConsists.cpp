@@ -368,20 +368,29 @@ void frmAPConsists::Command1_Click() {
   PropertiesMatchCount = 0;
   bool stopped = false;
   if (!RunSearch(ScanPattern, &frmAPConsists::SP_FileMatch, stopped)) return;
-  ShowCount(VSFG3->Rows());
-  unsetCursor();
-  std::string message = "All selected .xml files have been added to the grid.";
-  if (stopped) message = "The search was stopped: the list holds only the files found before the stop.";
-  ui::MsgBox(message, stopped ? ui::vbExclamation : ui::vbInformation, ui::kProgramTitle);
+  EndSearch("All selected .xml files have been added to the grid.", "files", stopped);
 }
 
 void frmAPConsists::SP_FileMatch(const std::string& fileName, const std::string& folder) {
   const ProcedureScope procedure("SP_FileMatch");
-  const std::string path = folder + fileName;
-  if (cp1252::Upper(vb::Right(path, 22)) != "SCENARIOPROPERTIES.XML") return;
-  VSFG3->AddItem(std::to_string(PropertiesMatchCount) + "\t" + path);
+  AddMatch(folder + fileName, "SCENARIOPROPERTIES.XML", PropertiesMatchCount);
+}
+
+void frmAPConsists::AddMatch(const std::string& path, const std::string& ending, int32_t& counter) {
+  if (cp1252::Upper(vb::Right(path, static_cast<long>(ending.size()))) != ending) return;
+  VSFG3->AddItem(std::to_string(counter) + "\t" + path);
   ShowCount(VSFG3->Rows());
-  ++PropertiesMatchCount;
+  ++counter;
+}
+
+void frmAPConsists::EndSearch(const std::string& done, const std::string& what, bool stopped) {
+  ShowCount(VSFG3->Rows());
+  unsetCursor();
+  if (stopped)
+    ui::MsgBox("The search was stopped: the list holds only the " + what + " found before the stop.",
+               ui::vbExclamation, ui::kProgramTitle);
+  else
+    ui::MsgBox(done, ui::vbInformation, ui::kProgramTitle);
 }
 
 void frmAPConsists::Command5_Click() {
@@ -400,21 +409,13 @@ void frmAPConsists::Command5_Click() {
   const bool searched = RunSearch(ScanPattern, &frmAPConsists::SQ_FileMatch, stopped);
   Text1->setEditText(kept);
   if (!searched) return;
-  ShowCount(VSFG3->Rows());
-  unsetCursor();
-  std::string message = "All selected .ap items have been added to the grid.";
-  if (stopped) message = "The search was stopped: the list holds only the archives found before the stop.";
-  ui::MsgBox(message, stopped ? ui::vbExclamation : ui::vbInformation, ui::kProgramTitle);
+  EndSearch("All selected .ap items have been added to the grid.", "archives", stopped);
   ArchiveSearchDone = true;
 }
 
 void frmAPConsists::SQ_FileMatch(const std::string& fileName, const std::string& folder) {
   const ProcedureScope procedure("SQ_FileMatch");
-  const std::string path = folder + fileName;
-  if (cp1252::Upper(vb::Right(path, 3)) != ".AP") return;
-  VSFG3->AddItem(std::to_string(ArchiveMatchCount) + "\t" + path);
-  ShowCount(VSFG3->Rows());
-  ++ArchiveMatchCount;
+  AddMatch(folder + fileName, ".AP", ArchiveMatchCount);
 }
 
 // ---- selection, clears ------------------------------------------------------------------------------

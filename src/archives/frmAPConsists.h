@@ -108,6 +108,11 @@ class frmAPConsists : public QWidget {
   // start folder is not there (the user told); `stopped` tells whether Stop ended it.
   bool RunSearch(const std::string& pattern, void (frmAPConsists::*match)(const std::string&, const std::string&),
                  bool& stopped);
+  // A match of a search: a row of its running number and its path, when the path ends in
+  // `ending` (upper case).
+  void AddMatch(const std::string& path, const std::string& ending, int32_t& counter);
+  // The end of a search: the count and what the user is told.
+  void EndSearch(const std::string& done, const std::string& what, bool stopped);
   // The paths of the file list's selected rows, empty ones passed over.
   std::vector<std::string> SelectedPaths() const;
   void AddCatalogueRow(const std::string& row);
