@@ -15,6 +15,7 @@
 #include "archives/frmAssetsAP.h"
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
@@ -583,4 +584,47 @@ TEST_F(AssetBrowser, APressEmptiesOnlyThePreviewFolderAndIsIgnoredWhileWorkRuns)
   EXPECT_TRUE(sawWork);
   EXPECT_EQ(w->VSFG1->Rows(), rows);
   EXPECT_TRUE(fs::exists(work / "Preview" / "held.xml"));
+}
+
+// ---- the demo folder, as a newcomer tries it --------------------------------------------------
+
+TEST_F(AssetBrowser, OnTheDemoFolderThePackedStockIsClassifiedAndTheShunterHasItsThumbnail) {
+  demo::WriteCases(Sim());
+  fs::create_directories(Program() / "Thumbnails");
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Thumbnails" / "Packed shunter.jpg",
+                Program() / "Thumbnails" / "Packed shunter.jpg");
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Dir1->SetPath(Internal(Sim() / "Assets/Demo"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, kAdded);
+    w->Command5_Click();
+  }
+  long row = -1;
+  for (long r = 1; r < w->VSFG3->Rows(); ++r)
+    if (w->VSFG3->TextMatrix(r, 1).ends_with("PackedStock.ap")) row = r;
+  ASSERT_GT(row, 0);
+  w->Check1->setChecked(true);
+  w->VSFG3->Select(row, 1);
+  w->VSFG3_Click();
+  EXPECT_EQ(Column(w->VSFG2, 2, 1),
+            (std::vector<std::string>{"RailVehicles\\Diesel\\PackedShunter\\Default\\Engine\\PackedShunter.bin",
+                                      "RailVehicles\\Freight\\PackedHopper\\Default\\Wagon\\PackedHopper.bin",
+                                      "Scenery\\Interactive\\PackedCrane.bin"}));
+  w->Command13_Click();
+  RightPress(w);
+  std::vector<std::string> names = Column(w->VSFG1, 3, 1);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Packed crane", "Packed hopper", "Packed shunter"}));
+  long shunter = -1;
+  for (long r = 1; r < w->VSFG1->Rows(); ++r)
+    if (w->VSFG1->TextMatrix(r, 3) == "Packed shunter") shunter = r;
+  ASSERT_GT(shunter, 0);
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 0), "Demo");
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 1), "PackedStock");
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 5), "Diesel");
+  w->VSFG1->Select(shunter, 3);
+  w->VSFG1_MouseDown(1);
+  EXPECT_EQ(w->Picture1->Image().width(), 96) << "the thumbnail";
 }
