@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -225,6 +226,22 @@ TEST_F(Catalogue, ReadsArchivesWithLooseCopiesFirstAndNamesWhatFailed) {
   Click(w->Command11, kAdded);
   ASSERT_EQ(w->VSFG1->Rows(), 8);
   EXPECT_EQ(w->VSFG1->TextMatrix(5, 4), "Loose copy");
+}
+
+TEST_F(Catalogue, StopEndsTheReadingOfArchivesAndSaysSo) {
+  frmAPConsists* w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(w->Command5, "All selected .ap items have been added to the grid.");
+  w->Command10->click();
+  // Stop, pressed as soon as the reading lets events run.
+  QTimer::singleShot(0, w, [w] { w->cmdStop->click(); });
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Stopped: the grid holds the scenarios of the archives read before the stop.");
+    w->Command11->click();
+  }
+  EXPECT_LT(w->VSFG1->Rows(), 5);
+  EXPECT_FALSE(w->cmdStop->isVisible());
 }
 
 TEST_F(Catalogue, ReadsLooseFilesAndSkipsEmptyPaths) {
