@@ -7,6 +7,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
@@ -44,17 +45,15 @@ bool InputIsBinary(const fs::path& p) {
 
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
-process::Options ConverterWait() {
+// The wait window names the step: which file the converter makes from which.
+process::Options ConverterWait(const std::string& in, const char* kind) {
   process::Options options;
   options.workingFolder = paths::ProgramFolder();
   options.timeLimitMs = TimeLimitSeconds() * 1000;
   options.captureOutput = true;
-  options.waitingFor = "the converter";
+  options.waitingFor = std::string("the converter (") + (std::string(kind) == "xml" ? "XML text" : "a binary file") +
+                       " from " + paths::NameOf(in) + ")";
   return options;
-}
-
-process::RunResult RunConverterProgram(const std::string& commandLine) {
-  return process::Run(commandLine, ConverterWait());
 }
 
 // The one place a conversion runs: the native codec in-process (a binary it writes is
@@ -89,14 +88,14 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
     case Kind::Proton:
       if (const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots())) {
         // The same wait as a direct run: time limit, Cancel, held-back input, output kept.
-        run = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, ConverterWait());
+        run = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, ConverterWait(in, kind));
       } else {
         lastError = "Proton for the simulator (Steam app 24010) was not found";
         run.output = lastError;
       }
       return run;
     case Kind::Wine:
-      return RunConverterProgram(commandLine);
+      return process::Run(commandLine, ConverterWait(in, kind));
   }
   return run;
 }
@@ -271,13 +270,28 @@ std::string NextBackupName(const std::string& file) {
 
 namespace {
 
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
+ReplaceResult Refused(const std::string& problem) {
   ReplaceResult result;
+  result.problem = problem;
+  return result;
+}
+
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
-  if (!NonEmptyFile(source)) return result;
+  if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
   std::error_code ec;
-  if (fs::equivalent(source, target, ec)) return result;
+  if (fs::equivalent(source, target, ec)) return Refused("The new file is the file itself.");
+  // Without a free backup name the original would be lost: nothing is touched.
+  std::string backupName;
+  if (keepBackup && PresentAt(target)) {
+    backupName = NextBackupName(original);
+    if (backupName.empty()) {
+      ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
+      result.noBackupName = true;
+      return result;
+    }
+  }
 
   // The new content is copied beside the original first and checked, so the original is
   // only moved aside once its replacement is complete; the last step is a rename.
@@ -288,7 +302,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
       fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
     fs::remove(staged, ec);
-    return result;
+    return Refused("The new file could not be written beside it.");
   }
 
   // The new file keeps the permission bits of the file it replaces (a private file stays
@@ -299,26 +313,23 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
     if (!statEc && fs::is_regular_file(old)) fs::permissions(staged, old.permissions(), ec);
     ec.clear();
   }
+  ReplaceResult result;
   fs::path backup;
-  if (keepBackup && PresentAt(target)) {
-    const std::string backupName = NextBackupName(original);
-    if (!backupName.empty()) {
-      backup = paths::ToNative(backupName);
-      fs::rename(target, backup, ec);
-      if (ec) {
-        fs::remove(staged, ec);
-        return result;
-      }
-      result.backupPath = backupName;
+  if (!backupName.empty()) {
+    backup = paths::ToNative(backupName);
+    fs::rename(target, backup, ec);
+    if (ec) {
+      fs::remove(staged, ec);
+      return Refused("It could not be renamed to its backup name.");
     }
+    result.backupPath = backupName;
   }
   fs::rename(staged, target, ec);
   if (ec) {
     std::error_code ignored;
     if (!backup.empty()) fs::rename(backup, target, ignored);
     fs::remove(staged, ignored);
-    result.backupPath.clear();
-    return result;
+    return Refused("The new file could not take its name.");
   }
   result.replaced = true;
   return result;
@@ -332,6 +343,18 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
 
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
   return Replace(original, newFile, false);
+}
+
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile) {
+  ReplaceResult result = ReplaceWithBackup(original, newFile);
+  if (!result.noBackupName) return result;
+  if (ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(original) +
+                     "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
+                 ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) != ui::vbYes) {
+    result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
+    return result;
+  }
+  return ReplaceWithoutBackup(original, newFile);
 }
 
 }  // namespace converter

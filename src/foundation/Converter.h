@@ -66,14 +66,23 @@ std::string NextBackupName(const std::string& file);
 struct ReplaceResult {
   bool replaced = false;   // the new content is in place of the original
   std::string backupPath;  // where the original went; empty when no backup was made
+  // ReplaceWithBackup refused: the original exists and ".bak" to ".bak50" are all taken.
+  bool noBackupName = false;
+  std::string problem;     // why nothing was replaced; empty when replaced
+  operator bool() const { return replaced; }
 };
 
 // Puts `newFile` in place of `original`. The new file is verified first (it exists and
 // is not empty); only then is the original renamed to its backup name and the new file
-// copied into its place. On any failure the original stays as it was.
+// copied into its place. On any failure the original stays as it was. An original with
+// no free backup name is never replaced here (noBackupName): the caller asks the user
+// (ReplaceWithBackupOrAsk) or reports the file as not changed.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
-
+// ReplaceWithBackup; when no backup name is free the user is asked (No the default)
+// whether to replace the file without one. No leaves it as it was (not replaced, with
+// the reason in `problem`).
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile);
 }  // namespace converter

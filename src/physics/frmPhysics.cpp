@@ -71,8 +71,9 @@ bool frmPhysics::Command4_Click() {
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }
-    if (!converter::ReplaceWithBackup(blueprintPath_, binWork).replaced) {
-      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(blueprintPath_) + "\r\ncould not be written; it was left as it was.",
+    if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(blueprintPath_, binWork); !placed) {
+      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(blueprintPath_) +
+                     "\r\ncould not be written; it was left as it was.\r\n" + placed.problem,
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }

@@ -5,6 +5,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/VbHelpers.h"
@@ -131,11 +132,13 @@ bool DeletableContentFolder(const std::string& path) {
   return fs::is_directory(fs::symlink_status(walk, ec)) && !ec;
 }
 
-bool DeleteContentFolder(const std::string& path) {
-  if (!DeletableContentFolder(path)) return false;
-  routetext::VBDeleteFolder(path);
-  std::error_code ec;
-  return !fs::exists(fs::symlink_status(paths::ToNative(path), ec));
+bool DeleteContentFolder(const std::string& path, std::string* problem) {
+  std::string why;
+  if (!DeletableContentFolder(path))
+    why = "It is no folder inside the simulator's Content folder (or it is reached through a link).";
+  else why = fileops::DeleteFolderWhole(paths::ToNative(path));
+  if (problem) *problem = why;
+  return why.empty();
 }
 
 }  // namespace routeclone

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
@@ -147,13 +148,20 @@ void RouteWindow::Command2_Click() {
       if (st.ListedRoutePath.empty() || !PlainFolderName(name)) continue;
       doomed.push_back(scenarios + "\\" + name);
     }
-    ui::BusyScope busy = HoldInput();
-    busy.LetEventsRun();
-    for (const std::string& folder : doomed) {
-      DeleteContentFolder(folder);
-      ui::LetEventsRunWhileBusy();
+    FailedFiles kept;
+    {
+      ui::BusyScope busy = HoldInput();
+      busy.LetEventsRun();
+      // Each scenario goes whole or stays; every one that stays is named.
+      for (const std::string& folder : doomed) {
+        std::string why;
+        if (!DeleteContentFolder(folder, &why)) kept.Add(folder, why);
+        ui::LetEventsRunWhileBusy();
+      }
     }
     ListScenarios();
+    if (!kept.Empty())
+      Tell(kept.Text("These scenario(s) could not be deleted:"));
   }); });
 }
 

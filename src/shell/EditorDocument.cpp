@@ -34,16 +34,6 @@ std::string WithConverterDetails(const std::string& message) {
                                                       : message + "\r\n\r\n" + EditorDocument::LastConverterFailure;
 }
 
-// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks,
-// with No the default. False: nothing is replaced.
-bool MayReplaceWithoutBackup(const std::string& target) {
-  std::error_code ec;
-  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
-  return ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(target) +
-                        "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
-                    ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) == ui::vbYes;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
@@ -199,10 +189,12 @@ std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExis
   const std::string converted = work + "bin";
   if (SameFile(target, converted) || (!backUpExisting && SameFile(target, Record.path))) return converted;
   if (backUpExisting) {
-    if (!MayReplaceWithoutBackup(target)) return {};
     converter::ReplaceResult placed;
-    RunStep(kModule, [&] { placed = converter::ReplaceWithBackup(target, converted); });
-    if (!placed.replaced) ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess, RuntimeError::StandardText(errnum::kPathFileAccess));
+    RunStep(kModule, [&] { placed = converter::ReplaceWithBackupOrAsk(target, converted); });
+    // A file with no free backup name that the user chose to keep is no failure.
+    if (!placed.replaced && !placed.noBackupName)
+      ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
+                  RuntimeError::StandardText(errnum::kPathFileAccess));
     return placed.replaced ? target : std::string();
   }
   bool placed = false;
@@ -236,12 +228,14 @@ bool EditorDocument::SaveBack(const std::string& text, const std::function<void(
     status("Making Backup of strBin");
     status("Copying new .bin file");
   }
-  if (!MayReplaceWithoutBackup(started.path)) return false;
   converter::ReplaceResult result;
-  RunStep(kModule, [&] { result = converter::ReplaceWithBackup(started.path, newFile); });
+  RunStep(kModule, [&] { result = converter::ReplaceWithBackupOrAsk(started.path, newFile); });
   if (!result.replaced) {
-    // The original stays as it was.
-    ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess, RuntimeError::StandardText(errnum::kPathFileAccess));
+    // The original stays as it was (also when the user kept a file without a free
+    // backup name).
+    if (!result.noBackupName)
+      ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
+                  RuntimeError::StandardText(errnum::kPathFileAccess));
     return false;
   }
   Edited = false;
