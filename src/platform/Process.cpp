@@ -305,13 +305,18 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
       options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
                                                                                    : "\"" + words[k] + "\"");
     options.ask = wait.ask;
+    options.changeableFolders = wait.changeableFolders;
+    if (options.changeableFolders.empty()) options.changeableFolders.push_back(options.workingFolder);
+    options.timeLimitMs = wait.timeLimitMs;
     if (busy) options.letEventsRun = [&busy] { busy->LetEventsRunEvery(); };
-    options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
+    options.runProgram = [pumpEvents, &wait, &options](const batch::ProgramCall& call) {
       Options inner;
       inner.workingFolder = call.workingFolder;
       inner.letEventsRun = pumpEvents;
       inner.cancelled = wait.cancelled;
       inner.ask = wait.ask;
+      inner.changeableFolders = options.changeableFolders;
+      inner.timeLimitMs = wait.timeLimitMs;
       const RunResult r = RunWith(call.commandLine, call.outputFile, call.appendOutput, inner);
       if (!r.started) return -1;
       return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran

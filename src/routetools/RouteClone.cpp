@@ -55,7 +55,9 @@ bool RunCloneCopy(const std::string& source, const std::string& target, std::str
     problem = "The copy batch file could not be written:\r\n" + batchFile;
     return false;
   }
-  const process::RunResult run = process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true});
+  // The copy changes files in its target folder alone (and in its work folder).
+  const process::RunResult run =
+      process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true, .changeableFolders = {work, target}});
   if (!run.started || run.exitCode != 0) {
     problem = "The copy of\r\n" + source + "\r\ninto\r\n" + target + "\r\ndid not complete.";
     return false;
