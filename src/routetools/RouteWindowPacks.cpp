@@ -223,7 +223,10 @@ void RoutePacks::Command22_Click() {
     };
     ui::LetEventsRunWhileBusy();
     // The route's tiles.
-    for (const auto& [folder, kind] : kTileRuns) {
+    for (const auto& run : kTileRuns) {
+      // Named here, not by a structured binding: the lambda below captures them.
+      const char* const folder = run.first;
+      const char* const kind = run.second;
       EnsureTempFiles();
       scanning = kind;
       Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });
