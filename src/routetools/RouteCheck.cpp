@@ -24,7 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"

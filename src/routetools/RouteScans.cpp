@@ -15,7 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteWork.h"
