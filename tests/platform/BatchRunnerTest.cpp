@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/BatchRunner.h"
@@ -43,6 +44,26 @@ class Batch : public ::testing::Test {
     o.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
     return batch::RunBatchFile("job.bat", o);
   }
+
+  // Drive Q: of a Wine prefix of the test's own names `folder` while it lives.
+  class DriveQ {
+   public:
+    DriveQ(const fs::path& prefix, const fs::path& folder) {
+      fs::create_directories(prefix / "dosdevices");
+      fs::create_directory_symlink(folder, prefix / "dosdevices" / "q:");
+      if (const char* old = std::getenv("WINEPREFIX")) kept_ = old;
+      setenv("WINEPREFIX", prefix.c_str(), 1);
+    }
+    ~DriveQ() {
+      if (kept_) setenv("WINEPREFIX", kept_->c_str(), 1);
+      else unsetenv("WINEPREFIX");
+    }
+    DriveQ(const DriveQ&) = delete;
+    DriveQ& operator=(const DriveQ&) = delete;
+
+   private:
+    std::optional<std::string> kept_;
+  };
 
   bool Has(const fs::path& rel) const { return fs::exists(work / rel); }
   std::string Read(const fs::path& rel) const { return TempFolders::ReadFile(work / rel); }
@@ -370,13 +391,7 @@ TEST_F(Batch, ARunRunsBatchFilesInProcessWithTheirPrograms) {
 TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
   for (const char* f : {"Here/a.bin", "Here/noext", "Here/xray", "Here/x.bin.bak", "Drive/sub/deep.bin", "Drive/top.bin"})
     TempFolders::WriteFile(work / f, "x");
-  // Drive Q: of the Wine prefix is a folder of this test.
-  const fs::path prefix = t.Root() / "wine";
-  fs::create_directories(prefix / "dosdevices");
-  fs::create_directory_symlink(work / "Drive", prefix / "dosdevices" / "q:");
-  const char* oldPrefix = std::getenv("WINEPREFIX");
-  const std::string kept = oldPrefix ? oldPrefix : "";
-  setenv("WINEPREFIX", prefix.c_str(), 1);
+  const DriveQ drive(t.Root() / "wine", work / "Drive");
   unsetenv("VELDANE_UNSET");
   // A link to a folder elsewhere, whose read-only folder must stay read-only.
   TempFolders::WriteFile(work / "Elsewhere" / "Locked" / "keep.bin", "x");
@@ -395,8 +410,6 @@ TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
       "rd /s /q Q:%VELDANE_UNSET%\\\r\n"
       "rd /s /q Q:\\sub\\..\r\n"
       "del /s /q Q:\\*.bin\r\n");
-  if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
-  else unsetenv("WINEPREFIX");
 
   EXPECT_FALSE(Has("Here/a.bin"));
   EXPECT_TRUE(Has("Here/x.bin.bak"));  // "*.bin" does not reach "x.bin.bak"
@@ -546,18 +559,11 @@ TEST_F(Batch, ABatchFileThatRunsItselfStopsAtALimit) {
 // message, on the file-system root (Z:) and on a Wine drive alike.
 TEST_F(Batch, ADeleteInADrivesRootIsRefused) {
   TempFolders::WriteFile(work / "Drive" / "x1.none", "x");
-  const fs::path prefix = t.Root() / "wine";
-  fs::create_directories(prefix / "dosdevices");
-  fs::create_directory_symlink(work / "Drive", prefix / "dosdevices" / "q:");
-  const char* oldPrefix = std::getenv("WINEPREFIX");
-  const std::string kept = oldPrefix ? oldPrefix : "";
-  setenv("WINEPREFIX", prefix.c_str(), 1);
+  const DriveQ drive(t.Root() / "wine", work / "Drive");
   unsetenv("VELDANE_UNSET");
   const auto r = Run("del /q %VELDANE_UNSET%\\x*.none\r\n"
                      "del /q Q:%VELDANE_UNSET%\\x*.none\r\n"
                      "attrib +r %VELDANE_UNSET%\\x*.none\r\n");
-  if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
-  else unsetenv("WINEPREFIX");
   EXPECT_TRUE(Has("Drive/x1.none"));
   ASSERT_EQ(r.unsupported.size(), 3u) << batch::UnsupportedMessage(r);
   for (const std::string& u : r.unsupported) EXPECT_NE(u.find("root folder of a drive"), std::string::npos) << u;

@@ -42,7 +42,8 @@ FaultyConverter::FaultyConverter(const fs::path& programFolder, Fault fault, int
   fs::permissions(program_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   ConverterChoice = "Wine";
-  if (fault == Fault::Hang) converter::SetTimeLimitSeconds(1);
+  // Long enough for the calls that pass on a busy machine, short for the one that hangs.
+  if (fault == Fault::Hang) converter::SetTimeLimitSeconds(5);
 }
 
 FaultyConverter::~FaultyConverter() {

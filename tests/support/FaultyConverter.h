@@ -11,7 +11,7 @@ class FaultyConverter {
   enum class Fault {
     Garbage,   // text that is no converter output, exit code 0
     Crash,     // half an output, then the program dies of a signal
-    Hang,      // never ends (the time limit, set to one second, ends it)
+    Hang,      // never ends (the time limit, set to five seconds, ends it)
     HalfFile,  // the real output cut to half its length, exit code 0
   };
   static constexpr Fault kAll[] = {Fault::Garbage, Fault::Crash, Fault::Hang, Fault::HalfFile};
