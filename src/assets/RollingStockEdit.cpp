@@ -135,18 +135,21 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan&
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
-  // Step 5: the blueprint to XML in TempFiles; the old work file is gone first, so a
-  // blueprint the converter cannot read never brings in an earlier one's text.
+  // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
+  // new binary is written straight to its staging name beside the blueprint (one rename
+  // puts it in place); a converter program works through TempFiles, where the old work
+  // file is gone first, so a blueprint it cannot read never brings in an earlier one's
+  // text.
   ui::LetEventsRunWhileBusy();
+  const converter::Kind kind = converter::CurrentKind();
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
-  if (const converter::Result toXml = converter::ToXml(row.blueprintPath, xmlWork); !toXml) {
+  std::string xml;
+  if (const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml); !toXml) {
     failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + toXml.Details());
     return false;
   }
   ui::LetEventsRunWhileBusy();
-  std::string xml;
-  ReadTextFile(xmlWork, xml);
 
   // Step 6.
   if (plan.edit && !plan.edit(row, xml)) {
@@ -156,14 +159,13 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
 
   // Step 7: the edited text back to a blueprint file.
   const std::string outStem = row.stem + plan.outputSuffix;
+  const std::string target =
+      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
   const std::string outXml = paths::Join(work, outStem + ".xml");
-  const std::string outBin = paths::Join(work, outStem + ".bin");
-  if (!WriteTextFile(outXml, plan.lineBreak ? xml + "\r\n" : xml)) {
-    failed_.Add(row.blueprintPath, "Its work file " + paths::DisplayText(outXml) + " could not be written.");
-    return false;
-  }
-  ui::LetEventsRunWhileBusy();
-  if (const converter::Result toBin = converter::ToBin(outXml, outBin); !toBin) {
+  const std::string outBin =
+      kind == converter::Kind::Native ? converter::StagingName(target) : paths::Join(work, outStem + ".bin");
+  if (plan.lineBreak) xml += "\r\n";
+  if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin); !toBin) {
     failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
     return false;
   }
@@ -171,8 +173,6 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
 
   // Step 8: only the verified new file is put in place, and a replaced blueprint always
   // keeps its backup unless the user says otherwise.
-  const std::string target =
-      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
   const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackupOrAsk(target, outBin)
                                                           : converter::ReplaceWithoutBackup(target, outBin);
   if (!result.replaced) {

@@ -99,7 +99,6 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
   TreeFilePath = paths::ProgramFolder() + "\\TempFiles\\" + fileStem + "xml";
   LoadXMLFile();
   treeBuilt = true;
-  ui::DoEvents();
 }
 
 void XmlTreeTab::ClearTree(std::unique_ptr<clsXMLParse> parser) {

@@ -389,9 +389,9 @@ TEST_F(AssetEditor, AddToListListsEveryKindOfRow) {
   EXPECT_EQ(ScanPattern, "*.bin");
   EXPECT_FALSE(w.Scanning());
   EXPECT_FALSE(w.cmdStop->isEnabled());
-  // The working copies stay in TempFiles.
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "hta.bin"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "hta.xml"));
+  // The built-in codec decodes the blueprints in memory: no working copies in TempFiles.
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.bin"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.xml"));
 }
 
 TEST_F(AssetEditor, AddToListTwiceNumbersEachRunFromOneAndReportsARemoval) {
