@@ -28,8 +28,10 @@ struct Result {
   bool cancelled = false; // ended at the user's request
   std::string output;     // the converter's console output (1252)
   std::string problem;    // why the output was refused; empty when ok
+  std::string converter;  // which converter ran, as the user knows it
   operator bool() const { return ok; }
-  // The lines a failure message adds: the reason, the exit code and the output.
+  // The lines a failure message adds: the reason, the exit code, the output and which
+  // converter ran.
   std::string Details() const;
 };
 
@@ -87,7 +89,9 @@ struct ReplaceResult {
   std::string backupPath;  // where the original went; empty when no backup was made
   // ReplaceWithBackup refused: the original exists and ".bak" to ".bak50" are all taken.
   bool noBackupName = false;
-  std::string problem;     // why nothing was replaced; empty when replaced
+  // Why nothing was replaced, for the user (with the system's reason where it gave one);
+  // empty when replaced.
+  std::string problem;
   operator bool() const { return replaced; }
 };
 

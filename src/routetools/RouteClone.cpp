@@ -45,21 +45,21 @@ bool RunCloneCopy(const std::string& source, const std::string& target, std::str
   const std::string line = CloneBatchLine(source, target);
   if (line.empty()) {
     problem = "The folder name cannot be copied safely (it holds a quote, a % or a line break):\r\n" +
-              (source.find_first_of("\"%\r\n") != std::string::npos ? source : target);
+              paths::DisplayText(source.find_first_of("\"%\r\n") != std::string::npos ? source : target);
     return false;
   }
   const std::string work = paths::ProgramFile("TempFiles");
   MakeFolderPath(work);
   const std::string batchFile = work + "\\do_clone.bat";
   if (!WriteTextFile(batchFile, line)) {
-    problem = "The copy batch file could not be written:\r\n" + batchFile;
+    problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
     return false;
   }
   // The copy changes files in its target folder alone (and in its work folder).
   const process::RunResult run =
       process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true, .changeableFolders = {work, target}});
   if (!run.started || run.exitCode != 0) {
-    problem = "The copy of\r\n" + source + "\r\ninto\r\n" + target + "\r\ndid not complete.";
+    problem = "The copy of\r\n" + paths::DisplayText(source) + "\r\ninto\r\n" + paths::DisplayText(target) + "\r\ndid not complete.";
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "foundation/SharedState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
 

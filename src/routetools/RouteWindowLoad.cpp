@@ -24,7 +24,7 @@
 #include "platform/VbHelpers.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 namespace fs = std::filesystem;

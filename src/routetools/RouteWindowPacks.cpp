@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteWindowPacks.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 namespace {
@@ -224,9 +225,8 @@ void RoutePacks::Command22_Click() {
     ui::LetEventsRunWhileBusy();
     // The route's tiles.
     for (const auto& run : kTileRuns) {
-      // Named here, not by a structured binding: the lambda below captures them.
-      const char* const folder = run.first;
-      const char* const kind = run.second;
+      // Plain names, not structured bindings: a lambda may capture them on every compiler.
+      const std::string folder = run.first, kind = run.second;
       EnsureTempFiles();
       scanning = kind;
       Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDesc.h"
 
 #include <QGridLayout>
@@ -38,7 +39,6 @@ std::string Lines(const QPlainTextEdit* box) {
 }  // namespace
 
 frmDesc::frmDesc() : QWidget(nullptr) {
-  DescriptionWindow = this;
   setWindowTitle("Description Editor");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Use this form to compose a description of your route.", this);
@@ -77,9 +77,7 @@ frmDesc::frmDesc() : QWidget(nullptr) {
   Form_Load();
 }
 
-frmDesc::~frmDesc() {
-  if (DescriptionWindow == this) DescriptionWindow = nullptr;
-}
+frmDesc::~frmDesc() = default;
 
 void frmDesc::Form_Load() {
   CurrentProcedureName = "Form_Load";
@@ -99,7 +97,7 @@ bool frmDesc::Command1_Click() {
   CurrentProcedureName = "Command1_Click";
   const std::string templateFile = paths::ProgramFile("Templates\\Description.txt");
   if (!FileExists(templateFile)) {
-    ui::MsgBox("The template " + templateFile + "\r\nis missing, so no description was written.",
+    ui::MsgBox("The template " + paths::DisplayText(templateFile) + "\r\nis missing, so no description was written.",
                ui::vbExclamation, ui::kProgramTitle);
     return false;
   }
@@ -120,7 +118,7 @@ bool frmDesc::Command1_Click() {
                                             : FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)
                                                                  : converter::ReplaceWithoutBackup(target, staged);
     if (!placed.replaced) {
-      ui::MsgBox("The description could not be written to\r\n" + target + "\r\nNothing was changed.",
+      ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
       return false;
     }

@@ -34,6 +34,17 @@ std::string WithConverterDetails(const std::string& message) {
                                                       : message + "\r\n\r\n" + EditorDocument::LastConverterFailure;
 }
 
+// A save whose new file could not take the place of `target`: the error log and the
+// message name the file and the system's reason; the file is left as it was. A file with
+// no free backup name that the user chose to keep is no failure: nothing is reported.
+void ReportNotReplaced(const std::string& target, const converter::ReplaceResult& result) {
+  if (result.noBackupName) return;
+  ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
+              RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
+                  " could not be replaced." + (result.problem.empty() ? "" : " " + result.problem) +
+                  " It has not been altered.");
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
@@ -191,10 +202,7 @@ std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExis
   if (backUpExisting) {
     converter::ReplaceResult placed;
     RunStep(kModule, [&] { placed = converter::ReplaceWithBackupOrAsk(target, converted); });
-    // A file with no free backup name that the user chose to keep is no failure.
-    if (!placed.replaced && !placed.noBackupName)
-      ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
-                  RuntimeError::StandardText(errnum::kPathFileAccess));
+    if (!placed.replaced) ReportNotReplaced(target, placed);
     return placed.replaced ? target : std::string();
   }
   bool placed = false;
@@ -233,9 +241,7 @@ bool EditorDocument::SaveBack(const std::string& text, const std::function<void(
   if (!result.replaced) {
     // The original stays as it was (also when the user kept a file without a free
     // backup name).
-    if (!result.noBackupName)
-      ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
-                  RuntimeError::StandardText(errnum::kPathFileAccess));
+    ReportNotReplaced(started.path, result);
     return false;
   }
   Edited = false;

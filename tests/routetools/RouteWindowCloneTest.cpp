@@ -11,6 +11,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +123,8 @@ TEST_F(RouteCommands, DetailsShowTheRouteAndLatLongUpdatesKeepEachEarlierText) {
   frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Label3->text().toStdString(), "Alpha Line");
-  EXPECT_EQ(d->Label2->text().toStdString(), SimulatorPath + "\\content\\Routes\\" + Folder('a'));
+  // The route's folder as this system writes it, in the letter case it has on the disk.
+  EXPECT_EQ(d->Label2->text().toStdString(), (Routes() / Folder('a')).string());
   std::vector<std::string> names, blueprints;
   for (QLineEdit* box : d->Text1) names.push_back(box->text().toStdString());
   for (QLineEdit* box : d->Text2) blueprints.push_back(box->text().toStdString());
@@ -238,7 +240,10 @@ TEST_F(DeleteScenarios, SelectedRowsAreDeletedAfterTheQuestionAndTheGridIsListed
       ui::Script script;
       if (c.rows.empty()) script.Answer(ui::vbOK, "(559)");
       else script.Answer(c.answer, "Do you really wish to delete the selected scenario(s)?");
+      // What was deleted is said, naming each scenario.
+      if (c.answer == ui::vbYes) script.Answer(ui::vbOK, "Deleted:\r\nScenario " + std::to_string(c.rows[0]) + " (s");
       w->Controls().Command[2]->click();
+      EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(Names(Scenarios(Folder('a'))), c.left);
     EXPECT_EQ(w->Controls().List3->Rows(), static_cast<long>(c.left.size()));
@@ -253,8 +258,9 @@ TEST_F(DeleteScenarios, ARowNamingNoScenarioFolderDeletesNothing) {
   Select(w, {0});
   {
     ui::Script script;
-    script.Answer(ui::vbYes, "delete the selected");
+    script.Answer(ui::vbOK, "nothing was deleted");  // said at once, without the question
     w->Controls().Command[2]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_TRUE(fs::exists(Routes() / Folder('b')));
   EXPECT_EQ(Names(Scenarios(Folder('a'))).size(), 5u);
@@ -280,9 +286,16 @@ TEST_F(DeleteScenarios, AScenarioThatCannotBeDeletedIsLeftWholeAndNamed) {
     script.Answer(ui::vbYes, "delete the selected").Answer(ui::vbOK, "could not be deleted");
     w->Controls().Command[2]->click();
     EXPECT_EQ(script.Remaining(), 0u);
+    // The message names what went and, apart, what stayed with why.
     const std::string& message = script.Shown().back().text;
-    EXPECT_NE(message.find(paths::DisplayText(paths::ToInternal(scenarios / "s1"))), std::string::npos) << message;
-    EXPECT_EQ(message.find("s0"), std::string::npos) << message;
+    const size_t keptAt = message.find("Could not be deleted");
+    ASSERT_NE(keptAt, std::string::npos) << message;
+    const std::string gone = message.substr(0, keptAt), kept = message.substr(keptAt);
+    EXPECT_NE(gone.find("(s0)"), std::string::npos) << message;
+    EXPECT_NE(gone.find("(s2)"), std::string::npos) << message;
+    EXPECT_EQ(gone.find("(s1)"), std::string::npos) << message;
+    EXPECT_NE(kept.find(paths::DisplayText(paths::ToInternal(scenarios / "s1"))), std::string::npos) << message;
+    EXPECT_EQ(kept.find("s0"), std::string::npos) << message;
   }
   EXPECT_EQ(Names(scenarios), (std::vector<std::string>{"s1", "s3", "s4"}));
   EXPECT_EQ(Names(scenarios / "s1"), before);
