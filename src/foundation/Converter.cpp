@@ -165,6 +165,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
   }
   const std::string commandLine =
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
+  // The limit this run is held to, as it is told when it ran out.
+  const int limitSeconds = TimeLimitSeconds();
   const process::RunResult run = RunConverter(in, out, kind, commandLine);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
@@ -181,7 +183,7 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     result.problem = "The file could not be converted: " + reason;
     result.output.clear();
   }
-  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(TimeLimitSeconds()) + " seconds and was stopped.";
+  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(limitSeconds) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
   else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
   if (!result.problem.empty()) {

@@ -215,6 +215,7 @@ TEST_F(StockEdit, AConverterFailingOnTheSecondRowLeavesItWholeAndNamesIt) {
     frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin"), Row("Veld", "Wagons", "c.bin")});
     SelectAll(w);
     AnswerMass("33", "");
+    std::string message;
     {
       FaultyConverter faulty(Program(), c.fault, c.call);
       ui::Script script;
@@ -222,16 +223,18 @@ TEST_F(StockEdit, AConverterFailingOnTheSecondRowLeavesItWholeAndNamesIt) {
       w.mnuMass_Click();
       EXPECT_EQ(script.Remaining(), 0u);
       ASSERT_EQ(script.Shown().size(), 1u);
-      const std::string& message = script.Shown()[0].text;
+      message = script.Shown()[0].text;
       EXPECT_TRUE(Has(message, paths::DisplayText(Internal(At("Veld\\Wagons\\b.bin")))));
       EXPECT_FALSE(Has(message, "a.bin")) << message;
       EXPECT_FALSE(Has(message, "text 445"));
+      // A hang is ended by its time limit, and the message says so.
+      if (c.fault == FaultyConverter::Fault::Hang) EXPECT_TRUE(Has(message, "took longer than 2 seconds")) << message;
       EXPECT_GT(faulty.Calls(), c.call);  // the third row was converted after the fault
     }
     EXPECT_EQ(Bytes("Veld\\Wagons\\b.bin"), second);
     EXPECT_EQ(Backups("Veld\\Wagons\\b.bin"), 0u);
     for (const char* f : {"Veld\\Wagons\\a.bin", "Veld\\Wagons\\c.bin"}) {
-      EXPECT_TRUE(Has(Xml(f), ">33</Mass>")) << f;
+      EXPECT_TRUE(Has(Xml(f), ">33</Mass>")) << f << "\n" << message;
       EXPECT_EQ(Backups(f), 1u) << f;
     }
     CloseForGood(&w);

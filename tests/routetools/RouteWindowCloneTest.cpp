@@ -283,7 +283,7 @@ TEST_F(DeleteScenarios, AScenarioThatCannotBeDeletedIsLeftWholeAndNamed) {
   {
     ReadOnlyFolder locked(scenarios / "s1" / "sub");
     ui::Script script;
-    script.Answer(ui::vbYes, "delete the selected").Answer(ui::vbOK, "could not be deleted");
+    script.Answer(ui::vbYes, "delete the selected").Answer(ui::vbOK, "Could not be deleted");
     w->Controls().Command[2]->click();
     EXPECT_EQ(script.Remaining(), 0u);
     // The message names what went and, apart, what stayed with why.

@@ -1,5 +1,6 @@
 #include "support/FaultyConverter.h"
 
+#include <QTimer>
 #include <fstream>
 
 #include "foundation/Converter.h"
@@ -42,11 +43,26 @@ FaultyConverter::FaultyConverter(const fs::path& programFolder, Fault fault, int
   fs::permissions(program_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   ConverterChoice = "Wine";
-  // Long enough for the calls that pass on a busy machine, short for the one that hangs.
-  if (fault == Fault::Hang) converter::SetTimeLimitSeconds(5);
+  if (fault == Fault::Hang) {
+    // Only the call that hangs is held to a short limit: a call that passes keeps the
+    // normal one, however slow a busy machine makes it. The limit is read as a call
+    // starts, and the program runs events while it waits for every call; so while the
+    // call before the failing one runs (or once it has ended) the short limit is set for
+    // the next call, and once the failing call runs the normal limit is back.
+    constexpr int kHangLimitSeconds = 2;
+    auto follow = [this, failingCall] {
+      converter::SetTimeLimitSeconds(Calls() == failingCall - 1 ? kHangLimitSeconds : -1);
+    };
+    follow();
+    limitWatch_ = std::make_unique<QTimer>();
+    limitWatch_->setInterval(0);
+    QObject::connect(limitWatch_.get(), &QTimer::timeout, follow);
+    limitWatch_->start();
+  }
 }
 
 FaultyConverter::~FaultyConverter() {
+  limitWatch_.reset();
   ConverterChoice = choiceBefore_;
   converter::SetTimeLimitSeconds(-1);
   std::error_code ec;

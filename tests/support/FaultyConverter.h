@@ -4,14 +4,17 @@
 // except the N-th, which fails as asked. Calls are counted across the whole test: a
 // ToXml is one call, a ToBin two (the binary, then its read-back to XML).
 #include <filesystem>
+#include <memory>
 #include <string>
+
+class QTimer;
 
 class FaultyConverter {
  public:
   enum class Fault {
     Garbage,   // text that is no converter output, exit code 0
     Crash,     // half an output, then the program dies of a signal
-    Hang,      // never ends (the time limit, set to five seconds, ends it)
+    Hang,      // never ends (a time limit of two seconds, for that call only, ends it)
     HalfFile,  // the real output cut to half its length, exit code 0
   };
   static constexpr Fault kAll[] = {Fault::Garbage, Fault::Crash, Fault::Hang, Fault::HalfFile};
@@ -30,4 +33,6 @@ class FaultyConverter {
  private:
   std::filesystem::path program_, counter_, real_;
   std::string choiceBefore_;
+  // With a hang: sets the short time limit for the failing call alone (see the constructor).
+  std::unique_ptr<QTimer> limitWatch_;
 };
