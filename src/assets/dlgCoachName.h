@@ -42,8 +42,6 @@ class dlgCoachName : public QWidget {
 
   // The suffix of option `index` ("_MT" … "_DEAD"; none for "Spare" and others).
   static std::string Suffix(int index);
-  // True when `name` may be the new item's file name (see above).
-  static bool IsPlainFileName(const std::string& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -323,5 +323,4 @@ TEST_F(CoachName, OnlyOnePlainFileNameIsAccepted) {
     EXPECT_EQ(NewInternalName, "class390") << bad;
     d.Command1->click();
   }
-  for (const char* good : {"class390_MT", "Class 390 (blue)", "a.b"}) EXPECT_TRUE(dlgCoachName::IsPlainFileName(good));
 }
