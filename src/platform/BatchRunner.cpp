@@ -1632,6 +1632,26 @@ namespace {
 thread_local int gNestedRuns = 0;
 }  // namespace
 
+namespace {
+
+// One run, nested or outermost: the outermost run sets the budget every run nested in it
+// spends.
+struct NestedRun {
+  explicit NestedRun(const Options& options) {
+    if (gNestedRuns++ > 0) return;
+    gBudget = Budget{};
+    gBudget.maxCalls = options.maxCalls;
+    gBudget.maxLines = options.maxLines;
+    gBudget.timeLimitMs = options.timeLimitMs;
+    gBudget.start = std::chrono::steady_clock::now();
+  }
+  ~NestedRun() { --gNestedRuns; }
+  NestedRun(const NestedRun&) = delete;
+  NestedRun& operator=(const NestedRun&) = delete;
+};
+
+}  // namespace
+
 Result RunBatchFile(const std::string& internalPath, const Options& options) {
   Result result;
   if (gNestedRuns >= kMaxNesting) {
@@ -1644,17 +1664,7 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
     if (options.showUnsupported && options.ask) options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
     return result;
   }
-  if (gNestedRuns == 0) {
-    gBudget = Budget{};
-    gBudget.maxCalls = options.maxCalls;
-    gBudget.maxLines = options.maxLines;
-    gBudget.timeLimitMs = options.timeLimitMs;
-    gBudget.start = std::chrono::steady_clock::now();
-  }
-  ++gNestedRuns;
-  struct Leave {
-    ~Leave() { --gNestedRuns; }
-  } leave;
+  const NestedRun nested(options);
   Interpreter interpreter(options, result);
   result.started = interpreter.RunFile(internalPath, options.arguments, 0);
   result.exitCode = interpreter.ErrorLevel();
@@ -1665,6 +1675,7 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
 
 Result RunCommandLine(const std::string& commandLine, const Options& options) {
   Result result;
+  const NestedRun nested(options);
   Interpreter interpreter(options, result);
   interpreter.RunText(commandLine, "", {}, 0);
   result.started = true;
