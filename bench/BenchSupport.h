@@ -64,6 +64,12 @@ inline long RunCount(const std::string& command) {
   return n;
 }
 
+// Writes `bytes` as the whole file, making its folders first.
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
 inline std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream s;

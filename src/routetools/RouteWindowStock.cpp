@@ -194,8 +194,8 @@ void RouteStock::Command15_Click() {
       SelectedListItem = CutAtTab(name);
       OpenedFromCommandLine = false;
       ui::LetEventsRunWhileBusy();
-      ScenarioStockText = ConvertScenario(bin);
-      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
+      const std::string text = ConvertScenario(bin);
+      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
         grid->AddItem(stockscan::ScenarioStockRow(entry, name, folder));
         ++count;
         c_.Label[5]->setText(QString::number(count));
@@ -215,8 +215,7 @@ void RouteStock::Command15_Click() {
     grid->SetTextMatrix(0, 2, "Folder");
     grid->SetTextMatrix(0, 3, "");
   });
-  ReportRouteName = ListedRouteName;
-  r->setWindowTitle(Q("Rolling Stock Used in " + ReportRouteName));
+  r->setWindowTitle(Q("Rolling Stock Used in " + ListedRouteName));
   Guarded([&] {
     if (grid->Rows() > 1) grid->Select(1, 0);
   });
@@ -248,11 +247,11 @@ void RouteStock::Command19_Click() {
     ui::BusyScope busy;
     OpenedFromCommandLine = false;
     busy.LetEventsRun();
-    ScenarioStockText = ConvertScenario(bin);
+    const std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 7;
-    ui::ShowModeless<frmListRS>();
+    ui::ShowModeless<frmListRS>(frmListRS::Request{.scenarioStockText = text});
   });
   End();
 }
@@ -291,13 +290,13 @@ void RouteStock::Command3_Click() {
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     OpenedFromCommandLine = false;
     busy.LetEventsRun();
-    ScenarioStockText = ConvertScenario(bin);
+    const std::string text = ConvertScenario(bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 6;
-    ReportRouteName = SelectedListItem;
-    Result()->setWindowTitle(Q("Rolling-stock used in " + ReportRouteName));
+    ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = text, .reportRouteName = SelectedListItem})
+        ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
     busy.LetEventsRun();
 
@@ -392,20 +391,12 @@ void RouteStock::Command21_Click() {
   entries.reserve(static_cast<std::size_t>(StockEntryCount));
   for (long i = 0; i < StockEntryCount; ++i)
     if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
-  ScenarioStockText.clear();
   ui::LetEventsRunWhileBusy();
-  const std::vector<std::string> distinct = stockscan::DistinctStock(std::move(entries));
-  StockList.ReDim(0, 500);
-  StockListCount = 0;
-  for (const std::string& entry : distinct) {
-    StockList(StockListCount) = entry;
-    ++StockListCount;
-    if (StockListCount > StockList.UBound()) StockList.ReDimPreserve(StockList.UBound() + 500);
-  }
+  frmListRS::Request list{.stockList = stockscan::DistinctStock(std::move(entries))};
 
   RouteScans::CloseResultWindow();
   ListWindowMode = 10;
-  Result();
+  ui::LoadWindow<frmListRS>(list);
   ShowResultModal();
   ui::LetEventsRunWhileBusy();
   End();
@@ -418,10 +409,10 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   OpenedFromCommandLine = false;
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
-  ScenarioStockText.clear();
-  if (FileExists(ScenarioBinPath)) ScenarioStockText = ConvertScenario(ScenarioBinPath);
+  std::string text;
+  if (FileExists(ScenarioBinPath)) text = ConvertScenario(ScenarioBinPath);
   Guarded([&] {
-    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
+    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
       StockEntries(StockEntryCount) =
           stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); });
       ++StockEntryCount;

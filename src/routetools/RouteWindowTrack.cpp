@@ -137,7 +137,7 @@ void RouteWindow::AttachTrackTools() {
   }
   // The description button has a command now, so it is shown; the speed-limit button
   // stays hidden.
-  if (!PackageRouteMode) c_.Command[24]->show();
+  if (!PackageRoute()) c_.Command[24]->show();
   c_.mnuTex->setEnabled(true);
   QObject::connect(c_.mnuTex, &QAction::triggered, c_.window, [this] { mnuTex_Click(); });
 }
@@ -381,15 +381,11 @@ void RouteWindow::Command25_Click() {
            ui::vbExclamation);
       return;
     }
-    DialogCancelled = false;
-    ui::ShowModal<frmBrowse>();
-    if (DialogCancelled) {
-      DialogCancelled = false;
-      return;
-    }
+    const frmBrowse::Result answer = ui::ShowModalFor<frmBrowse>();
+    if (!answer.accepted) return;
     busy.emplace(HoldOptions());
     fs::remove(paths::ToNative(stem + "bin"), ec);
-    if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
+    if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const converter::ReplaceResult placed =
         toBin ? converter::ReplaceWithBackupOrAsk(blueprint, stem + "bin") : converter::ReplaceResult{};
@@ -419,8 +415,7 @@ void RouteWindow::mnuTex_Click() {
     if (ui::MsgBox("Do you really wish to remove terrain textures?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    MixMapFolder = SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap";
-    ui::ShowModal<frmMix>();
+    ui::ShowModal<frmMix>(frmMix::Request{SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap"});
   });
 }
 
@@ -428,8 +423,8 @@ void RouteWindow::Command24_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    DescriptionFolder = route->path + "\\RouteInformation\\En";
-    MakeFolderPath(DescriptionFolder);
-    ui::ShowModal<frmDesc>();
+    const frmDesc::Request request{.folder = route->path + "\\RouteInformation\\En"};
+    MakeFolderPath(request.folder);
+    ui::ShowModal<frmDesc>(request);
   });
 }

@@ -1,4 +1,3 @@
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDesc.h"
 
 #include <QGridLayout>
@@ -38,7 +37,7 @@ std::string Lines(const QPlainTextEdit* box) {
 
 }  // namespace
 
-frmDesc::frmDesc() : QWidget(nullptr) {
+frmDesc::frmDesc(const Request& request) : QWidget(nullptr), request_(request) {
   setWindowTitle("Description Editor");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Use this form to compose a description of your route.", this);
@@ -111,8 +110,8 @@ bool frmDesc::Command1_Click() {
     const std::string work = paths::ProgramFile("TempFiles");
     MakeFolderPath(work);
     const std::string staged = work + "\\Description.html";
-    MakeFolderPath(DescriptionFolder);
-    const std::string target = DescriptionFolder + "\\Description.html";
+    MakeFolderPath(request_.folder);
+    const std::string target = request_.folder + "\\Description.html";
     const bool written = WriteTextFile(staged, text);
     const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
                                             : FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)

@@ -1,4 +1,3 @@
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
 
 #include <QApplication>
@@ -40,7 +39,7 @@ std::string BlankTerrain(const std::string& path, const std::string& stem, const
 
 }  // namespace
 
-frmMix::frmMix() : QWidget(nullptr) {
+frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
   setWindowTitle("Clear MixMap Files");
   auto* outer = new QVBoxLayout(this);
   File1 = new QListWidget(this);
@@ -63,7 +62,7 @@ void frmMix::Form_Load() {
   // Every file of the folder, hidden ones left out, in name order.
   std::error_code ec;
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(paths::ToNative(MixMapFolder), ec)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(paths::ToNative(request_.mixMapFolder), ec)) {
     if (!entry.is_regular_file(ec)) continue;
     const std::string name = cp1252::FromUtf8(entry.path().filename().string());
     if (name.empty() || name[0] == '.') continue;
@@ -95,7 +94,7 @@ void frmMix::Command2_Click() {
     for (int i = 0; i < File1->count(); ++i) {
       if (!File1->item(i)->isSelected()) continue;
       const std::string file = cp1252::FromQString(File1->item(i)->text());
-      const std::string path = MixMapFolder + "\\" + file;
+      const std::string path = request_.mixMapFolder + "\\" + file;
       const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
       // Each step is checked: a file is only replaced by a verified conversion of its own.
       if (const std::string why = BlankTerrain(path, stem, blank); !why.empty()) failed.Add(path, why);

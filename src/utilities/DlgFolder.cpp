@@ -12,7 +12,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
-#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -106,12 +105,12 @@ void DlgFolder::OKButton_Click() {
       return;
     }
   }
-  DlgFolderPath = path;
+  result_->folder = path;
   close();
 }
 
 void DlgFolder::CancelButton_Click() {
   CurrentProcedureName = "CancelButton_Click";
-  DlgFolderPath.clear();
+  result_->folder.clear();
   close();
 }

@@ -23,6 +23,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenariosDemo.h"
+#include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/frmShowRoutes.h"
