@@ -510,12 +510,15 @@ ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::strin
   return Replace(original, newFile, false);
 }
 
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile) {
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask) {
   ReplaceResult result = ReplaceWithBackup(original, newFile);
   if (!result.noBackupName) return result;
-  if (ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(original) +
-                     "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
-                 ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) != ui::vbYes) {
+  const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
+                               "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
+  const bool yes = ask ? ask(question)
+                       : ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
+                                    ui::kProgramTitle) == ui::vbYes;
+  if (!yes) {
     result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
     // A new file staged beside the original goes: nothing is left in the user's folder.
     if (newFile == StagingName(original)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The two helpers every conversion and every replacement of a simulator file goes
 // through, so that no command can lose a file or install a stale work file.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -104,8 +105,11 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
+// Puts a yes/no question to the user; true is Yes.
+using Ask = std::function<bool(const std::string& question)>;
 // ReplaceWithBackup; when no backup name is free the user is asked (No the default)
-// whether to replace the file without one. No leaves it as it was (not replaced, with
-// the reason in `problem`).
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile);
+// whether to replace the file without one, in a message box or through `ask` (a window
+// that opens no box of its own passes its question). No leaves it as it was (not
+// replaced, noBackupName, with the reason in `problem`).
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {});
 }  // namespace converter

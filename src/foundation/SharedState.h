@@ -71,10 +71,10 @@ VELDANE_SHARED(SettingsValues, bool, AboutFromMenu);
 
 // ---- current file and item -----------------------------------------------------------
 VELDANE_SHARED_LIST(CurrentFileValues)
+// The file a command of the asset and route tools works on now. The editor's open file,
+// and a file handed to its next open, are its document's (shell/EditorDocument.h).
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFileExtension);
-VELDANE_SHARED(CurrentFileValues, bool, OpenedFromCommandLine);
-VELDANE_SHARED(CurrentFileValues, bool, OpenWithoutDialog);
 
 // ---- hand-over between windows -------------------------------------------------------
 VELDANE_SHARED_LIST(HandOverValues)

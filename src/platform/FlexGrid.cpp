@@ -278,14 +278,6 @@ class FlexGridView : public QTableView {
   FlexGridModel* Model() const { return g_->model_; }
 
  protected:
-  static int ButtonCode(Qt::MouseButton b) {
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-  }
-  static int ShiftCode(Qt::KeyboardModifiers m) {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-           ((m & Qt::AltModifier) ? 4 : 0);
-  }
-
   void mousePressEvent(QMouseEvent* e) override {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex idx = indexAt(e->position().toPoint());
@@ -293,7 +285,7 @@ class FlexGridView : public QTableView {
     g_->mouseCol_ = idx.isValid() ? idx.column() : -1;
     pressedOnCell_ = idx.isValid() && e->button() == Qt::LeftButton;
     const QPoint p = mapTo(g_, e->position().toPoint());
-    emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()),
+    emit g_->MouseDown(ui::MouseButtonCode(e->button()), ui::ShiftCode(e->modifiers()),
                        ui::PixelsToTwips(p.x()), ui::PixelsToTwips(p.y()));
     if (pressedOnCell_) g_->SetCurrentFromUser(g_->mouseRow_, g_->mouseCol_, e->modifiers(), false);
   }
@@ -306,7 +298,7 @@ class FlexGridView : public QTableView {
         g_->mouseRow_ = 0;
         g_->mouseCol_ = horizontalHeader()->logicalIndexAt(e->position().toPoint());
         const QPoint p = horizontalHeader()->viewport()->mapTo(g_, e->position().toPoint());
-        emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), ui::PixelsToTwips(p.x()),
+        emit g_->MouseDown(ui::MouseButtonCode(e->button()), ui::ShiftCode(e->modifiers()), ui::PixelsToTwips(p.x()),
                            ui::PixelsToTwips(p.y()));
       }
     }

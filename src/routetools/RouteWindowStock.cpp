@@ -192,7 +192,7 @@ void RouteStock::Command15_Click() {
       if (folder.empty() || !FileExists(bin)) return;
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
-      OpenedFromCommandLine = false;
+      mainEditor::DropHandedFile();
       ui::LetEventsRunWhileBusy();
       const std::string text = ConvertScenario(bin);
       for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
@@ -245,7 +245,7 @@ void RouteStock::Command19_Click() {
       return;
     }
     ui::BusyScope busy;
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
     const std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
@@ -288,7 +288,7 @@ void RouteStock::Command3_Click() {
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
     const std::string text = ConvertScenario(bin);
 
@@ -406,7 +406,7 @@ void RouteStock::Command21_Click() {
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   CurrentProcedureName = "GetStock";
-  OpenedFromCommandLine = false;
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   std::string text;
@@ -426,7 +426,7 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   CurrentProcedureName = "CheckStock";
   const std::string bin = ScenarioFolder + "\\Scenario.bin";
   mainEditor::ShowInPathBox(bin);
-  OpenedFromCommandLine = false;
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.
   ScratchText = ConvertScenario(bin);

@@ -32,6 +32,7 @@
 #include "routetools/RouteWork.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
+#include "shell/MainEditor.h"
 
 namespace fs = std::filesystem;
 
@@ -288,7 +289,7 @@ void RouteWindow::Command18_Click() {
       Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);
     else
       Tell("All selected ScenarioProperties.xml checked - all formats OK.", ui::vbInformation);
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
   });
 }
 

@@ -160,7 +160,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuFindMult", "mnuTgpcdx", "mnuCheckQD",
+  for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuEC", "mnuBuildCon",
