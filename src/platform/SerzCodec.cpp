@@ -47,15 +47,13 @@ bool IsFloat(Type t) { return t == Type::kFloat32 || t == Type::kFloat64; }
 
 // ---- records ---------------------------------------------------------------------------
 
-constexpr std::uint32_t kNoName = 0xFFFFFFFF;
-
 // One record as both sides see it. Views point into the binary, the string table or the
 // XML reader's own storage and stay valid until the next record.
 struct Record {
   char kind = 0;  // 'P' open, 'p' close, 'V' value, 'A' vector, 'N' nil, 'R' reference,
                   // 'B' blob, 'C' control
   std::string_view name;  // binary form ("::" kept, may be empty)
-  std::uint32_t nameIndex = kNoName;  // the name's entry in the binary's string table
+  std::uint64_t definition = 0;  // the number of the definition it uses (binary only)
   Type type = Type::kNone;
   std::int64_t id = 0;         // P: d:id; R: the reference
   std::uint32_t count = 0;     // P: child count (from the binary; at the close from XML)
@@ -154,6 +152,7 @@ class BinaryReader {
       Definition& slot = slots_[defined_ % 255];
       ++defined_;
       slot = Definition{};
+      slot.number = defined_ - 1;
       slot.kind = static_cast<char>(U8());
       switch (slot.kind) {
         case 'P': case 'p': case 'R':
@@ -182,7 +181,7 @@ class BinaryReader {
 
     r.kind = def->kind;
     r.name = Text(def->name);
-    r.nameIndex = def->name.index;
+    r.definition = def->number;
     r.type = def->type;
     r.id = 0;
     r.count = 0;
@@ -202,7 +201,8 @@ class BinaryReader {
         break;
       case 'p':
         if (open_.empty()) throw FormatError("close record with no open element", recordStart_);
-        if (Text(open_.back()) != r.name)
+        if ((open_.back().at != def->name.at || open_.back().size != def->name.size) &&
+            Text(open_.back()) != r.name)
           throw FormatError("close record </" + std::string(r.name) + "> does not match <" +
                                 std::string(Text(open_.back())) + ">",
                             recordStart_);
@@ -243,9 +243,9 @@ class BinaryReader {
   // A string of the data: where it starts and how many bytes it has.
   struct Place {
     std::size_t at = 0, size = 0;
-    std::uint32_t index = kNoName;  // its entry in the string table
   };
   struct Definition {
+    std::uint64_t number = 0;  // definitions in the order they appear, from 0
     char kind = 0;
     Place name;
     Type type = Type::kNone;
@@ -253,13 +253,13 @@ class BinaryReader {
 
   std::string_view Text(Place p) const { return {data_.data() + p.at, p.size}; }
 
-  const char* Take(std::size_t n) {
+  [[gnu::always_inline]] const char* Take(std::size_t n) {
     if (data_.size() - pos_ < n) throw FormatError("file ends inside a record", data_.size());
     const char* p = data_.data() + pos_;
     pos_ += n;
     return p;
   }
-  unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
+  [[gnu::always_inline]] unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
 
   Place String() {
     const std::uint64_t at = pos_;
@@ -276,7 +276,7 @@ class BinaryReader {
       if (len == 0) throw FormatError("string is not valid UTF-8", pos_);
       Take(static_cast<std::size_t>(len));
     }
-    const Place s{start, pos_ - start, static_cast<std::uint32_t>(strings_.size())};
+    const Place s{start, pos_ - start};
     if (CountUtf8(Text(s)) < 0) throw FormatError("string is not valid UTF-8", start);
     if (strings_.size() >= 0xFFFF) throw FormatError("more than 65,535 strings", at);
     strings_.push_back(s);
@@ -308,11 +308,21 @@ class XmlOut {
 
   [[gnu::always_inline]] void append(const char* p, std::size_t n) {
     if (n > cap_ - size_) Grow(n);
-    std::memcpy(data_.get() + size_, p, n);
+    char* to = data_.get() + size_;
+    // Most pieces are short: two overlapping fixed-size copies instead of a call.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, p, 8);
+      std::memcpy(to + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, p, 4);
+      std::memcpy(to + n - 4, p + n - 4, 4);
+    } else {
+      std::memcpy(to, p, n);
+    }
     size_ += n;
   }
-  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
-  void append(std::string_view s) { append(s.data(), s.size()); }
+  [[gnu::always_inline]] void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  [[gnu::always_inline]] void append(std::string_view s) { append(s.data(), s.size()); }
   void append(std::size_t n, char c) {
     if (n > cap_ - size_) Grow(n);
     std::memset(data_.get() + size_, c, n);
@@ -341,14 +351,14 @@ class XmlOut {
   std::size_t size_ = 0, cap_ = 0;
 };
 
-void AppendInt(auto& out, auto v) {
+[[gnu::always_inline]] inline void AppendInt(auto& out, auto v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
 // A finite double as m * 2^e, m < 2^53.
-void SplitDouble(double v, std::uint64_t& m, int& e) {
+[[gnu::always_inline]] inline void SplitDouble(double v, std::uint64_t& m, int& e) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const int field = static_cast<int>((bits >> 52) & 0x7FF);
@@ -366,7 +376,7 @@ constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
 
 // m * 2^e * 10^k (k in 0..9, e < 0) rounded to an integer as printf rounds: to nearest,
 // ties to even, on the exact product. The caller keeps the result below 2^64.
-std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
+[[gnu::always_inline]] inline std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
   const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10[k];  // < 2^83
   const int shift = -e;
   if (shift >= 100) return 0;  // below 2^-17: rounds to 0
@@ -384,7 +394,7 @@ constexpr char kDigitPairs[] =
 
 // The decimal digits of `q` ending at `end`, at least `minDigits` of them; returns the
 // first.
-char* PutDigits(char* end, std::uint64_t q, int minDigits) {
+[[gnu::always_inline]] inline char* PutDigits(char* end, std::uint64_t q, int minDigits) {
   char* at = end;
   while (q >= 100) {
     const std::size_t pair = static_cast<std::size_t>(q % 100) * 2;
@@ -596,26 +606,23 @@ class XmlWriter {
       case 'P':
         pending_ = true;
         pendingName_ = r.name;
-        pendingIndex_ = r.nameIndex;
+        pendingDefinition_ = r.definition;
         pendingId_ = r.id;
         pendingOffset_ = offset;
         return;  // written when the next record shows whether it has children
-      case 'p':
+      case 'p': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         --depth_;
         Indent();
-        out_ += "</"sv;
-        Name(r.name, r.nameIndex, offset);
-        out_ += ">\r\n"sv;
+        out_ += f.close;
         break;
+      }
       case 'V': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, r.nameIndex, offset);
-        out_ += " d:type=\""sv;
-        out_ += Info(r.type).name;
+        out_ += f.open;
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
-          out_ += "\" d:alt_encoding=\""sv;
           char hex[16];
           for (int i = 0; i < 8; ++i) {
             const unsigned char b = reinterpret_cast<const unsigned char*>(&v)[i];
@@ -623,23 +630,19 @@ class XmlWriter {
             hex[2 * i + 1] = kHex[b & 15];
           }
           out_.append(hex, sizeof hex);
-          out_ += "\" d:precision=\"string"sv;
+          out_ += f.middle;
         }
-        out_ += "\">"sv;
         if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
         else AppendNumber(out_, r.type, r.bytes.data(), false);
-        CloseLine(r.name, r.nameIndex, offset);
+        out_ += f.close;
         break;
       }
       case 'A': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, r.nameIndex, offset);
-        out_ += " d:numElements=\""sv;
+        out_ += f.open;
         AppendInt(out_, r.count);
-        out_ += "\" d:elementType=\""sv;
-        out_ += Info(r.type).name;
-        out_ += "\" d:precision=\"string\">"sv;
+        out_ += f.middle;
         for (std::uint32_t i = 0; i < r.count; ++i) {
           if (i) out_ += ' ';
           if (r.type == Type::kString) {
@@ -653,31 +656,31 @@ class XmlWriter {
             AppendNumber(out_, r.type, r.bytes.data() + i * Info(r.type).size, true);
           }
         }
-        CloseLine(r.name, r.nameIndex, offset);
+        out_ += f.close;
         break;
       }
       case 'N':
         Indent();
         out_ += "<d:nil/>\r\n"sv;
         break;
-      case 'R':
+      case 'R': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, r.nameIndex, offset);
-        out_ += " d:type=\"ref\">"sv;
+        out_ += f.open;
         AppendInt(out_, r.id);
-        CloseLine(r.name, r.nameIndex, offset);
+        out_ += f.close;
         break;
+      }
       case 'B': {
         Indent();
-        out_ += "<d:blob d:size=\"";
+        out_ += "<d:blob d:size=\""sv;
         AppendInt(out_, r.bytes.size());
-        out_ += "\">";
+        out_ += "\">"sv;
         for (std::size_t i = 0; i < r.bytes.size(); ++i) {
-          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n" : " ";
+          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n"sv : " "sv;
           AppendHexByte(out_, static_cast<unsigned char>(r.bytes[i]));
         }
-        out_ += "</d:blob>\r\n";
+        out_ += "</d:blob>\r\n"sv;
         break;
       }
       default:
@@ -691,33 +694,59 @@ class XmlWriter {
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
-  void Indent() { out_.append(static_cast<std::size_t>(depth_), '\t'); }
-
-  void CloseLine(std::string_view name, std::uint32_t index, std::uint64_t offset) {
-    using namespace std::string_view_literals;
-    out_ += "</"sv;
-    Name(name, index, offset);
-    out_ += ">\r\n"sv;
+  void Indent() {
+    static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    const auto n = static_cast<std::size_t>(depth_);
+    if (n <= kTabs.size()) out_.append(kTabs.data(), n);
+    else out_.append(n, '\t');
   }
 
-  // An element's name in XML, made (and checked) once per entry of the binary's string
-  // table and then copied whole. A name that cannot be kept is never stored and throws
-  // at each use, with the offset of the record that uses it.
-  void Name(std::string_view name, std::uint32_t index, std::uint64_t offset) {
-    if (name.empty()) {
-      out_ += 'e';
-      return;
+  // The fixed text of the records of one definition, made (and its name checked) once:
+  // `open` up to the first value ("<Name d:type=\"sInt32\">"; a float's up to its alt
+  // encoding, a vector's up to its count; an element's "<Name"), `middle` after a
+  // float's alt encoding or a vector's count, `close` after the values ("</Name>\r\n").
+  // A name that cannot be kept is never stored and throws at each use, with the offset
+  // of the record that uses it.
+  struct Forms {
+    std::uint64_t definition = ~std::uint64_t{0};
+    std::string open, middle, close;
+  };
+
+  [[gnu::always_inline]] const Forms& FormsOf(char kind, std::string_view name, Type type,
+                                              std::uint64_t definition, std::uint64_t offset) {
+    Forms& f = forms_[definition % forms_.size()];
+    if (f.definition == definition) return f;
+    return MakeForms(f, kind, name, type, definition, offset);
+  }
+
+  const Forms& MakeForms(Forms& f, char kind, std::string_view name, Type type, std::uint64_t definition,
+                         std::uint64_t offset) {
+    f.definition = ~std::uint64_t{0};
+    std::string xmlName;
+    AppendName(xmlName, name, offset);
+    f.open = "<" + xmlName;
+    f.middle.clear();
+    f.close = "</" + xmlName + ">\r\n";
+    const std::string_view typeName = type == Type::kNone ? std::string_view() : Info(type).name;
+    if (kind == 'V') {
+      f.open += " d:type=\"";
+      f.open += typeName;
+      if (IsFloat(type)) {
+        f.open += "\" d:alt_encoding=\"";
+        f.middle = "\" d:precision=\"string\">";
+      } else {
+        f.open += "\">";
+      }
+    } else if (kind == 'A') {
+      f.open += " d:numElements=\"";
+      f.middle = "\" d:elementType=\"";
+      f.middle += typeName;
+      f.middle += "\" d:precision=\"string\">";
+    } else if (kind == 'R') {
+      f.open += " d:type=\"ref\">";
     }
-    if (index < names_.size() && !names_[index].empty()) {
-      out_ += names_[index];
-      return;
-    }
-    std::string xml;
-    AppendName(xml, name, offset);
-    out_ += xml;
-    if (index == kNoName) return;
-    if (index >= names_.size()) names_.resize(index + 1);
-    names_[index] = std::move(xml);
+    f.definition = definition;
+    return f;
   }
 
   void FlushPending(std::uint64_t) {
@@ -725,23 +754,23 @@ class XmlWriter {
   }
 
   void WriteOpen(bool empty, std::uint64_t offset) {
+    using namespace std::string_view_literals;
     pending_ = false;
     Indent();
-    out_ += '<';
-    Name(pendingName_, pendingIndex_, offset);
+    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open;
     if (!rootWritten_) {
       out_ += kRootAttributes;
       rootWritten_ = true;
     }
     if (pendingId_ != 0) {
-      out_ += " d:id=\"";
+      out_ += " d:id=\""sv;
       AppendInt(out_, pendingId_);
       out_ += '"';
     }
     if (empty) {
-      out_ += "/>\r\n";
+      out_ += "/>\r\n"sv;
     } else {
-      out_ += ">\r\n";
+      out_ += ">\r\n"sv;
       ++depth_;
     }
   }
@@ -757,8 +786,8 @@ class XmlWriter {
   bool pending_ = false;
   bool rootWritten_ = false;
   std::string_view pendingName_;
-  std::uint32_t pendingIndex_ = kNoName;
-  std::vector<std::string> names_;  // by string-table entry; empty until first used
+  std::uint64_t pendingDefinition_ = 0;
+  std::array<Forms, 255> forms_;  // by definition slot
   std::int64_t pendingId_ = 0;
   std::uint64_t pendingOffset_ = 0;
 };
