@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
+#include "platform/FileListDialog.h"
 #include "platform/DefaultPrinter.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
@@ -206,7 +208,21 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   }
   QMessageBox box(Owner());
   box.setWindowTitle(Q(t));
-  box.setText(Q(prompt));
+  // A long message (a list of every file a command could not handle) shows its first
+  // lines; the whole text is under Show Details, where it scrolls.
+  constexpr int kShownLines = 24;
+  size_t cut = 0;
+  int lines = 0;
+  while (lines < kShownLines && (cut = prompt.find('\n', cut)) != std::string::npos) {
+    ++cut;
+    ++lines;
+  }
+  if (lines == kShownLines && cut < prompt.size()) {
+    box.setText(Q(prompt.substr(0, cut) + "...\r\n(Show Details... holds the whole text.)"));
+    box.setDetailedText(Q(prompt));
+  } else {
+    box.setText(Q(prompt));
+  }
   const int icon = style & 0x70;
   box.setIcon(icon == vbCritical ? QMessageBox::Critical
               : icon == vbQuestion ? QMessageBox::Question
@@ -270,6 +286,33 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter,
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder, const std::string& initialFile) {
   return FileDialog(PromptKind::SaveFile, title, filter, initialFolder, initialFile);
+}
+
+std::string PickedFiles(const std::vector<std::string>& internalPaths) {
+  std::string text;
+  for (const std::string& p : internalPaths) text += (text.empty() ? "" : "\n") + p;
+  return text;
+}
+
+std::vector<std::string> OpenFilesDialog(const std::string& title, const std::string& filter,
+                                         const std::string& initialFolder, const std::string& initialFile) {
+  std::vector<std::string> chosen;
+  if (Scripted()) {
+    const ScriptedAnswer* a =
+        Next({PromptKind::OpenFile, title, title, 0, filter, StartPath(initialFolder, initialFile), false, {}});
+    std::string text = a ? a->text : std::string();
+    for (size_t start = 0; !text.empty() && start <= text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      if (end > start) chosen.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return chosen;
+  }
+  const QStringList files = QFileDialog::getOpenFileNames(Owner(), Q(title),
+                                                          paths::ToNativeQ(StartPath(initialFolder, initialFile)),
+                                                          QtFilter(filter));
+  for (const QString& f : files) chosen.push_back(paths::ToInternal(f));
+  return chosen;
 }
 
 bool ListedInProgramChooser(const QFileInfo& entry) { return entry.isDir() || entry.isExecutable(); }
