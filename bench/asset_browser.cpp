@@ -39,11 +39,7 @@ std::string Blueprint(int i) {
          "</Category></cWagonBlueprint></Blueprint></cBlueprintLoader>";
 }
 
-double TimeShell(const char* what, const std::string& command) {
-  return bench::TimeMs(what, [&] {
-    if (std::system(command.c_str()) != 0) std::printf("  (%s failed)\n", what);
-  }, 48);
-}
+double TimeShell(const char* what, const std::string& command) { return bench::TimeShell(what, command, 48); }
 
 }  // namespace
 
