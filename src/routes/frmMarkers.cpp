@@ -43,9 +43,14 @@ void ShowLeftOut(const FailedFiles& notes) {
     ui::MsgBox(notes.Text("Some marker files were not converted in full:"), ui::vbExclamation, ui::kProgramTitle);
 }
 
-std::string SkippedNote(int skipped) {
-  return std::to_string(skipped) + (skipped == 1 ? " point did not follow the file's format and was left out"
-                                                 : " points did not follow the file's format and were left out");
+// A file's points left out, told once for the file; lets the window repaint. True when
+// the file ends the run.
+bool NoteFileDone(FailedFiles& notes, const std::string& source, int skipped, bool endsRun) {
+  if (skipped > 0)
+    notes.Add(source, std::to_string(skipped) + (skipped == 1 ? " point did not follow the file's format and was left out."
+                                                              : " points did not follow the file's format and were left out."));
+  ui::LetEventsRunWhileBusy();
+  return endsRun;
 }
 
 }  // namespace
@@ -234,14 +239,10 @@ void frmMarkers::Command3_Click() {
         if (!out.written) notes.Add(out.path, "It " + out.problem + ".");
         if (file.severalLines && out.hadOld) ++lineNumber;
       }
-      if (skipped > 0) notes.Add(source, SkippedNote(skipped) + ".");
-      ended = file.endsRun;
-      busy.LetEventsRunEvery();
+      ended = NoteFileDone(notes, source, skipped, file.endsRun);
     }
   }
-  SetRunning(false);
-  ShowConverted(TextOf(Text3));
-  ShowLeftOut(notes);
+  EndRun(notes);
 }
 
 void frmMarkers::Command6_Click() {
@@ -301,11 +302,13 @@ void frmMarkers::Command6_Click() {
         }
         if (!built.ok) notes.Add(paths::Join(destination, stem), built.problem);
       }
-      if (skipped > 0) notes.Add(source, SkippedNote(skipped) + ".");
-      ended = file.endsRun;
-      busy.LetEventsRunEvery();
+      ended = NoteFileDone(notes, source, skipped, file.endsRun);
     }
   }
+  EndRun(notes);
+}
+
+void frmMarkers::EndRun(const FailedFiles& notes) {
   SetRunning(false);
   ShowConverted(TextOf(Text3));
   ShowLeftOut(notes);

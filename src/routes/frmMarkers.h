@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+class FailedFiles;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +72,7 @@ class frmMarkers : public QWidget {
  private:
   void ShowFolder();
   void SetRunning(bool running);
+  void EndRun(const FailedFiles& notes);  // the closing messages of a run that went through
   const Request request_;
   bool pickingSource_ = false;
   bool running_ = false;
