@@ -411,8 +411,14 @@ bool DecodeInMemory(std::string_view binary, std::string& xml) {
 
 std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
 
-std::string NextBackupName(const std::string& file) {
-  const std::string first = file + ".bak";
+std::string NextBackupName(const std::string& file, BackupName form) {
+  std::string base = file;
+  if (form == BackupName::ReplaceExtension) {
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base = file.substr(0, dot);
+  }
+  const std::string first = base + ".bak";
   if (!PresentAt(paths::ToNative(first))) return first;
   for (int n = 1; n <= 50; ++n) {
     const std::string candidate = first + std::to_string(n);
@@ -423,7 +429,8 @@ std::string NextBackupName(const std::string& file) {
 
 namespace {
 
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
+                      BackupName form = BackupName::AppendBak) {
   ReplaceResult result;
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
@@ -463,7 +470,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   }
   fs::path backup;
   if (keepBackup && PresentAt(target)) {
-    const std::string backupName = NextBackupName(original);
+    const std::string backupName = NextBackupName(original, form);
     if (!backupName.empty()) {
       backup = paths::ToNative(backupName);
       fs::rename(target, backup, ec);
@@ -492,6 +499,10 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
 
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile) {
   return Replace(original, newFile, true);
+}
+
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form) {
+  return Replace(original, newFile, true, form);
 }
 
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {

@@ -80,9 +80,15 @@ void SetTimeLimitSeconds(int seconds);
 // check ToXml makes of the converter's output).
 bool IsCompleteXml(const std::string& text);
 
+// How a backup is named: "<file>.bak" (AppendBak), or the file's extension replaced by
+// ".bak" (ReplaceExtension: Scenario.bin gives Scenario.bak); then with 1 to 50
+// appended to that name.
+enum class BackupName { AppendBak, ReplaceExtension };
+
 // The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …
-// "<file>.bak50", else empty (no backup possible).
-std::string NextBackupName(const std::string& file);
+// "<file>.bak50", else empty (no backup possible); with ReplaceExtension the same from
+// "<file without its extension>.bak".
+std::string NextBackupName(const std::string& file, BackupName form = BackupName::AppendBak);
 
 struct ReplaceResult {
   bool replaced = false;   // the new content is in place of the original
@@ -94,6 +100,8 @@ struct ReplaceResult {
 // is not empty); only then is the original renamed to its backup name and the new file
 // copied into its place. On any failure the original stays as it was.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
+// The same with the backup named in `form`.
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form);
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);

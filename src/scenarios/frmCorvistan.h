@@ -13,6 +13,7 @@
 #include <string>
 
 #include "scenarios/CorvistanState.h"
+#include "shell/EditorDocument.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -49,6 +50,14 @@ class frmCorvistan : public QWidget {
   void mnuMFR_Click();         // Files > Show Missing File report
   void Command6_Click();       // Find Available Rolling-Stock
   void VSG2_MouseDown(int index);
+  void Command1_Click();             // Save Changes to Scenario
+  void Command2_Click();             // Close without saving changes
+  void Option2_MouseDown(int index); // a press on a class option
+  void Text1_GotFocus(int index);
+  void Combo1_Change();              // a season chosen (or the list left)
+  void Command3_Click();             // Set Weather
+  void Command4_Click();             // Drive It
+  void Command5_Click();             // Run RailWorks
 
   // The details boxes Text1(0) … Text1(11), read and written as 1252 text.
   std::string Text1Value(int index) const;
@@ -98,6 +107,14 @@ class frmCorvistan : public QWidget {
   long SelectedConsist() const;
   bool Form_Unload();  // false: the closing is cancelled
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void ShowClassBoxes();
+  // Empties the scenario texts and closes without asking again (the caller has asked).
+  void CloseDiscarding();
+
   frmCorvistanState& S;
   bool pressing_ = false;  // a mouse press on List1 is being handled
+  bool asked_ = false;     // the unsaved-changes question was answered Yes
+  bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
+  EditorDocument document_;       // puts the scenario's files back
 };

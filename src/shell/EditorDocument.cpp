@@ -69,9 +69,11 @@ Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocu
 
 // Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks
 // the caller, whose question has No as its default. False: nothing is replaced.
-bool MayReplaceWithoutBackup(const std::string& target, const EditorDocument::Options& options) {
+bool MayReplaceWithoutBackup(const std::string& target, const EditorDocument::Options& options,
+                             converter::BackupName form = converter::BackupName::AppendBak) {
   std::error_code ec;
-  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
+  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target, form).empty())
+    return true;
   return options.ask && options.ask("There is no free backup name for\r\n" + paths::DisplayText(target) +
                                     "\r\n(.bak to .bak50 all exist). Replace it without a backup?");
 }
@@ -315,6 +317,83 @@ EditorDocument::Result EditorDocument::SaveConvertedAs(const std::string& base, 
   const Result saved = ConvertBack(base, true, text, options);
   if (saved) MarkSaved();
   return saved;
+}
+
+EditorDocument::Result EditorDocument::SaveTogether(const std::vector<EditorFileToSave>& files,
+                                                    const Options& options) {
+  std::vector<std::string> staged;
+  auto removeStaged = [&] {
+    for (const std::string& file : staged) RunQuietly([&] { fileops::DeleteFile(file); });
+  };
+  // Every new file beside its target first, complete and checked.
+  for (const EditorFileToSave& file : files) {
+    const std::string newFile = converter::StagingName(file.target);
+    const std::string written = file.converted ? WorkFile(file.workName) : newFile;
+    std::string problem;
+    const Result wrote = Try([&] {
+      fileops::DeleteFile(newFile);
+      problem = OnWorker(options, [&] {
+        std::string whole;
+        whole.reserve(file.text.size() + file.ending.size());
+        whole.append(file.text).append(file.ending);
+        bool ok = false;
+        return WriteTextFileProblem(written, whole, ok);
+      });
+    });
+    if (!wrote || !problem.empty()) {
+      removeStaged();
+      return wrote ? Failed(problem, ui::vbExclamation) : wrote;
+    }
+    if (!file.converted) {
+      staged.push_back(newFile);
+      continue;
+    }
+    const converter::Kind kind = converter::CurrentKind();
+    converter::Result converted;
+    const Result ran = Try([&] {
+      converted = kind == converter::Kind::Native
+                      ? OnWorker(options, [&] { return converter::ToBinWith(kind, written, newFile); })
+                      : converter::ToBin(written, newFile);
+    });
+    if (!ran || !converted.ok) {
+      RunQuietly([&] { fileops::DeleteFile(newFile); });
+      removeStaged();
+      if (!ran) return ran;
+      return Failed(WithConverterDetails(std::string(kRecompressFailed) + "\r\n\r\n" + paths::DisplayText(file.target),
+                                         converted),
+                    ui::vbCritical + ui::vbOKOnly);
+    }
+    staged.push_back(newFile);
+  }
+  for (const EditorFileToSave& file : files) {
+    if (MayReplaceWithoutBackup(file.target, options, file.backup)) continue;
+    removeStaged();
+    return Declined();
+  }
+  // Then the replacements; a failure puts back what was replaced before it.
+  std::vector<converter::ReplaceResult> placed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& target = files[i].target;
+    const bool backupFree = !converter::NextBackupName(target, files[i].backup).empty();
+    converter::ReplaceResult result;
+    const Result replaced = Try([&] {
+      result = backupFree ? converter::ReplaceWithBackup(target, staged[i], files[i].backup)
+                          : converter::ReplaceWithoutBackup(target, staged[i]);
+    });
+    if (replaced && result.replaced) {
+      placed.push_back(result);
+      continue;
+    }
+    for (size_t k = 0; k < placed.size(); ++k) {
+      std::error_code ec;
+      if (!placed[k].backupPath.empty())
+        std::filesystem::rename(paths::ToNative(placed[k].backupPath), paths::ToNative(files[k].target), ec);
+    }
+    for (size_t k = i; k < staged.size(); ++k) RunQuietly([&] { fileops::DeleteFile(staged[k]); });
+    if (!replaced) return replaced;
+    return NotReplaced(target, result);
+  }
+  return {.path = files.empty() ? std::string() : files.front().target};
 }
 
 std::string EditorDocument::LineEndOf(std::string_view text) {

@@ -164,7 +164,7 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_EQ(CorvistanState().WeatherSubFolder, "\\Weather");
   EXPECT_EQ(CorvistanState().ScenarioStartTime, "28800");
   EXPECT_EQ(w->VSG2->ListCount(), 0) << "no consist chosen yet";
-  EXPECT_FALSE(w->Command1->isEnabled()) << "saving comes with the save command";
+  EXPECT_TRUE(w->Command1->isEnabled()) << "the opening enables the save";
   EXPECT_FALSE(w->Command10->isEnabled());
 }
 
