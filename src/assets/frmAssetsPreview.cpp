@@ -20,6 +20,7 @@
 #include "foundation/Converter.h"
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -46,26 +47,10 @@ void Quietly(const std::function<void()>& step) { RunQuietly(step); }
 
 std::string WorkFolder() { return paths::ProgramFile("TempFiles"); }
 
-std::string BitmapPath() {
-  return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath;
-}
-
 bool Exists(const std::string& path) {
   bool found = false;
   Quietly([&] { found = FileExists(path); });
   return found;
-}
-
-// The thumbnail's file name for a Name cell: trimmed, a double quote written as two
-// apostrophes and a colon as a semicolon (characters a file name cannot hold).
-std::string ThumbnailName(const std::string& nameCell) {
-  std::string name;
-  for (char c : vb::Trim(nameCell)) {
-    if (c == '"') name += "''";
-    else if (c == ':') name += ';';
-    else name += c;
-  }
-  return name + ".jpg";
 }
 
 // The text between the first ">" at or after `from` (1-based) and the next "<".
@@ -129,7 +114,7 @@ void frmAssets::PositionScrollBox() {
 
 void frmAssets::Picture1_DblClick() {
   ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(BitmapPath());
+  Picture1->ShowPictureFile(pictures::BitmapPath());
 }
 
 void frmAssets::Picture1_ZoomIn() {
@@ -206,7 +191,7 @@ bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictu
   pictures::ImageInfo record;
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   bool converted = false;
-  Quietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, WorkFolder()); });
+  Quietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, WorkFolder()); });
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   Picture1_DblClick();
   if (letEventsRun) ui::LetEventsRunWhileBusy();
@@ -226,7 +211,7 @@ void frmAssets::PreviewCurrentRow() {
   if (row < 0) return;
 
   // The thumbnail named after the item.
-  const std::string thumbnail = ThumbnailFolder + "\\" + ThumbnailName(VSFG1->TextMatrix(row, kNameColumn));
+  const std::string thumbnail = ThumbnailFolder + "\\" + pictures::ThumbnailName(vb::Trim(VSFG1->TextMatrix(row, kNameColumn)));
   if (Exists(thumbnail)) {
     DisplayPicture(thumbnail, true);
     return;

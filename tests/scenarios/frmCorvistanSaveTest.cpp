@@ -416,7 +416,7 @@ TEST_F(ScenarioEditorSave, DriveItMakesTheSelectedConsistTheDrivenOne) {
   EXPECT_NE(ScenarioXml.find("<PlayerDriver d:type=\"bool\">0<"), std::string::npos);
   EXPECT_EQ(ScenarioXml.find("<PlayerDriver d:type=\"bool\">1<"), ScenarioXml.find("<PlayerDriver", second));
 
-  w->chkMsg->setChecked(true);
+  w->chkMsg->click();
   Select(w, 0);
   w->VSG2->SetSelected(1, true);
   ui::Script quiet;
