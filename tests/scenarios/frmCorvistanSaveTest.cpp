@@ -31,6 +31,7 @@
 #include "scenarios/dlgTips.h"
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/EditorWindows.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -58,9 +59,7 @@ class ScenarioEditorSave : public ::testing::Test {
   std::string propertiesBefore_, binBefore_;
 
   ScenarioEditorSave() {
-    ResetSharedState();
-    CorvistanState() = {};
-    QApplication::setQuitOnLastWindowClosed(false);
+    editortest::StartClean();
     SimulatorPath = folders_.Simulator();
     LanguageName = "English";
     LoadTestLanguage({{155, "Scenario Editor"}});
@@ -74,14 +73,7 @@ class ScenarioEditorSave : public ::testing::Test {
   ~ScenarioEditorSave() override {
     process::SetStartRecorder({});
     CloseForGood(ui::OpenWindow<dlgWeather>());
-    CloseForGood(ui::OpenWindow<dlgTips>());
-    if (frmCorvistan* w = ui::OpenWindow<frmCorvistan>()) {
-      CorvistanState().ScenarioChanged = false;
-      CloseForGood(w);
-    }
-    CloseForGood(ui::OpenWindow<frmReport>());
-    CorvistanState() = {};
-    ResetSharedState();
+    editortest::CloseEditorWindows();
   }
 
   static demo::EditorProperties Properties() {

@@ -35,6 +35,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/EditorWindows.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -56,9 +57,7 @@ class ScenarioEditor : public ::testing::Test {
   TempFolders folders_;
 
   ScenarioEditor() {
-    ResetSharedState();
-    CorvistanState() = {};
-    QApplication::setQuitOnLastWindowClosed(false);
+    editortest::StartClean();
     SimulatorPath = folders_.Simulator();
     LanguageName = "English";
     LoadTestLanguage({{155, "Scenario Editor"}, {157, "Consists"}});
@@ -66,16 +65,7 @@ class ScenarioEditor : public ::testing::Test {
     for (const char* file : {"Wagons/Coal.bin", "Wagons/Ore & Stone.bin", "Diesel/Class66.bin"})
       TempFolders::WriteFile(folders_.SimulatorNative() / "Assets/Veld/Stock" / file, "blueprint");
   }
-  ~ScenarioEditor() override {
-    CloseForGood(ui::OpenWindow<dlgTips>());
-    if (frmCorvistan* w = ui::OpenWindow<frmCorvistan>()) {
-      CorvistanState().ScenarioChanged = false;
-      CloseForGood(w);
-    }
-    CloseForGood(ui::OpenWindow<frmReport>());
-    CorvistanState() = {};
-    ResetSharedState();
-  }
+  ~ScenarioEditor() override { editortest::CloseEditorWindows(); }
 
   static demo::EditorProperties Properties() {
     demo::EditorProperties p;
