@@ -63,9 +63,10 @@ void DirListBox::Fill() {
     std::error_code typeError;
     if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
   }
-  std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
-    return cp1252::ToQString(a).compare(cp1252::ToQString(b), Qt::CaseInsensitive) < 0;
-  });
+  // By name with letter case ignored, as the file list orders its files: the folder walks
+  // that follow a folder list take its order from the same comparison.
+  std::sort(subfolders.begin(), subfolders.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   for (const std::string& name : subfolders) {
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));

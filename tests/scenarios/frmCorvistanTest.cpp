@@ -637,3 +637,84 @@ TEST_F(ScenarioEditor, APressOnAvailableStockChoosesItAndShowsItsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's stock tree searched from every level, with the simulator below Steam's
+// library folder: the rows in the walk's order with their IDs and files.
+TEST_F(ScenarioEditor, SearchesOfTheDemoStockTreeListTheirRowsInTheWalksOrder) {
+  const fs::path simulator = folders_.Root() / "steamapps/common/RailWorks";
+  demo::WriteStockSearchCases(simulator);
+  SimulatorPath = paths::ToInternal(simulator);
+  fs::create_directories(simulator / "Assets/Veld/Stock/Weather");
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Row {
+    std::string name, file;  // the file below Assets\Veldane
+  };
+  struct Search {
+    std::string folder;  // below Assets\Veldane
+    int type;            // 0 Diesel, 1 Electric, 2 Steam, 3 Passenger, 4 Freight, 5 Tender, 6 DMU, 7 EMU
+    bool wide;
+    std::string product;  // the product the search leaves
+    std::vector<Row> rows;
+  };
+  const std::string rv = "StockDemo\\RailVehicles\\";
+  const Row class20Blue{"Class 20 in blue", rv + "Diesel\\Class20\\Class20 Blue.bin"},
+      class20{"Class 20", rv + "Diesel\\Class20\\Class20.bin"},
+      motor101{"Class 101 motor", rv + "DMU\\Class101\\Class101 Motor.bin"},
+      trailer101{"Class 101 trailer", rv + "DMU\\Class101\\Class101 Trailer.bin"},
+      class86{"Class 86", rv + "Electric\\Class86\\Class86.bin"},
+      motor450{"Class 450 motor", rv + "EMU\\Class450\\Class450 Motor.bin"},
+      trailer450{"Class 450 trailer", rv + "EMU\\Class450\\Class450 Trailer.bin"},
+      jinty{"Jinty", rv + "Steam\\Jinty\\Jinty.bin"}, tender{"Jinty tender", rv + "Steam\\Jinty\\Jinty Tender.bin"},
+      hta{"HTA hopper", rv + "Freight\\HTA\\HTA.bin"}, mk2{"Mk2 coach", rv + "Passenger\\Mk2\\Mk2 Coach.bin"},
+      class90{"Class 90", "DieselPack\\RailVehicles\\Electric\\Class90\\Class90.bin"};
+  const Search searches[] = {
+      // The engine and its reskin; nothing of the part folders.
+      {rv + "Diesel", 0, false, "StockDemo", {class20Blue, class20}},
+      // Below RailVehicles the folder names decide: every engine is a Diesel here.
+      {"StockDemo\\RailVehicles", 0, false, "StockDemo", {class20Blue, class20, motor101, class86, motor450, jinty}},
+      // Above RailVehicles the engine type decides (the reskin's from its base).
+      {"StockDemo", 0, true, "StockDemo", {class20Blue, class20, motor101}},
+      // From the provider folder: both products, level by level.
+      {"", 1, true, "StockDemo", {class90, class86, motor450}},
+      // An electric engine in a product named with "Diesel": an EMU search passes it by its path.
+      {"DieselPack\\RailVehicles", 7, false, "DieselPack", {}},
+      {"DieselPack\\RailVehicles", 1, false, "DieselPack", {class90}},
+      {rv + "Steam", 2, false, "StockDemo", {jinty}},
+      {rv + "Steam", 5, false, "StockDemo", {tender}},
+      // Not the wagon's reskin, its backup or the file the converter refuses.
+      {rv + "Freight", 4, false, "StockDemo", {hta}},
+      {"StockDemo\\RailVehicles", 3, false, "StockDemo", {trailer101, trailer450, mk2}},
+      {rv + "DMU", 6, false, "StockDemo", {motor101, trailer101}},
+      {rv + "EMU", 7, false, "StockDemo", {motor450, trailer450}},
+  };
+  const std::string veldane = SimulatorPath + "\\Assets\\Veldane";
+  for (const Search& s : searches) {
+    w->Dir2->SetPath(s.folder.empty() ? veldane : veldane + "\\" + s.folder);
+    w->Option1[static_cast<size_t>(s.type)]->setChecked(true);
+    w->Command6->click();
+    const std::string what = S8(w->Option1[static_cast<size_t>(s.type)]->text()) + " in " + s.folder;
+    EXPECT_EQ(WideStockSearch, s.wide) << what;
+    EXPECT_EQ(CorvistanState().StockProvider, "Veldane") << what;
+    EXPECT_EQ(CorvistanState().StockProduct, s.product) << what;
+    std::string listed;
+    for (int i = 0; i < w->List3->count(); ++i) listed += S8(w->List3->item(i)->text()) + "; ";
+    ASSERT_EQ(w->List3->count(), static_cast<int>(s.rows.size())) << what << ": " << listed;
+    ASSERT_EQ(CorvistanState().AvailableStockCount, static_cast<long>(s.rows.size())) << what;
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+      const Row& r = s.rows[i];
+      const long k = static_cast<long>(i);
+      EXPECT_EQ(S8(w->List3->item(static_cast<int>(i))->text()), r.name) << what;
+      EXPECT_EQ(AvailableStockNames(k), r.name) << what;
+      EXPECT_EQ(AvailableStockFiles(k), veldane + "\\" + r.file) << what;
+      // The ID is the file's path inside its product, as a scenario names it.
+      const std::string inProduct = r.file.substr(r.file.find('\\') + 1);
+      EXPECT_EQ(AvailableStockBlueprintIDs(k), inProduct.substr(0, inProduct.size() - 3) + "xml") << what;
+    }
+  }
+  EXPECT_EQ(w->Dir2->Path(), veldane + "\\" + rv + "EMU") << "the search folder stays shown";
+}
+
+}  // namespace
