@@ -175,7 +175,9 @@ TEST_F(ScenarioEditorSave, ASaveWritesBothFilesThroughTheConverterKeepingBackups
   const size_t preload = properties.find("<RBlueprintSetPreLoad>");
   ASSERT_NE(preload, std::string::npos) << "the empty preload list was opened";
   const std::string list = properties.substr(preload, properties.find("</RBlueprintSetPreLoad>") - preload);
-  EXPECT_NE(list.find("d:id=\" 2"), std::string::npos) << list;
+  const size_t id = list.find("d:id=\" ");
+  ASSERT_NE(id, std::string::npos) << list;
+  EXPECT_EQ(list.substr(id + 15, 1), "\"") << "a space, then eight digits: " << list;
   EXPECT_NE(cp1252::Lower(list).find(">acme</provider>"), std::string::npos) << list;
   EXPECT_EQ(list.find("</Provider>"), list.rfind("</Provider>")) << "one entry per product: " << list;
   EXPECT_EQ(File("ScenarioProperties.bak"), propertiesBefore_);
