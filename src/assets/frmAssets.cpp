@@ -183,15 +183,6 @@ QFont GridFont() {
 
 // The folder a drive's list opens on: the current folder when it lies on that drive,
 // else the drive's root.
-std::string DriveCurrentFolder(const std::string& drive) {
-  std::error_code ec;
-  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
-  if (!ec && current.size() >= drive.size() &&
-      vb::InStr(1, current.substr(0, drive.size()), drive, vb::Compare::Text) == 1)
-    return current;
-  return drive + "\\";
-}
-
 bool FolderPresent(const std::string& internal) {
   std::error_code ec;
   return std::filesystem::is_directory(paths::ToNative(internal), ec);
@@ -574,7 +565,7 @@ void frmAssets::ShowFolderInPathBox() {
 }
 
 void frmAssets::Drive1_Change() {
-  Dir1->SetPath(DriveCurrentFolder(Drive1->Drive()));
+  Dir1->SetPath(ui::DriveCurrentFolder(Drive1->Drive()));
   ShowFolderInPathBox();
 }
 

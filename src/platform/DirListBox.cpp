@@ -182,4 +182,12 @@ void DriveListBox::SetDrive(const std::string& drive) {
   setCurrentIndex(index);
 }
 
+std::string DriveCurrentFolder(const std::string& drive) {
+  std::error_code ec;
+  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
+  if (!ec && current.size() >= drive.size() && cp1252::EqualsNoCase(current.substr(0, drive.size()), drive))
+    return current;
+  return drive + "\\";
+}
+
 }  // namespace ui
