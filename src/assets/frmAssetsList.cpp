@@ -182,7 +182,9 @@ void frmAssets::Command13_Click() {
   try {
     fileops::MakeFolder(paths::ProgramFile("TempFiles"));
     stockindex::Save(*VSFG1, work);
-    if (!converter::ReplaceWithBackup(index, work).replaced) throw RuntimeError(75);
+    // With every backup name taken the user says whether the old index may go.
+    const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(index, work);
+    if (!placed && !placed.noBackupName) throw RuntimeError(75);
   } catch (const RuntimeError& e) {
     report(e);
   }
@@ -364,12 +366,13 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
   WalkSelectedRows(procedure, [&](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
-    // tree: such rows are never deleted.
-    if (!assets::KeyIsPlain(key)) {
+    // tree, by its text or through a link in the tree that leads out of it: such rows
+    // are never deleted.
+    const std::string file = assets + key;
+    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, SimulatorPath + "\\Assets")) {
       outside.push_back(key);
       return;
     }
-    const std::string file = assets + key;
     if (fromMenu) {
       std::error_code ec;
       if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(53);
@@ -382,8 +385,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   busy.reset();
   if (!outside.empty()) {
     std::string list;
-    for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
-    if (outside.size() > 10) list += " and " + std::to_string(outside.size() - 10) + " more";
+    for (size_t i = 0; i < outside.size(); ++i) list += (i ? ", " : "") + outside[i];
     ReportError(kModule, procedure, 75,
                 "Rows that name no file inside the Assets folder were not deleted: " + list);
   }
