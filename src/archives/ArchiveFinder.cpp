@@ -15,6 +15,16 @@
 
 namespace archives {
 
+void UseFileScanSettings(cScanPath& scanner, const std::string& filter) {
+  scanner.SetArchive(true);
+  scanner.SetCompressed(true);
+  scanner.SetNormal(true);
+  scanner.SetHidden(false);
+  scanner.SetReadOnly(false);
+  scanner.SetSystem(false);
+  scanner.SetFilter(filter);
+}
+
 namespace {
 
 bool Contains(const std::string& upperText, const char* upperWord) {
@@ -57,15 +67,7 @@ FinderOutcome FindArchives(const std::string& start, const std::string& pattern,
   FinderOutcome outcome;
   if (start.empty()) return outcome;
   cScanPath SP;
-  RunStep(module, [&] {
-    SP.SetArchive(true);
-    SP.SetCompressed(true);
-    SP.SetNormal(true);
-    SP.SetHidden(false);
-    SP.SetReadOnly(false);
-    SP.SetSystem(false);
-    SP.SetFilter(pattern);
-  });
+  RunStep(module, [&] { UseFileScanSettings(SP, pattern); });
   SP.FileMatch = [&](const std::string& name, const std::string& folder) {
     RunStep(module, [&] {
       const std::string path = folder + name;
