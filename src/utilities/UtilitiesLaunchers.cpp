@@ -1,3 +1,20 @@
-// The content and file utilities' main-menu rows join this file as their windows are
-// built. Linked whole, it also enters the subsystem's shared values in the one reset.
+// The main menu's rows of the content and file utilities. Linked whole, this file also
+// enters the subsystem's shared values in the one reset.
+#include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
+#include "utilities/frmFolder6.h"
+
+namespace {
+
+const launch::Rows kRows{{
+    {
+        .entry = "mnuClearTemp",
+        .window = "frmFolder6",
+        .show = &frmFolder6::Open,
+        .isOpen = &launch::IsOpen<frmFolder6>,
+        .modal = true,
+        .recordsName = true,
+    },
+}};
+
+}  // namespace
