@@ -71,11 +71,9 @@ std::string Converted(const std::string& input, const std::string& xmlPath) {
 }
 
 void DeleteQuietly(const std::string& path) {
-  try {
+  RunStep(kModule, [&] {
     fileops::DeleteFile(path);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 // The lines of one proxy: its path, then its sound files.
@@ -110,7 +108,7 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
 
 void AudioFileLines(const std::string& audioPath, const std::string& root, const std::string& work,
                     std::string& report, const std::function<void()>& pump) {
-  CurrentProcedureName = "GetAudio";
+  const ProcedureScope procedure("GetAudio");
   const std::string stem = StemWithDot(FileNameOf(audioPath));
   const std::string workName = work + paths::PlainWorkName(stem, "Audio.");
   const std::string text = Converted(audioPath, workName + "xml");

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace assets {
@@ -67,7 +68,7 @@ std::string ReadLocalisedName(const std::string& xml, const std::string& languag
   try {
     const long gt = vb::InStr(open, xml, ">");
     const long close = vb::InStr(gt, xml, "</");  // error 5 when there is no ">"
-    if (close == 0) throw RuntimeError(5);
+    if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     std::string name = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
     DecodeXmlTextInPlace(name);
     return name;
@@ -124,7 +125,7 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   for (char c : name)
     if (c != ',') shown += c;
 
-  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
+  const ProcedureScope procedure(quickDrive ? "SQ_FileMatch" : "SP_FileMatch");
   const std::string blueprintClass = BlueprintClass(xml);
   Classification c = Classify(xml);
   CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
@@ -189,7 +190,7 @@ AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent, co
 }
 
 void GetName(const std::string& xml, std::string& name, const std::string& language) {
-  CurrentProcedureName = "GetName";
+  const ProcedureScope procedure("GetName");
   name = ReadLocalisedName(xml, language);
   if (name.empty()) name = ReadLocalisedName(xml, "English");
   if (name.empty()) name = "No Name";
@@ -239,7 +240,7 @@ Classification Classify(const std::string& xml) {
 }
 
 std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName) {
-  const std::string copy = paths::ProgramFile("TempFiles\\" + fileName);
+  const std::string copy = paths::Join(workfolder::Ensure(kAssetsWorkFolder), fileName);
   const std::string xmlPath = copy.substr(0, copy.size() - 3) + "xml";
   const converter::Kind kind = converter::CurrentKind();
   // Copy, convert and read touch no widget and no shared value: under the scan's busy
@@ -282,7 +283,7 @@ std::string ConvertBlueprint(const std::string& fullPath, const std::string& fil
 
 void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
-  CurrentProcedureName = "SP_FileMatch";
+  const ProcedureScope procedure("SP_FileMatch");
   const std::string fullPath = folderPath + fileName;
   if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return;
   if (MissingAssetsMode && !SameNoCase(fileName, state.strMissingName)) return;
@@ -300,7 +301,7 @@ void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::stri
 
 void SQ_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
-  CurrentProcedureName = "SQ_FileMatch";
+  const ProcedureScope procedure("SQ_FileMatch");
   const std::string fullPath = folderPath + fileName;
   if (!Holds(fullPath, "PreLoad")) return;
   if (state.blnRollingStockOnly) {

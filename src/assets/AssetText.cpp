@@ -33,7 +33,7 @@ void Report(const RuntimeError& e) { ReportError(kModule, CurrentProcedureName, 
 void SetPointerHook(std::function<void(bool busy)> hook) { PointerHook() = std::move(hook); }
 
 void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail";
+  const ProcedureScope procedure("GetDetail");
   Pointer(true);
   long open = 0;
   try {
@@ -51,14 +51,14 @@ void GetDetail(const std::string& xml, int32_t& position, const std::string& tag
   long close = 0;
   const long gt = Find(open, xml, ">");
   try {
-    if (gt == 0) throw RuntimeError(5);
+    if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     close = Find(gt, xml, "</" + tag);
   } catch (const RuntimeError& e) {
     Report(e);
   }
   try {
     const long length = close - gt - 1;
-    if (close == 0 || gt == 0 || length < 0) throw RuntimeError(5);
+    if (close == 0 || gt == 0 || length < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     value = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(length));
   } catch (const RuntimeError& e) {
     Report(e);
@@ -68,14 +68,14 @@ void GetDetail(const std::string& xml, int32_t& position, const std::string& tag
 }
 
 void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const long open = Find(position, xml, "<" + tag);
-    if (open == 0) throw RuntimeError(5);
+    if (open == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     const long gt = Find(open, xml, ">");
-    if (gt == 0) throw RuntimeError(5);
+    if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     const long close = Find(gt, xml, "</" + tag);
-    if (close == 0) throw RuntimeError(5);
+    if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     std::string result;
     result.reserve(xml.size() + newValue.size());
     result.append(xml, 0, static_cast<size_t>(gt));

@@ -17,6 +17,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 
 namespace assets {
 namespace {
@@ -40,11 +41,7 @@ std::string RollingStockEdit::Text(int number) {
   }
 }
 
-std::string RollingStockEdit::WorkFolder() {
-  std::string folder = paths::ProgramFile("TempFiles");
-  if (!FolderExists(folder)) fileops::MakeFolder(folder);
-  return folder;
-}
+std::string RollingStockEdit::WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder); }
 
 std::string RollingStockEdit::Template(const std::string& name) {
   std::string text;
@@ -205,17 +202,15 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
 
   // Step 9.
-  try {
+  RunStep(kModule, CurrentProcedureName, [&] {
     if (!lastProductFolder.empty()) {
-      const std::string cache = lastProductFolder + "\\BluePrints.pak";
+      const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
       if (FileExists(cache)) {
         fileops::DeleteFile(cache);
         ui::LetEventsRunWhileBusy();
       }
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   Tell(plan.finalMessage.empty() ? Text(445) : plan.finalMessage, ui::vbInformation);
 }
 

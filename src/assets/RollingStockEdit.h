@@ -81,7 +81,7 @@ class RollingStockEdit {
 
   // A language text; an unknown number is reported and gives empty text.
   static std::string Text(int number);
-  // The work-file folder TempFiles beside the program (made when missing).
+  // The asset window's work folder, TempFiles\Assets (made when missing).
   static std::string WorkFolder();
   // Text of a template in the Templates folder beside the program; empty when missing.
   static std::string Template(const std::string& name);

@@ -224,11 +224,9 @@ void StockReportRow(StockReport member, const std::string& blueprintPath, const 
                                                         : identifier.substr(bracket + 1);
     workName = paths::PlainWorkName(workName, "Geometry");
     const std::string geometryXml = workFolder + workName + ".xml";
-    try {
+    RunStep(kModule, [&] {
       if (!converter::ToXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, e);
-    }
+    });
     Pump(pump);
     if (member == StockReport::LocoCheck) {
       // The lister writes into the shared report text and names CurrentFile: its lines

@@ -54,7 +54,7 @@ class LineReader {
       const size_t got = std::fread(buffer_.data() + had, 1, kBlock, f_);
       buffer_.resize(had + got);
       if (got < kBlock) {
-        if (std::ferror(f_)) throw RuntimeError(75);
+        if (std::ferror(f_)) throw RuntimeError(errnum::kPathFileAccess);
         eof_ = true;
       }
     }
@@ -101,14 +101,14 @@ enum class Output { Check, CheckMissing, Show };
 
 void Scan(const std::string& xmlPath, const std::string& geometryFolder, const std::string& geometryPath,
           Output output, std::string* listing) {
-  CurrentProcedureName = output == Output::Show ? "ShowTexture" : "CheckTexture";
+  const ProcedureScope procedure(output == Output::Show ? "ShowTexture" : "CheckTexture");
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
   try {
     const std::filesystem::path native = paths::ToNative(xmlPath);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
+    if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(errnum::kFileNotFound);
     file.reset(std::fopen(native.c_str(), "rb"));
-    if (!file) throw RuntimeError(75);
+    if (!file) throw RuntimeError(errnum::kPathFileAccess);
   } catch (const RuntimeError& e) {
     ReportError(kModule, e);
     return;

@@ -67,14 +67,6 @@ std::string dlgCoachName::Suffix(int index) {
   return index >= 0 && index < 8 ? kChoices[index].suffix : "";
 }
 
-bool dlgCoachName::IsPlainFileName(const std::string& name) {
-  if (!paths::IsPlainName(name) || name.find("..") != std::string::npos) return false;
-  for (const unsigned char c : name) {
-    if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-  }
-  return true;
-}
-
 void dlgCoachName::Form_Load() {
   Text1->setText(Q(NewInternalName));
   Text2->setText(Q(AssetItemName));
@@ -99,7 +91,7 @@ void dlgCoachName::Option1_Click(int index) {
 
 void dlgCoachName::OKButton_Click() {
   const std::string fileName = cp1252::FromQString(Text1->text());
-  if (!IsPlainFileName(fileName)) {
+  if (!paths::IsPlainName(fileName)) {
     ui::MsgBox("\"" + fileName +
                    "\" cannot be the item's file name: give one plain file name, without a folder, \"..\" or any of "
                    "the characters \\ / : * ? \" < > |.",

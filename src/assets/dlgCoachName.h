@@ -7,9 +7,10 @@
 // are). OK hands the boxes back in the same two values; Cancel, and closing the dialog by
 // its frame, set DialogCancelled and leave the proposals.
 //
-// The file name must be one plain file name: a name with "\", "/", ":", "..", a
-// character a file name cannot hold, or none at all is refused with a message and the
-// dialog stays open, so the item can only be written into the listed blueprint's folder.
+// The file name must be one plain file name (paths::IsPlainName): a name with "\", "/",
+// ":", a character a file name cannot hold, a trailing dot or blank, a device name, or
+// none at all is refused with a message and the dialog stays open, so the item can only
+// be written into the listed blueprint's folder.
 #include <QWidget>
 #include <array>
 #include <string>
@@ -42,8 +43,6 @@ class dlgCoachName : public QWidget {
 
   // The suffix of option `index` ("_MT" … "_DEAD"; none for "Spare" and others).
   static std::string Suffix(int index);
-  // True when `name` may be the new item's file name (see above).
-  static bool IsPlainFileName(const std::string& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -32,6 +32,7 @@
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -503,14 +504,12 @@ void frmAssets::ApplyLanguage() {
 }
 
 void frmAssets::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   // Each step on its own: a failure is reported and the opening goes on.
   auto step = [](const std::function<void()>& action) {
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       action();
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
   };
   ApplyLanguage();
   step([this] {
@@ -535,18 +534,13 @@ void frmAssets::Form_Load() {
     }
     Drive1_Change();
     if (!hadPath) return;
-    const std::string assets = SimulatorPath + "\\Assets";
-    if (!FolderPresent(assets)) throw RuntimeError(76);
+    const std::string assets = paths::Join(SimulatorPath, "Assets");
+    if (!FolderPresent(assets)) throw RuntimeError(errnum::kPathNotFound);
     Dir1->SetPath(assets);
   });
   Text1->setEditText("*.bin");
   step([] {
-    std::string temp = paths::ProgramFile("TempFiles");
-    if (FolderExists(temp)) {
-      DeleteFolder(temp);
-      ui::LetEventsRunWhileBusy();
-    }
-    if (!FolderExists(temp)) MakeFolderPath(temp);
+    workfolder::Fresh(kAssetsWorkFolder);
     ui::LetEventsRunWhileBusy();
   });
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
@@ -694,7 +688,7 @@ void frmAssets::Walk(cScanPath& scanner) {
 }
 
 void frmAssets::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   ScanBlueprints(S.SP);
   if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
@@ -706,7 +700,7 @@ void frmAssets::Command1_Click() {
 }
 
 void frmAssets::Command10_Click() {
-  CurrentProcedureName = "Command10_Click";
+  const ProcedureScope procedure("Command10_Click");
   ScanScope scope(*this);
   GridFromFullScan = true;
   ScanPattern = "*.*";
@@ -725,7 +719,7 @@ void frmAssets::Command10_Click() {
 }
 
 void frmAssets::Command22_Click() {
-  CurrentProcedureName = "Command22_Click";
+  const ProcedureScope procedure("Command22_Click");
   ScanBlueprints(S.SQ);
 }
 

@@ -43,7 +43,7 @@ void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vb
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-// The listed blueprint's working XML in TempFiles.
+// The listed blueprint's working XML in the asset window's work folder.
 std::string WorkingXml() {
   return paths::Join(RollingStockEdit::WorkFolder(), assets::ChildList().ChildListStem + "xml");
 }
@@ -60,7 +60,7 @@ bool Listed() {
   return false;
 }
 
-// Converts the edited text under the name `name` in TempFiles and puts the verified
+// Converts the edited text under the name `name` in the work folder and puts the verified
 // blueprint in place as <listed blueprint's folder><name>.bin, without a backup; then the
 // listed product's blueprint cache goes. False after a message when nothing was written.
 bool WriteBeside(const std::string& name, const std::string& xml) {
@@ -80,7 +80,7 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
     return false;
   }
   CurrentFile = target;
-  const std::string cache = listed.productFolder + "\\BluePrints.pak";
+  const std::string cache = paths::Join(listed.productFolder, "BluePrints.pak");
   if (FileExists(cache)) fileops::DeleteFile(cache);
   return true;
 }

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
@@ -156,7 +157,7 @@ void frmAssets::mnuTail_Click() {
     // The suffix names the copy: without one the copy would be written over the
     // selected blueprint, and one holding a folder or ".." would land elsewhere.
     const std::string suffix = light[10];
-    if (!lamps::IsPlainSuffix(suffix)) {
+    if (!paths::IsPlainName(suffix)) {
       Tell("The tail light \"" + light[0] + "\" has " +
            (suffix.empty() ? std::string("no suffix") : "the suffix \"" + suffix + "\", which cannot end a file name,") +
            " in the light table " + paths::DisplayText(paths::ProgramFile("Templates\\UKLights.txt")) +

@@ -23,6 +23,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -151,17 +152,15 @@ void frmAssets::Command2_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  try {
+  RunStep(kModule, "Command2_Click", [&] {
     PrintOrientation = 1;
     PrintSource = fEZPrint::kAssetGrid;
     fEZPrint::Instance()->show();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command2_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command13_Click() {
-  CurrentProcedureName = "Command13_Click";
+  const ProcedureScope procedure("Command13_Click");
   WaitPointer pointer(this);
   const int answer = ui::MsgBox("To make an Index file, you must first have set this screen\r\n"
                                 "to start on 'Assets' and ticked the 'Rolling Stock only' box.\r\n"
@@ -177,18 +176,18 @@ void frmAssets::Command13_Click() {
   // The new index is written to a work file first and only then put in place, the old
   // one going to its backup name: a save that fails leaves the old index where it was.
   const std::string index = stockindex::FilePath();
-  const std::string work = paths::ProgramFile("TempFiles\\Index.csv");
+  std::string work;
   try {
-    fileops::MakeFolder(paths::ProgramFile("TempFiles"));
+    work = paths::Join(workfolder::Ensure(kAssetsWorkFolder), "Index.csv");
     stockindex::Save(*VSFG1, work);
-    if (!converter::ReplaceWithBackup(index, work).replaced) throw RuntimeError(75);
+    if (!converter::ReplaceWithBackup(index, work).replaced) throw RuntimeError(errnum::kPathFileAccess);
   } catch (const RuntimeError& e) {
     report(e);
   }
   try {
-    fileops::DeleteFile(work);
+    if (!work.empty()) fileops::DeleteFile(work);
   } catch (const RuntimeError&) {
-    // A work file left in TempFiles goes with the folder's next clean-up.
+    // A work file left behind goes with the work folder's next clean-up.
   }
 }
 
@@ -208,7 +207,7 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
     // A pattern the search cannot use is a failure of the search, not "no match": Show
     // All would otherwise take it for a list without matches and remove every row.
     if (!FlexGrid::PatternValid(S.varFindPattern))
-      throw RuntimeError(5, "The find text is not a valid search pattern: " + S8(Text6->text()));
+      throw RuntimeError(errnum::kInvalidProcedureCall, "The find text is not a valid search pattern: " + S8(Text6->text()));
     found = VSFG1->FindRowRegex(S.varFindPattern, S.lngFindRow, S.intFindColumn);
     // The heading row is no result (a search from row 0 can match its titles): the
     // search goes on with the first data row.
@@ -228,7 +227,7 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
 }
 
 void frmAssets::Command14_Click() {
-  CurrentProcedureName = "Command14_Click";
+  const ProcedureScope procedure("Command14_Click");
   WaitPointer pointer(this);
   FindNext("Command14_Click", nullptr);
 }
@@ -318,11 +317,9 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
 
 void frmAssets::Command18_Click() {
   if (S.strLoadedListFile.empty()) return;
-  try {
+  RunStep(kModule, "Command18_Click", [&] {
     if (const auto format = ListFileFormat(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command18_Click", e.Number(), e.Description());
-  }
+  });
   ui::LetEventsRunWhileBusy();
   UpdateTotal();
 }
@@ -340,19 +337,15 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   std::string warning = "This will DELETE all selected files - You have been warned!!!\r\n"
                         "If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
                         "you make one before carrying out this procedure!";
-  try {
+  RunStep(kModule, procedure, [&] {
     if (fromMenu) warning = LanguageText(488) + "\r\n" + LanguageText(475);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, procedure, e.Number(), e.Description());
-  }
+  });
   if (ui::MsgBox(warning, ui::vbExclamation + ui::vbOKCancel) == ui::vbCancel) return;
   if (VSFG1->SelectedRows() == 0) {
     std::string nothing = "text 444";
-    try {
+    RunStep(kModule, procedure, [&] {
       nothing = LanguageText(444);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
     ui::MsgBox(nothing, ui::vbExclamation + ui::vbOKOnly);
     return;
   }
@@ -371,7 +364,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     const std::string file = assets + key;
     if (fromMenu) {
       std::error_code ec;
-      if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(53);
+      if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(errnum::kFileNotFound);
       fileops::DeleteFile(file);
     } else if (FileExists(file)) {
       fileops::DeleteFile(file);

@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -32,7 +33,7 @@ constexpr const char* kModule = "frmAssets";
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
 std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
-std::string WorkFolder() { return paths::ProgramFile("TempFiles") + "\\"; }
+std::string WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder) + "\\"; }
 
 void ShowReport(const std::string& text) {
   frmReport* report = frmReport::Instance();
@@ -63,11 +64,9 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
   CurrentProcedureName = procedure;
   const long count = VSFG1->SelectedRows();
   if (count <= 0) {
-    try {
+    RunStep(kModule, procedure, [&] {
       ui::MsgBox(LanguageText(466), ui::vbExclamation + ui::vbOKOnly);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
     return;
   }
   std::string report;
@@ -114,7 +113,7 @@ void frmAssets::SetReportPanel() {
 }
 
 void frmAssets::mnuLoft_Click() {
-  CurrentProcedureName = "mnuLoft_Click";
+  const ProcedureScope procedure("mnuLoft_Click");
   SetReportPanel();
   if (VSFG1->Rows() < 2) {
     ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
@@ -167,7 +166,7 @@ void frmAssets::mnuLoft_Click() {
 }
 
 void frmAssets::GetLoftBits(long row) {
-  CurrentProcedureName = "GetLoftBits";
+  const ProcedureScope procedure("GetLoftBits");
   SetReportPanel();
   try {
     if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;

@@ -20,6 +20,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
@@ -52,7 +53,7 @@ std::string TemplateText(const std::string& name) {
   try {
     return RollingStockEdit::Template(name);
   } catch (const RuntimeError& e) {
-    if (e.Number() == 62) return {};
+    if (e.Number() == errnum::kInputPastEnd) return {};
     throw;
   }
 }
@@ -365,7 +366,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
 // ---- locomotive information picture -------------------------------------------------------
 
 void frmAssets::Command20_Click() {
-  CurrentProcedureName = "Command20_Click";
+  const ProcedureScope procedure("Command20_Click");
   if (ui::MsgBox("If you have a thumbnail for this loco in the \r\nThumbnails folder, this option will allow you to"
                  "\r\nconvert it to .png and save in the LocoInformation\r\nfolder.",
                  ui::vbOKCancel + ui::vbInformation) == ui::vbCancel)
@@ -391,7 +392,7 @@ void frmAssets::Command20_Click() {
       }
       ui::LetEventsRunWhileBusy();
       const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
-      if (!assets::ThumbnailNameIsPlain(name)) {
+      if (!paths::IsPlainName(name)) {
         Tell("The name \"" + name + "\" cannot be used as a thumbnail's file name,\r\n"
              "so no picture was made for\r\n" + paths::DisplayText(SimulatorPath + "\\Assets\\" + key),
              ui::vbExclamation);
@@ -417,7 +418,7 @@ void frmAssets::Command20_Click() {
              ui::vbExclamation);
         continue;
       }
-      const std::string target = information + "\\image.png";
+      const std::string target = paths::Join(information, "image.png");
       if (!converter::ReplaceWithoutBackup(target, png).replaced) NotWritten(target);
       ui::LetEventsRunWhileBusy();
       fileops::DeleteFile(png);

@@ -549,7 +549,7 @@ void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std:
                                  }
                                  x.Close();
                                }));
-  w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
+  w.Bytes(paths::Join(folder, "Scenery\\Buildings\\Unfinished\\unfinished.ace"), "");
 }
 
 // A child entry placed by its matrix (the 13th to 15th values are its position).
@@ -973,7 +973,7 @@ void WriteScenario(Writer& w, const std::string& routeFolder, const std::vector<
     PreloadList(x, products, first, 2, seed);
     x.Bool("IsTemplateGenerated", false);
     x.Integer("WorkshopId", "sUInt64", 0).Text("WorkshopBy", "");
-    w.Bytes(folder + "\\ScenarioProperties.xml", x.Done());
+    w.Bytes(paths::Join(folder, "ScenarioProperties.xml"), x.Done());
   }
   {
     const Product& p = products[first % products.size()];
@@ -997,7 +997,7 @@ void WriteScenario(Writer& w, const std::string& routeFolder, const std::vector<
     x.Bool("PlayerDriver", true);
     x.Close().Close();
     x.Close();
-    w.Binary(folder + "\\Scenario.bin", x.Done());
+    w.Binary(paths::Join(folder, "Scenario.bin"), x.Done());
   }
   EntityTile(w, folder + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", products[first % products.size()].scenery,
              seed + 50, 3);
@@ -1026,7 +1026,7 @@ void WriteRoute(Writer& w, Summary& s, const std::vector<Product>& products, con
     PreloadList(x, products, first, std::min<std::size_t>(3, products.size()), seed);
     x.Bool("InfrastructureModified", false);
     AbsoluteBlueprintId(x, "BlueprintID", base.templ);
-    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"), x.Done());
   }
   // Tiles on a square around the origin.
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tilesPerKind))));
@@ -1046,7 +1046,7 @@ void WriteRoute(Writer& w, Summary& s, const std::vector<Product>& products, con
     EntityTile(w, folder + "\\Networks\\Road Tiles\\" + name, "Network-cRoadRibbon", {base.road}, seed + 300 + t, 1);
     EntityTile(w, folder + "\\Networks\\Track Tiles\\" + name, "Network-cTrackRibbon", track, seed + 400 + t, 2);
   }
-  TracksFile(w, folder + "\\Networks\\Tracks.bin", seed + 500, std::max<std::size_t>(2, tilesPerKind));
+  TracksFile(w, paths::Join(folder, "Networks\\Tracks.bin"), seed + 500, std::max<std::size_t>(2, tilesPerKind));
   for (std::size_t k = 0; k < scenarios; ++k) {
     WriteScenario(w, folder, products, first + k, scenarioNumber++, seed + 1000 + k * 100);
     ++s.scenarios;
@@ -1137,7 +1137,7 @@ void TrackToolCases(Writer& w, const std::string& routeFolder) {
       x.Close().Close();
       x.Close();
     }
-    w.Binary(routeFolder + "\\Networks\\Tracks.bin", x.Done());
+    w.Binary(paths::Join(routeFolder, "Networks\\Tracks.bin"), x.Done());
   }
   for (int tile = 0; tile < 2; ++tile) {
     XmlText x;
@@ -1193,9 +1193,9 @@ std::size_t WriteRouteVariety(const fs::path& root) {
   auto route = [&](const Names& names, bool withScenarios, const std::string& templ = "") {
     const Guid id = MakeGuid(seed);
     const std::string folder = "Content\\Routes\\" + id.text;
-    w.Bytes(folder + "\\RouteProperties.xml", templ.empty() ? VarietyRouteProperties(id, names, seed)
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"), templ.empty() ? VarietyRouteProperties(id, names, seed)
                                                            : VarietyRouteProperties(id, names, seed, templ));
-    if (withScenarios) fs::create_directories(root / Native(folder + "\\Scenarios"));
+    if (withScenarios) fs::create_directories(root / Native(paths::Join(folder, "Scenarios")));
     seed += 1000;
     ++routes;
     return folder;
@@ -1287,7 +1287,7 @@ std::size_t WriteTileEditCases(const fs::path& root) {
     x.Close();
     x.Bool("InfrastructureModified", false);
     AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
-    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"), x.Done());
   }
   // Tiles: the lost shed twice in one tile and once in another, a tile without it, a
   // loft and a road tile naming lost items, and a scenario's scenery tile with the shed.
@@ -1308,7 +1308,7 @@ std::size_t WriteTileEditCases(const fs::path& root) {
   EntityTile(w, folder + "\\Scenarios\\" + scenario.text + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", {lost},
              0, 1);
   // The one present scenery item.
-  w.Binary(productFolder + "\\Scenery\\Signal Box.bin", SimpleXml("cSceneryBlueprint", "Signal Box", "Signal box", seed));
+  w.Binary(paths::Join(productFolder, "Scenery\\Signal Box.bin"), SimpleXml("cSceneryBlueprint", "Signal Box", "Signal box", seed));
 
   // Stock: a complete wagon, and a locomotive that lacks one file of every kind the
   // stock file check tests; its shape names a texture reached through "..\" that is
@@ -1408,7 +1408,7 @@ std::size_t WriteRouteCloneCases(const fs::path& root) {
     x.Open("MapProjection").Open("sGeoPosition");
     x.Value("Lat", "sFloat64", "51.507400000000004").Value("Long", "sFloat64", "-0.1278");
     x.Close().Close();
-    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"), x.Done());
   }
   seed += 100;
   auto scenario = [&](const std::string& english, const std::string& scenarioClass, long long workshopId) {
@@ -1423,13 +1423,13 @@ std::size_t WriteRouteCloneCases(const fs::path& root) {
     x.Bool("IsTemplateGenerated", false);
     x.Integer("WorkshopId", "sUInt64", workshopId).Integer("WorkshopBy", "sUInt64", workshopId ? 76561190 : 0);
     const std::string path = folder + "\\Scenarios\\" + sid.text;
-    w.Bytes(path + "\\ScenarioProperties.xml", x.Done());
+    w.Bytes(paths::Join(path, "ScenarioProperties.xml"), x.Done());
     return path;
   };
   const std::string career = scenario("Career to clone", "eCareerScenarioClass", 0);
-  w.Bytes(career + "\\ScenarioProperties.xml.MD5", "0123456789abcdef0123456789abcdef");
-  w.Bytes(career + "\\ScenarioProperties.xml.bak", "an earlier copy");
-  w.Bytes(career + "\\Scenario.bak", "an earlier copy");
+  w.Bytes(paths::Join(career, "ScenarioProperties.xml.MD5"), "0123456789abcdef0123456789abcdef");
+  w.Bytes(paths::Join(career, "ScenarioProperties.xml.bak"), "an earlier copy");
+  w.Bytes(paths::Join(career, "Scenario.bak"), "an earlier copy");
   scenario("Workshop download", "eStandardScenarioClass", 2718281828);
   // A scenario folder that lost its properties: a route clone leaves it out.
   w.Bytes(folder + "\\Scenarios\\" + MakeGuid(seed).text + "\\Scenario.bin", Placeholder("a scenario"));
@@ -1647,7 +1647,7 @@ void WriteScanTextures(Writer& w, const std::string& routeFolder, const std::str
       "</iBlueprintLibrary-cAbsoluteBlueprintID>\r\n</TerrainBlueprint>";
   const std::size_t end = text.rfind("</");
   if (end != std::string::npos) text.insert(end, block + "\r\n" + ScanPreload());
-  w.Bytes(routeFolder + "\\RouteProperties.xml", text);
+  w.Bytes(paths::Join(routeFolder, "RouteProperties.xml"), text);
 }
 
 // The pack's files that "Asset Scan Junction" does not use, for the list of unused
@@ -1721,14 +1721,14 @@ ScanRoute WriteScanRoute(const fs::path& root, std::size_t tiles) {
       for (const BlueprintRef& ref : c.items) AbsoluteBlueprintId(x, "TrackBlueprintID", ref);
       x.Close().Close();
     }
-    w.Binary(r.folder + "\\Networks\\Tracks.bin", x.Done());
+    w.Binary(paths::Join(r.folder, "Networks\\Tracks.bin"), x.Done());
   }
 
   // A scenario with its own scenery tile.
   const Guid sid = MakeGuid(seed + 90);
   r.scenario = sid.text;
   const std::string scenarioFolder = r.folder + "\\Scenarios\\" + sid.text;
-  w.Bytes(scenarioFolder + "\\ScenarioProperties.xml",
+  w.Bytes(paths::Join(scenarioFolder, "ScenarioProperties.xml"),
           VarietyScenarioProperties(sid, {"Scan the junction", "", ""}, "eStandardScenarioClass", "", seed + 90));
   PlacedTile(w, scenarioFolder + "\\Scenery\\+000000+000000.bin", "cDynamicEntity",
              {{oak, 5, 5}, {ScanRef("Scenery\\Lost.xml"), 6, 6}}, seed + 95);
@@ -1765,7 +1765,7 @@ void StockScenario(Writer& w, const std::string& routeFolder, const Guid& id, co
                    const std::vector<Vehicle>& train, uint64_t seed, bool withBin = true,
                    const std::string& scenarioClass = "eStandardScenarioClass") {
   const std::string folder = routeFolder + "\\Scenarios\\" + id.text;
-  w.Bytes(folder + "\\ScenarioProperties.xml", VarietyScenarioProperties(id, {name, "", ""}, scenarioClass, "", seed));
+  w.Bytes(paths::Join(folder, "ScenarioProperties.xml"), VarietyScenarioProperties(id, {name, "", ""}, scenarioClass, "", seed));
   if (!withBin) return;
   XmlText x;
   x.Root("cRecordSet").Open("Record");
@@ -1781,7 +1781,7 @@ void StockScenario(Writer& w, const std::string& routeFolder, const Guid& id, co
     x.Close();
   }
   x.Close().Close();
-  w.Binary(folder + "\\Scenario.bin", x.Done());
+  w.Binary(paths::Join(folder, "Scenario.bin"), x.Done());
 }
 
 struct StockKit {
@@ -1827,8 +1827,8 @@ std::size_t WriteStockCases(const fs::path& root) {
   auto route = [&](const std::string& name, bool withScenarios) {
     const Guid id = MakeGuid(seed);
     const std::string folder = "Content\\Routes\\" + id.text;
-    w.Bytes(folder + "\\RouteProperties.xml", VarietyRouteProperties(id, {name, "", ""}, seed));
-    if (withScenarios) fs::create_directories(root / Native(folder + "\\Scenarios"));
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"), VarietyRouteProperties(id, {name, "", ""}, seed));
+    if (withScenarios) fs::create_directories(root / Native(paths::Join(folder, "Scenarios")));
     seed += 1000;
     return folder;
   };
@@ -1863,7 +1863,7 @@ std::size_t WriteStockRoutes(const fs::path& root, std::size_t routes, std::size
   for (std::size_t r = 0; r < routes; ++r) {
     const Guid id = MakeGuid(seed + r * 10000);
     const std::string folder = "Content\\Routes\\" + id.text;
-    w.Bytes(folder + "\\RouteProperties.xml",
+    w.Bytes(paths::Join(folder, "RouteProperties.xml"),
             VarietyRouteProperties(id, {"Stock Line " + std::to_string(r + 1), "", ""}, seed + r * 10000));
     for (std::size_t s = 0; s < scenarios; ++s) {
       const uint64_t at = seed + r * 10000 + (s + 1) * 100;

@@ -26,6 +26,10 @@ void SetErrorClock(std::function<QDateTime()> clock);
 // The caller goes on with its next step either way. True when the step ran to its end.
 bool RunStep(const std::string& moduleName, const std::function<void()>& step,
              std::initializer_list<int> passOver = {});
+// The same, with the failure logged under `procedureName` (the procedure the step belongs
+// to) instead of CurrentProcedureName, which is left as it is.
+bool RunStep(const std::string& moduleName, const std::string& procedureName, const std::function<void()>& step,
+             std::initializer_list<int> passOver = {});
 // Runs `step` and drops any failure it throws, reporting nothing (a handler that must
 // never stop, such as a grid click). True when the step ran to its end.
 bool RunQuietly(const std::function<void()>& step);

@@ -43,7 +43,7 @@ frmPhysics::frmPhysics() : QWidget(nullptr, Qt::Window) {
 }
 
 void frmPhysics::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   blueprintPath_ = PhysicsBlueprintPath;
   blueprintXml_ = PhysicsBlueprintXml;
   xmlStem_ = PhysicsXmlStem;
@@ -53,7 +53,7 @@ void frmPhysics::Form_Load() {
 }
 
 bool frmPhysics::Command4_Click() {
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   try {
     if (blueprintPath_.empty() || xmlStem_.empty() || !converter::IsCompleteXml(blueprintXml_)) {
       ui::MsgBox("There is no blueprint text to save; the blueprint was left as it was.",

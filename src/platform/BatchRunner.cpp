@@ -1337,4 +1337,15 @@ std::string UnsupportedMessage(const Result& result) {
   return text;
 }
 
+std::optional<std::string> QuotedPath(std::string_view path) {
+  if (path.empty() || path.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos)
+    return std::nullopt;
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace batch

@@ -115,9 +115,9 @@ void CopyFile(const std::string& source, const std::string& destination) {
   const fs::path from = paths::ToNative(source);
   const fs::path to = paths::ToNative(destination);
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) throw RuntimeError(53);
+  if (!fs::is_regular_file(from, ec)) throw RuntimeError(errnum::kFileNotFound);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) throw RuntimeError(75);
+  if (ec) throw RuntimeError(errnum::kPathFileAccess);
   paths::ClearCache();
 }
 
@@ -125,7 +125,7 @@ void DeleteFile(const std::string& path) {
   std::error_code ec;
   const fs::path p = paths::ToNative(path);
   if (!fs::exists(fs::symlink_status(p, ec))) return;
-  if (!fs::remove(p, ec) || ec) throw RuntimeError(75);
+  if (!fs::remove(p, ec) || ec) throw RuntimeError(errnum::kPathFileAccess);
   paths::ClearCache();
 }
 
@@ -133,10 +133,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   const fs::path a = paths::ToNative(from);
   const fs::path b = paths::ToNative(to);
-  if (!fs::is_regular_file(a, ec)) throw RuntimeError(53);
-  if (fs::exists(b, ec)) throw RuntimeError(58);  // File already exists
+  if (!fs::is_regular_file(a, ec)) throw RuntimeError(errnum::kFileNotFound);
+  if (fs::exists(b, ec)) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
   fs::rename(a, b, ec);
-  if (ec) throw RuntimeError(75);
+  if (ec) throw RuntimeError(errnum::kPathFileAccess);
   paths::ClearCache();
 }
 
@@ -151,13 +151,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 int64_t FileLength(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(paths::ToNative(path), ec);
-  if (ec) throw RuntimeError(53);
+  if (ec) throw RuntimeError(errnum::kFileNotFound);
   return static_cast<int64_t>(size);
 }
 
 QDateTime FileDateTime(const std::string& path) {
   const QFileInfo info(paths::ToNativeQ(path));
-  if (!info.exists()) throw RuntimeError(53);
+  if (!info.exists()) throw RuntimeError(errnum::kFileNotFound);
   return info.lastModified();
 }
 
@@ -166,7 +166,7 @@ void MakeFolder(const std::string& path) {
   const fs::path p = paths::ToNative(path);
   if (fs::is_directory(p, ec)) return;
   fs::create_directories(p, ec);
-  if (ec) throw RuntimeError(75);
+  if (ec) throw RuntimeError(errnum::kPathFileAccess);
   paths::ClearCache();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routes/StockChecks.h"
 #include "routes/TileEdits.h"
 #include "routes/dlgMissShape.h"
@@ -68,15 +69,8 @@ bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileRes
   return false;
 }
 
-// A work folder of the command's own below TempFiles, emptied: other windows keep their
-// work files in TempFiles itself.
-std::string FreshWorkFolder(const std::string& name) {
-  const std::string folder = paths::ProgramFile("TempFiles") + "\\" + name;
-  std::error_code ec;
-  fs::remove_all(paths::ToNative(folder), ec);
-  MakeFolderPath(folder);
-  return folder;
-}
+// A work folder of the command's own below TempFiles, emptied.
+std::string FreshWorkFolder(const std::string& name) { return workfolder::Fresh(name); }
 
 // The route selected in the route window, found by the folder in its row; nothing (and
 // a message) when none is selected or its folder is not one plain folder name.
@@ -179,7 +173,7 @@ bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
 // ---- missing stock -----------------------------------------------------------------------
 
 void frmListRS::Command3_Click() {
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
   ui::BusyScope busy;
@@ -207,7 +201,7 @@ void frmListRS::Command3_Click() {
 
 void frmListRS::Command10_Click() {
   RunCheckCommand([this] {
-    CurrentProcedureName = "mnuCheckLoco_Click";
+    const ProcedureScope procedure("mnuCheckLoco_Click");
     setCursor(Qt::WaitCursor);
     if (List1->SelectedRows() == 0) {
       unsetCursor();
@@ -261,7 +255,7 @@ void frmListRS::Command10_Click() {
 
 void frmListRS::Command6_Click() {
   RunCheckCommand([this] {
-    CurrentProcedureName = "Command6_Click";
+    const ProcedureScope procedure("Command6_Click");
     if (!DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
@@ -358,7 +352,7 @@ void frmListRS::Command23_Click() { RemoveItems(false); }
 
 void frmListRS::RemoveItems(bool scenery) {
   RunCheckCommand([this, scenery] {
-    CurrentProcedureName = scenery ? "Command8_Click" : "Command23_Click";
+    const ProcedureScope procedure(scenery ? "Command8_Click" : "Command23_Click");
     if (scenery && !DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
@@ -415,7 +409,7 @@ void frmListRS::RemoveItems(bool scenery) {
 // ---- preload list ---------------------------------------------------------------------------
 
 void frmListRS::Command11_Click() {
-  CurrentProcedureName = "Command11_Click";
+  const ProcedureScope procedure("Command11_Click");
   if (RoutePath.empty()) {
     Message("No route is open in this list: RouteProperties.xml has not been changed.", ui::vbExclamation);
     return;
@@ -429,7 +423,7 @@ void frmListRS::Command11_Click() {
             ui::vbExclamation);
     return;
   }
-  const std::string file = route + "\\RouteProperties.xml";
+  const std::string file = paths::Join(route, "RouteProperties.xml");
   std::string properties;
   if (FileExists(file)) ReadTextFile(file, properties);
   const std::string templateFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";

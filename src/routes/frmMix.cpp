@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,7 @@ void frmMix::Command2_Click() {
                ui::kProgramTitle);
     return;
   }
-  const std::string work = paths::ProgramFile("TempFiles");
-  MakeFolderPath(work);
+  const std::string work = workfolder::Ensure("Mix");
   std::string failed;
   {
     // The window repaints between files; the user's clicks wait until the run has ended.

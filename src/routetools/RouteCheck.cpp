@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteScanText.h"
@@ -44,7 +45,7 @@ namespace {
 constexpr const char* kWindow = "frmDelRoute";
 const char* const kCRLF = "\r\n";
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -122,7 +123,7 @@ int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo +
 // when the properties name none or it exists.
 std::string MissingTemplate(const std::string& routePath) {
   frmDelRouteState& w = DelRouteWindowState();
-  w.strRoutexml = routePath + "\\RouteProperties.xml";
+  w.strRoutexml = paths::Join(routePath, "RouteProperties.xml");
   w.WorkText = ReadWhole(w.strRoutexml);
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
   if (at == std::string::npos) return {};
@@ -137,29 +138,23 @@ std::string MissingTemplate(const std::string& routePath) {
 }
 
 void PrepareTempFiles() {
-  const std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  try {
+  const std::string temp = workfolder::Path(kRouteWorkFolder);
+  RunStep(kWindow, [&] {
     CurrentProcedureName = "VBDeleteFolder";
-    routework::DeleteFolderWhileBusy(temp);  // the last check's thousands of working files
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+    // The last check's thousands of working files, off the window's thread.
+    routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);
+  });
   for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"}) {
-    try {
+    RunStep(kWindow, [&] {
       MakeFolderPath(temp + sub);
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
   }
 }
 
 void EnsureTempFiles() {
-  std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  try {
-    if (!FolderExists(temp)) MakeFolderPath(temp);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  RunStep(kWindow, [&] {
+    workfolder::Ensure(kRouteWorkFolder);
+  });
 }
 
 }  // namespace
@@ -205,7 +200,7 @@ bool RouteCheck::AbortTest() {
 }
 
 void RouteCheck::Command10_Click() {
-  CurrentProcedureName = "Command10_Click";
+  const ProcedureScope procedure("Command10_Click");
   ScanAborted = true;
   if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
 }
@@ -214,7 +209,7 @@ void RouteCheck::Command10_Click() {
 
 void RouteCheck::Command4_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
@@ -378,7 +373,7 @@ void RouteCheck::Command4_Click() {
       ShowResult("Following Audio files were used by this route:-");
     }
   } catch (const RuntimeError& e) {
-    if (e.Number() != 75 && e.Number() != 62) ReportError(kWindow, e);
+    if (e.Number() != errnum::kPathFileAccess && e.Number() != errnum::kInputPastEnd) ReportError(kWindow, e);
   }
   End();
 }
@@ -387,7 +382,7 @@ void RouteCheck::Command4_Click() {
 
 void RouteCheck::Command17_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command17_Click";
+  const ProcedureScope procedure("Command17_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
@@ -442,7 +437,7 @@ void RouteCheck::Command17_Click() {
     // The scenarios' own scenery, from the route's Scenarios folder.
     std::vector<std::string> scenarios;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
+    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(paths::Join(route, "Scenarios")), ec))
       if (entry.is_directory(ec)) scenarios.push_back(paths::NameOf(paths::ToInternal(entry.path())));
     std::sort(scenarios.begin(), scenarios.end());
     for (const std::string& scenario : scenarios) {
@@ -535,14 +530,12 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
       else ShapePass(p);
       ui::LetEventsRunWhileBusy();
     } catch (const RuntimeError& e) {
-      if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
+      if (e.Number() != errnum::kFileNotFound && e.Number() != errnum::kPathFileAccess) ReportError(kWindow, e);
     }
   }
-  try {
+  RunStep(kWindow, [&] {
     TerrainStep(provider, product);
-  } catch (const RuntimeError& e) {
-    if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
-  }
+  }, {errnum::kFileNotFound, errnum::kPathFileAccess});
   ui::LetEventsRunWhileBusy();
 }
 
@@ -579,7 +572,7 @@ void RouteCheck::ShapePass(const std::string& p) {
 }
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
-  CurrentProcedureName = "FindTextures2";
+  const ProcedureScope procedure("FindTextures2");
   frmDelRouteState& w = DelRouteWindowState();
   if (!w.WorkStem.empty()) DeleteQuietly(w.WorkStem + "xml");
   if (!FileExists(crossSectionFile)) return;
@@ -631,7 +624,7 @@ void RouteCheck::DecalStep(const std::string& p) {
 void RouteCheck::TerrainStep(const std::string* provider, const std::string* product) {
   frmDelRouteState& w = DelRouteWindowState();
   // No properties, no terrain blueprint or no blueprint file: nothing to test.
-  w.WorkText = ReadWhole(RoutePath + "\\RouteProperties.xml");
+  w.WorkText = ReadWhole(paths::Join(RoutePath, "RouteProperties.xml"));
   TerrainBlueprint tb;
   if (!ReadTerrainBlueprint(w.WorkText, tb)) return;
   // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.

@@ -24,16 +24,16 @@ long Find(const std::string& text, std::string_view what, long from) {
 // closing tag. Nothing found: pos 0 and "". A start below 1, an opening tag without ">"
 // or an element without its closing tag is error 5 (pos unchanged).
 std::string Read(const std::string& text, long& pos, const std::string& tag) {
-  if (pos < 1) throw RuntimeError(5);
+  if (pos < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long open = Find(text, "<" + tag, pos);
   if (open == 0) {
     pos = 0;
     return {};
   }
   const long gt = Find(text, ">", open);
-  if (gt == 0) throw RuntimeError(5);
+  if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long close = Find(text, "</" + tag, gt);
-  if (close == 0) throw RuntimeError(5);
+  if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   pos = close;
   return text.substr(static_cast<std::size_t>(gt), static_cast<std::size_t>(close - gt - 1));
 }
@@ -329,7 +329,7 @@ std::string WithoutVariant(const std::string& value) {
 }
 
 GeometrySlots ReadGeometry(const std::string& text, const std::string& assets) {
-  CurrentProcedureName = "getGeoPcDx2";
+  const ProcedureScope procedure("getGeoPcDx2");
   GeometrySlots s;
   if (long pos = Find(text, "<GeometryID", 1); pos != 0) {
     s.GeoFile = ReadReported(text, pos, "GeometryID");

@@ -15,6 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFolder.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsState.h"
@@ -68,8 +69,8 @@ std::string ScanFolder(const std::string& folder) {
   return fs::is_directory(paths::ToNative(f), ec) ? f : std::string();
 }
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
-std::string Assets() { return SimulatorPath + "\\Assets"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
 // path is left decoded when the first test fails.
@@ -91,11 +92,9 @@ std::string ReadWhole(const std::string& path) {
 }
 
 void DeleteIfThere(const std::string& path) {
-  try {
+  RunStep(kWindow, [&] {
     if (FileExists(path)) fileops::DeleteFile(path);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
 }
 
 void Grow(VbArray<std::string>& list, long index, long step) {
@@ -161,7 +160,7 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 // ---- the general scanner ------------------------------------------------------------------
 
 void RouteScans::CheckForFiles(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles";
+  const ProcedureScope procedure("CheckForFiles");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -179,13 +178,11 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    try {
+    RunStep(kWindow, [&] {
       const std::string work = TempFolder() + kind.subfolder;
       std::string probe = work;
       if (!FolderExists(probe)) MakeFolderPath(work);
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
@@ -219,7 +216,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
 
 void RouteScans::getTransfer(const std::string& blueprintPath, const std::string& itemKind,
                              const std::string& tile) {
-  CurrentProcedureName = "getTransfer";
+  const ProcedureScope procedure("getTransfer");
   RouteScanState& s = RouteScanValues();
   const std::string name = paths::NameOf(blueprintPath);
   const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
@@ -235,21 +232,21 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
       Record(path, false);
     }
   }
-  // The transfer point's working XML stays in TempFiles.
+  // The transfer point's working XML stays in the work folder.
 }
 
 // ---- element scanners --------------------------------------------------------------------
 
 void RouteScans::CheckForFiles2(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles2";
+  const ProcedureScope procedure("CheckForFiles2");
   ScanPlaced(folder, itemKind, "<cDynamicEntity");
 }
 void RouteScans::CheckForFiles3(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles3";
+  const ProcedureScope procedure("CheckForFiles3");
   ScanPlaced(folder, itemKind, "<Network-cLoftRibbon");
 }
 void RouteScans::CheckForFiles4(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles4";
+  const ProcedureScope procedure("CheckForFiles4");
   ScanPlaced(folder, itemKind, "<Network-cRoadRibbon");
 }
 
@@ -291,7 +288,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
 }
 
 void RouteScans::CheckForFiles5(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles5";
+  const ProcedureScope procedure("CheckForFiles5");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -326,7 +323,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
 
 void RouteScans::CheckForFiles6(const std::string& folder, const std::string& itemKind, const std::string& provider,
                                 const std::string& product) {
-  CurrentProcedureName = "CheckForFiles6";
+  const ProcedureScope procedure("CheckForFiles6");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -379,11 +376,9 @@ void RouteScans::FindGeometry(bool toList) {
     if (!FileExists(p)) continue;
     const std::string stem = StemOf(paths::NameOf(p));
     frmDelRouteState& w = DelRouteWindowState();
-    try {
+    RunStep(kWindow, [&] {
       fileops::CopyFile(p, TempFolder() + stem + "bin");
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
     ui::LetEventsRunWhileBusy();
     w.WorkStem = TempFolder() + stem;
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
@@ -421,7 +416,7 @@ void RouteScans::AddSound(const std::string& path) {
 }
 
 void RouteScans::GetAudio(const std::string& blueprintPath) {
-  CurrentProcedureName = "GetAudio";
+  const ProcedureScope procedure("GetAudio");
   frmDelRouteState& w = DelRouteWindowState();
   // The previous conversion's XML goes first, so nothing of it can be read again.
   if (!w.WorkStem.empty()) DeleteIfThere(w.WorkStem + "xml");
@@ -429,11 +424,9 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   // A blueprint that does not exist is passed over: the route check lists it already.
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
-  try {
+  RunStep(kWindow, [&] {
     fileops::CopyFile(blueprintPath, TempFolder() + stem + "bin");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
   ui::LetEventsRunWhileBusy();
   w.WorkStem = TempFolder() + stem;
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");

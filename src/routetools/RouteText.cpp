@@ -18,9 +18,9 @@ void Report(const RuntimeError& e) { ReportError(kWindow, e); }
 
 // One search that must succeed: a start below 1 or a text not found is error 5.
 long Need(long start, const std::string& text, const std::string& find) {
-  if (start < 1) throw RuntimeError(5);
+  if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long at = vb::InStr(start, text, find);
-  if (at == 0) throw RuntimeError(5);
+  if (at == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   return at;
 }
 
@@ -58,8 +58,8 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
 }
 
 void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail2";
-  if (position < 1) throw RuntimeError(5);
+  const ProcedureScope procedure("GetDetail2");
+  if (position < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p1 = vb::InStr(position, text, "=\"" + tag);
   if (p1 == 0) {
     position = 0;
@@ -72,7 +72,7 @@ void GetDetail2(const std::string& text, int32_t& position, const std::string& t
 }
 
 void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text) {
-  CurrentProcedureName = "GetProvider";
+  const ProcedureScope procedure("GetProvider");
   const std::string opening = "<Provider";
   long p1 = 0, p2 = 0, q1 = 0, q2 = 0;
   // Each step runs even when an earlier one failed, as the reports say.
@@ -87,7 +87,7 @@ void GetProvider(int32_t& position, std::string& provider, std::string& product,
     // Wholly within the first `position` characters (a backward search from there).
     const long within = std::min<long>(static_cast<long>(position), static_cast<long>(text.size()));
     p1 = within >= 1 ? vb::InStrRev(text, opening, within) : 0;
-    if (p1 == 0) throw RuntimeError(5);
+    if (p1 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   });
   step([&] { p2 = Need(p1, text, ">"); });
   step([&] {
@@ -103,7 +103,7 @@ void GetProvider(int32_t& position, std::string& provider, std::string& product,
 }
 
 void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const Element e = FindElement(text, position, tag);
     text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
@@ -115,7 +115,7 @@ void PutDetail(std::string& text, int32_t& position, const std::string& tag, con
 }
 
 void PutDetail3(std::string& text, double& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const Element e = FindElement(text, static_cast<long>(position), tag);
     text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
@@ -127,10 +127,10 @@ void PutDetail3(std::string& text, double& position, const std::string& tag, con
 }
 
 void RemD2(const std::vector<std::string>& source, std::vector<std::string>& target) {
-  CurrentProcedureName = "RemD2";
+  const ProcedureScope procedure("RemD2");
   target.clear();
   if (source.empty()) {
-    Report(RuntimeError(9));  // a source without an element 0
+    Report(RuntimeError(errnum::kSubscriptOutOfRange));  // a source without an element 0
     return;
   }
   target.reserve(source.size());
@@ -140,7 +140,7 @@ void RemD2(const std::vector<std::string>& source, std::vector<std::string>& tar
 }
 
 void VBDeleteFolder(const std::string& path) {
-  CurrentProcedureName = "VBDeleteFolder";
+  const ProcedureScope procedure("VBDeleteFolder");
   DeleteFolder(path);
 }
 

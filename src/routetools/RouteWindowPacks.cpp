@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteCheckText.h"
@@ -53,17 +54,14 @@ void Step(const std::function<void()>& action) {
 }
 
 void EnsureTempFiles() {
-  std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  Step([&] {
-    if (!FolderExists(temp)) MakeFolderPath(temp);
-  });
+  Step([&] { workfolder::Ensure(kRouteWorkFolder); });
 }
 
 // The scenario folders of a route, from its own Scenarios folder, sorted by name.
 std::vector<std::string> ScenarioFolders(const std::string& route) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
+  for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(paths::Join(route, "Scenarios")), ec))
     if (entry.is_directory(ec)) names.push_back(paths::NameOf(paths::ToInternal(entry.path())));
   std::sort(names.begin(), names.end());
   return names;
@@ -106,7 +104,7 @@ void RoutePacks::End() {
 
 void RoutePacks::Command14_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command14_Click";
+  const ProcedureScope procedure("Command14_Click");
   auto tell = [](const RuntimeError& e) { Tell(e.Description()); };
   int row = -1;
   std::string name, folder;
@@ -145,7 +143,7 @@ void RoutePacks::Command14_Click() {
 
 void RoutePacks::Command22_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command22_Click";
+  const ProcedureScope procedure("Command22_Click");
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
@@ -195,10 +193,10 @@ void RoutePacks::Command22_Click() {
       ReportText.clear();
     });
     // Working folders.
-    const std::string temp = paths::ProgramFolder() + "\\TempFiles";
+    const std::string temp = workfolder::Path(kRouteWorkFolder);
     Step([&] {
       CurrentProcedureName = "VBDeleteFolder";
-      routework::DeleteFolderWhileBusy(temp);  // the last scan's working files
+      routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);  // the last scan's working files
     });
     busy.LetEventsRun();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
@@ -321,7 +319,7 @@ void RoutePacks::TakeUsedList() {
 
 void RoutePacks::Command23_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command23_Click";
+  const ProcedureScope procedure("Command23_Click");
   if (!hasUsed_) {
     Tell("There is no list of the items used yet.\r\nRun \"Display items used from selected P/P\" and close "
          "its list first.");
@@ -358,8 +356,8 @@ void RoutePacks::Command23_Click() {
       busy->LetEventsRunEvery();
     }
     if (!list.leftOut.empty()) {
-      std::string text = "These files cannot be written safely as batch lines (a name holds a double quote, "
-                         "a % or a line break) and are left out of the list:";
+      std::string text = "These files cannot be written safely as batch lines (a name holds a double quote "
+                         "or a line break) and are left out of the list:";
       for (const std::string& f : list.leftOut) text += "\r\n" + f;
       Tell(text);
     }
@@ -383,7 +381,7 @@ void RoutePacks::ListProductFiles(const std::string& folderPath) {
 void RoutePacks::OKButton_Click() {
   if (PackageRouteMode) return;  // packaging, not deletion
   if (!Begin()) return;
-  CurrentProcedureName = "OKButton_Click";
+  const ProcedureScope procedure("OKButton_Click");
   int row = -1;
   std::string name, folder;
   if (!SelectedRow(window_, row, name, folder)) {
@@ -405,12 +403,10 @@ void RoutePacks::OKButton_Click() {
   }
   const std::string path = SimulatorPath + "\\Content\\Routes\\" + folder;
   bool gone = false;
-  try {
+  RunStep(kWindow, CurrentProcedureName, [&] {
     ui::BusyScope busy;
     gone = routeclone::DeleteContentFolder(path);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   if (!gone) {
     Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely.");
     running_ = false;

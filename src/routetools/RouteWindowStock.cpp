@@ -23,6 +23,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routes/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScanText.h"
@@ -37,23 +38,21 @@ constexpr const char* kWindow = "frmDelRoute";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
 
 void EnsureFolder(std::string folder) {
-  try {
+  RunStep(kWindow, [&] {
     if (!FolderExists(folder)) MakeFolderPath(folder);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
 }
 
-// Copies `source` into TempFiles as <stem>bin (stem ends in ".") and converts it to
+// Copies `source` into the work folder as <stem>bin (stem ends in ".") and converts it to
 // <stem>xml; the XML text, or an empty text when the converter gave none. A failing copy
 // (a missing source: 53) throws for the caller's handler. The converter deletes its old
 // output first, so an earlier file's XML is never read in place of this one's.
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
-  EnsureFolder(paths::ProgramFolder() + "\\TempFiles");
+  EnsureFolder(workfolder::Path(kRouteWorkFolder));
   w.WorkStem = TempFolder() + stem;
   fileops::CopyFile(source, w.WorkStem + "bin");
   const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
@@ -166,7 +165,7 @@ std::string RouteStock::ScenariosFolder() const { return DelRouteWindowState().L
 
 void RouteStock::Command15_Click() {
   if (!Begin(true)) return;
-  CurrentProcedureName = "Command15_Click";
+  const ProcedureScope procedure("Command15_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   c_.Label[5]->show();
   for (int hidden : {2, 8, 18}) c_.Command[static_cast<size_t>(hidden)]->hide();
@@ -236,7 +235,7 @@ void RouteStock::Command15_Click() {
 
 void RouteStock::Command19_Click() {
   if (!Begin(false)) return;
-  CurrentProcedureName = "Command19_Click";
+  const ProcedureScope procedure("Command19_Click");
   Guarded([&] {
     FlexGrid* scenarios = c_.List3;
     if (scenarios->SelectedRows() == 0) {
@@ -268,7 +267,7 @@ void RouteStock::Command19_Click() {
 
 void RouteStock::Command3_Click() {
   if (!Begin(false)) return;
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   FlexGrid* scenarios = c_.List3;
   if (scenarios->SelectedRows() == 0) {
     TellNothingSelected();
@@ -316,8 +315,8 @@ void RouteStock::Command3_Click() {
       grid->SetRows(1);
     });
     if (FolderExists(scenery)) {
-      EnsureFolder(paths::ProgramFolder() + "\\TempFiles");
-      EnsureFolder(paths::ProgramFolder() + "\\TempFiles\\Scenery");
+      EnsureFolder(workfolder::Path(kRouteWorkFolder));
+      EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
         RouteScans scans(c_);
         scans.CheckForFiles(scenery, "(Scenery Item)");
@@ -350,7 +349,7 @@ void RouteStock::Command3_Click() {
 
 void RouteStock::Command21_Click() {
   if (!Begin(true)) return;
-  CurrentProcedureName = "Command21_Click";
+  const ProcedureScope procedure("Command21_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
 
@@ -378,7 +377,7 @@ void RouteStock::Command21_Click() {
     folder = vb::Trim(folder);
     if (folder.empty()) continue;
     w.ListedRoutePath = SimulatorPath + "\\content\\Routes\\" + folder;
-    std::string scenarios = w.ListedRoutePath + "\\Scenarios";
+    std::string scenarios = paths::Join(w.ListedRoutePath, "Scenarios");
     if (!FolderExists(scenarios)) {
       ui::MsgBox("There are no scenarios in:-\r\n" + folder, ui::vbExclamation, ui::kProgramTitle);
       continue;
@@ -421,7 +420,7 @@ void RouteStock::Command21_Click() {
 // ---- the scanners -------------------------------------------------------------------------------
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
-  CurrentProcedureName = "GetStock";
+  const ProcedureScope procedure("GetStock");
   OpenedFromCommandLine = false;
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
@@ -439,8 +438,8 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
 }
 
 void RouteStock::CheckStock(const std::string& ScenarioFolder) {
-  CurrentProcedureName = "CheckStock";
-  const std::string bin = ScenarioFolder + "\\Scenario.bin";
+  const ProcedureScope procedure("CheckStock");
+  const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
   ShowInMainPathBox(bin);
   OpenedFromCommandLine = false;
   ui::LetEventsRunWhileBusy();

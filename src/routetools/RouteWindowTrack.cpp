@@ -19,10 +19,12 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routes/frmListRS.h"
 #include "routes/frmMix.h"
 #include "routetools/RouteText.h"
@@ -39,7 +41,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-std::string TempFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+std::string TempFile(const std::string& name) { return paths::Join(workfolder::Path(kTrackWorkFolder), name); }
 
 void Tell(const std::string& text, int style) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
@@ -60,7 +62,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
                    bool editOffThread = false) {
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
-  MakeFolderPath(paths::ProgramFile("TempFiles"));
+  workfolder::Ensure(kTrackWorkFolder);
   const converter::Result toXml = routework::ToXmlWhileBusy(tracks, xml);
   if (!toXml) {
     Tell("The track file\r\n" + tracks + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
@@ -142,7 +144,7 @@ void RouteWindow::AttachTrackTools() {
 
 void RouteWindow::Command7_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command7_Click";
+    const ProcedureScope procedure("Command7_Click");
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     ui::BusyScope busy = HoldInput();
@@ -154,9 +156,8 @@ void RouteWindow::Command7_Click() {
         return;
       c_.el->show();
       CurrentProcedureName = "VBDeleteFolder";
-      routework::DeleteFolderWhileBusy(paths::ProgramFile("TempFiles"));
+      routework::FreshWorkFolderWhileBusy(kTrackWorkFolder);
       busy.LetEventsRun();
-      MakeFolderPath(paths::ProgramFile("TempFiles"));
       const std::string trackText =
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
@@ -173,7 +174,7 @@ void RouteWindow::Command7_Click() {
       }
       // Pure text work over the whole track file: off the window's thread.
       const bool done = EditTrackFile(
-          route->path + "\\Networks\\Tracks.bin",
+          paths::Join(route->path, "Networks\\Tracks.bin"),
           [&](std::string& text) {
             text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
             return true;
@@ -200,7 +201,7 @@ void RouteWindow::Command20_Click() {
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
     DetailsRouteName = route->name;
-    TracksBinPath = route->path + "\\Networks\\Tracks.bin";
+    TracksBinPath = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
     try {
       done = EditTrackFile(TracksBinPath, [this, &busy](std::string& text) {
@@ -227,7 +228,7 @@ void RouteWindow::Command20_Click() {
 
 void RouteWindow::Command18_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command18_Click";
+    const ProcedureScope procedure("Command18_Click");
     frmDelRouteState& st = DelRouteWindowState();
     FlexGrid* grid = c_.List3;
     const long rows = grid->Rows();
@@ -240,7 +241,7 @@ void RouteWindow::Command18_Click() {
     const ui::BusyScope busy = HoldInput();
     bool formatError = false;
     st.WorkStem = TempFile("ScenarioProperties.");
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    workfolder::Ensure(kTrackWorkFolder);
     for (long i = 0; i < rows; ++i) {
       if (!grid->IsSelected(i)) continue;
       try {
@@ -253,11 +254,9 @@ void RouteWindow::Command18_Click() {
           continue;  // nothing of an earlier row's working files is checked for it
         }
         // The converter reads a fresh copy; the output of an earlier row is deleted first.
-        std::error_code ec;
-        fs::remove(paths::ToNative(st.WorkStem + "bin"), ec);
-        fs::copy_file(paths::ToNative(path), paths::ToNative(st.WorkStem + "xml"),
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) throw RuntimeError(75);
+        RunQuietly([&] { paths::InternalPath(st.WorkStem + "bin").Remove(); });
+        if (!RunQuietly([&] { paths::InternalPath(path).CopyTo(st.WorkStem + "xml"); }))
+          throw RuntimeError(errnum::kPathFileAccess);
         ui::LetEventsRunWhileBusy();
         converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
@@ -283,7 +282,7 @@ void RouteWindow::Command25_Click() {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     RoutePath = route->path;
-    const std::string routeFile = RoutePath + "\\RouteProperties.xml";
+    const std::string routeFile = paths::Join(RoutePath, "RouteProperties.xml");
     if (!FileExists(routeFile)) {
       Tell("There is no RouteProperties.xml file for this route\r\ntherefore the route is invalid and can't be used.",
            ui::vbCritical);
@@ -312,16 +311,15 @@ void RouteWindow::Command25_Click() {
     }
     const std::string name = paths::NameOf(id);
     const std::string stem = TempFile(name.substr(0, name.size() - 3));
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    workfolder::Ensure(kTrackWorkFolder);
     // The conversions wait under the busy guard; the questions and the filter window
     // between them are the user's own time.
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
-    std::error_code ec;
-    fs::copy_file(paths::ToNative(blueprint), paths::ToNative(stem + "bin"), fs::copy_options::overwrite_existing, ec);
+    const bool copied = RunQuietly([&] { paths::InternalPath(blueprint).CopyTo(stem + "bin"); });
     const converter::Result toXml = routework::ToXmlWhileBusy(stem + "bin", stem + "xml");
     busy.reset();
-    if (ec || !toXml) {
+    if (!copied || !toXml) {
       Tell("The Route Template\r\n" + blueprint + "\r\ncould not be converted; it was left as it was.\r\n" +
                toXml.Details(),
            ui::vbExclamation);
@@ -372,7 +370,7 @@ void RouteWindow::Command25_Click() {
       return;
     }
     busy.emplace(HoldOptions());
-    fs::remove(paths::ToNative(stem + "bin"), ec);
+    RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
     if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
@@ -409,7 +407,7 @@ void RouteWindow::Command24_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    DescriptionFolder = route->path + "\\RouteInformation\\En";
+    DescriptionFolder = paths::Join(route->path, "RouteInformation\\En");
     MakeFolderPath(DescriptionFolder);
     ui::ShowModal<frmDesc>();
   });

@@ -16,6 +16,8 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
+#include "routetools/RouteToolsState.h"
 #include "routetools/RouteTrackTools.h"
 
 namespace {
@@ -82,21 +84,19 @@ frmDesc::~frmDesc() {
 }
 
 void frmDesc::Form_Load() {
-  CurrentProcedureName = "Form_Load";
-  try {
+  const ProcedureScope procedure("Form_Load");
+  RunStep(kWindow, "Form_Load", [&] {
     setWindowTitle(Q(LanguageText(133)));
     Label1->setText(Q(LanguageText(134)));
     Label2->setText(Q(LanguageText(135)));
     Label3->setText(Q(LanguageText(136)));
     Label4->setText(Q(LanguageText(137)));
     Command2->setText(Q(LanguageText(103)));
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, "Form_Load", e.Number(), e.Description());
-  }
+  });
 }
 
 bool frmDesc::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   const std::string templateFile = paths::ProgramFile("Templates\\Description.txt");
   if (!FileExists(templateFile)) {
     ui::MsgBox("The template " + templateFile + "\r\nis missing, so no description was written.",
@@ -110,11 +110,10 @@ bool frmDesc::Command1_Click() {
         text, {cp1252::FromQString(Text1->text()), cp1252::FromQString(Text2->text()), Lines(Text3), Lines(Text4),
                Lines(Text5)});
     // Written beside the program first; an existing page is kept as a backup.
-    const std::string work = paths::ProgramFile("TempFiles");
-    MakeFolderPath(work);
-    const std::string staged = work + "\\Description.html";
+    const std::string work = workfolder::Ensure(kDescriptionWorkFolder);
+    const std::string staged = paths::Join(work, "Description.html");
     MakeFolderPath(DescriptionFolder);
-    const std::string target = DescriptionFolder + "\\Description.html";
+    const std::string target = paths::Join(DescriptionFolder, "Description.html");
     const bool written = WriteTextFile(staged, text);
     const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
                                             : FileExists(target) ? converter::ReplaceWithBackup(target, staged)
@@ -134,6 +133,6 @@ bool frmDesc::Command1_Click() {
 }
 
 void frmDesc::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   close();
 }

@@ -28,6 +28,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "scenarios/FindLoco.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +40,15 @@ constexpr const char* kModule = "frmFindLoco";
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-std::string WorkFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+// The window's work files, in its own work folder below TempFiles.
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Ensure("FindLoco"), name); }
 
 // The names of the subfolders of an internal folder, in alphabetical order (letter case
 // aside). Throws error 76 when the folder cannot be listed.
 std::vector<std::string> SubfoldersOf(const std::string& folder) {
   std::error_code ec;
   const fs::path native = paths::ToNative(folder);
-  if (!fs::is_directory(native, ec)) throw RuntimeError(76);
+  if (!fs::is_directory(native, ec)) throw RuntimeError(errnum::kPathNotFound);
   std::vector<std::string> names;
   for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeEc;
@@ -146,7 +148,7 @@ frmFindLoco* frmFindLoco::ShowFinder() {
 }
 
 void frmFindLoco::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   setWindowTitle(Q(Text(506) + FindItemName));
   const std::pair<QLabel*, int> captions[] = {{Label1, 500}, {Label2, 501}, {Label6, 502},
                                               {Label3, 503}, {Label4, 504}, {Label8, 505}};
@@ -162,11 +164,9 @@ void frmFindLoco::Form_Load() {
     // The routes are listed and the window shown before the search starts; meanwhile
     // the user's input waits, except the Exit button.
     ui::BusyScope busy(SearchGuard());
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       ListRoutes();
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
     show();
     busy.LetEventsRun();
   }
@@ -184,7 +184,7 @@ void frmFindLoco::ListRoutes() {
   RouteNames.ReDim(0, 500);
   RouteFolders.ReDim(0, 500);
   long count = 0;
-  const std::string routes = SimulatorPath + "\\content\\Routes";
+  const std::string routes = paths::Join(SimulatorPath, "content\\Routes");
   std::vector<std::string> folders;
   try {
     folders = SubfoldersOf(routes);
@@ -196,13 +196,11 @@ void frmFindLoco::ListRoutes() {
     const std::string properties = routes + "\\" + folder + "\\RouteProperties.xml";
     if (!FileExists(properties)) continue;
     // Format check: the properties must convert into the simulator's binary form.
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       if (!converter::ToBin(properties, WorkFile("RouteProperties.bin")))
         ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(properties),
                    ui::vbExclamation + ui::vbOKOnly);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
     std::string text;
     ReadTextFile(properties, text);
     const std::string name = scenarios::DisplayNameOf(text, LanguageName);
@@ -228,7 +226,7 @@ void frmFindLoco::ListRoutes() {
 
 void frmFindLoco::Command2_Click() {
   if (searching_) return;
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   searching_ = true;
   QPointer<frmFindLoco> self(this);
   // A failing step asks whether to go on; Cancel ends the search without its report.
@@ -241,7 +239,7 @@ void frmFindLoco::Command2_Click() {
   // the lists reaches no command, and Exit ends the search after its current scenario.
   std::optional<ui::BusyScope> busy(std::in_place, SearchGuard());
   try {
-    const std::string consists = SimulatorPath + "\\Content\\ConsistTemplates.bin";
+    const std::string consists = paths::Join(SimulatorPath, "Content\\ConsistTemplates.bin");
     if (FileExists(consists)) {
       const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
       busy->LetEventsRun();
@@ -290,7 +288,7 @@ void frmFindLoco::Command1_Click() {
   // searched in their own folder.
   const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + FolderPart(entry);
   Label11->setText(Q(routeName_));
-  scenariosFolder_ = routeFolder + "\\Scenarios";
+  scenariosFolder_ = paths::Join(routeFolder, "Scenarios");
   std::vector<std::string> folders;
   try {
     folders = SubfoldersOf(scenariosFolder_);
@@ -322,7 +320,7 @@ void frmFindLoco::Command1_Click() {
 }
 
 void frmFindLoco::Command15_Click() {
-  CurrentProcedureName = "Command15_Click";
+  const ProcedureScope procedure("Command15_Click");
   Label5->setVisible(true);
   QPointer<frmFindLoco> self(this);
   {

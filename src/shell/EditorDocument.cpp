@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "foundation/SharedState.h"
 #include "platform/Ui.h"
@@ -64,7 +65,9 @@ void EditorDocument::SplitName(const std::string& path, std::string& stem, std::
   }
 }
 
-std::string EditorDocument::TempFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+std::string EditorDocument::TempFile(const std::string& name) {
+  return paths::Join(workfolder::Ensure(kEditorWorkFolder), name);
+}
 
 bool EditorDocument::IsXmlTextName(const std::string& path) {
   const std::string lower = cp1252::Lower(path);

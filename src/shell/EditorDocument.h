@@ -1,6 +1,6 @@
 #pragma once
 // The file behind an editor view: opening a simulator file through the converter (or
-// XML text as it is), the work files in TempFiles, the line ends the file had, the
+// XML text as it is), the work files in its work folder, the line ends the file had, the
 // modified and saved state, the record of the file that was opened, and putting the
 // edited text back with a numbered backup. A view (the main window's editor page, or
 // any window that converts a file, edits it and puts it back) shows the text and hands
@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+// The editor's work folder below TempFiles (workfolder::).
+inline constexpr char kEditorWorkFolder[] = "Editor";
+
 class EditorDocument {
  public:
   // The file the document's own openers opened; saves write only to it.
@@ -23,7 +26,7 @@ class EditorDocument {
   };
 
   // ---- state (read by the views and other windows) -----------------------------------
-  std::string WorkPath;  // working copy without extension: <program>\TempFiles\<stem>
+  std::string WorkPath;  // working copy without extension: <program>\TempFiles\Editor\<stem>
   std::string FileStem;  // the open file's name up to and including its last "."
   bool Edited = false;   // the view's text holds edits since the open or the last save
   bool Saved = false;    // the text was written back since the open
@@ -33,7 +36,7 @@ class EditorDocument {
   // Stem (the file name up to and including its last ".") and extension (after it; the
   // whole name when there is no ".").
   static void SplitName(const std::string& path, std::string& stem, std::string& extension);
-  // The work file TempFiles\<name> in the program folder.
+  // The work file <name> in the editor's work folder, TempFiles\Editor (made when missing).
   static std::string TempFile(const std::string& name);
   // Whether the name has one of the XML text extensions (.xml, .cost, .tgt, .proxyxml).
   static bool IsXmlTextName(const std::string& path);

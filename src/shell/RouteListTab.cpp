@@ -26,7 +26,7 @@ namespace {
 // reading past the end is error 62.
 std::string NextField(vb::InputFields& fields) {
   const std::optional<vb::InputFields::Field> field = fields.Next();
-  if (!field) throw RuntimeError(62);
+  if (!field) throw RuntimeError(errnum::kInputPastEnd);
   return field->Value();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
 #include "platform/Ui.h"
@@ -304,9 +305,9 @@ void frmEditor::mnuClear_Click() {
 void frmEditor::mnuCTF_Click() {
   const ProcedureScope procedure("mnuCTF_Click");
   ui::BusyScope busy;
-  RunStep(kModule, [] { DeleteFolder(paths::ProgramFile("TempFiles")); });
+  // The editor's own work files: another window's stay where that window keeps them.
+  RunStep(kModule, [] { workfolder::Fresh(kEditorWorkFolder); });
   busy.LetEventsRun();
-  RunStep(kModule, [] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
 }
 
 void frmEditor::Text1_Change() {

@@ -22,8 +22,10 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "platform/WorkFolder.h"
 #include "foundation/frmReport.h"
 #include "routes/frmListRS.h"
+#include "routetools/RouteToolsState.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgOptions.h"
@@ -73,22 +75,16 @@ struct Launcher {
   Step after = nullptr;
 };
 
-// Deletes and recreates the working folder TempFiles beside the program.
-void ResetWorkFolder(frmEditor&) {
+// Empties the work folder of the window a launcher opens (and only that one).
+void ResetWorkFolder(const char* owner) {
   ui::BusyScope busy;
-  std::string folder = paths::ProgramFile("TempFiles");
-  try {
-    DeleteFolder(folder);
-  } catch (const RuntimeError&) {
-    // A folder that cannot be deleted is emptied as far as it goes; nothing to tell.
-  }
+  RunQuietly([owner] { workfolder::Fresh(owner); });  // emptied as far as it goes; nothing to tell
   busy.LetEventsRun();
-  if (!FolderExists(folder)) MakeFolderPath(folder);
 }
 
 // Before a packaging tool that works on an assets folder: a fresh work folder.
-void StartAssetsFolderTool(frmEditor& w) {
-  ResetWorkFolder(w);
+void StartAssetsFolderTool(frmEditor&) {
+  ResetWorkFolder("Packaging");
   AssetsFolderMode = true;
 }
 
@@ -238,8 +234,8 @@ const Launcher kLaunchers[] = {
         .window = "frmDelRoute",
         .recordsName = true,
         .catchesFailures = true,
-        .before = [](frmEditor& w) {
-            ResetWorkFolder(w);
+        .before = [](frmEditor&) {
+            ResetWorkFolder(kRouteWorkFolder);
             PackageRouteMode = false;
         },
         .after = &ForgetPackageFolder,

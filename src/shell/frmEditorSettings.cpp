@@ -24,11 +24,9 @@ const char* const kModule = "frmEditor";
 // Writes the preferences file; a file that cannot be written is reported and the
 // command goes on.
 void StorePreferences() {
-  try {
+  RunStep(kModule, [&] {
     WritePreferences(Preference14Holder::MainWindow);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 // Flips a ticked entry and its value: the value follows the tick as it was.
@@ -81,7 +79,7 @@ void frmEditor::mnuQDPreload_Click() {
 // ---- switches ------------------------------------------------------------------------------
 
 void frmEditor::mnuDont_Click() {
-  CurrentProcedureName = "mnuDont_Click";
+  const ProcedureScope procedure("mnuDont_Click");
   Toggle(Entry("mnuDont"), DontAskOnExit);
   StorePreferences();
 }
@@ -94,7 +92,7 @@ void frmEditor::mnuNewVer_Click() {
 void frmEditor::mnuWarn_Click() { Toggle(Entry("mnuWarn"), WarnIfNotSaved); }
 
 void frmEditor::mnuEdMax_Click() {
-  CurrentProcedureName = "mnuEdMax_Click";
+  const ProcedureScope procedure("mnuEdMax_Click");
   if (ui::MsgBox("Start with Editor Screen Maximised", ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
     EditorWindowState = 2;
     showMaximized();
@@ -107,7 +105,7 @@ void frmEditor::mnuEdMax_Click() {
 // ---- language -----------------------------------------------------------------------------
 
 void frmEditor::mnuLang_Click() {
-  CurrentProcedureName = "mnuLang_Click";
+  const ProcedureScope procedure("mnuLang_Click");
   dlgLang::ShowLanguage = [this](const std::string& language) { SetPanelText(3, language); };
   ui::ShowModal<dlgLang>();
   StoreGeometry();
@@ -132,7 +130,7 @@ std::string frmEditor::VersionPageAddress() {
 }
 
 void frmEditor::mnuContents_Click() {
-  CurrentProcedureName = "mnuContents_Click";
+  const ProcedureScope procedure("mnuContents_Click");
   try {
     if (PdfReaderPath.empty()) {
       // With no reader chosen the desktop's own PDF application shows the guide; the
@@ -170,6 +168,6 @@ void frmEditor::mnuVer_Click() {
 }
 
 void frmEditor::mnuWeb_Click() {
-  CurrentProcedureName = "mnuWeb_Click";
+  const ProcedureScope procedure("mnuWeb_Click");
   OpenURL(HomePageAddress());
 }

@@ -369,7 +369,7 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   EXPECT_EQ(PhysicsStockName, "Class 66");
   EXPECT_EQ(PhysicsBlueprintPath, blueprint);
   EXPECT_EQ(CurrentFile, blueprint);
-  EXPECT_EQ(PhysicsXmlStem, Internal(Program() / "TempFiles") + "\\class66.");
+  EXPECT_EQ(PhysicsXmlStem, Internal(Program() / "TempFiles" / "Assets") + "\\class66.");
   EXPECT_TRUE(Has(PhysicsBlueprintXml, "<cEngineBlueprint>"));
   EXPECT_TRUE(SteamPhysics);
   EXPECT_FALSE(Busy(w));

@@ -15,7 +15,7 @@ class EditorDocumentTest : public EditorTest {
  protected:
   EditorDocumentTest() {
     StandardProgram();
-    fs::create_directories(Program() / "TempFiles");
+    fs::create_directories(Program() / "TempFiles" / "Editor");
   }
 };
 
@@ -30,7 +30,7 @@ TEST_F(EditorDocumentTest, OpenGivesTheTextAndStandsForTheFile) {
   EXPECT_EQ(text, SampleXml("Loco"));
   EXPECT_EQ(doc.Record, (EditorDocument::FileRecord{Internal(file), "Loco.", "bin", true}));
   EXPECT_EQ(doc.FileStem, "Loco.");
-  EXPECT_EQ(doc.WorkPath, Internal(Program() / "TempFiles" / "Loco."));
+  EXPECT_EQ(doc.WorkPath, Internal(Program() / "TempFiles" / "Editor" / "Loco."));
   EXPECT_FALSE(doc.Edited);
   EXPECT_FALSE(doc.Saved);
 }
