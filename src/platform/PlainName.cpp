@@ -28,7 +28,9 @@ bool IsPlainName(std::string_view name) {
 std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
   const size_t cut = value.find_last_of("\\/:");
   const std::string_view last = cut == std::string_view::npos ? value : value.substr(cut + 1);
-  return std::string(IsPlainName(last) ? last : fixedName);
+  // A stem ("loco.") is the plain name before its dot, the extension following it.
+  const bool plainStem = last.size() > 1 && last.back() == '.' && IsPlainName(last.substr(0, last.size() - 1));
+  return std::string(IsPlainName(last) || plainStem ? last : fixedName);
 }
 
 }  // namespace paths

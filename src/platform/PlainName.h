@@ -18,7 +18,8 @@ namespace paths {
 bool IsPlainName(std::string_view name);
 
 // The work-file name made from an outside value: the text after its last "\", "/" or
-// ":", or `fixedName` when that leaves no plain name (empty, "..", NUL).
+// ":", or `fixedName` when that leaves no plain name (empty, "..", NUL). A stem that an
+// extension will follow ("loco.") counts when the name before its dot is plain.
 std::string PlainWorkName(std::string_view value, std::string_view fixedName);
 
 }  // namespace paths

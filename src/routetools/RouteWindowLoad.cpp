@@ -402,8 +402,8 @@ void RouteWindow::Form_Unload() {
   c_.window->unsetCursor();
 }
 
+// A click on a route lists its scenarios: the listing names itself.
 void RouteWindow::List1_Click() {
-  const ProcedureScope procedure("List1_Click");
   Command1_Click();
 }
 

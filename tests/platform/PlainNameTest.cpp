@@ -22,10 +22,14 @@ TEST(PlainName, WorkNamesFromOutsideValuesStayOneNameInTheirFolder) {
       {"Engine\\", "Work"},
       {". .", "Work"},
       {std::string("a\0b", 3), "Work"},
+      {"Kuju\\Engine\\loco.", "loco."},
+      {"a.b.", "a.b."},
+      {"Engine\\.", "Work"},
+      {"x*.", "Work"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(paths::PlainWorkName(c.value, "Work"), c.expected) << c.value;
-    EXPECT_TRUE(paths::IsPlainName(paths::PlainWorkName(c.value, "Work"))) << c.value;
+    EXPECT_TRUE(paths::IsPlainName(paths::PlainWorkName(c.value, "Work") + "xml")) << c.value;
   }
   EXPECT_FALSE(paths::IsPlainName("a\\b"));
   EXPECT_FALSE(paths::IsPlainName(".."));
