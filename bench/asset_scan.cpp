@@ -15,7 +15,7 @@
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"

@@ -19,7 +19,7 @@
 #include "FreezeMeter.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 
 namespace {
 

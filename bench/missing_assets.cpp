@@ -16,7 +16,7 @@
 
 #include "BenchSupport.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"

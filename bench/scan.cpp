@@ -13,7 +13,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "platform/Paths.h"
-#include "../tests/support/ScanFixtures.h"
+#include "support/ScanFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -32,7 +32,7 @@
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgSearch.h"
-#include "../tests/support/XmlTreeControls.h"
+#include "support/XmlTreeControls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,12 +46,7 @@ int main(int argc, char** argv) {
   }
   try {
     demo::Summary s = demo::Generate(fs::absolute(argv[1]), *scale, converter);
-    s.routes += demo::WriteRouteVariety(fs::absolute(argv[1]));
-    s.routes += demo::WriteRouteCloneCases(fs::absolute(argv[1]));
-
-    s.routes += demo::WriteScanRoute(fs::absolute(argv[1])).folder.empty() ? 0 : 1;
-    s.routes += demo::WriteTileEditCases(fs::absolute(argv[1]));
-    s.routes += demo::WriteStockCases(fs::absolute(argv[1]));
+    s.routes += demo::WriteCases(fs::absolute(argv[1]));
     std::cout << "Demo simulator folder " << fs::absolute(argv[1]).string() << ": " << s.files
               << " files, " << s.providers << " providers, " << s.products << " products, "
               << s.blueprints << " blueprints, " << s.routes << " routes, " << s.scenarios

@@ -29,7 +29,7 @@
 #include "routes/StockChecks.h"
 #include "routes/TileEdits.h"
 #include "routes/dlgMissShape.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;

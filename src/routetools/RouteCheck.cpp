@@ -25,7 +25,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"

@@ -16,7 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/WorkFolder.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteWork.h"

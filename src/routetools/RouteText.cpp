@@ -7,7 +7,7 @@
 #include "foundation/myfile.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 
 namespace routetext {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteWindow.h"

@@ -19,7 +19,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteClone.h"

@@ -24,13 +24,14 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/StockScan.h"
+#include "shell/MainEditor.h"
 
 namespace {
 
@@ -74,15 +75,6 @@ std::string ConvertScenario(const std::string& scenarioBin) {
 std::string CutAtTab(const std::string& text) {
   const std::size_t tab = text.find('\t');
   return tab == std::string::npos ? text : text.substr(0, tab);
-}
-
-// The main window's file path box shows the scenario being read (found by name, so the
-// route window needs nothing of the main window's own code).
-void ShowInMainPathBox(const std::string& path) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!top->inherits("frmEditor")) continue;
-    if (auto* box = top->findChild<QLineEdit*>("Text1")) box->setText(Q(path));
-  }
 }
 
 // A cell of the scenario grid, read by making it the current cell; the rows the user
@@ -440,7 +432,7 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
 void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   const ProcedureScope procedure("CheckStock");
   const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
-  ShowInMainPathBox(bin);
+  mainEditor::ShowInPathBox(bin);
   OpenedFromCommandLine = false;
   ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.

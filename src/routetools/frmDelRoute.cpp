@@ -16,7 +16,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteWindowPacks.h"
 #include "routetools/RouteStock.h"

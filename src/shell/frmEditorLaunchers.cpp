@@ -1,18 +1,19 @@
-// The launchers of the main menu: each sets the mode values its tool window reads when
-// it loads, shows the window modeless or modal, and runs its remaining steps once a
-// modal window has closed. A window reads its mode values only when it loads, so a
-// launcher whose window is already open just brings it forward and sets nothing: a mode
-// value left set would otherwise surprise the window's next creation.
+// The launchers of the main menu (rows: shell/Launchers.h): each sets the mode values
+// its tool window reads when it loads, shows the window modeless or modal, and runs its
+// remaining steps once a modal window has closed. A window reads its mode values only
+// when it loads, so a launcher whose window is already open just brings it forward and
+// sets nothing: a mode value left set would otherwise surprise the window's next
+// creation.
 //
-// A launcher whose window is not built yet has no show function: its entry stays
-// disabled. Building a window means giving its row the show function.
+// The table here holds the main window's own rows and the rows of windows not built yet
+// (no show function: the entry stays disabled). A subsystem that builds a window adds
+// its row from its own folder (shell/Launchers.h), replacing the placeholder here.
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -20,13 +21,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/WorkFolder.h"
 #include "foundation/frmReport.h"
-#include "routes/frmListRS.h"
-#include "routetools/RouteToolsState.h"
-#include "routetools/frmDelRoute.h"
+#include "shell/Launchers.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgOptions.h"
 #include "shell/dlgTime.h"
@@ -35,17 +33,9 @@
 
 namespace {
 
-// Shows window W modeless or modal.
-template <class W>
-void Show(bool modal) {
-  if (modal) ui::ShowModal<W>();
-  else ui::ShowModeless<W>();
-}
-
-template <class W>
-bool IsOpen() {
-  return ui::OpenWindow<W>() != nullptr;
-}
+using launch::IsOpen;
+using launch::Launcher;
+using launch::Show;
 
 // "Open Reports": the report window loads with the open dialog; a report that was
 // cancelled (or is empty) leaves no empty window behind.
@@ -58,38 +48,41 @@ void ShowSavedReport(bool) {
   ui::ShowModeless<frmReport>();
 }
 
-using Step = void (*)(frmEditor&);
-using Precondition = bool (*)();
+}  // namespace
 
-// A row names what it sets; what it leaves out keeps the value given here.
-struct Launcher {
-  const char* entry = nullptr;
-  const char* window = nullptr;
-  void (*show)(bool modal) = nullptr;  // nullptr: the window is not built yet
-  bool (*isOpen)() = nullptr;
-  bool modal = false;
-  bool recordsName = false;      // records "<entry>_Click" as the current procedure
-  bool catchesFailures = false;  // reports a failing step and goes on with the next
-  Precondition precondition = nullptr;
-  Step before = nullptr;
-  Step after = nullptr;
-};
-
-// Empties the work folder of the window a launcher opens (and only that one).
-void ResetWorkFolder(const char* owner) {
+void launch::ResetWorkFolder(const char* owner) {
   ui::BusyScope busy;
   RunQuietly([owner] { workfolder::Fresh(owner); });  // emptied as far as it goes; nothing to tell
   busy.LetEventsRun();
 }
+
+void launch::ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
+
+namespace launch {
+namespace {
+std::vector<Launcher>& RegisteredRows() {
+  static std::vector<Launcher> rows;
+  return rows;
+}
+}  // namespace
+
+Rows::Rows(std::initializer_list<Launcher> rows) {
+  RegisteredRows().insert(RegisteredRows().end(), rows.begin(), rows.end());
+}
+
+const std::vector<Launcher>& Registered() { return RegisteredRows(); }
+}  // namespace launch
+
+namespace {
+
+using launch::ForgetPackageFolder;
+using launch::ResetWorkFolder;
 
 // Before a packaging tool that works on an assets folder: a fresh work folder.
 void StartAssetsFolderTool(frmEditor&) {
   ResetWorkFolder("Packaging");
   AssetsFolderMode = true;
 }
-
-// After a packaging tool: the folder it packaged is forgotten.
-void ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
 
 bool PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
@@ -98,7 +91,7 @@ bool PreloadFolderSet() {
   return false;
 }
 
-// The rows in menu order.
+// The main window's rows and the placeholders, in menu order.
 const Launcher kLaunchers[] = {
     {.entry = "mnuAP", .window = "frmNewAP"},
     {.entry = "mnuFindMult", .window = "frmFolder5", .modal = true},
@@ -109,18 +102,6 @@ const Launcher kLaunchers[] = {
         .show = &Show<dlgTime>,
         .isOpen = &IsOpen<dlgTime>,
         .recordsName = true,
-    },
-    {
-        .entry = "mnuDelRoute",
-        .window = "frmDelRoute",
-        .show = &Show<frmDelRoute>,
-        .isOpen = &IsOpen<frmDelRoute>,
-        .recordsName = true,
-        .before = [](frmEditor&) {
-            PackageRouteMode = false;
-            // The route window puts the pointer back when it has loaded.
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        },
     },
     {.entry = "mnuCheckQD", .window = "frmCheckQD"},
     {
@@ -134,22 +115,6 @@ const Launcher kLaunchers[] = {
         },
     },
     {.entry = "mnuDRS", .window = "frmRoute", .recordsName = true},
-    {
-        .entry = "mnuRouteInfo",
-        .window = "frmDelRoute",
-        .show = &Show<frmDelRoute>,
-        .isOpen = &IsOpen<frmDelRoute>,
-        .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = false; },
-    },
-    {
-        .entry = "mnuMap",
-        .window = "frmDelRoute",
-        .show = &Show<frmDelRoute>,
-        .isOpen = &IsOpen<frmDelRoute>,
-        .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = false; },
-    },
     {
         .entry = "mnuMultiMarker",
         .window = "frmMarkers",
@@ -188,13 +153,6 @@ const Launcher kLaunchers[] = {
     },
     {.entry = "mnuIdent", .window = "frmMain", .recordsName = true},
     {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
-    {
-        .entry = "mnuAE",
-        .window = "frmAssets",
-        .show = &Show<frmAssets>,
-        .isOpen = &IsOpen<frmAssets>,
-        .recordsName = true,
-    },
     {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
     {.entry = "mnuCnt", .window = "frmContent"},
     {.entry = "mnuAPCont", .window = "frmAPConsists"},
@@ -223,40 +181,6 @@ const Launcher kLaunchers[] = {
         .after = &ForgetPackageFolder,
     },
     {
-        .entry = "mnuPack",
-        .window = "frmDelRoute",
-        .modal = true,
-        .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = true; },
-    },
-    {
-        .entry = "mnuPackSce",
-        .window = "frmDelRoute",
-        .recordsName = true,
-        .catchesFailures = true,
-        .before = [](frmEditor&) {
-            ResetWorkFolder(kRouteWorkFolder);
-            PackageRouteMode = false;
-        },
-        .after = &ForgetPackageFolder,
-    },
-    {
-        .entry = "mnuCSV",
-        .window = "frmListRS",
-        .show = &Show<frmListRS>,
-        .isOpen = &IsOpen<frmListRS>,
-        .recordsName = true,
-        .before = [](frmEditor&) { OpenCsvReport = true; },
-    },
-    {
-        .entry = "mnuExcel",
-        .window = "frmListRS",
-        .show = &Show<frmListRS>,
-        .isOpen = &IsOpen<frmListRS>,
-        .recordsName = true,
-        .before = [](frmEditor&) { OpenExcelReport = true; },
-    },
-    {
         .entry = "mnuTxt",
         .window = "frmReport",
         .show = &ShowSavedReport,
@@ -275,7 +199,10 @@ const Launcher kLaunchers[] = {
     {.entry = "mnuEmail", .window = "frmEmail", .show = &Show<frmEmail>, .isOpen = &IsOpen<frmEmail>},
 };
 
+// The row of an entry: a subsystem's own first, then the main window's table.
 const Launcher* FindLauncher(const std::string& entry) {
+  for (const Launcher& l : launch::Registered())
+    if (entry == l.entry) return &l;
   for (const Launcher& l : kLaunchers)
     if (entry == l.entry) return &l;
   return nullptr;
@@ -289,7 +216,12 @@ bool frmEditor::LauncherBuilt(const std::string& entry) {
 }
 
 void frmEditor::WireLaunchers() {
-  for (const Launcher& l : kLaunchers) {
+  std::vector<const Launcher*> rows;
+  for (const Launcher& l : kLaunchers) rows.push_back(&l);
+  for (const Launcher& l : launch::Registered()) rows.push_back(&l);
+  for (const Launcher* row : rows) {
+    const Launcher& l = *row;
+    if (FindLauncher(l.entry) != &l) continue;  // replaced by a subsystem's row
     QAction* action = Entry(l.entry);
     if (!action || !l.show) continue;
     const std::string entry = l.entry;

@@ -18,7 +18,7 @@
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"

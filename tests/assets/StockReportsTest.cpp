@@ -14,7 +14,7 @@
 #include "assets/BlueprintText.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"

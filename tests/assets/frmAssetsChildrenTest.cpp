@@ -11,7 +11,7 @@
 #include "assets/dlgCoachName.h"
 #include "assets/dlgHead.h"
 #include "assets/dlgTail.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"

@@ -14,7 +14,7 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/StockTextFixtures.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "physics/frmPhysics.h"
 #include "platform/Dialogs.h"

@@ -15,7 +15,7 @@
 #include "assets/BlueprintText.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"

@@ -23,7 +23,7 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 #include "support/TempFolders.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/PictureFiles.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"

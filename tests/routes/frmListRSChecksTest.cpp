@@ -12,7 +12,8 @@
 #include <functional>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routes/RoutesDemo.h"
 #include "routes/StockChecks.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
@@ -21,7 +22,7 @@
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
 #include "routes/dlgMissShape.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 

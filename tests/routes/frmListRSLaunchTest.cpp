@@ -4,7 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 

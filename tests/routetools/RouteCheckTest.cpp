@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteWindowFixture.h"

@@ -1,7 +1,8 @@
 // The demo folder's route for the details, delete and clone commands works in the window.
 #include <QLineEdit>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteClone.h"

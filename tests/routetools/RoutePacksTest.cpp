@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/PackUsage.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteWindowFixture.h"

@@ -8,10 +8,11 @@
 #include <QPushButton>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "routes/frmMix.h"
+#include "routetools/frmMix.h"
 #include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDelRoute.h"

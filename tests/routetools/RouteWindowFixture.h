@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/frmDelRoute.h"

@@ -12,8 +12,8 @@
 
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
-#include "routes/frmListRS.h"
-#include "routes/frmMix.h"
+#include "resultgrid/frmListRS.h"
+#include "routetools/frmMix.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"

@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "foundation/Converter.h"
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"

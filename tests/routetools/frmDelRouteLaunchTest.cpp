@@ -2,7 +2,8 @@
 #include <QAction>
 #include <QListWidget>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
+#include "routetools/RouteToolsDemo.h"
 #include "platform/Dialogs.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/EditorFixture.h"

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <QKeyEvent>
 
-#include "foundation/DemoFolder.h"
+#include "demo/DemoFolder.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/SerzCodec.h"

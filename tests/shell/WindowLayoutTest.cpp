@@ -19,7 +19,7 @@
 #include "platform/TabPages.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
 #include "shell/dlgFind.h"
 #include "shell/dlgGUID.h"

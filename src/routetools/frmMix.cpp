@@ -1,4 +1,4 @@
-#include "routes/frmMix.h"
+#include "routetools/frmMix.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

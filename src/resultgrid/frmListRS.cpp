@@ -1,4 +1,4 @@
-#include "routes/frmListRS.h"
+#include "resultgrid/frmListRS.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -110,6 +110,15 @@ void ListProgressPanel::SetCaption(const std::string& caption) {
 }
 
 // ---- life of the window -----------------------------------------------------------------
+
+namespace {
+std::vector<frmListRS::Attach>& AttachedCommands() {
+  static std::vector<frmListRS::Attach> attached;
+  return attached;
+}
+}  // namespace
+
+frmListRS::Commands::Commands(Attach attach) { AttachedCommands().push_back(attach); }
 
 frmListRS* frmListRS::Instance() { return ui::LoadWindow<frmListRS>(); }
 
@@ -228,7 +237,7 @@ frmListRS::frmListRS() : QWidget(nullptr) {
   connect(List1, &FlexGrid::AfterScroll, this, [this](long, long) { List1_AfterScroll(); });
   connect(List1, &FlexGrid::AfterUserResize, this, [this](long, long) { List1_AfterUserResize(); });
 
-  WireCheckCommands();
+  for (Attach attach : AttachedCommands()) attach(*this);
   laying_ = false;
   Form_Load();
 }

@@ -106,7 +106,20 @@ class frmListRS : public QWidget {
   void txtScroll_LostFocus();
   void PositionScrollBox();
 
-  // Checks of the listed stock and edits of the route's files (frmListRSChecks.cpp).
+  // ---- commands a subsystem adds --------------------------------------------------------------
+  // The window is below the subsystems: a subsystem that offers commands on its rows
+  // attaches them from its own folder with a static `frmListRS::Commands` in its
+  // *Launchers.cpp. Each window runs every attach function once, after wiring its own
+  // buttons and before its load step; the function connects and enables the buttons it
+  // owns.
+  using Attach = void (*)(frmListRS&);
+  struct Commands {
+    explicit Commands(Attach attach);
+  };
+
+  // Checks of the listed stock and edits of the route's files, attached by the routes
+  // folder (routes/frmListRSChecks.cpp).
+  void WireCheckCommands();
   void Command3_Click();   // keep only the missing stock
   void Command6_Click();   // substitute an item in the route's tiles
   void Command8_Click();   // remove the selected scenery items from the route's tiles
@@ -194,7 +207,6 @@ class frmListRS : public QWidget {
   void Form_Resize();
   std::vector<QPushButton*> LargeButtons() const;
 
-  void WireCheckCommands();
   bool RunCheckCommand(const std::function<void()>& body);
   void RemoveItems(bool scenery);
 

@@ -1,51 +1,12 @@
 #pragma once
-// The demo simulator folder: a simulator folder in the real layout, made of generated
-// content, for the demo, the test fixtures and the benchmarks.
-//   RailWorks.exe, serz.exe (the codec's command-line front end), zlibwapi.dll, stlport_vc10.5.2.dll
-//   Assets\<Provider>\<Product>\...   engine, wagon, tender, reskin, scenery, track, loft,
-//                                     track, road and loft section blueprints with their
-//                                     geometry and textures, a Quick Drive consist in
-//                                     PreLoad, an empty file; one .ap archive
-//                                     the first product also has coaches and a US
-//                                     diesel (controls, driver, exhaust and clag
-//                                     children, scripts) for the rolling-stock edits
-//   Content\Routes\<GUID>\            RouteProperties.xml, scenery, loft, road and track
-//                                     tiles, Networks\Tracks.bin, scenarios
-//   Content\ConsistTemplates.bin      saved consists
-//   Source\<Provider>\<Product>\      blueprint sources
-// Binary files are the converter's binary form of XML in the converter's layout.
-// The content is the same for the same size on every run.
+// The route window's demo cases (RouteToolsDemo.cpp).
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "demo/DemoFolder.h"
 
 namespace demo {
-
-struct Summary {
-  std::size_t files = 0;
-  std::size_t providers = 0;
-  std::size_t products = 0;
-  std::size_t blueprints = 0;
-  std::size_t routes = 0;
-  std::size_t scenarios = 0;
-  // A sample missing-assets list: the full paths of four assets of the first product (an
-  // engine with animations, sounds and seasonal textures, a track with track sounds, a
-  // loft and a wagon), one a line. Saved as Reports\MissingAssets.csv beside the program
-  // it shows the asset editor's missing-assets buttons.
-  std::string missingAssetsList;
-};
-
-// The scale of a size word: "small" (1), "medium", "large" (about 100,000 files) or a
-// positive number; nothing for anything else.
-std::optional<double> ParseSize(std::string_view size);
-
-// Writes the demo folder at the native path `root` (created when missing). `converter`
-// is the stand-in copied in as serz.exe; an empty path leaves serz.exe out.
-// Throws std::runtime_error when a file cannot be written.
-Summary Generate(const std::filesystem::path& root, double scale,
-                 const std::filesystem::path& converter);
 
 // Adds to the folder at `root` the routes that show the route window's cases: a route
 // named only in French, one named in English and German, two routes with one name, a
@@ -87,16 +48,6 @@ struct ScanRoute {
   std::size_t tiles = 0;    // scenery tiles written
 };
 ScanRoute WriteScanRoute(const std::filesystem::path& root, std::size_t tiles = 5);
-// Adds the result grid's tile-edit and stock-check cases: "Tile Edit Demo Line", whose
-// tiles name missing scenery, loft and road items of Veldane\TileDemo (the lost shed
-// twice in one tile and in a scenario's scenery tile), with an old preload list; and
-// Veldane\TileDemo\RailVehicles\Checked: a complete wagon and an engine lacking one
-// file of every kind the stock file check tests, its shape's textures reached through
-// "..\"; and the saved lists "Reports\Tile Edit Demo - missing items.csv" and
-// "Reports\Tile Edit Demo - stock to check.csv" to open in the result grid. The number
-// of routes written.
-std::size_t WriteTileEditCases(const std::filesystem::path& root);
-
 // Adds the rolling-stock commands' cases (provider Veldane, product StockDemo): a
 // lamp-coded coach with two head lamps ("HeadLamp", then "Headlamp") and a tail lamp, a
 // lamp-coded brake van with a tail lamp, a lamp-coded van without lamps, a plain and a

@@ -1,0 +1,1090 @@
+#pragma once
+// The demo generator's writer and shared pieces: XML text in the converter's layout,
+// stable numbers and identities, the simulator's shared XML pieces, the file writer,
+// names, and the base world's assets and routes that several subsystems' demo cases
+// build on. For src/demo and the subsystems' *Demo.cpp only.
+#include "demo/DemoFolder.h"
+
+#include <zip.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
+
+namespace demo {
+
+namespace fs = std::filesystem;
+
+// ---- XML text in the converter's layout ------------------------------------------------
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+class XmlText {
+ public:
+  XmlText() : out_("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") {}
+
+  // The root element, with the simulator's namespace declaration.
+  XmlText& Root(std::string_view name) {
+    return Open(name, {{"xmlns:d", "http://www.kuju.com/TnT/2003/Delta"}, {"d:version", "1.0"}});
+  }
+  XmlText& Open(std::string_view name, const Attributes& attributes = {}) {
+    StartTag(name, attributes);
+    out_ += ">\r\n";
+    open_.emplace_back(name);
+    return *this;
+  }
+  XmlText& Close() {
+    Indent(open_.size() - 1);
+    out_ += "</" + open_.back() + ">\r\n";
+    open_.pop_back();
+    return *this;
+  }
+  // <name d:type="type">text</name>, also for an empty text.
+  XmlText& Value(std::string_view name, std::string_view type, std::string_view text) {
+    Attributes a;
+    if (!type.empty()) a.emplace_back("d:type", type);
+    return Leaf(name, a, text);
+  }
+  XmlText& Text(std::string_view name, std::string_view text) {
+    return Value(name, "cDeltaString", text);
+  }
+  XmlText& Bool(std::string_view name, bool value) { return Value(name, "bool", value ? "1" : "0"); }
+  XmlText& Integer(std::string_view name, std::string_view type, long long value) {
+    return Value(name, type, std::to_string(value));
+  }
+  // A float as the simulator writes it: its bytes as hex and its text form.
+  // The value is stored as a single; the encoding holds it widened to a double.
+  XmlText& Float(std::string_view name, double value) {
+    const double stored = static_cast<float>(value);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &stored, sizeof bits);
+    std::string hex;
+    char byte[3];
+    for (int i = 0; i < 8; ++i) {
+      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
+      hex += byte;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", stored);
+    return Leaf(name, {{"d:type", "sFloat32"}, {"d:alt_encoding", hex}, {"d:precision", "string"}},
+                text);
+  }
+  XmlText& Empty(std::string_view name) { return Leaf(name, {}, ""); }
+  XmlText& Leaf(std::string_view name, const Attributes& attributes, std::string_view text) {
+    StartTag(name, attributes);
+    if (text.empty() && attributes.empty()) {  // only an element with nothing at all is <X/>
+      out_ += "/>\r\n";
+    } else {
+      out_ += '>';
+      Escape(text);
+      out_ += "</";
+      out_ += name;
+      out_ += ">\r\n";
+    }
+    return *this;
+  }
+  const std::string& Done() {
+    while (!open_.empty()) Close();
+    return out_;
+  }
+
+ private:
+  void Indent(std::size_t depth) { out_.append(depth, '\t'); }
+  void StartTag(std::string_view name, const Attributes& attributes) {
+    Indent(open_.size());
+    out_ += '<';
+    out_ += name;
+    for (const auto& [key, value] : attributes) {
+      out_ += ' ' + key + "=\"";
+      Escape(value);
+      out_ += '"';
+    }
+  }
+  void Escape(std::string_view text) {
+    for (char c : text) {
+      if (c == '&') out_ += "&amp;";
+      else if (c == '<') out_ += "&lt;";
+      else if (c == '>') out_ += "&gt;";
+      else if (c == '"') out_ += "&quot;";
+      else out_ += c;
+    }
+  }
+
+  std::string out_;
+  std::vector<std::string> open_;
+};
+
+// ---- stable numbers and identities ----------------------------------------------------
+
+inline uint64_t Mix(uint64_t x) {  // splitmix64
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+struct Guid {
+  std::string text;  // lower case, 8-4-4-4-12
+  uint64_t low = 0, high = 0;
+};
+
+// The GUID's 16 bytes are `low` then `high`, each little-endian, as the simulator stores
+// the two halves of a UUID.
+inline Guid MakeGuid(uint64_t seed) {
+  Guid g;
+  g.low = Mix(seed * 2 + 1);
+  g.high = Mix(seed * 2 + 2);
+  unsigned char b[16];
+  for (int i = 0; i < 8; ++i) {
+    b[i] = static_cast<unsigned char>(g.low >> (8 * i));
+    b[8 + i] = static_cast<unsigned char>(g.high >> (8 * i));
+  }
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[3], b[2],
+                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
+  g.text = text;
+  return g;
+}
+
+inline uint64_t Hash(std::string_view text) {  // FNV-1a: the same on every system
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return h;
+}
+
+inline long long EntityId(uint64_t seed) { return 100000000 + static_cast<long long>(Mix(seed) % 900000000); }
+
+// ---- shared pieces of simulator XML ----------------------------------------------------
+
+inline void Localised(XmlText& x, std::string_view element, std::string_view english,
+               std::string_view french, std::string_view key) {
+  x.Open(element).Open("Localisation-cUserLocalisedString");
+  x.Text("English", english).Text("French", french).Text("Italian", "").Text("German", "");
+  x.Text("Spanish", "").Text("Dutch", "").Text("Polish", "").Text("Russian", "");
+  x.Empty("Other");
+  x.Text("Key", key);
+  x.Close().Close();
+}
+
+inline void GuidElement(XmlText& x, std::string_view element, const Guid& g) {
+  x.Open(element).Open("cGUID").Open("UUID");
+  x.Value("e", "sUInt64", std::to_string(g.low)).Value("e", "sUInt64", std::to_string(g.high));
+  x.Close().Text("DevString", g.text).Close().Close();
+}
+
+struct BlueprintRef {
+  std::string provider, product, path;  // path relative to the product, ending in ".xml"
+};
+
+inline void BlueprintSetId(XmlText& x, const std::string& provider, const std::string& product,
+                    const Attributes& attributes = {}) {
+  x.Open("iBlueprintLibrary-cBlueprintSetID", attributes);
+  x.Text("Provider", provider).Text("Product", product);
+  x.Close();
+}
+
+inline void AbsoluteBlueprintId(XmlText& x, std::string_view element, const BlueprintRef& ref) {
+  x.Open(element).Open("iBlueprintLibrary-cAbsoluteBlueprintID").Open("BlueprintSetID");
+  BlueprintSetId(x, ref.provider, ref.product);
+  x.Close().Text("BlueprintID", ref.path).Close().Close();
+}
+
+// ---- the writer -----------------------------------------------------------------------
+
+inline std::string Native(std::string_view internalRelative) {
+  std::string s(internalRelative);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+inline std::string WithoutExtension(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+inline std::string FolderOf(const std::string& path) {
+  const auto p = path.rfind('\\');
+  return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+inline std::string NameOf(const std::string& path) {
+  const auto p = path.rfind('\\');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+class Writer {
+ public:
+  explicit Writer(fs::path root) : root_(std::move(root)) {}
+
+  // Writes bytes at a path relative to the root given with "\" separators.
+  void Bytes(std::string_view relative, std::string_view bytes) {
+    const fs::path p = root_ / Native(relative);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+    ++files;
+  }
+  void Binary(std::string_view relative, const std::string& xml) {
+    try {
+      Bytes(relative, serz::Encode(xml));
+    } catch (const serz::FormatError& e) {
+      throw std::runtime_error("generated XML cannot be encoded: " + std::string(relative) + ": " + e.what());
+    }
+  }
+  void Archive(std::string_view relative,
+               const std::vector<std::pair<std::string, std::string>>& entries) {
+    const fs::path p = root_ / Native(relative);
+    fs::create_directories(p.parent_path());
+    int error = 0;
+    zip_t* zip = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) throw std::runtime_error("cannot create " + p.string());
+    for (const auto& [name, bytes] : entries) {
+      zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+      if (!src || zip_file_add(zip, name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+        if (src) zip_source_free(src);
+        zip_discard(zip);
+        throw std::runtime_error("cannot add " + name + " to " + p.string());
+      }
+    }
+    if (zip_close(zip) != 0) {
+      zip_discard(zip);
+      throw std::runtime_error("cannot write " + p.string());
+    }
+    ++files;
+  }
+
+  std::size_t files = 0;
+
+ private:
+  fs::path root_;
+};
+
+// ---- names ---------------------------------------------------------------------------
+
+const char* const kProviders[] = {"Kuju", "Brightline", "Harrowgate", "Norrland", "Ashvale",
+                                  "Coldmere", "Westerby", "Fenwick"};
+const char* const kProducts[] = {"RailSimulator", "ClassicDiesels", "FreightPack", "CountryLines",
+                                 "ElectricsPack", "SceneryPack", "HeritageStock", "CommuterSet"};
+const char* const kLocos[] = {"Class66", "Class47", "Class37", "Class90", "Class20", "Class08"};
+const char* const kWagons[] = {"HTA", "MGR", "Mk3TS", "TEA", "FEA", "Mk2FO"};
+const char* const kScenery[] = {"House01", "OakTree", "SignalBox", "Barn", "Platform", "Fence"};
+
+template <std::size_t N>
+inline std::string Pick(const char* const (&names)[N], std::size_t i) {
+  std::string name = names[i % N];
+  if (i >= N) name += std::to_string(i / N + 1);
+  return name;
+}
+
+inline std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+inline std::string TileName(int x, int z) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%+07d%+07d.bin", x, z);
+  return name;
+}
+
+// ---- assets ---------------------------------------------------------------------------
+
+struct Product {
+  std::string provider, name;
+  std::vector<BlueprintRef> engines, wagons, scenery, track, loft;
+};
+
+inline void BrowseInformation(XmlText& x, const std::string& english, const std::string& french,
+                       uint64_t seed) {
+  x.Open("BrowseInformation").Open("iBrowseableBlueprint-cBrowseInformation");
+  Localised(x, "DisplayName", english, french, MakeGuid(seed).text);
+  Localised(x, "Description", "Demo content: " + english, "", MakeGuid(seed + 1).text);
+  x.Close().Close();
+}
+
+inline void RenderComponent(XmlText& x, const std::string& geometryId) {
+  x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+  x.Text("GeometryID", geometryId).Text("CollisionGeometryID", "");
+  x.Bool("ViewInCab", false);
+  x.Close().Close();
+}
+
+// A geometry file naming its texture, and the texture it names.
+// `seasons` names the seasonal variants ("_Wi", …) written beside the texture.
+inline void GeometryAndTexture(Writer& w, const std::string& productFolder, const std::string& stem,
+                        const std::vector<std::string>& seasons = {}) {
+  const std::string folder = FolderOf(stem);
+  const std::string name = NameOf(stem);
+  XmlText geo;
+  geo.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", std::to_string(EntityId(Hash(stem)))}});
+  geo.Text("Name", "body").Text("Shader", "TrainBasicObjectDiffuse.fx");
+  geo.Open("TextureByName").Text("e", "Textures\\" + Lower(name) + "_body").Close();
+  geo.Close().Close().Leaf("Owner", {{"d:type", "cDeltaString"}}, "demo");
+  w.Binary(productFolder + "\\" + stem + ".GeoPcDx", geo.Done());
+
+  XmlText tex;
+  tex.Root("cTextureFile").Text("Name", Lower(name) + "_body");
+  tex.Integer("Width", "sUInt32", 4).Integer("Height", "sUInt32", 4);
+  tex.Text("Format", "HC_IMAGE_FORMAT_COMPRESSED");
+  // One DXT1 block: rows of green, blue and two blends between them.
+  tex.Open("Data").Leaf("d:blob", {{"d:size", "8"}}, "E0071F000055AAFF").Close();
+  const std::string texture = tex.Done();
+  w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body.TgPcDx", texture);
+  for (const std::string& season : seasons)
+    w.Binary(productFolder + "\\" + folder + "\\Textures\\" + Lower(name) + "_body" + season + ".TgPcDx", texture);
+}
+
+// ---- sounds -----------------------------------------------------------------------------
+
+// A sound proxy (below the assets root, without its ".proxyxml") naming its sound files,
+// and those files.
+inline void SoundProxy(Writer& w, const std::string& proxy, const std::vector<std::string>& sounds) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cAudioProxy>\r\n";
+  for (const std::string& sound : sounds) {
+    text += "\t<Pathname>\r\n\t\t<Filename d:type=\"cDeltaString\">" + sound + "</Filename>\r\n\t</Pathname>\r\n";
+    w.Bytes("Assets\\" + sound, "RIFF demo sound\r\n");
+  }
+  w.Bytes("Assets\\" + proxy + ".proxyxml", text + "</cAudioProxy>\r\n");
+}
+
+// An audio blueprint whose sound components name `proxies` (below the assets root).
+inline std::string AudioXml(const std::string& item, const std::vector<std::string>& proxies) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cAudioBlueprint");
+  x.Text("Name", item);
+  for (const std::string& proxy : proxies) x.Open("SoundComponent").Text("ProxyName", proxy).Close();
+  return x.Done();
+}
+
+// A track-sound blueprint naming its rumble, tingle, junction and derailment proxies.
+inline std::string TrackSoundXml(const std::string& item, const std::string& folder) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackSoundBlueprint");
+  x.Text("Name", item);
+  for (const char* name : {"Rumble", "Tingle", "Junction", "Derailment"})
+    x.Text(std::string(name) + "AudioControlName", folder + name);
+  return x.Done();
+}
+
+// The files a locomotive refers to beside its blueprint and geometry, below the assets
+// root: `folder` is the loco's own folder (ending in "\\").
+struct EngineFiles {
+  std::string folder;
+  std::string numbers() const { return folder + "Numbers"; }            // .dcsv, present
+  std::string bogieAudio() const { return folder + "Audio\\Bogie & Frame"; }  // .proxyxml, held encoded
+  std::string script() const { return folder + "Scripts\\Engine"; }     // .lua or compiled .out
+};
+
+inline std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
+                      const BlueprintRef& sim, uint64_t seed, const EngineFiles& files,
+                      const BlueprintRef& child, const std::function<void(XmlText&)>& extra = {}) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+  x.Text("Name", loco + " " + p.name);
+  BrowseInformation(x, loco + " (" + p.provider + ")", "Locomotive " + loco + " \xc3\xa9" "dition d\xc3\xa9mo",
+                    seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 126.0).Float("MaxPermittedSpeed", 75.0);
+  x.Text("EngineType", seed % 2 ? "Electric" : "Diesel");
+  AbsoluteBlueprintId(x, "EngineSimulationBlueprint", sim);
+  // What the file reports walk: present, missing and encoded references, children (the
+  // first one empty), a script; the children are also what a dead copy leaves out.
+  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", files.numbers()).Close().Close();
+  AbsoluteBlueprintId(x, "FrontCoupling", {p.provider, p.name, "RailVehicles\\Couplings\\Buckeye.xml"});
+  x.Text("BogieAudioControlName", files.bogieAudio());
+  AbsoluteBlueprintId(x, "EngineSimFile", sim);
+  x.Open("Children");
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Unused");
+  AbsoluteBlueprintId(x, "BlueprintID", {p.provider, p.name, ""});
+  x.Close();
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
+  AbsoluteBlueprintId(x, "BlueprintID", child);
+  x.Close();
+  // The engine's child objects that a dead copy leaves out.
+  for (const char* child : {"Cab light", "Exhaust"}) {
+    x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", child);
+    RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path) + "_" + Lower(child));
+    x.Close();
+  }
+  x.Close();
+  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
+  if (extra) extra(x);
+  return x.Done();
+}
+
+inline std::string EngineSimXml(const std::string& loco) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
+  x.Text("Name", loco + " simulation");
+  x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
+  x.Float("MaxPower", 2.2).Float("MaxForce", 409.0).Float("MaxBrakingForce", 210.0);
+  x.Close().Close();
+  return x.Done();
+}
+
+inline std::string WagonXml(const Product& p, const std::string& wagon, const std::string& path,
+                     uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+  x.Text("Name", wagon + " " + p.name);
+  BrowseInformation(x, wagon + " wagon (" + p.provider + ")", "", seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 22.5).Text("WagonType", seed % 2 ? "ePassenger" : "eFreight");
+  // Cargo: an empty cargo definition or one with a capacity.
+  x.Open("CargoComponent").Open("cCargoComponentBlueprint");
+  if (seed % 2) {
+    x.Open("CargoDef").Open("cCargoDef").Float("Capacity", 30.0).Close().Close();
+  } else {
+    x.Empty("CargoDef");
+  }
+  x.Close().Close();
+  // The container component closes the wagon, or a script component follows it.
+  x.Open("ContainerComponent").Open("cContainerComponentBlueprint").Text("Lid", "none").Close().Close();
+  if (seed % 3 == 0) {
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint");
+    x.Text("Name", "Wagons/wagon_script").Close().Close();
+  }
+  return x.Done();
+}
+
+inline std::string SceneryXml(const Product& p, const std::string& item, const std::string& path,
+                       uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cSceneryBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("Category", "eBuildingsAndStructures");
+  x.Text("ValidInScenarios", seed % 3 == 2 ? "eFalse" : "eTrue");
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  return x.Done();
+}
+
+inline std::string TrackXml(const Product& p, const std::string& item, const std::string& path,
+                     uint64_t seed, const std::function<void(XmlText&)>& extra = {}) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cTrackBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("TrackType", "eStandard").Float("Gauge", 1.435);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  if (extra) extra(x);
+  return x.Done();
+}
+
+inline std::string LoftXml(const Product& p, const std::string& item, uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cLoftBlueprint");
+  x.Text("Name", item);
+  BrowseInformation(x, item, "", seed);
+  x.Text("CrossSectionID", p.provider + "\\" + p.name + "\\Loft\\" + item + "_section");
+  return x.Done();
+}
+
+// A blueprint of a class that carries only its name and display name (and `extra`).
+inline std::string SimpleXml(std::string_view blueprintClass, const std::string& item, const std::string& english,
+                      uint64_t seed, const std::function<void(XmlText&)>& extra = {}) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", item);
+  BrowseInformation(x, english, "", seed);
+  if (extra) extra(x);
+  return x.Done();
+}
+
+// The kinds of blueprint the asset editor tells apart beyond engines, wagons, scenery,
+// track and loft: a tender, a reskin, track, road and loft sections, a Quick Drive
+// consist in PreLoad, and a file left empty.
+inline void WriteMoreKinds(Writer& w, const Product& p, const std::string& folder, std::size_t index, uint64_t base,
+                    const std::function<void(const std::string&, const std::string&)>& blueprint) {
+  const std::string loco = "Steam" + std::to_string(index + 1);
+  const std::string tender = "RailVehicles\\Steam\\" + loco + "\\Default\\Tender\\" + Lower(loco) + "_tender.xml";
+  blueprint(tender, SimpleXml("cTenderBlueprint", loco + " tender", loco + " tender (" + p.provider + ")", base + 50,
+                              [&](XmlText& x) {
+                                RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(tender));
+                                x.Float("Mass", 48.0);
+                                x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+                                x.Float("MaxCapacity", 9.0).Close().Close();
+                              }));
+  // The steam locomotive's bogies: the front one with a powered flag after its
+  // animation entry, the rear one without.
+  for (const bool front : {true, false}) {
+    const std::string bogie = "RailVehicles\\Steam\\" + loco + "\\Default\\Bogie\\" + (front ? "FrontBogie" : "RearBogie") + ".xml";
+    blueprint(bogie, SimpleXml("cBogieBlueprint", loco + (front ? " front bogie" : " rear bogie"),
+                               loco + " bogie (" + p.provider + ")", base + (front ? 62 : 63), [&](XmlText& x) {
+                                 x.Text("Animation", front ? "front_wheels" : "rear_wheels");
+                                 if (front) x.Text("Powered", "eTrue");
+                                 x.Open("Axle").Float("Radius", front ? 0.5 : 0.6).Close();
+                               }));
+  }
+  const BlueprintRef& wagon = p.wagons[0];
+  const std::string wagonName = NameOf(WithoutExtension(wagon.path));
+  const std::string reskin = FolderOf(FolderOf(wagon.path)) + "\\Reskins\\" + wagonName + "_blue.xml";
+  blueprint(reskin, SimpleXml("cReskinBlueprint", wagonName + " blue", wagonName + " wagon, blue livery (" + p.provider + ")",
+                              base + 52, [&](XmlText& x) { AbsoluteBlueprintId(x, "ReskinAssetBlueprintID", wagon); }));
+  const std::string track = "RailNetwork\\Track\\Section" + std::to_string(index + 1) + ".xml";
+  blueprint(track, SimpleXml("cTrackSectionBlueprint", "Section" + std::to_string(index + 1), "Plain track section",
+                             base + 54, [](XmlText& x) { x.Float("Length", 25.0); }));
+  const std::string road = "RailNetwork\\Road\\Lane" + std::to_string(index + 1) + ".xml";
+  blueprint(road, SimpleXml("cRoadSectionBlueprint", "Lane" + std::to_string(index + 1), "Country lane", base + 56,
+                            [](XmlText& x) { x.Float("Width", 5.5); }));
+  const std::string loft = "Loft\\Verge" + std::to_string(index + 1) + ".xml";
+  blueprint(loft, SimpleXml("cLoftSectionBlueprint", "Verge" + std::to_string(index + 1), "Grass verge", base + 58,
+                            [](XmlText& x) { x.Float("Width", 2.0); }));
+  const std::string consist = "PreLoad\\" + p.name + "Consist.xml";
+  blueprint(consist, SimpleXml("cConsistBlueprint", p.name + " consist", p.name + " freight (" + p.provider + ")",
+                               base + 60, [&](XmlText& x) {
+                                 x.Open("ConsistEntry");
+                                 for (const BlueprintRef& ref : {p.engines[0], p.wagons[0], p.wagons[1]}) {
+                                   x.Open("cConsistEntry");
+                                   AbsoluteBlueprintId(x, "BlueprintID", ref);
+                                   x.Bool("Flipped", false).Close();
+                                 }
+                                 x.Close();
+                               }));
+  w.Bytes(folder + "\\Scenery\\Buildings\\Unfinished\\unfinished.ace", "");
+}
+
+// A child entry placed by its matrix (the 13th to 15th values are its position).
+inline void PlacedChild(XmlText& x, const std::string& childName, const BlueprintRef& ref, double across, double up,
+                 double along) {
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", childName);
+  AbsoluteBlueprintId(x, "BlueprintID", ref);
+  x.Open("Matrix").Open("cHcRMatrix4x4").Open("Element");
+  for (const double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, across, up, along, 1.0})
+    x.Float("e", v);
+  x.Close().Close().Close().Close();
+}
+
+// A cab control of the control list, with its interface elements (lever kind and
+// animation name) when it has a lever.
+inline void CabControl(XmlText& x, const std::string& control, bool applyToConsist, const std::string& leverKind = "",
+                const std::string& animation = "") {
+  x.Open("cControlContainerBlueprint-cControlValue").Text("ControlName", control);
+  x.Text("ApplyToConsist", applyToConsist ? "eTrue" : "eFalse");
+  x.Float("Minimum", 0.0).Float("Maximum", 1.0);
+  if (!leverKind.empty()) {
+    x.Open("InterfaceElements").Open("cControlContainerBlueprint-" + leverKind);
+    x.Text("AnimationName", animation);
+    if (leverKind == "cInteriorIrregularNotchedLever") {
+      x.Open("Notches");
+      for (const auto& [value, notch] : std::vector<std::pair<double, std::string>>{
+               {0.0, "Release"}, {0.5, "Lap"}, {1.0, "Service"}}) {
+        x.Open("cControlContainerBlueprint-sNotch").Float("Value", value).Text("Name", notch).Close();
+      }
+      x.Close();
+    }
+    x.Close().Close();
+  }
+  x.Close();
+}
+
+// What the carriage and US diesel commands of the asset editor work on: three coaches
+// named as the passenger command tells them apart (a Mk1 open, a Mk1 brake and a Mk2,
+// one with an empty child list), and a US diesel with its control list (a notched
+// train-brake lever), a driver, exhaust and clag children, a script, and an engine
+// simulation with a script of its own.
+inline void WriteCarriagesAndUsDiesel(Writer& w, const Product& p, const std::string& folder, uint64_t base,
+                               const std::function<void(const std::string&, const std::string&)>& blueprint) {
+  const BlueprintRef lamp{p.provider, p.name, "Scenery\\Buildings\\" + Pick(kScenery, 0) + ".xml"};
+  struct Coach {
+    const char* file;
+    const char* english;
+    bool children;
+  };
+  for (const Coach& c : {Coach{"mk1_bso", "Mk1 BSO coach", true}, Coach{"Mk1_BCK", "Mk1 BCK brake coach", false},
+                         Coach{"Mk2_TSO", "Mk2 TSO coach", true}}) {
+    const std::string path = "RailVehicles\\Passenger\\Coaches\\Default\\Coach\\" + std::string(c.file) + ".xml";
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+    x.Text("Name", std::string(c.file) + " " + p.name);
+    BrowseInformation(x, std::string(c.english) + " (" + p.provider + ")", "", base + 70);
+    RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+    x.Float("Mass", 33.5).Text("WagonType", "ePassenger");
+    if (c.children) {
+      x.Open("Children");
+      PlacedChild(x, "TailLamp", lamp, 0.0, 1.2, -10.0);
+      x.Close();
+    } else {
+      x.Empty("Children");
+    }
+    blueprint(path, x.Done());
+    GeometryAndTexture(w, folder, WithoutExtension(path));
+  }
+
+  const std::string loco = "RailVehicles\\Diesel\\GP38\\Default\\";
+  const std::string scripts = p.provider + "\\" + p.name + "\\" + loco + "Scripts\\";
+  const BlueprintRef sim{p.provider, p.name, loco + "Simulation\\GP38Sim.xml"};
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
+    x.Text("Name", "GP38 simulation");
+    x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
+    x.Float("MaxPower", 1.5).Float("MaxForce", 260.0).Close().Close();
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Audio").Close().Close();
+    blueprint(sim.path, x.Done());
+    w.Bytes("Assets\\" + scripts + "GP38Audio.lua", "-- demo engine simulation script\r\n");
+  }
+  const std::string path = loco + "Engine\\gp38.xml";
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+  x.Text("Name", "GP38 " + p.name);
+  BrowseInformation(x, "GP38 (" + p.provider + ")", "", base + 72);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  x.Float("Mass", 113.0).Float("MaxPermittedSpeed", 65.0).Text("EngineType", "Diesel");
+  x.Open("ControlValues");
+  CabControl(x, "Regulator", false, "cInteriorLinearLever", "Throttle");
+  CabControl(x, "TrainBrakeControl", false, "cInteriorIrregularNotchedLever", "TrainBrake");
+  CabControl(x, "EngineBrakeControl", false, "cInteriorLinearLever", "IndependentBrake");
+  x.Close();
+  x.Open("EngineSimulationContainer").Open("cEngineSimContainer");
+  AbsoluteBlueprintId(x, "Blueprint", sim);
+  x.Close().Close();
+  x.Open("Children");
+  PlacedChild(x, "Driver", {p.provider, p.name, "Characters\\Crew\\US_Driver_WP_04_02.xml"}, 0.55, 2.9, 7.2);
+  PlacedChild(x, "Exhaust1", {p.provider, p.name, loco + "Engine\\Exhaust.xml"}, 0.0, 4.3, 2.1);
+  PlacedChild(x, "Clag1", {p.provider, p.name, loco + "Engine\\Clag.xml"}, 0.0, 4.3, 2.6);
+  x.Close();
+  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Engine").Close().Close();
+  blueprint(path, x.Done());
+  w.Bytes("Assets\\" + scripts + "GP38Engine.lua", "-- demo engine script\r\n");
+  GeometryAndTexture(w, folder, WithoutExtension(path));
+}
+
+inline Product WriteProduct(Writer& w, Summary& s, const std::string& provider, const std::string& name,
+                     std::size_t index, bool withSource) {
+  Product p{provider, name, {}, {}, {}, {}, {}};
+  const std::string folder = "Assets\\" + provider + "\\" + name;
+  const uint64_t base = index * 1000;
+  auto blueprint = [&](const std::string& path, const std::string& xml) {
+    w.Binary(folder + "\\" + WithoutExtension(path) + ".bin", xml);
+    ++s.blueprints;
+  };
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string loco = Pick(kLocos, index * 2 + i);
+    const std::string stem = "RailVehicles\\Diesel\\" + loco + "\\Default\\Engine\\" + Lower(loco);
+    BlueprintRef sim{provider, name, "RailVehicles\\Diesel\\" + loco + "\\Default\\Simulation\\" + loco + "Sim.xml"};
+    const EngineFiles files{provider + "\\" + name + "\\RailVehicles\\Diesel\\" + loco + "\\Default\\"};
+    const BlueprintRef child{provider, name, "Scenery\\Buildings\\" + Pick(kScenery, index * 4) + ".xml"};
+    // The first product's first engine also has animations and its own sounds: what
+    // "Show files used by Asset" and the missing-assets package list.
+    const bool sounds = index == 0 && i == 0;
+    const std::string locoFolder = "RailVehicles\\Diesel\\" + loco + "\\Default\\";
+    const std::string audio = files.folder + "Audio\\";
+    std::function<void(XmlText&)> extra;
+    if (sounds) {
+      extra = [&](XmlText& x) {
+        const std::string engine = provider + "\\" + name + "\\" + FolderOf(stem) + "\\";
+        x.Open("AnimSet").Text("AnimationName", engine + "wipers").Text("AnimationName", engine + "doors").Close();
+        AbsoluteBlueprintId(x, "SoundBlueprint", {provider, name, locoFolder + "Audio\\EngineSounds.xml"});
+      };
+      w.Bytes(folder + "\\" + FolderOf(stem) + "\\wipers.ban", "demo animation\r\n");
+      w.Bytes(folder + "\\" + FolderOf(stem) + "\\doors.ban", "demo animation\r\n");
+      blueprint(locoFolder + "Audio\\EngineSounds.xml", AudioXml(loco + " sounds", {audio + "Engine", audio + "Horn"}));
+      SoundProxy(w, audio + "Engine", {audio + "Wav\\EngineIdle.wav", audio + "Wav\\EngineRun.wav"});
+      SoundProxy(w, audio + "Horn", {audio + "Wav\\Horn.wav"});
+    }
+    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child, extra);
+    blueprint(stem + ".xml", xml);
+    w.Bytes("Assets\\" + files.numbers() + ".dcsv", "Number,Name\r\n" + std::to_string(66001 + i) + ",Demo\r\n");
+    w.Bytes("Assets\\" + files.bogieAudio() + ".proxyxml", "<proxy>demo bogie sound</proxy>\r\n");
+    w.Bytes("Assets\\" + files.script() + (i == 0 ? ".lua" : ".out"), "-- demo engine script\r\n");
+    blueprint(sim.path, EngineSimXml(loco));
+    GeometryAndTexture(w, folder, stem, sounds ? std::vector<std::string>{"_Wi", "_Sp"} : std::vector<std::string>{});
+    if (withSource) w.Bytes("Source\\" + provider + "\\" + name + "\\" + stem + ".xml", xml);
+    p.engines.push_back({provider, name, stem + ".xml"});
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string wagon = Pick(kWagons, index * 3 + i);
+    const std::string stem = "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon);
+    blueprint(stem + ".xml", WagonXml(p, wagon, stem + ".xml", base + 10 + i));
+    GeometryAndTexture(w, folder, stem);
+    p.wagons.push_back({provider, name, stem + ".xml"});
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string item = Pick(kScenery, index * 4 + i);
+    const std::string stem = "Scenery\\Buildings\\" + item;
+    blueprint(stem + ".xml", SceneryXml(p, item, stem + ".xml", base + 20 + i));
+    GeometryAndTexture(w, folder, stem);
+    p.scenery.push_back({provider, name, stem + ".xml"});
+  }
+  {
+    const std::string item = "Track" + std::to_string(index + 1);
+    const std::string stem = "RailNetwork\\Track\\" + item;
+    std::function<void(XmlText&)> extra;
+    if (index == 0) {
+      // The first product's track names its track sounds.
+      const std::string sounds = provider + "\\" + name + "\\RailNetwork\\Track\\Audio\\";
+      extra = [&](XmlText& x) {
+        AbsoluteBlueprintId(x, "TrackSoundBlueprint", {provider, name, "RailNetwork\\Track\\Audio\\TrackSounds.xml"});
+      };
+      blueprint("RailNetwork\\Track\\Audio\\TrackSounds.xml", TrackSoundXml(item + " sounds", sounds));
+      for (const char* kind : {"Rumble", "Tingle", "Junction", "Derailment"})
+        SoundProxy(w, sounds + kind, {sounds + "Wav\\" + kind + ".wav"});
+    }
+    blueprint(stem + ".xml", TrackXml(p, item, stem + ".xml", base + 30, extra));
+    GeometryAndTexture(w, folder, stem);
+    p.track.push_back({provider, name, stem + ".xml"});
+  }
+  {
+    const std::string item = "Hedge" + std::to_string(index + 1);
+    const std::string path = "Loft\\" + item + ".xml";
+    blueprint(path, LoftXml(p, item, base + 40));
+    XmlText section;
+    section.Root("cSectionGeometry").Open("Texture").Text("e", "Textures\\" + Lower(item)).Close();
+    w.Binary(folder + "\\Loft\\" + item + "_section.XSec", section.Done());
+    p.loft.push_back({provider, name, path});
+  }
+  WriteMoreKinds(w, p, folder, index, base, blueprint);
+  if (index == 0) WriteCarriagesAndUsDiesel(w, p, folder, base, blueprint);
+  return p;
+}
+
+// ---- rolling stock with child lists --------------------------------------------------
+
+inline void ChildEntry(XmlText& x, const std::string& name, const BlueprintRef& ref, double across, double up,
+                double along) {
+  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", name);
+  AbsoluteBlueprintId(x, "BlueprintID", ref);
+  x.Open("Matrix").Open("cHcRMatrix4x4").Open("Element");
+  for (const double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, across, up, along, 1.0})
+    x.Float("e", v);
+  x.Close().Close().Close().Text("ParentAttachment", "");
+  x.Close();
+}
+
+struct Child {
+  std::string name;
+  BlueprintRef ref;
+  double across, up, along;
+};
+
+// The container component holding `children`; none gives an empty list, written <Children/>.
+inline void ContainerComponent(XmlText& x, const std::vector<Child>& children) {
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (children.empty()) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    for (const Child& c : children) ChildEntry(x, c.name, c.ref, c.across, c.up, c.along);
+    x.Close();
+  }
+  x.Close().Close();
+}
+
+// A rail vehicle whose container component holds `children` (none: an empty list
+// written <Children/>), with its name in all six name elements.
+inline std::string ContainerVehicleXml(const Product& p, std::string_view blueprintClass, const std::string& item,
+                                const std::string& path, uint64_t seed, const std::vector<Child>& children,
+                                const std::function<void(XmlText&)>& extra) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", item);
+  BrowseInformation(x, item + " (" + p.provider + ")", "", seed);
+  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
+  ContainerComponent(x, children);
+  x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+  x.Float("Mass", blueprintClass == "cEngineBlueprint" ? 102.0 : 20.0).Close().Close();
+  if (extra) extra(x);
+  return x.Done();
+}
+
+// What the head-light, tail-light and child-entry commands work on, in the first product:
+// a diesel with a lamp, a driver, two exhausts of one name and a cab light; a steam
+// locomotive with its smoke stacks; a coach with a guard and passengers; a brake van
+// with an empty child list. Their folders are Loco, Coach and Van, beside the product's
+// Engine and Wagon folders.
+inline void WriteChildListStock(Writer& w, Summary& s, const Product& p) {
+  const std::string folder = "Assets\\" + p.provider + "\\" + p.name;
+  auto ref = [&](const std::string& path) { return BlueprintRef{p.provider, p.name, path}; };
+  const BlueprintRef lamp = ref("Scenery\\Animated\\oillamp_white_drb.xml");
+  const BlueprintRef driver = ref("RailVehicles\\Drivers\\Driver.xml");
+  const BlueprintRef exhaust = ref("RailVehicles\\Emitters\\DieselExhaust.xml");
+  const BlueprintRef steam = ref("RailVehicles\\Emitters\\SteamSmoke.xml");
+  struct Vehicle {
+    const char* blueprintClass;
+    std::string item, stem;
+    std::vector<Child> children;
+    bool engine;
+  };
+  const std::vector<Vehicle> vehicles = {
+      {"cEngineBlueprint", "Class31", "RailVehicles\\Diesel\\Class31\\Default\\Loco\\class31",
+       {{"HeadLamp2", lamp, 0.62, 1.1, 8.4},
+        {"Driver", driver, 0.7, 2.1, 7.2},
+        {"Exhaust", exhaust, 0.0, 3.9, 2.5},
+        {"Exhaust", exhaust, 0.0, 3.9, -2.5},
+        {"Cab light", lamp, 0.0, 2.8, 7.0}},
+       true},
+      {"cEngineBlueprint", "Class4MT", "RailVehicles\\Steam\\Class4MT\\Default\\Loco\\class4mt",
+       {{"Driver", driver, 0.6, 2.2, -3.0},
+        {"Fireman", driver, -0.6, 2.2, -3.0},
+        {"SmokeStack", steam, 0.0, 4.0, 4.1},
+        {"Chimney smoke", steam, 0.0, 4.1, 4.1},
+        {"Safety valve", steam, 0.0, 3.9, 0.5}},
+       true},
+      {"cWagonBlueprint", "Mk1BSK", "RailVehicles\\Passenger\\Mk1BSK\\Default\\Coach\\mk1bsk",
+       {{"Guard", driver, 0.5, 1.8, -9.0}, {"Passengers", driver, 0.0, 1.5, 0.0}, {"Tail lamp", lamp, 0.6, 1.1, -9.9}},
+       false},
+      {"cWagonBlueprint", "BrakeVan", "RailVehicles\\Freight\\BrakeVan\\Default\\Van\\brakevan", {}, false},
+  };
+  uint64_t seed = 9000;
+  for (const Vehicle& v : vehicles) {
+    const std::string xml = ContainerVehicleXml(p, v.blueprintClass, v.item, v.stem + ".xml", ++seed, v.children,
+                                                [&](XmlText& x) {
+                                                  if (v.engine) x.Text("EngineType", v.item == "Class31" ? "Diesel" : "Steam");
+                                                  else x.Text("WagonType", v.item == "Mk1BSK" ? "ePassenger" : "eFreight");
+                                                });
+    w.Binary(folder + "\\" + v.stem + ".bin", xml);
+    ++s.blueprints;
+    GeometryAndTexture(w, folder, v.stem);
+  }
+}
+
+// The route template, weather, terrain and road blueprints every demo route uses.
+struct RouteBase {
+  BlueprintRef templ, weather, terrain, road;
+};
+
+inline RouteBase WriteRouteBase(Writer& w, Summary& s) {
+  RouteBase b{{"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"},
+              {"Kuju", "RailSimulator", "Environment\\Weather\\DemoWeather.xml"},
+              {"Kuju", "RailSimulator", "Environment\\Terrain\\DemoTerrain.xml"},
+              {"Kuju", "RailSimulator", "RailNetwork\\Road\\DemoRoad.xml"}};
+  const std::string folder = "Assets\\Kuju\\RailSimulator\\";
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRouteBlueprint");
+    x.Text("Name", "Demo route template");
+    x.Open("BrowseFiltering").Open("cRouteBrowseFiltering");
+    x.Text("Europe", "eTrue").Text("NorthAmerica", "eFalse").Text("Asia", "eFalse");
+    x.Text("Modern", "eTrue").Text("Steam", "eFalse").Text("Rural", "eTrue").Text("Urban", "eFalse");
+    x.Close().Close();
+    w.Binary(folder + WithoutExtension(b.templ.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWeatherBlueprint");
+    x.Text("Name", "Demo weather").Float("CloudCover", 0.4).Float("Precipitation", 0.0);
+    w.Binary(folder + WithoutExtension(b.weather.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cTerrainBlueprint");
+    x.Text("Name", "Demo terrain").Float("TileSize", 1024.0);
+    w.Binary(folder + WithoutExtension(b.terrain.path) + ".bin", x.Done());
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cRoadBlueprint");
+    x.Text("Name", "Demo road");
+    BrowseInformation(x, "Demo road", "", 77);
+    x.Text("CrossSectionID", "Kuju\\RailSimulator\\RailNetwork\\Road\\DemoRoad_section");
+    w.Binary(folder + WithoutExtension(b.road.path) + ".bin", x.Done());
+  }
+  s.blueprints += 4;
+  return b;
+}
+
+// One .ap archive in a product folder, holding blueprints that exist nowhere else.
+inline void WriteArchive(Writer& w, Summary& s, const Product& p, std::size_t index) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string wagon = "Archived" + Pick(kWagons, index * 2 + i);
+    const std::string stem = "RailVehicles/Freight/" + wagon + "/Default/Wagon/" + Lower(wagon);
+    const std::string xml =
+        WagonXml(p, wagon, "RailVehicles\\Freight\\" + wagon + "\\Default\\Wagon\\" + Lower(wagon) + ".xml",
+                 900000 + index * 10 + i);
+    entries.emplace_back(stem + ".bin", serz::Encode(xml));
+    ++s.blueprints;
+  }
+  w.Archive("Assets\\" + p.provider + "\\" + p.name + "\\" + p.name + "Pack.ap", entries);
+}
+
+// ---- routes and scenarios --------------------------------------------------------------
+
+inline void EntityTile(Writer& w, const std::string& path, std::string_view entityClass,
+                const std::vector<BlueprintRef>& refs, uint64_t seed, std::size_t count) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  for (std::size_t i = 0; i < count && !refs.empty(); ++i) {
+    const BlueprintRef& ref = refs[(seed + i) % refs.size()];
+    x.Open(entityClass, {{"d:id", std::to_string(EntityId(seed * 131 + i))}});
+    AbsoluteBlueprintId(x, "BlueprintID", ref);
+    x.Open("Position").Float("X", static_cast<double>((seed * 37 + i * 113) % 1024));
+    x.Float("Height", 12.5).Float("Z", static_cast<double>((seed * 53 + i * 71) % 1024)).Close();
+    x.Close();
+  }
+  w.Binary(path, x.Done());
+}
+
+inline void TracksFile(Writer& w, const std::string& path, uint64_t seed, std::size_t ribbons) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record").Open("Network-cTrackNetwork", {{"d:id", std::to_string(EntityId(seed))}});
+  x.Open("RibbonContainer").Open("Network-cRibbonContainerUnstreamed");
+  x.Open("Ribbon");
+  for (std::size_t r = 0; r < ribbons; ++r) {
+    x.Open("Network-cTrackRibbon", {{"d:id", std::to_string(EntityId(seed + r + 1))}});
+    x.Open("Height");
+    for (int k = 0; k < 2; ++k) {
+      x.Open("Network-iRibbon-cHeight", {{"d:id", std::to_string(EntityId(seed * 7 + r * 2 + k))}});
+      x.Float("_position", k * 250.0).Float("_height", 10.0 + static_cast<double>(r) + k * 0.5);
+      x.Close();
+    }
+    x.Close();
+    x.Open("Property").Open("Network-iTrackNetworkSpeedLimit");
+    x.Integer("Primary", "sInt32", 60).Integer("Secondary", "sInt32", 60);
+    x.Close().Close();
+    x.Close();
+  }
+  w.Binary(path, x.Done());
+}
+
+inline void PreloadList(XmlText& x, const std::vector<Product>& products, std::size_t first,
+                 std::size_t count, uint64_t seed) {
+  x.Open("RBlueprintSetPreLoad");
+  for (std::size_t i = 0; i < count && i < products.size(); ++i) {
+    const Product& p = products[(first + i) % products.size()];
+    BlueprintSetId(x, p.provider, p.name, {{"d:id", std::to_string(10000000 + Mix(seed + i) % 20000000)}});
+  }
+  x.Close();
+}
+
+inline void WriteScenario(Writer& w, const std::string& routeFolder, const std::vector<Product>& products,
+                   std::size_t first, std::size_t number, uint64_t seed) {
+  const Guid id = MakeGuid(seed);
+  const std::string folder = routeFolder + "\\Scenarios\\" + id.text;
+  {
+    XmlText x;
+    x.Root("cScenarioProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", "Demo service " + std::to_string(number + 1), "", MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A freight run through the demo valley.", "", MakeGuid(seed + 2).text);
+    Localised(x, "Briefing", "Take the train to the yard.", "", MakeGuid(seed + 3).text);
+    x.Integer("StartTime", "sInt32", 28800 + static_cast<long long>(number % 40) * 900);
+    x.Integer("DurationMins", "sInt32", 45);
+    x.Text("ScenarioClass", number % 3 == 1 ? "eFreeRoamScenarioClass" : "eStandardScenarioClass");
+    PreloadList(x, products, first, 2, seed);
+    x.Bool("IsTemplateGenerated", false);
+    x.Integer("WorkshopId", "sUInt64", 0).Text("WorkshopBy", "");
+    w.Bytes(folder + "\\ScenarioProperties.xml", x.Done());
+  }
+  {
+    const Product& p = products[first % products.size()];
+    XmlText x;
+    x.Root("cRecordSet").Open("Record");
+    x.Open("cConsist", {{"d:id", std::to_string(EntityId(seed + 10))}});
+    x.Open("RailVehicles");
+    std::vector<BlueprintRef> train{p.engines[0], p.wagons[0], p.wagons[1], p.wagons[2]};
+    for (std::size_t i = 0; i < train.size(); ++i) {
+      x.Open("cOwnedEntity", {{"d:id", std::to_string(EntityId(seed + 20 + i))}});
+      x.Open("Component").Open(i == 0 ? "cEngine" : "cWagon", {{"d:id", std::to_string(EntityId(seed + 30 + i))}});
+      x.Bool("Flipped", false).Text("UniqueNumber", std::to_string(66001 + i));
+      x.Close().Close();
+      AbsoluteBlueprintId(x, "BlueprintID", train[i]);
+      x.Text("Name", NameOf(WithoutExtension(train[i].path)));
+      x.Close();
+    }
+    x.Close();
+    x.Open("Driver").Open("cDriver", {{"d:id", std::to_string(EntityId(seed + 40))}});
+    Localised(x, "ServiceName", "Demo freight " + std::to_string(number + 1), "", MakeGuid(seed + 4).text);
+    x.Bool("PlayerDriver", true);
+    x.Close().Close();
+    x.Close();
+    w.Binary(folder + "\\Scenario.bin", x.Done());
+  }
+  EntityTile(w, folder + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", products[first % products.size()].scenery,
+             seed + 50, 3);
+}
+
+inline void WriteRoute(Writer& w, Summary& s, const std::vector<Product>& products, const RouteBase& base,
+                std::size_t routeIndex, std::size_t tilesPerKind, std::size_t scenarios,
+                std::size_t& scenarioNumber) {
+  const uint64_t seed = 5000000 + routeIndex * 10000;
+  const Guid id = MakeGuid(seed);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  const std::size_t first = routeIndex % products.size();
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", "Demo Valley Line " + std::to_string(routeIndex + 1),
+              "Ligne de la vall\xc3\xa9" "e " + std::to_string(routeIndex + 1), MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A generated route for trying Veldane out.", "", MakeGuid(seed + 2).text);
+    AbsoluteBlueprintId(x, "WeatherBlueprint", base.weather);
+    AbsoluteBlueprintId(x, "TerrainBlueprint", base.terrain);
+    x.Open("MapProjection").Open("cUTMMapProjection");
+    x.Float("OriginLatitude", 52.5 + static_cast<double>(routeIndex % 10) * 0.1);
+    x.Float("OriginLongitude", -1.25 - static_cast<double>(routeIndex % 10) * 0.1);
+    x.Close().Close();
+    PreloadList(x, products, first, std::min<std::size_t>(3, products.size()), seed);
+    x.Bool("InfrastructureModified", false);
+    AbsoluteBlueprintId(x, "BlueprintID", base.templ);
+    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+  }
+  // Tiles on a square around the origin.
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tilesPerKind))));
+  std::vector<BlueprintRef> scenery, loft, track;
+  for (std::size_t k = 0; k < std::min<std::size_t>(3, products.size()); ++k) {
+    const Product& p = products[(first + k) % products.size()];
+    scenery.insert(scenery.end(), p.scenery.begin(), p.scenery.end());
+    loft.insert(loft.end(), p.loft.begin(), p.loft.end());
+    track.insert(track.end(), p.track.begin(), p.track.end());
+  }
+  for (std::size_t t = 0; t < tilesPerKind; ++t) {
+    const int tx = static_cast<int>(t) % side - side / 2;
+    const int tz = static_cast<int>(t) / side - side / 2;
+    const std::string name = TileName(tx, tz);
+    EntityTile(w, folder + "\\Scenery\\" + name, "cDynamicEntity", scenery, seed + 100 + t, 6);
+    EntityTile(w, folder + "\\Networks\\Loft Tiles\\" + name, "Network-cLoftRibbon", loft, seed + 200 + t, 2);
+    EntityTile(w, folder + "\\Networks\\Road Tiles\\" + name, "Network-cRoadRibbon", {base.road}, seed + 300 + t, 1);
+    EntityTile(w, folder + "\\Networks\\Track Tiles\\" + name, "Network-cTrackRibbon", track, seed + 400 + t, 2);
+  }
+  TracksFile(w, folder + "\\Networks\\Tracks.bin", seed + 500, std::max<std::size_t>(2, tilesPerKind));
+  for (std::size_t k = 0; k < scenarios; ++k) {
+    WriteScenario(w, folder, products, first + k, scenarioNumber++, seed + 1000 + k * 100);
+    ++s.scenarios;
+  }
+  ++s.routes;
+}
+
+inline void WriteConsistTemplates(Writer& w, const std::vector<Product>& products, std::size_t count) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  for (std::size_t c = 0; c < count; ++c) {
+    const Product& p = products[c % products.size()];
+    x.Open("cConsistTemplate", {{"d:id", std::to_string(EntityId(7000000 + c))}});
+    Localised(x, "Name", "Demo consist " + std::to_string(c + 1), "", MakeGuid(7100000 + c).text);
+    GuidElement(x, "ID", MakeGuid(7200000 + c));
+    x.Open("ConsistEntry");
+    const std::vector<BlueprintRef> vehicles{p.engines[c % p.engines.size()], p.wagons[0], p.wagons[1]};
+    for (std::size_t v = 0; v < vehicles.size(); ++v) {
+      x.Open("cConsistTemplateEntry", {{"d:id", std::to_string(EntityId(7300000 + c * 10 + v))}});
+      AbsoluteBlueprintId(x, "BlueprintID", vehicles[v]);
+      x.Bool("Flipped", v == 0 && c % 2 == 1);
+      x.Close();
+    }
+    x.Close().Close();
+  }
+  w.Binary("Content\\ConsistTemplates.bin", x.Done());
+}
+
+// A small stand-in for a file of the simulator's own that nothing here runs.
+inline std::string Placeholder(std::string_view what) {
+  std::string bytes = "MZ";
+  bytes.append(62, '\0');
+  bytes += "Veldane demo placeholder for ";
+  bytes += what;
+  bytes += '\n';
+  return bytes;
+}
+
+}  // namespace demo

@@ -1,0 +1,140 @@
+// The result grid's tile-edit and stock-check demo cases.
+#include "routes/RoutesDemo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/DemoWriter.h"
+
+namespace demo {
+
+std::size_t WriteTileEditCases(const fs::path& root) {
+  Writer w(root);
+  const uint64_t seed = 9600000;
+  const Guid id = MakeGuid(seed);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  const std::string provider = "Veldane", product = "TileDemo";
+  const BlueprintRef present{provider, product, "Scenery\\Signal Box.xml"};
+  const BlueprintRef lost{provider, product, "Scenery\\Lost Shed.xml"};
+  const BlueprintRef lostLoft{provider, product, "Loft\\Lost Wall.xml"};
+  const BlueprintRef lostRoad{provider, product, "Roads\\Lost Lane.xml"};
+  const std::string productFolder = "Assets\\" + provider + "\\" + product;
+
+  // The route: weather and template, and an old preload list to rebuild.
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", "Tile Edit Demo Line", "", MakeGuid(seed + 1).text);
+    Localised(x, "Description", "Missing items to substitute or remove, stock to check.", "", MakeGuid(seed + 2).text);
+    AbsoluteBlueprintId(x, "WeatherBlueprint", {"Kuju", "RailSimulator", "Weather\\DemoWeather.xml"});
+    x.Open("RBlueprintSetPreLoad");
+    BlueprintSetId(x, "OldProvider", "OldProduct", {{"d:id", "12345678"}});
+    x.Close();
+    x.Bool("InfrastructureModified", false);
+    AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
+    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+  }
+  // Tiles: the lost shed twice in one tile and once in another, a tile without it, a
+  // loft and a road tile naming lost items, and a scenario's scenery tile with the shed.
+  EntityTile(w, folder + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", {lost, present, lost}, 0, 3);
+  EntityTile(w, folder + "\\Scenery\\" + TileName(1, 0), "cDynamicEntity", {present, lost}, 0, 2);
+  EntityTile(w, folder + "\\Scenery\\" + TileName(0, 1), "cDynamicEntity", {present}, 0, 1);
+  EntityTile(w, folder + "\\Networks\\Loft Tiles\\" + TileName(0, 0), "Network-cLoftRibbon", {lostLoft}, 0, 1);
+  EntityTile(w, folder + "\\Networks\\Road Tiles\\" + TileName(0, 0), "Network-cRoadRibbon", {lostRoad}, 0, 1);
+  const Guid scenario = MakeGuid(seed + 10);
+  {
+    XmlText x;
+    x.Root("cScenarioProperties");
+    GuidElement(x, "ID", scenario);
+    Localised(x, "DisplayName", "Shed run", "", MakeGuid(seed + 11).text);
+    x.Text("ScenarioClass", "eStandardScenarioClass");
+    w.Bytes(folder + "\\Scenarios\\" + scenario.text + "\\ScenarioProperties.xml", x.Done());
+  }
+  EntityTile(w, folder + "\\Scenarios\\" + scenario.text + "\\Scenery\\" + TileName(0, 0), "cDynamicEntity", {lost},
+             0, 1);
+  // The one present scenery item.
+  w.Binary(productFolder + "\\Scenery\\Signal Box.bin", SimpleXml("cSceneryBlueprint", "Signal Box", "Signal box", seed));
+
+  // Stock: a complete wagon, and a locomotive that lacks one file of every kind the
+  // stock file check tests; its shape names a texture reached through "..\" that is
+  // there and one that is not.
+  const std::string loco = provider + "\\" + product + "\\RailVehicles\\Checked\\";
+  {
+    XmlText geo;
+    geo.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", "1"}});
+    geo.Open("TextureByName").Text("e", "Textures\\body").Text("e", "..\\Shared\\roof").Text("e", "..\\Shared\\lost");
+    geo.Close().Close().Close().Leaf("Owner", {{"d:type", "cDeltaString"}}, "demo");
+    w.Binary("Assets\\" + loco + "Engine.GeoPcDx", geo.Done());
+    XmlText plain;
+    plain.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", "1"}});
+    plain.Open("TextureByName").Text("e", "Textures\\body").Close().Close().Close();
+    plain.Leaf("Owner", {{"d:type", "cDeltaString"}}, "demo");
+    w.Binary("Assets\\" + loco + "Wagon.GeoPcDx", plain.Done());
+    w.Bytes("Assets\\" + loco + "Textures\\body.TgPcDx", Placeholder("texture"));
+    w.Bytes("Assets\\" + provider + "\\" + product + "\\RailVehicles\\Shared\\roof.TgPcDx", Placeholder("texture"));
+  }
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+    x.Text("Name", "Checked wagon");
+    RenderComponent(x, loco + "Wagon");
+    x.Close().Close();
+    w.Binary("Assets\\" + loco + "Complete Wagon.bin", x.Done());
+  }
+  {
+    const BlueprintRef gone{provider, product, "RailVehicles\\Gone\\Part.xml"};
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+    x.Text("Name", "Checked engine");
+    x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+    x.Text("GeometryID", loco + "Engine").Text("CollisionGeometryID", loco + "[00]Collision");
+    x.Close().Close();
+    x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", loco + "Numbers").Close().Close();
+    AbsoluteBlueprintId(x, "FrontCoupling", {provider, product, "RailVehicles\\Gone\\Front Coupling.xml"});
+    AbsoluteBlueprintId(x, "RearCoupling", {provider, product, "RailVehicles\\Gone\\Rear Coupling.bin"});
+    AbsoluteBlueprintId(x, "BogeyBlueprint", {provider, product, "RailVehicles\\Gone\\Bogie.xml"});
+    x.Text("BogieAudioControlName", loco + "Audio\\Bogie & Frame");
+    x.Text("CouplingAudioControlName", loco + "Audio\\Coupling");
+    AbsoluteBlueprintId(x, "HeadOutCameraBlueprint", {provider, product, "RailVehicles\\Gone\\Camera.xml"});
+    AbsoluteBlueprintId(x, "PrimaryNamedTextureSet", {provider, product, "RailVehicles\\Gone\\Set A.xml"});
+    AbsoluteBlueprintId(x, "SecondaryNamedTextureSet", {provider, product, "RailVehicles\\Gone\\Set B.xml"});
+    x.Open("AnimSet").Text("AnimationName", loco + "Wheels").Close();
+    AbsoluteBlueprintId(x, "EngineSimFile", gone);
+    x.Text("InteriorGeometryID", loco + "[01]Cab");
+    AbsoluteBlueprintId(x, "InteriorCamera", {provider, product, "RailVehicles\\Gone\\Cab Camera.xml"});
+    AbsoluteBlueprintId(x, "CabOcclusion", {provider, product, "RailVehicles\\Gone\\Occlusion.xml"});
+    x.Open("Children").Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
+    AbsoluteBlueprintId(x, "BlueprintID", {provider, product, "RailVehicles\\Gone\\Lamp.xml"});
+    x.Close().Close();
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", loco + "Script").Close().Close();
+    AbsoluteBlueprintId(x, "CargoBlueprintID", {provider, product, "RailVehicles\\Gone\\Coal.xml"});
+    x.Close().Close();
+    w.Binary("Assets\\" + loco + "Missing Parts Engine.bin", x.Done());
+  }
+  // Two saved lists to open in the result grid (Reports > Open .csv Reports): the
+  // route's missing items, named by their full paths, and the stock to check.
+  {
+    const std::string assets = paths::ToInternal(root) + "\\" + productFolder + "\\";
+    w.Bytes("Reports\\Tile Edit Demo - missing items.csv",
+            "Path,Tile,X,Z,\r\n" + assets + "Scenery\\Lost Shed.bin (Scenery Item),,,,\r\n" + assets +
+                "Loft\\Lost Wall.bin (Loft Item),,,,\r\n" + assets + "Roads\\Lost Lane.bin (Road Item),,,,\r\n");
+    w.Bytes("Reports\\Tile Edit Demo - stock to check.csv",
+            "Path,Tile,X,Z,\r\n" + loco + "Missing Parts Engine.bin,,,,\r\n" + loco + "Complete Wagon.bin,,,,\r\n");
+  }
+  return 1;
+}
+
+// A route whose properties hold everything the route details window shows, with a
+// Career scenario (checksum and backup files beside it), a Workshop scenario and a
+// scenario folder without properties: the cases of the clone and delete commands.
+
+namespace {
+
+const Cases kTileEdits{40, [](const fs::path& root) { return WriteTileEditCases(root); }};
+
+}  // namespace
+}  // namespace demo

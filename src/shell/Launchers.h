@@ -1,0 +1,75 @@
+#pragma once
+// The main menu's launchers: each row names a menu entry, the window it opens, how it
+// opens it and the steps around the show (frmEditor::Launch runs them).
+//
+// The main window's own rows, and the rows of entries whose window is not built yet,
+// are in shell/frmEditorLaunchers.cpp. A subsystem adds the rows of its windows from its
+// own folder, in a file named <Name>Launchers.cpp there, with one static value:
+//
+//   const launch::Rows kRows{{
+//       {.entry = "mnuAE", .window = "frmAssets", .show = &launch::Show<frmAssets>,
+//        .isOpen = &launch::IsOpen<frmAssets>, .recordsName = true},
+//   }};
+//
+// The *Launchers.cpp files of the subsystems are built into the program (and the tests)
+// whole, so their rows are registered before main() runs; the shell itself links none of
+// them. A subsystem row replaces a row of the main window's table with the same entry
+// (the placeholder of a window not built yet).
+//
+// A window reads its inputs when it loads, so a launcher whose window is already open
+// just brings it forward and runs no step.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/SingleWindow.h"
+
+class frmEditor;
+
+namespace launch {
+
+using Step = void (*)(frmEditor&);
+using Precondition = bool (*)();
+
+// A row names what it sets; what it leaves out keeps the value given here. A row
+// without a show function is a window not built yet: its entry stays disabled.
+struct Launcher {
+  const char* entry = nullptr;
+  const char* window = nullptr;
+  void (*show)(bool modal) = nullptr;  // nullptr: the window is not built yet
+  bool (*isOpen)() = nullptr;
+  bool modal = false;
+  bool recordsName = false;      // records "<entry>_Click" as the current procedure
+  bool catchesFailures = false;  // reports a failing step and goes on with the next
+  Precondition precondition = nullptr;
+  Step before = nullptr;
+  Step after = nullptr;
+};
+
+// A subsystem's rows: a static value of this type in its *Launchers.cpp registers them.
+struct Rows {
+  Rows(std::initializer_list<Launcher> rows);
+};
+// Every row the subsystems registered, in the order they were registered.
+const std::vector<Launcher>& Registered();
+
+// Shows window W modeless or modal.
+template <class W>
+void Show(bool modal) {
+  if (modal) ui::ShowModal<W>();
+  else ui::ShowModeless<W>();
+}
+
+template <class W>
+bool IsOpen() {
+  return ui::OpenWindow<W>() != nullptr;
+}
+
+// Steps shared by several rows.
+// Empties the work folder `owner` below TempFiles of the window a row opens, and only
+// that one (workfolder::Fresh); one that cannot be emptied is emptied as far as it goes.
+void ResetWorkFolder(const char* owner);
+// After a packaging tool: the folder it packaged is forgotten.
+void ForgetPackageFolder(frmEditor&);
+
+}  // namespace launch
