@@ -1,9 +1,9 @@
 #pragma once
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/Ui.h"
 
 // The longest stretch during which window events could not run, measured by a timer
 // that fires every 10 ms while they do.
@@ -15,7 +15,7 @@ class FreezeMeter {
     since_.start();
   }
   void Reset() {
-    ui::DoEvents();
+    QCoreApplication::processEvents();
     worst_ = 0;
     since_.restart();
   }

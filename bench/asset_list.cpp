@@ -46,7 +46,7 @@ void Fill(frmAssets& w, long rows, bool gathered) {
                      (match ? "Marker " : "Wagon ") + std::to_string(r) + "\tYes\tRolling stock\tcWagonBlueprint\t" +
                      std::to_string(r));
   }
-  ui::DoEvents();
+  QCoreApplication::processEvents();
 }
 
 void FindText(frmAssets& w, const std::string& text) {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
   Time("fill (AddItem) + view update", [&] {
     for (const auto& line : lines) grid.AddItem(line);
-    ui::DoEvents();
+    QCoreApplication::processEvents();
   });
   grid.Select(1, 3);
   Time("sort text ascending, case distinct (col 3)", [&] { grid.Sort(FlexGrid::SortStringAscending); });
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   Time("save comma text", [&] { grid.SaveGrid(csv, FlexGrid::FileCommaText); });
   Time("load comma text + view update", [&] {
     grid.LoadGrid(csv, FlexGrid::FileCommaText);
-    ui::DoEvents();
+    QCoreApplication::processEvents();
   });
   Time("save tab text", [&] { grid.SaveGrid(tab, FlexGrid::FileTabText); });
   Time("load tab text", [&] { grid.LoadGrid(tab, FlexGrid::FileTabText); });
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   Time("load Excel workbook", [&] { grid.LoadGrid(xls, FlexGrid::FileExcel); });
   Time("remove 1,000 rows one by one", [&] {
     for (long i = 0; i < 1000 && 1 + i * 50 < grid.Rows(); ++i) grid.RemoveItem(1 + i * 50);
-    ui::DoEvents();
+    QCoreApplication::processEvents();
   });
 
   printing::PrintDocument doc;

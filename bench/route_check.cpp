@@ -1,17 +1,21 @@
-// Times a whole "Check Selected Route" on a generated route of 5,000 scenery tiles, every
-// question answered Yes and every list window closed at once, beside the converter
-// stand-in (serz.exe) run alone in a shell loop over the same tiles and the route's
-// shape files. Generated files are made once and reused by later runs.
-//   bench_route_check [work folder]
+// Times a whole "Check Selected Route" on generated routes of 1,250 and 5,000 scenery
+// tiles, every question answered Yes and every list window closed at once, beside the
+// built-in codec decoding the same tiles and the route's shape files in memory, one after
+// the other, in the same run (goal: at most 1.5 times). Also the longest stretch without
+// window events (goal: at most 100 ms) and how soon "&Abort", pressed part way, ends the
+// check (goal: within 100 ms). Generated files are made once and reused by later runs.
+//   bench_route_check [tiles ...]
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
@@ -21,6 +25,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
@@ -30,64 +35,109 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kTiles = 5000;
-
 using bench::Seconds;
+
+struct Figures {
+  std::size_t tiles = 0;
+  long decoded = 0;
+  double anchor = 0, check = 0, abortMs = -1;
+  long long freeze = 0;
+  long shown = 0;
+};
+
+// Selects the generated route in the route window and presses "Check Selected Route";
+// `during` runs every millisecond meanwhile.
+void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during) {
+  for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
+    if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
+  QApplication::processEvents();
+  RouteCheck::ShowResultWindow = [&] {
+    ++shown;
+    frmListRS::Instance()->close();
+  };
+  RouteCheck::ShowReportWindow = [&] { ++shown; };
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, during);
+  tick.start(1);
+  ui::Script script;
+  script.Answer(ui::vbOK);  // the demo route's missing template
+  for (int i = 0; i < 4; ++i) script.Answer(ui::vbYes);
+  window->Controls().Command[4]->click();
+}
+
+Figures Measure(std::size_t tiles) {
+  Figures f;
+  f.tiles = tiles;
+  const fs::path root = "/tmp/veldane-bench-route-check-" + std::to_string(tiles);
+  const fs::path sim = root / "RailWorks";
+  const demo::ScanRoute route = bench::CachedScanRoute(root, tiles);
+  std::string nativeFolder = route.folder;
+  std::replace(nativeFolder.begin(), nativeFolder.end(), '\\', '/');
+  const fs::path scenery = sim / nativeFolder / "Scenery";
+  const fs::path kit = sim / "Assets" / "Scanmoor" / "JunctionKit";
+
+  // The anchor: the same tiles and shape files read and decoded in memory, in turn.
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(scenery))
+    if (e.path().extension() == ".bin") files.push_back(e.path());
+  for (const auto& e : fs::recursive_directory_iterator(kit))
+    if (e.path().extension() == ".GeoPcDx" || e.path().extension() == ".XSec") files.push_back(e.path());
+  for (const fs::path& p : files) bench::ReadAll(p);  // in the file system's cache for both
+  f.anchor = Seconds([&] {
+    for (const fs::path& p : files) {
+      try {
+        if (!serz::Decode(bench::ReadAll(p)).empty()) ++f.decoded;
+      } catch (const serz::FormatError&) {
+      }
+    }
+  });
+
+  frmDelRoute* window = frmDelRoute::Instance();
+  {
+    FreezeMeter freeze;
+    freeze.Reset();
+    f.check = Seconds([&] { RunCheck(window, f.shown, [] {}); });
+    f.freeze = freeze.WorstMs();
+  }
+  RouteScans::CloseResultWindow();
+  // "&Abort" pressed a third of the way through.
+  std::chrono::steady_clock::time_point pressed{};
+  const auto start = std::chrono::steady_clock::now();
+  long shown = 0;
+  RunCheck(window, shown, [&] {
+    if (pressed == std::chrono::steady_clock::time_point{} && bench::SecondsSince(start) > f.check / 3) {
+      pressed = std::chrono::steady_clock::now();
+      window->Controls().Command[10]->click();
+    }
+  });
+  if (pressed != std::chrono::steady_clock::time_point{})
+    f.abortMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+  RouteScans::CloseResultWindow();
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return f;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const fs::path root = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-route-check"));
-  const fs::path sim = root / "RailWorks", program = root / "program";
-  const demo::ScanRoute route = bench::CachedScanRoute(root, kTiles);
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  std::vector<std::size_t> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::atol(argv[i])));
+  if (sizes.empty()) sizes = {1250, 5000};
   LanguageName = "English";
   LanguageText.ReDim(1, 634);
   for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
-  std::string nativeFolder = route.folder;
-  std::replace(nativeFolder.begin(), nativeFolder.end(), '\\', '/');
-  const fs::path scenery = sim / nativeFolder / "Scenery";
-  const fs::path kit = sim / "Assets" / "Scanmoor" / "JunctionKit";
-
-  // The anchor: the converter stand-in alone over the same tiles and shape files.
-  const fs::path anchorOut = root / "anchor-xml";
-  fs::remove_all(anchorOut);
-  fs::create_directories(anchorOut);
-  const fs::path serz = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
-  const std::string loop = "bash -c 'i=0; for f in \"" + scenery.string() + "\"/*.bin $(find \"" + kit.string() +
-                           "\" -name \"*.GeoPcDx\" -o -name \"*.XSec\"); do i=$((i+1)); \"" + serz.string() +
-                           "\" \"$f\" xml:\"" + anchorOut.string() + "/$i.xml\" >/dev/null 2>&1; done'";
-  const double tLoop = Seconds([&] { std::system(loop.c_str()); });
-
-  frmDelRoute* window = frmDelRoute::Instance();
-  for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
-    if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
-  QApplication::processEvents();
-  long shown = 0;
-  RouteCheck::ShowResultWindow = [&] {
-    ++shown;
-    frmListRS::Instance()->close();
-  };
-  RouteCheck::ShowReportWindow = [&] { ++shown; };
-  double tCheck = 0;
-  long long freezeMs = 0;
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK);  // the demo route's missing template
-    for (int i = 0; i < 4; ++i) script.Answer(ui::vbYes);
-    FreezeMeter freeze;
-    freeze.Reset();
-    tCheck = Seconds([&] { window->Controls().Command[4]->click(); });
-    freezeMs = freeze.WorstMs();
+  for (const std::size_t tiles : sizes) {
+    const Figures f = Measure(tiles);
+    std::printf("route of %zu scenery tiles\n", f.tiles);
+    std::printf("  anchor: decoding its tiles and shapes in memory   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
+    std::printf("  Check Selected Route, all Yes                     %8.3f s  (%.2fx anchor, %ld windows)\n", f.check,
+                f.anchor > 0 ? f.check / f.anchor : 0.0, f.shown);
+    std::printf("  longest stretch without window events             %8lld ms\n", f.freeze);
+    std::printf("  &Abort pressed part way: check ended after        %8.1f ms\n", f.abortMs);
   }
-  RouteScans::CloseResultWindow();
-
-  std::printf("route: %s (%zu scenery tiles)\n", scenery.c_str(), kTiles);
-  std::printf("%-62s %9s %9s\n", "", "seconds", "count");
-  std::printf("%-62s %9.3f\n", "serz.exe stand-in alone over tiles and shapes (shell loop)", tLoop);
-  std::printf("%-62s %9.3f %9ld\n", "Check Selected Route, all Yes (windows shown)", tCheck, shown);
-  std::printf("%-62s %9lld ms\n", "  longest stretch without window events", freezeMs);
-  std::printf("%-62s %9s %9d\n", "  textures used", "", RouteCheckValues().UsedTextureCount);
   return 0;
 }

@@ -125,7 +125,7 @@ int CodecAlone(double mb) {
               binMb / encode, xmlMb / encode);
   std::printf("gzip -dc of the XML's .gz:     %.3f s  %.1f MB/s of XML\n", gunzip, xmlMb / gunzip);
   std::printf("gzip -6 of the XML:            %.3f s  %.1f MB/s of XML\n", gzip, xmlMb / gzip);
-  std::printf("decode goal 50 MB/s of binary: %s\n", binMb / decode >= 50 ? "met" : "NOT met");
+  std::printf("decode goal 200 MB/s of binary: %s\n", binMb / decode >= 200 ? "met" : "NOT met");
   return 0;
 }
 

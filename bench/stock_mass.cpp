@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
@@ -54,27 +55,29 @@ std::string WagonXml(int n) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-  if (count <= 0) {
-    std::fprintf(stderr, "usage: bench_stock_mass [wagons]\n");
-    return 2;
-  }
+namespace {
+
+struct Figures {
+  double bare = 0, mass = 0;
+  long roundTrips = 0, backups = 0;
+  long long freeze = 0;
+};
+
+Figures Measure(int count) {
+  Figures fig;
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path data = self.parent_path().parent_path() / "program" / "Templates";
   const fs::path root = fs::temp_directory_path() / ("veldane-bench-stock-" + std::to_string(::getpid()));
-  const fs::path sim = root / "RailWorks", program = root / "program", copy = root / "copy";
+  fs::remove_all(root);
+  const fs::path sim = root / "RailWorks", program = root / "program";
   fs::create_directories(program / "Templates");
   if (fs::exists(data / "CargoDef.txt")) fs::copy_file(data / "CargoDef.txt", program / "Templates" / "CargoDef.txt");
   paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
   SimulatorPath = paths::ToInternal(sim);
 
   // Ten products of wagons; the rows the editor lists for them.
-  std::vector<std::string> rows, files;
+  std::vector<std::string> rows;
+  std::vector<fs::path> files;
   for (int n = 0; n < count; ++n) {
     const std::string product = "Wagons" + std::to_string(n % 10);
     const std::string path = "RailVehicles\\Freight\\W" + std::to_string(n) + "\\wagon" + std::to_string(n) + ".bin";
@@ -84,16 +87,16 @@ int main(int argc, char** argv) {
     std::ofstream(file, std::ios::binary) << serz::Encode(WagonXml(n));
     rows.push_back("Bench\t" + product + "\t" + path + "\tWagon " + std::to_string(n) + "\tYes\teFreight\tcWagonBlueprint\t" +
                    std::to_string(n + 1));
-    files.push_back(paths::ToInternal(file));
+    files.push_back(file);
   }
 
-  // The anchor: the converter's round trip of the same files, nothing else.
-  fs::create_directories(copy);
-  const std::string xml = paths::ToInternal(copy / "w.xml"), bin = paths::ToInternal(copy / "w.bin");
-  long roundTrips = 0;
-  const double tBare = Seconds([&] {
-    for (const std::string& f : files)
-      if (converter::ToXml(f, xml) && converter::ToBin(xml, bin)) ++roundTrips;
+  // The anchor: the codec's round trip of the same files in memory (read, decode, encode
+  // with its read-back check), nothing else.
+  fig.bare = Seconds([&] {
+    for (const fs::path& f : files) {
+      const std::string xml = serz::Decode(bench::ReadAll(f));
+      if (!serz::EncodeChecked(xml).empty()) ++fig.roundTrips;
+    }
   });
 
   frmAssets* w = ui::ShowModeless<frmAssets>();
@@ -105,23 +108,50 @@ int main(int argc, char** argv) {
     d->Text1[1]->setText("40");
     d->OKButton->click();
   });
-  double tMass = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "text 445");
-    tMass = Seconds([&] { w->mnuMass_Click(); });
+    FreezeMeter meter;
+    meter.Reset();
+    fig.mass = Seconds([&] { w->mnuMass_Click(); });
+    fig.freeze = meter.WorstMs();
   }
-  long backups = 0;
-  for (const std::string& f : files) backups += fs::exists(paths::ToNative(f + ".bak")) ? 1 : 0;
+  for (const fs::path& f : files) {
+    fs::path bak = f;
+    bak += ".bak";
+    fig.backups += fs::exists(bak) ? 1 : 0;
+  }
   w->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-  std::printf("%d wagons in 10 products (native converter)\n", count);
-  std::printf("converter round trip (to XML and back):      %8.3f s  (%ld files, %.2f ms each)\n", tBare, roundTrips,
-              roundTrips > 0 ? 1000.0 * tBare / static_cast<double>(roundTrips) : 0.0);
-  std::printf("Correct Mass/Capacity of Selected:           %8.3f s  (%ld replaced with backup, %.2f ms each)\n", tMass,
-              backups, count > 0 ? 1000.0 * tMass / count : 0.0);
   std::error_code ec;
   fs::remove_all(root, ec);
-  return backups == count ? 0 : 1;
+  return fig;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {1250, 5000};
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bool allReplaced = true;
+  for (const int count : counts) {
+    if (count <= 0) {
+      std::fprintf(stderr, "usage: bench_stock_mass [wagons ...]\n");
+      return 2;
+    }
+    const Figures f = Measure(count);
+    std::printf("%d wagons in 10 products (built-in codec)\n", count);
+    std::printf("  anchor: codec round trip in memory         %8.3f s  (%ld files, %.3f ms each)\n", f.bare,
+                f.roundTrips, f.roundTrips > 0 ? 1000.0 * f.bare / static_cast<double>(f.roundTrips) : 0.0);
+    std::printf("  Correct Mass/Capacity of Selected          %8.3f s  (%ld replaced with backup, %.3f ms each, %.2fx anchor)\n",
+                f.mass, f.backups, 1000.0 * f.mass / count, f.bare > 0 ? f.mass / f.bare : 0.0);
+    std::printf("  longest stretch without window events      %8lld ms\n", f.freeze);
+    allReplaced = allReplaced && f.backups == count;
+  }
+  return allReplaced ? 0 : 1;
 }

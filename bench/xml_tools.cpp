@@ -144,7 +144,7 @@ void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) 
     box.resize(1000, 700);
     box.show();
     box.SetBytes(xml);
-    ui::DoEvents();
+    QCoreApplication::processEvents();
 
     // Highlight XML: the lexer is set and what is shown is coloured; then the end of
     // the text is shown and coloured.
@@ -153,14 +153,14 @@ void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) 
     timer.start();
     syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
     box.repaint();
-    ui::DoEvents();
+    QCoreApplication::processEvents();
     row(mb, "Highlight XML", static_cast<double>(timer.nsecsElapsed()) / 1e9, 0.0, meter.WorstMs());
     meter.Reset();
     timer.restart();
     box.SetCaret(box.Length());
     box.ensureCursorVisible();
     box.repaint();
-    ui::DoEvents();
+    QCoreApplication::processEvents();
     row(mb, "  then shown at its end", static_cast<double>(timer.nsecsElapsed()) / 1e9, 0.0, meter.WorstMs());
     syntax::ToggleHighlight(&command1, "Z:\\Big.xml", false, &box, nullptr, syntax::kHighlightColours);
 
@@ -171,7 +171,7 @@ void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) 
     meter.Reset();
     timer.restart();
     search.Command4_Click();
-    ui::DoEvents();
+    QCoreApplication::processEvents();
     const double find = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long long findStall = meter.WorstMs();
     const double grep = ShellSeconds("grep -ci Lokomotive " + bench::Quote(file.string()) + " > /dev/null || true");
@@ -184,7 +184,7 @@ void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) 
     meter.Reset();
     timer.restart();
     search.Command6_Click();
-    ui::DoEvents();
+    QCoreApplication::processEvents();
     const double replace = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long long replaceStall = meter.WorstMs();
     const double sed =
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
       Step step(name.c_str(), meter);
       bool built = false;
       tab->ShowTreePage(built, stem);
-      ui::DoEvents();
+      QCoreApplication::processEvents();
     }
     cpu = std::clock() - cpu;
     if (treeMegabytes == 20) {

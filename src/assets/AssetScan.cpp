@@ -281,35 +281,65 @@ std::string ConvertBlueprint(const std::string& fullPath, const std::string& fil
   return std::move(c.text);
 }
 
+FileRow SP_RowKind(const frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
+                   const std::string& folderPath) {
+  const std::string fullPath = folderPath + fileName;
+  if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return FileRow::None;
+  if (MissingAssetsMode && !SameNoCase(fileName, state.strMissingName)) return FileRow::None;
+  if (EndsWithNoCase(fullPath, ".ap")) return FileRow::None;
+  if (state.blnRollingStockOnly) {
+    if (hooks.defaultFolders && hooks.defaultFolders()) {
+      if (!InDefaultRollingStockFolder(fullPath)) return FileRow::None;
+    } else if (HoldsExcludedWord(fullPath, false)) {
+      return FileRow::None;
+    }
+  }
+  return IsBlueprintFile(state, fileName) ? FileRow::Blueprint : FileRow::Plain;
+}
+
+FileRow SQ_RowKind(const frmAssetsState& state, const std::string& fileName, const std::string& folderPath) {
+  const std::string fullPath = folderPath + fileName;
+  if (!Holds(fullPath, "PreLoad")) return FileRow::None;
+  if (state.blnRollingStockOnly) {
+    const bool categoryInPath = !CategoryFilter.empty() && Holds(fullPath, CategoryFilter);
+    if (!categoryInPath && HoldsExcludedWord(fullPath, true)) return FileRow::None;
+  }
+  return IsBlueprintFile(state, fileName) ? FileRow::Blueprint : FileRow::Plain;
+}
+
 void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
   const ProcedureScope procedure("SP_FileMatch");
-  const std::string fullPath = folderPath + fileName;
-  if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return;
-  if (MissingAssetsMode && !SameNoCase(fileName, state.strMissingName)) return;
-  if (EndsWithNoCase(fullPath, ".ap")) return;
-  if (state.blnRollingStockOnly) {
-    if (hooks.defaultFolders && hooks.defaultFolders()) {
-      if (!InDefaultRollingStockFolder(fullPath)) return;
-    } else if (HoldsExcludedWord(fullPath, false)) {
-      return;
-    }
-  }
-  if (IsBlueprintFile(state, fileName)) BlueprintRow(state, hooks, fullPath, fileName, false);
-  else PlainRow(state, hooks, fullPath, fileName);
+  const FileRow kind = SP_RowKind(state, hooks, fileName, folderPath);
+  if (kind == FileRow::Blueprint) BlueprintRow(state, hooks, folderPath + fileName, fileName, false);
+  else if (kind == FileRow::Plain) PlainRow(state, hooks, folderPath + fileName, fileName);
 }
 
 void SQ_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
   const ProcedureScope procedure("SQ_FileMatch");
-  const std::string fullPath = folderPath + fileName;
-  if (!Holds(fullPath, "PreLoad")) return;
-  if (state.blnRollingStockOnly) {
-    const bool categoryInPath = !CategoryFilter.empty() && Holds(fullPath, CategoryFilter);
-    if (!categoryInPath && HoldsExcludedWord(fullPath, true)) return;
+  const FileRow kind = SQ_RowKind(state, fileName, folderPath);
+  if (kind == FileRow::Blueprint) BlueprintRow(state, hooks, folderPath + fileName, fileName, true);
+  else if (kind == FileRow::Plain) PlainRow(state, hooks, folderPath + fileName, fileName);
+}
+
+BlueprintText ReadBlueprintText(const std::string& fullPath) {
+  // As the copy into TempFiles failed before: 53 for a file that is not there (any
+  // more), 75 for one that cannot be read. An empty file is no failure: it simply does
+  // not decode.
+  BlueprintText b;
+  const std::optional<std::string> binary = fileops::ReadFileBytes(fullPath);
+  if (!binary) {
+    b.readFailure = RuntimeError(FileExists(fullPath) ? errnum::kPathFileAccess : errnum::kFileNotFound);
+    return b;
   }
-  if (IsBlueprintFile(state, fileName)) BlueprintRow(state, hooks, fullPath, fileName, true);
-  else PlainRow(state, hooks, fullPath, fileName);
+  converter::DecodeInMemory(*binary, b.xml);
+  return b;
+}
+
+std::string TakeBlueprintText(BlueprintText&& text) {
+  if (text.readFailure) Report(*text.readFailure);
+  return std::move(text.xml);
 }
 
 }  // namespace assets

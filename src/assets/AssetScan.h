@@ -8,9 +8,11 @@
 // Paths are internal (Windows-form) 1252 strings; the folder path a scanner reports
 // ends in "\".
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "assets/AssetsState.h"
+#include "platform/RuntimeError.h"
 
 namespace assets {
 
@@ -77,6 +79,25 @@ struct ScanHooks {
 // converter write the XML beside it (its last three characters read "xml") and returns
 // the text; empty when any step failed. Failures of the copy and the read are reported.
 std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName);
+
+// What the handlers below make of a file, from the tests made before any conversion:
+// nothing, a plain row, or a row from the blueprint's XML. A scan that converts its
+// blueprints ahead (several at once) asks first, on the window's thread.
+enum class FileRow { None, Plain, Blueprint };
+FileRow SP_RowKind(const frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
+                   const std::string& folderPath);
+FileRow SQ_RowKind(const frmAssetsState& state, const std::string& fileName, const std::string& folderPath);
+
+// A blueprint's XML made ahead, off the window's thread, with the built-in codec: the
+// file is read and decoded in memory (no copy, no work file). Empty XML when it could
+// not be decoded; a failure to read it is reported by TakeBlueprintText, on the
+// window's thread, which hands the text to the handler (ScanHooks::convert).
+struct BlueprintText {
+  std::optional<RuntimeError> readFailure;
+  std::string xml;
+};
+BlueprintText ReadBlueprintText(const std::string& fullPath);
+std::string TakeBlueprintText(BlueprintText&& text);
 
 // The handler of "Add to List", "Find Zero Length Files" and "Process Missing Assets
 // File" (SP) and the one of "List QD consists" (SQ): one call per file found.

@@ -120,31 +120,36 @@ bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row
 }
 
 void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
-  // Step 5: the blueprint to XML in TempFiles; the old work file is gone first, so a
-  // blueprint the converter cannot read never brings in an earlier one's text.
+  // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
+  // new binary is written straight to its staging name beside the blueprint (one rename
+  // puts it in place); a converter program works through TempFiles, where the old work
+  // file is gone first, so a blueprint it cannot read never brings in an earlier one's
+  // text.
   ui::LetEventsRunWhileBusy();
+  const converter::Kind kind = converter::CurrentKind();
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
-  if (!converter::ToXml(row.blueprintPath, xmlWork)) {
+  std::string xml;
+  if (!converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml)) {
     Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
              "\r\ncould not be converted to XML; it was left as it was.",
          ui::vbExclamation);
     return;
   }
   ui::LetEventsRunWhileBusy();
-  std::string xml;
-  ReadTextFile(xmlWork, xml);
 
   // Step 6.
   if (plan.edit && !plan.edit(row, xml)) return;
 
   // Step 7: the edited text back to a blueprint file.
   const std::string outStem = row.stem + plan.outputSuffix;
+  const std::string target =
+      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
   const std::string outXml = paths::Join(work, outStem + ".xml");
-  const std::string outBin = paths::Join(work, outStem + ".bin");
-  if (!WriteTextFile(outXml, plan.lineBreak ? xml + "\r\n" : xml)) return;
-  ui::LetEventsRunWhileBusy();
-  if (!converter::ToBin(outXml, outBin)) {
+  const std::string outBin =
+      kind == converter::Kind::Native ? converter::StagingName(target) : paths::Join(work, outStem + ".bin");
+  if (plan.lineBreak) xml += "\r\n";
+  if (!converter::ToBinFromText(kind, xml, outXml, outBin)) {
     Tell("The edited blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
              "\r\ncould not be converted back; the blueprint was left as it was.",
          ui::vbExclamation);
@@ -153,8 +158,6 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   ui::LetEventsRunWhileBusy();
 
   // Step 8: only the verified new file is put in place.
-  const std::string target =
-      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
   const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackup(target, outBin)
                                                           : converter::ReplaceWithoutBackup(target, outBin);
   if (!result.replaced) {
@@ -163,7 +166,6 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   } else if (plan.afterReplace) {
     plan.afterReplace(row);
   }
-  ui::LetEventsRunWhileBusy();
   ui::LetEventsRunWhileBusy();
 }
 

@@ -23,6 +23,7 @@
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
 #include "assets/StockIndex.h"
+#include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
@@ -38,6 +39,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/ZoomPicture.h"
 #include "platform/BusyScope.h"
+#include "platform/Worker.h"
 
 namespace {
 
@@ -671,17 +673,54 @@ void frmAssets::Walk(cScanPath& scanner) {
   hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };
   frmAssetsState& state = S;
   const bool quickDrive = &scanner == S.SQ.get();
-  auto match = [this, &state, hooks, quickDrive](const std::string& name, const std::string& path) {
-    // The scanner ends its walk at its next check; files it still reports are passed by.
+  // With the built-in codec the blueprints are read and decoded ahead, several at once on
+  // the shared pool, while the walk goes on; each file's row is still made here, on the
+  // window's thread, in the order of the walk. A converter program converts each one in
+  // turn when its row is made.
+  const bool ahead = converter::CurrentKind() == converter::Kind::Native;
+  struct Found {
+    std::string name, path;
+    assets::FileRow kind = assets::FileRow::None;
+    assets::BlueprintText text;
+  };
+  work::InOrder<Found> found;
+  auto take = [this, &state, &hooks, quickDrive](Found&& f) {
     if (stopRequested_) return;
-    if (quickDrive) assets::SQ_FileMatch(state, hooks, name, path);
-    else assets::SP_FileMatch(state, hooks, name, path);
+    assets::ScanHooks made = hooks;
+    if (f.kind == assets::FileRow::Blueprint)
+      made.convert = [&f](const std::string&, const std::string&) { return assets::TakeBlueprintText(std::move(f.text)); };
+    if (quickDrive) assets::SQ_FileMatch(state, made, f.name, f.path);
+    else assets::SP_FileMatch(state, made, f.name, f.path);
+  };
+  auto match = [&](const std::string& name, const std::string& path) {
+    // The scanner ends its walk at its next check; files it still reports are passed by.
+    if (stopRequested_) {
+      found.Stop();
+      return;
+    }
+    if (!ahead) {
+      if (quickDrive) assets::SQ_FileMatch(state, hooks, name, path);
+      else assets::SP_FileMatch(state, hooks, name, path);
+      return;
+    }
+    const assets::FileRow kind =
+        quickDrive ? assets::SQ_RowKind(state, name, path) : assets::SP_RowKind(state, hooks, name, path);
+    if (kind == assets::FileRow::None) return;
+    found.Add(
+        [name, path, kind](const work::StopFlag&) {
+          Found f{name, path, kind, {}};
+          if (kind == assets::FileRow::Blueprint) f.text = assets::ReadBlueprintText(path + name);
+          return f;
+        },
+        take);
+    found.TakeReady(take);
   };
   scanner.FileMatch = match;
   std::string folder = ChosenFolder();
   bool recurse = true, sorted = false, masks = true, extended = false;
   try {
     scanner.StartScan(folder, recurse, sorted, masks, extended);
+    found.TakeAll(take);
   } catch (const RuntimeError& e) {
     ReportError(kModule, e);  // the rows found so far stay
   }

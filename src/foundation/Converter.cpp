@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -31,6 +32,9 @@ bool NonEmptyFile(const fs::path& p) {
 }
 
 std::string lastError;
+
+// A new file's name beside the one it replaces, until it is renamed into place.
+constexpr char kStagingSuffix[] = ".veldane-new";
 
 // True when the file starts as the converter's binary files do (a missing or unreadable
 // file counts as binary, so its decoding reports the fault).
@@ -120,6 +124,7 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     return result;
   }
   fs::path outNative = paths::ToNative(out);
+  const paths::FolderStamp before = paths::StampOfFolder(outNative);
   std::error_code ec;
   fs::remove(outNative, ec);  // a stale output must never pass for the new one
   if (PresentAt(outNative)) {
@@ -154,6 +159,9 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     result.problem = "The converter's output is not a binary simulator file.";
   if (result.problem.empty()) result.ok = true;
   else fs::remove(outNative, ec);
+  // The built-in codec made only its output: the folder's cached listing takes it, so
+  // the next new name there is resolved without listing the folder again.
+  if (result.ok && CurrentKind() == Kind::Native) paths::NoteMade(outNative, before);
   return result;
 }
 
@@ -259,6 +267,107 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
   return result;
 }
 
+namespace {
+
+// The whole of a file (native path); false when it cannot be read.
+bool ReadWhole(const fs::path& p, std::string& bytes) {
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
+}
+
+// Writes `bytes` as the whole of a new file; a partial file is removed.
+bool WriteWhole(const fs::path& p, std::string_view bytes) {
+  {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    if (out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) return true;
+  }
+  std::error_code ec;
+  fs::remove(p, ec);
+  return false;
+}
+
+}  // namespace
+
+Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml) {
+  xml.clear();
+  if (kind != Kind::Native) {
+    Result result = ToXmlWith(kind, binPath, workXml);
+    if (result.ok && !ReadWhole(paths::ToNative(workXml), xml)) {
+      xml.clear();
+      result.ok = false;
+      result.problem = "The converter's output could not be read.";
+    }
+    return result;
+  }
+  Result result;
+  result.exitCode = 1;
+  std::string binary;
+  if (!ReadWhole(paths::ToNative(binPath), binary)) {
+    result.problem = "The file could not be read.";
+    return result;
+  }
+  try {
+    xml = serz::Decode(binary);
+  } catch (const serz::FormatError& e) {
+    xml.clear();
+    result.output = binPath + ": " + e.what();
+    result.problem = "The converter wrote no output.";
+    return result;
+  }
+  result.ok = true;
+  result.exitCode = 0;
+  return result;
+}
+
+Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath) {
+  const fs::path out = paths::ToNative(binPath);
+  std::error_code ec;
+  fs::remove(out, ec);  // a stale output must never pass for the new one
+  if (kind != Kind::Native) {
+    if (!WriteWhole(paths::ToNative(workXml), xml)) {
+      Result result;
+      result.problem = "The XML could not be written.";
+      return result;
+    }
+    return ToBinWith(kind, workXml, binPath);
+  }
+  Result result;
+  result.exitCode = 1;
+  std::string binary;
+  try {
+    binary = serz::EncodeChecked(xml);
+  } catch (const serz::FormatError& e) {
+    result.output = e.what();
+    result.problem = "The converter wrote no output.";
+    return result;
+  }
+  if (!WriteWhole(out, binary)) {
+    result.problem = "The converter's output could not be written.";
+    return result;
+  }
+  result.ok = true;
+  result.exitCode = 0;
+  return result;
+}
+
+bool DecodeInMemory(std::string_view binary, std::string& xml) {
+  try {
+    xml = serz::Decode(binary);
+    return true;
+  } catch (const serz::FormatError&) {
+    xml.clear();
+    return false;
+  }
+}
+
+std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
+
 std::string NextBackupName(const std::string& file) {
   const std::string first = file + ".bak";
   if (!PresentAt(paths::ToNative(first))) return first;
@@ -281,14 +390,17 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
 
   // The new content is copied beside the original first and checked, so the original is
   // only moved aside once its replacement is complete; the last step is a rename.
+  // A new file already written at its staging name is renamed into place as it is.
   fs::path staged = target;
-  staged += ".veldane-new";
-  fs::remove(staged, ec);
-  ec.clear();
-  if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
-      fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
+  staged += std::string_view(kStagingSuffix);
+  if (source != staged) {
     fs::remove(staged, ec);
-    return result;
+    ec.clear();
+    if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
+        fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
+      fs::remove(staged, ec);
+      return result;
+    }
   }
 
   // The new file keeps the permission bits of the file it replaces (a private file stays

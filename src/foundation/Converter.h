@@ -2,6 +2,7 @@
 // The two helpers every conversion and every replacement of a simulator file goes
 // through, so that no command can lose a file or install a stale work file.
 #include <string>
+#include <string_view>
 
 namespace converter {
 
@@ -46,6 +47,24 @@ Result ToBin(const std::string& xmlPath, const std::string& binPath);
 // starts).
 Result ToXmlWith(Kind kind, const std::string& binPath, const std::string& xmlPath);
 Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath);
+// ---- conversions in memory (commands that work through many files) -------------------
+// The XML text of the simulator file `binPath`. With the built-in codec the file is read
+// and decoded in memory: no work file, and no re-parse, as the codec writes only
+// well-formed XML. With a converter program it goes through `workXml`, as ToXml does
+// (checks and all), and the text is read back. `xml` is empty on failure.
+Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml);
+// The binary of `xml` written to `binPath`. With the built-in codec it is encoded in
+// memory, read back and compared as it is made, and written once; with a converter
+// program the text goes through `workXml` and ToBin. Nothing is left at `binPath` on
+// failure.
+Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath);
+// The built-in codec's XML of a binary held in memory (a worker may call it); false, and
+// `xml` empty, when the bytes are no simulator binary.
+bool DecodeInMemory(std::string_view binary, std::string& xml);
+// The name a new file for `original` is staged under, beside it: a new binary written
+// there is put in place by ReplaceWithBackup / ReplaceWithoutBackup with one rename.
+std::string StagingName(const std::string& original);
+
 // Why the last native conversion failed (file and byte offset), empty after success.
 const std::string& LastError();
 

@@ -124,8 +124,9 @@ void BusyScope::LetEventsRunEvery(std::chrono::milliseconds gap) {
 }
 
 void LetEventsRunWhileBusy() {
+  // With no guard open nothing holds the user's input back: running events here could
+  // start a second command inside this one, so it does nothing.
   if (BusyScope* busy = BusyScope::Current()) busy->LetEventsRunEvery();
-  else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void BusyScope::Progress(int percent) {

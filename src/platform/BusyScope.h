@@ -79,7 +79,7 @@ class BusyScope {
 };
 
 // At one step of a long command: lets window events run through the open scope at its
-// bounded rate (LetEventsRunEvery), or at once when no scope is open.
+// bounded rate (LetEventsRunEvery); with no scope open it does nothing.
 void LetEventsRunWhileBusy();
 
 }  // namespace ui

@@ -99,6 +99,7 @@ void ReplaceFile(const fs::path& requested, const std::function<void(const fs::p
 }
 
 void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+  const paths::FolderStamp before = paths::StampOfFolder(native);
   ReplaceFile(native, [&bytes](const fs::path& target) {
     errno = 0;
     std::FILE* f = std::fopen(target.c_str(), "wb");
@@ -109,6 +110,7 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
     if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
     if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
   });
+  paths::NoteMade(native, before);
 }
 
 void CopyFile(const std::string& source, const std::string& destination) {
@@ -116,17 +118,25 @@ void CopyFile(const std::string& source, const std::string& destination) {
   const fs::path to = paths::ToNative(destination);
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) throw RuntimeError(errnum::kFileNotFound);
+  const paths::FolderStamp before = paths::StampOfFolder(to);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) throw RuntimeError(errnum::kPathFileAccess);
-  paths::ClearCache();
+  if (ec) {
+    paths::ClearCache();
+    throw RuntimeError(errnum::kPathFileAccess);
+  }
+  paths::NoteMade(to, before);
 }
 
 void DeleteFile(const std::string& path) {
   std::error_code ec;
   const fs::path p = paths::ToNative(path);
   if (!fs::exists(fs::symlink_status(p, ec))) return;
-  if (!fs::remove(p, ec) || ec) throw RuntimeError(errnum::kPathFileAccess);
-  paths::ClearCache();
+  const paths::FolderStamp before = paths::StampOfFolder(p);
+  if (!fs::remove(p, ec) || ec) {
+    paths::ClearCache();
+    throw RuntimeError(errnum::kPathFileAccess);
+  }
+  paths::NoteRemoved(p, before);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

@@ -22,6 +22,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 #include "platform/Xlsx.h"
 
 namespace {
@@ -852,12 +853,18 @@ void FlexGrid::Sort(SortKind kind) {
                           kind == SortStringNoCaseDescending || kind == SortStringDescending;
 
   struct Key {
-    const std::string* text;
+    const std::string* text;  // the cell's text, or its case-folded copy in `folded`
     double number;
     bool isNumber;
   };
-  // Keys are worked out once per row, not once per comparison.
+  const bool noCase = kind == SortGenericAscending || kind == SortGenericDescending ||
+                      kind == SortStringNoCaseAscending || kind == SortStringNoCaseDescending;
+  const bool numeric = kind == SortNumericAscending || kind == SortNumericDescending;
+  // Keys are worked out once per row, not once per comparison: numbers parsed, and the
+  // text folded to lower case (compared as bytes, that is the order without regard to
+  // case).
   std::vector<Key> keys(n * keyCols);
+  std::vector<std::string> folded(noCase ? n * keyCols : 0);
   std::vector<uint32_t> rows(order_.begin() + fixedRows_, order_.end());
   for (size_t i = 0; i < n; ++i)
     for (size_t k = 0; k < keyCols; ++k) {
@@ -867,38 +874,35 @@ void FlexGrid::Sort(SortKind kind) {
       key.text = &s;
       key.number = 0;
       key.isNumber = false;
-      if (kind == SortNumericAscending || kind == SortNumericDescending) {
+      if (numeric) {
         key.number = vb::Val(s);
         key.isNumber = true;
       } else if (kind == SortGenericAscending || kind == SortGenericDescending) {
         key.isNumber = ParseNumber(s, key.number);
       }
+      if (noCase && !key.isNumber) {
+        folded[i * keyCols + k] = cp1252::Lower(s);
+        key.text = &folded[i * keyCols + k];
+      }
     }
   auto compare = [&](const Key& a, const Key& b) -> int {
-    switch (kind) {
-      case SortGenericAscending:
-      case SortGenericDescending:
-        if (a.isNumber && b.isNumber) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-        if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-        return cp1252::CompareNoCase(*a.text, *b.text);
-      case SortNumericAscending:
-      case SortNumericDescending:
-        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-      case SortStringNoCaseAscending:
-      case SortStringNoCaseDescending:
-        return cp1252::CompareNoCase(*a.text, *b.text);
-      default:
-        return a.text->compare(*b.text);  // bytes, so capitals come before small letters
-    }
+    if (numeric || (a.isNumber && b.isNumber)) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
+    return a.text->compare(*b.text);  // bytes: capitals before small letters unless folded
   };
-  std::vector<uint32_t> perm(n);
-  std::iota(perm.begin(), perm.end(), 0u);
-  std::stable_sort(perm.begin(), perm.end(), [&](uint32_t x, uint32_t y) {
-    for (size_t k = 0; k < keyCols; ++k) {
-      int c = compare(keys[x * keyCols + k], keys[y * keyCols + k]);
-      if (c != 0) return descending ? c > 0 : c < 0;
-    }
-    return false;
+  // The sort itself runs off the window's thread under an open busy guard (a list of a
+  // hundred thousand rows), the window repainting meanwhile.
+  std::vector<uint32_t> perm = work::OffThread([&](const work::StopFlag&) {
+    std::vector<uint32_t> p(n);
+    std::iota(p.begin(), p.end(), 0u);
+    std::stable_sort(p.begin(), p.end(), [&](uint32_t x, uint32_t y) {
+      for (size_t k = 0; k < keyCols; ++k) {
+        const int c = compare(keys[x * keyCols + k], keys[y * keyCols + k]);
+        if (c != 0) return descending ? c > 0 : c < 0;
+      }
+      return false;
+    });
+    return p;
   });
   for (size_t i = 0; i < n; ++i) order_[static_cast<size_t>(fixedRows_) + i] = rows[perm[i]];
   markedValid_ = false;
@@ -1028,6 +1032,7 @@ void FlexGrid::StructureChanged() {
 }
 
 void FlexGrid::CellsChanged() {
+  ++changes_;
   if (flushPending_) return;
   flushPending_ = true;
   QMetaObject::invokeMethod(this, [this] { if (flushPending_) Flush(); }, Qt::QueuedConnection);

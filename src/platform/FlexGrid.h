@@ -149,6 +149,9 @@ class FlexGrid : public QWidget {
   void FromDelimitedText(const std::string& text, char separator);
 
   QTableView* View() const;
+  // Counts the changes of the grid's cells, rows, order and current cell: a window that
+  // sorts when it is activated sorts again only when this moved since.
+  uint64_t Changes() const { return changes_; }
 
  signals:
   void Click();
@@ -221,6 +224,7 @@ class FlexGrid : public QWidget {
   FlexGridModel* model_ = nullptr;
   FlexGridView* view_ = nullptr;
   bool flushPending_ = false;
+  uint64_t changes_ = 0;
   bool structureDirty_ = false;
   bool applyingLayout_ = false;
   long lastTopRow_ = 0;

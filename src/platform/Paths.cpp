@@ -16,7 +16,9 @@ namespace {
 
 struct Listing {
   struct timespec mtime {};
-  std::vector<std::pair<std::string, std::string>> names;  // lower-case 1252, native name
+  bool read = false;
+  // Lower-case 1252 name -> the native name first listed with it.
+  std::unordered_map<std::string, std::string> names;
 };
 
 std::unordered_map<std::string, Listing>& Cache() {
@@ -41,20 +43,41 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
-  if (l.names.empty() || l.mtime.tv_sec != st.st_mtim.tv_sec ||
-      l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+  if (!l.read || l.mtime.tv_sec != st.st_mtim.tv_sec || l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
     l.names.clear();
     l.mtime = st.st_mtim;
+    l.read = true;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
       const std::string n = e.path().filename().string();
-      l.names.emplace_back(cp1252::Lower(cp1252::FromUtf8(n)), n);
+      l.names.emplace(cp1252::Lower(cp1252::FromUtf8(n)), n);
     }
   }
-  const std::string want = cp1252::Lower(name1252);
-  for (const auto& [lower, native] : l.names)
-    if (lower == want) return native;
-  return {};
+  const auto found = l.names.find(cp1252::Lower(name1252));
+  return found == l.names.end() ? std::string() : found->second;
+}
+
+// The cached listing of the folder holding `native` after this program made or removed
+// that entry: kept when it was up to date before the change, else dropped.
+void Note(const fs::path& native, FolderStamp before, bool made) {
+  const std::string dir = native.parent_path().string();
+  const std::string name = native.filename().string();
+  const std::lock_guard<std::mutex> guard(CacheLock());
+  const auto it = Cache().find(dir);
+  if (it == Cache().end()) return;
+  Listing& l = it->second;
+  struct stat st;
+  const std::string lower = cp1252::Lower(cp1252::FromUtf8(name));
+  const auto entry = l.names.find(lower);
+  const bool sameCase = entry != l.names.end() && entry->second == name;
+  // A removed name that stood for a case variant could uncover another one: read again.
+  const bool upToDate = l.read && l.mtime.tv_sec == before.seconds && l.mtime.tv_nsec == before.nanoseconds;
+  if (!upToDate || name.empty() || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || (!made && sameCase)) {
+    Cache().erase(it);
+    return;
+  }
+  if (made && entry == l.names.end()) l.names.emplace(lower, name);
+  l.mtime = st.st_mtim;
 }
 
 std::string DriveRoot(char letter) {
@@ -169,6 +192,15 @@ std::string NameOf(std::string_view internal) {
   const size_t p = internal.find_last_of('\\');
   return std::string(p == std::string_view::npos ? internal : internal.substr(p + 1));
 }
+
+FolderStamp StampOfFolder(const fs::path& native) {
+  const std::string dir = native.parent_path().string();
+  struct stat st;
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return {};
+  return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+void NoteMade(const fs::path& native, FolderStamp before) { Note(native, before, true); }
+void NoteRemoved(const fs::path& native, FolderStamp before) { Note(native, before, false); }
 
 void ClearCache() {
   const std::lock_guard<std::mutex> guard(CacheLock());

@@ -38,6 +38,17 @@ std::string NameOf(std::string_view internal);
 // when its folder's modification time changes, so files the program creates are found.
 // Call this after changes that keep the folder's time (rare; tests use it).
 void ClearCache();
+// The program itself just made (or removed) the entry at `native`: a cached listing of
+// its folder that was up to date before the change (the folder's time then, `before`,
+// is the one the listing was read at) takes the change and the folder's new time, so a
+// folder the program fills with thousands of work files is not listed again for each
+// new name. Any other listing of the folder is read again at its next use.
+struct FolderStamp {
+  long long seconds = -1, nanoseconds = -1;
+};
+FolderStamp StampOfFolder(const std::filesystem::path& native);
+void NoteMade(const std::filesystem::path& native, FolderStamp before);
+void NoteRemoved(const std::filesystem::path& native, FolderStamp before);
 
 // The program folder in internal form: VELDANE_HOME when set, else the executable's.
 std::string ProgramFolder();

@@ -344,6 +344,17 @@ void AppendHexByte(std::string& out, unsigned char b) {
 // Element text: the converter's three escapes, plus character references for what an
 // XML reader would drop or normalise (CR) or refuse (other control characters).
 void AppendEscaped(std::string& out, std::string_view s) {
+  // Most text needs no escape: one pass to find that out, then one append.
+  std::size_t first = 0;
+  while (first < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[first]);
+    if (c == '&' || c == '<' || c == '>' || (c < 0x20 && c != '\t' && c != '\n')) break;
+    ++first;
+  }
+  if (first == s.size()) {
+    out.append(s);
+    return;
+  }
   std::size_t plain = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -413,6 +424,7 @@ class XmlWriter {
   }
 
   void Put(const Record& r, std::uint64_t offset) {
+    using namespace std::string_view_literals;
     if (r.kind == 'C') return;
     if (r.kind == 'p' && pending_) {  // an element with no children: one line
       WriteOpen(true, pendingOffset_);
@@ -429,23 +441,29 @@ class XmlWriter {
       case 'p':
         --depth_;
         Indent();
-        out_ += "</";
-        AppendName(out_, r.name, offset);
-        out_ += ">\r\n";
+        out_ += "</"sv;
+        Name(r.name, offset);
+        out_ += ">\r\n"sv;
         break;
       case 'V': {
         Indent();
         out_ += '<';
-        AppendName(out_, r.name, offset);
-        out_ += " d:type=\"";
+        Name(r.name, offset);
+        out_ += " d:type=\""sv;
         out_ += Info(r.type).name;
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
-          out_ += "\" d:alt_encoding=\"";
-          for (int i = 0; i < 8; ++i) AppendHexByte(out_, reinterpret_cast<const unsigned char*>(&v)[i]);
-          out_ += "\" d:precision=\"string";
+          out_ += "\" d:alt_encoding=\""sv;
+          char hex[16];
+          for (int i = 0; i < 8; ++i) {
+            const unsigned char b = reinterpret_cast<const unsigned char*>(&v)[i];
+            hex[2 * i] = kHex[b >> 4];
+            hex[2 * i + 1] = kHex[b & 15];
+          }
+          out_.append(hex, sizeof hex);
+          out_ += "\" d:precision=\"string"sv;
         }
-        out_ += "\">";
+        out_ += "\">"sv;
         if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
         else AppendNumber(out_, r.type, r.bytes.data(), false);
         CloseLine(r.name, offset);
@@ -454,12 +472,12 @@ class XmlWriter {
       case 'A': {
         Indent();
         out_ += '<';
-        AppendName(out_, r.name, offset);
-        out_ += " d:numElements=\"";
+        Name(r.name, offset);
+        out_ += " d:numElements=\""sv;
         AppendInt(out_, r.count);
-        out_ += "\" d:elementType=\"";
+        out_ += "\" d:elementType=\""sv;
         out_ += Info(r.type).name;
-        out_ += "\" d:precision=\"string\">";
+        out_ += "\" d:precision=\"string\">"sv;
         for (std::uint32_t i = 0; i < r.count; ++i) {
           if (i) out_ += ' ';
           if (r.type == Type::kString) {
@@ -478,13 +496,13 @@ class XmlWriter {
       }
       case 'N':
         Indent();
-        out_ += "<d:nil/>\r\n";
+        out_ += "<d:nil/>\r\n"sv;
         break;
       case 'R':
         Indent();
         out_ += '<';
-        AppendName(out_, r.name, offset);
-        out_ += " d:type=\"ref\">";
+        Name(r.name, offset);
+        out_ += " d:type=\"ref\">"sv;
         AppendInt(out_, r.id);
         CloseLine(r.name, offset);
         break;
@@ -514,9 +532,34 @@ class XmlWriter {
   void Indent() { out_.append(static_cast<std::size_t>(depth_), '\t'); }
 
   void CloseLine(std::string_view name, std::uint64_t offset) {
-    out_ += "</";
-    AppendName(out_, name, offset);
-    out_ += ">\r\n";
+    using namespace std::string_view_literals;
+    out_ += "</"sv;
+    Name(name, offset);
+    out_ += ">\r\n"sv;
+  }
+
+  // An element's name in XML. Every name of one binary is a view of its string table,
+  // so one entry always has the same address: its XML form is made (and checked) once
+  // and then copied whole. A name that cannot be kept is never stored and throws at
+  // each use, with the offset of the record that uses it.
+  void Name(std::string_view name, std::uint64_t offset) {
+    if (name.empty()) {
+      out_ += 'e';
+      return;
+    }
+    if (name.data() == lastName_) {
+      out_ += *lastXml_;
+      return;
+    }
+    auto found = names_.find(name.data());
+    if (found == names_.end() || found->second.first != name.size()) {
+      std::string xml;
+      AppendName(xml, name, offset);
+      found = names_.insert_or_assign(name.data(), std::make_pair(name.size(), std::move(xml))).first;
+    }
+    lastName_ = name.data();
+    lastXml_ = &found->second.second;
+    out_ += *lastXml_;
   }
 
   void FlushPending(std::uint64_t) {
@@ -527,7 +570,7 @@ class XmlWriter {
     pending_ = false;
     Indent();
     out_ += '<';
-    AppendName(out_, pendingName_, offset);
+    Name(pendingName_, offset);
     if (!rootWritten_) {
       out_ += kRootAttributes;
       rootWritten_ = true;
@@ -556,6 +599,9 @@ class XmlWriter {
   bool pending_ = false;
   bool rootWritten_ = false;
   std::string_view pendingName_;
+  std::unordered_map<const char*, std::pair<std::size_t, std::string>> names_;
+  const char* lastName_ = nullptr;
+  const std::string* lastXml_ = nullptr;
   std::int64_t pendingId_ = 0;
   std::uint64_t pendingOffset_ = 0;
 };

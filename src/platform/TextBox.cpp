@@ -211,17 +211,13 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
 }
 
 bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
+  // The loader is told the text's size with room for the edits to come, so its buffer
+  // is made once at that size and the bytes go in with one copy, on the worker.
+  const unsigned long room = static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096);
   auto* loader = reinterpret_cast<DocumentLoader*>(
-      SendScintilla(SCI_CREATELOADER, 0UL, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
+      SendScintilla(SCI_CREATELOADER, room, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
   if (!loader) return false;
-  // The buffer is made on the worker as the bytes go in, in two pieces: an eighth, then
-  // the rest. The second piece makes the buffer grow once, to the whole text and a room
-  // of about a fiftieth of it for the edits to come (the component sizes its room by
-  // what the buffer held before), and moves only the first eighth.
-  const bool taken = work::Run(busy, [loader, bytes](const work::StopFlag&) {
-    const size_t first = std::max<size_t>(1, bytes.size() / 8);
-    return AddToLoader(loader, bytes.substr(0, first)) && (first == bytes.size() || AddToLoader(loader, bytes.substr(first)));
-  });
+  const bool taken = work::Run(busy, [loader, bytes](const work::StopFlag&) { return AddToLoader(loader, bytes); });
   if (!taken) {
     ReleaseLoader(loader);
     return false;

@@ -4,9 +4,6 @@ class QWidget;
 
 namespace ui {
 
-// Let pending window events run (the classic DoEvents).
-void DoEvents();
-
 // Window lengths are given in twips: 15 twips are one pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
 inline int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }

@@ -3,25 +3,57 @@
 // folder tree) runs on a worker thread while the user-interface thread waits under a
 // busy guard, letting window events run: the window stays painted, the user's input is
 // held back, and the scope's Abort (a Stop button calling busy.RequestAbort()) reaches
-// the work as its stop flag.
+// the work as its stop flag. Four shapes:
 //
-//   ui::BusyScope busy;
-//   std::vector<std::string> found = work::Run(busy, [&](const work::StopFlag& stop) {
-//     std::vector<std::string> list;
-//     for (...) { if (stop) break; list.push_back(...); }
-//     return list;  // what it found so far, also after a stop
-//   });
+// - work::Run: one job, one result.
+//     ui::BusyScope busy;
+//     std::vector<std::string> found = work::Run(busy, [&](const work::StopFlag& stop) {
+//       std::vector<std::string> list;
+//       for (...) { if (stop) break; list.push_back(...); }
+//       return list;  // what it found so far, also after a stop
+//     });
 //
-// The job must not touch widgets or the program-wide shared values: it gets what it
-// needs before it starts and hands its result back. A failure it throws is thrown again
-// on the user-interface thread.
+// - work::OffThread: the same under the open guard, or in place when none is open (a
+//   test or a tool calling one step alone).
+//
+// - work::RunJob: a long command's file work. The job hands partial results over in
+//   batches (the window shows them as they come, in the order reported), reports
+//   progress, and asks the user through a callback that waits for the answer:
+//     work::RunJob<Row>(busy,
+//         [&](work::Channel<Row>& out) {
+//           for (const File& f : files) {
+//             if (out.Stopped()) break;
+//             if (Broken(f) && out.Ask([&] { return ui::MsgBox(...); }) == ui::vbNo) break;
+//             out.Report(RowOf(f));
+//             out.Progress(percent);
+//           }
+//         },
+//         [&](std::vector<Row>& rows) { for (Row& r : rows) grid->AddItem(r.text); });
+//
+// - work::InOrder: independent pieces (files to decode) handed to the shared pool of
+//   worker threads, which runs several at once on the machine's cores; the results come
+//   back on the caller's thread in the order the pieces were given.
+//
+// A job must not touch widgets or the program-wide shared values: it gets what it needs
+// before it starts and hands its result back. A failure it throws is thrown again on the
+// user-interface thread. A question's callback and the batch handler run on the
+// user-interface thread, so they may show message boxes and fill widgets.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/BusyScope.h"
 
@@ -41,6 +73,348 @@ auto Run(ui::BusyScope& busy, Job&& job) -> std::invoke_result_t<Job&, const Sto
   while (result.wait_for(kEventsEvery) != std::future_status::ready) {
     busy.LetEventsRun();
     if (busy.AbortRequested()) stop = true;
+  }
+  return result.get();
+}
+
+// Runs `job(stop)` on a worker under the open busy guard, or in place when none is open.
+// The job touches no widget and no shared value; what it returns is handed back.
+template <typename Job>
+auto OffThread(Job&& job) -> std::invoke_result_t<Job&, const StopFlag&> {
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) return Run(*busy, job);
+  const StopFlag never{false};
+  return job(never);
+}
+
+// ---- the shared pool ------------------------------------------------------------------
+
+// A few long-lived worker threads (one per core, at most eight) that run independent
+// tasks; made at first use and kept for the program's life, so no task pays for
+// starting a thread.
+class Pool {
+ public:
+  static Pool& Shared();
+  // The number of threads.
+  std::size_t Size() const { return threads_.size(); }
+  // Queues a task; it runs on one of the threads.
+  void Post(std::function<void()> task);
+  ~Pool();
+
+ private:
+  explicit Pool(std::size_t threads);
+  void Serve();
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  bool ending_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Independent pieces of work run on the shared pool, several at once; their results are
+// taken on the caller's thread in the order the pieces were added. A piece that throws
+// has its failure thrown again when its turn to be taken comes.
+//
+//   work::InOrder<std::string> decoded;
+//   for (const std::string& f : files) {
+//     decoded.Add([f](const work::StopFlag& stop) { return Decode(f); });
+//     decoded.TakeReady([&](std::string&& xml) { Show(xml); });
+//   }
+//   decoded.TakeAll([&](std::string&& xml) { Show(xml); });
+//
+// Add waits (taking what is ready meanwhile is the caller's choice) while the pool
+// already holds `window` pieces not yet taken, so memory stays bounded. Under an open
+// busy guard the waits let window events run, and the guard's Abort stops the pieces not
+// yet begun (they are dropped and never taken).
+template <typename R>
+class InOrder {
+ public:
+  explicit InOrder(std::size_t window = 0)
+      : window_(window ? window : 4 * Pool::Shared().Size()), shared_(std::make_shared<Shared>()) {}
+  ~InOrder() { Drain(); }
+  InOrder(const InOrder&) = delete;
+  InOrder& operator=(const InOrder&) = delete;
+
+  // Queues a piece; waits first while `window` pieces are not yet taken, handing the
+  // ready ones to `take` meanwhile when given.
+  template <typename Piece, typename Take>
+  void Add(Piece&& piece, Take&& take) {
+    while (Pending() >= window_) {
+      if (!TakeReady(take)) WaitForNext();
+    }
+    Queue(std::forward<Piece>(piece));
+  }
+  template <typename Piece>
+  void Add(Piece&& piece) {
+    while (Pending() >= window_) WaitForNext();
+    Queue(std::forward<Piece>(piece));
+  }
+
+  // Hands the results ready at the front, in order, to `take(R&&)`; true when it took any.
+  template <typename Take>
+  bool TakeReady(Take&& take) {
+    bool took = false;
+    std::optional<R> value;
+    while (TakeOne(value)) {
+      took = true;
+      if (value) take(std::move(*value));
+      value.reset();
+    }
+    return took;
+  }
+
+  // The front result, waiting for it; empty when no piece is pending or the front one
+  // was dropped by a stop.
+  std::optional<R> Next() {
+    std::optional<R> next;
+    while (Pending() > 0 && !next) {
+      if (!TakeOne(next)) WaitForNext();
+      else if (!next) return next;
+    }
+    return next;
+  }
+
+  // Takes every result, waiting for the pieces still running.
+  template <typename Take>
+  void TakeAll(Take&& take) {
+    while (Pending() > 0) {
+      if (!TakeReady(take)) WaitForNext();
+    }
+  }
+
+  // Pieces added and not yet taken.
+  std::size_t Pending() const {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->queue.size();
+  }
+  // Asks the pieces not yet begun to be dropped; the running ones see it as their stop flag.
+  void Stop() { shared_->stop = true; }
+  bool Stopped() const { return shared_->stop; }
+
+ private:
+  struct Slot {
+    bool done = false;
+    std::optional<R> value;
+    std::exception_ptr failure;
+  };
+  struct Shared {
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Slot> queue;  // in the order added
+    std::size_t firstIndex = 0;  // the index of queue.front() among all added
+    StopFlag stop{false};
+  };
+
+  // Takes the front piece when it is done (its value stays empty when it was dropped);
+  // false when it is not done yet. A failure of the piece is thrown here.
+  bool TakeOne(std::optional<R>& value) {
+    Slot slot;
+    {
+      const std::lock_guard<std::mutex> hold(shared_->lock);
+      if (shared_->queue.empty() || !shared_->queue.front().done) return false;
+      slot = std::move(shared_->queue.front());
+      shared_->queue.pop_front();
+      ++shared_->firstIndex;
+    }
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    value = std::move(slot.value);
+    return true;
+  }
+
+  template <typename Piece>
+  void Queue(Piece&& piece) {
+    std::size_t index;
+    {
+      const std::lock_guard<std::mutex> hold(shared_->lock);
+      shared_->queue.emplace_back();
+      index = shared_->firstIndex + shared_->queue.size() - 1;
+    }
+    Pool::Shared().Post([shared = shared_, index, piece = std::forward<Piece>(piece)]() mutable {
+      Slot result;
+      result.done = true;
+      if (!shared->stop) {
+        try {
+          result.value.emplace(piece(static_cast<const StopFlag&>(shared->stop)));
+        } catch (...) {
+          result.failure = std::current_exception();
+        }
+      }
+      const std::lock_guard<std::mutex> hold(shared->lock);
+      // The slot's place: pieces are taken from the front, so it is `index` less those
+      // taken so far.
+      shared->queue[index - shared->firstIndex] = std::move(result);
+      shared->changed.notify_all();
+    });
+  }
+
+  // Waits until the front piece is done, letting window events run under an open guard.
+  void WaitForNext() {
+    ui::BusyScope* busy = ui::BusyScope::Current();
+    std::unique_lock<std::mutex> hold(shared_->lock);
+    while (!shared_->queue.empty() && !shared_->queue.front().done) {
+      if (!busy) {
+        shared_->changed.wait(hold);
+        continue;
+      }
+      shared_->changed.wait_for(hold, kEventsEvery);
+      hold.unlock();
+      busy->LetEventsRunEvery(kEventsEvery);
+      if (busy->AbortRequested()) shared_->stop = true;
+      hold.lock();
+    }
+  }
+
+  // Waits for every piece still on the pool (they hold only the shared part).
+  void Drain() {
+    shared_->stop = true;
+    std::unique_lock<std::mutex> hold(shared_->lock);
+    shared_->changed.wait(hold, [&] {
+      return std::all_of(shared_->queue.begin(), shared_->queue.end(), [](const Slot& s) { return s.done; });
+    });
+  }
+
+  std::size_t window_;
+  std::shared_ptr<Shared> shared_;
+};
+
+// ---- jobs ------------------------------------------------------------------------------
+
+// The job's side of a long command: partial results handed over in batches, progress,
+// questions to the user, and the stop flag.
+template <typename Item>
+class Channel {
+ public:
+  // Items are handed over when this many are waiting, or when the oldest waiting one
+  // is older than kEventsEvery.
+  static constexpr std::size_t kBatch = 256;
+
+  // True once the user asked the work to stop (Stop, Abort, or a failure on the
+  // window's side); the job tests it between its steps and ends soon after.
+  bool Stopped() const { return stop_; }
+  const StopFlag& Stop() const { return stop_; }
+
+  // A partial result, shown by the window in the order reported.
+  void Report(Item item) {
+    if (batch_.empty()) batchSince_ = std::chrono::steady_clock::now();
+    batch_.push_back(std::move(item));
+    if (batch_.size() >= kBatch || std::chrono::steady_clock::now() - batchSince_ >= kEventsEvery) Flush();
+  }
+  // How far the job is (0-100), passed to the guard's progress hook.
+  void Progress(int percent) {
+    progress_ = percent;
+    if (!batch_.empty() && std::chrono::steady_clock::now() - batchSince_ >= kEventsEvery) Flush();
+  }
+  // Asks the user: `question` runs on the window's thread (it may show a message box)
+  // after every result reported so far was shown, and its answer is returned here. After
+  // a stop a question is not asked and `whenStopped` is returned.
+  int Ask(std::function<int()> question, int whenStopped = 0) {
+    Flush();
+    std::unique_lock<std::mutex> hold(lock_);
+    if (stop_) return whenStopped;
+    whenStopped_ = whenStopped;
+    question_ = std::move(question);
+    answer_.reset();
+    changed_.notify_all();
+    answered_.wait(hold, [&] { return answer_.has_value(); });
+    return *answer_;
+  }
+
+ private:
+  template <typename I, typename Job, typename Take>
+  friend auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take)
+      -> std::invoke_result_t<Job&, Channel<I>&>;
+
+  void Flush() {
+    if (batch_.empty()) return;
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (handed_.empty()) handed_.swap(batch_);
+    else std::move(batch_.begin(), batch_.end(), std::back_inserter(handed_));
+    batch_.clear();
+    changed_.notify_all();
+  }
+  void Finish() {
+    Flush();
+    const std::lock_guard<std::mutex> hold(lock_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  StopFlag stop_{false};
+  std::atomic<int> progress_{-1};
+  std::vector<Item> batch_;  // the job's own, not yet handed over
+  std::chrono::steady_clock::time_point batchSince_{};
+  std::mutex lock_;
+  std::condition_variable changed_, answered_;
+  std::vector<Item> handed_;  // handed over, not yet shown
+  std::function<int()> question_;
+  std::optional<int> answer_;
+  int whenStopped_ = 0;
+  bool done_ = false;
+};
+
+// Runs `job(channel)` on a worker under `busy`; on this (the window's) thread hands each
+// batch the job reported to `take(std::vector<Item>&)` in order, answers its questions,
+// passes its progress to the guard and lets window events run every kEventsEvery. The
+// guard's Abort stops the job; the items it reported before it ended are still taken.
+// The job's result is returned; a failure of the job, of `take` or of a question is
+// thrown here once the job has ended.
+template <typename Item, typename Job, typename Take>
+auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t<Job&, Channel<Item>&> {
+  using R = std::invoke_result_t<Job&, Channel<Item>&>;
+  Channel<Item> channel;
+  std::future<R> result = std::async(std::launch::async, [&job, &channel]() -> R {
+    struct Finished {
+      Channel<Item>& c;
+      ~Finished() { c.Finish(); }
+    } finished{channel};
+    return job(channel);
+  });
+  std::exception_ptr failure;
+  int shownProgress = -1;
+  for (;;) {
+    std::vector<Item> items;
+    std::function<int()> question;
+    bool done;
+    {
+      std::unique_lock<std::mutex> hold(channel.lock_);
+      channel.changed_.wait_for(hold, kEventsEvery,
+                                [&] { return !channel.handed_.empty() || channel.question_ || channel.done_; });
+      items.swap(channel.handed_);
+      question.swap(channel.question_);
+      done = channel.done_;
+    }
+    if (!items.empty() && !failure) {
+      try {
+        take(items);
+      } catch (...) {
+        failure = std::current_exception();
+        channel.stop_ = true;
+      }
+    }
+    if (question) {
+      int answer = channel.whenStopped_;
+      if (!failure && !channel.stop_) {
+        try {
+          answer = question();
+        } catch (...) {
+          failure = std::current_exception();
+          channel.stop_ = true;
+        }
+      }
+      const std::lock_guard<std::mutex> hold(channel.lock_);
+      channel.answer_ = answer;
+      channel.answered_.notify_all();
+    }
+    if (const int p = channel.progress_; p != shownProgress && p >= 0) {
+      shownProgress = p;
+      busy.Progress(p);
+    }
+    if (done) break;
+    busy.LetEventsRunEvery(kEventsEvery);
+    if (busy.AbortRequested()) channel.stop_ = true;
+  }
+  if (failure) {
+    result.wait();
+    std::rethrow_exception(failure);
   }
   return result.get();
 }

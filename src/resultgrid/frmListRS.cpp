@@ -376,7 +376,11 @@ void frmListRS::LoadModeWork() {
 void frmListRS::Form_Activate() {
   Command12->setVisible(InvalidScenarioMode);
   ActivateModeWork();
-  Quiet([&] { SortCurrentColumnText(); });
+  // A list already in order is not sorted again each time the window comes to the front.
+  if (List1->Changes() != sortedAt_) {
+    Quiet([&] { SortCurrentColumnText(); });
+    sortedAt_ = List1->Changes();
+  }
   Form_Resize();
 }
 

@@ -200,6 +200,8 @@ class frmListRS : public QWidget {
   void ActivateModeWork();
   void ClearToHeading();
   void SortCurrentColumnText();
+  // The grid's change count when activation last sorted it (none yet: never equal).
+  uint64_t sortedAt_ = UINT64_MAX;
   void ShowCount(long count);
   void LetEventsRun();
   void SaveBatch();

@@ -284,7 +284,7 @@ void RouteCheck::Command4_Click() {
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
     // Sorting and folding tens of thousands of paths: off the window's thread.
     const std::vector<std::string> distinct =
-        routework::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
+        work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     ui::LetEventsRunWhileBusy();
     // Missing blueprints.
     ListWindowMode = 1;

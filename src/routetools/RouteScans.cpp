@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -20,6 +21,7 @@
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsState.h"
 #include "routetools/RouteWork.h"
+#include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 using namespace routescan;
@@ -97,6 +99,65 @@ void DeleteIfThere(const std::string& path) {
   });
 }
 
+// The XML of a scan's tiles, in their order. With the built-in codec each tile is read
+// and decoded in memory ahead of its turn, several at once on the shared pool, while the
+// window's thread goes through the ones before it; a converter program converts each
+// one into its working file when its turn comes.
+class TileTexts {
+ public:
+  TileTexts(const std::string& folder, const std::vector<std::string>& files)
+      : folder_(folder), files_(files), ahead_(converter::CurrentKind() == converter::Kind::Native) {}
+
+  bool InMemory() const { return ahead_; }
+
+  // The XML of tile `index` (taken in order) through `workXml`; false when the tile
+  // could not be converted.
+  bool Next(std::size_t index, const std::string& workXml, std::string& xml) {
+    if (!ahead_) {
+      converter::ToXml(paths::Join(folder_, files_[index]), workXml);
+      if (!FileExists(workXml)) return false;
+      xml = ReadWhole(workXml);
+      return true;
+    }
+    while (queued_ < files_.size() && pieces_.Pending() < kAhead) {
+      pieces_.Add([path = paths::Join(folder_, files_[queued_])](const work::StopFlag&) {
+        std::optional<std::string> text;
+        std::string binary;
+        try {
+          ReadTextFile(path, binary);
+        } catch (const RuntimeError&) {
+          return text;
+        }
+        std::string decoded;
+        if (converter::DecodeInMemory(binary, decoded)) text = std::move(decoded);
+        return text;
+      });
+      ++queued_;
+    }
+    std::optional<std::optional<std::string>> next = pieces_.Next();
+    if (!next || !*next) return false;
+    xml = std::move(**next);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 32;
+  std::string folder_;
+  const std::vector<std::string>& files_;
+  bool ahead_;
+  std::size_t queued_ = 0;
+  work::InOrder<std::optional<std::string>> pieces_{kAhead};
+};
+
+// A tile's XML kept as its working file, as a converter program leaves it.
+void KeepWorkFile(const std::string& path, const std::string& xml) {
+  try {
+    fileops::ReplaceFileBytes(paths::ToNative(path), xml);
+  } catch (const RuntimeError& e) {
+    ReportError(kWindow, e);
+  }
+}
+
 void Grow(VbArray<std::string>& list, long index, long step) {
   if (!list.Dimensioned()) list.ReDim(0, index + step);
   else if (index > list.UBound()) list.ReDimPreserve(index + step);
@@ -169,6 +230,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
+  TileTexts texts(f, files);
   std::string lastPath;
   for (long i = 0; i < count; ++i) {
     Progress(i, count, kind.label);
@@ -185,15 +247,16 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     });
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
-    converter::ToXml(paths::Join(f, tile), xml);
+    std::string text;
+    const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
     ui::LetEventsRunWhileBusy();
-    if (!FileExists(xml)) {
+    if (!converted) {
       // The working XML cannot be opened: the scan ends with the classic message.
       ui::MsgBox("Error line =  2\r\nStrpath = " + f + "\\" + tile + "\r\nStrfull = " + lastPath,
                  ui::vbExclamation + ui::vbOKOnly);
       return;
     }
-    const LineScan scan = ReadReferenceLines(ReadWhole(xml));
+    const LineScan scan = ReadReferenceLines(text);
     for (const Reference& ref : scan.references) {
       std::string path = BlueprintFile(SimulatorPath, ref.provider, ref.product, ref.blueprintId);
       lastPath = path;
@@ -211,6 +274,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       ui::MsgBox(FaultMessage(scan.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly);
     ui::LetEventsRunWhileBusy();
     if (!s.TileHasMissing) DeleteIfThere(xml);
+    else if (texts.InMemory()) KeepWorkFile(xml, text);
   }
 }
 
@@ -332,6 +396,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
+  TileTexts texts(f, files);
   for (long i = 0; i < count; ++i) {
     Progress(i, count, kind.label);
     if (ScanAborted) return;
@@ -342,11 +407,16 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     if (TileStarted) TileStarted(i, tile);
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
-    converter::ToXml(paths::Join(f, tile), xml);
+    std::string text;
+    const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
     ui::LetEventsRunWhileBusy();
     bool holdsNames = false;
-    const std::vector<std::string> ids = ReadProductItems(ReadWhole(xml), provider, product, &holdsNames);
-    if (!holdsNames) continue;  // passed over at once; its working XML stays
+    const std::vector<std::string> ids = ReadProductItems(text, provider, product, &holdsNames);
+    if (!holdsNames) {
+      // Passed over at once; its working XML stays.
+      if (converted && texts.InMemory()) KeepWorkFile(xml, text);
+      continue;
+    }
     for (const std::string& id : ids) {
       std::string path = BlueprintFile(SimulatorPath, provider, product, id);
       if (!FileExists(path)) DecodeXmlTextInPlace(path);  // listed whether it exists or not
@@ -354,6 +424,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     }
     ui::LetEventsRunWhileBusy();
     if (!s.TileHasMissing) DeleteIfThere(xml);
+    else if (texts.InMemory()) KeepWorkFile(xml, text);
   }
 }
 

@@ -250,7 +250,7 @@ void RoutePacks::Command22_Click() {
       for (long k = 1; k <= s.AssetCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
       DistinctAssetPaths =
-          routework::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
+          work::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
     ui::LetEventsRunWhileBusy();
     FlexGrid* result = Result()->List1;
@@ -344,7 +344,7 @@ void RoutePacks::Command23_Click() {
     busy.emplace();
     ListProductFiles(SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct);
     const bool batch = SaveAsBatch;
-    const packusage::UnusedList list = routework::OffThread(
+    const packusage::UnusedList list = work::OffThread(
         [&](const work::StopFlag&) { return packusage::UnusedFiles(ProductFiles, used_, batch); });
     // A list window still open from before is closed, so this list stands alone.
     RouteScans::CloseResultWindow();
@@ -372,7 +372,7 @@ void RoutePacks::Command23_Click() {
 }
 
 void RoutePacks::ListProductFiles(const std::string& folderPath) {
-  ProductFiles = routework::OffThread([&](const work::StopFlag&) { return packusage::ProductFiles(folderPath); });
+  ProductFiles = work::OffThread([&](const work::StopFlag&) { return packusage::ProductFiles(folderPath); });
   ProductFileCount = static_cast<int32_t>(ProductFiles.size()) - 1;
 }
 

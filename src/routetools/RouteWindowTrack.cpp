@@ -73,7 +73,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
     bool ok = false;
     std::string text;
   };
-  Edited edited = routework::OffThread([&](const work::StopFlag&) {
+  Edited edited = work::OffThread([&](const work::StopFlag&) {
     Edited e;
     ReadTextFile(xml, e.text);
     e.ok = !editOffThread || edit(e.text);

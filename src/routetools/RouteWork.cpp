@@ -7,17 +7,17 @@ namespace routework {
 converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath) {
   const converter::Kind kind = converter::CurrentKind();  // read here: the worker reads no setting
   if (kind != converter::Kind::Native || !ui::BusyScope::Active()) return converter::ToXml(binPath, xmlPath);
-  return OffThread([&](const work::StopFlag&) { return converter::ToXmlWith(kind, binPath, xmlPath); });
+  return work::OffThread([&](const work::StopFlag&) { return converter::ToXmlWith(kind, binPath, xmlPath); });
 }
 
 converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath) {
   const converter::Kind kind = converter::CurrentKind();
   if (kind != converter::Kind::Native || !ui::BusyScope::Active()) return converter::ToBin(xmlPath, binPath);
-  return OffThread([&](const work::StopFlag&) { return converter::ToBinWith(kind, xmlPath, binPath); });
+  return work::OffThread([&](const work::StopFlag&) { return converter::ToBinWith(kind, xmlPath, binPath); });
 }
 
 std::string FreshWorkFolderWhileBusy(const char* owner) {
-  return OffThread([owner](const work::StopFlag&) { return workfolder::Fresh(owner); });
+  return work::OffThread([owner](const work::StopFlag&) { return workfolder::Fresh(owner); });
 }
 
 }  // namespace routework

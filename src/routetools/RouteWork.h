@@ -2,24 +2,15 @@
 // Long single steps of the route window's commands that need no widget (converting a
 // large file with the built-in codec, rewriting a large XML text) run on a worker while
 // the command's busy guard lets window events run, so the window stays painted. Without
-// an open guard (a test or a tool calling the step alone) they run in place.
+// an open guard (a test or a tool calling the step alone) they run in place
+// (work::OffThread).
 #include <string>
-#include <utility>
 
 #include "foundation/Converter.h"
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
 
 namespace routework {
-
-// Runs `job(stop)` on a worker under the open busy guard, or in place when none is open.
-// The job touches no widget and no shared value; what it returns is handed back.
-template <typename Job>
-auto OffThread(Job&& job) -> std::invoke_result_t<Job&, const work::StopFlag&> {
-  if (ui::BusyScope* busy = ui::BusyScope::Current()) return work::Run(*busy, job);
-  const work::StopFlag never{false};
-  return job(never);
-}
 
 // converter::ToXml, with the built-in codec on a worker under the open busy guard (the
 // converter programs already wait letting events run).

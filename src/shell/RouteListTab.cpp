@@ -103,9 +103,7 @@ bool RouteListTab::eventFilter(QObject* watched, QEvent* event) {
 void RouteListTab::ShowRoutePage() {
   c_.VSFG1->Clear(FlexGrid::ClearScrollable);
   c_.VSFG1->SetRows(1);
-  ui::DoEvents();
   Command9_Click();
-  ui::DoEvents();
 }
 
 void RouteListTab::Command9_Click() {

@@ -605,10 +605,7 @@ void ToggleHighlight(QAbstractButton* command1, const std::string& fileName, boo
   if (plain) {
     command1->setText(cp1252::ToQString(LanguageText(311)));
     ColourBox(richTextBox1, colours);
-    if (secondWindowOpen) {
-      ui::DoEvents();
-      ColourBox(rtb2, colours);
-    }
+    if (secondWindowOpen) ColourBox(rtb2, colours);
   } else if (coloured) {
     command1->setText(cp1252::ToQString(LanguageText(62)));
     MakePlain(richTextBox1);

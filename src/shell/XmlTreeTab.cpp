@@ -101,7 +101,6 @@ void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
   TreeFilePath = EditorDocument::TempFile(fileStem + "xml");
   LoadXMLFile();
   treeBuilt = true;
-  ui::DoEvents();
 }
 
 void XmlTreeTab::ClearTree(std::unique_ptr<clsXMLParse> parser) {

@@ -331,7 +331,6 @@ void frmEditor::Form_Resize() {
       [&] { SetLeft(Command6, Left(Command1)); },
       [&] { SetTop(Command7, Top(Text3)); },
       [&] { SetLeft(Command7, Left(Command5)); },
-      [&] { ui::DoEvents(); },
       [&] { SetWidth(trevwContents, f(Width(Frame2) * 0.7)); },
       [&] { SetTop(trevwContents, Top(Frame2) + Height(Label2) + 30); },
       [&] { SetLeft(trevwContents, Left(Frame2) + 100); },
@@ -469,7 +468,6 @@ void frmEditor::Form_Load() {
   ShowCaptionAndLanguage();
   OpenFileFromCommandLine();
   SSTab1->SetTab(0);
-  ui::DoEvents();
   loaded_ = true;
 }
 
@@ -579,7 +577,6 @@ void frmEditor::LoadLanguageFile() {
   LanguageFileName = "Lang_" + LanguageName + ".txt";
   SetCaptionTarget([this](const std::string& control, const std::string& text) { SetCaption(control, text); });
   LoadStep([] { LoadLanguage(LanguageFileName); });
-  ui::DoEvents();
 }
 
 // The unsaved-edit warning, the route index and the outside tools beside the program.
@@ -611,22 +608,15 @@ void frmEditor::FillStatusPanels() {
 // Each page is shown once (so it lays itself out), then the work folder is made.
 void frmEditor::VisitPagesAndMakeWorkFolder() {
   SSTab1->SetTab(1);
-  ui::DoEvents();
   SSTab1->SetTab(0);
-  ui::DoEvents();
   LoadStep([] { workfolder::Ensure(kEditorWorkFolder); });
 }
 
 // A simulator folder still unknown is asked for; the converter files are copied.
 void frmEditor::AskForMissingFoldersAndConverter() {
-  if (SimulatorPath.empty()) {
-    mnuRWPath_Click();
-    ui::DoEvents();
-  }
-  ui::DoEvents();
+  if (SimulatorPath.empty()) mnuRWPath_Click();
   const ProcedureScope procedure("Form_Load");
   LoadStep([this] { CopyConverterFiles(); });
-  ui::DoEvents();
 }
 
 // The caption and the language panel.
@@ -686,7 +676,6 @@ void frmEditor::ReadRouteIndex() {
     RouteIndexNames(count) = fields[1];
     ++count;
   }
-  ui::DoEvents();
   --count;
   if (count > 0) {
     RouteIndexFolders.ReDimPreserve(count);
@@ -787,7 +776,6 @@ void frmEditor::Form_Unload(int& Cancel) {
     } catch (const RuntimeError& e) {
       if (e.Number() != errnum::kFileAlreadyOpen) throw;
     }
-    ui::DoEvents();
     if (!DontAskOnExit) {
       if (ui::MsgBox("Do you really wish to exit Veldane?", ui::vbYesNo + ui::vbQuestion, " ") == ui::vbNo) {
         Cancel = 1;
@@ -795,7 +783,6 @@ void frmEditor::Form_Unload(int& Cancel) {
       }
     }
     workfolder::Fresh(kEditorWorkFolder);
-    ui::DoEvents();
   } catch (const RuntimeError&) {
     // Any other failure ends the program at once, without the remaining steps (the
     // window closes and the program, only this one, ends).
@@ -806,10 +793,7 @@ void frmEditor::mnuExit_Click() {
   const ProcedureScope procedure("mnuExit_Click");
   // The closing questions come first; the text is cleared only when the window goes.
   close();
-  if (closing_) {
-    RichTextBox1->Clear();
-    ui::DoEvents();
-  }
+  if (closing_) RichTextBox1->Clear();
 }
 
 void frmEditor::mnuAbout_Click() {
@@ -832,7 +816,6 @@ void frmEditor::mnuRWPath_Click() {
   step([&] { start = SimulatorFolderFromRegistry(); });
   std::string chosen;
   step([&] {
-    ui::DoEvents();
     chosen = ui::OpenFileDialog("Select your RailWorks.exe File", "TrainSimulator 2019 Files (*.exe)|*.exe", start);
   });
   // A cancelled dialog keeps the simulator folder there was.
@@ -842,10 +825,7 @@ void frmEditor::mnuRWPath_Click() {
   SetMainCaption();
   StoreGeometry();
   step([] {
-    if (FileExists(PreferencesFilePath())) {
-      WritePreferences(Preference14Holder::MainWindow);
-      ui::DoEvents();
-    }
+    if (FileExists(PreferencesFilePath())) WritePreferences(Preference14Holder::MainWindow);
   });
   step([this] { CopyConverterFiles(); });
 }

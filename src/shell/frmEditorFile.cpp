@@ -288,9 +288,8 @@ void frmEditor::mnuSaveAs_Click() {
 
 void frmEditor::mnuSavexml_Click() {
   const ProcedureScope procedure("mnuSavexml_Click");
-  if (SaveTextAs("Save .xml format files",
-                 "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", true))
-    ui::DoEvents();
+  SaveTextAs("Save .xml format files", "xml Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml",
+             true);
 }
 
 void frmEditor::mnuClear_Click() {
@@ -463,7 +462,6 @@ void frmEditor::mnuCopy_Click() {
   const ProcedureScope procedure("mnuCopy_Click");
   QWidget* target = EditTarget(RichTextBox1);
   QApplication::clipboard()->clear();
-  ui::DoEvents();
   QApplication::clipboard()->setText(SelectedText(target));
 }
 

@@ -109,10 +109,7 @@ const Launcher kLaunchers[] = {
         .window = "frmProvider",
         .recordsName = true,
         .before = [](frmEditor& w) { w.setCursor(Qt::WaitCursor); },
-        .after = [](frmEditor& w) {
-            ui::DoEvents();
-            w.unsetCursor();
-        },
+        .after = [](frmEditor& w) { w.unsetCursor(); },
     },
     {.entry = "mnuDRS", .window = "frmRoute", .recordsName = true},
     {

@@ -111,7 +111,6 @@ void frmEditor::mnuLang_Click() {
   StoreGeometry();
   StorePreferences();
   LanguageFileName = "Lang_" + LanguageName + ".txt";
-  ui::DoEvents();
   LoadLanguage(LanguageFileName);
 }
 
@@ -135,10 +134,7 @@ void frmEditor::mnuContents_Click() {
     if (PdfReaderPath.empty()) {
       // With no reader chosen the desktop's own PDF application shows the guide; the
       // message is for a desktop that has none.
-      if (OpenWithDesktopApplication(HelpDocumentPath())) {
-        ui::DoEvents();
-        return;
-      }
+      if (OpenWithDesktopApplication(HelpDocumentPath())) return;
       ui::MsgBox("Before you can read Help files, you must set up the path\r\n"
                  "to your PDF Reader in the Options menu.",
                  ui::vbExclamation);
@@ -156,7 +152,6 @@ void frmEditor::mnuContents_Click() {
   } catch (const RuntimeError& e) {
     ReportError(kModule, e);
   }
-  ui::DoEvents();
 }
 
 void frmEditor::mnuVer_Click() {

@@ -189,7 +189,10 @@ TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
   EXPECT_TRUE(Has(Xml("Veld\\Locos\\my.loco.bin"), ">7</Mass>"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "my.loco.xml"));
+  // The built-in codec edits in memory: no work file, and the new binary was staged
+  // beside the blueprint and renamed into place.
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "my.loco.xml"));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\my.loco.bin.veldane-new")));
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\my.loco.bin.bak")));
   EXPECT_EQ(AssetsWindowState().strFileStem, "my.loco");
 }
@@ -248,6 +251,7 @@ TEST_F(StockEdit, AFailedConversionBackLeavesTheBlueprintWithoutBackup) {
   w.mnuCProv_Click();
   EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
   EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
+  EXPECT_FALSE(fs::exists(At("Veld\\Wagons\\hta.bin.veldane-new"))) << "no half-made binary is left beside it";
 }
 
 TEST_F(StockEdit, OtherStockCommandsAreDisabledWhileOneRuns) {

@@ -394,9 +394,9 @@ TEST_F(AssetEditor, AddToListListsEveryKindOfRow) {
   EXPECT_EQ(ScanPattern, "*.bin");
   EXPECT_FALSE(w.Scanning());
   EXPECT_FALSE(w.cmdStop->isEnabled());
-  // The working copies stay in the window's work folder.
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.bin"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.xml"));
+  // The built-in codec decodes the blueprints in memory: no working copies in the window's work folder.
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.bin"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.xml"));
 }
 
 TEST_F(AssetEditor, AddToListTwiceNumbersEachRunFromOneAndReportsARemoval) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -153,11 +154,11 @@ TEST_F(ReportWindow, WideningTheWindowWidensTheTextBox) {
   frmReport* w = frmReport::Instance();
   w->resize(1000, 600);  // 15000 twips
   w->show();
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->RTB1->x(), ui::TwipsToPixels(240));
   EXPECT_EQ(w->RTB1->width(), ui::TwipsToPixels(15000 - 500));
   w->resize(1200, 600);
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->RTB1->width(), ui::TwipsToPixels(18000 - 500));
 }
 

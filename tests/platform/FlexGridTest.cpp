@@ -149,7 +149,7 @@ TEST(FlexGrid, ClicksMarkRowsAsAListBoxDoes) {
   g.show();
   g.SetGridSelectionMode(FlexGrid::SelectionListBox);
   for (int i = 0; i < 6; ++i) g.AddItem("r" + std::to_string(i));
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   QTableView* view = g.View();
   auto rowPoint = [&](int gridRow) {
     return view->visualRect(view->model()->index(gridRow - 1, 0)).center();
@@ -186,7 +186,7 @@ TEST(FlexGrid, TopRowScrollsAndManyRowsReachTheView) {
   g.show();
   g.SetCols(2);
   for (int i = 0; i < 20000; ++i) g.AddItem(std::to_string(i) + "\tx");
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(g.View()->model()->rowCount(), 20000);  // the heading row is the view's header
   int scrolled = 0;
   QObject::connect(&g, &FlexGrid::AfterScroll, [&](long, long) { ++scrolled; });
@@ -195,7 +195,7 @@ TEST(FlexGrid, TopRowScrollsAndManyRowsReachTheView) {
   EXPECT_GE(scrolled, 1);
   g.RemoveItem(3);
   g.SetRows(100);
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(g.View()->model()->rowCount(), 99);
   g.SetColHidden(1, true);
   g.SetColWidth(0, 1500);
@@ -321,7 +321,7 @@ TEST(FlexGrid, CurrentCellBlockSelectionAndFormats) {
   EXPECT_FALSE(g.CellFontBold(2, 0));
   EXPECT_EQ(g.CellBackColor(1, 2), 0x00FF0000u);
   g.Select(3, 0);  // the selected block is drawn highlighted; move it away
-  ui::DoEvents();  // the view learns of new rows once per pass of the event loop
+  QCoreApplication::processEvents();  // the view learns of new rows once per pass of the event loop
   const QVariant back = g.View()->model()->data(g.View()->model()->index(0, 2), Qt::BackgroundRole);
   EXPECT_EQ(back.value<QBrush>().color(), QColor(0, 0, 255));  // 0x00BBGGRR: blue
   g.SetCols(2);  // narrowing keeps the cells and formats of the columns that stay

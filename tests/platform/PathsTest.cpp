@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 
@@ -62,4 +63,29 @@ TEST(Paths, ProgramFolderFollowsVeldaneHome) {
   unsetenv("VELDANE_HOME");
   TempFolders t;
   EXPECT_EQ(paths::ProgramFolder(), t.Program());
+}
+
+// The program's own writes keep a folder's cached listing up to date (its new names are
+// found without listing the folder again); a change made by others before it still
+// makes the folder be listed again, so their names are found too.
+TEST(Paths, OwnWritesKeepTheListingAndOthersChangesAreNotMissed) {
+  TempFolders t;
+  const fs::path dir = t.ProgramNative() / "Work";
+  fs::create_directories(dir);
+  TempFolders::WriteFile(dir / "Source.bin", "x");
+  const std::string work = t.Program() + "\\Work\\";
+  // The folder is listed once: a name not there in any case.
+  EXPECT_EQ(paths::ToNative(work + "NONE.TXT"), dir / "NONE.TXT");
+
+  fileops::CopyFile(work + "source.bin", work + "Made.xml");
+  EXPECT_EQ(paths::ToNative(work + "MADE.XML"), dir / "Made.xml");
+
+  // Someone else adds a file, then the program writes one and removes another.
+  TempFolders::WriteFile(dir / "Outside.txt", "o");
+  fileops::CopyFile(work + "source.bin", work + "Mine.xml");
+  EXPECT_EQ(paths::ToNative(work + "OUTSIDE.TXT"), dir / "Outside.txt");
+  TempFolders::WriteFile(dir / "Later.txt", "l");
+  fileops::DeleteFile(work + "MINE.XML");
+  EXPECT_EQ(paths::ToNative(work + "later.TXT"), dir / "Later.txt");
+  EXPECT_EQ(paths::ToNative(work + "MINE.XML"), dir / "MINE.XML") << "a removed file is not found again";
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <filesystem>
@@ -175,4 +177,74 @@ TEST(Process, KillProcessByNameLeavesOtherProgramsAlone) {
   ASSERT_TRUE(sleeper.waitForFinished(5000));
   EXPECT_EQ(sleeper.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(sleeper.exitCode(), 0);
+}
+
+// ---- cancel, time limit and kept output ------------------------------------------------
+
+// A wait ends early at the caller's Cancel, the wait window's Cancel button, or the time
+// limit: only that program is ended, soon, and the result says which; its exit code is
+// not taken for the program's own.
+TEST(Process, CancelAndTimeLimitEndTheProgramSoonAndSaySo) {
+  const std::string line = "sleep 3";
+  struct Case {
+    const char* what;
+    process::Options options;
+    bool cancelled, timedOut;
+  };
+  QElapsedTimer asked;
+  std::vector<Case> cases;
+  cases.push_back({"the caller's cancel", {.letEventsRun = false, .cancelled = [&] { return asked.elapsed() > 150; }},
+                   true, false});
+  cases.push_back({"the time limit", {.letEventsRun = false, .timeLimitMs = 150}, false, true});
+  cases.push_back({"the time limit, events running", {.letEventsRun = true, .timeLimitMs = 150}, false, true});
+  for (const Case& c : cases) {
+    asked.start();
+    const process::RunResult r = process::Run(line, c.options);
+    const qint64 took = asked.elapsed();
+    EXPECT_TRUE(r.started) << c.what;
+    EXPECT_EQ(r.cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(r.timedOut, c.timedOut) << c.what;
+    EXPECT_EQ(r.exitCode, -1) << c.what;
+    EXPECT_LT(took, 1500) << c.what << ": the program was not ended at once";
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(r.processId))) << c.what << ": the program still runs";
+  }
+  // The wait window's Cancel button, pressed once the window shows.
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "veldaneWaitWindow" && w->isVisible())
+        if (auto* b = w->findChild<QPushButton*>("cancelWait")) b->click();
+  });
+  press.start(20);
+  asked.start();
+  const process::RunResult byButton =
+      process::Run(line, {.letEventsRun = true, .waitingFor = "the converter"});
+  EXPECT_TRUE(byButton.cancelled);
+  EXPECT_FALSE(byButton.timedOut);
+  EXPECT_LT(asked.elapsed(), 2500) << "the wait window shows after 0.7 s; Cancel ends the wait at once";
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(byButton.processId)));
+}
+
+// Kept output holds what the program wrote to its output and its error, in order; past
+// 64 KB only the last 64 KB; nothing when output is not kept.
+TEST(Process, OutputIsKeptOnlyWhenAskedAndOnlyItsLastPart) {
+  const process::RunResult both =
+      process::Run("sh -c \"echo first; echo second 1>&2; echo third\"", {.letEventsRun = false, .captureOutput = true});
+  EXPECT_EQ(both.exitCode, 0);
+  EXPECT_EQ(both.output, "first\nsecond\nthird\n");
+
+  const process::RunResult dropped =
+      process::Run("sh -c \"echo first; echo second 1>&2\"", {.letEventsRun = false});
+  EXPECT_EQ(dropped.exitCode, 0);
+  EXPECT_TRUE(dropped.output.empty());
+
+  // 200,000 numbered lines: far more than a pipe holds, so the program would stop if
+  // its output were not read as it came.
+  const process::RunResult large = process::Run("sh -c \"seq 1 200000; echo end\"",
+                                                {.letEventsRun = true, .timeLimitMs = 20000, .captureOutput = true});
+  EXPECT_EQ(large.exitCode, 0);
+  EXPECT_FALSE(large.timedOut);
+  EXPECT_EQ(large.output.size(), 64u * 1024u);
+  EXPECT_TRUE(large.output.ends_with("199999\n200000\nend\n"));
+  EXPECT_EQ(large.output.find("\n1\n"), std::string::npos) << "the start was kept";
 }

@@ -1,14 +1,22 @@
 // Work off the user-interface thread: the window's events run while it works, an Abort
-// stops it and keeps what it found, and its failure comes back to the caller.
+// stops it and keeps what it found, and its failure comes back to the caller; a job's
+// partial results arrive in order and its questions wait for the answer; pieces on the
+// pool come back in the order given.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Worker.h"
+
+using namespace std::chrono_literals;
 
 TEST(Worker, TheWindowsEventsRunWhileTheWorkRuns) {
   ui::BusyScope busy;
@@ -49,4 +57,214 @@ TEST(Worker, AFailureOfTheWorkIsThrownToTheCaller) {
   ui::BusyScope busy;
   EXPECT_THROW(work::Run(busy, [](const work::StopFlag&) -> int { throw std::runtime_error("broken file"); }),
                std::runtime_error);
+}
+
+TEST(Worker, OffThreadRunsOnAWorkerUnderAGuardAndInPlaceWithout) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  const std::thread::id window = std::this_thread::get_id();
+  std::thread::id ranOn;
+  int result = 0;
+  {
+    ui::BusyScope busy;
+    result = work::OffThread([&](const work::StopFlag&) {
+      ranOn = std::this_thread::get_id();
+      std::this_thread::sleep_for(120ms);
+      return 42;
+    });
+  }
+  EXPECT_EQ(result, 42);
+  EXPECT_NE(ranOn, window);
+  EXPECT_GE(ticks, 3) << "the window's timer ran while the job worked";
+  // With no guard open the same job runs in place, and nothing else runs meanwhile.
+  ticks = 0;
+  result = work::OffThread([&](const work::StopFlag&) {
+    ranOn = std::this_thread::get_id();
+    std::this_thread::sleep_for(30ms);
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(ranOn, window);
+  EXPECT_EQ(ticks, 0);
+}
+
+TEST(Worker, OffThreadPassesTheAbortToTheJob) {
+  QTimer abort;
+  abort.setSingleShot(true);
+  int found = 0;
+  {
+    ui::BusyScope busy;
+    QObject::connect(&abort, &QTimer::timeout, [&busy] { busy.RequestAbort(); });
+    abort.start(30);
+    found = work::OffThread([](const work::StopFlag& stop) {
+      int steps = 0;
+      for (; steps < 1000 && !stop; ++steps) std::this_thread::sleep_for(2ms);
+      return steps;
+    });
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_LT(found, 1000) << "the walk ended at the Abort";
+}
+
+// Partial results reach the window in batches while the job still runs, every one in
+// the order reported; progress reaches the guard's hook.
+TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
+  std::vector<int> percents;
+  ui::BusyScope busy({.progress = [&](int p) { percents.push_back(p); }});
+  std::vector<int> shown;
+  int batches = 0, shownBeforeTheEnd = -1;
+  std::atomic<bool> ending{false};
+  const std::thread::id window = std::this_thread::get_id();
+  const int total = work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& out) {
+        EXPECT_NE(std::this_thread::get_id(), window);
+        for (int i = 0; i < 2000; ++i) {
+          out.Report(i);
+          if (i % 100 == 0) out.Progress(i / 20);
+          if (i % 500 == 0) std::this_thread::sleep_for(20ms);
+        }
+        ending = true;
+        return 2000;
+      },
+      [&](std::vector<int>& items) {
+        EXPECT_EQ(std::this_thread::get_id(), window);
+        ++batches;
+        if (!ending && shownBeforeTheEnd < 0) shownBeforeTheEnd = static_cast<int>(shown.size() + items.size());
+        shown.insert(shown.end(), items.begin(), items.end());
+      });
+  EXPECT_EQ(total, 2000);
+  ASSERT_EQ(shown.size(), 2000u);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(shown[i], i);
+  EXPECT_GT(batches, 1) << "the results came in one piece at the end";
+  EXPECT_GT(shownBeforeTheEnd, 0) << "nothing was shown while the job ran";
+  ASSERT_FALSE(percents.empty());
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+// A question is asked on the window's thread after the results before it were shown;
+// the job waits for the answer and goes on with it. A No ends the job.
+TEST(Worker, AJobAsksTheUserAndWaitsForTheAnswer) {
+  ui::BusyScope busy;
+  ui::Script script;
+  script.Answer(ui::vbYes, "file 3 is damaged").Answer(ui::vbNo, "file 6 is damaged");
+  std::vector<std::string> shown;
+  const std::thread::id window = std::this_thread::get_id();
+  const int processed = work::RunJob<std::string>(
+      busy,
+      [&](work::Channel<std::string>& out) {
+        int n = 0;
+        for (int i = 1; i <= 9; ++i, ++n) {
+          if (i % 3 == 0) {
+            const int answer = out.Ask([&, i] {
+              EXPECT_EQ(std::this_thread::get_id(), window);
+              EXPECT_EQ(shown.size(), static_cast<size_t>(i - 1)) << "a question came before the rows above it";
+              return ui::MsgBox("file " + std::to_string(i) + " is damaged: go on?", ui::vbYesNo);
+            });
+            if (answer == ui::vbNo) break;
+          }
+          out.Report("file " + std::to_string(i));
+        }
+        return n;
+      },
+      [&](std::vector<std::string>& items) { shown.insert(shown.end(), items.begin(), items.end()); });
+  EXPECT_EQ(processed, 5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"file 1", "file 2", "file 3", "file 4", "file 5"}));
+  EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// Stop answers at once: the job sees it at its next step, what it reported is kept,
+// and no question is asked after it.
+TEST(Worker, AStopEndsAJobWithinAStepAndKeepsItsResults) {
+  ui::BusyScope busy;
+  std::vector<int> shown;
+  QTimer::singleShot(50, [&] { busy.RequestAbort(); });
+  std::chrono::steady_clock::time_point stopSeen{};
+  const auto start = std::chrono::steady_clock::now();
+  const int asked = work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& out) {
+        for (int i = 0; i < 100000; ++i) {
+          if (out.Stopped()) {
+            stopSeen = std::chrono::steady_clock::now();
+            return out.Ask([] { return 1; }, -1);
+          }
+          out.Report(i);
+          std::this_thread::sleep_for(1ms);
+        }
+        return 0;
+      },
+      [&](std::vector<int>& items) { shown.insert(shown.end(), items.begin(), items.end()); });
+  EXPECT_EQ(asked, -1) << "a question was asked after the stop";
+  ASSERT_NE(stopSeen, std::chrono::steady_clock::time_point{});
+  EXPECT_LT(stopSeen - start, 50ms + 100ms) << "the job saw the stop too late";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.size(), 100000u);
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], static_cast<int>(i));
+}
+
+// A failure of the job or of the window's side comes back to the caller once the job
+// has ended.
+TEST(Worker, AFailureOfAJobOrOfItsBatchHandlerIsThrownToTheCaller) {
+  ui::BusyScope busy;
+  EXPECT_THROW(work::RunJob<int>(
+                   busy,
+                   [](work::Channel<int>& out) {
+                     out.Report(1);
+                     throw std::runtime_error("broken");
+                   },
+                   [](std::vector<int>&) {}),
+               std::runtime_error);
+  std::atomic<bool> ended{false};
+  EXPECT_THROW(work::RunJob<int>(
+                   busy,
+                   [&](work::Channel<int>& out) {
+                     for (int i = 0; i < 100000 && !out.Stopped(); ++i) {
+                       out.Report(i);
+                       std::this_thread::sleep_for(100us);
+                     }
+                     ended = true;
+                   },
+                   [](std::vector<int>&) { throw std::runtime_error("grid full"); }),
+               std::runtime_error);
+  EXPECT_TRUE(ended) << "the job still ran when the failure was thrown";
+}
+
+// Pieces on the pool run at once on several threads and come back in the order given,
+// whatever order they end in; a failing piece throws when its turn comes.
+TEST(Worker, PiecesOnThePoolComeBackInTheOrderGiven) {
+  ASSERT_GE(work::Pool::Shared().Size(), 2u);
+  std::atomic<int> running{0}, most{0};
+  std::vector<int> taken;
+  {
+    work::InOrder<int> pieces(8);
+    auto take = [&](int&& v) { taken.push_back(v); };
+    for (int i = 0; i < 64; ++i) {
+      pieces.Add(
+          [i, &running, &most](const work::StopFlag&) {
+            const int now = ++running;
+            int seen = most;
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            std::this_thread::sleep_for(std::chrono::microseconds((64 - i) % 7 * 300));
+            --running;
+            return i * i;
+          },
+          take);
+      EXPECT_LE(pieces.Pending(), 8u);
+    }
+    pieces.TakeAll(take);
+  }
+  ASSERT_EQ(taken.size(), 64u);
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(taken[i], i * i);
+  EXPECT_GE(most.load(), 2) << "the pieces ran one at a time";
+
+  work::InOrder<int> failing;
+  failing.Add([](const work::StopFlag&) { return 1; });
+  failing.Add([](const work::StopFlag&) -> int { throw std::runtime_error("damaged"); });
+  failing.Add([](const work::StopFlag&) { return 3; });
+  std::vector<int> got;
+  EXPECT_THROW(failing.TakeAll([&](int&& v) { got.push_back(v); }), std::runtime_error);
+  EXPECT_EQ(got, std::vector<int>{1});
 }

@@ -623,7 +623,7 @@ TEST_F(ListWindow, FindScrollsTheFoundRowToTheTop) {
   w.show();
   w.Text1->setText("item 300");
   w.Command9_Click();
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(G().TopRow(), 301);
   EXPECT_EQ(frmListRS::FindStartRow, 302);
 }

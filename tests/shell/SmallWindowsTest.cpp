@@ -36,7 +36,7 @@ void NumberedLanguage() {
 void Settle() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::DoEvents();
+    QCoreApplication::processEvents();
   }
 }
 

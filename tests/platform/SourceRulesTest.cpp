@@ -1,0 +1,77 @@
+// Rules every source file keeps, checked by reading the sources:
+// - window events run only through the busy guard and the worker (src/platform): a
+//   bare event run elsewhere lets the user start a second command inside the first;
+// - includes name a file from an include root, never by climbing out of the folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finding {
+  std::string file;
+  int line = 0;
+  std::string text;
+};
+
+bool IsSource(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".cpp" || ext == ".h";
+}
+
+// Every line of the sources under `folders` (relative to the repository) that matches
+// `pattern`, except in files under `except`.
+std::vector<Finding> Scan(const std::vector<std::string>& folders, const std::regex& pattern,
+                          const std::string& except = "") {
+  const fs::path root = VELDANE_SOURCE_DIR;
+  std::vector<Finding> found;
+  for (const std::string& folder : folders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      if (!except.empty() && relative.rfind(except, 0) == 0) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n)
+        if (std::regex_search(line, pattern)) found.push_back({relative, n, line});
+    }
+  }
+  return found;
+}
+
+std::string Describe(const std::vector<Finding>& found) {
+  std::ostringstream s;
+  for (const Finding& f : found) s << f.file << ":" << f.line << ": " << f.text << "\n";
+  return s.str();
+}
+
+// The scan itself: the one line holding a marker is found (the marker's text is put
+// together here, so only the comment below holds it whole), and none in a folder passed
+// over. Marker: source-rules-marker-line
+TEST(SourceRules, ScanFindsWhatItLooksFor) {
+  const std::regex marker(std::string("source-rules-") + "marker-line");
+  const std::vector<Finding> self = Scan({"tests/platform"}, marker);
+  ASSERT_EQ(self.size(), 1u) << Describe(self);
+  EXPECT_EQ(self[0].file, "tests/platform/SourceRulesTest.cpp");
+  EXPECT_TRUE(Scan({"tests/platform"}, marker, "tests/platform").empty());
+}
+
+TEST(SourceRules, EventsRunOnlyThroughThePlatformLayer) {
+  const std::vector<Finding> found = Scan({"src", "tools"}, std::regex(R"(processEvents|DoEvents)"), "src/platform/");
+  EXPECT_TRUE(found.empty()) << "let events run through ui::BusyScope or work::Run instead:\n" << Describe(found);
+}
+
+TEST(SourceRules, IncludesNeverClimbOutOfTheirFolder) {
+  const std::vector<Finding> found =
+      Scan({"src", "tests", "bench", "tools"}, std::regex(R"(#\s*include\s*"\.\./)"));
+  EXPECT_TRUE(found.empty()) << "include from an include root instead:\n" << Describe(found);
+}
+
+}  // namespace
