@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "assets/AssetsShared.h"
 #include "assets/StockIndex.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"

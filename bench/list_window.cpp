@@ -19,6 +19,7 @@
 #include "FreezeMeter.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteWindowPacks.h"

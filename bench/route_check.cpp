@@ -29,6 +29,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;

@@ -20,13 +20,14 @@
 #include "FreezeMeter.h"
 #include "platform/BusyScope.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 
 namespace fs = std::filesystem;
 

@@ -21,6 +21,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;

@@ -102,17 +102,18 @@ Figures Measure(int count) {
   frmAssets* w = ui::ShowModeless<frmAssets>();
   for (const std::string& r : rows) w->VSFG1->AddItem(r);
   for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
-  QTimer::singleShot(0, [] {
-    dlgMass* d = ui::OpenWindow<dlgMass>();
-    d->Text1[0]->setText("85.5");
-    d->Text1[1]->setText("40");
-    d->OKButton->click();
-  });
   {
     ui::Script script;
     script.Answer(ui::vbOK, "text 445");
     FreezeMeter meter;
     meter.Reset();
+    // The dialog's answers, once the command has opened it.
+    QTimer::singleShot(0, [] {
+      dlgMass* d = ui::OpenWindow<dlgMass>();
+      d->Text1[0]->setText("85.5");
+      d->Text1[1]->setText("40");
+      d->OKButton->click();
+    });
     fig.mass = Seconds([&] { w->mnuMass_Click(); });
     fig.freeze = meter.WorstMs();
   }

@@ -13,6 +13,7 @@
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/PlainName.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
@@ -310,6 +311,7 @@ PackageCount PackageListedFiles(const std::string& listText, const std::string& 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "+++") break;
     if (line.empty()) continue;
+    line = paths::FromDisplayText(line);  // a saved report shows its paths natively
     ++count.listed;
     const std::optional<std::string> relative = PackageFolderOf(line, simulatorPath);
     if (!relative) {

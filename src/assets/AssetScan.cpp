@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "assets/AssetText.h"
+#include "assets/AssetsShared.h"
+#include "foundation/ElementText.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -62,14 +64,8 @@ size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) 
 
 // One of the display-name elements; empty when absent or unreadable.
 std::string ReadLocalisedName(const std::string& xml, const std::string& language) {
-  if (language.empty()) return {};
-  const long open = FindNoCase(1, xml, "<" + language);
-  if (open == 0) return {};
   try {
-    const long gt = vb::InStr(open, xml, ">");
-    const long close = vb::InStr(gt, xml, "</");  // error 5 when there is no ">"
-    if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
-    std::string name = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
+    std::string name = elementtext::ReadLanguage(xml, 1, language).text;
     DecodeXmlTextInPlace(name);
     return name;
   } catch (const RuntimeError& e) {

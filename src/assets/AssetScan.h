@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "assets/AssetsState.h"
+#include "assets/AssetsShared.h"
 #include "platform/RuntimeError.h"
 
 namespace assets {

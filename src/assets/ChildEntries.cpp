@@ -21,11 +21,6 @@ bool SameText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ChildListRecord& ChildList() {
-  static ChildListRecord record;
-  return record;
-}
-
 std::vector<std::string> ChildNames(const std::string& xml) {
   std::vector<std::string> names;
   const long container = vb::InStr(xml, "<ContainerComponent>", kAnyCase);

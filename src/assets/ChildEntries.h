@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetsShared.h"
+
 namespace assets {
 
-// The blueprint the child listing showed last. The removal and the smoke-stack commands
-// work on it, whatever other commands of the window did to CurrentFile and
-// ProductFolder in between; it lives for the whole run, as the window's fields do.
-struct ChildListRecord {
-  std::string ChildListStem;  // the blueprint's file name up to and including its "."
-  std::string blueprintPath;  // internal path of the listed blueprint
-  std::string productFolder;  // <SimulatorPath>\Assets\<Provider>\<Product>
-  std::string itemName;       // the listed row's Name cell
-};
-ChildListRecord& ChildList();
+// The blueprint the child listing showed last (a value of the asset window's list).
+inline ChildListRecord& ChildList() { return ChildListState; }
 
 // The ChildName values after the first <ContainerComponent>, as written, in order.
 std::vector<std::string> ChildNames(const std::string& xml);

@@ -1,3 +1,4 @@
+#include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+#include "assets/AssetsShared.h"
 #include "assets/dlgMass.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+#include "assets/AssetsShared.h"
 #include "assets/dlgTail.h"
 
 #include <QCloseEvent>

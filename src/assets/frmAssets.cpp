@@ -1,3 +1,4 @@
+#include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
 
 #include <QApplication>
@@ -220,6 +221,8 @@ class frmAssets::ScanScope {
     ui::BusyScope::Options o;
     o.allowed = {w.cmdStop};
     o.allowDialogs = true;
+    // Closing the window during a scan stops it; the window closes when it has stopped.
+    o.stop = [&w] { w.cmdStop_Click(); };
     return o;
   }
   frmAssets& w_;
@@ -728,8 +731,16 @@ void frmAssets::Walk(cScanPath& scanner) {
 
 void frmAssets::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
+  const long rowsBefore = VSFG1->Rows();
   ScanBlueprints(S.SP);
-  if (GridItemsRemoved) {
+  if (stopRequested_) {
+    // A stopped scan says so, and how far it got.
+    const long added = std::max(0L, VSFG1->Rows() - rowsBefore);
+    ui::MsgBox("The scan was stopped: " + std::to_string(added) + (added == 1 ? " item" : " items") +
+                   " added before Stop.",
+               ui::vbInformation + ui::vbOKOnly);
+    GridItemsRemoved = false;
+  } else if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
     ui::LetEventsRunWhileBusy();

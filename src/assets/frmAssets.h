@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "assets/AssetsState.h"
+#include "assets/AssetsShared.h"
 #include "platform/Pictures.h"
 #include "platform/ZoomPicture.h"
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
 #include "assets/LampEntries.h"
 #include "assets/RollingStockEdit.h"

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 
 #include "assets/AssetFiles.h"
+#include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -28,6 +29,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 
 namespace {
@@ -176,9 +178,11 @@ void frmAssets::Command19_Click() {
     struct ModeOff {
       ~ModeOff() { MissingAssetsMode = false; }
     } modeOff;
-    for (const std::string& line : LinesOf(text)) {
+    for (const std::string& listed : LinesOf(text)) {
       if (stopRequested_) break;
-      if (line.empty()) continue;
+      if (listed.empty()) continue;
+      // The list may name its files either way: as this system writes paths, or internally.
+      const std::string line = paths::FromDisplayText(listed);
       CurrentProcedureName = "Command19_Click";
       RunStep(kModule, "Command19_Click", [&] {
         const size_t cut = line.rfind('\\');

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "assets/AssetsShared.h"
 #include "assets/LampEntries.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgHead.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "assets/AssetsShared.h"
 #include "assets/StockIndex.h"
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <functional>
 
+#include "assets/AssetsShared.h"
 #include "assets/TextureListers.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"

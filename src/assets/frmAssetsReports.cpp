@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "assets/AssetsShared.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"

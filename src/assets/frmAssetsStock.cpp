@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "assets/AssetText.h"
+#include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"

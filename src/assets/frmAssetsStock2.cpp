@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "assets/AssetText.h"
+#include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -336,7 +337,8 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
       return;
     }
     ui::LetEventsRunWhileBusy();
-    PhysicsStockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
+    frmPhysics::Request request;
+    request.stockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     const std::string blueprint = SimulatorPath + "\\Assets\\" + key;
     CurrentFile = blueprint;
     const std::string fileName = paths::NameOf(blueprint);
@@ -353,11 +355,11 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     }
     ui::LetEventsRunWhileBusy();
     ReadTextFile(xmlWork, xml);
-    PhysicsBlueprintXml = xml;
-    PhysicsBlueprintPath = blueprint;
-    PhysicsXmlStem = xmlWork.substr(0, xmlWork.size() - 3);
-    SteamPhysics = steam;
-    ui::ShowModeless<frmPhysics>();
+    request.blueprintXml = xml;
+    request.blueprintPath = blueprint;
+    request.xmlStem = xmlWork.substr(0, xmlWork.size() - 3);
+    request.steam = steam;
+    ui::ShowModeless<frmPhysics>(request);
   } catch (const RuntimeError& e) {
     ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
   }

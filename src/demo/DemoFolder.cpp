@@ -91,11 +91,12 @@ Summary Generate(const fs::path& root, double scale, const fs::path& converter) 
     // A sample missing-assets list naming assets of the first product: an engine with
     // animations, sounds and seasonal textures, a track with track sounds, a loft and a
     // wagon. It names the folder itself, so it is handed back rather than written there.
+    // A person reads and edits it: its paths are written as this system writes them.
     const Product& p = products[0];
     const std::string assets =
         paths::ToInternal(fs::absolute(root)) + "\\Assets\\" + p.provider + "\\" + p.name + "\\";
     for (const BlueprintRef& ref : {p.engines[0], p.track[0], p.loft[0], p.wagons[0]})
-      s.missingAssetsList += assets + WithoutExtension(ref.path) + ".bin\r\n";
+      s.missingAssetsList += paths::DisplayText(assets + WithoutExtension(ref.path) + ".bin") + "\r\n";
   }
   WriteChildListStock(w, s, products[0]);
   const RouteBase base = WriteRouteBase(w, s);

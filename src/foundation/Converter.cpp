@@ -46,6 +46,33 @@ bool InputIsBinary(const fs::path& p) {
   return serz::IsBinary(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
+// Why a file handed to be converted to XML is no simulator file at all (empty, or
+// neither the binary format nor XML text); empty when it may be one.
+std::string NotASimulatorFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return {};
+  char head[64] = {};
+  in.read(head, sizeof head);
+  const std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+  if (bytes.empty()) return "empty file";
+  if (serz::IsBinary(bytes)) return {};
+  std::string_view rest = bytes;
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r' || rest.front() == '\n'))
+    rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == '<') return {};  // XML text, laid out as the converter does
+  return "not a simulator binary file: no SERZ header";
+}
+
+// The converter that runs, as the user knows it.
+std::string ConverterName(Kind kind) {
+  switch (kind) {
+    case Kind::Wine: return paths::DisplayText(ConverterPath());
+    case Kind::Proton: return paths::DisplayText(ConverterPath()) + " through Proton";
+    default: return "the built-in converter";
+  }
+}
+
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
 process::Options ConverterWait() {
@@ -71,7 +98,11 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
     case Kind::Native: {
       const fs::path inNative = paths::ToNative(in), outNative = paths::ToNative(out);
       bool ok;
-      if (std::string(kind) == "xml" && !InputIsBinary(inNative)) {
+      const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(inNative) : std::string();
+      if (!refused.empty()) {
+        lastError = inNative.string() + ": " + refused;
+        ok = false;
+      } else if (std::string(kind) == "xml" && !InputIsBinary(inNative)) {
         // XML in, XML out: read and laid out again, as the converter program does; a
         // malformed document gives no output.
         ok = serz::LayOutFile(inNative, outNative, &lastError);
@@ -118,8 +149,10 @@ bool ReadHead(const fs::path& p, std::string& bytes, std::size_t n) {
 Result Convert(const std::string& in, const std::string& out, const char* kind) {
   lastError.clear();
   Result result;
-  // A quote cannot be carried inside a quoted argument; such names are not converted.
-  if (in.find('"') != std::string::npos || out.find('"') != std::string::npos) {
+  result.converter = ConverterName(CurrentKind());
+  // A quote cannot be carried inside a quoted argument of a command line; the built-in
+  // converter runs none, so only a converter program refuses such names.
+  if (CurrentKind() != Kind::Native && (in.find('"') != std::string::npos || out.find('"') != std::string::npos)) {
     result.problem = "The file name holds a quote.";
     return result;
   }
@@ -140,6 +173,15 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
   result.cancelled = run.cancelled;
   outNative = paths::ToNative(out);  // the name as the converter wrote it, in any case
   if (!run.started) result.problem = "The converter could not be started.";
+  else if (CurrentKind() == Kind::Native && !run.output.empty() && run.exitCode != 0) {
+    // The built-in codec's reason, without the name of the work copy it read: the
+    // message names the file the user chose.
+    std::string reason = run.output;
+    const std::string workName = paths::ToNative(in).string() + ": ";
+    if (reason.rfind(workName, 0) == 0) reason.erase(0, workName.size());
+    result.problem = "The file could not be converted: " + reason;
+    result.output.clear();
+  }
   else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(TimeLimitSeconds()) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
   else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
@@ -174,6 +216,7 @@ std::string Result::Details() const {
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
   if (shown.size() > 2000) shown = "..." + shown.substr(shown.size() - 2000);
   if (!shown.empty()) text += "\r\nThe converter's output:\r\n" + shown;
+  if (!converter.empty()) text += "\r\nThe converter: " + converter;
   return text;
 }
 
@@ -384,9 +427,15 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   ReplaceResult result;
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
-  if (!NonEmptyFile(source)) return result;
+  if (!NonEmptyFile(source)) {
+    result.problem = "the new file is missing or empty";
+    return result;
+  }
   std::error_code ec;
-  if (fs::equivalent(source, target, ec)) return result;
+  if (fs::equivalent(source, target, ec)) {
+    result.problem = "the new file is the file itself";
+    return result;
+  }
 
   // The new content is copied beside the original first and checked, so the original is
   // only moved aside once its replacement is complete; the last step is a rename.
@@ -398,6 +447,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
     ec.clear();
     if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
         fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
+      result.problem = ec ? ec.message() : std::string("the copy beside it came out short");
       fs::remove(staged, ec);
       return result;
     }
@@ -418,6 +468,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
       backup = paths::ToNative(backupName);
       fs::rename(target, backup, ec);
       if (ec) {
+        result.problem = ec.message();
         fs::remove(staged, ec);
         return result;
       }
@@ -426,6 +477,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   }
   fs::rename(staged, target, ec);
   if (ec) {
+    result.problem = ec.message();
     std::error_code ignored;
     if (!backup.empty()) fs::rename(backup, target, ignored);
     fs::remove(staged, ignored);

@@ -28,8 +28,10 @@ struct Result {
   bool cancelled = false; // ended at the user's request
   std::string output;     // the converter's console output (1252)
   std::string problem;    // why the output was refused; empty when ok
+  std::string converter;  // which converter ran, as the user knows it
   operator bool() const { return ok; }
-  // The lines a failure message adds: the reason, the exit code and the output.
+  // The lines a failure message adds: the reason, the exit code, the output and which
+  // converter ran.
   std::string Details() const;
 };
 
@@ -85,6 +87,7 @@ std::string NextBackupName(const std::string& file);
 struct ReplaceResult {
   bool replaced = false;   // the new content is in place of the original
   std::string backupPath;  // where the original went; empty when no backup was made
+  std::string problem;     // when not replaced: the system's reason, for the user
 };
 
 // Puts `newFile` in place of `original`. The new file is verified first (it exists and

@@ -33,8 +33,7 @@ std::string FormatLogTime(const QDateTime& when) {
 }
 
 std::string Heading() {
-  return "Unexpected Error in Veldane V" + std::to_string(VELDANE_VERSION_MAJOR) + "." +
-         std::to_string(VELDANE_VERSION_MINOR) + "." + vb::ZeroPad(VELDANE_VERSION_REVISION, 4);
+  return "Unexpected Error in Veldane V" + ui::ProgramVersion();
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
-// Lists of program-wide values, one list per subsystem. A value is declared once, with
-// its start value, by VELDANE_SHARED(list, type, name, start...): that one line makes the
-// variable and enters it in its list, so the list's reset is generated from the
-// declarations and cannot fall out of step with them. A test walks every list, changes
-// each value and proves the reset brings it back.
+// Lists of shared values, one list or more per subsystem, each in its folder's
+// <Name>Shared.h (foundation/SharedState.h holds only the program-wide ones). A value is
+// declared once, with its start value, by VELDANE_SHARED(list, type, name, start...):
+// that one line makes the variable and enters it in its list, so the list's reset is
+// generated from the declarations and cannot fall out of step with them. A window's state
+// object (a struct whose default value is its start state: the values its commands
+// share, the steps a test may replace) is entered the same way with
+// VELDANE_SHARED_STATE(list, type, name). ResetSharedState() resets every list; a test
+// walks every list, changes each value and proves the reset brings it back, so no test
+// puts a value back by hand.
 //
 // All of it is used on the user-interface thread only.
 #include <array>
@@ -53,6 +58,26 @@ void ChangeValue(std::variant<Ts...>& v) {
   v = std::string("changed");
 }
 
+// A step a test may replace: empty runs the real step. Two hooks are the same when both
+// are empty or both are set (the reset test's notion of "at its start value").
+template <typename Signature>
+class Hook : public std::function<Signature> {
+ public:
+  using std::function<Signature>::function;
+  using std::function<Signature>::operator=;
+  Hook() = default;
+  bool operator==(const Hook& other) const {
+    return static_cast<bool>(*this) == static_cast<bool>(other);
+  }
+};
+template <typename R, typename... Args>
+void ChangeValue(Hook<R(Args...)>& v) {
+  v = [](Args...) { return R(); };
+}
+// A state object: a struct with `bool operator==(const T&) const = default;` and a
+// `void ChangeValue(T&)` beside it (found by argument-dependent lookup) that moves one of
+// its fields.
+
 class List {
  public:
   struct Entry {
@@ -60,6 +85,7 @@ class List {
     std::function<void()> reset;     // puts the value back to its start value
     std::function<bool()> atStart;   // whether it equals its start value
     std::function<void()> change;    // moves it away from its start value
+    const void* address;             // the value itself
   };
   explicit List(const char* name) : name_(name) { All().push_back(this); }
   List(const List&) = delete;
@@ -69,7 +95,14 @@ class List {
   bool Add(const char* name, T& value, T start) {
     entries_.push_back({name, [&value, start] { value = start; },
                         [&value, start] { return SameAsStart(value, start); },
-                        [&value] { ChangeValue(value); }});
+                        [&value] { ChangeValue(value); }, &value});
+    return true;
+  }
+  // A state object: reset by assigning a fresh T (it may hold what cannot be copied).
+  template <typename T>
+  bool AddState(const char* name, T& value) {
+    entries_.push_back({name, [&value] { value = T{}; }, [&value] { return value == T{}; },
+                        [&value] { ChangeValue(value); }, &value});
     return true;
   }
   void Reset() const {
@@ -86,11 +119,28 @@ class List {
   static void ResetAll() {
     for (const List* l : All()) l->Reset();
   }
+  // Puts one listed value back through its list's reset (a test that runs several cases
+  // in one body starts each from the start value); false when no list holds it.
+  static bool ResetEntry(const void* address) {
+    for (const List* l : All())
+      for (const Entry& e : l->entries_)
+        if (e.address == address) {
+          e.reset();
+          return true;
+        }
+    return false;
+  }
 
  private:
   const char* name_;
   std::vector<Entry> entries_;
 };
+
+// Puts `value`, a value or state object of a list, back to its start value.
+template <typename T>
+bool ResetToStart(T& value) {
+  return List::ResetEntry(&value);
+}
 
 }  // namespace shared
 
@@ -105,3 +155,8 @@ class List {
 #define VELDANE_SHARED(list, type, name, ...) \
   inline type name{__VA_ARGS__};              \
   inline const bool name##InList_ = list().Add<type>(#name, name, type{__VA_ARGS__})
+
+// Declares a window's state object in a list; its start state is its default value.
+#define VELDANE_SHARED_STATE(list, type, name) \
+  inline type name{};                          \
+  inline const bool name##InList_ = list().AddState<type>(#name, name)

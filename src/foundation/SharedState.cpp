@@ -22,7 +22,4 @@ void StoreFoundArchive(long index, const std::string& path, const std::string& s
 
 void ResetSharedState() {
   shared::List::ResetAll();
-  // Values declared one by one in SharedState.h, outside a list, are put back here
-  // until they move into their list.
-  DescriptionWindow = nullptr;
 }

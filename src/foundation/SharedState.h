@@ -1,14 +1,15 @@
 #pragma once
-// The program-wide values through which windows hand data to each other: a caller sets
-// a mode value and its input just before it shows a window; a dialog leaves its answer
-// here for its opener. Every value lives for the whole run and has one name everywhere.
-// All of it is used on the user-interface thread only.
+// The program-wide shared values: those the main window, its settings and the shared
+// modules use, and those two subsystems that do not use each other both read (the
+// route lists of the route window and the finder, the report text). Every value lives
+// for the whole run and has one name everywhere. All of it is used on the
+// user-interface thread only.
 //
 // Each group is a list (see foundation/SharedList.h): a value is one VELDANE_SHARED
 // line that gives its list, type, name and start value, and the reset follows from it.
-// A new subsystem declares its own list in its own folder the same way. A value still
-// declared as a plain `inline` variable here works as before, but must be put back by
-// hand in ResetSharedState() until it moves into its list.
+// A subsystem's own values are in its folder's <Name>Shared.h (assets/AssetsShared.h,
+// routetools/RouteToolsShared.h …). Values no built window uses yet wait here for their
+// subsystem, which moves them into its own list when it is built.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,53 +75,30 @@ VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFileExtension);
 VELDANE_SHARED(CurrentFileValues, bool, OpenedFromCommandLine);
 VELDANE_SHARED(CurrentFileValues, bool, OpenWithoutDialog);
-VELDANE_SHARED(CurrentFileValues, std::string, ProductFolder);
-VELDANE_SHARED(CurrentFileValues, std::string, AssetItemName);
-VELDANE_SHARED(CurrentFileValues, std::string, RoutePath);
-VELDANE_SHARED(CurrentFileValues, std::string, FindItemName);
 
 // ---- window modes and flags ----------------------------------------------------------
 VELDANE_SHARED_LIST(WindowModeValues)
-VELDANE_SHARED(WindowModeValues, int16_t, ListWindowMode);
 VELDANE_SHARED(WindowModeValues, int16_t, MarkerMode);
 VELDANE_SHARED(WindowModeValues, int16_t, FolderWindowMode);
-VELDANE_SHARED(WindowModeValues, bool, PackageRouteMode);
 VELDANE_SHARED(WindowModeValues, bool, AssetsFolderMode);
-VELDANE_SHARED(WindowModeValues, bool, InvalidScenarioMode);
 VELDANE_SHARED(WindowModeValues, bool, OpenSavedReport);
-VELDANE_SHARED(WindowModeValues, bool, OpenCsvReport);
-VELDANE_SHARED(WindowModeValues, bool, OpenExcelReport);
-VELDANE_SHARED(WindowModeValues, bool, ContentRoutesMode);
-VELDANE_SHARED(WindowModeValues, bool, SteamPhysics);
 
 // ---- hand-over between windows -------------------------------------------------------
 VELDANE_SHARED_LIST(HandOverValues)
 VELDANE_SHARED(HandOverValues, std::string, ScenarioPropertiesText);
 VELDANE_SHARED(HandOverValues, std::string, ScenarioXml);
-VELDANE_SHARED(HandOverValues, std::string, ScenarioFolder);
 VELDANE_SHARED(HandOverValues, std::string, SelectedRoutePath);
 VELDANE_SHARED(HandOverValues, bool, StockListBuilt);
 VELDANE_SHARED(HandOverValues, std::string, ScenarioStockText);
 VELDANE_SHARED(HandOverValues, std::string, SelectedListItem);
-VELDANE_SHARED(HandOverValues, std::string, ReportRouteName);
 VELDANE_SHARED(HandOverValues, std::string, QDConsistText);
 VELDANE_SHARED(HandOverValues, std::string, IndexProvider);
 VELDANE_SHARED(HandOverValues, std::string, IndexProduct);
 VELDANE_SHARED(HandOverValues, std::string, IndexBlueprintPath);
 VELDANE_SHARED(HandOverValues, std::string, IndexField3);
 VELDANE_SHARED(HandOverValues, std::string, IndexField5);
-VELDANE_SHARED(HandOverValues, std::string, PhysicsStockName);
-VELDANE_SHARED(HandOverValues, std::string, PhysicsBlueprintPath);
-VELDANE_SHARED(HandOverValues, std::string, PhysicsBlueprintXml);
-VELDANE_SHARED(HandOverValues, std::string, PhysicsXmlStem);
-VELDANE_SHARED(HandOverValues, std::string, MixMapFolder);
-VELDANE_SHARED(HandOverValues, std::string, ChosenFolder);
-VELDANE_SHARED(HandOverValues, std::string, DlgFolderPath);
 VELDANE_SHARED(HandOverValues, std::string, PackageFolder);
-VELDANE_SHARED(HandOverValues, bool, LightPackNeeded);
-VELDANE_SHARED(HandOverValues, bool, RouteTilesEdited);
 VELDANE_SHARED(HandOverValues, std::string, UnpackMode);
-VELDANE_SHARED(HandOverValues, std::string, ScratchText);
 
 // ---- lists and their counts ----------------------------------------------------------
 VELDANE_SHARED_LIST(ListValues)
@@ -131,16 +109,7 @@ VELDANE_SHARED(ListValues, VbArray<std::string>, RouteIndexFolders);  // 1..1000
 VELDANE_SHARED(ListValues, int16_t, RouteIndexCount);
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchives);  // 0..500, grown by 100
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchiveStates);  // 0..500, grown by 100
-VELDANE_SHARED(ListValues, int16_t, FoundArchiveCount);
-VELDANE_SHARED(ListValues, VbArray<VbValue>, StockEntries);  // 0..1000, grown
-VELDANE_SHARED(ListValues, int32_t, StockEntryCount);
-VELDANE_SHARED(ListValues, VbArray<std::string>, StockList);  // 0..500, grown by 500
-VELDANE_SHARED(ListValues, int32_t, StockListCount);
-VELDANE_SHARED(ListValues, VbArray<std::string>, GeometryFiles);  // 0..500, grown
-VELDANE_SHARED(ListValues, int32_t, GeometryFileCount);
-VELDANE_SHARED(ListValues, VbArray<std::string>, UsedItems);
-VELDANE_SHARED(ListValues, int32_t, UsedItemCount);
-VELDANE_SHARED(ListValues, bool, ListGridReturned);  // set when the result grid hands back its geometry list
+VELDANE_SHARED(ListValues, int32_t, FoundArchiveCount);  // 32-bit: every archive found is kept
 VELDANE_SHARED(ListValues, VbArray<std::string>, ScenarioListText);  // 0..50, grown by 50
 VELDANE_SHARED(ListValues, VbArray<VbValue>, ScenarioListValues);  // 0..50, grown
 
@@ -153,11 +122,6 @@ void StoreFoundArchive(long index, const std::string& path, const std::string& s
 // ---- dialog results ------------------------------------------------------------------
 VELDANE_SHARED_LIST(DialogValues)
 VELDANE_SHARED(DialogValues, std::string, NewFileName);
-VELDANE_SHARED(DialogValues, std::string, NewInternalName);
-// The mass dialog's answer: the two values and whether it was cancelled.
-VELDANE_SHARED(DialogValues, float, MassValue);
-VELDANE_SHARED(DialogValues, float, CapacityValue);
-VELDANE_SHARED(DialogValues, bool, MassCancelled);
 VELDANE_SHARED(DialogValues, std::string, NewFolderName);
 VELDANE_SHARED(DialogValues, std::string, NewAssetCategory);
 VELDANE_SHARED(DialogValues, bool, DialogCancelled);
@@ -166,24 +130,6 @@ VELDANE_SHARED(DialogValues, bool, AddWagonSound);
 VELDANE_SHARED(DialogValues, std::string, BogieAudioName);
 VELDANE_SHARED(DialogValues, int32_t, SearchFoundPos);
 VELDANE_SHARED(DialogValues, int32_t, SearchStartPos);
-
-// ---- substitution dialog and the result grid's route-tile edits ------------------------
-// The item of the selected grid row (in), the dialog's answer (out) and the tile folder
-// of the chosen kind; ListedItemKind: 0 none, 1 scenery, 2 loft, 3 road, 4 track.
-VELDANE_SHARED_LIST(TileEditValues)
-VELDANE_SHARED(TileEditValues, std::string, ListedProvider);
-VELDANE_SHARED(TileEditValues, std::string, ListedProduct);
-VELDANE_SHARED(TileEditValues, std::string, ListedBlueprintID);
-VELDANE_SHARED(TileEditValues, int16_t, ListedItemKind);
-VELDANE_SHARED(TileEditValues, std::string, ItemProvider);
-VELDANE_SHARED(TileEditValues, std::string, ItemProduct);
-VELDANE_SHARED(TileEditValues, std::string, ItemBlueprintID);
-VELDANE_SHARED(TileEditValues, std::string, SubstituteProvider);
-VELDANE_SHARED(TileEditValues, std::string, SubstituteProduct);
-VELDANE_SHARED(TileEditValues, std::string, SubstituteBlueprintID);
-VELDANE_SHARED(TileEditValues, std::string, TileFolder);
-VELDANE_SHARED(TileEditValues, bool, SubstituteCancelled);
-VELDANE_SHARED(TileEditValues, bool, TrackItemChosen);
 
 // ---- print hand-over -----------------------------------------------------------------
 VELDANE_SHARED_LIST(PrintValues)
@@ -195,55 +141,12 @@ VELDANE_SHARED(PrintValues, int16_t, PrintOrientation);
 
 // ---- scan hand-over ------------------------------------------------------------------
 VELDANE_SHARED_LIST(ScanValues)
-VELDANE_SHARED(ScanValues, std::string, ScanPattern);
-VELDANE_SHARED(ScanValues, std::string, CategoryFilter);
 VELDANE_SHARED(ScanValues, bool, LimitScan);
-VELDANE_SHARED(ScanValues, bool, GridFromFullScan);
-VELDANE_SHARED(ScanValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
-VELDANE_SHARED(ScanValues, bool, GridItemsRemoved);  // the next "Add to List" reports a removal
-VELDANE_SHARED(ScanValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
 
 // ---- report hand-over ----------------------------------------------------------------
 VELDANE_SHARED_LIST(ReportValues)
 VELDANE_SHARED(ReportValues, std::string, ReportText);
-VELDANE_SHARED(ReportValues, std::string, ReportFileStem);
-VELDANE_SHARED(ReportValues, std::string, ReportFileSuffix);
-VELDANE_SHARED(ReportValues, bool, SaveAsBatch);
 
-// ---- rolling-stock commands ------------------------------------------------------------
-VELDANE_SHARED_LIST(RollingStockValues)
-// The engine-script command's exhaust and clag child names of the row it works on (two
-// places), and that row's locomotive script file (empty when the row has none).
-using ExhaustNamePair = std::array<std::string, 2>;
-VELDANE_SHARED(RollingStockValues, ExhaustNamePair, ExhaustNames);
-VELDANE_SHARED(RollingStockValues, std::string, LocoScriptPath);
-// The light table's rows of the kind the last light command read, from row 1 (row 0 and
-// column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
-// count keep older contents and are never shown or used.
-using LightTableRows = std::vector<std::array<std::string, 12>>;
-using TrainTypeNameList = std::array<std::string, 10>;
-using TrainTypeLampList = std::array<std::array<int16_t, 3>, 10>;
-VELDANE_SHARED(RollingStockValues, LightTableRows, LightTable);
-VELDANE_SHARED(RollingStockValues, TrainTypeNameList, TrainTypeNames);  // 0..8 used
-VELDANE_SHARED(RollingStockValues, TrainTypeLampList, TrainTypeLamps);  // [type][1 first, 2 second]
-VELDANE_SHARED(RollingStockValues, int16_t, HeadLightRow);       // the head-light dialog's light row; 0 none
-VELDANE_SHARED(RollingStockValues, int16_t, LightDialogChoice);  // train type (head) or light row (tail); 0 none
-
-// ---- route window (frmDelRoute) and its small windows --------------------------------
-VELDANE_SHARED_LIST(RouteWindowValues)
-VELDANE_SHARED(RouteWindowValues, std::string, ListedRouteName);  // trimmed display name of the route the scenario grid lists
-VELDANE_SHARED(RouteWindowValues, bool, ScanAborted);             // "&Abort" of the route window's scans
-VELDANE_SHARED(RouteWindowValues, std::string, DetailsRouteName);  // the route of the route details window
-VELDANE_SHARED(RouteWindowValues, std::string, DetailsRoutePath);
-VELDANE_SHARED(RouteWindowValues, int32_t, GeoPositionStart);
-VELDANE_SHARED(RouteWindowValues, std::string, BrowseFilterBlock);
-VELDANE_SHARED(RouteWindowValues, std::string, DescriptionFolder);
-VELDANE_SHARED(RouteWindowValues, std::string, TracksBinPath);
-// The open description window, if any: a window, not a value, so it is put back by hand.
-class QWidget;
-inline QWidget* DescriptionWindow = nullptr;
-
-// Puts every value back to its start state (empty, 0, False, no elements): every list
-// resets itself (shared::List::ResetAll), then the values still declared one by one
-// are put back; tests use it.
+// Puts every value of every list, program-wide or a subsystem's, back to its start state
+// (empty, 0, False, no elements, a fresh state object); tests use it.
 void ResetSharedState();

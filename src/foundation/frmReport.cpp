@@ -102,15 +102,17 @@ std::string frmReport::Text() const {
 }
 
 void frmReport::SetText(const std::string& text) {
-  RTB1->setPlainText(cp1252::ToQStringLineFeeds(text));
+  // A report is read by a person: the paths in it are shown (and saved) as this system
+  // writes them.
+  RTB1->setPlainText(cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)));
 }
 
 void frmReport::Command1_Click() { close(); }
 
 void frmReport::Command2_Click() {
-  const std::string file = ui::SaveFileDialog("Save Object File", kTextFilter, ReportsFolder(), "Report.txt");
+  const std::string file = ui::SaveFileDialog("Save Report", kTextFilter, ReportsFolder(), "Report.txt");
   if (file.empty() || RTB1->document()->isEmpty()) return;
-  WriteTextFile(file, Text());  // the name as typed; an existing file is replaced
+  WriteTextFile(file, Text());  // a bare name takes the filter's extension; an existing file is replaced
 }
 
 std::unique_ptr<QTextDocument> frmReport::PrintableDocument() const {

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kModule = "frmPhysics";
 }  // namespace
 
-frmPhysics::frmPhysics() : QWidget(nullptr, Qt::Window) {
+frmPhysics::frmPhysics(const Request& request) : QWidget(nullptr, Qt::Window), request_(request) {
   setObjectName("frmPhysics");
   setWindowTitle("Display Physics");
   auto* layout = new QVBoxLayout(this);
@@ -44,35 +44,32 @@ frmPhysics::frmPhysics() : QWidget(nullptr, Qt::Window) {
 
 void frmPhysics::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  blueprintPath_ = PhysicsBlueprintPath;
-  blueprintXml_ = PhysicsBlueprintXml;
-  xmlStem_ = PhysicsXmlStem;
-  steam_ = SteamPhysics;
-  Label1->setText(steam_ ? "Steam locomotive physics" : "Diesel and electric locomotive physics");
-  Label2->setText(paths::Display(blueprintPath_));
+  Label1->setText(request_.steam ? "Steam locomotive physics" : "Diesel and electric locomotive physics");
+  Label2->setText(paths::Display(request_.blueprintPath));
 }
 
 bool frmPhysics::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
   try {
-    if (blueprintPath_.empty() || xmlStem_.empty() || !converter::IsCompleteXml(blueprintXml_)) {
+    if (request_.blueprintPath.empty() || request_.xmlStem.empty() ||
+        !converter::IsCompleteXml(request_.blueprintXml)) {
       ui::MsgBox("There is no blueprint text to save; the blueprint was left as it was.",
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }
-    const std::string xmlWork = xmlStem_ + "xml";
-    const std::string binWork = xmlStem_ + "bin";
+    const std::string xmlWork = request_.xmlStem + "xml";
+    const std::string binWork = request_.xmlStem + "bin";
     if (FileExists(xmlWork)) fileops::DeleteFile(xmlWork);
-    if (!WriteTextFile(xmlWork, blueprintXml_)) return false;
+    if (!WriteTextFile(xmlWork, request_.blueprintXml)) return false;
     const converter::Result made = converter::ToBin(xmlWork, binWork);
     if (!made) {
-      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(blueprintPath_) +
+      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(request_.blueprintPath) +
                      "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details(),
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }
-    if (!converter::ReplaceWithBackup(blueprintPath_, binWork).replaced) {
-      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(blueprintPath_) + "\r\ncould not be written; it was left as it was.",
+    if (!converter::ReplaceWithBackup(request_.blueprintPath, binWork).replaced) {
+      ui::MsgBox("The blueprint\r\n" + paths::DisplayText(request_.blueprintPath) + "\r\ncould not be written; it was left as it was.",
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // "Display Physics": the window the asset editor's two physics commands open on one
-// blueprint. It takes the hand-over (PhysicsBlueprintPath, PhysicsBlueprintXml,
-// PhysicsXmlStem, SteamPhysics) when it loads and keeps its own copy, so a later
-// hand-over or another command's CurrentFile never changes which blueprint it saves.
+// blueprint. It takes its inputs as a request when it is created
+// (`ui::ShowModeless<frmPhysics>(request)`) and keeps them, so another command's
+// CurrentFile never changes which blueprint it saves; while it is open, a second physics
+// command hands nothing over.
 //
 // For now it shows the blueprint it holds and saves that text back ("Save Changes"):
 // the text is written to <stem>xml, converted to <stem>bin, and the verified result
@@ -18,7 +19,16 @@ class frmPhysics : public QWidget {
   Q_OBJECT
 
  public:
-  frmPhysics();
+  // What the opener hands over (the physics hand-over values PhysicsStockName,
+  // PhysicsBlueprintPath, PhysicsBlueprintXml, PhysicsXmlStem and SteamPhysics).
+  struct Request {
+    std::string stockName;      // the grid row's name
+    std::string blueprintPath;  // the blueprint the window saves over
+    std::string blueprintXml;   // its text as converted
+    std::string xmlStem;        // the work file's stem, up to and including its "."
+    bool steam = false;         // steam locomotive physics
+  };
+  explicit frmPhysics(const Request& request);
 
   QLabel* Label1 = nullptr;  // the kind of physics shown
   QLabel* Label2 = nullptr;  // the blueprint's path
@@ -30,14 +40,12 @@ class frmPhysics : public QWidget {
   bool Command4_Click();
   void Command1_Click();
 
-  // What the window loaded (its own copies of the hand-over).
-  const std::string& BlueprintPath() const { return blueprintPath_; }
-  const std::string& BlueprintXml() const { return blueprintXml_; }
-  bool Steam() const { return steam_; }
+  // What the window was handed when it was created.
+  const Request& Handed() const { return request_; }
+  const std::string& BlueprintPath() const { return request_.blueprintPath; }
+  const std::string& BlueprintXml() const { return request_.blueprintXml; }
+  bool Steam() const { return request_.steam; }
 
  private:
-  std::string blueprintPath_;
-  std::string blueprintXml_;
-  std::string xmlStem_;
-  bool steam_ = false;
+  const Request request_;
 };

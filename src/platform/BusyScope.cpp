@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -11,6 +13,18 @@ namespace ui {
 namespace {
 
 BusyScope* g_current = nullptr;
+std::vector<QPointer<QWidget>> g_pendingCloses;  // windows to close when the last scope ends
+
+// The user asks to close a window: the window manager's close button, or Escape in a
+// dialog (which a dialog takes as Cancel).
+bool IsCloseRequest(QObject* watched, const QEvent* event) {
+  if (!watched || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Close) return event->spontaneous() && widget->isWindow();
+  if (event->type() == QEvent::KeyPress)
+    return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape && qobject_cast<QDialog*>(widget->window());
+  return false;
+}
 
 bool IsInputEvent(const QEvent* event) {
   switch (event->type()) {
@@ -60,6 +74,7 @@ class BusyScope::InputFilter : public QObject {
       }
     }
     if (!BusyScope::IsHeldInput(watched, event)) return false;
+    if (IsCloseRequest(watched, event)) BusyScope::CloseWhenDone(static_cast<QWidget*>(watched)->window());
     event->ignore();
     return true;
   }
@@ -87,7 +102,8 @@ BusyScope::BusyScope(Options options)
     : outer_(g_current),
       holdInput_(options.holdInput),
       allowDialogs_(options.allowDialogs),
-      progress_(std::move(options.progress)) {
+      progress_(std::move(options.progress)),
+      stop_(std::move(options.stop)) {
   for (QWidget* w : options.allowed)
     if (w) allowed_.emplace_back(w);
   g_current = this;
@@ -106,6 +122,25 @@ BusyScope::~BusyScope() {
   if (!g_current && g_filter) {
     delete g_filter;
     g_filter = nullptr;
+  }
+  if (!g_current && !g_pendingCloses.empty()) {
+    // After the command has returned: its window closes as the user asked.
+    for (const QPointer<QWidget>& window : g_pendingCloses)
+      if (window) QTimer::singleShot(0, window.data(), [window] {
+          if (window) window->close();
+        });
+    g_pendingCloses.clear();
+  }
+}
+
+void BusyScope::CloseWhenDone(QWidget* window) {
+  if (!window) return;
+  bool known = false;
+  for (const QPointer<QWidget>& w : g_pendingCloses) known = known || w == window;
+  if (!known) g_pendingCloses.emplace_back(window);
+  for (BusyScope* s = g_current; s; s = s->outer_) {
+    s->RequestAbort();
+    if (s->stop_) s->stop_();
   }
 }
 

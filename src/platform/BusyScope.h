@@ -33,6 +33,10 @@ class BusyScope {
     bool allowDialogs = false;
     // Called by Progress(); a window shows it (a bar, a status text).
     std::function<void(int percent)> progress{};
+    // The command's Stop, called when the user closes a window while input is held (the
+    // window manager's close button, Escape in a dialog). Every open scope's Abort is
+    // requested as well; the window closes once the last scope has ended.
+    std::function<void()> stop{};
   };
 
   BusyScope();
@@ -65,6 +69,9 @@ class BusyScope {
   // The rule every scope applies: true when `event` is user input (mouse, key, wheel,
   // shortcut, close) to something outside the modal dialog the work shows.
   static bool IsHeldInput(QObject* watched, QEvent* event);
+  // A close the user asked for while input was held: the scopes' Stop runs now and the
+  // window closes when the last scope ends (nothing is dropped silently).
+  static void CloseWhenDone(QWidget* window);
 
  private:
   class InputFilter;
@@ -75,6 +82,7 @@ class BusyScope {
   bool cursor_ = false;
   bool abort_ = false;
   std::function<void(int)> progress_;
+  std::function<void()> stop_;
   std::chrono::steady_clock::time_point lastEvents_{};  // never, at first
 };
 

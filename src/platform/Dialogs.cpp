@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <deque>
 #include <stdexcept>
@@ -128,19 +129,47 @@ std::string StartPath(const std::string& folder, const std::string& file) {
   return paths::Join(folder, file);
 }
 
+}  // namespace
+
+std::string WithFilterExtension(const std::string& chosen, const std::string& filter, int filterIndex) {
+  if (chosen.empty()) return chosen;
+  const size_t slash = chosen.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+  if (name.empty() || name.find('.') != std::string::npos) return chosen;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar; (bar = filter.find('|', start)) != std::string::npos; start = bar + 1)
+    parts.push_back(filter.substr(start, bar - start));
+  parts.push_back(filter.substr(start));
+  const size_t at = static_cast<size_t>(filterIndex) * 2 + 1;
+  if (filterIndex < 0 || at >= parts.size()) return chosen;
+  const std::string first = parts[at].substr(0, parts[at].find(';'));
+  // "*.csv" gives ".csv"; "*.*" or "*" gives nothing.
+  if (first.size() < 3 || first.compare(0, 2, "*.") != 0 || first.find_first_of("*?", 2) != std::string::npos)
+    return chosen;
+  return chosen + first.substr(1);
+}
+
+namespace {
+
 // The open (kind OpenFile) or save (SaveFile) file dialog: the chosen file in internal
-// form, empty when cancelled.
+// form, empty when cancelled. A save adds the chosen filter's extension to a bare name.
 std::string FileDialog(PromptKind kind, const std::string& title, const std::string& filter,
                        const std::string& initialFolder, const std::string& initialFile) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({kind, title, title, 0, filter, StartPath(initialFolder, initialFile), false});
-    return a ? a->text : std::string();
+    const ScriptedAnswer* a = Next({kind, title, title, 0, filter, StartPath(initialFolder, initialFile), false, {}});
+    const std::string text = a ? a->text : std::string();
+    return kind == PromptKind::SaveFile ? WithFilterExtension(text, filter) : text;
   }
   const QString start = paths::ToNativeQ(StartPath(initialFolder, initialFile));
+  const QString filters = QtFilter(filter);
+  QString selected;
   const QString chosen = kind == PromptKind::SaveFile
-                             ? QFileDialog::getSaveFileName(Owner(), Q(title), start, QtFilter(filter))
-                             : QFileDialog::getOpenFileName(Owner(), Q(title), start, QtFilter(filter));
-  return chosen.isEmpty() ? std::string() : paths::ToInternal(chosen);
+                             ? QFileDialog::getSaveFileName(Owner(), Q(title), start, filters, &selected)
+                             : QFileDialog::getOpenFileName(Owner(), Q(title), start, filters);
+  if (chosen.isEmpty()) return std::string();
+  if (kind != PromptKind::SaveFile) return paths::ToInternal(chosen);
+  return WithFilterExtension(paths::ToInternal(chosen), filter, static_cast<int>(filters.split(";;").indexOf(selected)));
 }
 
 #ifndef _WIN32
@@ -160,10 +189,15 @@ class ExecutablesOnly : public QSortFilterProxyModel {
 
 }  // namespace
 
+std::string ProgramVersion() {
+  return std::to_string(VELDANE_VERSION_MAJOR) + "." + std::to_string(VELDANE_VERSION_MINOR) + "." +
+         std::to_string(VELDANE_VERSION_REVISION);
+}
+
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   const std::string t = title.empty() ? kProgramTitle : title;
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style, {}, {}, false});
+    const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style, {}, {}, false, {}});
     if (a) return a->button;
     const int buttons = style & 7;
     return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
@@ -189,6 +223,10 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
       break;
     case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
     case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesToAllNoCancel:
+      buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::YesToAll, vbYesToAll}, {QMessageBox::No, vbNo},
+                 {QMessageBox::Cancel, vbCancel}};
+      break;
     default: buttons = {{QMessageBox::Ok, vbOK}}; break;
   }
   QMessageBox::StandardButtons set;
@@ -202,16 +240,24 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title,
-                     const std::string& defaultText) {
+                     const std::string& defaultText, ScreenTwips position) {
   const std::string t = title.empty() ? kProgramTitle : title;
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0, {}, {}, false});
+    const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0, {}, {}, false, position});
     return a ? a->text : std::string();
   }
-  bool ok = false;
-  const QString text = QInputDialog::getText(Owner(), Q(t), Q(prompt), QLineEdit::Normal,
-                                             Q(defaultText), &ok);
-  return ok ? cp1252::FromQString(text) : std::string();
+  QInputDialog box(Owner());
+  box.setWindowTitle(Q(t));
+  box.setLabelText(Q(prompt));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setTextValue(Q(defaultText));
+  if (position.left >= 0 && position.top >= 0) {
+    // Twips from the screen's top left corner, as the box was placed on a 96 dpi screen.
+    const QScreen* screen = box.screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    box.move(origin + QPoint(position.left / 15, position.top / 15));
+  }
+  return box.exec() == QDialog::Accepted ? cp1252::FromQString(box.textValue()) : std::string();
 }
 
 std::string OpenFileDialog(const std::string& title, const std::string& filter,
@@ -234,7 +280,7 @@ std::string ProgramDialog(const std::string& title, const std::string& windowsFi
   (void)windowsFilter;
   const std::string filter = "Programs|*";
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0, filter, currentProgram, true});
+    const ScriptedAnswer* a = Next({PromptKind::OpenFile, title, title, 0, filter, currentProgram, true, {}});
     return a ? a->text : std::string();
   }
   // Qt's own dialog, whose list can be narrowed to executables (desktop dialogs cannot).
@@ -257,7 +303,7 @@ std::string ProgramDialog(const std::string& title, const std::string& windowsFi
 
 std::string FolderDialog(const std::string& title, const std::string& initialFolder) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Folder, title, title, 0, {}, initialFolder, false});
+    const ScriptedAnswer* a = Next({PromptKind::Folder, title, title, 0, {}, initialFolder, false, {}});
     return a ? a->text : std::string();
   }
   const QString chosen = QFileDialog::getExistingDirectory(Owner(), Q(title),
@@ -267,7 +313,7 @@ std::string FolderDialog(const std::string& title, const std::string& initialFol
 
 bool FontDialog(QFont& font, const std::string& title) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Font, title, title, 0, {}, {}, false});
+    const ScriptedAnswer* a = Next({PromptKind::Font, title, title, 0, {}, {}, false, {}});
     if (!a || !a->accept) return false;
     font = a->font;
     return true;
@@ -288,7 +334,7 @@ QFont WithChosenFont(QFont font, const QFont& chosen) {
 
 bool PrintDialog(QPrinter* printer) {
   if (Scripted()) {
-    const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0, {}, {}, false});
+    const ScriptedAnswer* a = Next({PromptKind::Print, "Print", "Print", 0, {}, {}, false, {}});
     if (a && a->accept && !a->text.empty()) {
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(paths::ToNativeQ(a->text));

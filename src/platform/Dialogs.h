@@ -17,20 +17,30 @@ namespace ui {
 // Buttons and icons of a message box (added together), and its answers.
 enum MsgBoxStyle : int {
   vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
-  vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
+  vbRetryCancel = 5,
+  vbYesToAllNoCancel = 6,  // Yes, Yes to All, No, Cancel (a question asked once per file)
+  vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
   vbInformation = 64, vbDefaultButton2 = 256
 };
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5,
-                          vbYes = 6, vbNo = 7 };
+                          vbYes = 6, vbNo = 7, vbYesToAll = 8 };
 
 // The program's title, used when a message box names no title of its own.
 inline constexpr const char* kProgramTitle = "Veldane";
 
+// The program's version as every window, message and log shows it ("1.0.1").
+std::string ProgramVersion();
+
 // Texts are 1252 strings; paths are internal (Windows-form) paths.
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
+// Where an input box stands on the screen: its left and top edge in twips (15 to a
+// pixel); negative: centred over its owner.
+struct ScreenTwips {
+  int left = -1, top = -1;
+};
 // The typed text; empty when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = "",
-                     const std::string& defaultText = "");
+                     const std::string& defaultText = "", ScreenTwips position = {});
 // Filters are given the classic way: "Text (*.txt)|*.txt|All (*.*)|*.*".
 // The chosen file; empty when cancelled.
 std::string OpenFileDialog(const std::string& title, const std::string& filter,
@@ -39,6 +49,10 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter,
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder = "",
                            const std::string& initialFile = "");
+// A name chosen in a save dialog with no extension gets the first extension of the
+// filter chosen (`filterIndex` counts the "Desc|patterns" pairs from 0), as a desktop's
+// save dialog does; a name with an extension, or a filter of any file, keeps it as typed.
+std::string WithFilterExtension(const std::string& chosen, const std::string& filter, int filterIndex = 0);
 // The chooser of an outside program (PDF reader, texture editor and viewer): on Windows
 // an open file dialog with `windowsFilter` ("Viewer (*.exe)|*.exe"); elsewhere, where a
 // program need not end in ".exe", it lists the executable files. Starts at
@@ -71,6 +85,7 @@ struct ShownPrompt {
   std::string filter;        // file dialogs: the filter as given ("Desc|*.a;*.b")
   std::string start;         // file and folder dialogs: the folder or file it starts at
   bool executablesOnly = false;  // a program chooser that lists executable files only
+  ScreenTwips position{};        // an input box: where it stands
 };
 
 // While a Script exists every prompt takes the next scripted answer. A prompt of

@@ -45,8 +45,9 @@ void DirListBox::Fill() {
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;
   for (const std::string& a : ancestors) {
-    const std::string name = depth == 0 ? a : paths::NameOf(a);
-    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
+    // The root as this system names it ("/" rather than "Z:\\").
+    const QString name = depth == 0 ? paths::Display(a) : cp1252::ToQString(paths::NameOf(a));
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + name, this);
     item->setData(Qt::UserRole, cp1252::ToQString(a));
     ++depth;
   }
@@ -69,19 +70,24 @@ void DirListBox::Fill() {
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
 #ifdef _WIN32
-  for (const QFileInfo& drive : QDir::drives()) addItem(drive.path().left(2).toLower());
+  for (const QFileInfo& drive : QDir::drives()) addItem(drive.path().left(2).toLower(), drive.path().left(2).toLower());
 #else
-  addItem("z:");
+  // The one drive of the internal paths is shown as the file system's root.
+  addItem(paths::Display("z:\\"), QString("z:"));
 #endif
 }
 
-std::string DriveListBox::Drive() const { return cp1252::FromQString(currentText()); }
+// Each entry shows the drive as a person knows it and holds its internal letter ("c:").
+std::string DriveListBox::Drive() const {
+  const QVariant letter = currentData();
+  return cp1252::FromQString(letter.isValid() ? letter.toString() : currentText());
+}
 
 void DriveListBox::SetDrive(const std::string& drive) {
   const QString d = cp1252::ToQString(drive).toLower();
-  int index = findText(d, Qt::MatchFixedString);
+  int index = findData(d);
   if (index < 0) {
-    addItem(d);
+    addItem(paths::Display((drive + "\\").c_str()), d);
     index = count() - 1;
   }
   setCurrentIndex(index);

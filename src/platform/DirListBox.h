@@ -27,7 +27,8 @@ class DirListBox : public QListWidget {
   std::string path_;
 };
 
-// The drive list: the drive letters the program can reach, as "C:".
+// The drive list: the drives the program can reach; Drive() gives the letter ("c:"),
+// the list shows each as the system names it (the file system's root "/" here).
 class DriveListBox : public QComboBox {
   Q_OBJECT
  public:

@@ -49,6 +49,14 @@ namespace {
 
 RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOfErrno(err)); }
 
+// A failure that names its file and, when the system gave one, its reason:
+// "Path/File access error: /home/me/RailWorks/x.bin (Permission denied)".
+RuntimeError FileError(int number, const fs::path& file, const std::error_code& ec = {}) {
+  std::string text = RuntimeError::StandardText(number) + ": " + cp1252::FromUtf8(file.string());
+  if (ec) text += " (" + ec.message() + ")";
+  return RuntimeError(number, text);
+}
+
 }  // namespace
 
 void ReplaceFile(const fs::path& requested, const std::function<void(const fs::path&)>& write) {
@@ -117,12 +125,12 @@ void CopyFile(const std::string& source, const std::string& destination) {
   const fs::path from = paths::ToNative(source);
   const fs::path to = paths::ToNative(destination);
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) throw RuntimeError(errnum::kFileNotFound);
+  if (!fs::is_regular_file(from, ec)) throw FileError(errnum::kFileNotFound, from);
   const paths::FolderStamp before = paths::StampOfFolder(to);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     paths::ClearCache();
-    throw RuntimeError(errnum::kPathFileAccess);
+    throw FileError(errnum::kPathFileAccess, to, ec);
   }
   paths::NoteMade(to, before);
 }
@@ -134,7 +142,7 @@ void DeleteFile(const std::string& path) {
   const paths::FolderStamp before = paths::StampOfFolder(p);
   if (!fs::remove(p, ec) || ec) {
     paths::ClearCache();
-    throw RuntimeError(errnum::kPathFileAccess);
+    throw FileError(errnum::kPathFileAccess, p, ec);
   }
   paths::NoteRemoved(p, before);
 }
@@ -143,10 +151,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   const fs::path a = paths::ToNative(from);
   const fs::path b = paths::ToNative(to);
-  if (!fs::is_regular_file(a, ec)) throw RuntimeError(errnum::kFileNotFound);
-  if (fs::exists(b, ec)) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
+  if (!fs::is_regular_file(a, ec)) throw FileError(errnum::kFileNotFound, a);
+  if (fs::exists(b, ec)) throw FileError(errnum::kFileAlreadyExists, b);  // File already exists
   fs::rename(a, b, ec);
-  if (ec) throw RuntimeError(errnum::kPathFileAccess);
+  if (ec) throw FileError(errnum::kPathFileAccess, b, ec);
   paths::ClearCache();
 }
 

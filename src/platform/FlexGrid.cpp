@@ -194,8 +194,10 @@ class FlexGridModel : public QAbstractTableModel {
     const long col = index.column();
     if (row >= g_->Rows() || col >= g_->cols_) return {};
     switch (role) {
-      case Qt::DisplayRole:
-        return cp1252::ToQString(g_->cells_[g_->CellIndex(row, col)]);
+      case Qt::DisplayRole: {
+        const std::string& cell = g_->cells_[g_->CellIndex(row, col)];
+        return cp1252::ToQString(g_->nativePaths_ ? paths::DisplayTextIn(cell) : cell);
+      }
       case Qt::ForegroundRole: {
         if (Highlighted(row, col)) return g_->palette().brush(QPalette::HighlightedText);
         const auto* f = g_->FindFormat(row, col);
@@ -512,6 +514,11 @@ void FlexGrid::SetFixedRows(long rows) {
 void FlexGrid::SetFixedCols(long cols) {
   if (cols < 0 || cols > cols_) BadIndex();
   fixedCols_ = cols;
+  CellsChanged();
+}
+
+void FlexGrid::SetShowsPathsNatively(bool native) {
+  nativePaths_ = native;
   CellsChanged();
 }
 

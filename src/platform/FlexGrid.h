@@ -115,6 +115,10 @@ class FlexGrid : public QWidget {
   // ---- list-box style row marks ---------------------------------------------------------
   SelectionMode GridSelectionMode() const { return selectionMode_; }
   void SetGridSelectionMode(SelectionMode mode);
+  // Cells holding internal paths are shown in the native form ("/home/me/RailWorks/…");
+  // the cells themselves (what the commands read and the list files save) keep theirs.
+  void SetShowsPathsNatively(bool native);
+  bool ShowsPathsNatively() const { return nativePaths_; }
   bool IsSelected(long row) const;
   void SetIsSelected(long row, bool selected);
   long SelectedRows() const;
@@ -213,6 +217,7 @@ class FlexGrid : public QWidget {
   mutable std::unique_ptr<QRegularExpression> searchRe_;  // the last search's pattern
   mutable std::string searchPattern_;
   mutable bool markedValid_ = false;
+  bool nativePaths_ = false;
 
   long row_ = -1, col_ = 0, rowSel_ = -1, colSel_ = 0;
   long mouseRow_ = -1, mouseCol_ = -1;

@@ -173,6 +173,35 @@ QString Display(std::string_view internal) { return ToNativeQ(internal); }
 
 std::string DisplayText(std::string_view internal) { return cp1252::FromQString(Display(internal)); }
 
+std::string DisplayTextIn(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool startsPath = i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) &&
+                            text[i + 1] == ':' && text[i + 2] == '\\' &&
+                            (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
+    if (!startsPath) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    size_t end = text.find_first_of("\t\r\n\"", i);
+    if (end == std::string_view::npos) end = text.size();
+    out += DisplayText(text.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+std::string FromDisplayText(std::string_view text) {
+#ifdef _WIN32
+  return std::string(text);
+#else
+  if (text.empty() || text[0] != '/') return std::string(text);
+  return ToInternal(cp1252::ToQString(std::string(text)));
+#endif
+}
+
 std::string Join(std::string_view folder, std::string_view name) {
   std::string out(folder);
   while (!out.empty() && out.back() == '\\') out.pop_back();

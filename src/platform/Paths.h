@@ -27,6 +27,13 @@ std::string ToInternal(const QString& native);
 QString Display(std::string_view internal);
 // The same as 1252 text, for messages.
 std::string DisplayText(std::string_view internal);
+// A text a person reads (a report, a list cell) with each internal absolute path in it
+// ("C:\..." up to the next TAB, line end or double quote) in its native form; the rest
+// of the text as it is.
+std::string DisplayTextIn(std::string_view text);
+// A path a person may have written either way (a line of a saved report or list): a
+// native absolute path ("/home/me/…", 1252 text) in its internal form; anything else as it is.
+std::string FromDisplayText(std::string_view text);
 
 // Join two internal parts with exactly one "\" between them.
 std::string Join(std::string_view folder, std::string_view name);

@@ -346,7 +346,7 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
 }  // namespace
 
 RunResult Run(const std::string& commandLine, const Options& options) {
-  return RunWith(commandLine, "", false, options);
+  return RunWith(commandLine, options.outputFile, false, options);
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -41,6 +41,9 @@ struct Options {
   int timeLimitMs = 0;                 // 0: no limit
   std::function<bool()> cancelled{};   // asked while waiting; true ends the program
   bool captureOutput = false;          // keep its output and error text (the last 64 KB)
+  // Internal path: the program's standard output is written to this file (replacing
+  // it), whole; its error text is still kept when captureOutput is set.
+  std::string outputFile{};
   std::string waitingFor{};            // names the work in the Cancel window ("the converter")
   // A batch file's questions and notices (overwrite? delete? lines not run), answered as
   // a message box answers (ui::vbYes …). The window that starts the work supplies it;

@@ -2,6 +2,11 @@
 // Every window exists at most once: it is created (its load runs) on first use, shown
 // modeless or modal as its opener decides, and unloaded (destroyed) by its own close.
 // Showing a window that is already open only brings it forward.
+//
+// A window that another window opens with inputs takes them as one request value, handed
+// to its constructor: `ui::ShowModeless<frmPhysics>(request)`. The request is used only
+// when the window is created; showing an open window brings it forward and hands nothing
+// over, as a window reads its inputs only when it loads.
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
@@ -22,11 +27,11 @@ W* OpenWindow() {
 
 // The one instance of W, created when none is open. The window is destroyed when it
 // closes, so the next use creates (and loads) it again.
-template <class W>
-W* LoadWindow() {
+template <class W, class... Request>
+W* LoadWindow(const Request&... request) {
   QPointer<W>& slot = WindowSlot<W>();
   if (!slot) {
-    W* window = new W();
+    W* window = new W(request...);
     window->setAttribute(Qt::WA_DeleteOnClose);
     slot = window;
   }
@@ -34,9 +39,9 @@ W* LoadWindow() {
 }
 
 // Shows the window modeless (created when needed) and returns at once.
-template <class W>
-W* ShowModeless() {
-  W* window = LoadWindow<W>();
+template <class W, class... Request>
+W* ShowModeless(const Request&... request) {
+  W* window = LoadWindow<W>(request...);
   window->show();
   window->raise();
   window->activateWindow();
@@ -61,9 +66,9 @@ inline void RunModal(QWidget* window) {
 }
 
 // Creates (when needed) and shows the window modal; returns when it has closed.
-template <class W>
-void ShowModal() {
-  RunModal(LoadWindow<W>());
+template <class W, class... Request>
+void ShowModal(const Request&... request) {
+  RunModal(LoadWindow<W>(request...));
 }
 
 }  // namespace ui

@@ -49,6 +49,12 @@ class VbArray {
 
   const std::vector<T>& Items() const { return items_; }
 
+  // Same bounds (or both never dimensioned) and equal elements.
+  bool operator==(const VbArray& other) const {
+    if (dimensioned_ != other.dimensioned_) return false;
+    return !dimensioned_ || (lower_ == other.lower_ && items_ == other.items_);
+  }
+
  private:
   void Check() const {
     if (!dimensioned_) throw RuntimeError(errnum::kSubscriptOutOfRange);

@@ -1,5 +1,6 @@
 // The main menu's rows of the result grid: a saved list opened from the Reports menu.
 #include "foundation/SharedState.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/Launchers.h"
 

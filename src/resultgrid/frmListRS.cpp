@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 
 #include <QApplication>
@@ -167,6 +168,7 @@ frmListRS::frmListRS() : QWidget(nullptr) {
     List1->SetTextMatrix(0, c, headings[c]);
   }
   List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  List1->SetShowsPathsNatively(true);
   laying_ = true;  // no layout pass until every control exists
   fEZPrint::RegisterGrid(fEZPrint::kResultGrid, List1);
 
@@ -273,7 +275,10 @@ void frmListRS::Form_Load() {
     OpenCsvReport = false;
     const std::string file =
         ui::OpenFileDialog("Open Report", "Comma Separated Files (*.csv)|*.csv", ReportsFolder());
-    if (!file.empty()) Quiet([&] { List1->LoadGrid(file, FlexGrid::FileCommaText); });
+    if (!file.empty()) Quiet([&] {
+      List1->LoadGrid(file, FlexGrid::FileCommaText);
+      KeepFirstRowOfAListWithoutHeading();
+    });
   }
   if (OpenExcelReport) {
     OpenExcelReport = false;
@@ -292,6 +297,20 @@ void frmListRS::Form_Load() {
   }
   // The grid shows its current cell by focus only and keeps long cells on one line.
   Form_Resize();
+}
+
+// A list of paths one a line (Reports\MissingAssets.csv) has no heading row: its first
+// line is a path like the others, so it goes back among the rows under the list's own
+// headings. A first row that names no file is the file's heading and stays one.
+void frmListRS::KeepFirstRowOfAListWithoutHeading() {
+  if (List1->Rows() < 1 || List1->Cols() < 1) return;
+  const std::string first = List1->TextMatrix(0, 0);
+  if (first.find('\\') == std::string::npos && first.find('/') == std::string::npos) return;
+  std::string row;
+  for (long c = 0; c < List1->Cols(); ++c) row += (c ? "\t" : "") + List1->TextMatrix(0, c);
+  List1->AddItem(row, 1);
+  const char* headings[] = {"Path", "Tile", "X", "Z", ""};
+  for (long c = 0; c < List1->Cols(); ++c) List1->SetTextMatrix(0, c, c < 5 ? headings[c] : "");
 }
 
 void frmListRS::LoadModeWork() {

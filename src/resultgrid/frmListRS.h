@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "resultgrid/ResultGridShared.h"
+
 namespace ui {
 class DirListBox;
 }
@@ -60,10 +62,11 @@ class frmListRS : public QWidget {
   static void ShowModal();
 
   // ---- fields kept for the whole run ------------------------------------------------------
-  static inline int32_t FindStartRow = 0;
-  static inline int16_t FindColumn = 0;
-  static inline std::string FileDate;
-  static inline bool DuplicatesRemoved = false;
+  // (Names for the values in resultgrid/ResultGridShared.h, so the one reset puts them back.)
+  static inline int32_t& FindStartRow = ListFindStartRow;
+  static inline int16_t& FindColumn = ListFindColumn;
+  static inline std::string& FileDate = ListFileDate;
+  static inline bool& DuplicatesRemoved = ListDuplicatesRemoved;
 
   // ---- text routines (case-sensitive; never touch the mouse pointer) ----------------------
   // Value of the first element `tag` at or after `pos` (1-based); pos moves to its closing
@@ -117,17 +120,10 @@ class frmListRS : public QWidget {
     explicit Commands(Attach attach);
   };
 
-  // Checks of the listed stock and edits of the route's files, attached by the routes
-  // folder (routes/frmListRSChecks.cpp).
-  void WireCheckCommands();
-  void Command3_Click();   // keep only the missing stock
-  void Command6_Click();   // substitute an item in the route's tiles
-  void Command8_Click();   // remove the selected scenery items from the route's tiles
-  void Command10_Click();  // check the selected stock for missing files
-  void Command11_Click();  // rebuild the route's preload list
-  void Command23_Click();  // empty the selected loft items in the route's tiles
-  // True while one of these commands runs (the window's other buttons are disabled).
+  // True while an attached command runs (the window's other buttons are disabled); a
+  // close then presses the progress panel's Cancel instead. The command sets it.
   bool CheckCommandRunning() const { return checkRunning_; }
+  void SetCheckCommandRunning(bool running) { checkRunning_ = running; }
 
   // The lists the load step builds (modes 6, 7, 10, 11 and 14).
   void BuildScenarioStockList();
@@ -197,6 +193,7 @@ class frmListRS : public QWidget {
 
  private:
   void LoadModeWork();
+  void KeepFirstRowOfAListWithoutHeading();
   void ActivateModeWork();
   void ClearToHeading();
   void SortCurrentColumnText();
@@ -209,8 +206,6 @@ class frmListRS : public QWidget {
   void Form_Resize();
   std::vector<QPushButton*> LargeButtons() const;
 
-  bool RunCheckCommand(const std::function<void()>& body);
-  void RemoveItems(bool scenery);
 
   std::string dialogFileName_;
   bool checkRunning_ = false;

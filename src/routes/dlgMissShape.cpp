@@ -1,3 +1,4 @@
+#include "routes/RoutesShared.h"
 #include "routes/dlgMissShape.h"
 
 #include <QCloseEvent>
@@ -120,7 +121,7 @@ void dlgMissShape::Command1_Click() {
   if (file.empty()) return;
   std::string provider, product, blueprintPath;
   if (!SplitAssetPath(file, provider, product, blueprintPath)) {
-    ui::MsgBox("The file chosen is not below a provider and product folder of the Assets folder:\r\n" + file,
+    ui::MsgBox("The file chosen is not below a provider and product folder of the Assets folder:\r\n" + paths::DisplayText(file),
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }

@@ -1,4 +1,5 @@
-// The result grid's checks of listed stock and its edits of a route's files: missing
+// The routes folder's commands on the result grid: its checks of listed stock and its
+// edits of a route's files (attached by RoutesLaunchers.cpp): missing
 // files of the selected stock, the list reduced to its missing assets, an item
 // substituted, removed or emptied in every tile of the route, and the route's preload
 // list rebuilt from the grid's providers and products.
@@ -26,10 +27,14 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "resultgrid/ResultGridShared.h"
+#include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
 #include "routes/TileEdits.h"
 #include "routes/dlgMissShape.h"
+#include "routes/frmListRSChecks.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;
@@ -118,41 +123,50 @@ bool FolderThere(const std::string& folder) {
 
 }  // namespace
 
-void frmListRS::WireCheckCommands() {
-  for (QPushButton* b : {Command3, Command6, Command8, Command10, Command11, Command23}) b->setEnabled(true);
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-  connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
+RouteListChecks::RouteListChecks(frmListRS& window) : QObject(&window), w_(window) {}
+
+void RouteListChecks::Attach(frmListRS& window) {
+  auto* checks = new RouteListChecks(window);
+  struct Entry {
+    QPushButton* button;
+    void (RouteListChecks::*handler)();
+  };
+  for (const Entry& e : {Entry{window.Command3, &RouteListChecks::Command3_Click}, Entry{window.Command6, &RouteListChecks::Command6_Click},
+                         Entry{window.Command8, &RouteListChecks::Command8_Click}, Entry{window.Command10, &RouteListChecks::Command10_Click},
+                         Entry{window.Command11, &RouteListChecks::Command11_Click},
+                         Entry{window.Command23, &RouteListChecks::Command23_Click}}) {
+    e.button->setEnabled(true);
+    QObject::connect(e.button, &QPushButton::clicked, checks, [checks, h = e.handler] { (checks->*h)(); });
+  }
 }
+
+RouteListChecks* RouteListChecks::Of(frmListRS& window) { return window.findChild<RouteListChecks*>(); }
 
 // Runs a long command under the busy guard: the window's other buttons are disabled, the
 // user's input waits except on the progress panel's Cancel and in the dialogs the
 // command shows, and every way out restores the pointer and the buttons. The command
 // keeps its own pointer: a dialog it shows gets the ordinary one.
-bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
-  if (checkRunning_) return false;
-  checkRunning_ = true;
+bool RouteListChecks::RunCheckCommand(const std::function<void()>& body) {
+  if (w_.CheckCommandRunning()) return false;
+  w_.SetCheckCommandRunning(true);
   ui::BusyScope::Options guard;
   guard.waitCursor = false;
-  guard.allowed = {el->CancelButton};
+  guard.allowed = {w_.el->CancelButton};
   ui::BusyScope busy(guard);
   std::vector<std::pair<QPushButton*, bool>> states;
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b == el->CancelButton) continue;
+  for (QPushButton* b : w_.findChildren<QPushButton*>()) {
+    if (b == w_.el->CancelButton) continue;
     states.emplace_back(b, b->isEnabled());
     b->setEnabled(false);
   }
-  el->ResetCancel();
-  el->CancelButton->show();
+  w_.el->ResetCancel();
+  w_.el->CancelButton->show();
   auto restore = [&] {
     for (auto& [b, enabled] : states) b->setEnabled(enabled);
-    el->CancelButton->hide();
-    el->hide();
-    unsetCursor();
-    checkRunning_ = false;
+    w_.el->CancelButton->hide();
+    w_.el->hide();
+    w_.unsetCursor();
+    w_.SetCheckCommandRunning(false);
   };
   try {
     body();
@@ -172,49 +186,49 @@ bool frmListRS::RunCheckCommand(const std::function<void()>& body) {
 
 // ---- missing stock -----------------------------------------------------------------------
 
-void frmListRS::Command3_Click() {
+void RouteListChecks::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
   ui::BusyScope busy;
-  for (long row = List1->Rows() - 1; row >= 1; --row) {
-    MakeCurrent(List1, row);
-    const std::string cell = List1->TextMatrix(row, 0);
+  for (long row = w_.List1->Rows() - 1; row >= 1; --row) {
+    MakeCurrent(w_.List1, row);
+    const std::string cell = w_.List1->TextMatrix(row, 0);
     std::string path = stockcheck::MissingStockPath(mode, SimulatorPath, cell);
     if (FileExists(path)) {
-      List1->RemoveItem(row);
+      w_.List1->RemoveItem(row);
       continue;
     }
     if (mode != 9) {
       DecodeXmlTextInPlace(path);
       if (FileExists(path)) continue;  // found under its decoded name: stays, uncoloured
     }
-    List1->SetCellBackColor(row, 0, kMissingColour);
-    Label1->show();
-    LetEventsRun();
+    w_.List1->SetCellBackColor(row, 0, kMissingColour);
+    w_.Label1->show();
+    ui::LetEventsRunWhileBusy();
   }
   busy.LetEventsRun();
-  if (mode == 9) Label4->setText(QString::number(List1->Rows() - 1));
+  if (mode == 9) w_.Label4->setText(QString::number(w_.List1->Rows() - 1));
 }
 
 // ---- selected stock file check -------------------------------------------------------------
 
-void frmListRS::Command10_Click() {
+void RouteListChecks::Command10_Click() {
   RunCheckCommand([this] {
     const ProcedureScope procedure("mnuCheckLoco_Click");
-    setCursor(Qt::WaitCursor);
-    if (List1->SelectedRows() == 0) {
-      unsetCursor();
+    w_.setCursor(Qt::WaitCursor);
+    if (w_.List1->SelectedRows() == 0) {
+      w_.unsetCursor();
       Message("You do not appear to have selected any Assets to check", ui::vbExclamation);
       return;
     }
     std::vector<long> rows;
-    for (long i = 0; i < List1->SelectedRows(); ++i) rows.push_back(List1->SelectedRow(i));
+    for (long i = 0; i < w_.List1->SelectedRows(); ++i) rows.push_back(w_.List1->SelectedRow(i));
     const std::string work = FreshWorkFolder("StockCheck");
     const std::string prefix = SimulatorPath + "\\Assets\\";
-    el->SetPercent(0);
-    el->SetCaption("");
-    el->show();
+    w_.el->SetPercent(0);
+    w_.el->SetCaption("");
+    w_.el->show();
     std::string report;
     long processed = 0;
     bool stopped = false;
@@ -222,27 +236,27 @@ void frmListRS::Command10_Click() {
       if (row < 0) continue;
       ++processed;
       const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(rows.size())));
-      el->SetPercent(percent);
-      el->SetCaption("Processed " + std::to_string(percent) + " %");
+      w_.el->SetPercent(percent);
+      w_.el->SetCaption("Processed " + std::to_string(percent) + " %");
       ui::BusyScope::Current()->LetEventsRun();
-      MakeCurrent(List1, row);
-      if (!List1->IsSelected(row)) continue;  // deselected by the user meanwhile
-      const std::string relative = vb::Trim(List1->TextMatrix(row, 0));
+      MakeCurrent(w_.List1, row);
+      if (!w_.List1->IsSelected(row)) continue;  // deselected by the user meanwhile
+      const std::string relative = vb::Trim(w_.List1->TextMatrix(row, 0));
       if (relative.empty()) continue;
       const std::string blueprint = prefix + relative;
       const size_t dot = blueprint.rfind('.');
       CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
       report += stockcheck::RowReport(blueprint, stockcheck::CheckBlueprint(prefix, relative, work, processed));
-      if (el->CancelRequested()) {
+      if (w_.el->CancelRequested()) {
         stopped = true;
         break;
       }
     }
-    el->hide();
+    w_.el->hide();
     if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(rows.size()) +
                           " selected rows.\r\n" + report;
     if (report.empty()) report = "No errors found";
-    unsetCursor();
+    w_.unsetCursor();
     frmReport* window = frmReport::Instance();
     window->RTB1->setVisible(true);
     window->SetText(report);
@@ -253,22 +267,22 @@ void frmListRS::Command10_Click() {
 
 // ---- substitution ----------------------------------------------------------------------------
 
-void frmListRS::Command6_Click() {
+void RouteListChecks::Command6_Click() {
   RunCheckCommand([this] {
     const ProcedureScope procedure("Command6_Click");
-    if (!DuplicatesRemoved) {
+    if (!frmListRS::DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
     }
-    setCursor(Qt::WaitCursor);
+    w_.setCursor(Qt::WaitCursor);
     ui::LetEventsRunWhileBusy();
     bool found = false;
-    for (long row = 1; row < List1->Rows(); ++row) {
-      if (!List1->IsSelected(row)) continue;
+    for (long row = 1; row < w_.List1->Rows(); ++row) {
+      if (!w_.List1->IsSelected(row)) continue;
       found = true;
-      MakeCurrent(List1, row);
-      const std::string cell = List1->TextMatrix(row, 0);
-      List1->SetIsSelected(row, false);
+      MakeCurrent(w_.List1, row);
+      const std::string cell = w_.List1->TextMatrix(row, 0);
+      w_.List1->SetIsSelected(row, false);
       if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) {
         ListedProvider = item->provider;
         ListedProduct = item->product;
@@ -282,11 +296,11 @@ void frmListRS::Command6_Click() {
       }
     }
     if (!found) {
-      unsetCursor();
+      w_.unsetCursor();
       Message("You do not appear to have selected an item to substitute?", ui::vbExclamation);
       return;
     }
-    unsetCursor();
+    w_.unsetCursor();
     ui::ShowModal<dlgMissShape>();
     ui::LetEventsRunWhileBusy();
     if (SubstituteCancelled) {
@@ -314,7 +328,7 @@ void frmListRS::Command6_Click() {
     const std::string work = FreshWorkFolder("TileEdits");
     const tileedit::Item item{vb::Trim(ItemProvider), vb::Trim(ItemProduct), vb::Trim(ItemBlueprintID), ""};
     const tileedit::Item substitute{SubstituteProvider, SubstituteProduct, SubstituteBlueprintID, ""};
-    setCursor(Qt::WaitCursor);
+    w_.setCursor(Qt::WaitCursor);
 
     std::vector<std::string> folders;
     if (FolderThere(route->path + TileFolder)) folders.push_back(route->path + TileFolder);
@@ -326,44 +340,44 @@ void frmListRS::Command6_Click() {
     long workIndex = 0;
     for (const std::string& folder : folders) {
       const std::vector<std::string> tiles = tileedit::TileFiles(folder);
-      el->SetPercent(0);
-      el->SetCaption("");
-      el->show();
+      w_.el->SetPercent(0);
+      w_.el->SetCaption("");
+      w_.el->show();
       ui::LetEventsRunWhileBusy();
       for (size_t i = 0; i < tiles.size(); ++i) {
-        if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
+        if (i > 0) ShowTileProgress(*w_.el, *w_.Label2, i, tiles.size());
         ui::LetEventsRunWhileBusy();
         std::string problem;
         const tileedit::TileResult result = tileedit::EditTile(
             tiles[i], work, ++workIndex, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
             &problem);
-        if (TileRunEnds(*this, *el, result, tiles[i], problem)) return;
+        if (TileRunEnds(w_, *w_.el, result, tiles[i], problem)) return;
       }
     }
-    unsetCursor();
+    w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });
 }
 
 // ---- removal -------------------------------------------------------------------------------
 
-void frmListRS::Command8_Click() { RemoveItems(true); }
-void frmListRS::Command23_Click() { RemoveItems(false); }
+void RouteListChecks::Command8_Click() { RemoveItems(true); }
+void RouteListChecks::Command23_Click() { RemoveItems(false); }
 
-void frmListRS::RemoveItems(bool scenery) {
+void RouteListChecks::RemoveItems(bool scenery) {
   RunCheckCommand([this, scenery] {
     const ProcedureScope procedure(scenery ? "Command8_Click" : "Command23_Click");
-    if (scenery && !DuplicatesRemoved) {
+    if (scenery && !frmListRS::DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
     }
-    setCursor(Qt::WaitCursor);
+    w_.setCursor(Qt::WaitCursor);
     ReportText.clear();
     std::vector<tileedit::Item> items;
-    for (long row = 1; row < List1->Rows(); ++row) {
-      if (!List1->IsSelected(row)) continue;
-      MakeCurrent(List1, row);
-      const std::string cell = List1->TextMatrix(row, 0);
+    for (long row = 1; row < w_.List1->Rows(); ++row) {
+      if (!w_.List1->IsSelected(row)) continue;
+      MakeCurrent(w_.List1, row);
+      const std::string cell = w_.List1->TextMatrix(row, 0);
       if (vb::Trim(cell).empty()) continue;
       // A row that names no item is passed over, never searched with another row's values.
       if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) items.push_back(*item);
@@ -379,11 +393,11 @@ void frmListRS::RemoveItems(bool scenery) {
     if (!FolderThere(folder)) return;
     const std::string work = FreshWorkFolder("TileEdits");
     const std::vector<std::string> tiles = tileedit::TileFiles(folder);
-    el->SetPercent(0);
-    el->SetCaption("");
-    el->show();
+    w_.el->SetPercent(0);
+    w_.el->SetCaption("");
+    w_.el->show();
     for (size_t i = 0; i < tiles.size(); ++i) {
-      if (i > 0) ShowTileProgress(*el, *Label2, i, tiles.size());
+      if (i > 0) ShowTileProgress(*w_.el, *w_.Label2, i, tiles.size());
       ui::LetEventsRunWhileBusy();
       std::string problem;
       const tileedit::TileResult result = tileedit::EditTile(
@@ -399,16 +413,16 @@ void frmListRS::RemoveItems(bool scenery) {
             return changed;
           },
           &problem);
-      if (TileRunEnds(*this, *el, result, tiles[i], problem)) return;
+      if (TileRunEnds(w_, *w_.el, result, tiles[i], problem)) return;
     }
-    unsetCursor();
+    w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });
 }
 
 // ---- preload list ---------------------------------------------------------------------------
 
-void frmListRS::Command11_Click() {
+void RouteListChecks::Command11_Click() {
   const ProcedureScope procedure("Command11_Click");
   if (RoutePath.empty()) {
     Message("No route is open in this list: RouteProperties.xml has not been changed.", ui::vbExclamation);
@@ -434,7 +448,7 @@ void frmListRS::Command11_Click() {
     return;
   }
   std::vector<std::string> rows;
-  for (long row = 1; row < List1->Rows(); ++row) rows.push_back(List1->TextMatrix(row, 0));
+  for (long row = 1; row < w_.List1->Rows(); ++row) rows.push_back(w_.List1->TextMatrix(row, 0));
   const std::optional<std::string> rebuilt = properties.empty()
                                                  ? std::nullopt
                                                  : tileedit::RebuildPreload(properties, entry, rows, [] {
@@ -451,6 +465,6 @@ void frmListRS::Command11_Click() {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;
   }
-  Command1_Click();
+  w_.Command1_Click();
   Message("Your RouteProperties.xml file has been modified as requested.", ui::vbInformation);
 }

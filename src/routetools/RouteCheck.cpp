@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteCheck.h"
 
 #include <QLabel>
@@ -30,15 +31,10 @@
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 using namespace routescan;
-
-RouteCheckState& RouteCheckValues() {
-  static RouteCheckState state;
-  return state;
-}
 
 namespace {
 
@@ -95,6 +91,11 @@ frmListRS* Result() { return frmListRS::Instance(); }
 void ShowResult(const std::string& caption) {
   frmListRS* r = Result();
   r->setWindowTitle(cp1252::ToQString(caption));
+  // The shapes list's rows came after the window loaded, so the duplicate removal of its
+  // load saw none of them: it runs on them now (one row per file, not per slot).
+  if (ListWindowMode == 8) r->Command1_Click();
+  // "Items in list" counts the rows shown, heading excluded, whatever the list.
+  r->Label4->setText(QString::number(std::max(0L, r->List1->Rows() - 1)));
   ui::LetEventsRunWhileBusy();
   if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
   else frmListRS::ShowModal();
@@ -207,6 +208,42 @@ void RouteCheck::Command10_Click() {
 
 // ---- Check Selected Route ------------------------------------------------------------------
 
+namespace {
+
+// The texture stage walks the route's blueprints through the scenario grid as its work
+// list. The scenario rows the user sees come back, selected as they were, when the check ends,
+// however it ends: a command's work list never stays in another list.
+class ScenarioRowsKept {
+ public:
+  explicit ScenarioRowsKept(FlexGrid* grid) : grid_(grid) {
+    if (!grid_) return;
+    for (long r = 0; r < grid_->Rows(); ++r) {
+      std::string row;
+      for (long c = 0; c < grid_->Cols(); ++c) row += (c ? "\t" : "") + grid_->TextMatrix(r, c);
+      rows_.push_back(std::move(row));
+      selected_.push_back(grid_->IsSelected(r));
+    }
+  }
+  ~ScenarioRowsKept() { Restore(); }
+  // The scenario rows back in the grid (once; the end of the check does it otherwise).
+  void Restore() {
+    if (!grid_) return;
+    grid_->SetRows(0);
+    for (const std::string& row : rows_) grid_->AddItem(row);
+    for (long r = 0; r < grid_->Rows(); ++r) grid_->SetIsSelected(r, selected_[static_cast<size_t>(r)]);
+    grid_ = nullptr;
+  }
+  ScenarioRowsKept(const ScenarioRowsKept&) = delete;
+  ScenarioRowsKept& operator=(const ScenarioRowsKept&) = delete;
+
+ private:
+  FlexGrid* grid_;
+  std::vector<std::string> rows_;
+  std::vector<bool> selected_;
+};
+
+}  // namespace
+
 void RouteCheck::Command4_Click() {
   if (!Begin()) return;
   const ProcedureScope procedure("Command4_Click");
@@ -239,7 +276,7 @@ void RouteCheck::Command4_Click() {
     // Its template.
     const std::string missing = MissingTemplate(route);
     if (!missing.empty())
-      ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+      ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                      "Could not be found",
                  ui::vbExclamation, ui::kProgramTitle);
     // The result grid, loaded in mode 1.
@@ -317,6 +354,7 @@ void RouteCheck::Command4_Click() {
       return;
     }
     ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
+    ScenarioRowsKept scenarioRows(c_.List3);
     for (QWidget* hidden : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                             static_cast<QWidget*>(c_.Label[4])})
       if (hidden) hidden->hide();
@@ -340,6 +378,7 @@ void RouteCheck::Command4_Click() {
     // Entry 0 is the grid's heading row, never a file.
     if (GeometryFiles.Dimensioned() && GeometryFileCount >= 0) GeometryFiles(0).clear();
     FindTextures();
+    scenarioRows.Restore();  // the walk is done: the grid shows the scenarios again
     for (QWidget* shown : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                            static_cast<QWidget*>(c_.Label[4])})
       if (shown) shown->show();
@@ -406,7 +445,7 @@ void RouteCheck::Command17_Click() {
     }
     const std::string missing = MissingTemplate(route);
     if (!missing.empty() &&
-        ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + missing + kCRLF +
+        ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                        "Could not be found.",
                    ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
       End();

@@ -14,13 +14,9 @@
 #include <functional>
 #include <string>
 
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
-struct RouteCheckState {
-  int32_t UsedTextureCount = 0;  // the last filled entry of UsedTextures (first at 1)
-  std::string SeasonCode;        // the texture finder's carried seasonal code
-};
-RouteCheckState& RouteCheckValues();
 
 class RouteCheck {
  public:
@@ -42,11 +38,14 @@ class RouteCheck {
 
   // The modal shows of the result and report windows; tests replace them to read and
   // answer the windows. By default the windows are shown modal.
-  static inline std::function<void()> ShowResultWindow;
-  static inline std::function<void()> ShowReportWindow;
+  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // empties them.
+  static inline shared::Hook<void()>& ShowResultWindow = DelRouteWindow.hooks.ShowCheckResult;
+  static inline shared::Hook<void()>& ShowReportWindow = DelRouteWindow.hooks.ShowCheckReport;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline std::function<void(const std::string& itemKind, const std::string& tile)> TileStarted;
+  static inline shared::Hook<void(const std::string& itemKind, const std::string& tile)>& TileStarted =
+      DelRouteWindow.hooks.CheckTileStarted;
 
  private:
   bool Begin();

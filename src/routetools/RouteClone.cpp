@@ -13,7 +13,7 @@
 #include "platform/WorkFolder.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 
 namespace fs = std::filesystem;
 
@@ -45,18 +45,18 @@ bool RunCloneCopy(const std::string& source, const std::string& target, std::str
   const std::string line = CloneBatchLine(source, target);
   if (line.empty()) {
     problem = "The folder name cannot be copied safely (it holds a quote or a line break):\r\n" +
-              (batch::QuotedPath(source) ? target : source);
+              paths::DisplayText(batch::QuotedPath(source) ? target : source);
     return false;
   }
   const std::string work = workfolder::Ensure(kCloneWorkFolder);
   const std::string batchFile = paths::Join(work, "do_clone.bat");
   if (!WriteTextFile(batchFile, line)) {
-    problem = "The copy batch file could not be written:\r\n" + batchFile;
+    problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
     return false;
   }
   const process::RunResult run = process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true});
   if (!run.started || run.exitCode != 0) {
-    problem = "The copy of\r\n" + source + "\r\ninto\r\n" + target + "\r\ndid not complete.";
+    problem = "The copy of\r\n" + paths::DisplayText(source) + "\r\ninto\r\n" + paths::DisplayText(target) + "\r\ndid not complete.";
     return false;
   }
   return true;

@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteScans.h"
 
 #include <QWidget>
@@ -19,17 +20,12 @@
 #include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 using namespace routescan;
-
-RouteScanState& RouteScanValues() {
-  static RouteScanState state;
-  return state;
-}
 
 namespace {
 
@@ -252,7 +248,8 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     ui::LetEventsRunWhileBusy();
     if (!converted) {
       // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + f + "\\" + tile + "\r\nStrfull = " + lastPath,
+      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(f + "\\" + tile) +
+                     "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                  ui::vbExclamation + ui::vbOKOnly);
       return;
     }

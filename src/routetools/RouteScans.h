@@ -35,14 +35,6 @@ inline constexpr std::pair<const char*, const char*> kTileRuns[] = {{"\\Scenery"
                                                                     {"\\Networks\\Road Tiles", "(Road Item)"},
                                                                     {"\\Networks", "(Track Item)"}};
 
-struct RouteScanState {
-  int32_t AssetCount = 0;
-  VbArray<std::string> AssetTiles, AssetX, AssetZ, AssetXOffset, AssetZOffset;
-  bool TileHasMissing = false;
-  int32_t UsedSoundCount = 0;
-  std::string CurrentTile;  // the tile file being read (the window's file list selection)
-};
-RouteScanState& RouteScanValues();
 
 class RouteScans {
  public:

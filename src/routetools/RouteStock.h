@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 class RouteStock {
@@ -41,10 +42,12 @@ class RouteStock {
 
   // The modal shows of the result window; tests replace it to read and close the window.
   // By default the window is shown modal.
-  static inline std::function<void()> ShowResultWindow;
+  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // empties them.
+  static inline shared::Hook<void()>& ShowResultWindow = DelRouteWindow.hooks.ShowStockResult;
   // Called as each walk step starts (the scenario row of Command15, the route row of
   // Command21): the moment an "&Abort" press lands.
-  static inline std::function<void(long index)> StepStarted;
+  static inline shared::Hook<void(long index)>& StepStarted = DelRouteWindow.hooks.StockStepStarted;
 
  private:
   bool Begin(bool scan);

@@ -22,12 +22,12 @@
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
+#include "utilities/UtilitiesShared.h"
 
-namespace fs = std::filesystem;
 using namespace routeclone;
 
 namespace {
@@ -67,7 +67,7 @@ std::optional<std::string> AskNewName(const std::string& prompt, const std::stri
 std::string Discard(const std::string& clone) {
   if (DeleteContentFolder(clone)) return "The incomplete copy has been removed.";
   if (!Exists(clone)) return "";
-  return "Please remove the incomplete copy yourself:\r\n" + clone;
+  return "Please remove the incomplete copy yourself:\r\n" + paths::DisplayText(clone);
 }
 
 void TellFailed(const std::string& problem, const std::string& clone) {
@@ -80,7 +80,7 @@ void TellFailed(const std::string& problem, const std::string& clone) {
 // The copy's folder made fresh; false (told) when it is there already.
 bool MakeCloneFolder(const std::string& target) {
   if (!paths::InternalPath(target).CreateFolder()) {
-    Tell("The folder\r\n" + target + "\r\ncould not be made for the copy. Nothing has been cloned.");
+    Tell("The folder\r\n" + paths::DisplayText(target) + "\r\ncould not be made for the copy. Nothing has been cloned.");
     return false;
   }
   return true;
@@ -129,25 +129,42 @@ void RouteWindow::Command2_Click() {
       TellNothingSelected();
       return;
     }
+    const frmDelRouteState& st = DelRouteWindowState();
+    const std::string scenarios = paths::Join(st.ListedRoutePath, "Scenarios");
+    struct Doomed {
+      std::string folder, shown;
+    };
+    std::vector<Doomed> doomed;
+    for (long i = 0; i < grid->SelectedRows(); ++i) {
+      const long row = grid->SelectedRow(i);
+      const std::string name = grid->TextMatrix(row, 1);
+      // Only a row that names a scenario folder of the listed route is deleted (not the
+      // "No Scenarios folder found" row, nor anything else the grid may hold).
+      std::string folder = paths::Join(scenarios, name);
+      if (st.ListedRoutePath.empty() || !paths::IsPlainName(name) || !FolderExists(folder)) continue;
+      doomed.push_back({folder, grid->TextMatrix(row, 0) + " (" + name + ")"});
+    }
+    if (doomed.empty()) {
+      Tell("The selected rows name no scenario of this route: nothing was deleted.", ui::vbInformation);
+      return;
+    }
     if (ui::MsgBox("Do you really wish to delete the selected scenario(s)?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    const frmDelRouteState& st = DelRouteWindowState();
-    const std::string scenarios = paths::Join(st.ListedRoutePath, "Scenarios");
-    std::vector<std::string> doomed;
-    for (long i = 0; i < grid->SelectedRows(); ++i) {
-      const std::string name = grid->TextMatrix(grid->SelectedRow(i), 1);
-      // A row naming no scenario folder (the "No Scenarios folder found" row) is passed over.
-      if (st.ListedRoutePath.empty() || !paths::IsPlainName(name)) continue;
-      doomed.push_back(scenarios + "\\" + name);
+    std::string deleted, kept;
+    {
+      ui::BusyScope busy = HoldInput();
+      busy.LetEventsRun();
+      for (const Doomed& d : doomed) {
+        (DeleteContentFolder(d.folder) ? deleted : kept) += "\r\n" + d.shown;
+        ui::LetEventsRunWhileBusy();
+      }
+      ListScenarios();
     }
-    ui::BusyScope busy = HoldInput();
-    busy.LetEventsRun();
-    for (const std::string& folder : doomed) {
-      DeleteContentFolder(folder);
-      ui::LetEventsRunWhileBusy();
-    }
-    ListScenarios();
+    std::string told;
+    if (!deleted.empty()) told = "Deleted:" + deleted;
+    if (!kept.empty()) told += (told.empty() ? "" : "\r\n\r\n") + std::string("Could not be deleted (left as they were):") + kept;
+    Tell(told, kept.empty() ? ui::vbInformation : ui::vbExclamation);
   }); });
 }
 

@@ -25,7 +25,7 @@
 #include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 namespace fs = std::filesystem;

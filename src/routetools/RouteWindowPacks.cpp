@@ -1,3 +1,4 @@
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteWindowPacks.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 
 namespace {
@@ -221,7 +222,9 @@ void RoutePacks::Command22_Click() {
     };
     ui::LetEventsRunWhileBusy();
     // The route's tiles.
-    for (const auto& [folder, kind] : kTileRuns) {
+    for (const auto& run : kTileRuns) {
+      // Plain names, not structured bindings: a lambda may capture them on every compiler.
+      const std::string folder = run.first, kind = run.second;
       EnsureTempFiles();
       scanning = kind;
       Step([&] { scans.CheckForFiles6(route->path + folder, kind, provider, product); });

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "routetools/PackUsage.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 class RouteCheck;
@@ -55,11 +56,14 @@ class RoutePacks {
 
   // The modal show of "Display items used" and the modeless show of "Display items NOT
   // used"; tests replace them to read the result window. By default the window is shown.
-  static inline std::function<void()> ShowUsedWindow;
-  static inline std::function<void()> ShowUnusedWindow;
+  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // empties them.
+  static inline shared::Hook<void()>& ShowUsedWindow = DelRouteWindow.hooks.ShowUsedWindow;
+  static inline shared::Hook<void()>& ShowUnusedWindow = DelRouteWindow.hooks.ShowUnusedWindow;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline std::function<void(const std::string& itemKind, const std::string& tile)> TileStarted;
+  static inline shared::Hook<void(const std::string& itemKind, const std::string& tile)>& TileStarted =
+      DelRouteWindow.hooks.PackTileStarted;
 
  private:
   bool Begin();

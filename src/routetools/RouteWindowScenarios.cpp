@@ -18,7 +18,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteListing.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
 using namespace routelisting;
@@ -68,7 +68,7 @@ void RouteWindow::ListScenarios() {
     } catch (const RuntimeError& e) {
       if (e.Number() == errnum::kInvalidProcedureCall || e.Number() == errnum::kSubscriptOutOfRange) return;
       if (e.Number() == errnum::kInputPastEnd) {
-        ui::MsgBox("File " + st.strRoutexml + "\r\nappears to be incomplete or faulty.\r\nPlease check it.",
+        ui::MsgBox("File " + paths::DisplayText(st.strRoutexml) + "\r\nappears to be incomplete or faulty.\r\nPlease check it.",
                    ui::vbOKOnly, ui::kProgramTitle);
         ended = true;
         return;
@@ -161,7 +161,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
     SplitRouteRow(row, name, folder);
     const std::string scenarios = SimulatorPath + "\\content\\Routes\\" + vb::Trim(folder) + "\\Scenarios";
     if (!ScenariosFolderExists(scenarios)) {
-      ui::MsgBox("The folder " + scenarios + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
+      ui::MsgBox("The folder " + paths::DisplayText(scenarios) + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
     } else {
       for (const std::string& sub : FolderListing(scenarios)) {
         if (stopRequested_) return false;

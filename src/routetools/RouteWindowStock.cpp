@@ -24,12 +24,13 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
 #include "shell/MainEditor.h"
 
@@ -371,7 +372,7 @@ void RouteStock::Command21_Click() {
     w.ListedRoutePath = SimulatorPath + "\\content\\Routes\\" + folder;
     std::string scenarios = paths::Join(w.ListedRoutePath, "Scenarios");
     if (!FolderExists(scenarios)) {
-      ui::MsgBox("There are no scenarios in:-\r\n" + folder, ui::vbExclamation, ui::kProgramTitle);
+      ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation, ui::kProgramTitle);
       continue;
     }
     ui::LetEventsRunWhileBusy();

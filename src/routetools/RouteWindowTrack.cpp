@@ -28,7 +28,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/frmMix.h"
 #include "routetools/RouteText.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteTrackTools.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/RouteWork.h"
@@ -65,7 +65,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   workfolder::Ensure(kTrackWorkFolder);
   const converter::Result toXml = routework::ToXmlWhileBusy(tracks, xml);
   if (!toXml) {
-    Tell("The track file\r\n" + tracks + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
+    Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
          ui::vbExclamation);
     return false;
   }
@@ -87,13 +87,13 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
   ui::LetEventsRunWhileBusy();
   if (!toBin) {
-    Tell("The changed track file could not be converted back; \r\n" + tracks + "\r\nwas left as it was.\r\n" +
+    Tell("The changed track file could not be converted back; \r\n" + paths::DisplayText(tracks) + "\r\nwas left as it was.\r\n" +
              toBin.Details(),
          ui::vbExclamation);
     return false;
   }
   if (!converter::ReplaceWithBackup(tracks, bin).replaced) {
-    Tell("The track file\r\n" + tracks + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+    Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
     return false;
   }
   return true;
@@ -165,12 +165,24 @@ void RouteWindow::Command7_Click() {
       const float trackAmount = static_cast<float>(vb::Val(trackText));
       bool objects = false;
       float objectAmount = 0;
+      std::string objectText;
       if (ui::MsgBox("Do you also wish to adjust track-side objects such as\r\nSwitch Stands?",
                      ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes) {
-        objectAmount = static_cast<float>(vb::Val(ui::InputBox(
+        objectText = ui::InputBox(
             "Enter amount to raise or lower trackside objects in metres e.g. -0.2000 will lower by 20cm",
-            "Trackside object adjustment", "0.0000")));
+            "Trackside object adjustment", "0.0000");
+        objectAmount = static_cast<float>(vb::Val(objectText));
         objects = true;
+      }
+      // Amounts that read as 0 ("0.0000", "-0,2", a word) change nothing: no file is
+      // rewritten and no backup made, and the user learns why.
+      if (trackAmount == 0 && objectAmount == 0) {
+        std::string read = "\"" + trackText + "\"";
+        if (objects) read += " and \"" + objectText + "\"";
+        Tell(read + (objects ? " read" : " reads") + " as 0 metres: there is nothing to raise or lower.\r\n" +
+                 "Tracks.bin was left as it was (write decimals with a point, e.g. -0.2000).",
+             ui::vbInformation);
+        return;
       }
       // Pure text work over the whole track file: off the window's thread.
       const bool done = EditTrackFile(
@@ -305,7 +317,7 @@ void RouteWindow::Command25_Click() {
       return;
     }
     if (!FileExists(blueprint)) {
-      Tell("The Route Template listed in RouteProperties.xml\r\n" + blueprint + "\r\nCould not be found.",
+      Tell("The Route Template listed in RouteProperties.xml\r\n" + paths::DisplayText(blueprint) + "\r\nCould not be found.",
            ui::vbOKCancel + ui::vbCritical);
       return;
     }
@@ -320,7 +332,7 @@ void RouteWindow::Command25_Click() {
     const converter::Result toXml = routework::ToXmlWhileBusy(stem + "bin", stem + "xml");
     busy.reset();
     if (!copied || !toXml) {
-      Tell("The Route Template\r\n" + blueprint + "\r\ncould not be converted; it was left as it was.\r\n" +
+      Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be converted; it was left as it was.\r\n" +
                toXml.Details(),
            ui::vbExclamation);
       return;
@@ -347,7 +359,7 @@ void RouteWindow::Command25_Click() {
     if (ui::MsgBox(question, style, ui::kProgramTitle) != ui::vbYes) return;
     std::string head, tail;
     if (!routetrack::SplitTemplate(templateText, state, head, tail)) {
-      Tell(std::string("The Route Template\r\n") + blueprint + "\r\nholds no " +
+      Tell(std::string("The Route Template\r\n") + paths::DisplayText(blueprint) + "\r\nholds no " +
                (state == routetrack::TemplateState::NoSection || templateText.find("<cRouteBlueprint>") == std::string::npos
                     ? "\"<cRouteBlueprint>\""
                     : "\"</BrowseImageTextureID>\"") +
@@ -359,7 +371,7 @@ void RouteWindow::Command25_Click() {
     std::string filter;
     if (FileExists(filterFile)) ReadTextFile(filterFile, filter);
     if (filter.empty()) {
-      Tell("The template " + filterFile + "\r\nis missing or empty, so the Route Template was left as it was.",
+      Tell("The template " + paths::DisplayText(filterFile) + "\r\nis missing or empty, so the Route Template was left as it was.",
            ui::vbExclamation);
       return;
     }
@@ -376,13 +388,13 @@ void RouteWindow::Command25_Click() {
     const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
     busy.reset();
     if (!toBin) {
-      Tell("The changed Route Template could not be converted back;\r\n" + blueprint + "\r\nwas left as it was.\r\n" +
+      Tell("The changed Route Template could not be converted back;\r\n" + paths::DisplayText(blueprint) + "\r\nwas left as it was.\r\n" +
                toBin.Details(),
            ui::vbExclamation);
       return;
     }
     if (!replaced) {
-      Tell("The Route Template\r\n" + blueprint + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+      Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
       return;
     }
     Tell("Your Route Template has been updated.", ui::vbInformation);

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmBrowse.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDesc.h"
 
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
-#include "routetools/RouteToolsState.h"
 #include "routetools/RouteTrackTools.h"
 
 namespace {
@@ -40,7 +40,6 @@ std::string Lines(const QPlainTextEdit* box) {
 }  // namespace
 
 frmDesc::frmDesc() : QWidget(nullptr) {
-  DescriptionWindow = this;
   setWindowTitle("Description Editor");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Use this form to compose a description of your route.", this);
@@ -79,9 +78,7 @@ frmDesc::frmDesc() : QWidget(nullptr) {
   Form_Load();
 }
 
-frmDesc::~frmDesc() {
-  if (DescriptionWindow == this) DescriptionWindow = nullptr;
-}
+frmDesc::~frmDesc() = default;
 
 void frmDesc::Form_Load() {
   const ProcedureScope procedure("Form_Load");
@@ -99,7 +96,7 @@ bool frmDesc::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
   const std::string templateFile = paths::ProgramFile("Templates\\Description.txt");
   if (!FileExists(templateFile)) {
-    ui::MsgBox("The template " + templateFile + "\r\nis missing, so no description was written.",
+    ui::MsgBox("The template " + paths::DisplayText(templateFile) + "\r\nis missing, so no description was written.",
                ui::vbExclamation, ui::kProgramTitle);
     return false;
   }
@@ -119,7 +116,7 @@ bool frmDesc::Command1_Click() {
                                             : FileExists(target) ? converter::ReplaceWithBackup(target, staged)
                                                                  : converter::ReplaceWithoutBackup(target, staged);
     if (!placed.replaced) {
-      ui::MsgBox("The description could not be written to\r\n" + target + "\r\nNothing was changed.",
+      ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
       return false;
     }

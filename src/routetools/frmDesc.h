@@ -14,7 +14,7 @@ class frmDesc : public QWidget {
   Q_OBJECT
 
  public:
-  // The one instance is also DescriptionWindow (shared state) while it is open.
+  // The one instance; while it is open, ui::OpenWindow<frmDesc>() finds it.
   frmDesc();
   ~frmDesc() override;
 

@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ void frmMix::Command2_Click() {
   const std::string blankFile = paths::ProgramFile("Templates\\BlankTerrain.txt");
   if (FileExists(blankFile)) ReadTextFile(blankFile, blank);
   if (blank.empty()) {
-    ui::MsgBox("The template " + blankFile + "\r\nis missing or empty, so no file was changed.", ui::vbExclamation,
+    ui::MsgBox("The template " + paths::DisplayText(blankFile) + "\r\nis missing or empty, so no file was changed.", ui::vbExclamation,
                ui::kProgramTitle);
     return;
   }

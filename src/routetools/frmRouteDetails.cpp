@@ -1,3 +1,4 @@
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmRouteDetails.h"
 
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/TextBox.h"
 #include "platform/VbHelpers.h"
 
 namespace fs = std::filesystem;
@@ -132,8 +134,11 @@ void frmRouteDetails::Form_Load() {
   const ProcedureScope procedure("Form_Load");
   propertiesPath_ = paths::Join(DetailsRoutePath, "RouteProperties.xml");
   Step([&] { ReadTextFile(propertiesPath_, propertiesText_); });
+  // The values are shown in the encoding the file declares (a UTF-8 file's "Línea" is not
+  // shown as its bytes); the file itself is never re-encoded.
+  utf8_ = TextBox::DeclaresUtf8(propertiesText_);
   Label3->setText(Q(DetailsRouteName));
-  Label2->setText(Q(DetailsRoutePath));
+  Label2->setText(paths::Display(DetailsRoutePath));
   const std::string& text = propertiesText_;
   int32_t position = 0;
   // Reads `tag` from `position` into `box`; the box stays empty when nothing is read.
@@ -141,7 +146,7 @@ void frmRouteDetails::Form_Load() {
     Step([&] {
       std::string value;
       GetDetail(text, position, tag, value);
-      box->setText(Q(value));
+      box->setText(utf8_ ? QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())) : Q(value));
     });
   };
   auto find = [&](const std::string& tag) {
@@ -188,7 +193,7 @@ void frmRouteDetails::Command2_Click() {
   // Without the route file or its position there is nothing to put back: writing the
   // text would only make an empty or unchanged file.
   if (!present || propertiesText_.empty() || GeoPositionStart == 0) {
-    ui::MsgBox("No <sGeoPosition> was found in\r\n" + propertiesPath_ + "\r\nNothing has been written.",
+    ui::MsgBox("No <sGeoPosition> was found in\r\n" + paths::DisplayText(propertiesPath_) + "\r\nNothing has been written.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
@@ -204,7 +209,7 @@ void frmRouteDetails::Command2_Click() {
   if (WriteTextFile(staged, text)) replaced = converter::ReplaceWithBackup(propertiesPath_, staged).replaced;
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!replaced) {
-    ui::MsgBox("The position could not be written to\r\n" + propertiesPath_ + "\r\nThe file has not been altered.",
+    ui::MsgBox("The position could not be written to\r\n" + paths::DisplayText(propertiesPath_) + "\r\nThe file has not been altered.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }

@@ -49,4 +49,5 @@ class frmRouteDetails : public QWidget {
 
   std::string propertiesPath_;
   std::string propertiesText_;
+  bool utf8_ = false;  // the file declares UTF-8: its values are shown decoded
 };

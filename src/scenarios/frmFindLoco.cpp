@@ -1,3 +1,4 @@
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 
 #include <QApplication>

@@ -35,6 +35,15 @@ std::string WithConverterDetails(const std::string& message) {
                                                       : message + "\r\n\r\n" + EditorDocument::LastConverterFailure;
 }
 
+// A save whose new file could not take the place of `target`: the error log and the
+// message name the file and the system's reason; the file is left as it was.
+void ReportNotReplaced(const std::string& target, const converter::ReplaceResult& result) {
+  ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
+              RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
+                  " could not be replaced" + (result.problem.empty() ? "" : " (" + result.problem + ")") +
+                  ". It has not been altered.");
+}
+
 // Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks,
 // with No the default. False: nothing is replaced.
 bool MayReplaceWithoutBackup(const std::string& target) {
@@ -205,7 +214,7 @@ std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExis
     if (!MayReplaceWithoutBackup(target)) return {};
     converter::ReplaceResult placed;
     RunStep(kModule, [&] { placed = converter::ReplaceWithBackup(target, converted); });
-    if (!placed.replaced) ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess, RuntimeError::StandardText(errnum::kPathFileAccess));
+    if (!placed.replaced) ReportNotReplaced(target, placed);
     return placed.replaced ? target : std::string();
   }
   bool placed = false;
@@ -244,7 +253,7 @@ bool EditorDocument::SaveBack(const std::string& text, const std::function<void(
   RunStep(kModule, [&] { result = converter::ReplaceWithBackup(started.path, newFile); });
   if (!result.replaced) {
     // The original stays as it was.
-    ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess, RuntimeError::StandardText(errnum::kPathFileAccess));
+    ReportNotReplaced(started.path, result);
     return false;
   }
   Edited = false;

@@ -11,4 +11,12 @@ namespace mainEditor {
 // stock lists show each scenario they convert).
 void ShowInPathBox(const std::string& text);
 
+// Opens a file in the main window as its own Open commands do, without their dialog:
+// the window comes back to its normal state and to the front, and the file becomes its
+// document (a save writes to that file). A simulator file goes through the converter,
+// an XML text file is read as it is. True when the main window now shows the file; a
+// failure is told there and leaves the window as it was.
+bool OpenSimulatorFile(const std::string& path);
+bool OpenXmlFile(const std::string& path);
+
 }  // namespace mainEditor

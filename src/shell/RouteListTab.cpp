@@ -79,8 +79,12 @@ std::string RouteListTab::EmptyReason() const {
   if (c_.VSFG1->Rows() > 1) return {};
   const std::string index = RouteIndexPath();
   if (!FileExists(index)) {
-    return "There is no route list yet: the route index " + paths::DisplayText(index) +
-           " does not exist. The AP Content Editor (Assets/Content menu) builds it.";
+    const std::string what = "There is no route list yet. This page lists the simulator's routes (each route's "
+                             "name and folder) as the route index " + paths::DisplayText(index) + " names them; ";
+    if (actions_.indexMakerBuilt && actions_.indexMakerBuilt())
+      return what + "that file does not exist yet. The AP Content Editor (Assets/Content menu) builds it.";
+    return what + "that file does not exist yet. The AP Content Editor (Assets/Content menu), which will build "
+                  "it, is not available in this version, so until then the list stays empty.";
   }
   return "The route index " + paths::DisplayText(index) + " lists no routes.";
 }
@@ -91,6 +95,10 @@ void RouteListTab::UpdateEmptyNote() {
   emptyNote_->setText(cp1252::ToQString(reason));
   emptyNote_->setGeometry(emptyNote_->parentWidget()->rect());
   emptyNote_->setVisible(!reason.empty());
+  // The buttons that act on listed routes wait for a list.
+  const bool listed = c_.VSFG1->Rows() > 1;
+  if (c_.Command8) c_.Command8->setEnabled(listed);
+  if (c_.Command10) c_.Command10->setEnabled(listed);
 }
 
 bool RouteListTab::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,8 @@ struct RouteListActions {
   std::function<void()> openSimulatorFile;  // Open TS 2019 File (the converter opener)
   std::function<void()> openXmlFile;        // Open .xml/.proxyxml file
   std::function<void()> openTexture;        // the texture opener
+  // Whether the window that makes the route index (AP Content Editor) is built.
+  std::function<bool()> indexMakerBuilt;
 };
 
 class RouteListTab : public QObject {
@@ -43,7 +45,8 @@ class RouteListTab : public QObject {
   static Opener OpenerFor(const std::string& extension);
 
   // The note over the empty grid that tells why it is empty (no route index yet, or an
-  // index that lists no route); hidden while routes are listed.
+  // index that lists no route) and how the list is made; hidden while routes are listed.
+  // Open Selected Folder and Print List are usable only while routes are listed.
   QLabel* EmptyNote() const { return emptyNote_; }
 
  protected:

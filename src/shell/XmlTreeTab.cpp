@@ -1,3 +1,4 @@
+#include "shell/ShellShared.h"
 #include "shell/XmlTreeTab.h"
 
 #include <QKeyEvent>

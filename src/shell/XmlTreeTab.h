@@ -13,6 +13,7 @@
 
 #include <QModelIndex>
 
+#include "shell/ShellShared.h"
 #include "shell/XmlTreeModel.h"
 #include "shell/clsXMLParse.h"
 
@@ -24,10 +25,8 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 
-// Values of the tree searches, kept program-wide.
-inline std::string TreeSearchText;
-inline int16_t TreeSearchStart = 1;  // first item index a search looks at
-inline bool TreeFindStop = false;    // answer of the found dialog: True ends the search
+// The values of the tree searches (TreeSearchText, TreeSearchStart, TreeFindStop) are in
+// shell/ShellShared.h.
 
 // The controls of the tab, owned by the main window.
 struct XmlTreeControls {

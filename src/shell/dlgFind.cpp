@@ -1,3 +1,4 @@
+#include "shell/ShellShared.h"
 #include "shell/dlgFind.h"
 
 #include <QHBoxLayout>

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/ShellShared.h"
+
 class QListWidget;
 class QPushButton;
 
@@ -21,7 +23,8 @@ class dlgLang : public QDialog {
   static std::string LanguageOfFile(const std::string& fileName);
 
   // Where OK shows the chosen language (the main window's status bar panel 3).
-  static inline std::function<void(const std::string&)> ShowLanguage;
+  // (A name for the value in shell/ShellShared.h, which the one reset empties.)
+  static inline shared::Hook<void(const std::string& language)>& ShowLanguage = LanguageShownStep;
 
   void OKButton_Click();
 

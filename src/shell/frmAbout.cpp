@@ -146,10 +146,7 @@ void frmAbout::Form_Load() {
     }
     if (SkipStartWindow) Check1->setChecked(true);
     setWindowTitle(QString("About ") + ui::kProgramTitle);
-    lblVersion->setText(QString("Version %1.%2.%3")
-                            .arg(VELDANE_VERSION_MAJOR)
-                            .arg(VELDANE_VERSION_MINOR)
-                            .arg(VELDANE_VERSION_REVISION));
+    lblVersion->setText(QString::fromStdString("Version " + ui::ProgramVersion()));
     lblTitle->setText(ui::kProgramTitle);
     if (Check1->isChecked()) SkipStartWindow = true;
     if (!AboutFromMenu && SkipStartWindow && cmdRW->isEnabled()) cmdRW_Click();

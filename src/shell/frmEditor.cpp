@@ -413,9 +413,7 @@ std::string frmEditor::PanelText(int panel) const {
 
 // The simulator folder is shown as a person reads paths on this system.
 std::string frmEditor::MainCaption() {
-  return "Veldane editor  Version " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
-         std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION) +
-         "   Rail Works path = " + (SimulatorPath.empty() ? std::string() : paths::DisplayText(SimulatorPath));
+  return "Veldane editor  Version " + ui::ProgramVersion() + "   Rail Works path = " + (SimulatorPath.empty() ? std::string() : paths::DisplayText(SimulatorPath));
 }
 
 void frmEditor::SetMainCaption() { setWindowTitle(Q(MainCaption())); }

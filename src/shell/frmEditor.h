@@ -12,6 +12,7 @@
 
 #include "platform/TwipsLayout.h"
 #include "shell/EditorDocument.h"
+#include "shell/ShellShared.h"
 
 class QAction;
 class QCheckBox;
@@ -48,7 +49,8 @@ class frmEditor : public QMainWindow {
   static void Unload();
 
   // The program's command line (the whole argument text), read by start-up.
-  static inline std::string CommandLine;
+  // (A name for the value in shell/ShellShared.h.)
+  static inline std::string& CommandLine = EditorCommandLine;
   // Called when the shutdown went through and the window closed: main() ends the
   // program (only this one) there.
   static inline std::function<void()> ProgramEnd;
@@ -216,7 +218,8 @@ class frmEditor : public QMainWindow {
   static std::string VersionPageAddress();
   // Starts the PDF reader with the command line and waits for its end; when empty, the
   // reader runs as an outside program (tests put a recorder here so no reader starts).
-  static inline std::function<void(const std::string& commandLine)> RunHelpReader;
+  // (A name for the value in shell/ShellShared.h, which the one reset empties.)
+  static inline shared::Hook<void(const std::string& commandLine)>& RunHelpReader = HelpReaderStep;
 
   // ---- launchers (frmEditorLaunchers.cpp) ---------------------------------------------
   // Runs the launcher of a menu entry: sets the mode values its tool window reads, shows

@@ -234,7 +234,11 @@ void frmEditor::mnuSaveRS_Click() {
     RunStep(kModule, [&] { SetPanelText(3, stage); });
     busy.LetEventsRun();
   });
-  if (!saved) return;
+  if (!saved) {
+    // The status bar ends with the outcome, not the stage the save stopped at.
+    RunStep(kModule, [&] { SetPanelText(3, "Not saved: " + paths::DisplayText(document_.Record.path)); });
+    return;
+  }
   RunStep(kModule, [&] { SetPanelText(3, "Finished at " + Now()); });
   busy.LetEventsRun();
   ResetModified();
@@ -276,8 +280,10 @@ bool frmEditor::SaveTextAs(const std::string& title, const std::string& filter, 
   const std::string folder = SaveDialogStart(proposeOpenFile, file);
   const std::string chosen = ui::SaveFileDialog(title, filter, folder, file);
   if (chosen.empty()) return false;
-  WriteTextFile(chosen, EditorText());
-  if (FileExists(chosen)) ResetModified();
+  // Only a save that wrote the file clears the edit: a file left from before, or one the
+  // write could not replace, still holds other text.
+  if (!WriteTextFile(chosen, EditorText())) return false;
+  ResetModified();
   return true;
 }
 

@@ -155,9 +155,7 @@ void frmEditor::mnuContents_Click() {
 }
 
 void frmEditor::mnuVer_Click() {
-  ui::MsgBox("Your Current Version is \r\nVersion " + std::to_string(VELDANE_VERSION_MAJOR) + "." +
-                 std::to_string(VELDANE_VERSION_MINOR) + "." +
-                 std::to_string(VELDANE_VERSION_REVISION),
+  ui::MsgBox("Your Current Version is \r\nVersion " + ui::ProgramVersion(),
              ui::vbInformation + ui::vbOKOnly);
   OpenURL(VersionPageAddress());
 }

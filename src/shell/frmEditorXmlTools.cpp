@@ -44,6 +44,10 @@ void frmEditor::BuildXmlTools() {
   actions.openTexture = [this] {
     if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) tex->trigger();
   };
+  actions.indexMakerBuilt = [this] {
+    const QAction* maker = Entry("mnuAPCont");
+    return maker && maker->property("built").toBool();
+  };
   routeList_ = new RouteListTab(routes, actions);
 
   connect(SSTab1, &TabPages::Click, this, [this](int previousTab) { SSTab1_Click(previousTab); });

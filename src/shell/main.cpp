@@ -4,12 +4,15 @@
 #include <QStringList>
 
 #include "platform/Cp1252.h"
+#include "platform/ScreenFit.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditor.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Veldane");
+  // Windows designed for a large screen open inside this one.
+  ui::FitWindowsToScreen();
   // The whole argument text, as the start-up reads its command line.
   QStringList words = app.arguments();
   if (!words.isEmpty()) words.removeFirst();

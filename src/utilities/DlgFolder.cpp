@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +105,7 @@ void DlgFolder::OKButton_Click() {
     // One level only: the chosen folder must exist.
     ec.clear();
     if (!fs::create_directory(native, ec) || ec) {
-      ui::MsgBox("The folder\r\n" + path + "\r\ncould not be created.", ui::vbExclamation, ui::kProgramTitle);
+      ui::MsgBox("The folder\r\n" + paths::DisplayText(path) + "\r\ncould not be created.", ui::vbExclamation, ui::kProgramTitle);
       return;
     }
   }

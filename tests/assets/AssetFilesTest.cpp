@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
 #include "assets/AssetFiles.h"
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
@@ -87,8 +89,6 @@ class AssetFiles : public AssetWindowTest {
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     AssetWindowTest::TearDown();
-    ReportText.clear();
-    MissingAssetsMode = false;
   }
 
   void File(const std::string& relative, const std::string& text = "x") { TempFolders::WriteFile(At(relative), text); }
@@ -123,15 +123,18 @@ class AssetFiles : public AssetWindowTest {
   std::string TrackLines() const {
     return R_ + "Audio\\rumble.proxyxml\r\n" + R_ + "Audio\\Wav\\rumble.wav\r\n" + R_ + "Audio\\junction.proxyxml\r\n";
   }
-  std::string ShowLines() const {
+  // The lists as the command makes them name the geometry as the blueprint does
+  // ("body.geopcdx"); the report window shows it in the disk's letter case.
+  static constexpr const char* kShownGeometry = "body.GeoPcDx";
+  std::string ShowLines(const char* geometry = "body.geopcdx") const {
     return "Animation files used by engine.\r\nVeld\\Stock\\Anim\\wipers.ban\r\nVeld\\Stock\\Other\\doors.ban\r\n\r\n" +
            AudioLines() + TrackLines() + "Geometry of engine.\r\n" + R_ +
-           "Engine\\body.geopcdx\r\nTextures of engine.\r\nTextures\\body.TgPcDx\r\nTextures\\roof.TgPcDx\r\n\r\n";
+           "Engine\\" + geometry + "\r\nTextures of engine.\r\nTextures\\body.TgPcDx\r\nTextures\\roof.TgPcDx\r\n\r\n";
   }
-  std::string MissingEngineLines() const {
+  std::string MissingEngineLines(const char* geometry = "body.geopcdx") const {
     return R_ + "Engine\\engine.bin\r\n" + R_ + "Engine\\wipers.ban\r\n" + R_ + "Engine\\doors.ban\r\n\r\n" +
            R_ + "Audio\\engine.bin\r\n" + AudioLines() + R_ + "Audio\\track.bin\r\n" + TrackLines() + R_ +
-           "Engine\\body.geopcdx\r\n" + R_ + "Engine\\Textures\\body.TgPcDx\r\n" + R_ +
+           "Engine\\" + geometry + "\r\n" + R_ + "Engine\\Textures\\body.TgPcDx\r\n" + R_ +
            "Engine\\Textures\\roof.TgPcDx\r\n\r\n";
   }
   std::string MissingLoftLines() const {
@@ -147,7 +150,7 @@ class AssetFiles : public AssetWindowTest {
   }
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
   static void HideReport() {
     if (frmReport::IsLoaded()) frmReport::Instance()->hide();
@@ -229,7 +232,7 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
     w.Entry("mnuSFA")->trigger();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(Shown(), ShowLines());
+  EXPECT_EQ(Shown(), ShowLines(kShownGeometry));
   EXPECT_TRUE(ReportText.empty());
   EXPECT_EQ(AssetItemName, "Hedge");
   EXPECT_EQ(CurrentFile, R_ + "Loft\\hedge.bin");
@@ -273,7 +276,7 @@ TEST_F(AssetFiles, ProcessSaveAndPackageAsANewUserWould) {
   // A wagon without geometry: its path, then the loft lister's own line for it.
   const std::string a = R_ + "Wagons\\A\\hta.bin\r\n" + R_ + "Wagons\\A\\hta.bin\r\n";
   const std::string b = R_ + "Wagons\\B\\hta.bin\r\n" + R_ + "Wagons\\B\\hta.bin\r\n";
-  const std::string head = MissingEngineLines() + MissingLoftLines();
+  const std::string head = MissingEngineLines(kShownGeometry) + MissingLoftLines();
   EXPECT_TRUE(list == head + a + b + "\r\n+++\r\n" || list == head + b + a + "\r\n+++\r\n") << list;
 
   {
@@ -284,7 +287,7 @@ TEST_F(AssetFiles, ProcessSaveAndPackageAsANewUserWould) {
   ASSERT_TRUE(fs::exists(Program() / "Reports" / "MissingFiles.txt"));
   w.Command21->click();
   const fs::path P = Package() / "Veld" / "Stock";
-  for (const char* f : {"Engine/engine.bin", "Engine/wipers.ban", "Engine/body.geopcdx", "Engine/Textures/body.TgPcDx",
+  for (const char* f : {"Engine/engine.bin", "Engine/wipers.ban", "Engine/body.GeoPcDx", "Engine/Textures/body.TgPcDx",
                         "Engine/Textures/body_Wi.tgpcdx", "Engine/Textures/roof.TgPcDx", "Audio/engine.bin",
                         "Audio/engine.proxyxml", "Audio/Wav/idle.wav", "Audio/Wav/run.wav", "Audio/a&b.proxyxml",
                         "Audio/Wav/ab.wav", "Audio/track.bin", "Audio/rumble.proxyxml", "Audio/Wav/rumble.wav",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/AssetScan.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetsState.h"
+#include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
@@ -27,11 +27,10 @@ class AssetWindowTest : public EditorTest {
   void SetUp() override { SetUpWith({}); }
 
   // The standard program folder with the named shipped program data (such as
-  // "Templates") copied in, fresh window state, an empty Assets folder; then the main
+  // "Templates") copied in, an empty Assets folder; then the main
   // window and the test language with `texts` over it.
   void SetUpWith(std::initializer_list<const char*> shipped, const std::map<long, std::string>& texts = {}) {
     StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
     std::filesystem::create_directories(Assets());
     for (const char* data : shipped)
       std::filesystem::copy(std::filesystem::path(VELDANE_PROGRAM_DIR) / data, Program() / data,
@@ -40,11 +39,10 @@ class AssetWindowTest : public EditorTest {
     LoadTestLanguage(texts);
   }
 
-  // Closes the asset window for good and forgets its state.
+  // Closes the asset window for good (the fixture's reset forgets its state).
   void TearDown() override {
     if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
     Settle();
-    AssetsWindowState() = frmAssetsState{};
   }
 
   std::filesystem::path Assets() const { return Sim() / "Assets"; }

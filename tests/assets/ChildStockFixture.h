@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
-#include "assets/AssetsState.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "platform/FlexGrid.h"
@@ -28,7 +28,6 @@ class ChildStockTest : public AssetWindowTest {
   void SetUp() override { SetUpWith({"Templates", "TamselLights"}); }
   void TearDown() override {
     AssetWindowTest::TearDown();
-    ConverterChoice.clear();
   }
 
   bool Exists(const std::string& relative) const { return std::filesystem::exists(At(relative)); }

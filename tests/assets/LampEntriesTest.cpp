@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
 #include "assets/LampEntries.h"
 #include "assets/dlgCoachName.h"

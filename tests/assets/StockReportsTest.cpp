@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
@@ -72,7 +73,6 @@ class StockReports : public AssetWindowTest {
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     AssetWindowTest::TearDown();
-    ReportText.clear();
   }
 
   void File(const std::string& relative) { TempFolders::WriteFile(At(relative), "x"); }
@@ -100,7 +100,7 @@ class StockReports : public AssetWindowTest {
   // The report window's text after a report, "" when none was shown.
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
 
   std::string root_;
@@ -342,7 +342,8 @@ TEST_F(StockReports, LoftReportOfTheWindow) {
                            "Veld\tStock\tLoft\\kerb.bin\tKerb"});
   ReportText = "left over";
   w.Entry("mnuLoft")->trigger();
-  EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.geopcdx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
+  // The report shows each file in the letter case it has on the disk.
+  EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.GeoPcDx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
                          "Loft kerb.\r\n" + R + "kerbs.XSec\r\nTextures of kerb.\r\nTextures\\stone.TgPcDx\r\n\r\n");
   EXPECT_TRUE(ReportText.empty());
   for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/dlgCoachName.h"

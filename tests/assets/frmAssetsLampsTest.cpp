@@ -6,6 +6,7 @@
 #include <functional>
 #include <regex>
 
+#include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/dlgHead.h"

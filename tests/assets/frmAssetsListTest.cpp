@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/StockIndex.h"
 #include "assets/frmAssets.h"
@@ -294,11 +295,19 @@ TEST_F(AssetList, SaveThenLoadInEachFormatGivesTheSameCells) {
 
 TEST_F(AssetList, ANameWithoutAListEndingSavesAndLoadsNothingAndSaysSo) {
   frmAssets& w = OpenWithList();
-  for (const char* name : {"list.xlsx", "list"}) {
+  for (const char* name : {"list.xlsx"}) {
     ui::Script script;
     script.File(Internal(Reports() / name)).Answer(ui::vbOK, "only names ending in csv, txt, tab or xls");
     w.Command3_Click();
     EXPECT_FALSE(fs::exists(Reports() / name)) << name;
+  }
+  {
+    // A bare name takes the ending of the dialog's first filter, as its filter says.
+    ui::Script script;
+    script.File(Internal(Reports() / "list"));
+    w.Command3_Click();
+    EXPECT_FALSE(fs::exists(Reports() / "list"));
+    EXPECT_TRUE(fs::exists(Reports() / "list.csv"));
   }
   TempFolders::WriteFile(Reports() / "list.dat", "a,b\r\n");
   {

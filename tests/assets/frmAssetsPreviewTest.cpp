@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/StockTextFixtures.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
@@ -82,7 +83,6 @@ class StockEdit2 : public AssetWindowTest {
   void TearDown() override {
     if (frmPhysics* p = ui::OpenWindow<frmPhysics>()) CloseForGood(p);
     AssetWindowTest::TearDown();
-    ConverterChoice.clear();
   }
 
   std::string Shipped(const std::string& name) {
@@ -366,15 +366,15 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   SelectAll(w);
   w.mnuPhysSteam_Click();
   const std::string blueprint = Internal(At("Veld\\Locos\\class66.bin"));
-  EXPECT_EQ(PhysicsStockName, "Class 66");
-  EXPECT_EQ(PhysicsBlueprintPath, blueprint);
-  EXPECT_EQ(CurrentFile, blueprint);
-  EXPECT_EQ(PhysicsXmlStem, Internal(Program() / "TempFiles" / "Assets") + "\\class66.");
-  EXPECT_TRUE(Has(PhysicsBlueprintXml, "<cEngineBlueprint>"));
-  EXPECT_TRUE(SteamPhysics);
-  EXPECT_FALSE(Busy(w));
   frmPhysics* physics = ui::OpenWindow<frmPhysics>();
   ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->Handed().stockName, "Class 66");
+  EXPECT_EQ(physics->Handed().blueprintPath, blueprint);
+  EXPECT_EQ(CurrentFile, blueprint);
+  EXPECT_EQ(physics->Handed().xmlStem, Internal(Program() / "TempFiles" / "Assets") + "\\class66.");
+  EXPECT_TRUE(Has(physics->Handed().blueprintXml, "<cEngineBlueprint>"));
+  EXPECT_TRUE(physics->Handed().steam);
+  EXPECT_FALSE(Busy(w));
   EXPECT_EQ(physics->BlueprintPath(), blueprint);
   EXPECT_TRUE(physics->Steam());
   EXPECT_NE(physics->Label2->text().toStdString().find("class66.bin"), std::string::npos);
@@ -386,8 +386,8 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
     script.Answer(ui::vbOK, "The physics window is still open");
     w.mnuPhysics_Click();
   }
-  EXPECT_EQ(PhysicsBlueprintPath, blueprint);
-  EXPECT_TRUE(SteamPhysics);
+  EXPECT_EQ(physics->Handed().blueprintPath, blueprint);
+  EXPECT_TRUE(physics->Handed().steam);
 
   // Another command moves CurrentFile on; the window still saves its own blueprint.
   CurrentFile = Internal(At("Veld\\Locos\\class47.bin"));
@@ -400,8 +400,10 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
 
   // Closed, the next hand-over goes through, as diesel and electric physics.
   w.mnuPhysics_Click();
-  EXPECT_EQ(PhysicsStockName, "47");
-  EXPECT_FALSE(SteamPhysics);
+  physics = ui::OpenWindow<frmPhysics>();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->Handed().stockName, "47");
+  EXPECT_FALSE(physics->Handed().steam);
 }
 
 TEST_F(StockEdit2, ABlueprintTheConverterCannotReadOpensNoPhysicsWindow) {
@@ -411,8 +413,7 @@ TEST_F(StockEdit2, ABlueprintTheConverterCannotReadOpensNoPhysicsWindow) {
   ui::Script script;
   script.Answer(ui::vbOK, "could not be converted to XML, so the physics window was not opened");
   w.mnuPhysics_Click();
-  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
-  EXPECT_TRUE(PhysicsBlueprintXml.empty());
+  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);  // nothing handed over
   EXPECT_FALSE(Busy(w));
 }
 
@@ -429,8 +430,7 @@ TEST_F(StockEdit2, AHandOverNeedsARowWithAKey) {
     script.Answer(ui::vbOK, "text 444");
     w.mnuPhysics_Click();
   }
-  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
-  EXPECT_TRUE(PhysicsBlueprintPath.empty());
+  EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);  // nothing handed over
   EXPECT_FALSE(Busy(w));
 }
 

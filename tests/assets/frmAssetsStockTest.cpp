@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
@@ -69,7 +70,6 @@ class StockEdit : public AssetWindowTest {
  protected:
   void TearDown() override {
     AssetWindowTest::TearDown();
-    ConverterChoice.clear();
   }
 
   // Answers the mass dialog once it shows: the two boxes, then OK (or Cancel).

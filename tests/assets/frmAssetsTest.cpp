@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "assets/AssetWindowFixture.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
@@ -219,6 +220,17 @@ TEST_F(AssetEditor, WithoutASimulatorFolderTheDriveListShowsC) {
   EXPECT_EQ(S(QString::fromStdString(w.Drive1->Drive()).toUpper()), "C:");
   EXPECT_EQ(S(QString::fromStdString(w.Dir1->Path()).toUpper()), "C:\\");
   EXPECT_EQ(S(w.Text1->currentText()), "*.bin");
+}
+
+// The drive box and the folder tree show the drive and the folders as this system names
+// them, never "z:" or "Z:\\".
+TEST_F(AssetEditor, TheDriveBoxAndFolderTreeShowNativeNames) {
+  frmAssets& w = Open();
+  ASSERT_GT(w.Dir1->count(), 0);
+  EXPECT_EQ(w.Dir1->item(0)->text(), "/");
+  EXPECT_EQ(w.Drive1->currentText(), "/");
+  EXPECT_EQ(S(QString::fromStdString(w.Drive1->Drive()).toUpper()), "Z:");
+  for (int i = 0; i < w.Dir1->count(); ++i) EXPECT_FALSE(w.Dir1->item(i)->text().contains("Z:")) << i;
 }
 
 TEST_F(AssetEditor, ASimulatorFolderWithoutAssetsIsReportedOnceAndTheWindowOpens) {
@@ -528,7 +540,8 @@ TEST_F(AssetEditor, StopEndsTheWalkKeepsTheRowsAndInputWaitsMeanwhile) {
     Click(w.cmdStop);
   };
   ui::Script script;
-  script.Answer(ui::vbOK, "added to the grid");
+  // A stopped scan says so: not that every item was added.
+  script.Answer(ui::vbOK, "The scan was stopped: 2 items added before Stop.");
   w.Command1_Click();
   EXPECT_TRUE(stopEnabled);
   EXPECT_FALSE(gridPressed);

@@ -364,3 +364,45 @@ TEST(Converter, HalfAnXmlFromTheConverterProgramIsRefused) {
     EXPECT_FALSE(fs::exists(sim / "Scenario.xml"));
   }
 }
+
+// A file that is no simulator file is refused with that reason, and the failure says
+// which converter ran; XML text still goes through as the converter program takes it.
+TEST(Converter, AFileThatIsNoSimulatorFileIsRefusedWithItsReason) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"Empty.bin", "", "empty file"},
+      {"Random.bin", std::string("\x13\xF7\x00\x9C&\x42\xEE\x01\x7F\xA0\x55", 11), "not a simulator binary file: no SERZ header"},
+      {"Notes.bin", "plain text & notes\r\n", "not a simulator binary file: no SERZ header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolders::WriteFile(sim / c.name, c.bytes);
+    const converter::Result r = converter::ToXml(t.Simulator() + "\\" + c.name, t.Simulator() + "\\Out.xml");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problem, std::string("The file could not be converted: ") + c.reason);
+    EXPECT_EQ(r.Details().find(sim.string()), std::string::npos) << r.Details();
+    EXPECT_NE(r.Details().find("The converter: the built-in converter"), std::string::npos) << r.Details();
+    EXPECT_FALSE(fs::exists(sim / "Out.xml"));
+  }
+  TempFolders::WriteFile(sim / "Text.bin", "\xEF\xBB\xBF\r\n" + kXml);
+  EXPECT_TRUE(converter::ToXml(t.Simulator() + "\\Text.bin", t.Simulator() + "\\Out.xml"));
+}
+
+// The built-in converter runs no command line, so a name with a double quote converts;
+// a converter program, whose command line cannot carry one, refuses it.
+TEST(Converter, ANameWithAQuoteIsRefusedOnlyWhereACommandLineCarriesIt) {
+  ConverterFixture t;
+  TempFolders::WriteFile(t.SimulatorNative() / "The \"Flyer\".xml", kXml);
+  const std::string in = t.Simulator() + "\\The \"Flyer\".xml", out = t.Simulator() + "\\The \"Flyer\".bin";
+  EXPECT_TRUE(converter::ToBin(in, out)) << converter::ToBin(in, out).Details();
+  EXPECT_EQ(TempFolders::ReadFile(t.SimulatorNative() / "The \"Flyer\".bin"), serz::Encode(kXml));
+  ChoiceGuard wine("Wine");
+  const converter::Result r = converter::ToBin(in, out);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.problem, "The file name holds a quote.");
+}

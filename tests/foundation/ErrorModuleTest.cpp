@@ -15,10 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Heading() {
-  char revision[16];
-  std::snprintf(revision, sizeof revision, "%04d", VELDANE_VERSION_REVISION);
   return "Unexpected Error in Veldane V" + std::to_string(VELDANE_VERSION_MAJOR) + "." +
-         std::to_string(VELDANE_VERSION_MINOR) + "." + revision;
+         std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION);
 }
 
 // A fixed clock for the block's heading, put back at the end of the test.
@@ -39,7 +37,8 @@ std::string Block(const std::string& time, const std::string& number, const std:
 
 }  // namespace
 
-TEST(ErrorModule, TheHeadingCarriesTheVersionWithAFourDigitRevision) {
+// One version text everywhere: the error heading says what the About window says.
+TEST(ErrorModule, TheHeadingCarriesTheVersionAsAboutShowsIt) {
   EXPECT_EQ(Heading().rfind("Unexpected Error in Veldane V", 0), 0u);
   TempFolders t;
   ui::Script script;
@@ -48,8 +47,7 @@ TEST(ErrorModule, TheHeadingCarriesTheVersionWithAFourDigitRevision) {
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].title, Heading());
   const std::string title = script.Shown()[0].title;
-  const std::string version = title.substr(title.find(" V") + 2);
-  EXPECT_EQ(version.substr(version.rfind('.') + 1).size(), 4u) << version;
+  EXPECT_EQ(title.substr(title.rfind(" V") + 2), ui::ProgramVersion());
 }
 
 TEST(ErrorModule, ReportAppendsExactBlocksAndShowsTheMessage) {

@@ -4,7 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "assets/AssetsShared.h"
 #include "foundation/SharedState.h"
+#include "resultgrid/ResultGridShared.h"
+#include "routes/RoutesShared.h"
+#include "routetools/RouteToolsShared.h"
+#include "scenarios/ScenariosShared.h"
+#include "shell/ShellShared.h"
+#include "utilities/UtilitiesShared.h"
 
 TEST(SharedState, StoringArchiveFiveHundredGrowsBothArraysToSixHundred) {
   ResetSharedState();
@@ -104,4 +116,51 @@ TEST(SharedState, AListedValueReturnsToAStartValueOtherThanEmpty) {
   TestValues().Reset();
   EXPECT_EQ(TestCount, 5);
   EXPECT_EQ(TestLabel, "start");
+}
+
+// Every list a subsystem declares in its folder's <Name>Shared.h is one of the lists the
+// one reset walks, and each comes back to its start values through that reset: the
+// asset window's state object, the route window's hooks, the result grid's fields …
+TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
+  std::set<std::string> declared;
+  const std::regex listLine(R"(^VELDANE_SHARED_LIST\((\w+)\))");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VELDANE_SOURCE_DIR) / "src")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 9 || name.substr(name.size() - 8) != "Shared.h") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, listLine)) declared.insert(m[1]);
+    }
+  }
+  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
+                           "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "UtilitiesValues", "ShellValues"})
+    EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
+
+  ResetSharedState();
+  for (const std::string& name : declared) {
+    const shared::List* list = nullptr;
+    for (const shared::List* l : shared::List::All())
+      if (name == l->Name()) list = l;
+    ASSERT_NE(list, nullptr) << name << " is declared but not in the lists the reset walks";
+    EXPECT_FALSE(list->Entries().empty()) << name;
+    for (const shared::List::Entry& e : list->Entries()) e.change();
+    for (const shared::List::Entry& e : list->Entries()) EXPECT_FALSE(e.atStart()) << name << "." << e.name;
+  }
+  ResetSharedState();
+  for (const std::string& name : declared) {
+    for (const shared::List* l : shared::List::All()) {
+      if (name != l->Name()) continue;
+      for (const shared::List::Entry& e : l->Entries()) EXPECT_TRUE(e.atStart()) << name << "." << e.name;
+    }
+  }
+  // One value between the cases of one test body: its list's reset, for it alone.
+  AssetsWindowState().strAssetFile = "x";
+  ReportRouteName = "kept";
+  EXPECT_TRUE(shared::ResetToStart(AssetsWindowState()));
+  EXPECT_EQ(AssetsWindowState().strAssetFile, "");
+  EXPECT_EQ(ReportRouteName, "kept");
+  int notListed = 1;
+  EXPECT_FALSE(shared::ResetToStart(notListed));
+  ResetSharedState();
 }

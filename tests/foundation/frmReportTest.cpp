@@ -47,9 +47,9 @@ TEST_F(ReportWindow, LoadsItsCaptionsFromTheLanguageTable) {
   EXPECT_EQ(frmReport::Instance(), w);  // one window, loaded once
 }
 
-TEST_F(ReportWindow, SaveWritesTheTextAsTypedNameAndReplacesAnOldFile) {
+TEST_F(ReportWindow, SaveWritesTheTextUnderTheFiltersExtensionAndReplacesAnOldFile) {
   const std::string report = "Missing files:\r\n\tAssets\\Kuju\\Caf\xE9.bin\r\n\xA0 no-break";
-  TempFolders::WriteFile(ReportsNative("old"), "an older and much longer report text");
+  TempFolders::WriteFile(ReportsNative("old.txt"), "an older and much longer report text");
   frmReport* w = frmReport::Instance();
   w->SetText(report);
   {
@@ -57,9 +57,10 @@ TEST_F(ReportWindow, SaveWritesTheTextAsTypedNameAndReplacesAnOldFile) {
     script.File(Reports("old"));
     w->Command2_Click();
     EXPECT_EQ(script.Shown().at(0).kind, ui::PromptKind::SaveFile);
-    EXPECT_EQ(script.Shown().at(0).text, "Save Object File");
+    EXPECT_EQ(script.Shown().at(0).text, "Save Report");
   }
-  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("old")), report);  // no extension added
+  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("old.txt")), report);  // the bare name "old" took ".txt"
+  EXPECT_FALSE(std::filesystem::exists(ReportsNative("old")));
 }
 
 TEST_F(ReportWindow, SaveWithAnEmptyReportOrACancelWritesNothing) {
@@ -177,4 +178,20 @@ TEST_F(ReportWindow, SaveProposesAFileInsideTheReportsFolder) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(tmp.ProgramNative() / "Reports"));
   EXPECT_FALSE(std::filesystem::exists(tmp.ProgramNative() / "Reports" / "Report.txt"));
+}
+
+// A report is read by a person: its paths are shown, and saved, as this system writes
+// them, in the letter case of the disk.
+TEST_F(ReportWindow, PathsInAReportAreShownAndSavedNatively) {
+  frmReport* w = frmReport::Instance();
+  w->SetText("Missing files:\r\n\t" + Reports("lost.bin") + "\r\n");
+  const std::string native = ReportsNative("lost.bin").string();
+  EXPECT_EQ(w->Text(), "Missing files:\r\n\t" + native + "\r\n");
+  EXPECT_EQ(w->Text().find("Z:\\"), std::string::npos);
+  {
+    ui::Script script;
+    script.File(Reports("Report.txt"));
+    w->Command2_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(ReportsNative("Report.txt")), "Missing files:\r\n\t" + native + "\r\n");
 }

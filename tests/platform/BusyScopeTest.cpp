@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -146,4 +147,23 @@ TEST(BusyScope, EventsRunAtABoundedRateWhenTheLoopAsksAtEveryStep) {
   busy.LetEventsRunEvery(std::chrono::milliseconds(200));
   EXPECT_EQ(ran, 2);
   EXPECT_EQ(posted, 2);
+}
+
+// Closing a window while a command holds input is taken as its Stop, and the window
+// closes once the command has ended: nothing is dropped silently.
+TEST(BusyScope, ACloseDuringTheWorkStopsItAndClosesTheWindowAfterwards) {
+  QDialog dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  int stops = 0;
+  {
+    ui::BusyScope busy({.stop = [&stops] { ++stops; }});
+    PostKey(&dialog, Qt::Key_Escape, "");
+    busy.LetEventsRun();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(busy.AbortRequested());
+    EXPECT_TRUE(dialog.isVisible()) << "the work is still running";
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dialog.isVisible());
 }

@@ -56,3 +56,26 @@ TEST(Dialogs, TheProgramChooserListsFoldersAndExecutables) {
   EXPECT_TRUE(listed(root / "bin"));
   EXPECT_FALSE(listed(root / "guide.pdf"));
 }
+
+// A bare name typed in a save dialog takes the chosen filter's first extension.
+TEST(Dialogs, ASaveDialogAddsTheChosenFiltersExtensionToABareName) {
+  const std::string list = "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt";
+  const struct {
+    std::string chosen, filter;
+    int index;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Reports\\mylist", list, 0, "C:\\Reports\\mylist.csv"},
+      {"C:\\Reports\\mylist", list, 2, "C:\\Reports\\mylist.txt"},
+      {"C:\\Reports\\mylist.xls", list, 0, "C:\\Reports\\mylist.xls"},
+      {"C:\\My.Folder\\tile_editor", "KRS Files (*.xml)|*.xml", 0, "C:\\My.Folder\\tile_editor.xml"},
+      {"C:\\Reports\\notes", "xml Files (*.xml;*.cost)|*.xml;*.cost", 0, "C:\\Reports\\notes.xml"},
+      {"C:\\Reports\\notes", "All files (*.*)|*.*", 0, "C:\\Reports\\notes"},
+      {"C:\\Reports\\notes", list, 7, "C:\\Reports\\notes"},
+      {"", list, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::WithFilterExtension(c.chosen, c.filter, c.index), c.expected) << c.chosen;
+  ui::Script script;
+  script.File("C:\\Reports\\mylist");
+  EXPECT_EQ(ui::SaveFileDialog("Save Grid as File", list), "C:\\Reports\\mylist.csv");
+}

@@ -329,3 +329,21 @@ TEST(FlexGrid, CurrentCellBlockSelectionAndFormats) {
   EXPECT_EQ(g.TextMatrix(3, 1), "h");
   EXPECT_THROW(g.TextMatrix(3, 2), RuntimeError);
 }
+
+// A grid of paths shows them natively; its cells (what commands and list files use) keep
+// the internal form.
+TEST(FlexGrid, PathCellsAreShownNativelyWhenAsked) {
+  FlexGrid g;
+  g.SetCols(2);
+  g.SetRows(1);
+  g.SetFixedRows(1);
+  g.AddItem("Z:\\no\\such\\Oak.bin\t(Scenery Item) on tile +000000+000000.bin");
+  ui::DoEvents();
+  QAbstractItemModel* model = g.View()->model();
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString().toStdString(), "Z:\\no\\such\\Oak.bin");
+  g.SetShowsPathsNatively(true);
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString().toStdString(), "/no/such/Oak.bin");
+  EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString().toStdString(),
+            "(Scenery Item) on tile +000000+000000.bin");
+  EXPECT_EQ(g.TextMatrix(1, 0), "Z:\\no\\such\\Oak.bin");
+}

@@ -65,6 +65,25 @@ TEST(Paths, ProgramFolderFollowsVeldaneHome) {
   EXPECT_EQ(paths::ProgramFolder(), t.Program());
 }
 
+// Texts a person reads show their paths natively, in the letter case of the disk; the
+// rest of the text stays as it is.
+TEST(Paths, PathsInAReadTextAreShownNatively) {
+  TempFolders t;
+  TempFolders::WriteFile(t.SimulatorNative() / "Content" / "Routes" / "R1" / "RouteProperties.xml", "x");
+  const std::string sim = t.Simulator(), native = t.SimulatorNative().string();
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {sim + "\\content\\routes\\r1\\RouteProperties.xml", native + "/Content/Routes/R1/RouteProperties.xml"},
+      {"Missing:\r\n" + sim + "\\Assets\\A\\Gone.bin\t(Scenery Item) on tile +000000+000000.bin\r\n",
+       "Missing:\r\n" + native + "/Assets/A/Gone.bin\t(Scenery Item) on tile +000000+000000.bin\r\n"},
+      {"\"Z:\\no\\such\\Leaf.TgPcDx Called by Oak.GeoPcDx\"", "\"/no/such/Leaf.TgPcDx Called by Oak.GeoPcDx\""},
+      {"Assets\\Kuju\\Oak.bin stays relative; AZ:\\x is no path", "Assets\\Kuju\\Oak.bin stays relative; AZ:\\x is no path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::DisplayTextIn(c.text), c.shown) << c.text;
+}
+
 // The program's own writes keep a folder's cached listing up to date (its new names are
 // found without listing the folder again); a change made by others before it still
 // makes the folder be listed again, so their names are found too.

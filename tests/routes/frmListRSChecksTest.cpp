@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/ShownText.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesDemo.h"
+#include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
@@ -22,7 +25,9 @@
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
 #include "routes/dlgMissShape.h"
+#include "routes/frmListRSChecks.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -72,8 +77,6 @@ class ListChecks : public RouteWindowTest {
   ~ListChecks() override {
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (ui::OpenWindow<dlgMissShape>()) CloseForGood(ui::OpenWindow<dlgMissShape>());
-    ListWindowMode = 0;
-    frmListRS::DuplicatesRemoved = false;
   }
   fs::path RouteDir() const { return Routes() / route_; }
   fs::path Tile(const std::string& sub, const std::string& name) const { return RouteDir() / sub / name; }
@@ -134,7 +137,7 @@ TEST_F(ListChecks, MissingStockKeepsOnlyMissingRowsInCyan) {
     w.List1->SetRows(1);
     for (const std::string& r : c.rows) w.List1->AddItem(r);
     w.Label1->hide();
-    w.Command3_Click();
+    RouteListChecks::Of(w)->Command3_Click();
     ASSERT_EQ(w.List1->Rows() - 1, static_cast<long>(c.left.size()));
     for (size_t i = 0; i < c.left.size(); ++i) {
       EXPECT_EQ(w.List1->TextMatrix(static_cast<long>(i) + 1, 0), c.left[i]);
@@ -158,7 +161,7 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "You do not appear to have selected any Assets to check");
-    w.Command10_Click();
+    RouteListChecks::Of(w)->Command10_Click();
   }
   const std::string wagon = tilefix::Document(
       "cBlueprintLoader", "\t<Blueprint>\r\n" + tilefix::Text(2, "GeometryID", "P\\Q\\WagonShape") +
@@ -170,10 +173,10 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
-  w.Command10_Click();
+  RouteListChecks::Of(w)->Command10_Click();
   EXPECT_TRUE(Has(report, "Checking: " + SimulatorPath + "\\Assets\\P\\Q\\Wagon.bin\r\nMissing Files:-\r\n"));
   EXPECT_TRUE(Has(report, SimulatorPath + "\\Assets\\P\\Q\\WagonShape.GeoPcDx\r\n"));
   EXPECT_TRUE(Has(report, SimulatorPath + "\\Assets\\P\\Q\\Coupling.bin\r\n"));
@@ -187,10 +190,10 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   // Complete stock: the one line.
   for (long r = 1; r <= 3; ++r) w.List1->SetIsSelected(r, r == 3);
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
-  w.Command10_Click();
+  RouteListChecks::Of(w)->Command10_Click();
   EXPECT_EQ(report, "No errors found");
 }
 
@@ -212,7 +215,7 @@ TEST_F(ListChecks, SubstitutionRewritesTheItemInRouteAndScenarioTiles) {
   AnswerDialog("New", "NP", "Scenery\\Oak.bin");
   ui::Script script;
   script.Answer(ui::vbOK, "The requested changes have been made.");
-  w.Command6_Click();
+  RouteListChecks::Of(w)->Command6_Click();
   auto refs = Read(two);
   ASSERT_EQ(refs.size(), 3u);
   EXPECT_EQ(refs[0].provider + "|" + refs[0].product + "|" + refs[0].blueprintId, "New|NP|Scenery\\Oak.xml");
@@ -236,7 +239,7 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
   auto run = [&](const std::function<void(ui::Script&)>& answers) {
     ui::Script script;
     answers(script);
-    w.Command6_Click();
+    RouteListChecks::Of(w)->Command6_Click();
   };
   // Duplicates not yet removed.
   frmListRS::DuplicatesRemoved = false;
@@ -286,7 +289,7 @@ TEST_F(ListChecks, AFailedConversionBackStopsAndLeavesTheTile) {
   AnswerDialog("Bad<Provider", "NP", "Oak.xml");
   ui::Script script;
   script.Answer(ui::vbOK, "Substitution failed - no changes have been made to the original file.");
-  w.Command6_Click();
+  RouteListChecks::Of(w)->Command6_Click();
   EXPECT_EQ(TempFolders::ReadFile(first), firstBefore);
   EXPECT_EQ(TempFolders::ReadFile(second), secondBefore);
   EXPECT_FALSE(fs::exists(first.string() + ".bak"));
@@ -313,7 +316,7 @@ TEST_F(ListChecks, RemovalCutsSceneryEntitiesAndEmptiesLoftReferences) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
-    w.Command8_Click();
+    RouteListChecks::Of(w)->Command8_Click();
   }
   auto refs = Read(scenery);
   ASSERT_EQ(refs.size(), 1u);
@@ -324,7 +327,7 @@ TEST_F(ListChecks, RemovalCutsSceneryEntitiesAndEmptiesLoftReferences) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
-    w.Command23_Click();
+    RouteListChecks::Of(w)->Command23_Click();
   }
   refs = Read(loft);
   ASSERT_EQ(refs.size(), 2u);
@@ -342,7 +345,7 @@ TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsStillReplace) 
   {
     ui::Script script;
     script.Answer(ui::vbOK, "select the route");
-    w.Command8_Click();
+    RouteListChecks::Of(w)->Command8_Click();
   }
   EXPECT_EQ(TempFolders::ReadFile(tile), before);
   TempFolders::WriteFile(tile.string() + ".bak", "b");
@@ -351,7 +354,7 @@ TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsStillReplace) 
   {
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
-    w.Command8_Click();
+    RouteListChecks::Of(w)->Command8_Click();
   }
   EXPECT_TRUE(Read(tile).empty());
   EXPECT_EQ(TempFolders::ReadFile(tile.string() + ".bak50"), "b");
@@ -371,13 +374,13 @@ TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
   {  // no route open in the list
     ui::Script script;
     script.Answer(ui::vbOK, "No route is open");
-    w.Command11_Click();
+    RouteListChecks::Of(w)->Command11_Click();
   }
   RoutePath = SimulatorPath + "\\Content\\Routes\\" + route_;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Your RouteProperties.xml file has been modified as requested.");
-    w.Command11_Click();
+    RouteListChecks::Of(w)->Command11_Click();
   }
   const std::string text = TempFolders::ReadFile(props);
   EXPECT_EQ(TempFolders::ReadFile(props.string() + ".bak"), original);
@@ -395,14 +398,14 @@ TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Cannot find the preload list");
-    w.Command11_Click();
+    RouteListChecks::Of(w)->Command11_Click();
   }
   EXPECT_FALSE(fs::exists(props.string() + ".bak1"));
   RoutePath = SimulatorPath + "\\Content\\Routes\\..\\..";
   {
     ui::Script script;
     script.Answer(ui::vbOK, "is not a route of the simulator");
-    w.Command11_Click();
+    RouteListChecks::Of(w)->Command11_Click();
   }
 }
 
@@ -468,10 +471,10 @@ TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
-  w.Command10_Click();
+  RouteListChecks::Of(w)->Command10_Click();
   EXPECT_TRUE(disabledWhileRunning);
   EXPECT_EQ(report.rfind("Stopped after 1 of 3 selected rows.", 0), 0u) << report;
   EXPECT_TRUE(w.Command2->isEnabled());
@@ -494,10 +497,10 @@ TEST_F(ListChecks, InputDuringACheckReachesOnlyCancel) {
   });
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
-  w.Command10_Click();
+  RouteListChecks::Of(w)->Command10_Click();
   EXPECT_FALSE(gridPressed);
   EXPECT_EQ(w.Text1->text(), "");
   EXPECT_EQ(w.List1->SelectedRows(), 3) << "the selection stays as it was";
@@ -542,7 +545,7 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
-    w.Command6_Click();
+    RouteListChecks::Of(w)->Command6_Click();
   }
   sheds = 0;
   for (const auto& entry : fs::recursive_directory_iterator(Routes()))
@@ -555,10 +558,10 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
   w.List1->SetIsSelected(2, true);
   std::string report;
   WhenOpen<frmReport>([&](frmReport* r) {
-    report = r->Text();
+    report = InternalPathsIn(r->Text());
     r->close();
   });
-  w.Command10_Click();
+  RouteListChecks::Of(w)->Command10_Click();
   EXPECT_TRUE(Has(report, "Missing Parts Engine.bin\r\nMissing Files:-"));
   EXPECT_TRUE(Has(report, "Gone\\Coal.bin"));
   EXPECT_FALSE(Has(report, "Complete Wagon.bin"));
@@ -593,7 +596,7 @@ TEST_F(ListChecks, TheChosenKindPicksTheTileFolder) {
     });
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
-    w.Command6_Click();
+    RouteListChecks::Of(w)->Command6_Click();
     EXPECT_EQ(preselected, 1);  // the loft label of row 1; row 2's label is unknown
     EXPECT_EQ(w.List1->SelectedRows(), 0);
     EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
@@ -613,7 +616,7 @@ TEST_F(ListChecks, AnEmptySubstituteEmptiesTheReferences) {
   AnswerDialog("", "", "");
   ui::Script script;
   script.Answer(ui::vbYes, "removed from your route?").Answer(ui::vbOK, "The requested changes have been made.");
-  w.Command6_Click();
+  RouteListChecks::Of(w)->Command6_Click();
   const auto refs = Read(tile);
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_EQ(refs[0].provider + refs[0].product + refs[0].blueprintId, "");

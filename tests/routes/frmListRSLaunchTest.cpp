@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
 

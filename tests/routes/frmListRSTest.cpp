@@ -21,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -41,16 +42,13 @@ class ListWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    frmListRS::FindStartRow = 0;
-    frmListRS::DuplicatesRemoved = false;
-    frmListRS::FileDate.clear();
     LoadTestLanguage({{8, "Print"}, {9, "Exit"}, {11, "&Find"}, {123, "Substitute existing scenery item"},
                       {201, "Remove dupes from list"}, {228, "Substitute missing scenery item"},
                       {268, "Processing, please wait..."}, {269, "Finished"}, {564, "Report"}});
     SimulatorPath = tmp.Simulator();
   }
   void TearDown() override {
-    ListWindowMode = 0;
+    ListWindowMode = 0;  // a step, not a reset: the window closes in the plain mode
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (fEZPrint::IsLoaded()) CloseForGood(fEZPrint::Instance());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -255,6 +253,24 @@ TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {
   EXPECT_FALSE(OpenCsvReport);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "a", "b"}));
   EXPECT_EQ(S(W().Label4->text()), "2");
+}
+
+// The missing-assets list is paths one a line with no heading: every path is a row.
+TEST_F(ListWindow, AnOpenedListWithoutAHeadingKeepsItsFirstPath) {
+  TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "MissingAssets.csv",
+                         "Z:\\Sim\\Assets\\A\\B\\One.bin\r\nZ:\\Sim\\Assets\\A\\B\\Two.bin\r\n"
+                         "Z:\\Sim\\Assets\\A\\C\\Three.bin\r\nZ:\\Sim\\Assets\\A\\C\\Four.bin\r\n");
+  ListWindowMode = 0;
+  OpenCsvReport = true;
+  {
+    ui::Script script;
+    script.File(paths::ProgramFile("Reports\\MissingAssets.csv"));
+    W();
+  }
+  EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "Z:\\Sim\\Assets\\A\\B\\One.bin",
+                                                       "Z:\\Sim\\Assets\\A\\B\\Two.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Three.bin",
+                                                       "Z:\\Sim\\Assets\\A\\C\\Four.bin"}));
 }
 
 // ---- text routines -----------------------------------------------------------------------------
@@ -466,15 +482,18 @@ TEST_F(ListWindow, SaveWritesTheFormatOfTheEndingAndLoadsBack) {
   struct Case {
     const char* name;
     FlexGrid::FileFormat format;  // 0: nothing written
+    const char* savedAs = nullptr;  // the name the dialog gives back, when it adds an extension
   } cases[] = {{"list.csv", FlexGrid::FileCommaText}, {"list.txt", FlexGrid::FileTabText},
                {"list.tab", FlexGrid::FileTabText},   {"list.xls", FlexGrid::FileExcel},
-               {"other.TXT", FlexGrid::FileFormat(0)}, {"other", FlexGrid::FileFormat(0)}};
+               {"other.TXT", FlexGrid::FileFormat(0)},
+               {"other", FlexGrid::FileCommaText, "other.csv"}};  // a bare name takes the filter's ending
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string typed = paths::ProgramFile(std::string("Reports\\") + c.name);
+    const std::string file = c.savedAs ? paths::ProgramFile(std::string("Reports\\") + c.savedAs) : typed;
     {
       ui::Script script;
-      script.File(file);
+      script.File(typed);
       W().Command7_Click();
       ASSERT_EQ(script.Shown().size(), 1u);
       EXPECT_EQ(script.Shown()[0].text, "Save Grid as File");

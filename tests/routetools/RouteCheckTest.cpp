@@ -9,13 +9,16 @@
 
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -27,7 +30,6 @@ class RouteCheckTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
     OpenOnScanRoute();
-    RouteCheckValues() = RouteCheckState{};
     RouteCheck::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
       const Shown s = ReadResult(r);
@@ -42,9 +44,6 @@ class RouteCheckTest : public ScanRouteWindowTest {
     SelectScanRoute();
   }
   void TearDown() override {
-    RouteCheck::ShowResultWindow = nullptr;
-    RouteCheck::ShowReportWindow = nullptr;
-    RouteCheck::TileStarted = nullptr;
     RouteScans::CloseResultWindow();
   }
   const Shown* Find(const std::string& captionStart) const {
@@ -84,8 +83,21 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
       .Answer(ui::vbYes, "check for missing Texture")
       .Answer(ui::vbYes, "list of Textures")
       .Answer(ui::vbYes, "list of Audio");
+  FlexGrid* scenarioGrid = w_->Controls().List3;
+  const auto scenarioRows = [scenarioGrid] {
+    std::vector<std::string> rows;
+    for (long r = 0; r < scenarioGrid->Rows(); ++r)
+      rows.push_back(scenarioGrid->TextMatrix(r, 0) + "|" + scenarioGrid->TextMatrix(r, 1) +
+                     (scenarioGrid->IsSelected(r) ? "|selected" : ""));
+    return rows;
+  };
+  const std::vector<std::string> scenariosBefore = scenarioRows();
+  ASSERT_FALSE(scenariosBefore.empty());
   w_->Controls().Command[4]->click();
   EXPECT_EQ(script.Remaining(), 0u);
+  // The check's work list never stays in the scenario grid: the scenarios come back as
+  // they were, selected as they were.
+  EXPECT_EQ(scenarioRows(), scenariosBefore);
 
   // Missing blueprints, from the tiles and the scenario's own tile.
   const Shown* missing = Find("Following Asset(s) were missing");
@@ -98,6 +110,7 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
                                Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin",
                                Asset("Track\\Missing.bin") + "\t(Track Item) on tile Tracks.bin",
                                Asset("Scenery\\Lost.bin") + "\t(Scenery Item) on tile +000000+000000.bin"}));
+  EXPECT_EQ(missing->count, "5");  // "Items in list" counts every list's rows
   // The assets: one numbered row per distinct blueprint, in order.
   const Shown* assets = Find("Following Asset(s) were used");
   ASSERT_NE(assets, nullptr);
@@ -138,21 +151,28 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   ASSERT_NE(shapes, nullptr);
   EXPECT_EQ(shapes->mode, 8);
   EXPECT_FALSE(shapes->rows.empty());
+  // One row per file, however many slots name it.
+  std::vector<std::string> distinctShapes = shapes->rows;
+  std::sort(distinctShapes.begin(), distinctShapes.end());
+  EXPECT_EQ(std::unique(distinctShapes.begin(), distinctShapes.end()), distinctShapes.end());
+  EXPECT_EQ(shapes->count, std::to_string(shapes->rows.size()));
+  EXPECT_EQ(assets->count, std::to_string(assets->rows.size()));
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(std::find(shapes->rows.begin(), shapes->rows.end(), Asset("Track\\Rail.XSec")), shapes->rows.end());
   EXPECT_EQ(reports_[0].rfind("Texture Check:-\r\n\r\n", 0), 0u);
+  // The report names its files as this system writes paths.
   // The oak's normal map companion, the terrain's missing letter and missing name; the
   // removed cross section's missing ballast is not searched.
-  EXPECT_NE(reports_[0].find(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx") + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Scenery\\Trees\\Leaf_nmc.TgPcDx")) + " Called by Oak.GeoPcDx\r\n"), std::string::npos)
       << reports_[0];
-  EXPECT_NE(reports_[0].find(Asset("Terrain\\Rock_D.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
-  EXPECT_NE(reports_[0].find(Asset("Terrain\\Sand.TgPcDx") + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Terrain\\Rock_D.TgPcDx")) + " Called by Texturing.bin\r\n"), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Terrain\\Sand.TgPcDx")) + " Called by Texturing.bin\r\n"), std::string::npos);
   EXPECT_EQ(reports_[0].find("Ballast"), std::string::npos);
   const Shown* textures = Find("Following Textures files");
   ASSERT_NE(textures, nullptr);
   EXPECT_NE(std::find(textures->rows.begin(), textures->rows.end(), Asset("Textures\\Bark_SP.TgPcDx")),
             textures->rows.end());
-  EXPECT_NE(reports_[0].find(Asset("Audio\\Scenery\\Birds2.wav") + " Called by "), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Audio\\Scenery\\Birds2.wav")) + " Called by "), std::string::npos);
   const Shown* sounds = Find("Following Audio files");
   ASSERT_NE(sounds, nullptr);
   EXPECT_NE(std::find(sounds->rows.begin(), sounds->rows.end(), Asset("Audio\\Scenery\\Birds1.wav")),
@@ -291,12 +311,12 @@ TEST_F(RouteCheckTest, LocationsListEveryPlacementWithItsTileAndTheMissingReport
   }
   // The missing placements, the scenario's own tile included, in the report window.
   ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + Asset("Scenery\\Ghost.bin") +
+  EXPECT_EQ(reports_[0].rfind("Following Asset(s) were missing from this route:-\r\n\r\n" + paths::DisplayText(Asset("Scenery\\Ghost.bin")) +
                                   "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n",
                               0),
             0u)
       << reports_[0];
-  EXPECT_NE(reports_[0].find(Asset("Scenery\\Lost.bin")), std::string::npos);
+  EXPECT_NE(reports_[0].find(paths::DisplayText(Asset("Scenery\\Lost.bin"))), std::string::npos);
   const Shown* list = Find("Following item(s) were used by this route:-");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->mode, 3);

@@ -24,7 +24,8 @@ TEST_F(RouteCloneDemo, DemoRouteShowsItsDetailsAndClonesWithoutItsPropertiesLess
   w->Controls().Command[11]->click();
   frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(cp1252::FromQString(d->Text1[4]->text()), "L\xc3\xadnea de copias");  // shown as the file holds it
+  // The file declares UTF-8: its Spanish name is shown as a person reads it.
+  EXPECT_EQ(d->Text1[4]->text(), QString::fromUtf8("L\xc3\xadnea de copias"));
   EXPECT_EQ(d->Text2[2]->text().toStdString(), "RouteTemplates\\DemoTemplate\\RouteTemplate.xml");
   EXPECT_EQ(d->Text2[14]->text().toStdString(), "Environment\\Sky\\WinterSky.xml");
   EXPECT_EQ(d->Text2[17]->text().toStdString(), "Environment\\Weather\\DemoWeather.xml");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 #include "routetools/PackUsage.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/RouteWindowPacks.h"
 
@@ -37,7 +39,6 @@ class RoutePacksTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
     OpenOnScanRoute();
-    RouteCheckValues() = RouteCheckState{};
     RoutePacks::ShowUsedWindow = [this] {
       used_.push_back(ResultRows());
       usedMode_ = ListWindowMode;
@@ -51,9 +52,6 @@ class RoutePacksTest : public ScanRouteWindowTest {
     SelectScanRoute();
   }
   void TearDown() override {
-    RoutePacks::ShowUsedWindow = nullptr;
-    RoutePacks::ShowUnusedWindow = nullptr;
-    RoutePacks::TileStarted = nullptr;
     RouteScans::CloseResultWindow();
   }
   QPushButton* Button(int n) const { return w_->Controls().Command[static_cast<size_t>(n)]; }

@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +30,6 @@ class RouteScansTest : public ScanRouteWindowTest {
   }
   void TearDown() override {
     RouteScans::CloseResultWindow();
-    RouteScanValues() = RouteScanState{};
   }
 
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
@@ -108,7 +110,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
   EXPECT_TRUE(fs::exists(Temp("+000000+000000.xml")));
 
   // "&Abort" during the third tile: that tile is read, the fourth is never converted.
-  RouteScanValues() = RouteScanState{};
+  shared::ResetToStart(RouteScanValues());
   std::vector<std::string> started;
   scans.TileStarted = [&](long index, const std::string& tile) {
     started.push_back(tile);
@@ -130,7 +132,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   scans.TileStarted = [&](long, const std::string&) { ++started; };
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + SimulatorPath + "\\Broken\\+000000+000000.bin");
+    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + paths::DisplayText(SimulatorPath + "\\Broken\\+000000+000000.bin"));
     scans.CheckForFiles(SimulatorPath + "\\Broken", "(Scenery Item)");
   }
   EXPECT_EQ(started, 1);
@@ -140,7 +142,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
 TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
   // The same tile content with the transfer point's folder written in other cases.
   for (const char* folder : {"TRANSFERPOINTS", "transferpoints"}) {
-    RouteScanValues() = RouteScanState{};
+    shared::ResetToStart(RouteScanValues());
     const fs::path tiles = folders_.Root() / folder;
     fs::create_directories(tiles);
     std::string xml;
@@ -218,7 +220,7 @@ TEST_F(RouteScansTest, ProviderAndProductItems) {
     int keptXml;  // tiles passed over by the text test keep their XML
   } cases[] = {{"Scanmoor", "JunctionKit", 11, 0}, {"scanmoor", "JunctionKit", 0, 5}, {"Scanmoor", "Junction", 0, 0}};
   for (const Case& c : cases) {
-    RouteScanValues() = RouteScanState{};
+    shared::ResetToStart(RouteScanValues());
     fs::remove_all(Temp("Scenery"));
     fs::create_directories(Temp("Scenery"));
     scans.CheckForFiles6(scenery, "(Scenery Item)", c.provider, c.product);
@@ -227,7 +229,7 @@ TEST_F(RouteScansTest, ProviderAndProductItems) {
         << c.provider << " " << c.product;
   }
   // Every item of the pair is recorded, missing or not, decoded where needed.
-  RouteScanValues() = RouteScanState{};
+  shared::ResetToStart(RouteScanValues());
   scans.CheckForFiles6(scenery, "(Scenery Item)", "Scanmoor", "JunctionKit");
   const std::vector<std::string> rec = Recorded();
   EXPECT_NE(std::find(rec.begin(), rec.end(), Asset("Scenery\\Ghost.bin")), rec.end());

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -16,6 +17,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -45,8 +47,6 @@ class RouteStockTest : public RouteWindowTest {
     };
   }
   void TearDown() override {
-    RouteStock::ShowResultWindow = nullptr;
-    RouteStock::StepStarted = nullptr;
     RouteScans::CloseResultWindow();
   }
   // Lists the scenarios of the route named `name`; the route's folder.

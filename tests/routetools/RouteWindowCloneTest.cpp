@@ -9,6 +9,7 @@
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
+#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +121,8 @@ TEST_F(RouteCommands, DetailsShowTheRouteAndLatLongUpdatesKeepEachEarlierText) {
   frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Label3->text().toStdString(), "Alpha Line");
-  EXPECT_EQ(d->Label2->text().toStdString(), SimulatorPath + "\\content\\Routes\\" + Folder('a'));
+  // The route's folder as this system writes it, in the letter case it has on the disk.
+  EXPECT_EQ(d->Label2->text().toStdString(), (Routes() / Folder('a')).string());
   std::vector<std::string> names, blueprints;
   for (QLineEdit* box : d->Text1) names.push_back(box->text().toStdString());
   for (QLineEdit* box : d->Text2) blueprints.push_back(box->text().toStdString());
@@ -236,7 +238,10 @@ TEST_F(DeleteScenarios, SelectedRowsAreDeletedAfterTheQuestionAndTheGridIsListed
       ui::Script script;
       if (c.rows.empty()) script.Answer(ui::vbOK, "(559)");
       else script.Answer(c.answer, "Do you really wish to delete the selected scenario(s)?");
+      // What was deleted is said, naming each scenario.
+      if (c.answer == ui::vbYes) script.Answer(ui::vbOK, "Deleted:\r\nScenario " + std::to_string(c.rows[0]) + " (s");
       w->Controls().Command[2]->click();
+      EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(Names(Scenarios(Folder('a'))), c.left);
     EXPECT_EQ(w->Controls().List3->Rows(), static_cast<long>(c.left.size()));
@@ -251,8 +256,9 @@ TEST_F(DeleteScenarios, ARowNamingNoScenarioFolderDeletesNothing) {
   Select(w, {0});
   {
     ui::Script script;
-    script.Answer(ui::vbYes, "delete the selected");
+    script.Answer(ui::vbOK, "nothing was deleted");  // said at once, without the question
     w->Controls().Command[2]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_TRUE(fs::exists(Routes() / Folder('b')));
   EXPECT_EQ(Names(Scenarios(Folder('a'))).size(), 5u);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo/DemoFolder.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -21,7 +22,7 @@
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
-#include "routetools/RouteToolsState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -65,6 +66,7 @@ struct Shown {
   std::string caption;
   int mode = 0;
   std::vector<std::string> rows;
+  std::string count;  // "Items in list"
 };
 
 inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
@@ -76,6 +78,7 @@ inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
     while (!text.empty() && text.back() == '\t') text.pop_back();
     s.rows.push_back(text);
   }
+  s.count = r->Label4->text().toStdString();
   return s;
 }
 
@@ -155,7 +158,6 @@ class ScanRouteWindowTest : public RouteWindowTest {
     route_ = demo::WriteScanRoute(folders_.SimulatorNative());
     std::filesystem::create_directories(folders_.ProgramNative() / "TempFiles");
     w_ = Open();
-    RouteScanValues() = RouteScanState{};
   }
   void SelectScanRoute() {
     for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)

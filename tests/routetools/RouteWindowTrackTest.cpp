@@ -13,6 +13,7 @@
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
 #include "resultgrid/frmListRS.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/WhenOpen.h"
@@ -165,12 +166,31 @@ TEST_F(RouteTrackTest, CancelEmptyAmountNoRouteOrBadFileLeaveTheTrackAlone) {
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
 
+  // Amounts that read as 0 have nothing to change: said, and nothing written.
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Input("-0,2").Answer(ui::vbNo).Answer(ui::vbOK, "\"-0,2\" reads as 0 metres");
+    w->Logic().Command7_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Input("0.0000").Answer(ui::vbYes).Input("0.0000").Answer(ui::vbOK, "nothing to raise or lower");
+    w->Logic().Command7_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
+  EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
+
   // A track file the converter cannot read: told, and nothing changes.
   TempFolders::WriteFile(Tracks('a'), "not a track file");
   {
     ui::Script script;
     script.Answer(ui::vbOK).Input("1").Answer(ui::vbNo).Answer(ui::vbOK, "could not be converted; it was left as it was.");
     w->Logic().Command7_Click();
+    // The message names the file as this system writes it.
+    ASSERT_EQ(script.Shown().size(), 4u);
+    EXPECT_NE(script.Shown()[3].text.find(Tracks('a').string()), std::string::npos) << script.Shown()[3].text;
   }
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), "not a track file");
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));

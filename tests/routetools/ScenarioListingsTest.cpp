@@ -4,8 +4,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/Paths.h"
+#include "support/ShownText.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteListing.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -95,7 +98,7 @@ TEST_F(ScenarioListings, AnEmptyPropertiesFileEndsTheListingWithAMessage) {
   WriteScenario(Folder('a'), "s3", ScenarioText("id-3", "Never read", "eCareerScenarioClass"));
   frmDelRoute* w = Open();
   ui::Script script;
-  script.Answer(ui::vbOK, "File " + ScenariosOf('a') + "\\s2\\ScenarioProperties.xml\r\nappears to be incomplete or faulty.\r\nPlease check it.");
+  script.Answer(ui::vbOK, "File " + paths::DisplayText(ScenariosOf('a') + "\\s2\\ScenarioProperties.xml") + "\r\nappears to be incomplete or faulty.\r\nPlease check it.");
   Click(w, 0);
   EXPECT_EQ(Grid(w), (std::vector<std::string>{"First|s1"}));
 }
@@ -128,7 +131,7 @@ TEST_F(ScenarioListings, PrintListOfAllRoutesAndScenarios) {
   frmDelRoute* w = Open();
   Click(w, 1);
   ui::Script script;
-  script.Answer(ui::vbOK, "The folder " + ScenariosOf('b') + "\r\ncan't be found.");
+  script.Answer(ui::vbOK, "The folder " + paths::DisplayText(ScenariosOf('b')) + "\r\ncan't be found.");
   w->Controls().Command[12]->click();
   auto entry = [](const std::string& id, const std::string& name, const std::string& type) {
     return "\t" + id + "\t" + name + std::string(70 - name.size(), ' ') + type + "\r\n";
@@ -141,7 +144,7 @@ TEST_F(ScenarioListings, PrintListOfAllRoutesAndScenarios) {
                                "Empty\t" + Folder('c') + "\r\n\r\n";
   EXPECT_EQ(PrintText, expected);
   ASSERT_TRUE(frmReport::IsLoaded());
-  EXPECT_EQ(frmReport::Instance()->Text(), expected);
+  EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
   EXPECT_TRUE(frmReport::Instance()->isVisible());
   EXPECT_TRUE(Grid(w).empty());  // the grid is cleared
   // The route the scenario commands act on stays the one the grid listed.
@@ -163,7 +166,7 @@ TEST_F(ScenarioListings, TableOfScenarioTypes) {
                                "Empty" + std::string(45, ' ') + "   0\t\t   0\t\t   0\t\t   0\t\t   0\r\n" +
                                std::string(50, 'L') + "   1\t\t   0\t\t   0\t\t   0\t\t   0\r\n";
   EXPECT_EQ(PrintText, expected);
-  EXPECT_EQ(frmReport::Instance()->Text(), expected);
+  EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
 }
 
 TEST_F(ScenarioListings, PrintListTakesEveryScenarioOfARoute) {

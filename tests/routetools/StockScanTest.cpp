@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SharedState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
 
 using namespace stockscan;

@@ -7,7 +7,9 @@
 #include "foundation/Converter.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
+#include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteCheck.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -82,8 +84,6 @@ TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
                                             Kit("Decals\\Sign.GeoPcDx"), Kit("Scenery\\Trees\\Pine.GeoPcDx")};
   for (std::size_t i = 0; i < entries.size(); ++i) GeometryFiles(static_cast<long>(i)) = entries[i];
   GeometryFileCount = static_cast<int32_t>(entries.size() - 1);
-  RouteCheckValues() = RouteCheckState{};
-  ReportText.clear();
   w->Check().FindTextures();
 
   EXPECT_EQ(Used(), (std::vector<std::string>{
@@ -116,8 +116,6 @@ TEST_F(TextureFinderTest, AbortBeforeTheWalkSkipsTheTerrainAndNoTerrainIsNoError
   GeometryFiles.ReDim(0, 1);
   GeometryFiles(0) = Kit("Gone.GeoPcDx");
   GeometryFileCount = 0;
-  RouteCheckValues() = RouteCheckState{};
-  ReportText.clear();
   {
     ui::Script script;  // no error box
     w->Check().FindTextures();

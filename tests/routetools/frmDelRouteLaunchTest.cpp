@@ -5,6 +5,7 @@
 #include "demo/DemoFolder.h"
 #include "routetools/RouteToolsDemo.h"
 #include "platform/Dialogs.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "platform/Dialogs.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 
 namespace fs = std::filesystem;

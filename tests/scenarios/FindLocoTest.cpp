@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ShownText.h"
+#include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
@@ -17,6 +19,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
@@ -111,7 +114,6 @@ class WhereIsItUsed : public EditorTest {
  protected:
   void SetUp() override {
     StandardProgram();
-    AssetsWindowState() = frmAssetsState{};
     fs::create_directories(Sim() / "Assets");
     StartEditor();
     LoadTestLanguage({{506, "Where is "}});
@@ -124,8 +126,6 @@ class WhereIsItUsed : public EditorTest {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents();
     }
-    AssetsWindowState() = frmAssetsState{};
-    ReportText.clear();
   }
 
   // A route with two scenarios, the saved consists, and one blueprint for Add to List.
@@ -165,7 +165,7 @@ class WhereIsItUsed : public EditorTest {
   }
   static std::string Shown() {
     if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
-    return frmReport::Instance()->Text();
+    return InternalPathsIn(frmReport::Instance()->Text());
   }
 };
 

@@ -842,3 +842,62 @@ TEST_F(EditorFileTest, SaveDialogsStartBesideTheOpenFile) {
     EXPECT_EQ(script.Shown().at(1).start, Internal(Sim() / "Data"));
   }
 }
+
+// A save that could not write the file leaves the text marked edited, so the next open
+// still warns: an existing file that may not be written, and a new one in a folder that
+// may not be written to.
+TEST_F(EditorFileTest, ASaveThatWroteNothingLeavesTheEditUnsaved) {
+  const fs::path xml = Sim() / "Locked" / "Plain.xml";
+  TempFolders::WriteFile(xml, SampleXml("Plain"));
+  TempFolders::WriteFile(Sim() / "Other.xml", SampleXml("Other"));
+  WarnIfNotSaved = true;
+  frmEditor& e = StartEditor();
+  {
+    ui::Script script;
+    script.File(Internal(xml));
+    e.mnuXML_Click();
+  }
+  Edit(e, "Plain", "Changed");
+  fs::permissions(xml, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  GiveTreeToUnprivilegedUser(Sim());
+  for (const fs::path& target : {xml, Sim() / "Locked" / "New.xml"}) {
+    ReadOnlyFolder locked(Sim() / "Locked");
+    ui::Script script;
+    script.File(Internal(target)).Answer(ui::vbOK, "Permission denied");
+    e.mnuSavexml_Click();
+    EXPECT_EQ(script.Remaining(), 0u) << target;
+    EXPECT_TRUE(e.FileEdited) << target;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Plain"));
+  EXPECT_FALSE(fs::exists(Sim() / "Locked" / "New.xml"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "You edited a file");
+    e.mnuXML_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_NE(e.EditorText().find("Changed"), std::string::npos);
+}
+
+// A save into a folder that may not be written to names the file and the system's
+// reason, and the status bar ends on the outcome rather than on the stage it reached.
+TEST_F(EditorFileTest, AFailedSaveNamesTheFileAndTheReason) {
+  const fs::path file = Sim() / "Locked" / "Loco.bin";
+  MakeBinary(file, SampleXml("Old name"));
+  const std::string original = TempFolders::ReadFile(file);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Edit(e, "Old name", "New name");
+  GiveTreeToUnprivilegedUser(folders_.Root());
+  {
+    ReadOnlyFolder locked(Sim() / "Locked");
+    ui::Script script;
+    script.Answer(ui::vbOK, paths::Display(Internal(file)).toStdString());
+    e.mnuSaveRS_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find("Permission denied"), std::string::npos) << script.Shown()[0].text;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_EQ(e.PanelText(3), "Not saved: " + paths::Display(Internal(file)).toStdString());
+  EXPECT_TRUE(e.FileEdited);
+}

@@ -80,7 +80,6 @@ class EditorTest : public ::testing::Test {
     std::filesystem::create_directories(folders_.Root() / "wine");
     registry::ClearCache();
     ResetSharedState();
-    frmEditor::CommandLine.clear();
     QApplication::setQuitOnLastWindowClosed(false);
   }
 

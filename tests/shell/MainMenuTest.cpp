@@ -46,7 +46,7 @@ const MenuRow kMenu[] = {
     {"mnuFiles", "mnuMC", "Find all MainContent.ap files", "", kShown, 0, false},
     {"mnuFiles", "mnuSce", "Find all Scenario.ap files", "", kShown, 0, false},
     {"mnuFiles", "mnuFA", "Find all .ap files in Assets", "", kShown, 0, false},
-    {"mnuFiles", "mnuAP", "Open .ap FileManager", "", kShown, 335, false},
+    {"mnuFiles", "mnuAP", "Open .ap FileManager", "", kShown, 335, true},
     {"mnuFiles", "mnuListAP", "List files in .ap", "", kHidden, 0, false},
     {"mnuFiles", "mnuPrint", "Print", "Ctrl+P", kDisabled, 8, true},
     {"mnuFiles", "mnuBackup", "Backup Train Simulator 2019", "Ctrl+B", kHidden, 278, false},

@@ -95,6 +95,12 @@ TEST(RouteListTab, AMissingOrMalformedIndexEndsTheLoadingQuietly) {
   EXPECT_NE(note.find("no route list yet"), std::string::npos) << note;
   EXPECT_NE(note.find(paths::DisplayText(f.folders.Program() + "\\Reports\\RouteIndex.csv")), std::string::npos)
       << note;
+  // No dead end: the note says what the list is and that its maker is not there yet, and
+  // the buttons that need listed routes are off until routes are listed.
+  EXPECT_NE(note.find("lists the simulator's routes"), std::string::npos) << note;
+  EXPECT_NE(note.find("not available in this version"), std::string::npos) << note;
+  EXPECT_FALSE(f.c.Command8->isEnabled());
+  EXPECT_FALSE(f.c.Command10->isEnabled());
   f.WriteIndex("");
   f.tab->ShowRoutePage();
   EXPECT_NE(cp1252::FromQString(f.tab->EmptyNote()->text()).find("lists no routes"), std::string::npos);
@@ -102,6 +108,8 @@ TEST(RouteListTab, AMissingOrMalformedIndexEndsTheLoadingQuietly) {
   f.tab->ShowRoutePage();
   EXPECT_EQ(f.Column(0), (Names{"B route"}));
   EXPECT_TRUE(f.tab->EmptyNote()->isHidden());
+  EXPECT_TRUE(f.c.Command8->isEnabled());
+  EXPECT_TRUE(f.c.Command10->isEnabled());
 }
 
 TEST(RouteListTab, AChosenFileOpensWithTheOpenerOfItsKind) {

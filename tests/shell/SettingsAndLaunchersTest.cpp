@@ -53,7 +53,6 @@ class Settings : public EditorTest {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w != frmEditor::Existing() && w->isVisible()) w->close();
     Settle();
-    frmEditor::RunHelpReader = nullptr;
     SetUrlOpener(nullptr);
   }
   frmEditor& E() { return frmEditor::Get(); }
@@ -158,7 +157,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuAP", "mnuFindMult", "mnuTgpcdx", "mnuCheckQD",
+  for (const char* entry : {"mnuFindMult", "mnuTgpcdx", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",

@@ -46,7 +46,10 @@ class SmallWindows : public ::testing::Test {
     ResetSharedState();
     NumberedLanguage();
   }
-  void TearDown() override { Settle(); }
+  void TearDown() override {
+    Settle();
+    ResetSharedState();
+  }
   TempFolders folders;
 };
 
@@ -177,7 +180,6 @@ TEST_F(SmallWindows, LanguageDialogTakesTheNameOfTheChosenFile) {
   w->OKButton_Click();
   EXPECT_EQ(LanguageName, "e") << "neither the prefix nor the extension is tested";
   delete w;
-  dlgLang::ShowLanguage = nullptr;
   EXPECT_EQ(dlgLang::LanguageOfFile("a.txt"), "");
 }
 

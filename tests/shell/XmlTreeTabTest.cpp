@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "shell/ShellShared.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgFind.h"
 #include "support/TempFolders.h"

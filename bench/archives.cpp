@@ -1,0 +1,143 @@
+// The archive manager's work on large inputs, each beside its command-line anchor in the
+// same run:
+//  - an archive of 50,000 entries: listing (libzip and 7-Zip back-ends) beside `7za l`,
+//    the name and pattern searches, and extracting every entry beside `7za x`;
+//  - "Find .ap files" (the folder scanner and the finders' keep-and-state rule) over a
+//    tree of 200,000 files beside `find -name '*.ap'`.
+// The archive and the tree are made once in /tmp and reused by later runs.
+//   bench_archives [work folder]
+#include <zip.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchSupport.h"
+#include "archives/ArchiveFinder.h"
+#include "foundation/SharedState.h"
+#include "foundation/cScanPath.h"
+#include "foundation/myfile.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "support/ScanFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEntries = 50000;
+
+void MakeArchive(const fs::path& file) {
+  if (fs::exists(file)) return;
+  std::printf("generating %d entries in %s ...\n", kEntries, file.c_str());
+  fs::create_directories(file.parent_path());
+  int error = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  static const std::string bytes(600, 'x');
+  for (int i = 0; i < kEntries; ++i) {
+    const std::string name = "Assets/Provider" + std::to_string(i / 5000) + "/Product" + std::to_string(i / 500) +
+                             "/Item" + std::to_string(i) + (i % 10 == 0 ? ".xml" : ".bin");
+    zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    zip_file_add(zip, name.c_str(), src, 0);
+  }
+  zip_close(zip);
+}
+
+void MakeTree(const fs::path& root) {
+  fs::path marker = root;
+  marker += ".complete";
+  if (fs::exists(marker)) return;
+  std::printf("generating 200,000 files under %s ...\n", root.c_str());
+  // Assets\Provider<t>\Product<s>; one file in ten is an archive.
+  WriteManyFiles(
+      root / "Assets", 2000, 100,
+      [](int d) { return "Provider" + std::to_string(d / 10) + "/Product" + std::to_string(d % 10); },
+      [](int f) { return f % 10 == 0 ? "Pack" + std::to_string(f) + ".ap" : "Item" + std::to_string(f) + ".bin"; });
+  std::ofstream(marker) << "ok";
+}
+
+double TimeShell(const char* what, const std::string& command) {
+  return bench::TimeMs(what, [&] {
+    if (std::system(command.c_str()) != 0) std::printf("  (%s failed)\n", what);
+  }, 44);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-archives";
+  const fs::path file = work / "Large.ap";
+  MakeArchive(file);
+  const std::string internal = paths::ToInternal(file);
+  std::printf("archive of %d entries (uptime: ", kEntries);
+  std::fflush(stdout);
+  std::system("uptime | sed 's/.*load/load/'");
+  std::printf(")\n");
+
+  const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(file.string()) + " > /dev/null");
+  for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
+    const char* name = backend == archive::Backend::ZipLibrary ? "libzip" : "7-Zip";
+    auto a = archive::Archive::Create(backend);
+    std::string reason;
+    const double ms = bench::TimeMs((std::string("open and list, ") + name).c_str(),
+                                    [&] { a->Open(internal, reason); }, 44);
+    std::printf("  %ld entries, %.2f x 7za l\n", a->EntryCount(), ms / list7z);
+  }
+  auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
+  std::string reason;
+  a->Open(internal, reason);
+  long hit = -1;
+  bench::TimeMs("find name (the last entry)", [&] { hit = a->FindName("assets\\provider9\\product99\\item49999.bin"); },
+                44);
+  std::vector<long> hits;
+  bench::TimeMs("find pattern *.xml", [&] { hits = a->FindPattern("*.xml"); }, 44);
+  std::printf("  %ld, %zu hits\n", hit, hits.size());
+
+  const fs::path out7z = work / "out-7za", outLib = work / "out-libzip", out7zLayer = work / "out-7zip-layer";
+  for (const fs::path& o : {out7z, outLib, out7zLayer}) fs::remove_all(o);
+  const double x7z =
+      TimeShell("anchor: 7za x", "7za x -y " + bench::Quote("-o" + out7z.string()) + " " + bench::Quote(file.string()) +
+                                     " > /dev/null");
+  std::vector<long> all(static_cast<size_t>(a->EntryCount()));
+  for (long i = 0; i < a->EntryCount(); ++i) all[static_cast<size_t>(i)] = i;
+  archive::ExtractResult r;
+  double ms = bench::TimeMs("extract all, libzip", [&] { r = a->Extract(all, paths::ToInternal(outLib), {}); }, 44);
+  std::printf("  %ld written, %.2f x 7za x\n", r.written, ms / x7z);
+  auto seven = archive::Archive::Create(archive::Backend::SevenZip);
+  seven->Open(internal, reason);
+  ms = bench::TimeMs("extract all, 7-Zip back-end",
+                     [&] { r = seven->Extract(all, paths::ToInternal(out7zLayer), {}); }, 44);
+  std::printf("  %ld written, %.2f x 7za x\n", r.written, ms / x7z);
+  for (const fs::path& o : {out7z, outLib, out7zLayer}) fs::remove_all(o);
+
+  const fs::path tree = work / "tree";
+  MakeTree(tree);
+  const double find = TimeShell("anchor: find -name '*.ap'",
+                                "find " + bench::Quote(tree.string()) + " -name '*.ap' > /dev/null");
+  long kept = 0;
+  ms = bench::TimeMs("Find .ap files (scan, keep and state)", [&] {
+    cScanPath sp;
+    UseWindowScanSettings(sp);
+    sp.SetFilter("*.ap");
+    const std::string sim = paths::ToInternal(tree);
+    FoundArchiveCount = 0;
+    sp.FileMatch = [&](const std::string& n, const std::string& p) {
+      const archives::FinderVerdict v = archives::JudgeFoundArchive(p + n, sim, {}, [](const std::string& f) {
+        std::string probe = f;
+        return FolderExists(probe);
+      });
+      if (!v.kept) return;
+      StoreFoundArchive(FoundArchiveCount, p + n, v.state);
+      ++FoundArchiveCount;
+      ++kept;
+    };
+    std::string start = sim;
+    bool sub = true, sorted = false, masks = true, extended = false;
+    sp.StartScan(start, sub, sorted, masks, extended);
+  }, 44);
+  std::printf("  %ld archives, %.2f x find\n", kept, ms / find);
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "archives/ArchiveFinder.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace archives {
+
+namespace {
+
+bool Contains(const std::string& upperText, const char* upperWord) {
+  return upperText.find(upperWord) != std::string::npos;
+}
+
+}  // namespace
+
+FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simulatorPath,
+                                const FinderFilters& filters,
+                                const std::function<bool(const std::string&)>& folderExists) {
+  FinderVerdict verdict;
+  if (path.empty()) return verdict;
+  std::string root = simulatorPath;
+  while (!root.empty() && root.back() == '\\') root.pop_back();
+  if (root.empty() || path.size() <= root.size() + 1 || path[root.size()] != '\\' ||
+      !cp1252::EqualsNoCase(path.substr(0, root.size()), root))
+    return verdict;
+  const std::string below = cp1252::Upper(path.substr(root.size()));  // "\ASSETS\…"
+  const bool underAssets = Contains(below, "\\ASSETS\\");
+  if (!underAssets && !Contains(below, "\\CONTENT\\")) return verdict;
+  if (filters.skipMainContent && Contains(below, "MAINCONTENT.AP")) return verdict;
+  if (filters.assetsOnly && !underAssets) return verdict;
+  verdict.kept = true;
+  const std::string folder = path.substr(0, path.rfind('\\') + 1);
+  bool unpacked = false;
+  if (underAssets) {
+    // Every folder is tested, as the finders always did.
+    for (const char* beside : {"Audio", "RailVehicles", "Scenery", "Elloks"})
+      if (folderExists(folder + beside)) unpacked = true;
+  } else {
+    unpacked = folderExists(folder + "MixMap");
+  }
+  verdict.state = unpacked ? "Unpacked" : "Not unpacked";
+  return verdict;
+}
+
+int RenameSplitVolumes(const std::string& path, std::string& problem) {
+  problem.clear();
+  const size_t cut = path.rfind('\\');
+  const std::string folder = path.substr(0, cut == std::string::npos ? 0 : cut + 1);
+  const std::string name = path.substr(folder.size());
+  if (name.size() <= 3) return 0;  // no stem to number
+  const std::string stem = folder + name.substr(0, name.size() - 3);
+  auto two = [](int n) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02d", n);
+    return std::string(digits);
+  };
+  int renamed = 0;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string from = stem + "z" + two(n);
+    if (!FileExists(from)) break;
+    const std::string to = stem + "0" + two(n - 1);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(paths::ToNative(to), ec))) {
+      problem = "The split volume " + paths::DisplayText(from) + " was not renamed: " + paths::DisplayText(to) +
+                " exists already.";
+      break;
+    }
+    try {
+      fileops::RenameFile(from, to);
+      ++renamed;
+    } catch (const RuntimeError& e) {
+      problem = "The split volume " + paths::DisplayText(from) + " could not be renamed to " +
+                paths::DisplayText(to) + ": " + e.Description();
+      break;
+    }
+  }
+  return renamed;
+}
+
+}  // namespace archives

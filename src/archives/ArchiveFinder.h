@@ -1,0 +1,37 @@
+#pragma once
+// The widget-free steps of finding and opening archives, shared by the archive windows
+// and the main window's archive finders.
+#include <functional>
+#include <string>
+
+namespace archives {
+
+// The path filters of a finder run.
+struct FinderFilters {
+  bool assetsOnly = false;       // keep only archives below Assets
+  bool skipMainContent = false;  // drop every MainContent.ap
+};
+
+struct FinderVerdict {
+  bool kept = false;
+  std::string state;  // "Unpacked" or "Not unpacked" when kept
+};
+
+// Whether a finder keeps the archive at `path` (internal, full) and its state. The path
+// is read below `simulatorPath` only, so a simulator folder that itself lies in a folder
+// named Assets or Content judges its archives as any other: an archive below Assets
+// counts as unpacked when one of the folders Audio, RailVehicles, Scenery or Elloks
+// stands beside it, one below Content when MixMap does. Archives outside the simulator
+// folder, or neither below Assets nor Content, are not kept. Names compare without
+// regard to case. `folderExists` tests a folder (internal path).
+FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simulatorPath,
+                                const FinderFilters& filters,
+                                const std::function<bool(const std::string&)>& folderExists);
+
+// Renames the split volumes of the archive at `path`: <stem>z01, <stem>z02 … (stem: the
+// file name less its last three characters) become <stem>000, <stem>001 …, up to the
+// first missing number. A name that is taken already stops the renaming and is named in
+// `problem` (nothing is replaced); so does a rename that fails. The number renamed.
+int RenameSplitVolumes(const std::string& path, std::string& problem);
+
+}  // namespace archives

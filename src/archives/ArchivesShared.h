@@ -1,0 +1,12 @@
+#pragma once
+// The archive tools' shared values: the hand-over from the result grid window's archive
+// commands to the archive manager, which opens that archive at its next load.
+#include <string>
+
+#include "foundation/SharedList.h"
+
+VELDANE_SHARED_LIST(ArchiveValues)
+// The archive the result grid's archive commands last reached (full internal path).
+VELDANE_SHARED(ArchiveValues, std::string, SelectedArchive);
+// Set with SelectedArchive; the archive manager clears it when it takes the archive.
+VELDANE_SHARED(ArchiveValues, bool, SelectedArchivePending);

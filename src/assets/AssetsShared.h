@@ -1,0 +1,113 @@
+#pragma once
+// The asset editor's shared values: its lists (AssetsValues, RollingStockValues) and its
+// window's state object. The window variables The window's controls are destroyed when it
+// closes, but these values belong to the window object, which lives for the whole run:
+// the next opening finds them as the last one left them, and opening sets none of them.
+// Commands of the window (its scans, list commands, reports and edits) keep their
+// working state here.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <array>
+#include <vector>
+
+#include "foundation/SharedList.h"
+#include "foundation/cScanPath.h"
+#include "platform/VbArray.h"
+
+// The asset window's work folders below TempFiles (workfolder::): its scans, reports,
+// lists and stock edits work in the first, emptied when the window opens; the picture
+// preview in the second, emptied at every preview.
+inline constexpr char kAssetsWorkFolder[] = "Assets";
+inline constexpr char kAssetPreviewWorkFolder[] = "AssetPreview";
+
+struct frmAssetsState {
+  // The grid's selected rows when a command started (32-bit: a grid holds more rows
+  // than a 16-bit number reaches).
+  VbArray<int32_t> intSelRows;
+  std::string strAssetFile;      // row key, then the blueprint's full path
+  std::string strFileStem;       // blueprint file name up to and including its last "."
+  std::string strBlueprintFolder;
+  bool blnRollingStockOnly = false;  // "Rolling stock only", latched when a scan starts
+  bool blnExcludePreLoad = false;    // "Exclude PreLoad", latched when a scan starts
+  bool blnConvertBin = false;        // the scans convert and classify ".bin" files
+  int32_t lngItemCount = 0;          // running number of the rows a scan adds
+  bool blnUnderContent = false;      // the last classified blueprint lies under Content
+  std::string strMissingName;        // the file "Process Missing Assets File" looks for
+  std::string varFindPattern;
+  int16_t intFindColumn = 0;
+  int32_t lngFindRow = 0;
+  std::string strLoadedListFile;
+  VbArray<double> dblLodDistances;
+  VbArray<std::string> strTextureList;
+  std::string strasset;  // the folder last opened by a click in the folder list
+  std::string stritem;   // strasset from its first "Rail Works" on
+  // The scanners of "Add to List" (and the other SP scans) and of "List QD consists";
+  // each scan command puts a new one here.
+  std::unique_ptr<cScanPath> SP;
+  std::unique_ptr<cScanPath> SQ;
+  // True only while "Find Zero Length Files" walks: every file found is a plain row.
+  bool blnZeroLengthScan = false;
+
+  bool operator==(const frmAssetsState&) const = default;
+};
+inline void ChangeValue(frmAssetsState& s) { s.strAssetFile += "changed"; }
+
+namespace assets {
+
+// The blueprint the child listing showed last. The removal and the smoke-stack commands
+// work on it, whatever other commands of the window did to CurrentFile and
+// ProductFolder in between; it lives for the whole run, as the window's fields do.
+struct ChildListRecord {
+  std::string ChildListStem;  // the blueprint's file name up to and including its "."
+  std::string blueprintPath;  // internal path of the listed blueprint
+  std::string productFolder;  // <SimulatorPath>\Assets\<Provider>\<Product>
+  std::string itemName;       // the listed row's Name cell
+
+  bool operator==(const ChildListRecord&) const = default;
+};
+inline void ChangeValue(ChildListRecord& r) { r.itemName += "changed"; }
+
+}  // namespace assets
+
+// ---- the asset window's values -------------------------------------------------------------
+VELDANE_SHARED_LIST(AssetsValues)
+// The one set of window variables of the run.
+VELDANE_SHARED_STATE(AssetsValues, frmAssetsState, AssetsWindow);
+inline frmAssetsState& AssetsWindowState() { return AssetsWindow; }
+VELDANE_SHARED_STATE(AssetsValues, assets::ChildListRecord, ChildListState);
+VELDANE_SHARED(AssetsValues, std::string, ProductFolder);
+VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
+VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);
+VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
+// The mass dialog's answer: the two values and whether it was cancelled.
+VELDANE_SHARED(AssetsValues, float, MassValue);
+VELDANE_SHARED(AssetsValues, float, CapacityValue);
+VELDANE_SHARED(AssetsValues, bool, MassCancelled);
+VELDANE_SHARED(AssetsValues, std::string, ScanPattern);
+VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
+VELDANE_SHARED(AssetsValues, bool, GridFromFullScan);
+VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
+VELDANE_SHARED(AssetsValues, bool, GridItemsRemoved);  // the next "Add to List" reports a removal
+VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
+
+// ---- rolling-stock commands ------------------------------------------------------------
+VELDANE_SHARED_LIST(RollingStockValues)
+// The engine-script command's exhaust and clag child names of the row it works on (two
+// places), and that row's locomotive script file (empty when the row has none).
+using ExhaustNamePair = std::array<std::string, 2>;
+VELDANE_SHARED(RollingStockValues, ExhaustNamePair, ExhaustNames);
+VELDANE_SHARED(RollingStockValues, std::string, LocoScriptPath);
+// The light table's rows of the kind the last light command read, from row 1 (row 0 and
+// column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
+// count keep older contents and are never shown or used.
+using LightTableRows = std::vector<std::array<std::string, 12>>;
+using TrainTypeNameList = std::array<std::string, 10>;
+using TrainTypeLampList = std::array<std::array<int16_t, 3>, 10>;
+VELDANE_SHARED(RollingStockValues, LightTableRows, LightTable);
+VELDANE_SHARED(RollingStockValues, TrainTypeNameList, TrainTypeNames);  // 0..8 used
+VELDANE_SHARED(RollingStockValues, TrainTypeLampList, TrainTypeLamps);  // [type][1 first, 2 second]
+VELDANE_SHARED(RollingStockValues, int16_t, HeadLightRow);       // the head-light dialog's light row; 0 none
+VELDANE_SHARED(RollingStockValues, int16_t, LightDialogChoice);  // train type (head) or light row (tail); 0 none
+

@@ -1,0 +1,89 @@
+#include "foundation/ElementText.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+
+namespace elementtext {
+namespace {
+
+// Case-insensitive forward search; error 5 for a start below 1.
+long Find(long start, const std::string& text, const std::string& what) {
+  return vb::InStr(start, text, what, vb::Compare::Text);
+}
+
+}  // namespace
+
+void ReadValue(const std::string& xml, int32_t& position, const std::string& tag, std::string& value,
+               const FailureSink& report) {
+  long open = 0;
+  try {
+    open = Find(position, xml, "<" + tag);
+  } catch (const RuntimeError& e) {
+    report(e);  // a start below 1
+  }
+  if (open == 0) {
+    position = 0;
+    return;
+  }
+  // Each failing step is reported and the next one runs: a missing ">" fails both the
+  // closing-tag search and the cut.
+  long close = 0;
+  const long gt = Find(open, xml, ">");
+  try {
+    if (gt == 0) throw RuntimeError(5);
+    close = Find(gt, xml, "</" + tag);
+  } catch (const RuntimeError& e) {
+    report(e);
+  }
+  try {
+    const long length = close - gt - 1;
+    if (close == 0 || gt == 0 || length < 0) throw RuntimeError(5);
+    value = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(length));
+  } catch (const RuntimeError& e) {
+    report(e);
+  }
+  position = static_cast<int32_t>(gt == 0 ? 0 : close);
+}
+
+void ReplaceValue(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue,
+                  const FailureSink& report, bool missingIsFailure) {
+  try {
+    const long open = Find(position, xml, "<" + tag);
+    if (open == 0) {
+      if (missingIsFailure) throw RuntimeError(5);
+      position = 0;
+      return;
+    }
+    const long gt = Find(open, xml, ">");
+    if (gt == 0) throw RuntimeError(5);
+    const long close = Find(gt, xml, "</" + tag);
+    if (close == 0) throw RuntimeError(5);
+    std::string result;
+    result.reserve(xml.size() + newValue.size());
+    result.append(xml, 0, static_cast<size_t>(gt));
+    result += newValue;
+    result.append(xml, static_cast<size_t>(close - 1), std::string::npos);
+    xml.swap(result);
+    position = static_cast<int32_t>(close);
+  } catch (const RuntimeError& e) {
+    report(e);
+    position = 0;
+  }
+}
+
+LanguageText ReadLanguage(const std::string& xml, long start, const std::string& language, long end) {
+  LanguageText found;
+  if (language.empty() || start < 1) return found;
+  const long open = Find(start, xml, "<" + language);
+  if (open == 0 || (end > 0 && open >= end)) return found;
+  found.open = open;
+  const long gt = vb::InStr(open, xml, ">");
+  if (gt == 0) throw RuntimeError(5);
+  if (xml[static_cast<size_t>(gt - 2)] == '/') return found;  // <French/>: no text
+  const long close = vb::InStr(gt, xml, "</");
+  if (close == 0) throw RuntimeError(5);
+  found.text = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
+  return found;
+}
+
+}  // namespace elementtext

@@ -1,0 +1,135 @@
+#pragma once
+// Zip archives (.ap, .zip): one interface, two back-ends.
+//  - ZipLibrary: libzip, in-process.
+//  - SevenZip: the installed 7-Zip command line (process::Find7za()), through
+//    process::Run: `7za l -slt` for the listing, `7za x` into a private staging folder
+//    for extraction, from which each entry is moved into place here.
+// Both give the same data: the entries in the archive's own order, numbered from 0,
+// with "\"-separated names (a name stored with "\" separators, as 7-Zip on Linux writes
+// it, has its folders too).
+//
+// No entry is ever written outside its target folder: a name with a ".." part, an
+// absolute or drive name, a link entry and a name that runs through a link entry are
+// refused (listed with the reason) and the other entries go on. An existing file in the
+// target is replaced only when the caller says so or when the `ask` callback answers
+// Yes (or Yes to all). Nothing here shows a message or touches a widget: the work may
+// run on a worker thread (work::Run); the callbacks are called on that thread.
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace archive {
+
+enum class Backend { ZipLibrary, SevenZip };
+
+struct Entry {
+  long index = 0;
+  std::string name;        // path inside the archive, 1252, folders separated by "\"
+  bool folder = false;     // a folder entry (its name ends with "\")
+  bool link = false;       // a symbolic link entry
+  uint64_t size = 0;       // unpacked size in bytes
+  uint64_t packedSize = 0; // size inside the archive
+  QDateTime modified;      // local time as stored
+  std::string stored;      // the name as the back-end reads it (UTF-8), for its own use
+};
+
+// Answers of the overwrite question, as a message box answers (ui::vbYes, ui::vbNo,
+// ui::vbCancel) plus Yes to all.
+constexpr int kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2, kAnswerYesToAll = 8;
+
+struct ExtractOptions {
+  bool keepPaths = true;          // false: each file under its bare name
+  bool replaceExisting = false;   // true (work folders): replace without asking
+  // Asked once per existing file unless replaceExisting or an earlier Yes to all:
+  // "<path>" exists; answers kAnswerYes, kAnswerYesToAll, kAnswerNo or kAnswerCancel.
+  // Without one an existing file is kept (counted as kept).
+  std::function<int(const std::string& existingPath)> askReplace{};
+  // Hears each entry as its turn comes (written, kept, refused or failed); false stops
+  // the extraction after it (a Cancel that keeps what was done).
+  std::function<bool(const Entry& entry)> progress{};
+  // Asked while 7-Zip runs; true ends it (the SevenZip back-end).
+  std::function<bool()> cancelled{};
+};
+
+struct Problem {
+  long index = 0;
+  std::string name;    // the entry's name
+  std::string reason;  // why it was not written
+};
+
+struct ExtractResult {
+  long written = 0;               // files and folders written
+  std::vector<Problem> refused;   // unsafe names, never written
+  std::vector<Problem> failed;    // could not be read or written
+  long kept = 0;                  // existing files the answer kept
+  bool cancelled = false;         // stopped by progress, Cancel or the back-end's cancel
+  std::vector<std::string> writtenFiles;  // internal paths of the files written, in order
+  // Every entry asked for was written.
+  bool Complete() const { return refused.empty() && failed.empty() && kept == 0 && !cancelled; }
+};
+
+class Archive {
+ public:
+  static std::unique_ptr<Archive> Create(Backend backend);
+  virtual ~Archive() = default;
+
+  // Opens (and lists) the archive at the internal path, closing the one open first.
+  // False with the library's reason in `reason` when it cannot be read.
+  virtual bool Open(const std::string& path, std::string& reason) = 0;
+  virtual void Close() = 0;
+  bool IsOpen() const { return open_; }
+  const std::string& Path() const { return path_; }
+
+  const std::vector<Entry>& Entries() const { return entries_; }
+  long EntryCount() const { return static_cast<long>(entries_.size()); }
+  long FileCount() const;
+  long FolderCount() const;
+
+  // The index of the entry with this name (case ignored, "\" and "/" alike, a folder's
+  // trailing separator optional), the first at or after `from`; -1 when none.
+  long FindName(const std::string& name, long from = 0) const;
+  // The indexes of the entries whose names match the pattern (vb::Like, case ignored),
+  // at or after `from`, in order. An invalid pattern raises error 93.
+  std::vector<long> FindPattern(const std::string& pattern, long from = 0) const;
+
+  // Writes the entries named by `indexes` into `folder` (internal path, created when
+  // missing). Indexes out of range are failures.
+  ExtractResult Extract(const std::vector<long>& indexes, const std::string& folder,
+                        const ExtractOptions& options);
+
+  // Why the entry may not be written (empty when it may): a link, an absolute or drive
+  // name, a ".." or empty part, a path through a link entry of the archive.
+  std::string Refusal(const Entry& entry) const;
+  // The entry's path below the target folder ("\"-separated): its whole name, or its
+  // bare name (the part after the last "\" or "/"); empty for a folder entry written
+  // without paths.
+  static std::string TargetName(const Entry& entry, bool keepPaths);
+
+ protected:
+  // What a back-end reads of an entry being written: its bytes into `target` (a new
+  // native file), false with the reason when it cannot.
+  struct Job {
+    const Entry* entry = nullptr;
+    std::string target;  // internal path of the file to write
+  };
+  // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
+  // after each one (reason empty when written); `done` returns false to stop.
+  virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,
+                          const std::function<bool(size_t, const std::string&)>& done) = 0;
+  void SetListing(const std::string& path, std::vector<Entry> entries);
+  void ClearListing();
+
+ private:
+  std::vector<Entry> entries_;
+  std::vector<std::string> linkPrefixes_;  // "<link name>\" in upper case
+  std::string path_;
+  bool open_ = false;
+};
+
+// Builds an internal entry name from a stored one: "/" becomes "\".
+std::string InternalName(const std::string& storedUtf8);
+
+}  // namespace archive

@@ -1,0 +1,84 @@
+#include "platform/ScreenFit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace ui {
+
+QRect FittedGeometry(const QRect& available, QPoint position, QSize size, QSize frame) {
+  const int width = std::max(1, std::min(size.width(), available.width() - frame.width()));
+  const int height = std::max(1, std::min(size.height(), available.height() - frame.height()));
+  // The frame's top-left corner stays inside the area, and so does its far corner.
+  int left = std::clamp(position.x(), available.left(), std::max(available.left(), available.right() + 1 - width - frame.width()));
+  int top = std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() + 1 - height - frame.height()));
+  return QRect(left, top, width, height);
+}
+
+void FitToScreen(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  // Before the first show the window has no frame yet: allow for a usual one.
+  QSize frame = window->frameGeometry().size() - window->geometry().size();
+  const bool framed = frame.width() > 0 || frame.height() > 0;
+  if (!framed) frame = QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+  const QRect fitted = FittedGeometry(available, window->frameGeometry().topLeft(), window->size(), frame);
+  if (fitted.size() == window->size() && fitted.topLeft() == window->frameGeometry().topLeft()) return;
+  const QSize minimum = window->minimumSize();
+  window->setMinimumSize(std::min(minimum.width(), fitted.width()), std::min(minimum.height(), fitted.height()));
+  if (framed) {
+    window->resize(fitted.size());
+    window->move(fitted.topLeft());
+  } else {
+    // Placed by its inside: the frame the window manager adds (borders, title bar) lands
+    // at the fitted corner, not above the screen's top.
+    window->setGeometry(QRect(fitted.topLeft() + QPoint(frame.width() / 2, frame.height() - frame.width() / 2),
+                              fitted.size()));
+  }
+}
+
+namespace {
+
+class ScreenFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      // Each window once, at its first show: a size the user gives it later stays.
+      if (widget && widget->isWindow() && !widget->property("veldaneFitted").toBool()) {
+        widget->setProperty("veldaneFitted", true);
+        FitToScreen(widget);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+ScreenFitter*& Fitter() {
+  static ScreenFitter* fitter = nullptr;
+  return fitter;
+}
+
+}  // namespace
+
+void FitWindowsToScreen(bool on) {
+  if (!QCoreApplication::instance()) return;
+  if (on && !Fitter()) {
+    Fitter() = new ScreenFitter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(Fitter());
+  } else if (!on && Fitter()) {
+    QCoreApplication::instance()->removeEventFilter(Fitter());
+    delete Fitter();
+    Fitter() = nullptr;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+// The scenario editor's program-wide values: the available stock its search finds and
+// the choice between that list and a row picked from the stock index. They outlive the
+// editor window, so stock found or pinned in one scenario is there in the next.
+#include <string>
+
+#include "foundation/SharedList.h"
+#include "platform/VbArray.h"
+
+VELDANE_SHARED_LIST(ScenarioEditorValues)
+// True while the swaps take the stock-pick values (IndexProvider …) instead of the
+// available-stock list; "Use Index File" sets it and every search clears it.
+VELDANE_SHARED(ScenarioEditorValues, bool, UseIndexPick);
+// True while pinned rows of the available-stock list exist: a search then appends, and
+// each opening of the editor lists them again.
+VELDANE_SHARED(ScenarioEditorValues, bool, StockPinned);
+// True when the search folder's path holds no "RailVehicles".
+VELDANE_SHARED(ScenarioEditorValues, bool, WideStockSearch);
+// <SimulatorPath>\Assets\<provider>\<product> of the search folder or the chosen row.
+VELDANE_SHARED(ScenarioEditorValues, std::string, StockProductFolder);
+// The available stock, entry i being row i of the editor's List3: its display name, its
+// blueprint path inside its product folder ending ".xml" (as a scenario's BlueprintID
+// holds it) and the full path of its .bin file.
+VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockNames);
+VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockBlueprintIDs);
+VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockFiles);

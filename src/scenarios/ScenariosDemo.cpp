@@ -1,0 +1,213 @@
+// The scenario editor's demo cases and the scenario texts its tests and benchmark build.
+#include "scenarios/ScenariosDemo.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "demo/DemoWriter.h"
+
+namespace demo {
+namespace {
+
+const char* const kLanguages[] = {"English", "French", "Italian", "German", "Spanish"};
+
+void Names(XmlText& x, const std::string& element, const std::vector<std::string>& names) {
+  x.Open(element).Open("Localisation-cUserLocalisedString");
+  for (size_t i = 0; i < 5; ++i) x.Text(kLanguages[i], i < names.size() ? names[i] : "");
+  for (const char* other : {"Dutch", "Polish", "Russian"}) x.Text(other, "");
+  x.Empty("Other").Text("Key", "");
+  x.Close().Close();
+}
+
+void Vehicle(XmlText& x, const EditorVehicle& v, long long id) {
+  x.Open("cOwnedEntity", {{"d:id", std::to_string(id)}});
+  x.Open("Component").Open(v.engine ? "cEngine" : "cWagon", {{"d:id", std::to_string(id + 1)}});
+  x.Bool("Flipped", v.flipped).Text("UniqueNumber", v.number).Text("IsPreloaded", v.preloaded);
+  x.Close();
+  x.Open("cCargoComponent", {{"d:id", std::to_string(id + 2)}});
+  if (v.emptyLoad) {
+    x.Empty("InitialLevel");
+  } else {
+    x.Open("InitialLevel");
+    x.Float("e", v.coalAndWater ? 1.0 : 0.0);
+    if (v.coalAndWater) x.Float("e", 0.5);
+    x.Close();
+  }
+  x.Close().Close();
+  AbsoluteBlueprintId(x, "BlueprintID", {v.provider, v.product, v.blueprintId});
+  AbsoluteBlueprintId(x, "ReskinBlueprintID", {"", "", ""});
+  x.Text("Name", v.name);
+  x.Close();
+}
+
+// The consist's final destination: a driver instruction target whose note is padded so
+// that the text from "<FinalDestination>" up to its closing tag has the length asked for.
+void Destination(XmlText& x, const EditorConsist& c, const std::string& padding) {
+  x.Open("FinalDestination").Open("cDriverInstructionTarget", {{"d:id", "1"}});
+  x.Text("DisplayName", c.destination).Text("Note", padding);
+  x.Close().Close();
+}
+
+std::size_t DestinationLength(const EditorConsist& c) {
+  XmlText probe;
+  probe.Open("cRecordSet").Open("Record").Open("cConsist").Open("Driver").Open("cDriver");
+  Destination(probe, c, "");
+  const std::string& text = probe.Done();
+  const size_t open = text.find("<FinalDestination>");
+  return text.find("</FinalDestination>") - open;
+}
+
+}  // namespace
+
+EditorVehicle EditorStock(const std::string& provider, const std::string& product, const std::string& path,
+                          const std::string& name, const std::string& number, bool engine) {
+  EditorVehicle v;
+  v.provider = provider;
+  v.product = product;
+  v.blueprintId = path;
+  v.name = name;
+  v.number = number;
+  v.engine = engine;
+  return v;
+}
+
+std::string EditorScenarioXml(const std::vector<EditorConsist>& consists) {
+  XmlText x;
+  x.Root("cRecordSet").Open("Record");
+  long long id = 100000000;
+  for (const EditorConsist& c : consists) {
+    x.Open("cConsist", {{"d:id", std::to_string(id++)}});
+    x.Open("RailVehicles");
+    for (const EditorVehicle& v : c.vehicles) Vehicle(x, v, id += 10);
+    x.Close();
+    x.Open("FrontFollower").Open("Network-cTrackFollower", {{"d:id", std::to_string(id++)}});
+    x.Value("_dir", "sInt32", c.dir).Close().Close();
+    if (!c.loose) {
+      x.Open("Driver").Open("cDriver", {{"d:id", std::to_string(id++)}});
+      const size_t plain = DestinationLength(c);
+      Destination(x, c, std::string(c.destinationLength > plain ? c.destinationLength - plain : 0, 'x'));
+      x.Bool("PlayerDriver", c.player).Value("ServiceClass", "sInt32", c.serviceClass);
+      Names(x, "ServiceName", c.names);
+      x.Float("StartTime", c.startTime).Value("DriverEngineIndex", "sInt32", c.driverEngineIndex);
+      x.Close().Close();
+    }
+    x.Close();
+  }
+  return x.Done();
+}
+
+std::string EditorScenarioProperties(const EditorProperties& p) {
+  XmlText x;
+  x.Root("cScenarioProperties");
+  Names(x, "DisplayName", p.displayName);
+  Names(x, "Description", {p.description});
+  Names(x, "Briefing", {p.briefing});
+  if (!p.startLocation.empty()) Names(x, "StartLocation", {p.startLocation});
+  x.Text("ScenarioClass", p.scenarioClass);
+  x.Value("StartTime", "sInt32", p.startTime).Value("DurationMins", "sInt32", p.duration);
+  x.Value("StartDD", "sInt32", p.day).Value("StartMM", "sInt32", p.month).Value("StartYYYY", "sInt32", p.year);
+  x.Text("Season", p.season);
+  AbsoluteBlueprintId(x, "WeatherBlueprint", {p.weatherProvider, p.weatherProduct, p.weatherBlueprint});
+  x.Text("Author", p.author);
+  x.Bool("IsTemplateGenerated", p.scenarioClass == "eTemplateScenarioClass");
+  return x.Done();
+}
+
+namespace {
+
+const std::string kProvider = "Veldane", kProduct = "EditorDemo";
+
+void StockBlueprint(Writer& w, const std::string& path, const std::string& kind, const std::string& name,
+                    const std::string& engineType, bool coalAndWater) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(kind).Text("Name", name);
+  x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", kProvider + "\\" + kProduct + "\\RailVehicles\\Numbers");
+  x.Close().Close().Float("Mass", 84).Close().Close();
+  if (!engineType.empty()) x.Text("EngineType", engineType);
+  if (coalAndWater) x.Text("FuelTypes", "CoalFuel WaterFuel");
+  w.Binary("Assets\\" + kProvider + "\\" + kProduct + "\\" + WithoutExtension(path) + ".bin", x.Done());
+}
+
+EditorVehicle Stock(const std::string& path, const std::string& name, const std::string& number, bool engine = false) {
+  return EditorStock(kProvider, kProduct, path, name, number, engine);
+}
+
+}  // namespace
+
+std::size_t WriteScenarioEditorCases(const fs::path& root) {
+  Writer w(root);
+  StockBlueprint(w, "RailVehicles\\Diesel\\Class66.xml", "cEngineBlueprint", "Class 66", "Diesel", false);
+  StockBlueprint(w, "RailVehicles\\Steam\\Tank.xml", "cEngineBlueprint", "Tank engine", "Steam", true);
+  StockBlueprint(w, "RailVehicles\\Wagons\\Coal.xml", "cWagonBlueprint", "Coal wagon", "", false);
+  StockBlueprint(w, "RailVehicles\\Wagons\\Ore & Stone.xml", "cWagonBlueprint", "Ore & Stone hopper", "", false);
+  w.Bytes("Assets\\" + kProvider + "\\" + kProduct + "\\RailVehicles\\Numbers.dcsv",
+          "<cCSVContainer><CsvItem><cCSVItem><Name>66001</Name></cCSVItem><cCSVItem><Name>66002</Name></cCSVItem>"
+          "</CsvItem></cCSVContainer>");
+  for (const char* weather : {"Weather\\Summer.bin", "Environment\\Weather\\Winter.bin"}) {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWeatherBlueprint").Text("Name", NameOf(weather));
+    w.Binary("Assets\\" + kProvider + "\\" + kProduct + "\\" + weather, x.Done());
+  }
+
+  EditorConsist driven;
+  driven.names = {"Coal & Ore to the port", "Charbon et minerai"};
+  driven.player = true;
+  driven.startTime = 34200;
+  driven.destination = "Port sidings";
+  driven.vehicles = {Stock("RailVehicles\\Diesel\\Class66.xml", "Class 66", "66001", true),
+                     Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C101"),
+                     Stock("RailVehicles\\Wagons\\Ore & Stone.xml", "Ore & Stone hopper", "O201"),
+                     Stock("RailVehicles\\Wagons\\Lost.xml", "Lost wagon", "L301")};
+  driven.vehicles[1].emptyLoad = true;
+  EditorConsist ai;
+  ai.names = {"", "", "", "G\xc3\xbcterzug nach S\xc3\xbc" "den"};  // German only
+  ai.serviceClass = "6";
+  ai.startTime = 35999;
+  ai.destination = "Junction loop";
+  ai.destinationLength = 400;
+  ai.driverEngineIndex = "-1";
+  ai.vehicles = {Stock("RailVehicles\\Steam\\Tank.xml", "Tank engine", "47", true),
+                 Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C102")};
+  ai.vehicles[0].coalAndWater = true;
+  ai.vehicles[0].flipped = true;
+  EditorConsist loose;
+  loose.loose = true;
+  loose.vehicles = {Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C103")};
+  loose.vehicles[0].preloaded = "eFalse";
+  EditorConsist empty;
+  empty.names = {"Empty path"};
+  empty.startTime = 0;
+
+  const uint64_t seed = 9700000;
+  const std::string route = "Content\\Routes\\" + MakeGuid(seed).text;
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", MakeGuid(seed));
+    Localised(x, "DisplayName", "Scenario Editor Junction", "", MakeGuid(seed + 1).text);
+    w.Bytes(route + "\\RouteProperties.xml", x.Done());
+  }
+  EditorProperties standard;
+  standard.displayName = {"Editor tour & friends", "Visite de l'\xc3\xa9" "diteur"};
+  standard.startTime = "34200";
+  standard.weatherProvider = kProvider;
+  standard.weatherProduct = kProduct;
+  const std::string scenario = route + "\\Scenarios\\" + MakeGuid(seed + 10).text;
+  w.Bytes(scenario + "\\ScenarioProperties.xml", EditorScenarioProperties(standard));
+  w.Binary(scenario + "\\Scenario.bin", EditorScenarioXml({driven, ai, loose, empty}));
+  EditorProperties freeRoam = standard;
+  freeRoam.displayName = {"Editor free roam"};
+  freeRoam.scenarioClass = "eFreeRoamScenarioClass";
+  freeRoam.startLocation = "Junction yard";
+  freeRoam.weatherBlueprint = "Environment\\Weather\\Winter.xml";
+  const std::string second = route + "\\Scenarios\\" + MakeGuid(seed + 20).text;
+  w.Bytes(second + "\\ScenarioProperties.xml", EditorScenarioProperties(freeRoam));
+  w.Binary(second + "\\Scenario.bin", EditorScenarioXml({ai, loose}));
+  return 1;
+}
+
+const Cases kScenarioEditor{60, [](const fs::path& root) { return WriteScenarioEditorCases(root); }};
+
+}  // namespace demo

@@ -1,0 +1,75 @@
+#pragma once
+// Scenarios for the scenario editor, in the converter's XML layout: a scenario's consists
+// (driven, AI, loose and empty, with missing blueprints, entities and multilingual names,
+// coal and water loads) and its ScenarioProperties.xml. The demo folder, the tests and
+// the benchmarks build their scenarios from these descriptions (ScenariosDemo.cpp).
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo/DemoFolder.h"
+
+namespace demo {
+
+// Texts are given as plain 1252 or UTF-8 text; the writer encodes "&", "<" and ">".
+struct EditorVehicle {
+  std::string provider, product;
+  std::string blueprintId;  // inside the product folder, ending ".xml"
+  std::string name;
+  std::string number;
+  bool engine = false;
+  bool flipped = false;
+  std::string preloaded = "eTrue";
+  bool emptyLoad = false;     // an empty <InitialLevel/>
+  bool coalAndWater = false;  // an InitialLevel with a coal and a water entry
+};
+
+// A vehicle of blueprint `path` in provider and product.
+EditorVehicle EditorStock(const std::string& provider, const std::string& product, const std::string& path,
+                          const std::string& name, const std::string& number, bool engine = false);
+
+struct EditorConsist {
+  bool loose = false;  // no driver and no service name
+  // The service name per language: English, French, Italian, German, Spanish.
+  std::vector<std::string> names{"Service"};
+  bool player = false;
+  std::string serviceClass = "2";
+  std::string driverEngineIndex = "0";
+  std::string dir = "1";
+  double startTime = 28800;
+  std::string destination = "Yard";
+  // The length of the text from "<FinalDestination>" up to its closing tag; 0 for a
+  // short block. Above 250 the editor shows the consist as AI traffic.
+  std::size_t destinationLength = 0;
+  std::vector<EditorVehicle> vehicles;
+};
+
+// The converted Scenario.bin of these consists.
+std::string EditorScenarioXml(const std::vector<EditorConsist>& consists);
+
+struct EditorProperties {
+  std::vector<std::string> displayName{"Editor demo"};  // per language, as for service names
+  std::string description = "A scenario to try the editor on.";
+  std::string briefing = "Look at the consists.";
+  std::string scenarioClass = "eStandardScenarioClass";
+  std::string startTime = "28800";
+  std::string duration = "60";
+  std::string day = "14", month = "6", year = "2024";
+  std::string season = "SEASON_SUMMER";
+  std::string weatherProvider = "Kuju", weatherProduct = "RailSimulator";
+  std::string weatherBlueprint = "Weather\\Summer.xml";
+  std::string author = "Veldane";
+  std::string startLocation;  // free roam only
+};
+// The ScenarioProperties.xml text.
+std::string EditorScenarioProperties(const EditorProperties& properties);
+
+// Adds the route "Scenario Editor Junction" with the standard scenario "Editor tour &
+// friends" (a driven consist with a missing blueprint and one whose path holds "&", an AI
+// consist named only in German with a coal and water tank engine, a loose consist, an
+// empty consist) and a free-roam one, both weather folder forms and a number list. The
+// number of routes written.
+std::size_t WriteScenarioEditorCases(const std::filesystem::path& root);
+
+}  // namespace demo

@@ -1,0 +1,599 @@
+#include "scenarios/frmCorvistan.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/UltraBox.h"
+#include "foundation/frmReport.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/Worker.h"
+#include "platform/ZoomPicture.h"
+#include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenarioModel.h"
+#include "scenarios/dlgTips.h"
+
+namespace {
+
+constexpr const char* kModule = "frmCorvistan";
+// The commands of the editor that are not built yet stay disabled; the change that
+// builds one enables it here.
+constexpr bool kSaveBuilt = false;
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+QColor VbColour(uint32_t colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+void SetTextColour(QWidget* w, uint32_t colour) {
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::WindowText, VbColour(colour));
+  palette.setColor(QPalette::Text, VbColour(colour));
+  w->setPalette(palette);
+}
+
+int16_t ToTwips(int pixels) {
+  const long twips = static_cast<long>(ui::PixelsToTwips(pixels));
+  return static_cast<int16_t>(std::clamp<long>(twips, std::numeric_limits<int16_t>::min(),
+                                               std::numeric_limits<int16_t>::max()));
+}
+
+bool FolderThere(const std::string& folder) {
+  std::string path = folder;
+  return FolderExists(path);
+}
+
+}  // namespace
+
+frmCorvistan::frmCorvistan() : QWidget(nullptr), S(CorvistanState()) {
+  setWindowTitle("Scenario Editor");
+  BuildControls();
+}
+
+frmCorvistan::~frmCorvistan() = default;
+
+frmCorvistan* frmCorvistan::Open() {
+  if (frmCorvistan* open = ui::OpenWindow<frmCorvistan>()) {
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  QPointer<frmCorvistan> window = ui::LoadWindow<frmCorvistan>();
+  window->Form_Load();
+  if (window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+  }
+  return window.data();
+}
+
+// ---- controls -------------------------------------------------------------------------
+
+void frmCorvistan::BuildControls() {
+  auto* top = new QGridLayout(this);
+  menuBar = new QMenuBar(this);
+  QMenu* mnuF = menuBar->addMenu("Files");
+  mnuMFR = mnuF->addAction("Show Missing File report");
+  connect(mnuMFR, &QAction::triggered, this, [this] { mnuMFR_Click(); });
+  top->setMenuBar(menuBar);
+
+  auto button = [this](const char* caption, bool built = false) {
+    auto* b = new QPushButton(caption, this);
+    b->setEnabled(built);
+    return b;
+  };
+
+  // The consists.
+  auto* consists = new QWidget(this);
+  auto* cl = new QGridLayout(consists);
+  cl->setContentsMargins(0, 0, 0, 0);
+  Label8 = new QLabel("Consists", consists);
+  List1 = new FlexGrid(consists);
+  List1->SetFixedRows(0);
+  List1->SetRows(0);
+  List1->SetCols(1);
+  List1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  List1->SetColWidth(0, 4500);
+  Label15 = new QLabel(
+      "Consists shown in red in Free Roam Scenarios are AI traffic. In Standard or Career scenarios they are AI or Driven",
+      consists);
+  Label15->setWordWrap(true);
+  Label2 = new QLabel("Current Driven Consist:-", consists);
+  Text2 = new QLineEdit(consists);
+  Text2->setReadOnly(true);
+  cl->addWidget(Label8, 0, 0);
+  cl->addWidget(List1, 1, 0);
+  cl->addWidget(Label15, 2, 0);
+  cl->addWidget(Label2, 3, 0);
+  cl->addWidget(Text2, 4, 0);
+  connect(List1, &FlexGrid::Click, this, [this] { List1_Click(); });
+  connect(List1, &FlexGrid::RowColChange, this, [this] { List1_RowColChange(); });
+  // A press on a row moves the current row and then clicks: that one action refills the
+  // vehicles once, at the click. The row change is passed over while the press is
+  // handled.
+  connect(List1, &FlexGrid::MouseDown, this, [this] {
+    pressing_ = true;
+    QTimer::singleShot(0, this, [this] { pressing_ = false; });
+  });
+
+  // The vehicles of the selected consist and the commands on them.
+  auto* vehicles = new QWidget(this);
+  auto* vl = new QGridLayout(vehicles);
+  vl->setContentsMargins(0, 0, 0, 0);
+  Label9 = new QLabel("Selected Consist Details", vehicles);
+  VSG2 = new UltraBox(vehicles);
+  Label7 = new QLabel(vehicles);
+  Label13 = new QLabel("Total items:", vehicles);
+  Label14 = new QLabel(vehicles);
+  vl->addWidget(Label9, 0, 0, 1, 2);
+  vl->addWidget(VSG2, 1, 0, 1, 2);
+  vl->addWidget(Label7, 2, 0, 1, 2);
+  vl->addWidget(Label13, 3, 0);
+  vl->addWidget(Label14, 3, 1);
+  connect(VSG2, &UltraBox::MouseDown, this, [this](int index) { VSG2_MouseDown(index); });
+  Command10 = button("Swap Selected Item");
+  Command7 = button("Swap All Identical Stock");
+  Command22 = button("Swap in EVERY consist");
+  Command20 = button("Swap in ALL Scenarios for this route");
+  Command11 = button("Duplicate Item");
+  Command9 = button("Delete Item");
+  Command21 = button("Flip Selected");
+  Command15[0] = button("Load Selected  Wagon(s)");
+  Command15[1] = button("Unload Selected Wagon(s)");
+  Command14 = button("Change Number");
+  Command17 = button("Change Start Time");
+  Command19 = button("Change Service Class");
+  Command18 = button("Delete Consist");
+  Command23 = button("Rename Consist");
+  Command13 = button("Change start speed of Driven Consist");
+  Command16 = button("Change start speed of selected AI Consist");
+  Command27 = button(" Trigger distance of selected AI from Player consist in metres.");
+  Command28 = button("Save Selected Loose Consist");
+  Command29 = button("Add Previously Saved Loose Consist");
+  cmdConsist = button("Save as Named Consist");
+  QPushButton* const vehicleCommands[] = {Command10, Command7,     Command22,    Command20, Command11,
+                                          Command9,  Command21,    Command15[0], Command15[1], Command14,
+                                          Command17, Command19,    Command18,    Command23, Command13,
+                                          Command16, Command27,    Command28,    Command29, cmdConsist};
+  int row = 4;
+  for (size_t i = 0; i < std::size(vehicleCommands); ++i) {
+    vehicleCommands[i]->setParent(vehicles);
+    vl->addWidget(vehicleCommands[i], row + static_cast<int>(i / 2), static_cast<int>(i % 2));
+  }
+
+  // The scenario's details.
+  auto* details = new QWidget(this);
+  auto* dl = new QGridLayout(details);
+  dl->setContentsMargins(0, 0, 0, 0);
+  Label12 = new QLabel("Scenario Details", details);
+  dl->addWidget(Label12, 0, 0, 1, 4);
+  const char* const captions[12] = {"Display Name:", "Description", "Briefing", "Start Time (24 hour)",
+                                    "Duration (mins)", "Day Month Year", nullptr, nullptr, "Season",
+                                    "Weather Provider", "Weather Product", "Weather Blueprint"};
+  for (int i = 0; i < 12; ++i) {
+    if (captions[i]) Label1[static_cast<size_t>(i)] = new QLabel(captions[i], details);
+    if (i == 1 || i == 2) {
+      auto* box = new QPlainTextEdit(details);
+      box->setMaximumHeight(ui::TwipsToPixels(900));
+      Text1[static_cast<size_t>(i)] = box;
+    } else {
+      Text1[static_cast<size_t>(i)] = new QLineEdit(details);
+    }
+  }
+  Text1[3]->setToolTip("Change the Start Time of the main Consist.");
+  Text1[8]->setToolTip("Select the Season to use.");
+  int r = 1;
+  for (int i : {0, 1, 2, 3, 4}) {
+    dl->addWidget(Label1[static_cast<size_t>(i)], r, 0);
+    dl->addWidget(Text1[static_cast<size_t>(i)], r++, 1, 1, 3);
+  }
+  dl->addWidget(Label1[5], r, 0);
+  dl->addWidget(Text1[5], r, 1);
+  dl->addWidget(Text1[6], r, 2);
+  dl->addWidget(Text1[7], r++, 3);
+  Combo1 = new QComboBox(details);
+  for (const char* season : {"SEASON_SPRING", "SEASON_SUMMER", "SEASON_AUTUMN", "SEASON_WINTER"})
+    Combo1->addItem(season);
+  Combo1->setVisible(false);
+  dl->addWidget(Label1[8], r, 0);
+  dl->addWidget(Text1[8], r, 1, 1, 3);
+  dl->addWidget(Combo1, r++, 1, 1, 3);
+  for (int i : {9, 10, 11}) {
+    dl->addWidget(Label1[static_cast<size_t>(i)], r, 0);
+    dl->addWidget(Text1[static_cast<size_t>(i)], r++, 1, 1, 3);
+  }
+  Label3[1] = new QLabel("Author", details);
+  Text3[1] = new QLineEdit(details);
+  Label3[2] = new QLabel("Start Location(Freeroam)", details);
+  Text3[2] = new QLineEdit(details);
+  for (int i : {1, 2}) {
+    Label3[static_cast<size_t>(i)]->setVisible(false);
+    Text3[static_cast<size_t>(i)]->setVisible(false);
+    dl->addWidget(Label3[static_cast<size_t>(i)], r, 0);
+    dl->addWidget(Text3[static_cast<size_t>(i)], r++, 1, 1, 3);
+  }
+  const char* const classes[5] = {"Standard Scenario", "FreeRoam Scenario", "Career Scenario", "Tutorial Scenario",
+                                  "Timetable Scenario"};
+  auto* classBox = new QGroupBox(details);
+  auto* classLayout = new QVBoxLayout(classBox);
+  for (int i = 0; i < 5; ++i) {
+    auto* option = new QRadioButton(classes[i], classBox);
+    // The class is shown; changing it comes with the class command.
+    option->setAttribute(Qt::WA_TransparentForMouseEvents);
+    option->setFocusPolicy(Qt::NoFocus);
+    classLayout->addWidget(option);
+    Option2[static_cast<size_t>(i)] = option;
+  }
+  dl->addWidget(classBox, r++, 0, 1, 4);
+  Check1 = new QCheckBox("Change for all consists", details);
+  Check1->setToolTip("Select if you want Start Time of all trains in the scenario to be altered by the same amount.");
+  Check2 = new QCheckBox("Don't Change numbers when swapping stock.", details);
+  chkMsg = new QCheckBox("Suppress messages re saving changes", details);
+  Command3 = button("Set Weather");
+  Command1 = button("Save Changes to Scenario");
+  Command2 = button("Close without saving changes");
+  Command4 = button("Drive It");
+  Command5 = button("Run RailWorks");
+  dl->addWidget(Check1, r++, 0, 1, 4);
+  dl->addWidget(Check2, r++, 0, 1, 4);
+  dl->addWidget(chkMsg, r++, 0, 1, 4);
+  for (QPushButton* b : {Command3, Command4, Command5, Command1, Command2}) {
+    b->setParent(details);
+    dl->addWidget(b, r++, 0, 1, 4);
+  }
+  dl->setRowStretch(r, 1);
+
+  // The available stock.
+  auto* stock = new QWidget(this);
+  auto* sl = new QGridLayout(stock);
+  sl->setContentsMargins(0, 0, 0, 0);
+  Label10 = new QLabel("Available Stock", stock);
+  Drive1 = new ui::DriveListBox(stock);
+  Drive1->setVisible(false);
+  Drive2 = new ui::DriveListBox(stock);
+  Dir2 = new ui::DirListBox(stock);
+  Dir2->setToolTip("Select the RailVehicles folder you wish to list stock from.");
+  const char* const kinds[8] = {"Diesel", "Electric", "Steam", "Passenger", "Freight", "Tender", "DMU", "EMU"};
+  auto* kindBox = new QGroupBox(stock);
+  auto* kindLayout = new QGridLayout(kindBox);
+  for (int i = 0; i < 8; ++i) {
+    Option1[static_cast<size_t>(i)] = new QRadioButton(kinds[i], kindBox);
+    kindLayout->addWidget(Option1[static_cast<size_t>(i)], i / 4, i % 4);
+  }
+  Command6 = button("Find Available Rolling-Stock");
+  Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
+  List3 = new QListWidget(stock);
+  List4 = new QListWidget(stock);
+  List4->setVisible(false);
+  Label6 = new QLabel("Path of selected available stock", stock);
+  Label5 = new QLabel(stock);
+  Label5->setWordWrap(true);
+  SuperPicCtl1 = new ui::ZoomPicture(stock);
+  SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
+  Command24 = button("Pin Selected");
+  Command25 = button("Unpin all items");
+  Command26 = button("Select All");
+  Command8 = button("Use Index File");
+  int s = 0;
+  sl->addWidget(Label10, s++, 0, 1, 2);
+  sl->addWidget(Drive2, s++, 0, 1, 2);
+  sl->addWidget(Dir2, s++, 0, 1, 2);
+  sl->addWidget(kindBox, s++, 0, 1, 2);
+  Command6->setParent(stock);
+  sl->addWidget(Command6, s++, 0, 1, 2);
+  sl->addWidget(Label4, s++, 0, 1, 2);
+  sl->addWidget(List3, s++, 0, 1, 2);
+  for (QPushButton* b : {Command24, Command25, Command26, Command8}) b->setParent(stock);
+  sl->addWidget(Command24, s, 0);
+  sl->addWidget(Command25, s++, 1);
+  sl->addWidget(Command26, s, 0);
+  sl->addWidget(Command8, s++, 1);
+  sl->addWidget(Label6, s++, 0, 1, 2);
+  sl->addWidget(Label5, s++, 0, 1, 2);
+  sl->addWidget(SuperPicCtl1, s++, 0, 1, 2);
+  sl->addWidget(List4, s++, 0, 1, 2);
+
+  top->addWidget(consists, 0, 0);
+  top->addWidget(vehicles, 0, 1);
+  top->addWidget(details, 0, 2);
+  top->addWidget(stock, 0, 3);
+  top->setColumnStretch(0, 2);
+  top->setColumnStretch(1, 3);
+  top->setColumnStretch(2, 3);
+  top->setColumnStretch(3, 3);
+}
+
+std::string frmCorvistan::Text1Value(int index) const {
+  QWidget* box = Text1.at(static_cast<size_t>(index));
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return S8(line->text());
+  return S8(static_cast<QPlainTextEdit*>(box)->toPlainText());
+}
+
+void frmCorvistan::SetText1Value(int index, const std::string& text) {
+  QWidget* box = Text1.at(static_cast<size_t>(index));
+  if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(Q(text));
+  else static_cast<QPlainTextEdit*>(box)->setPlainText(Q(text));
+}
+
+// The window's captions in the user's language, each time it opens.
+void frmCorvistan::SetCaptions() {
+  ::SetCaptions({{this, 155},          {Label8, 157},        {Label9, 158},       {Label10, 159},
+                 {Label1[0], 161},     {Label1[1], 162},     {Label1[2], 163},    {Label1[3], 164},
+                 {Check1, 165},        {Label1[4], 166},     {Label1[5], 167},    {Label1[8], 170},
+                 {Label1[9], 171},     {Label1[10], 172},    {Label1[11], 173},   {Command1, 275},
+                 {Command5, 178},      {Command2, 276},      {Label2, 179},       {Label12, 253},
+                 {Command3, 181},      {Command4, 182},      {Command7, 183},     {Command22, 184},
+                 {Command10, 185},     {Command9, 186},      {Command18, 187},    {Command11, 188},
+                 {Command15[0], 189},  {Command15[1], 190},  {Command17, 193},    {Command19, 194},
+                 {Command21, 196},     {Command6, 197},      {Label4, 198},       {Label6, 199},
+                 {Option2[0], 174},    {Option2[1], 553},    {Option2[2], 555},   {Option2[3], 622},
+                 {chkMsg, 623},        {Label15, 624},       {Command13, 625},    {Command16, 626},
+                 {Command23, 627},     {cmdConsist, 628},    {Check2, 629},       {Command14, 630},
+                 {Command24, 631},     {Command25, 632},     {Command26, 633},    {Command8, 634}});
+}
+
+// ---- opening ----------------------------------------------------------------------------
+
+void frmCorvistan::Form_Load() {
+  ProcedureScope scope("Form_Load");
+  ui::BusyScope busy;
+  // Every opening starts its change record clear: the flags describe this scenario.
+  S.ScenarioChanged = false;
+  S.ScenarioSaved = false;
+  S.ConsistDeleted = false;
+  S.SwappedProducts.assign(21, std::string());
+  S.SwappedProductCount = 0;
+  S.tables = {};
+  S.ConsistCount = 0;
+  RunStep(kModule, [&] { SetCaptions(); });
+  RunStep(kModule, [&] {
+    if (ScenarioEditorLeft == 0) ScenarioEditorLeft = 1000;
+    if (ScenarioEditorTop == 0) ScenarioEditorTop = 1000;
+    if (ScenarioEditorWidth == 0) ScenarioEditorWidth = 10000;
+    if (ScenarioEditorHeight == 0) ScenarioEditorHeight = 8000;
+    move(ui::TwipsToPixels(ScenarioEditorLeft), ui::TwipsToPixels(ScenarioEditorTop));
+    resize(ui::TwipsToPixels(ScenarioEditorWidth), ui::TwipsToPixels(ScenarioEditorHeight));
+  });
+  show();
+  busy.LetEventsRun();
+  RunStep(kModule, [&] {
+    const std::string drive = SimulatorPath.substr(0, 2);
+    Drive1->SetDrive(drive);
+    Drive2->SetDrive(drive);
+    Dir2->SetPath(SimulatorPath + "\\Assets");
+  });
+  const bool readScenario = !StockListBuilt;
+  Command1->setEnabled(readScenario && kSaveBuilt);
+  if (readScenario) {
+    bool editable = true;
+    RunStep(kModule, [&] { editable = ReadScenario(); });
+    if (!editable) return;  // a Quick Drive scenario: its message said why
+    // The worker reads the scenario's text while the window waits: the text is taken out
+    // of the shared value for that time (not copied, which costs a large scenario a
+    // pause) and put back whatever happens.
+    struct Lend {
+      std::string text = std::move(ScenarioXml);
+      ~Lend() { ScenarioXml = std::move(text); }
+    } lent;
+    const std::string language = LanguageName;
+    RunStep(kModule, [&] {
+      S.tables = work::Run(busy, [&](const work::StopFlag& stop) {
+        return scenarios::ParseConsists(lent.text, language, &stop);
+      });
+    });
+    for (const RuntimeError& failure : S.tables.failures) {
+      CurrentProcedureName = "GetDetail";
+      scenarios::ReportToEditor(failure);
+    }
+    CurrentProcedureName = "Form_Load";
+    RunStep(kModule, [&] { FillConsists(); });
+  }
+  busy.LetEventsRun();
+  RunStep(kModule, [&] {
+    if (StockPinned) {
+      for (long i = 0; i < S.AvailableStockCount; ++i) List3->addItem(Q(AvailableStockNames(i)));
+      SetTextColour(List3, scenarios::kRed);
+    } else {
+      SetTextColour(List3, scenarios::kBlack);
+    }
+  });
+  S.SuppressSaveMessages = chkMsg->isChecked();
+}
+
+// The details from the properties text; false for a Quick Drive scenario, which ends the
+// opening after its message.
+bool frmCorvistan::ReadScenario() {
+  const scenarios::ScenarioDetails d = scenarios::ReadDetails(ScenarioPropertiesText, LanguageName, SimulatorPath,
+                                                              FolderThere, scenarios::ReportToEditor);
+  for (int i = 0; i < 3; ++i) SetText1Value(i, d.fields[static_cast<size_t>(i)]);
+  S.ScenarioClass = d.scenarioClass;
+  if (d.quickDrive) {
+    ui::MsgBox("This is a Quick Drive scenario\r\nIt can't be edited by the user.", ui::vbCritical);
+    return false;
+  }
+  const int option = scenarios::ClassOption(d.scenarioClass);
+  if (option >= 0) Option2[static_cast<size_t>(option)]->setChecked(true);
+  S.ScenarioStartTime = d.startTime;
+  for (int i = 3; i < 12; ++i) SetText1Value(i, d.fields[static_cast<size_t>(i)]);
+  S.WeatherSubFolder = d.weatherSubFolder;
+  if (!d.missingWeatherPath.empty()) {
+    ui::MsgBox("The Weather folder for this scenario is missing\r\nMaybe it is packed in an .ap file? Missing item:-\r\n" +
+                   paths::DisplayText(d.missingWeatherPath),
+               ui::vbExclamation);
+  }
+  for (int i : {1, 2}) {
+    const bool shown = i == 1 ? d.showAuthor : d.showStartLocation;
+    if (!shown) continue;
+    Label3[static_cast<size_t>(i)]->setVisible(true);
+    Text3[static_cast<size_t>(i)]->setVisible(true);
+  }
+  if (d.showAuthor) Text3[1]->setText(Q(d.author));
+  if (d.showStartLocation) Text3[2]->setText(Q(d.startLocation));
+  return true;
+}
+
+// One row per consist in document order, red for AI traffic; the driven consist's name.
+void frmCorvistan::FillConsists() {
+  const std::vector<scenarios::ConsistEntry>& consists = S.tables.consists;
+  for (size_t c = 0; c < consists.size(); ++c) {
+    List1->AddItem(consists[c].displayName);
+    List1->SetCellForeColor(static_cast<long>(c), 0, consists[c].colour);
+    ++S.ConsistCount;
+  }
+  if (S.tables.drivenConsist >= 0)
+    Text2->setText(Q(consists[static_cast<size_t>(S.tables.drivenConsist)].displayName));
+}
+
+// ---- the vehicles of a consist ----------------------------------------------------------
+
+long frmCorvistan::SelectedConsist() const {
+  for (long r = 0; r < List1->Rows(); ++r)
+    if (List1->IsSelected(r)) return r;
+  return -1;
+}
+
+void frmCorvistan::List1_Click() { RefillVehicles(); }
+
+void frmCorvistan::List1_RowColChange() {
+  if (pressing_) return;
+  RefillVehicles();
+}
+
+void frmCorvistan::RefillVehicles() {
+  ProcedureScope scope("List1_Click");
+  ui::BusyScope busy;
+  RunQuietly([&] {
+    VSG2->Clear();
+    VSG2->SetPaint(false);
+  });
+  busy.LetEventsRun();
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    VSG2->SetPaint(true);
+    return;
+  }
+  const scenarios::ConsistEntry& consist = S.tables.consists[static_cast<size_t>(c)];
+  scenarios::VehicleList list;
+  // The click lets events run after each item, the row change before each file test; the
+  // tests come first here, so both let them run between the tests, at a bounded rate.
+  RunQuietly([&] {
+    list = scenarios::ListVehicles(
+        consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
+        [&] { busy.LetEventsRunEvery(); });
+  });
+  for (const scenarios::VehicleItem& item : list.items) {
+    RunQuietly([&] {
+      VSG2->AddItem(item.text, {.FCOLOR = static_cast<int>(item.missing ? scenarios::kRed : scenarios::kBlack),
+                                .BCOLOR = 0xFFFFFF});
+    });
+    busy.LetEventsRunEvery();
+  }
+  RunQuietly([&] { SetTextColour(Label9, list.anyMissing ? scenarios::kRed : scenarios::kBlack); });
+  RunQuietly([&] { Label7->setText(Q(list.driverLabel)); });
+  if (list.items.empty())
+    RunQuietly([&] { VSG2->AddItem("Empty Consist", {.FCOLOR = 0, .BCOLOR = 0xFFFFFF}); });
+  RunQuietly([&] {
+    if (ReportText.empty()) return;
+    frmReport* report = frmReport::Instance();
+    report->RTB1->setVisible(true);
+    report->SetText(ReportText);
+  });
+  busy.LetEventsRun();
+  VSG2->SetPaint(true);
+}
+
+void frmCorvistan::mnuMFR_Click() {
+  ProcedureScope scope("mnuMFR_Click");
+  if (!ReportText.empty()) {
+    frmReport* report = frmReport::Instance();
+    report->RTB1->setVisible(true);
+    report->SetText(ReportText);
+    ui::RunModal(report);
+  }
+  ReportText.clear();
+}
+
+void frmCorvistan::VSG2_MouseDown(int index) {
+  ProcedureScope scope("VSG2_MouseDown");
+  const long k = index - 1;
+  if (VSG2->ListCount() == 0) return;
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
+  const scenarios::VehicleEntry& vehicle = S.tables.Vehicle(c, k);
+  std::string shown = vehicle.name;
+  DecodeXmlTextInPlace(shown);
+  if (vehicle.name.empty() || !cp1252::EqualsNoCase(VSG2->ItemText(), shown)) return;
+  const scenarios::TipFields tip =
+      scenarios::TipFor(S.tables.consists[static_cast<size_t>(c)], vehicle, scenarios::ReportToEditor);
+  dlgTips* tips = ui::LoadWindow<dlgTips>();
+  tips->Label1->setText(Q(tip.label1));
+  tips->Label2->setText(Q(tip.label2));
+  if (tip.label3) tips->Label3->setText(Q(*tip.label3));
+  if (tip.label4) tips->Label4->setText(Q(*tip.label4));
+  tips->Label5->setText(Q(tip.label5));
+  tips->Text1->setText(Q(tip.text1));
+  tips->Label7->setText(Q(tip.label7));
+  tips->Label9->setText(Q(tip.label9));
+  tips->Text2->setText(Q(tip.text2));
+  if (tip.serviceClass) tips->Combo1->setCurrentIndex(*tip.serviceClass);
+  ui::ShowModeless<dlgTips>();
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+bool frmCorvistan::Form_Unload() {
+  ProcedureScope scope("Form_Unload");
+  ScenarioEditorLeft = ToTwips(x());
+  ScenarioEditorTop = ToTwips(y());
+  ScenarioEditorWidth = ToTwips(width());
+  ScenarioEditorHeight = ToTwips(height());
+  if (S.ScenarioChanged && !S.ScenarioSaved) {
+    if (ui::MsgBox("You have made changes to this Scenario, but have not saved them.\r\nDo you really wish to exit?",
+                   ui::vbYesNo + ui::vbExclamation) == ui::vbNo)
+      return false;
+  }
+  ScenarioXml.clear();
+  ScenarioPropertiesText.clear();
+  S.ConsistCount = 0;
+  if (dlgTips* tips = ui::OpenWindow<dlgTips>()) tips->close();
+  unsetCursor();
+  return true;
+}
+
+void frmCorvistan::closeEvent(QCloseEvent* event) {
+  if (!Form_Unload()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The scenario editor: one scenario of an installed route, handed over by the scenario
+// list in ScenarioXml and ScenarioPropertiesText, shown as its consists (List1, AI
+// traffic in red), the vehicles of the chosen consist (VSG2, those whose blueprint is
+// missing in red, gathered in a missing-file report), the scenario's details and the
+// available-stock panel. Pressing a vehicle opens its tip window (dlgTips). Everything
+// is changed in memory; closing with unsaved changes asks first.
+//
+// The window exists at most once (Open). Its values outlive it (CorvistanState): the
+// next opening finds the available stock as this one left it.
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "scenarios/CorvistanState.h"
+
+class FlexGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class UltraBox;
+
+namespace ui {
+class DirListBox;
+class DriveListBox;
+class ZoomPicture;
+}  // namespace ui
+
+class frmCorvistan : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmCorvistan();
+  ~frmCorvistan() override;
+
+  // Shows the editor for the scenario handed over: loads it (the opening reads the
+  // scenario) when it is not open, else only brings it forward.
+  static frmCorvistan* Open();
+
+  void Form_Load();
+  void List1_Click();          // a click on a consist
+  void List1_RowColChange();   // the current consist moved by the keyboard
+  void mnuMFR_Click();         // Files > Show Missing File report
+  void VSG2_MouseDown(int index);
+
+  // The details boxes Text1(0) … Text1(11), read and written as 1252 text.
+  std::string Text1Value(int index) const;
+  void SetText1Value(int index, const std::string& text);
+
+  FlexGrid* List1 = nullptr;   // the consists, row r = consist r
+  UltraBox* VSG2 = nullptr;    // the vehicles of the selected consist
+  std::array<QWidget*, 12> Text1{};   // details (1 and 2 take several lines)
+  std::array<QLabel*, 12> Label1{};   // their captions (no 6 and 7)
+  std::array<QLineEdit*, 3> Text3{};  // 1 author, 2 start location
+  std::array<QLabel*, 3> Label3{};
+  std::array<QRadioButton*, 5> Option2{};  // the scenario class
+  std::array<QRadioButton*, 8> Option1{};  // the kind of stock to find
+  std::array<QPushButton*, 2> Command15{};
+  QLineEdit* Text2 = nullptr;  // the driven consist
+  QComboBox* Combo1 = nullptr; // seasons, over Text1(8)
+  QCheckBox *Check1 = nullptr, *Check2 = nullptr, *chkMsg = nullptr;
+  QLabel *Label2 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr,
+         *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label12 = nullptr, *Label13 = nullptr,
+         *Label14 = nullptr, *Label15 = nullptr;
+  QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+              *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr,
+              *Command9 = nullptr, *Command10 = nullptr, *Command11 = nullptr, *Command13 = nullptr,
+              *Command14 = nullptr, *Command16 = nullptr, *Command17 = nullptr, *Command18 = nullptr,
+              *Command19 = nullptr, *Command20 = nullptr, *Command21 = nullptr, *Command22 = nullptr,
+              *Command23 = nullptr, *Command24 = nullptr, *Command25 = nullptr, *Command26 = nullptr,
+              *Command27 = nullptr, *Command28 = nullptr, *Command29 = nullptr, *cmdConsist = nullptr;
+  ui::DriveListBox *Drive1 = nullptr, *Drive2 = nullptr;
+  ui::DirListBox* Dir2 = nullptr;
+  QListWidget* List3 = nullptr;  // the available stock
+  QListWidget* List4 = nullptr;  // the stock walk's folder queue (hidden)
+  ui::ZoomPicture* SuperPicCtl1 = nullptr;
+  QMenuBar* menuBar = nullptr;
+  QAction* mnuMFR = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetCaptions();
+  // The opening's steps after the captions and the geometry.
+  void ReadDetails();
+  bool ReadScenario();  // false: a Quick Drive scenario, the opening ends
+  void FillConsists();
+  void RefillVehicles();
+  long SelectedConsist() const;
+  bool Form_Unload();  // false: the closing is cancelled
+
+  frmCorvistanState& S;
+  bool pressing_ = false;  // a mouse press on List1 is being handled
+};

@@ -1,0 +1,268 @@
+// One table of cases for both back-ends of the archive layer: listing, finding,
+// extraction with and without folders, the questions before replacing a file, Cancel,
+// and crafted archives whose names would write outside the target folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "support/TempFolders.h"
+#include "support/ZipFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A route-like archive: folders, files at several depths, a name stored with "\"
+// separators (as 7-Zip on Linux writes it), two files of one bare name.
+const std::vector<ZipItem> kRoute = {
+    {.name = "Assets/", .folder = true},
+    {.name = "Assets/Kuju/", .folder = true},
+    {.name = "Assets/Kuju/Loco.bin", .bytes = "LOCO"},
+    {.name = "Assets/Kuju/Textures/Body.TgPcDx", .bytes = "TEXTURE"},
+    {.name = "Content\\Routes\\R1\\RouteProperties.xml", .bytes = "<xml/>"},
+    {.name = "Readme.txt", .bytes = "read me"},
+    {.name = "Other/Loco.bin", .bytes = "OTHER"},
+};
+
+// A crafted archive: each unsafe kind once, between two good entries.
+const std::vector<ZipItem> kCrafted = {
+    {.name = "good/first.txt", .bytes = "1"},
+    {.name = "../up.txt", .bytes = "up"},
+    {.name = "..\\back.txt", .bytes = "back"},
+    {.name = "/absolute.txt", .bytes = "abs"},
+    {.name = "C:/drive.txt", .bytes = "drive"},
+    {.name = "link", .bytes = "/etc", .link = true},
+    {.name = "link/through.txt", .bytes = "through"},
+    {.name = "good/a\\..\\b.txt", .bytes = "dots"},
+    {.name = "good/last.txt", .bytes = "2"},
+};
+
+class ArchiveLayer : public ::testing::TestWithParam<archive::Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == archive::Backend::SevenZip && process::Find7za().empty())
+      GTEST_SKIP() << "7za is not installed";
+  }
+  std::unique_ptr<archive::Archive> OpenZip(const std::vector<ZipItem>& items, const std::string& name = "t.ap") {
+    const fs::path file = t_.Root() / "in" / name;
+    WriteZip(file, items);
+    auto a = archive::Archive::Create(GetParam());
+    std::string reason;
+    EXPECT_TRUE(a->Open(paths::ToInternal(file), reason)) << reason;
+    return a;
+  }
+  fs::path Out() const { return t_.Root() / "out"; }
+  std::string OutInternal() const { return paths::ToInternal(Out()); }
+  static std::vector<long> All(const archive::Archive& a) {
+    std::vector<long> all;
+    for (long i = 0; i < a.EntryCount(); ++i) all.push_back(i);
+    return all;
+  }
+  // Every file below the root, relative, "/"-separated.
+  std::vector<std::string> FilesBelow(const fs::path& root) const {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (!e.is_directory()) files.push_back(fs::relative(e.path(), root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  TempFolders t_;
+};
+
+TEST_P(ArchiveLayer, ListsEntriesAsData) {
+  auto a = OpenZip(kRoute);
+  ASSERT_EQ(a->EntryCount(), 7);
+  const std::vector<std::string> names = {"Assets\\",
+                                          "Assets\\Kuju\\",
+                                          "Assets\\Kuju\\Loco.bin",
+                                          "Assets\\Kuju\\Textures\\Body.TgPcDx",
+                                          "Content\\Routes\\R1\\RouteProperties.xml",
+                                          "Readme.txt",
+                                          "Other\\Loco.bin"};
+  for (long i = 0; i < 7; ++i) {
+    const archive::Entry& e = a->Entries()[static_cast<size_t>(i)];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(e.index, i);
+    EXPECT_EQ(e.name, names[static_cast<size_t>(i)]);
+    EXPECT_EQ(e.folder, i < 2);
+    EXPECT_FALSE(e.link);
+    EXPECT_EQ(e.size, kRoute[static_cast<size_t>(i)].bytes.size());
+    EXPECT_LE(std::abs(e.modified.toSecsSinceEpoch() - ZipFixtureTime()), 2);
+  }
+  EXPECT_EQ(a->FolderCount(), 2);
+  EXPECT_EQ(a->FileCount(), 5);
+  a->Close();
+  EXPECT_FALSE(a->IsOpen());
+  EXPECT_EQ(a->EntryCount(), 0);
+}
+
+TEST_P(ArchiveLayer, FindsNamesAndPatterns) {
+  auto a = OpenZip(kRoute);
+  const std::map<std::string, long> names = {{"assets\\kuju\\loco.bin", 2},
+                                             {"ASSETS/KUJU/LOCO.BIN", 2},
+                                             {"Assets/Kuju", 1},
+                                             {"Content/Routes/R1/RouteProperties.xml", 4},
+                                             {"Loco.bin", -1},
+                                             {"", -1}};
+  for (const auto& [name, index] : names) EXPECT_EQ(a->FindName(name), index) << name;
+  EXPECT_EQ(a->FindName("Assets\\Kuju\\Loco.bin", 3), -1);
+  EXPECT_EQ(a->FindPattern("*.BIN"), (std::vector<long>{2, 6}));
+  EXPECT_EQ(a->FindPattern("assets\\*"), (std::vector<long>{0, 1, 2, 3}));
+  EXPECT_EQ(a->FindPattern("*.bin", 3), (std::vector<long>{6}));
+  EXPECT_TRUE(a->FindPattern("*.dds").empty());
+  EXPECT_THROW(a->FindPattern("[z-a]"), RuntimeError);
+}
+
+TEST_P(ArchiveLayer, ExtractsWithAndWithoutFolders) {
+  auto a = OpenZip(kRoute);
+  std::vector<std::string> heard;
+  archive::ExtractOptions keep;
+  keep.progress = [&](const archive::Entry& e) {
+    heard.push_back(e.name);
+    return true;
+  };
+  archive::ExtractResult r = a->Extract(All(*a), OutInternal() + "\\with", keep);
+  EXPECT_TRUE(r.Complete());
+  EXPECT_EQ(r.written, 7);
+  EXPECT_EQ(heard.size(), 7u);
+  EXPECT_EQ(FilesBelow(Out() / "with"),
+            (std::vector<std::string>{"Assets/Kuju/Loco.bin", "Assets/Kuju/Textures/Body.TgPcDx",
+                                      "Content/Routes/R1/RouteProperties.xml", "Other/Loco.bin", "Readme.txt"}));
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "with/Content/Routes/R1/RouteProperties.xml"), "<xml/>");
+  // The file keeps the entry's date.
+  const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(Out() / "with/Readme.txt"));
+  EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count() -
+                     ZipFixtureTime()),
+            2);
+
+  // Without folders: bare names; the second Loco.bin meets the first one of this run.
+  archive::ExtractOptions bare{.keepPaths = false};
+  int asked = 0;
+  bare.askReplace = [&](const std::string& path) {
+    ++asked;
+    EXPECT_NE(path.find("Loco.bin"), std::string::npos);
+    return archive::kAnswerYes;
+  };
+  r = a->Extract({4, 2, 6, 0}, OutInternal() + "\\bare", bare);
+  EXPECT_TRUE(r.Complete());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FilesBelow(Out() / "bare"), (std::vector<std::string>{"Loco.bin", "RouteProperties.xml"}));
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "bare/Loco.bin"), "OTHER");
+  EXPECT_EQ(r.writtenFiles.back(), OutInternal() + "\\bare\\Loco.bin");
+
+  // An index out of range is a failure; the others are written.
+  r = a->Extract({99, 5}, OutInternal() + "\\range", keep);
+  EXPECT_FALSE(r.Complete());
+  ASSERT_EQ(r.failed.size(), 1u);
+  EXPECT_EQ(r.failed[0].index, 99);
+  EXPECT_TRUE(fs::exists(Out() / "range/Readme.txt"));
+}
+
+TEST_P(ArchiveLayer, RefusesNamesThatLeaveTheTargetFolder) {
+  auto a = OpenZip(kCrafted);
+  const fs::path target = Out() / "deep" / "target";
+  const archive::ExtractResult r = a->Extract(All(*a), paths::ToInternal(target), {});
+  EXPECT_FALSE(r.Complete());
+  std::map<std::string, std::string> refused;
+  for (const archive::Problem& p : r.refused) refused[p.name] = p.reason;
+  const std::map<std::string, std::string> expected = {
+      {"..\\up.txt", "\"..\""},          {"..\\back.txt", "\"..\""},
+      {"\\absolute.txt", "absolute"},    {"C:\\drive.txt", "drive"},
+      {"link", "link"},                  {"link\\through.txt", "link"},
+      {"good\\a\\..\\b.txt", "\"..\""}};
+  ASSERT_EQ(refused.size(), expected.size());
+  for (const auto& [name, word] : expected) {
+    ASSERT_TRUE(refused.count(name)) << name;
+    EXPECT_NE(refused[name].find(word), std::string::npos) << name << ": " << refused[name];
+  }
+  EXPECT_TRUE(r.failed.empty());
+  EXPECT_EQ(r.written, 2);
+  // Only the good entries, and nothing beside or above the target.
+  EXPECT_EQ(FilesBelow(Out()), (std::vector<std::string>{"deep/target/good/first.txt", "deep/target/good/last.txt"}));
+  EXPECT_FALSE(fs::exists(t_.Root() / "in/up.txt"));
+  EXPECT_FALSE(fs::exists("/absolute.txt"));
+  // Without folders the same names are refused, not cut down to a bare name.
+  const archive::ExtractResult bare = a->Extract(All(*a), OutInternal() + "\\bare", {.keepPaths = false});
+  EXPECT_EQ(bare.refused.size(), expected.size());
+  EXPECT_EQ(FilesBelow(Out() / "bare"), (std::vector<std::string>{"first.txt", "last.txt"}));
+}
+
+TEST_P(ArchiveLayer, AsksBeforeReplacingAFile) {
+  auto a = OpenZip(kRoute);
+  struct Case {
+    const char* what;
+    std::vector<int> answers;  // in the order asked
+    bool replaceExisting;
+    int asked;
+    std::string loco, readme;  // contents afterwards
+    long kept;
+    bool cancelled;
+  } cases[] = {
+      {"no callback keeps", {}, false, 0, "old", "old", 2, false},
+      {"yes to one, no to the other", {archive::kAnswerYes, archive::kAnswerNo}, false, 2, "LOCO", "old", 1, false},
+      {"yes to all asks once", {archive::kAnswerYesToAll}, false, 1, "LOCO", "read me", 0, false},
+      {"cancel writes nothing", {archive::kAnswerCancel}, false, 1, "old", "old", 0, true},
+      {"work folders replace unasked", {}, true, 0, "LOCO", "read me", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = Out() / "ask";
+    fs::remove_all(out);
+    TempFolders::WriteFile(out / "Assets/Kuju/Loco.bin", "old");
+    TempFolders::WriteFile(out / "Readme.txt", "old");
+    archive::ExtractOptions o{.replaceExisting = c.replaceExisting};
+    int asked = 0;
+    if (!c.answers.empty())
+      o.askReplace = [&](const std::string&) { return c.answers[static_cast<size_t>(asked++)]; };
+    const archive::ExtractResult r = a->Extract({2, 3, 5}, paths::ToInternal(out), o);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(TempFolders::ReadFile(out / "Assets/Kuju/Loco.bin"), c.loco);
+    EXPECT_EQ(TempFolders::ReadFile(out / "Readme.txt"), c.readme);
+    EXPECT_EQ(r.kept, c.kept);
+    EXPECT_EQ(r.cancelled, c.cancelled);
+    EXPECT_EQ(fs::exists(out / "Assets/Kuju/Textures/Body.TgPcDx"), !c.cancelled);
+  }
+}
+
+TEST_P(ArchiveLayer, ProgressCanStopAndKeepsWhatWasDone) {
+  auto a = OpenZip(kRoute);
+  int heard = 0;
+  archive::ExtractOptions o;
+  o.progress = [&](const archive::Entry&) { return ++heard < 4; };
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), o);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(r.written, 4);
+  EXPECT_TRUE(fs::exists(Out() / "Assets/Kuju/Textures/Body.TgPcDx"));
+  EXPECT_FALSE(fs::exists(Out() / "Readme.txt"));
+}
+
+TEST_P(ArchiveLayer, AnArchiveThatCannotBeReadSaysWhy) {
+  TempFolders::WriteFile(t_.Root() / "in/not.ap", "this is no zip archive");
+  auto a = archive::Archive::Create(GetParam());
+  std::string reason;
+  EXPECT_FALSE(a->Open(paths::ToInternal(t_.Root() / "in/not.ap"), reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(a->IsOpen());
+  reason.clear();
+  EXPECT_FALSE(a->Open(paths::ToInternal(t_.Root() / "in/missing.ap"), reason));
+  EXPECT_FALSE(reason.empty());
+  const archive::ExtractResult r = a->Extract({0}, OutInternal(), {});
+  EXPECT_EQ(r.failed.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveLayer,
+                         ::testing::Values(archive::Backend::ZipLibrary, archive::Backend::SevenZip),
+                         [](const ::testing::TestParamInfo<archive::Backend>& info) {
+                           return info.param == archive::Backend::ZipLibrary ? "ZipLibrary" : "SevenZip";
+                         });
+
+}  // namespace

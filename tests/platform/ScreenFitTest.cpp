@@ -1,0 +1,56 @@
+// Windows open inside the screen's available area.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/ScreenFit.h"
+
+TEST(ScreenFit, AWindowLargerThanTheScreenIsMadeToFitAndMovedOntoIt) {
+  const QRect laptop(0, 0, 1366, 768), desk(0, 0, 1600, 1000), panelled(0, 30, 1366, 738);
+  const QSize frame(8, 36);
+  const struct {
+    QRect available;
+    QPoint position;
+    QSize size, fitted;
+    QPoint placed;
+  } cases[] = {
+      {laptop, {0, 0}, {1318, 884}, {1318, 732}, {0, 0}},      // the asset window on a laptop
+      {desk, {200, 100}, {1318, 884}, {1318, 884}, {200, 80}}, // fits, pulled up to stay whole
+      {laptop, {300, 200}, {1200, 720}, {1200, 720}, {158, 12}},
+      {panelled, {0, 0}, {800, 600}, {800, 600}, {0, 30}},     // never under a top panel
+      {laptop, {10, 10}, {400, 300}, {400, 300}, {10, 10}},    // a small window stays as it is
+  };
+  for (const auto& c : cases) {
+    const QRect r = ui::FittedGeometry(c.available, c.position, c.size, frame);
+    EXPECT_EQ(r.size(), c.fitted) << c.size.width() << "x" << c.size.height();
+    EXPECT_EQ(r.topLeft(), c.placed) << c.size.width() << "x" << c.size.height();
+    EXPECT_TRUE(c.available.contains(QRect(r.topLeft(), r.size() + frame - QSize(1, 1)))) << c.size.width();
+  }
+}
+
+TEST(ScreenFit, WindowsShownWhileOnFitTheScreenAndKeepTheirLayoutRules) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ui::FitWindowsToScreen();
+  QWidget big;
+  big.setMinimumSize(available.width() + 200, 100);
+  big.resize(available.width() + 300, available.height() + 300);
+  big.show();
+  EXPECT_LE(big.width(), available.width());
+  EXPECT_LE(big.height(), available.height());
+  EXPECT_TRUE(available.contains(big.geometry())) << big.geometry().width();
+  // A size the user gives later is the user's.
+  QWidget resized;
+  resized.resize(available.width() / 2, available.height() / 2);
+  resized.show();
+  resized.move(available.right() - 10, available.top());  // dragged partly off the screen
+  resized.hide();
+  resized.show();
+  EXPECT_EQ(resized.pos().x(), available.right() - 10);
+  ui::FitWindowsToScreen(false);
+  QWidget later;
+  later.resize(available.width() + 300, 100);
+  later.show();
+  EXPECT_EQ(later.width(), available.width() + 300);
+}
