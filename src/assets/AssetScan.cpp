@@ -124,7 +124,6 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   const ProcedureScope procedure(quickDrive ? "SQ_FileMatch" : "SP_FileMatch");
   const std::string blueprintClass = BlueprintClass(xml);
   Classification c = Classify(xml);
-  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
 
   if (!quickDrive && SameNoCase(CategoryFilter, "Freight")) CategoryFilter = "Freight Wagon";
   // A blueprint whose category is empty is listed while no category is asked for.

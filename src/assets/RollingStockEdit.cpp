@@ -34,12 +34,9 @@ void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + i
 }  // namespace
 
 std::string RollingStockEdit::Text(int number) {
-  try {
-    return LanguageText(number);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return {};
-  }
+  std::string text;
+  RunStep(kModule, [&] { text = LanguageText(number); });
+  return text;
 }
 
 std::string RollingStockEdit::WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder); }
@@ -52,7 +49,6 @@ std::string RollingStockEdit::Template(const std::string& name) {
 
 RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedure)
     : w_(window), procedure_(procedure) {
-  CurrentProcedureName = procedure;
   if (running) return;
   running = true;
   started_ = true;
@@ -181,15 +177,18 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   for (long i = first; i <= last; ++i) {
     const long gridRow = s.intSelRows(i);
     bool end = false;
-    try {
+    bool refused = false;  // the command ends before this entry's hook
+    RunStep(kModule, [&] {
       if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
         StockRow row;
         if (!MakeRow(gridRow, plan, row)) {
           if (plan.refusedKeyText != 0) {
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
+            refused = true;
             return;
           }
         } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
+          refused = true;
           return;
         } else {
           lastProductFolder = row.productFolder;
@@ -197,9 +196,8 @@ void RollingStockEdit::Run(const EditPlan& plan) {
           end = row.endCommand;
         }
       }
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    }
+    });
+    if (refused) return;
     if (plan.afterEntry) plan.afterEntry();
     if (end) return;
   }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ErrorModule.h"
+
 class frmAssets;
 class QAction;
 
@@ -94,6 +96,7 @@ class RollingStockEdit {
 
   frmAssets& w_;
   std::string procedure_;
+  ProcedureScope procedureScope_{procedure_};  // the command's name, for the frame's life
   QPointer<QAction> menu_;
   bool menuWasEnabled_ = true;
   bool started_ = false;

@@ -26,12 +26,9 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
 // or writes nothing, so that no older work file of the same name is ever read.
 std::string Converted(const std::string& input, const std::string& xmlPath) {
   std::string text;
-  try {
+  if (!RunStep(kModule, [&] {
     if (converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-    text.clear();
-  }
+  })) text.clear();
   return text;
 }
 

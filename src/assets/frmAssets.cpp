@@ -33,6 +33,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
@@ -193,10 +194,7 @@ std::string DriveCurrentFolder(const std::string& drive) {
   return drive + "\\";
 }
 
-bool FolderPresent(const std::string& internal) {
-  std::error_code ec;
-  return std::filesystem::is_directory(paths::ToNative(internal), ec);
-}
+bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
 }  // namespace
 
@@ -470,12 +468,7 @@ void frmAssets::ApplyLanguage() {
   // Each caption on its own: a number the language table lacks is reported and leaves
   // that design text.
   auto caption = [](int number, const std::function<void(const QString&)>& set) {
-    try {
-      set(Q(LanguageText(number)));
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-      CurrentProcedureName = "Form_Load";
-    }
+    RunStep(kModule, "Form_Load", [&] { set(Q(LanguageText(number))); });
   };
   caption(429, [this](const QString& t) { setWindowTitle(t); });
   for (const MenuRow& r : kMenus) {
@@ -721,12 +714,11 @@ void frmAssets::Walk(cScanPath& scanner) {
   scanner.FileMatch = match;
   std::string folder = ChosenFolder();
   bool recurse = true, sorted = false, masks = true, extended = false;
-  try {
+  // A failure is reported; the rows found so far stay.
+  RunStep(kModule, [&] {
     scanner.StartScan(folder, recurse, sorted, masks, extended);
     found.TakeAll(take);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);  // the rows found so far stay
-  }
+  });
 }
 
 void frmAssets::Command1_Click() {

@@ -98,7 +98,7 @@ void frmAssets::ConnectChildCommands() {
 void frmAssets::Command9_Click() {
   RollingStockEdit frame(*this, "Command9_Click");
   if (!frame.Started()) return;
-  try {
+  RunStep(kModule, [&] {
     Picture1->setVisible(false);
     List2->setVisible(false);
     List1->setVisible(true);
@@ -164,15 +164,13 @@ void frmAssets::Command9_Click() {
     std::string xml;
     ReadTextFile(work, xml);
     for (const std::string& child : assets::ChildNames(xml)) List1->addItem(Q(child));
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command12_Click() {
   RollingStockEdit frame(*this, "Command12_Click");
   if (!frame.Started() || !Listed()) return;
-  try {
+  RunStep(kModule, [&] {
     // Every chosen entry, in list order.
     std::vector<std::string> names;
     for (int i = 0; i < List1->count(); ++i)
@@ -194,15 +192,13 @@ void frmAssets::Command12_Click() {
     }
     assets::lamps::WriteNames(xml, AssetItemName);
     WriteBeside(NewInternalName, xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command7_Click() {
   RollingStockEdit frame(*this, "Command7_Click");
   if (!frame.Started() || !Listed()) return;
-  try {
+  RunStep(kModule, [&] {
     std::vector<std::string> names;
     for (int i = List1->count() - 1; i >= 0; --i) {
       if (!List1->item(i)->isSelected()) continue;
@@ -220,7 +216,5 @@ void frmAssets::Command7_Click() {
     ReadTextFile(WorkingXml(), xml);
     assets::RenameChildren(xml, names, kSmokeStack);
     WriteBeside(ListedName(), xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }

@@ -81,12 +81,12 @@ void frmAssets::ConnectFileCommands() {
 void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
   const assets::AssetFilesList list = missingList ? assets::AssetFilesList::Missing : assets::AssetFilesList::Show;
   const char* procedure = missingList ? "GetAssetBits" : "mnuSFA_Click";
+  const ProcedureScope scope(procedure);
   const std::string root = AssetsRoot();
   const std::string work = WorkFolder();
   WalkSelectedRows(
       procedure,
       [&](const std::string& key) {
-        CurrentProcedureName = procedure;
         const long row = VSFG1->Row();
         const std::string name = VSFG1->TextMatrix(row, 3);
         Label3->setText(Q(name));
@@ -183,7 +183,6 @@ void frmAssets::Command19_Click() {
       if (listed.empty()) continue;
       // The list may name its files either way: as this system writes paths, or internally.
       const std::string line = paths::FromDisplayText(listed);
-      CurrentProcedureName = "Command19_Click";
       RunStep(kModule, "Command19_Click", [&] {
         const size_t cut = line.rfind('\\');
         if (cut == std::string::npos) throw RuntimeError(errnum::kInvalidProcedureCall);  // no folder to scan
@@ -213,7 +212,6 @@ void frmAssets::Command19_Click() {
     if (VSFG1->Rows() > 1) VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
     Label11->setText(QString::number(VSFG1->SelectedRows()));
     ui::LetEventsRunWhileBusy();
-    CurrentProcedureName = "GetAssetBits";
     AssetFilesWalk(true, report);
   });
   if (stopped) return;

@@ -38,11 +38,7 @@ void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vb
 // before any table row is checked; a failure is reported and the command goes on (the
 // light check then tells a missing lamp).
 void MergePack(const char* reference) {
-  try {
-    lamps::MergeLightPack(reference);
-  } catch (const RuntimeError& e) {
-    ReportError("frmAssets", CurrentProcedureName, e.Number(), e.Description());
-  }
+  RunStep("frmAssets", [&] { lamps::MergeLightPack(reference); });
 }
 
 // The light table's rows of `kind`, or false after the message that ends the command.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 #include <optional>
 
 #include "assets/AssetsShared.h"
@@ -23,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
@@ -115,7 +115,7 @@ void frmAssets::ConnectListCommands() {
 // ---- grid files, printing and the stock index ------------------------------------------
 
 void frmAssets::Command3_Click() {
-  try {
+  RunStep(kModule, "Command3_Click", [&] {
     const std::string folder = ReportsFolder();
     const std::string file = ui::SaveFileDialog("Save Grid as File", kListFilter, folder);
     if (file.empty()) return;
@@ -125,13 +125,12 @@ void frmAssets::Command3_Click() {
       return;
     }
     VSFG1->SaveGrid(file, *format);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command3_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command11_Click() {
-  try {
+  // The grid's load replaces nothing when it fails: the list stays as it was.
+  RunStep(kModule, "Command11_Click", [&] {
     const std::string folder = ReportsFolder();
     const std::string file = ui::OpenFileDialog("Load Grid from File", kListFilter, folder);
     if (file.empty()) return;
@@ -140,10 +139,7 @@ void frmAssets::Command11_Click() {
     ui::LetEventsRunWhileBusy();
     S.strLoadedListFile = file;
     UpdateTotal();
-  } catch (const RuntimeError& e) {
-    // The grid's load replaces nothing when it fails: the list stays as it was.
-    ReportError(kModule, "Command11_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command2_Click() {
@@ -204,7 +200,7 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
   S.varFindPattern = S8(Text6->text());
   S.varFindPattern = SearchPattern(S.varFindPattern);
   long found = 0;
-  try {
+  const bool searched = RunStep(kModule, procedure, [&] {
     // A pattern the search cannot use is a failure of the search, not "no match": Show
     // All would otherwise take it for a list without matches and remove every row.
     if (!FlexGrid::PatternValid(S.varFindPattern))
@@ -214,8 +210,8 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
     // search goes on with the first data row.
     if (found >= 0 && found < VSFG1->FixedRows())
       found = VSFG1->FindRowRegex(S.varFindPattern, VSFG1->FixedRows(), S.intFindColumn);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, procedure, e.Number(), e.Description());
+  });
+  if (!searched) {
     if (failed) *failed = true;
     found = 0;
   }
@@ -293,14 +289,14 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
   for (int32_t i = 0; i < count; ++i) S.intSelRows(i) = static_cast<int32_t>(VSFG1->SelectedRow(i));
   for (int32_t i = 0; i < count; ++i) {
     if (beforeRow && !beforeRow()) return;
-    try {
+    RunStep(kModule, procedure, [&] {
       const long row = S.intSelRows(i);
       // Rows a step's pause let go (or the heading row) are passed over.
-      if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) continue;
+      if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
       VSFG1->SetRow(row);
       VSFG1->SetCol(1);
-      if (!VSFG1->IsSelected(row)) continue;
-      if (vb::Trim(VSFG1->Text()).empty()) continue;
+      if (!VSFG1->IsSelected(row)) return;
+      if (vb::Trim(VSFG1->Text()).empty()) return;
       std::string key;
       for (long c = 0; c <= 2; ++c) {
         VSFG1->SetCol(c);
@@ -308,9 +304,7 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
       }
       key.pop_back();
       step(key);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
   }
 }
 
@@ -333,7 +327,7 @@ void frmAssets::Command5_Click() {
 
 void frmAssets::DeleteSelected(bool fromMenu) {
   const std::string procedure = fromMenu ? "mnuDel_Click" : "Command6_Click";
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   WaitPointer pointer(this);
   std::string warning = "This will DELETE all selected files - You have been warned!!!\r\n"
                         "If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
@@ -364,8 +358,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     }
     const std::string file = assets + key;
     if (fromMenu) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(errnum::kFileNotFound);
+      if (!paths::InternalPath(file).IsFile()) throw RuntimeError(errnum::kFileNotFound);
       fileops::DeleteFile(file);
     } else if (FileExists(file)) {
       fileops::DeleteFile(file);
@@ -377,7 +370,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     std::string list;
     for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
     if (outside.size() > 10) list += " and " + std::to_string(outside.size() - 10) + " more";
-    ReportError(kModule, procedure, 75,
+    ReportError(kModule, procedure, errnum::kPathFileAccess,
                 "Rows that name no file inside the Assets folder were not deleted: " + list);
   }
 

@@ -61,8 +61,8 @@ void frmAssets::mnuCheckLoco_Click() {
 }
 
 void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
+  const ProcedureScope scope(procedure);
   const auto member = static_cast<assets::StockReport>(memberNumber);
-  CurrentProcedureName = procedure;
   const long count = VSFG1->SelectedRows();
   if (count <= 0) {
     RunStep(kModule, procedure, [&] {
@@ -169,7 +169,7 @@ void frmAssets::mnuLoft_Click() {
 void frmAssets::GetLoftBits(long row) {
   const ProcedureScope procedure("GetLoftBits");
   SetReportPanel();
-  try {
+  RunStep(kModule, "GetLoftBits", [&] {
     if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
     AssetItemName = VSFG1->TextMatrix(row, 3);
     Label3->setText(Q(AssetItemName));
@@ -188,7 +188,5 @@ void frmAssets::GetLoftBits(long row) {
     CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
     ui::LetEventsRunWhileBusy();
     assets::LoftFiles(false, S.strAssetFile, root, WorkFolder(), ReportText, [] { ui::LetEventsRunWhileBusy(); });
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "GetLoftBits", e.Number(), e.Description());
-  }
+  });
 }

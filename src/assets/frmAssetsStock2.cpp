@@ -325,7 +325,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
   }
   if (!frame.HasSelection()) return;
   frame.FillRowList();
-  try {
+  RunStep(kModule, [&] {
     const long gridRow = S.intSelRows.Count() > 0 ? S.intSelRows(S.intSelRows.LBound()) : -1;
     if (gridRow < 0 || gridRow >= VSFG1->Rows()) return;
     const std::string cells = RowKey(*VSFG1, gridRow);
@@ -360,9 +360,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     request.xmlStem = xmlWork.substr(0, xmlWork.size() - 3);
     request.steam = steam;
     ui::ShowModeless<frmPhysics>(request);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 // ---- locomotive information picture -------------------------------------------------------
@@ -385,11 +383,13 @@ void frmAssets::Command20_Click() {
   for (long i = firstEntry; i <= lastEntry; ++i) {
     const long gridRow = S.intSelRows(i);
     if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
-    try {
+    bool stop = false;  // a refusal that ends the whole command
+    RunStep(kModule, [&] {
       const std::string cells = RowKey(*VSFG1, gridRow);
       const std::string key = cells.substr(0, cells.size() - 1);
       if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
         Tell(RollingStockEdit::Text(444), ui::vbExclamation);
+        stop = true;
         return;
       }
       ui::LetEventsRunWhileBusy();
@@ -398,12 +398,13 @@ void frmAssets::Command20_Click() {
         Tell("The name \"" + name + "\" cannot be used as a thumbnail's file name,\r\n"
              "so no picture was made for\r\n" + paths::DisplayText(SimulatorPath + "\\Assets\\" + key),
              ui::vbExclamation);
-        continue;
+        return;  // on to the next row
       }
       const std::string jpg = paths::Join(thumbnails, name + ".jpg");
       if (!FileExists(jpg)) {
         Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
              ui::vbExclamation);
+        stop = true;
         return;
       }
       const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
@@ -418,15 +419,14 @@ void frmAssets::Command20_Click() {
         Tell("No picture was made from the thumbnail\r\n" + paths::DisplayText(jpg) + "\r\nso the LocoInformation folder of\r\n" +
                  paths::DisplayText(blueprintFolder) + "\r\nwas left as it was.",
              ui::vbExclamation);
-        continue;
+        return;  // on to the next row
       }
       const std::string target = paths::Join(information, "image.png");
       if (!converter::ReplaceWithoutBackup(target, png).replaced) NotWritten(target);
       ui::LetEventsRunWhileBusy();
       fileops::DeleteFile(png);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    }
+    });
+    if (stop) return;
   }
   Tell(RollingStockEdit::Text(445), ui::vbInformation);
 }

@@ -41,6 +41,9 @@ bool RunQuietly(const std::function<void()>& step);
 class ProcedureScope {
  public:
   explicit ProcedureScope(const char* name);
+  // A name held in a string that outlives the scope (a command's name chosen at run time).
+  explicit ProcedureScope(const std::string& name) : ProcedureScope(name.c_str()) {}
+  ProcedureScope(std::string&&) = delete;  // a temporary would be gone before the scope ends
   ~ProcedureScope();
   ProcedureScope(const ProcedureScope&) = delete;
   ProcedureScope& operator=(const ProcedureScope&) = delete;

@@ -1,10 +1,11 @@
 #include "foundation/PictureFiles.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 
@@ -18,8 +19,7 @@ std::optional<std::string> TextureXml(const std::string& texturePath, const std:
   const std::string xmlPath = paths::Join(workFolder, name + ".xml");
   if (!converter::ToXml(texturePath, xmlPath)) return std::nullopt;
   std::optional<std::string> xml = fileops::ReadFileBytes(xmlPath);
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(xmlPath), ec);
+  RunQuietly([&] { paths::InternalPath(xmlPath).Remove(); });
   return xml;
 }
 
@@ -32,8 +32,7 @@ QImage ReadPicture(const std::string& path, ImageInfo& info, const std::string& 
 
 bool ConvertToBitmap(const std::string& source, const std::string& bitmapPath, ImageInfo& info,
                      const std::string& workFolder) {
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(bitmapPath), ec);
+  RunQuietly([&] { paths::InternalPath(bitmapPath).Remove(); });
   const QImage image = ReadPicture(source, info, workFolder);
   if (image.isNull()) return false;
   return WriteBitmap(image, bitmapPath);

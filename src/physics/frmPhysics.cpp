@@ -50,34 +50,33 @@ void frmPhysics::Form_Load() {
 
 bool frmPhysics::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  try {
+  bool saved = false;
+  RunStep(kModule, [&] {
     if (request_.blueprintPath.empty() || request_.xmlStem.empty() ||
         !converter::IsCompleteXml(request_.blueprintXml)) {
       ui::MsgBox("There is no blueprint text to save; the blueprint was left as it was.",
                  ui::vbExclamation + ui::vbOKOnly);
-      return false;
+      return;
     }
     const std::string xmlWork = request_.xmlStem + "xml";
     const std::string binWork = request_.xmlStem + "bin";
     if (FileExists(xmlWork)) fileops::DeleteFile(xmlWork);
-    if (!WriteTextFile(xmlWork, request_.blueprintXml)) return false;
+    if (!WriteTextFile(xmlWork, request_.blueprintXml)) return;
     const converter::Result made = converter::ToBin(xmlWork, binWork);
     if (!made) {
       ui::MsgBox("The blueprint\r\n" + paths::DisplayText(request_.blueprintPath) +
                      "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details(),
                  ui::vbExclamation + ui::vbOKOnly);
-      return false;
+      return;
     }
     if (!converter::ReplaceWithBackup(request_.blueprintPath, binWork).replaced) {
       ui::MsgBox("The blueprint\r\n" + paths::DisplayText(request_.blueprintPath) + "\r\ncould not be written; it was left as it was.",
                  ui::vbExclamation + ui::vbOKOnly);
-      return false;
+      return;
     }
-    return true;
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  return saved;
 }
 
 void frmPhysics::Command1_Click() { close(); }

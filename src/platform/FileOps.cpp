@@ -25,13 +25,13 @@ int ErrorNumberOfErrno(int err) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 76;  // Path not found
+      return errnum::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return 70;  // Permission denied
+      return errnum::kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
       return 61;  // Disk full
@@ -39,9 +39,9 @@ int ErrorNumberOfErrno(int err) {
     case ENFILE:
       return 67;  // Too many files
     case EIO:
-      return 57;  // Device I/O error
+      return errnum::kDeviceIoError;
     default:
-      return 75;  // Path/File access error
+      return errnum::kPathFileAccess;
   }
 }
 

@@ -61,6 +61,32 @@ bool InternalPath::IsFolder() const {
   return !text_.empty() && fs::is_directory(Native(), ec);
 }
 
+long long InternalPath::Size() const {
+  if (!IsFile()) return -1;
+  std::error_code ec;
+  const auto size = fs::file_size(Native(), ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+namespace {
+
+std::vector<std::string> NamesIn(const InternalPath& folder, bool folders) {
+  std::vector<std::string> names;
+  if (folder.Empty()) return names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.Native(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (folders ? it->is_directory(typeEc) : it->is_regular_file(typeEc))
+      names.push_back(NameOf(ToInternal(it->path())));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> InternalPath::FileNames() const { return NamesIn(*this, false); }
+std::vector<std::string> InternalPath::FolderNames() const { return NamesIn(*this, true); }
+
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }
 
 void InternalPath::MoveTo(const InternalPath& to) const {

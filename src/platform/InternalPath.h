@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace paths {
 
@@ -45,6 +46,13 @@ class InternalPath {
   bool Exists() const;    // a file, folder or link of that name
   bool IsFile() const;    // a file (a link is followed)
   bool IsFolder() const;  // a folder (a link is followed)
+  // The file's size in bytes; -1 when it is no file (or cannot be read).
+  long long Size() const;
+  // The names of the files, or of the folders, in this folder (links followed, hidden
+  // ones too), in the order the system lists them; none when it is no folder or cannot
+  // be read.
+  std::vector<std::string> FileNames() const;
+  std::vector<std::string> FolderNames() const;
 
   // Copies this file to `to`, replacing a file there.
   void CopyTo(const InternalPath& to) const;

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QTextEdit>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -20,6 +19,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -37,7 +37,6 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,10 +115,7 @@ void MakeCurrent(FlexGrid* grid, long row) {
   grid->SetCol(0);
 }
 
-bool FolderThere(const std::string& folder) {
-  std::error_code ec;
-  return fs::is_directory(paths::ToNative(folder), ec);
-}
+bool FolderThere(const std::string& folder) { return paths::InternalPath(folder).IsFolder(); }
 
 }  // namespace
 
@@ -440,7 +436,7 @@ void RouteListChecks::Command11_Click() {
   const std::string file = paths::Join(route, "RouteProperties.xml");
   std::string properties;
   if (FileExists(file)) ReadTextFile(file, properties);
-  const std::string templateFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+  const std::string templateFile = paths::ProgramFile("Templates\\ProvHeader.txt");
   std::string entry;
   if (FileExists(templateFile)) ReadTextFile(templateFile, entry);
   if (entry.empty()) {
@@ -460,7 +456,7 @@ void RouteListChecks::Command11_Click() {
             ui::vbExclamation);
     return;
   }
-  const std::string work = FreshWorkFolder("RouteProperties") + "\\RouteProperties.xml";
+  const std::string work = paths::Join(FreshWorkFolder("RouteProperties"), "RouteProperties.xml");
   if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackup(file, work).replaced) {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -22,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -140,8 +140,7 @@ std::string MissingTemplate(const std::string& routePath) {
 
 void PrepareTempFiles() {
   const std::string temp = workfolder::Path(kRouteWorkFolder);
-  RunStep(kWindow, [&] {
-    CurrentProcedureName = "VBDeleteFolder";
+  RunStep(kWindow, "VBDeleteFolder", [&] {
     // The last check's thousands of working files, off the window's thread.
     routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);
   });
@@ -251,7 +250,7 @@ void RouteCheck::Command4_Click() {
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
-  try {
+  RunStep(kWindow, [&] {
     // The lists start empty; the shapes list holds only this check's rows.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
@@ -268,7 +267,6 @@ void RouteCheck::Command4_Click() {
     // The route.
     std::string name, route;
     if (!SelectedRoute(window_, name, route)) {
-      End();
       return;
     }
     RoutePath = route;
@@ -295,7 +293,6 @@ void RouteCheck::Command4_Click() {
       kind = itemKind;
       scans.CheckForFiles(route + folder, itemKind);
       if (AbortTest()) {
-        End();
         return;
       }
     }
@@ -312,7 +309,6 @@ void RouteCheck::Command4_Click() {
       ui::LetEventsRunWhileBusy();
     }
     if (AbortTest()) {
-      End();
       return;
     }
     // Distinct assets.
@@ -345,12 +341,10 @@ void RouteCheck::Command4_Click() {
     }
     // Tiles edited in the missing list end the check.
     if (RouteTilesEdited) {
-      End();
       return;
     }
     // The texture stage.
     if (Ask("Would you like to check for missing Texture/Audio/Animation & Script files?") != ui::vbYes) {
-      End();
       return;
     }
     ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
@@ -383,7 +377,6 @@ void RouteCheck::Command4_Click() {
                            static_cast<QWidget*>(c_.Label[4])})
       if (shown) shown->show();
     if (AbortTest()) {
-      End();
       return;
     }
     ListWindowMode = 5;
@@ -411,9 +404,7 @@ void RouteCheck::Command4_Click() {
       ReportFileSuffix = "_Sounds.csv";
       ShowResult("Following Audio files were used by this route:-");
     }
-  } catch (const RuntimeError& e) {
-    if (e.Number() != errnum::kPathFileAccess && e.Number() != errnum::kInputPastEnd) ReportError(kWindow, e);
-  }
+  }, {errnum::kPathFileAccess, errnum::kInputPastEnd});
   End();
 }
 
@@ -425,7 +416,7 @@ void RouteCheck::Command17_Click() {
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
-  try {
+  RunStep(kWindow, [&] {
     // Fresh placement lists: this run's rows only.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
@@ -440,7 +431,6 @@ void RouteCheck::Command17_Click() {
     if (c_.List4) c_.List4->clear();
     PrepareTempFiles();
     if (!found) {
-      End();
       return;
     }
     const std::string missing = MissingTemplate(route);
@@ -448,7 +438,6 @@ void RouteCheck::Command17_Click() {
         ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                        "Could not be found.",
                    ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
-      End();
       return;
     }
     RouteScans scans(c_);
@@ -469,15 +458,11 @@ void RouteCheck::Command17_Click() {
       kind = itemKind;
       (scans.*scan)(route + folder, itemKind);
       if (AbortTest()) {
-        End();
         return;
       }
     }
     // The scenarios' own scenery, from the route's Scenarios folder.
-    std::vector<std::string> scenarios;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(paths::Join(route, "Scenarios")), ec))
-      if (entry.is_directory(ec)) scenarios.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+    std::vector<std::string> scenarios = (paths::InternalPath(route) / "Scenarios").FolderNames();
     std::sort(scenarios.begin(), scenarios.end());
     for (const std::string& scenario : scenarios) {
       std::string scenery = route + "\\Scenarios\\" + scenario + "\\Scenery";
@@ -488,7 +473,6 @@ void RouteCheck::Command17_Click() {
       if (ScanAborted) break;
     }
     if (AbortTest()) {
-      End();
       return;
     }
     // Missing report.
@@ -512,9 +496,7 @@ void RouteCheck::Command17_Click() {
     Result()->Label4->setText(QString::number(g->Rows() - 1));
     ListWindowMode = 3;
     ShowResult("Following item(s) were used by this route:-");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
   End();
 }
 
@@ -542,7 +524,7 @@ void RouteCheck::FindTextures3(const std::string& provider, const std::string& p
 }
 
 void RouteCheck::WalkTextures(const char* procedure, const std::string* provider, const std::string* product) {
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   RouteCheckValues().SeasonCode.clear();
   // The walk index is as wide as the list: lists of any length are walked.
   const long count = GeometryFileCount;
@@ -556,25 +538,21 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
     std::string p = GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string();
     if (p.empty()) continue;
     if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
-    try {
+    RunStep(kWindow, [&] {
       if (!FileExists(p)) {
         DecodeXmlTextInPlace(p);
         if (!FileExists(p)) {
           ReportText += p + kCRLF;
-          continue;
+          return;  // on to the next file
         }
       }
       if (ContainsIgnoringCase(p, "\\Decals\\")) DecalStep(p);
       else if (EndsWith(p, "XSec")) FindTextures2(p);
       else ShapePass(p);
       ui::LetEventsRunWhileBusy();
-    } catch (const RuntimeError& e) {
-      if (e.Number() != errnum::kFileNotFound && e.Number() != errnum::kPathFileAccess) ReportError(kWindow, e);
-    }
+    }, {errnum::kFileNotFound, errnum::kPathFileAccess});
   }
-  RunStep(kWindow, [&] {
-    TerrainStep(provider, product);
-  }, {errnum::kFileNotFound, errnum::kPathFileAccess});
+  RunStep(kWindow, [&] { TerrainStep(provider, product); }, {errnum::kFileNotFound, errnum::kPathFileAccess});
   ui::LetEventsRunWhileBusy();
 }
 
@@ -616,7 +594,8 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
   if (!w.WorkStem.empty()) DeleteQuietly(w.WorkStem + "xml");
   if (!FileExists(crossSectionFile)) return;
   const std::string name = NameAfterSlash(crossSectionFile);
-  try {
+  // A failure is reported; this cross section's work ends here.
+  RunStep(kWindow, [&] {
     const std::string xml = ConvertToTemp(crossSectionFile, StemOf(name));
     std::vector<std::string> refs;
     {
@@ -634,9 +613,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
     }
     DeleteQuietly(xml);
     DeleteQuietly(w.WorkStem + "bin");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);  // this cross section's work ends here
-  }
+  });
 }
 
 void RouteCheck::DecalStep(const std::string& p) {

@@ -41,15 +41,9 @@ std::string Read(const std::string& text, long& pos, const std::string& tag) {
 // The same, with a failure reported as the tag reader reports it: the value is then
 // empty and the position 0, which ends the walk that asked.
 std::string ReadReported(const std::string& text, long& pos, const std::string& tag) {
-  const std::string caller = CurrentProcedureName;
-  try {
-    return Read(text, pos, tag);
-  } catch (const RuntimeError& e) {
-    CurrentProcedureName = caller;
-    ReportError("frmDelRoute", e);
-    pos = 0;
-    return {};
-  }
+  std::string value;
+  if (!RunStep("frmDelRoute", [&] { value = Read(text, pos, tag); })) pos = 0;
+  return value;
 }
 
 bool IsNumber(const std::string& text) {

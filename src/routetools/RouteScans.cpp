@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 
 #include "foundation/Converter.h"
@@ -15,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/WorkFolder.h"
@@ -24,7 +24,6 @@
 #include "routetools/RouteWork.h"
 #include "platform/Worker.h"
 
-namespace fs = std::filesystem;
 using namespace routescan;
 
 namespace {
@@ -63,8 +62,7 @@ bool Matches(const std::string& name, const std::string& pattern) {
 std::string ScanFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '\\') f.pop_back();
-  std::error_code ec;
-  return fs::is_directory(paths::ToNative(f), ec) ? f : std::string();
+  return paths::InternalPath(f).IsFolder() ? f : std::string();
 }
 
 std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
@@ -147,11 +145,7 @@ class TileTexts {
 
 // A tile's XML kept as its working file, as a converter program leaves it.
 void KeepWorkFile(const std::string& path, const std::string& xml) {
-  try {
-    fileops::ReplaceFileBytes(paths::ToNative(path), xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
 }
 
 void Grow(VbArray<std::string>& list, long index, long step) {
@@ -179,12 +173,8 @@ void RouteScans::CloseResultWindow() {
 
 std::vector<std::string> RouteScans::TileFiles(const std::string& folder) const {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(paths::ToNative(folder), ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = paths::NameOf(paths::ToInternal(entry.path()));
-    if (Matches(name, FilePattern)) names.push_back(name);
-  }
+  for (std::string& name : paths::InternalPath(folder).FileNames())
+    if (Matches(name, FilePattern)) names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const std::string la = Lower(a), lb = Lower(b);
     return la != lb ? la < lb : a < b;
@@ -259,7 +249,6 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       lastPath = path;
       if (Lower(path).find("transferpoints") != std::string::npos) {
         getTransfer(path, itemKind, tile);
-        CurrentProcedureName = "CheckForFiles";
       }
       if (!Present(path)) {
         AddResultRow(MissingRow(path, itemKind, tile));
@@ -432,7 +421,7 @@ void RouteScans::FindGeopcdx2() { FindGeometry(false); }
 
 void RouteScans::FindGeometry(bool toList) {
   const char* name = toList ? "FindGeopcdx" : "FindGeopcdx2";
-  CurrentProcedureName = name;
+  const ProcedureScope procedure(name);
   if (!toList) GeometryFiles.ReDim(0, 500);
   FlexGrid* grid = c_.List3;
   const long rows = grid ? grid->Rows() : 0;
@@ -452,7 +441,6 @@ void RouteScans::FindGeometry(bool toList) {
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
     ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
-    CurrentProcedureName = name;
     for (const std::string* slot : found.InOrder()) {
       if (slot->empty() || !FileExists(*slot)) continue;
       if (toList) {
@@ -500,7 +488,6 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
-  CurrentProcedureName = "GetAudio";
   const std::string assets = Assets();
   auto proxyPath = [&](const std::string& name, std::string& proxy) {
     proxy = assets + "\\" + name + ".proxyxml";

@@ -42,17 +42,13 @@ Element FindElement(const std::string& text, long position, const std::string& t
 void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
   // The result window's reader behaves alike except that it leaves the value alone when
   // nothing is found and names itself for error reports.
+  // The caller's name is held by a scope of its own, so it is the one in place again
+  // after the reader (and when its failure is reported).
   const std::string caller = CurrentProcedureName;
+  const ProcedureScope scope(caller);
   int32_t pos = position;
   std::string found;
-  try {
-    frmListRS::GetDetail(text, pos, tag, found);
-  } catch (const RuntimeError& e) {
-    CurrentProcedureName = caller;
-    Report(e);
-    return;
-  }
-  CurrentProcedureName = caller;
+  if (!RunStep(kWindow, [&] { frmListRS::GetDetail(text, pos, tag, found); })) return;
   position = pos;
   value = pos == 0 ? std::string() : found;
 }
@@ -76,13 +72,7 @@ void GetProvider(int32_t& position, std::string& provider, std::string& product,
   const std::string opening = "<Provider";
   long p1 = 0, p2 = 0, q1 = 0, q2 = 0;
   // Each step runs even when an earlier one failed, as the reports say.
-  auto step = [](auto&& action) {
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      Report(e);
-    }
-  };
+  auto step = [](auto&& action) { RunStep(kWindow, action); };
   step([&] {
     // Wholly within the first `position` characters (a backward search from there).
     const long within = std::min<long>(static_cast<long>(position), static_cast<long>(text.size()));

@@ -203,7 +203,6 @@ void RouteWindow::Command8_Click() {
                                                  "You have not selected a new name for your cloned scenario?");
     if (!name) return;
     ReplaceApos(*name);
-    CurrentProcedureName = "Command8_Click";
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     const std::string target = SiblingFolder(source, id.Lower());
@@ -273,7 +272,6 @@ void RouteWindow::Command9_Click() {
                                                  "You have not selected a new name for your cloned route?");
     if (!name) return;
     ReplaceApos(*name);
-    CurrentProcedureName = "Command9_Click";
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     std::string target;

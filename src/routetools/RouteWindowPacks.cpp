@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <variant>
 
 #include "foundation/ErrorModule.h"
@@ -16,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -60,10 +60,7 @@ void EnsureTempFiles() {
 
 // The scenario folders of a route, from its own Scenarios folder, sorted by name.
 std::vector<std::string> ScenarioFolders(const std::string& route) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(paths::Join(route, "Scenarios")), ec))
-    if (entry.is_directory(ec)) names.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+  std::vector<std::string> names = (paths::InternalPath(route) / "Scenarios").FolderNames();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -195,10 +192,9 @@ void RoutePacks::Command22_Click() {
     });
     // Working folders.
     const std::string temp = workfolder::Path(kRouteWorkFolder);
-    Step([&] {
-      CurrentProcedureName = "VBDeleteFolder";
-      routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);  // the last scan's working files
-    });
+    // The last scan's working files.
+    RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kRouteWorkFolder); },
+            {errnum::kPathFileAccess, errnum::kInputPastEnd});
     busy.LetEventsRun();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
       Step([&] { MakeFolderPath(temp + sub); });
@@ -340,7 +336,7 @@ void RoutePacks::Command23_Click() {
     running_ = false;
     return;
   }
-  try {
+  RunStep(kWindow, [&] {
     // The walk of the pack and the comparison are pure file and text work: they run on a
     // worker while the window stays painted and the user's input waits.
     std::optional<ui::BusyScope> busy;
@@ -368,9 +364,7 @@ void RoutePacks::Command23_Click() {
     busy.reset();
     if (ShowUnusedWindow) ShowUnusedWindow();
     else Result()->show();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   running_ = false;
 }
 

@@ -147,12 +147,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
   // The text commands read every route without changing the route the grid lists: the
   // scenario commands keep acting on that one.
   auto step = [](auto&& action) {
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      if (e.Number() == errnum::kInvalidProcedureCall || e.Number() == errnum::kSubscriptOutOfRange || e.Number() == errnum::kInputPastEnd) return;
-      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-    }
+    RunStep(kWindow, action, {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange, errnum::kInputPastEnd});
   };
   for (int r = 0; r < RouteRowCount(); ++r) {
     if (stopRequested_) return false;

@@ -65,12 +65,9 @@ std::string ConvertWorkingCopy(const std::string& source, const std::string& ste
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
 std::string ConvertScenario(const std::string& scenarioBin) {
-  try {
-    return ConvertWorkingCopy(scenarioBin, "Scenario.");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-    return {};
-  }
+  std::string text;
+  RunStep(kWindow, [&] { text = ConvertWorkingCopy(scenarioBin, "Scenario."); });
+  return text;
 }
 
 std::string CutAtTab(const std::string& text) {
@@ -152,7 +149,9 @@ void RouteStock::Progress(long index, long count, const std::string& label) {
   c_.el->SetCaption(label + std::to_string(*percent) + " %");
 }
 
-std::string RouteStock::ScenariosFolder() const { return DelRouteWindowState().ListedRoutePath + "\\Scenarios"; }
+std::string RouteStock::ScenariosFolder() const {
+  return paths::Join(DelRouteWindowState().ListedRoutePath, "Scenarios");
+}
 
 // ---- List Stock used by all scenarios -----------------------------------------------------------
 
@@ -444,15 +443,13 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
     stockscan::LampOutputs lamps;
     if (!stockscan::IsExcludedSuffix(parts.suffix)) {
       std::string blueprintText;
-      try {
+      // A missing blueprint is reported and read as empty.
+      RunStep(kWindow, [&] {
         blueprintText = ConvertWorkingCopy(SimulatorPath + "\\Assets\\" + entry.provider + "\\" + entry.product +
                                                "\\" + parts.base + ".bin",
                                            parts.stem + ".");
-      } catch (const RuntimeError& e) {
-        ReportError(kWindow, e);  // a missing blueprint: reported, read as empty
-      }
+      });
       stockscan::HasItLights(blueprintText, parts.suffix, lamps);
-      CurrentProcedureName = "CheckStock";
     }
     c_.List5->addItem(Q(stockscan::StockRow(entry.provider, entry.product, entry.value, lamps)));
   }

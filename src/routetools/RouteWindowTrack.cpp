@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -35,7 +34,6 @@
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,13 +44,7 @@ std::string TempFile(const std::string& name) { return paths::Join(workfolder::P
 void Tell(const std::string& text, int style) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
 // The size of a file, or -1 when there is none.
-long long FileSize(const std::string& path) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(path);
-  if (!fs::is_regular_file(native, ec)) return -1;
-  const auto size = fs::file_size(native, ec);
-  return ec ? -1 : static_cast<long long>(size);
-}
+long long FileSize(const std::string& path) { return paths::InternalPath(path).Size(); }
 
 // The track file through the converter and back with `edit` applied to its XML, then in
 // place with a backup. Any failing step leaves the route's file as it was and says why.
@@ -148,15 +140,15 @@ void RouteWindow::Command7_Click() {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     ui::BusyScope busy = HoldInput();
-    try {
+    RunStep(kWindow, [&] {
       if (ui::MsgBox("This option will raise or lower ALL the track in a route by a selected amount.\r\n"
                      "It is intended for use where the track type has been changed using Veldane\r\n"
                      "and the new track is sunken into the terrain or floating above it.",
                      ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel)
         return;
       c_.el->show();
-      CurrentProcedureName = "VBDeleteFolder";
-      routework::FreshWorkFolderWhileBusy(kTrackWorkFolder);
+      // A work folder that cannot be emptied is reported and the command ends.
+      if (!RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kTrackWorkFolder); })) return;
       busy.LetEventsRun();
       const std::string trackText =
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
@@ -197,9 +189,7 @@ void RouteWindow::Command7_Click() {
         c_.el->SetPercent(100);
         c_.el->SetCaption("100 %");
       }
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-    }
+    });
     busy.LetEventsRun();
   });
 }
@@ -215,7 +205,7 @@ void RouteWindow::Command20_Click() {
     DetailsRouteName = route->name;
     TracksBinPath = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
-    try {
+    RunStep(kWindow, "Command20_Click", [&] {
       done = EditTrackFile(TracksBinPath, [this, &busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
         ui::LetEventsRunWhileBusy();
@@ -228,9 +218,7 @@ void RouteWindow::Command20_Click() {
         text = routetrack::SetSpeedLimits(text, typed).text;
         return true;
       });
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, "Command20_Click", e.Number(), e.Description());
-    }
+    });
     busy.reset();
     if (done) Tell("Your Tracks.bin file has been altered as requested.", ui::vbInformation);
   });
@@ -256,14 +244,14 @@ void RouteWindow::Command18_Click() {
     workfolder::Ensure(kTrackWorkFolder);
     for (long i = 0; i < rows; ++i) {
       if (!grid->IsSelected(i)) continue;
-      try {
+      RunStep(kWindow, [&] {
         grid->SetIsSelected(i, false);
         grid->SetRow(i);
         grid->SetCol(1);
         const std::string path = st.ScenariosFolderPath + "\\" + grid->TextMatrix(i, 1) + "\\ScenarioProperties.xml";
         if (!FileExists(path)) {
           Tell(paths::DisplayText(path) + "\r\nis missing.", ui::vbCritical);
-          continue;  // nothing of an earlier row's working files is checked for it
+          return;  // on to the next row: nothing of an earlier row's working files is checked for it
         }
         // The converter reads a fresh copy; the output of an earlier row is deleted first.
         RunQuietly([&] { paths::InternalPath(st.WorkStem + "bin").Remove(); });
@@ -275,9 +263,7 @@ void RouteWindow::Command18_Click() {
           Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
           formatError = true;
         }
-      } catch (const RuntimeError& e) {
-        ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-      }
+      });
     }
     if (formatError)
       Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);

@@ -100,7 +100,8 @@ bool frmDesc::Command1_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return false;
   }
-  try {
+  bool saved = false;
+  RunStep(kWindow, "Command1_Click", [&] {
     std::string text;
     ReadTextFile(templateFile, text);
     text = routetrack::ComposeDescription(
@@ -118,12 +119,11 @@ bool frmDesc::Command1_Click() {
     if (!placed.replaced) {
       ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
-      return false;
+      return;
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, "Command1_Click", e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  if (!saved) return false;
   ui::MsgBox("Your Description file has been saved in the route's\r\nRouteInformation\\En folder.", ui::vbExclamation,
              ui::kProgramTitle);
   return true;

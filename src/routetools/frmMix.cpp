@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -15,10 +14,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/BusyScope.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
-namespace fs = std::filesystem;
 
 frmMix::frmMix() : QWidget(nullptr) {
   setWindowTitle("Clear MixMap Files");
@@ -41,14 +40,9 @@ frmMix::frmMix() : QWidget(nullptr) {
 
 void frmMix::Form_Load() {
   // Every file of the folder, hidden ones left out, in name order.
-  std::error_code ec;
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(paths::ToNative(MixMapFolder), ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = cp1252::FromUtf8(entry.path().filename().string());
-    if (name.empty() || name[0] == '.') continue;
-    names.push_back(name);
-  }
+  for (std::string& name : paths::InternalPath(MixMapFolder).FileNames())
+    if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return cp1252::Lower(a) < cp1252::Lower(b);
   });

@@ -12,7 +12,6 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -32,7 +32,6 @@
 #include "platform/WorkFolder.h"
 #include "scenarios/FindLoco.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,14 +46,9 @@ std::string WorkFile(const std::string& name) { return paths::Join(workfolder::E
 // The names of the subfolders of an internal folder, in alphabetical order (letter case
 // aside). Throws error 76 when the folder cannot be listed.
 std::vector<std::string> SubfoldersOf(const std::string& folder) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(folder);
-  if (!fs::is_directory(native, ec)) throw RuntimeError(errnum::kPathNotFound);
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    if (it->is_directory(typeEc)) names.push_back(paths::NameOf(paths::ToInternal(it->path())));
-  }
+  const paths::InternalPath listed(folder);
+  if (!listed.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+  std::vector<std::string> names = listed.FolderNames();
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
       const int ca = std::toupper(static_cast<unsigned char>(a[i]));
@@ -81,12 +75,9 @@ std::string FolderPart(const std::string& entry) {
 }
 
 std::string Text(int number) {
-  try {
-    return LanguageText(number);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    return {};
-  }
+  std::string text;
+  RunStep(kModule, "Form_Load", [&] { text = LanguageText(number); });
+  return text;
 }
 
 }  // namespace
@@ -334,17 +325,15 @@ void frmFindLoco::Command15_Click() {
       const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
       SelectedListItem = NamePart(entry);
       if (!FileExists(scenario)) continue;
-      try {
-        busy.LetEventsRunEvery();
-        if (!self) break;
+      busy.LetEventsRunEvery();
+      if (!self) break;
+      RunStep(kModule, "Command15_Click", [&] {
         ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
         const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
           if (self) Label5->setText(QString::number(nonMatching));
         });
         if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
-      } catch (const RuntimeError& e) {
-        ReportError(kModule, "Command15_Click", e.Number(), e.Description());
-      }
+      });
     }
   }
   // Exit during a route's own search (a route chosen in the list) closes the window now;

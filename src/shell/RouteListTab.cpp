@@ -30,7 +30,7 @@ std::string NextField(vb::InputFields& fields) {
   return field->Value();
 }
 
-std::string RouteIndexPath() { return paths::ProgramFolder() + "\\Reports\\RouteIndex.csv"; }
+std::string RouteIndexPath() { return paths::ProgramFile("Reports\\RouteIndex.csv"); }
 
 }  // namespace
 
@@ -161,7 +161,7 @@ RouteListTab::Opener RouteListTab::OpenerFor(const std::string& extension) {
 }
 
 void RouteListTab::Command8_Click() {
-  try {
+  RunStep("frmEditor", [&] {
     FlexGrid* grid = c_.VSFG1;
     const long top = std::min(grid->Row(), grid->RowSel());
     const long bottom = std::max(grid->Row(), grid->RowSel());
@@ -207,16 +207,12 @@ void RouteListTab::Command8_Click() {
     } clearFlag;
     OpenWithoutDialog = true;
     opener();
-  } catch (const RuntimeError& failure) {
-    ReportError("frmEditor", failure);
-  }
+  });
 }
 
 void RouteListTab::Command10_Click() {
-  try {
+  RunStep("frmEditor", [&] {
     PrintSource = 15;
     fEZPrint::Instance()->show();
-  } catch (const RuntimeError& failure) {
-    ReportError("frmEditor", failure);
-  }
+  });
 }

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QTextDocument>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -323,7 +322,8 @@ void frmEditor::Text1_Change() {
 // ---- second text window ---------------------------------------------------------------------
 
 void frmEditor::mnu2bin_Click() {
-  try {
+  // A window too small for the boxes keeps their earlier sizes.
+  RunStep(kModule, [&] {
     if (!SecondWindowOpen) {
       SecondWindowOpen = true;
       Text3->show();
@@ -352,10 +352,7 @@ void frmEditor::mnu2bin_Click() {
       RTB2->hide();
       if (QAction* a = Entry("mnu2bin")) a->setText("Open 2nd Window");
     }
-  } catch (const RuntimeError& e) {
-    // A window too small for the boxes keeps their earlier sizes.
-    if (e.Number() != errnum::kInvalidPropertyValue) ReportError(kModule, e);
-  }
+  }, {errnum::kInvalidPropertyValue});
 }
 
 void frmEditor::mnufile2_Click() {

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <optional>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -231,18 +232,16 @@ void frmEditor::WireLaunchers() {
 void frmEditor::Launch(const std::string& entry) {
   const Launcher* l = FindLauncher(entry);
   if (!l || !l->show) return;
-  if (l->recordsName) CurrentProcedureName = entry + "_Click";
+  const std::string procedure = entry + "_Click";
+  std::optional<ProcedureScope> scope;
+  if (l->recordsName) scope.emplace(procedure);
   // Launchers that catch failures report a failing step and go on with the next one.
   auto step = [&](auto&& action) {
     if (!l->catchesFailures) {
       action();
       return;
     }
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      ReportError("frmEditor", e);
-    }
+    RunStep("frmEditor", action);
   };
   if (l->isOpen && l->isOpen()) {
     l->show(false);  // brings the open window forward

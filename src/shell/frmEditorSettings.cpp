@@ -46,7 +46,7 @@ void Toggle(QAction* entry, bool& value) {
 
 void frmEditor::ChooseProgram(const char* procedure, const std::string& filter,
                               const std::string& title, std::string& value) {
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   const std::string chosen = ui::ProgramDialog(title, filter, value);
   // A cancelled dialog keeps the program chosen before.
   if (!chosen.empty()) value = chosen;
@@ -71,7 +71,7 @@ void frmEditor::mnuViewer_Click() {
 // the folder chosen before, else at the simulator's Assets folder. Cancel keeps the
 // folder there was; the preferences file gets it with the next writer.
 void frmEditor::mnuQDPreload_Click() {
-  const std::string start = PreloadFolder.empty() ? SimulatorPath + "\\Assets" : PreloadFolder;
+  const std::string start = PreloadFolder.empty() ? paths::Join(SimulatorPath, "Assets") : PreloadFolder;
   const std::string chosen = ui::FolderDialog("Select your PreLoad folder", start);
   if (!chosen.empty()) PreloadFolder = chosen;
 }
@@ -130,7 +130,7 @@ std::string frmEditor::VersionPageAddress() {
 
 void frmEditor::mnuContents_Click() {
   const ProcedureScope procedure("mnuContents_Click");
-  try {
+  RunStep(kModule, [&] {
     if (PdfReaderPath.empty()) {
       // With no reader chosen the desktop's own PDF application shows the guide; the
       // message is for a desktop that has none.
@@ -149,9 +149,7 @@ void frmEditor::mnuContents_Click() {
       options.workingFolder = paths::ProgramFolder();
       process::Run(commandLine, options);
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 void frmEditor::mnuVer_Click() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
 #include "support/TempFolders.h"
@@ -72,4 +74,31 @@ TEST(InternalPath, FindsCopiesMovesAndRemovesWithoutRegardToCase) {
   EXPECT_TRUE(moved.Remove());
   EXPECT_FALSE(moved.Exists());
   EXPECT_FALSE(moved.Remove());
+}
+
+TEST(InternalPath, ListsAFoldersFilesAndFoldersApartAndTellsAFilesSize) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Route" / "Tiles" / "+000001+000002.bin", "12345");
+  TempFolders::WriteFile(t.Root() / "Route" / ".hidden", "");
+  TempFolders::WriteFile(t.Root() / "Route" / "Scenarios" / "one" / "x.bin", "x");
+  fs::create_directories(t.Root() / "Route" / "Scenarios" / "two");
+  fs::create_directory_symlink(t.Root() / "Route" / "Scenarios" / "one", t.Root() / "Route" / "Scenarios" / "linked");
+  fs::create_symlink(t.Root() / "Route" / "gone.bin", t.Root() / "Route" / "broken.bin");
+  const InternalPath route = t.Internal("Route");
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(route.FileNames()), (std::vector<std::string>{".hidden"})) << "a broken link is no file";
+  EXPECT_EQ(sorted(route.FolderNames()), (std::vector<std::string>{"Scenarios", "Tiles"}));
+  EXPECT_EQ(sorted((route / "SCENARIOS").FolderNames()), (std::vector<std::string>{"linked", "one", "two"}));
+  EXPECT_TRUE((route / "Tiles" / "+000001+000002.bin").FileNames().empty()) << "a file lists nothing";
+  EXPECT_TRUE((route / "Missing").FolderNames().empty());
+  EXPECT_TRUE(InternalPath().FileNames().empty());
+
+  EXPECT_EQ((route / "tiles" / "+000001+000002.BIN").Size(), 5);
+  EXPECT_EQ((route / ".hidden").Size(), 0);
+  EXPECT_EQ((route / "Tiles").Size(), -1) << "a folder has no size";
+  EXPECT_EQ((route / "missing.bin").Size(), -1);
+  EXPECT_EQ((route / "broken.bin").Size(), -1);
 }
