@@ -308,7 +308,7 @@ void frmNewAP::mnuFindAP_Click() {
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdCancel}});
     cmdCancel->show();
-    ScanPattern = "*.ap";
+    const std::string pattern = "*.ap";
     cScanPath SP;
     RunStep(kWindow, [&] {
       SP.SetArchive(true);
@@ -317,7 +317,7 @@ void frmNewAP::mnuFindAP_Click() {
       SP.SetHidden(false);
       SP.SetReadOnly(false);
       SP.SetSystem(false);
-      SP.SetFilter(ScanPattern);
+      SP.SetFilter(pattern);
     });
     SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
     foundThisRun_ = 0;

@@ -493,7 +493,6 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
     w->mnuFindAP_Click();
   }
   EXPECT_EQ(mode, 11);
-  EXPECT_EQ(ScanPattern, "*.ap");
   EXPECT_EQ(count, 2);
   std::sort(states.begin(), states.end());
   EXPECT_EQ(states, (std::vector<std::string>{"Not unpacked", "Unpacked"}));

@@ -338,7 +338,7 @@ TEST(FlexGrid, PathCellsAreShownNativelyWhenAsked) {
   g.SetRows(1);
   g.SetFixedRows(1);
   g.AddItem("Z:\\no\\such\\Oak.bin\t(Scenery Item) on tile +000000+000000.bin");
-  ui::DoEvents();
+  QCoreApplication::processEvents();
   QAbstractItemModel* model = g.View()->model();
   EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString().toStdString(), "Z:\\no\\such\\Oak.bin");
   g.SetShowsPathsNatively(true);

@@ -115,7 +115,6 @@ class ScenarioEditor : public ::testing::Test {
                      const demo::EditorProperties& properties = Properties()) {
     ScenarioXml = demo::EditorScenarioXml(consists);
     ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
-    ScenarioFolder = folders_.Simulator() + "\\Content\\Routes\\R\\Scenarios\\S";
     StockListBuilt = false;
     frmCorvistan* w = frmCorvistan::Open();
     Settle();
