@@ -1,5 +1,8 @@
-// The main menu's row of the archive manager.
+// The main menu's row of the archive manager, and the archive commands of the result
+// grid's archive lists.
+#include "archives/ArchiveListCommands.h"
 #include "archives/frmNewAP.h"
+#include "resultgrid/frmListRS.h"
 #include "shell/Launchers.h"
 
 namespace {
@@ -12,5 +15,7 @@ const launch::Rows kRows{{
         .isOpen = &launch::IsOpen<frmNewAP>,
     },
 }};
+
+const frmListRS::Commands kArchiveCommands{&ArchiveListCommands::Attach};
 
 }  // namespace

@@ -92,7 +92,7 @@ void dlgCoachName::Option1_Click(int index) {
 
 void dlgCoachName::OKButton_Click() {
   const std::string fileName = cp1252::FromQString(Text1->text());
-  if (!paths::IsPlainName(fileName)) {
+  if (!paths::IsPlainFileName(fileName)) {
     ui::MsgBox("\"" + fileName +
                    "\" cannot be the item's file name: give one plain file name, without a folder, \"..\" or any of "
                    "the characters \\ / : * ? \" < > |.",

@@ -17,6 +17,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/Ui.h"
 
 extern char** environ;
@@ -57,9 +58,9 @@ std::string NativeFromName(const std::string& name) {
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-// The interpreter's file-name match: "*" any run, "?" any one character, letters without
-// regard to case; "*.*" and "*" match every name, "*." every name without a dot.
-bool WildMatch(std::string_view name, std::string_view mask) {
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
   if (mask == "*" || mask == "*.*") return true;
   // A mask ending in "." ("*.", "x*.") names only names without a dot.
   if (mask.size() > 1 && mask.back() == '.' && mask[mask.size() - 2] != '.') {
@@ -86,6 +87,8 @@ bool WildMatch(std::string_view name, std::string_view mask) {
   while (m < mask.size() && (mask[m] == '*' || mask[m] == '?' || mask[m] == '.')) ++m;
   return m == mask.size();
 }
+
+namespace {
 
 // The name a copy gets from a destination mask ("*.*", "*", "Name*", "*.bak"), as the
 // interpreter builds it: literal characters replace, "?" keeps one character, "*" keeps
@@ -187,10 +190,15 @@ class Interpreter {
   bool RunFile(const std::string& internalPath, const std::vector<std::string>& args, int depth) {
     const std::optional<std::string> bytes = fileops::ReadFileBytes(Absolute(internalPath));
     if (!bytes) return false;
-    const std::string& text = *bytes;
-    Frame frame{internalPath, args};
+    RunText(*bytes, internalPath, args, depth);
+    return true;
+  }
+
+  // Runs the lines of `text` as the batch file `path` would run them.
+  void RunText(const std::string& text, const std::string& path, const std::vector<std::string>& args, int depth) {
+    Frame frame{path, args};
     size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && !Stopped()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
@@ -203,7 +211,12 @@ class Interpreter {
         break;
       }
     }
-    return true;
+  }
+
+  // The caller asked the run to end (checked after each line and each loop turn).
+  bool Stopped() const {
+    if (!result_.stopped && options_.stopped && options_.stopped()) result_.stopped = true;
+    return result_.stopped;
   }
 
   int ErrorLevel() const { return errorLevel_; }
@@ -336,7 +349,7 @@ class Interpreter {
       const std::string nativeName = it->path().filename().string();
       const std::string name = NameFromNative(nativeName);
       if (wild && !name.empty() && name[0] == '.') continue;
-      if (wild ? !WildMatch(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
+      if (wild ? !MatchesMask(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
       std::error_code ec2, ec3;
       out.push_back({name, it->path(), it->is_directory(ec2), it->is_symlink(ec3)});
     }
@@ -549,6 +562,7 @@ class Interpreter {
     {
       const std::string lower = Lower(line);
       if (lower == "rem" || lower.starts_with("rem ") || lower.starts_with("rem\t")) return;
+      if (lower.starts_with("for ") || lower.starts_with("for\t")) return ForLoop(line, frame, depth);
     }
     std::string expanded, reason;
     if (!Expand(line, frame, expanded, reason)) {
@@ -585,6 +599,217 @@ class Interpreter {
     Execute(line, command, frame, depth, s, out);
     Deliver(out, s.out);
     Deliver(err, s.err);
+  }
+
+  // ---- for loops ----
+  // "for [/r [root]] [/d] %%X in (set) do command": the command runs once for each
+  // value of the set, with %%X and %%~<d p n x f>X replaced in its raw text before the
+  // line is expanded as any other (a "%" of a value is doubled, so it comes out as
+  // written). Without a switch the set's wildcard items are the files they match; /d
+  // makes them the folders; /r takes each item in the root folder (the current folder
+  // when none is named) and in every folder below it, links not followed, a wildcard
+  // item giving the files it matches there and a plain item that folder's path with it.
+  void ForLoop(const std::string& line, Frame& frame, int depth) {
+    size_t i = 3;
+    auto skipBlanks = [&] {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+    };
+    // A word or a quoted text, as written (quotes kept).
+    auto word = [&] {
+      const size_t from = i;
+      bool quote = false;
+      while (i < line.size() && (quote || !IsBlank(line[i]))) {
+        if (line[i] == '"') quote = !quote;
+        ++i;
+      }
+      return line.substr(from, i - from);
+    };
+    bool recursive = false, folders = false;
+    std::string root, reason;
+    skipBlanks();
+    while (i < line.size() && line[i] == '/') {
+      const std::string sw = Lower(word());
+      if (sw == "/r") {
+        recursive = true;
+        skipBlanks();
+        if (i < line.size() && line[i] != '%' && line[i] != '/') {
+          if (!Expand(Unquoted(word()), frame, root, reason)) return Unsupported(line, reason);
+        }
+      } else if (sw == "/d") {
+        folders = true;
+      } else {
+        return Unsupported(line, "the switch " + sw + " of for is not supported");
+      }
+      skipBlanks();
+    }
+    if (recursive && folders) return Unsupported(line, "for /r /d together is not supported");
+    if (i + 2 >= line.size() || line[i] != '%' || line[i + 1] != '%' ||
+        !std::isalpha(static_cast<unsigned char>(line[i + 2])) ||
+        (i + 3 < line.size() && !IsBlank(line[i + 3])))
+      return Unsupported(line, "a for loop needs its variable written %%X");
+    const char letter = line[i + 2];
+    i += 3;
+    skipBlanks();
+    if (Lower(word()) != "in") return Unsupported(line, "a for loop needs \"in (set)\"");
+    skipBlanks();
+    if (i >= line.size() || line[i] != '(') return Unsupported(line, "a for loop needs \"in (set)\"");
+    size_t close = i + 1;
+    for (bool quote = false; close < line.size() && (quote || line[close] != ')'); ++close)
+      if (line[close] == '"') quote = !quote;
+    if (close >= line.size()) return Unsupported(line, "the set of a for loop has no \")\"");
+    std::string set;
+    if (!Expand(line.substr(i + 1, close - i - 1), frame, set, reason)) return Unsupported(line, reason);
+    i = close + 1;
+    skipBlanks();
+    if (Lower(word()) != "do") return Unsupported(line, "a for loop needs \"do\" before its command");
+    skipBlanks();
+    const std::string body = line.substr(i);
+    if (TrimBlanks(body).empty()) return Unsupported(line, "a for loop needs a command after \"do\"");
+
+    // The set's items, split at blanks, commas and semicolons outside quotes.
+    std::vector<std::string> items;
+    {
+      std::string item;
+      bool quote = false, any = false;
+      for (char c : set + " ") {
+        if (c == '"') {
+          quote = !quote;
+          any = true;
+        } else if (!quote && (IsBlank(c) || c == ',' || c == ';')) {
+          if (any) items.push_back(item);
+          item.clear();
+          any = false;
+        } else {
+          item.push_back(c);
+          any = true;
+        }
+      }
+    }
+    errorLevel_ = 0;
+    // Runs the body for one value; false when the run must end.
+    auto turn = [&](const std::string& value) {
+      if (value.find_first_of("\"\r\n") != std::string::npos) {
+        Unsupported(line, "the name " + value + " cannot be handed to a command");
+        return !Stopped();
+      }
+      RunLine(WithLoopValue(body, letter, value), frame, depth);
+      LetEventsRun();
+      return !chained_ && !Stopped();
+    };
+    auto matches = [&](const std::string& folder, const std::string& mask, bool wantFolders) {
+      std::vector<std::string> names;
+      const fs::path native = Native(folder);
+      if (!IsDir(native)) return names;
+      for (const Entry& e : List(native, mask))
+        if (e.dir == wantFolders) names.push_back(e.name);
+      return names;
+    };
+    if (!recursive) {
+      for (const std::string& item : items) {
+        if (!HasWildcard(item)) {
+          if (!turn(item)) return;
+          continue;
+        }
+        // The folder part as written, and the folder it names.
+        const size_t cut = item.find_last_of("\\/:");
+        const std::string written = cut == std::string::npos ? "" : item.substr(0, cut + 1);
+        const std::string mask = item.substr(written.size());
+        const std::string folder = written.empty() ? cwd_ : Absolute(written);
+        for (const std::string& name : matches(folder, mask, folders))
+          if (!turn(written + name)) return;
+      }
+      return;
+    }
+    const std::string start = root.empty() ? cwd_ : Absolute(root);
+    std::function<bool(const std::string&)> walk = [&](const std::string& folder) {
+      for (const std::string& item : items) {
+        if (!HasWildcard(item)) {
+          if (!turn(paths::Join(folder, item))) return false;
+          continue;
+        }
+        for (const std::string& name : matches(folder, item, false))
+          if (!turn(paths::Join(folder, name))) return false;
+      }
+      for (const Entry& sub : SubFolders(Native(folder)))
+        if (!walk(paths::Join(folder, sub.name))) return false;
+      return true;
+    };
+    if (IsDir(Native(start))) walk(start);
+  }
+
+  static std::string Unquoted(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != '"') out.push_back(c);
+    return out;
+  }
+
+  // The body of a loop with %%X and %%~<modifiers>X replaced by the value (its "%"
+  // doubled); any other "%%" stays as written.
+  std::string WithLoopValue(const std::string& body, char letter, const std::string& value) const {
+    std::string out;
+    auto put = [&](const std::string& text) {
+      for (char c : text) {
+        if (c == '%') out += '%';
+        out += c;
+      }
+    };
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i] != '%' || i + 2 >= body.size() || body[i + 1] != '%') {
+        out.push_back(body[i]);
+        continue;
+      }
+      const size_t at = i + 2;
+      if (at < body.size() && body[at] == letter) {
+        put(value);
+        i = at;
+        continue;
+      }
+      if (at < body.size() && body[at] == '~') {
+        size_t k = at + 1;
+        std::string mods;
+        while (k < body.size() && std::string_view("dpnxfDPNXF").find(body[k]) != std::string_view::npos)
+          mods += static_cast<char>(std::tolower(static_cast<unsigned char>(body[k++])));
+        std::optional<std::string> used;
+        if (k < body.size() && body[k] == letter) {
+          used = mods;
+        } else if (!mods.empty() && body[k - 1] == letter) {
+          used = mods.substr(0, mods.size() - 1);
+          --k;
+        }
+        if (used) {
+          put(Modified(value, *used));
+          i = k;
+          continue;
+        }
+      }
+      out += "%%";
+      ++i;
+    }
+    return out;
+  }
+
+  // %~<modifiers>X of a value: f the full path, d its drive, p its folder (ending in
+  // "\"), n its name without the extension, x the extension; several in that order.
+  std::string Modified(const std::string& value, const std::string& mods) const {
+    std::string v = Unquoted(value);
+    if (mods.empty()) return v;
+    const std::string full = Absolute(v);
+    const bool d = mods.find('d') != std::string::npos, p = mods.find('p') != std::string::npos,
+               n = mods.find('n') != std::string::npos, x = mods.find('x') != std::string::npos;
+    if (!d && !p && !n && !x) return full;
+    const std::string name = paths::NameOf(full);
+    const size_t dot = name.find_last_of('.');
+    std::string out;
+    if (d) out += full.substr(0, 2);
+    if (p) {
+      std::string folder = paths::FolderOf(full).substr(2);
+      if (folder.empty() || folder.back() != '\\') folder += '\\';
+      out += folder;
+    }
+    if (n) out += dot == std::string::npos ? name : name.substr(0, dot);
+    if (x && dot != std::string::npos) out += name.substr(dot);
+    return out;
   }
 
   // The command word: up to a blank, a quote, "/" or (for echo and cd) "." / "\".
@@ -1331,6 +1556,17 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
   return result;
 }
 
+Result RunCommandLine(const std::string& commandLine, const Options& options) {
+  Result result;
+  Interpreter interpreter(options, result);
+  interpreter.RunText(commandLine, "", {}, 0);
+  result.started = true;
+  result.exitCode = interpreter.ErrorLevel();
+  if (!result.unsupported.empty() && options.showUnsupported && options.ask)
+    options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
+  return result;
+}
+
 std::string UnsupportedMessage(const Result& result) {
   std::string text = "These lines of the batch file were not run:";
   for (const std::string& u : result.unsupported) text += "\r\n" + u;
@@ -1338,14 +1574,9 @@ std::string UnsupportedMessage(const Result& result) {
 }
 
 std::optional<std::string> QuotedPath(std::string_view path) {
-  if (path.empty() || path.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos)
-    return std::nullopt;
-  std::string quoted = "\"";
-  for (const char c : path) {
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  return quoted + "\"";
+  const std::optional<std::string> text = paths::BatchPathText(path);
+  if (path.empty() || !text) return std::nullopt;
+  return "\"" + *text + "\"";
 }
 
 }  // namespace batch

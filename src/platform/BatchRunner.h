@@ -6,7 +6,9 @@
 // chcp, cd / chdir (with /d), md / mkdir, rd / rmdir (/s /q), copy (/y /-y /b /a /v),
 // xcopy (/s /e /y /-y /i /c /q /f), del / erase (/s /q /f /p), attrib +r / -r (/s /d),
 // call (a batch file, a command or a program), pause (no wait), output redirection
-// (">", ">>", "2>", "2>>", "nul"). Any other line names a program and runs through the
+// (">", ">>", "2>", "2>>", "nul"), and the loops "for", "for /d" and "for /r" over a set
+// of names and wildcards, with any loop letter and the forms %%~d, p, n, x and f
+// (combined) of its value. Any other line names a program and runs through the
 // caller's program runner; a batch file named without "call" runs and ends this one.
 //
 // Paths in a batch file are Windows paths, relative ones to the batch's own current
@@ -54,6 +56,9 @@ struct Options {
   // Called after each line and now and then during a long copy: the caller's busy guard
   // lets window events run there. Without one the batch lets no events run.
   std::function<void()> letEventsRun;
+  // Asked after each line and each turn of a loop: true ends the run there (a Cancel
+  // that keeps what was done).
+  std::function<bool()> stopped;
 };
 
 struct Result {
@@ -61,10 +66,20 @@ struct Result {
   int exitCode = 0;       // ERRORLEVEL after the last command
   std::string output;     // what the commands wrote to the console, CR LF lines (1252)
   std::vector<std::string> unsupported;  // "<line>: <reason>" for every line not run
+  bool stopped = false;   // ended early by Options::stopped
 };
 
 // Runs the batch file at `internalPath` and returns when it has ended.
 Result RunBatchFile(const std::string& internalPath, const Options& options = {});
+
+// Runs one command line as a line of a batch file (a command the interpreter knows
+// itself, such as ATTRIB, or a program through the caller's runner), in
+// `options.workingFolder`.
+Result RunCommandLine(const std::string& commandLine, const Options& options = {});
+
+// The interpreter's file-name match: "*" any run, "?" any one character, letters without
+// regard to case; "*.*" and "*" match every name, "*." every name without a dot.
+bool MatchesMask(std::string_view name, std::string_view mask);
 
 // True when `commandLine`'s program is a batch file (".bat" or ".cmd").
 bool IsBatchCommandLine(const std::string& commandLine);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderListing.h"
+#include "platform/Like.h"
 #include "platform/Paths.h"
 
 namespace ui {
@@ -51,6 +53,7 @@ void DirListBox::Fill() {
     item->setData(Qt::UserRole, cp1252::ToQString(a));
     ++depth;
   }
+  ancestors_ = static_cast<int>(ancestors.size());
   if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
   std::vector<std::string> subfolders;
   std::error_code ec;
@@ -66,6 +69,80 @@ void DirListBox::Fill() {
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
   }
+}
+
+std::string DirListBox::SubFolder(long index) const {
+  const QListWidgetItem* entry = item(ancestors_ + static_cast<int>(index));
+  return entry ? cp1252::FromQString(entry->data(Qt::UserRole).toString()) : std::string();
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
+
+void FileListBox::SetPath(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 3 && p.back() == '\\') p.pop_back();
+  path_ = p;
+  Fill();
+}
+
+void FileListBox::SetPattern(const std::string& pattern) {
+  pattern_ = pattern.empty() ? "*.*" : pattern;
+  Fill();
+}
+
+void FileListBox::Refresh() {
+  const std::string kept = FileName();
+  Fill();
+  if (!kept.empty()) SetFileName(kept);
+}
+
+std::string FileListBox::List(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? cp1252::FromQString(entry->text()) : std::string();
+}
+
+std::string FileListBox::FileName() const {
+  const QListWidgetItem* entry = currentItem();
+  return entry && entry->isSelected() ? cp1252::FromQString(entry->text()) : std::string();
+}
+
+bool FileListBox::SetFileName(const std::string& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (!cp1252::EqualsNoCase(List(i), name)) continue;
+    setCurrentRow(i);
+    item(i)->setSelected(true);
+    return true;
+  }
+  return false;
+}
+
+bool FileListBox::Matches(const std::string& name, const std::string& pattern) {
+  size_t start = 0;
+  while (start <= pattern.size()) {
+    const size_t end = std::min(pattern.find(';', start), pattern.size());
+    const std::string one = pattern.substr(start, end - start);
+    // "*.*" takes a name without a dot as well, as the file list always has.
+    if (!one.empty() && (one == "*.*" || vb::Like(name, one, vb::Compare::Text))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void FileListBox::Fill() {
+  clear();
+  if (path_.empty()) return;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    const std::string name = fileops::NameFromNative(it->path().filename().string());
+    if (Matches(name, pattern_)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  for (const std::string& name : names) addItem(cp1252::ToQString(name));
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {

@@ -1,5 +1,5 @@
 #pragma once
-// The folder list and drive list of the classic folder pickers. The folder list shows
+// The folder list, file list and drive list of the classic folder pickers. The folder list shows
 // the open folder's ancestors (indented, the open one last) followed by its sub-folders;
 // a double click on an entry opens it and raises the change notice. Paths are internal
 // (Windows-form) paths. A folder that does not exist can be set: it is shown with no
@@ -21,10 +21,51 @@ class DirListBox : public QListWidget {
   void SetPath(const std::string& path);
   // The change notice (Dir1_Change).
   std::function<void()> OnChange;
+  // Lists the open folder again.
+  void Refresh() { Fill(); }
+  // The open folder's sub-folders as listed (in the list's order) and their full paths.
+  long SubFolderCount() const { return count() - ancestors_; }
+  std::string SubFolder(long index) const;
 
  private:
   void Fill();
   std::string path_;
+  int ancestors_ = 0;
+};
+
+// The file list: the files of one folder whose names match its pattern, by name with
+// letter case ignored. The pattern is one or more Like patterns split at ";" ("*.bin",
+// "*.xml;*.bin"), letter case ignored; an empty folder lists nothing. The selected entry
+// is a file name without its folder.
+class FileListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FileListBox(QWidget* parent = nullptr);
+
+  const std::string& Path() const { return path_; }
+  // Lists the files of `path` (a trailing "\" is dropped).
+  void SetPath(const std::string& path);
+  const std::string& Pattern() const { return pattern_; }
+  // Lists the files of the folder that match `pattern` ("*.*" when empty).
+  void SetPattern(const std::string& pattern);
+  // Lists the folder again, keeping the selected name when it is still there.
+  void Refresh();
+
+  int ListCount() const { return count(); }
+  // The name of entry `index` (from 0); empty outside the list.
+  std::string List(int index) const;
+  // The selected file's name; empty when none is selected.
+  std::string FileName() const;
+  // Selects the entry named `name` (letter case ignored); false when it is not listed.
+  bool SetFileName(const std::string& name);
+
+  // True when `name` matches `pattern` as the list matches it.
+  static bool Matches(const std::string& name, const std::string& pattern);
+
+ private:
+  void Fill();
+  std::string path_;
+  std::string pattern_ = "*.*";
 };
 
 // The drive list: the drives the program can reach; Drive() gives the letter ("c:"),

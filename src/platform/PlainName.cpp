@@ -25,12 +25,27 @@ bool IsPlainName(std::string_view name) {
   return !IsReservedDeviceName(name);
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return IsPlainName(name) && name.find("..") == std::string_view::npos;
+}
+
 std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
   const size_t cut = value.find_last_of("\\/:");
   const std::string_view last = cut == std::string_view::npos ? value : value.substr(cut + 1);
   // A stem ("loco.") is the plain name before its dot, the extension following it.
   const bool plainStem = last.size() > 1 && last.back() == '.' && IsPlainName(last.substr(0, last.size() - 1));
   return std::string(IsPlainName(last) || plainStem ? last : fixedName);
+}
+
+std::optional<std::string> BatchPathText(std::string_view path) {
+  std::string text;
+  text.reserve(path.size());
+  for (char c : path) {
+    if (c == '"' || c == '\r' || c == '\n' || c == '\0') return std::nullopt;
+    if (c == '%') text += '%';
+    text += c;
+  }
+  return text;
 }
 
 }  // namespace paths

@@ -5,6 +5,7 @@
 // folder it is meant for, and one Windows can hold, so that the simulator's own tools
 // still read what the program writes and no file, nor the deletion of an old one, lands
 // anywhere else.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,19 @@ namespace paths {
 // "con.txt" or "NUL ").
 bool IsPlainName(std::string_view name);
 
+// True when `name` may be a file or folder the user names: a plain name as above that
+// holds no ".." either.
+bool IsPlainFileName(std::string_view name);
+
 // The work-file name made from an outside value: the text after its last "\", "/" or
 // ":", or `fixedName` when that leaves no plain name (empty, "..", NUL). A stem that an
 // extension will follow ("loco.") counts when the name before its dot is plain.
 std::string PlainWorkName(std::string_view value, std::string_view fixedName);
+
+// A path as it is written into a batch line the program makes: every "%" doubled, so
+// that the command interpreter reads it back as written. Nothing (std::nullopt) for a
+// path that no batch line can hold as one argument: one with a double quote, a line
+// break or a NUL. Every batch file the program writes puts its paths through here.
+std::optional<std::string> BatchPathText(std::string_view path);
 
 }  // namespace paths

@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include "platform/BatchRunner.h"
@@ -21,6 +23,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/Proton.h"
 #include "platform/Ui.h"
 
 namespace fs = std::filesystem;
@@ -377,6 +380,114 @@ bool IsOwnProgramName(const std::string& name, const std::string& ownFileName) {
   if (cp1252::EqualsNoCase(name, ownFileName)) return true;
   const bool ownHasExtension = ownFileName.find('.') != std::string::npos;
   return !ownHasExtension && cp1252::EqualsNoCase(name, ownFileName + ".exe");
+}
+
+// ---- programs started and left running ----------------------------------------------
+
+namespace {
+
+std::mutex recorderLock;
+StartRecorder& Recorder() {
+  static StartRecorder recorder;
+  return recorder;
+}
+
+// One folder for comparisons: links and "..", resolved as far as the folder exists.
+fs::path Same(const fs::path& p) {
+  std::error_code ec;
+  fs::path out = fs::weakly_canonical(p, ec);
+  if (ec) out = p.lexically_normal();
+  return out.has_filename() ? out : out.parent_path();
+}
+
+// "Steam.exe" in `folder`, its name in any letter case.
+std::optional<fs::path> SteamExeIn(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (cp1252::EqualsNoCase(it->path().filename().string(), "Steam.exe") && IsRegularFile(it->path())) return it->path();
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetStartRecorder(StartRecorder recorder) {
+  std::lock_guard<std::mutex> hold(recorderLock);
+  Recorder() = std::move(recorder);
+}
+
+StartResult Start(const fs::path& program, const std::vector<std::string>& arguments) {
+  StartResult result;
+  result.program = program.string();
+  result.arguments = arguments;
+  {
+    std::lock_guard<std::mutex> hold(recorderLock);
+    if (Recorder()) {
+      Recorder()(result.program, arguments);
+      result.started = true;
+      return result;
+    }
+  }
+  QString executable = QString::fromStdString(program.string());
+  QStringList args;
+#ifndef _WIN32
+  if (StartsWithMZ(program)) {
+    executable = QStandardPaths::findExecutable("wine");
+    if (executable.isEmpty()) {
+      result.problem = "Wine is needed to start " + cp1252::FromUtf8(program.string()) + " and was not found.";
+      return result;
+    }
+    args << QString::fromStdString(program.string());
+  }
+#endif
+  for (const std::string& a : arguments) args << cp1252::ToQString(a);
+  qint64 pid = 0;
+  result.started = QProcess::startDetached(executable, args, QString(), &pid);
+  if (!result.started) result.problem = cp1252::FromUtf8(program.string()) + " could not be started.";
+  return result;
+}
+
+std::string SimulatorAppId(const std::string& simulatorPath) {
+  const std::string lower = cp1252::Lower(simulatorPath);
+  if (lower.find("railworks beta") != std::string::npos) return "24000";
+  if (lower.find("railworks dev") != std::string::npos) return "24020";
+  return proton::kSimulatorAppId;
+}
+
+std::optional<fs::path> FindSteamExe(const std::string& simulatorPath, const std::vector<fs::path>& steamRoots) {
+  // The library: the folder holding the last "steamapps" of the simulator's path.
+  fs::path library;
+  const fs::path native = paths::ToNative(simulatorPath);
+  fs::path walked;
+  for (const fs::path& part : native) {
+    if (cp1252::EqualsNoCase(part.string(), "steamapps")) library = walked;
+    walked /= part;
+  }
+  if (library.empty()) return std::nullopt;
+  if (std::optional<fs::path> own = SteamExeIn(library)) return own;
+  const fs::path wanted = Same(library);
+  for (const fs::path& root : steamRoots) {
+    std::vector<fs::path> libraries = proton::LibrariesOf(root);
+    for (fs::path& listed : libraries) listed = Same(listed);
+    if (std::find(libraries.begin(), libraries.end(), wanted) == libraries.end()) continue;
+    if (std::optional<fs::path> client = SteamExeIn(root)) return client;
+  }
+  return std::nullopt;
+}
+
+StartResult StartSimulator(const std::string& simulatorPath, const std::vector<std::string>& arguments) {
+  std::vector<std::string> args{"-applaunch", SimulatorAppId(simulatorPath)};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  if (const std::optional<fs::path> steamExe = FindSteamExe(simulatorPath, proton::SteamRoots()))
+    return Start(*steamExe, args);
+#ifndef _WIN32
+  const QString desktopSteam = QStandardPaths::findExecutable("steam");
+  if (!desktopSteam.isEmpty()) return Start(fs::path(desktopSteam.toStdString()), args);
+#endif
+  StartResult none;
+  none.arguments = args;
+  none.problem = "Steam was not found: no Steam client holds the simulator's library (" +
+                 paths::DisplayText(simulatorPath) + ").";
+  return none;
 }
 
 }  // namespace process

@@ -17,7 +17,9 @@
 //    callback the caller supplies.
 // Nothing here ever ends a process by name.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,5 +83,42 @@ std::string OwnProgramFileName();
 // case; "<name>.exe" also names a program whose file name has no extension, as callers
 // use the Windows name ("Veldane.exe"). Empty names never match.
 bool IsOwnProgramName(const std::string& name, const std::string& ownFileName);
+
+// ---- programs started and left running ----------------------------------------------
+
+struct StartResult {
+  bool started = false;
+  std::string program;                 // the native program started (or recorded)
+  std::vector<std::string> arguments;  // as handed over
+  std::string problem;                 // why nothing started, for the user
+};
+
+// Starts `program` (a native path) with `arguments` and does not wait for it; a Windows
+// program (a file starting with "MZ") starts through Wine when this is not Windows.
+StartResult Start(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+// Tests: while a recorder is set, Start hands it the program and arguments and starts
+// nothing (the result says it started). An empty recorder starts programs again.
+using StartRecorder = std::function<void(const std::string& program, const std::vector<std::string>& arguments)>;
+void SetStartRecorder(StartRecorder recorder);
+
+// The simulator's Steam application number for its folder (letter case ignored):
+// "24000" when the path holds "railworks beta", else "24020" for "railworks dev", else
+// "24010". The one table of every command that starts the simulator.
+std::string SimulatorAppId(const std::string& simulatorPath);
+
+// Steam.exe of the Steam client whose library holds the simulator in `simulatorPath`
+// (internal form): the library is the folder holding the path's "steamapps" folder; the
+// client is that library itself or one of `steamRoots` that lists it in its
+// libraryfolders.vdf. Nothing when no such client holds a Steam.exe.
+std::optional<std::filesystem::path> FindSteamExe(const std::string& simulatorPath,
+                                                  const std::vector<std::filesystem::path>& steamRoots);
+
+// Starts the simulator through Steam: "<Steam.exe> -applaunch <number>" followed by
+// `arguments`, not waited for. Steam.exe is sought by FindSteamExe in the Steam clients
+// of this user (proton::SteamRoots); without it, off Windows, the desktop's `steam`
+// program takes the same arguments. Nothing found or started: the result's problem says
+// why.
+StartResult StartSimulator(const std::string& simulatorPath, const std::vector<std::string>& arguments = {});
 
 }  // namespace process

@@ -28,18 +28,6 @@ std::string ReadText(const fs::path& p) {
   return s.str();
 }
 
-// The library folders of one Steam client, the client's own folder first.
-std::vector<fs::path> Libraries(const fs::path& steamRoot) {
-  std::vector<fs::path> out{steamRoot};
-  for (const fs::path& vdf : {steamRoot / "steamapps" / "libraryfolders.vdf",
-                              steamRoot / "config" / "libraryfolders.vdf"}) {
-    if (!IsFile(vdf)) continue;
-    for (const fs::path& p : LibraryFoldersIn(ReadText(vdf)))
-      if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<fs::path> SteamRoots() {
@@ -53,6 +41,17 @@ std::vector<fs::path> SteamRoots() {
     std::error_code ec;
     const fs::path real = fs::canonical(p, ec);
     if (!ec && std::find(out.begin(), out.end(), real) == out.end()) out.push_back(real);
+  }
+  return out;
+}
+
+std::vector<fs::path> LibrariesOf(const fs::path& steamRoot) {
+  std::vector<fs::path> out{steamRoot};
+  for (const fs::path& vdf : {steamRoot / "steamapps" / "libraryfolders.vdf",
+                              steamRoot / "config" / "libraryfolders.vdf"}) {
+    if (!IsFile(vdf)) continue;
+    for (const fs::path& p : LibraryFoldersIn(ReadText(vdf)))
+      if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   }
   return out;
 }
@@ -85,7 +84,7 @@ std::vector<fs::path> LibraryFoldersIn(const std::string& text) {
 std::optional<Setup> Find(const std::vector<fs::path>& steamRoots) {
   const std::string manifest = std::string("appmanifest_") + kSimulatorAppId + ".acf";
   for (const fs::path& root : steamRoots) {
-    const std::vector<fs::path> libraries = Libraries(root);
+    const std::vector<fs::path> libraries = LibrariesOf(root);
     fs::path compatData;
     for (const fs::path& lib : libraries) {
       if (IsFile(lib / "steamapps" / manifest) && IsFolder(lib / "steamapps" / "compatdata" / kSimulatorAppId)) {

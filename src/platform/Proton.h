@@ -31,6 +31,10 @@ std::vector<std::filesystem::path> SteamRoots();
 // Library folders named in a libraryfolders.vdf text (the values of its "path" keys).
 std::vector<std::filesystem::path> LibraryFoldersIn(const std::string& vdfText);
 
+// The library folders of one Steam client: the client's own folder first, then those its
+// libraryfolders.vdf (in steamapps or, for older clients, config) names.
+std::vector<std::filesystem::path> LibrariesOf(const std::filesystem::path& steamRoot);
+
 // Proton for the simulator under one of `steamRoots`; nothing when the simulator, its
 // prefix or a Proton cannot be found.
 std::optional<Setup> Find(const std::vector<std::filesystem::path>& steamRoots);

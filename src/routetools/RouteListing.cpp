@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/ElementText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteText.h"
 
@@ -16,8 +18,8 @@ namespace {
 
 // The value of the element `<language` found at `p`: the text between the last ">"
 // before its closing tag and that tag; false when the closing tag is missing.
-bool ValueAt(const std::string& text, long p, const std::string& language, std::string& value) {
-  const long close = vb::InStr(p, text, "</" + language);
+bool ValueAt(const std::string& text, long p, const std::string& language, std::string& value, vb::Compare mode) {
+  const long close = vb::InStr(p, text, "</" + language, mode);
   if (close == 0) return false;
   const long end = close > 1 ? vb::InStrRev(text, ">", close - 1) : 0;
   value = end == 0 ? std::string() : vb::Mid(text, end + 1, close - end - 1);
@@ -26,11 +28,13 @@ bool ValueAt(const std::string& text, long p, const std::string& language, std::
 
 }  // namespace
 
-LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor) {
+LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor,
+                                Case letterCase) {
+  const vb::Compare mode = letterCase == Case::Ignore ? vb::Compare::Text : vb::Compare::Binary;
   LocalisedName result;
-  const long d = vb::InStr(1, text, "<DevString");
+  const long d = vb::InStr(1, text, "<DevString", mode);
   if (d == 0) return result;
-  const long e = vb::InStr(d, text, "</DevString");
+  const long e = vb::InStr(d, text, "</DevString", mode);
   if (e == 0) return result;  // an identifier without its end names nothing
   result.hasDevString = true;
   {
@@ -41,21 +45,21 @@ LocalisedName FindLocalisedName(const std::string& text, const std::string& lang
   long from = 0;
   switch (anchor) {
     case NameAnchor::DevStringEnd: from = e; break;
-    case NameAnchor::DisplayNameAfterDevString: from = vb::InStr(e, text, "<DisplayName"); break;
-    case NameAnchor::FirstDisplayNameTag: from = vb::InStr(1, text, "<DisplayName>"); break;
+    case NameAnchor::DisplayNameAfterDevString: from = vb::InStr(e, text, "<DisplayName", mode); break;
+    case NameAnchor::FirstDisplayNameTag: from = vb::InStr(1, text, "<DisplayName>", mode); break;
   }
   std::string name;
   if (from > 0 && !language.empty()) {
-    const long p = vb::InStr(from, text, "<" + language);
-    if (p > 0) ValueAt(text, p, language, name);
+    const long p = vb::InStr(from, text, "<" + language, mode);
+    if (p > 0) ValueAt(text, p, language, name, mode);
     result.fromUserLanguage = !name.empty();
   }
   long start = e;
   for (const char* fallback : {"English", "French", "Italian", "German", "Spanish"}) {
     if (!name.empty()) break;
-    const long p = vb::InStr(start, text, std::string("<") + fallback);
+    const long p = vb::InStr(start, text, std::string("<") + fallback, mode);
     if (p == 0) continue;  // the next language is searched from the same start
-    ValueAt(text, p, fallback, name);
+    ValueAt(text, p, fallback, name, mode);
     start = p;
   }
   DecodeXmlTextInPlace(name);
@@ -63,31 +67,42 @@ LocalisedName FindLocalisedName(const std::string& text, const std::string& lang
   return result;
 }
 
-ScenarioKind ClassifyScenario(const std::string& text) {
+ScenarioKind ClassifyScenario(const std::string& text, Case letterCase) {
+  const bool ignoreCase = letterCase == Case::Ignore;
   ScenarioKind kind;
-  const long at = vb::InStr(1, text, "<ScenarioClass ");
+  const long at = vb::InStr(1, text, "<ScenarioClass ", ignoreCase ? vb::Compare::Text : vb::Compare::Binary);
   if (at == 0) return kind;
   std::string value;
   // The class is read from a little before its element, as the listings always have;
   // an element near the start of the text is read from the text's start.
   int32_t position = static_cast<int32_t>(std::max(1L, at - 100));
-  routetext::GetDetail(text, position, "ScenarioClass", value);
-  if (value == "eTemplateScenarioClass") {
+  if (ignoreCase) elementtext::ReadValue(text, position, "ScenarioClass", value, [](const RuntimeError&) {});
+  else routetext::GetDetail(text, position, "ScenarioClass", value);
+  const auto is = [&](const char* name) { return ignoreCase ? cp1252::EqualsNoCase(value, name) : value == name; };
+  if (is("eTemplateScenarioClass")) {
     kind = {true, Rgb(0, 255, 0), "Quick Drive", kQuickDrive};
-  } else if (value == "eFreeRoamScenarioClass") {
+  } else if (is("eFreeRoamScenarioClass")) {
     kind = {true, Rgb(0, 0, 255), "Free Roam", kFreeRoam};
-  } else if (value == "eCareerScenarioClass") {
+  } else if (is("eCareerScenarioClass")) {
     kind = {true, Rgb(255, 0, 0), "Career", kCareer};
-  } else if (value == "eStandardScenarioClass") {
-    std::string workshop;
-    int32_t from = 1;
-    routetext::GetDetail(text, from, "WorkshopID", workshop);
-    if (!workshop.empty() && workshop != "0") kind = {true, Rgb(0, 255, 255), "Workshop", kNoColumn};
+  } else if (is("eStandardScenarioClass")) {
+    if (IsWorkshopId(WorkshopIdOf(text))) kind = {true, Rgb(0, 255, 255), "Workshop", kNoColumn};
     else kind = {true, Rgb(0, 0, 0), "Standard", kStandard};
-  } else if (value == "eTimetableScenarioClass") {
+  } else if (is("eTimetableScenarioClass")) {
     kind = {true, Rgb(255, 0, 255), "Timetabled", kTimetabled};
   }
   return kind;
+}
+
+std::string WorkshopIdOf(const std::string& text, std::string* tag) {
+  if (tag) tag->clear();
+  const long at = vb::InStr(1, text, "<WorkshopId", vb::Compare::Text);
+  if (at == 0) return {};
+  std::string value;
+  int32_t position = static_cast<int32_t>(at);
+  elementtext::ReadValue(text, position, "WorkshopId", value, [](const RuntimeError&) {});
+  if (tag) *tag = text.substr(static_cast<size_t>(at), std::string("WorkshopId").size());
+  return value;
 }
 
 std::string PrintEntry(const std::string& identifier, const std::string& name, const std::string& type) {

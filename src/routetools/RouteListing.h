@@ -10,6 +10,10 @@
 
 namespace routelisting {
 
+// Whether element and class names are compared with their letter case (the route
+// window) or without it (the scenario browser).
+enum class Case { Sensitive, Ignore };
+
 // ---- display names ------------------------------------------------------------------
 
 // Where the user's language element is searched from.
@@ -28,9 +32,10 @@ struct LocalisedName {
 
 // The display name of a route or scenario: the element of `language` searched from the
 // anchor, else the first non-empty of English, French, Italian, German and Spanish, each
-// searched on from where the previous one's opening tag was found. Searches are
-// case-sensitive and match element names by prefix.
-LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor);
+// searched on from where the previous one's opening tag was found. Searches match
+// element names by prefix, with or without their letter case.
+LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor,
+                                Case letterCase = Case::Sensitive);
 
 // ---- scenario classes -----------------------------------------------------------------
 
@@ -48,8 +53,18 @@ struct ScenarioKind {
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 // The class of a ScenarioProperties.xml text ("<ScenarioClass " and, for the standard
-// class, "WorkshopID").
-ScenarioKind ClassifyScenario(const std::string& text);
+// class, its Workshop identifier). With Case::Ignore the element and the class value
+// are compared without their letter case.
+ScenarioKind ClassifyScenario(const std::string& text, Case letterCase = Case::Sensitive);
+
+// The Workshop identifier of a ScenarioProperties.xml text: the value of its first
+// Workshop identifier element, whose name is read in any letter case ("WorkshopID" and
+// "WorkshopId" both occur). `tag`, when given, receives the name as the text spells it
+// (empty when there is none). Empty when the text has none.
+std::string WorkshopIdOf(const std::string& text, std::string* tag = nullptr);
+// True for a standard scenario's identifier that makes it a Workshop scenario: neither
+// empty nor "0".
+inline bool IsWorkshopId(const std::string& id) { return !id.empty() && id != "0"; }
 
 // ---- the print lists ----------------------------------------------------------------
 

@@ -234,18 +234,14 @@ void RouteWindow::Command8_Click() {
         routetext::PutDetail(text, at, "ScenarioClass", "eStandardScenarioClass");
       }
     }
-    // So may a Workshop scenario.
-    int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<IsTemplateGenerated"));
-    if (workshopAt > 0) {
-      std::string workshop;
-      routetext::GetDetail(text, workshopAt, "WorkshopId", workshop);
-      if (vb::Val(workshop) > 0 &&
-          ui::MsgBox("This is a Workshop scenario, do you wish to\r\nconvert it to a Standard scenario?",
-                     ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes) {
-        workshopAt = std::max<int32_t>(1, workshopAt - 100);
-        routetext::PutDetail(text, workshopAt, "WorkshopId", "0");
-        routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
-      }
+    // So may a Workshop scenario (its identifier spelt in either letter case).
+    std::string workshopTag;
+    if (routelisting::IsWorkshopId(routelisting::WorkshopIdOf(text, &workshopTag)) &&
+        ui::MsgBox("This is a Workshop scenario, do you wish to\r\nconvert it to a Standard scenario?",
+                   ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes) {
+      int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<" + workshopTag));
+      routetext::PutDetail(text, workshopAt, workshopTag, "0");
+      routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
     }
     if (!WriteTextFile(properties, text))
       return TellFailed("The copy's ScenarioProperties.xml could not be written.", target);

@@ -13,6 +13,7 @@
 struct frmCorvistanState {
   scenarios::ScenarioTables tables;  // consists and vehicles of the scenario opened
   long ConsistCount = 0;             // consists loaded; the closing sets it to 0
+  std::string EditedFolder;          // the scenario's folder, set by the browser's hand-over
   bool ScenarioChanged = false;      // an edit changed the scenario in memory
   bool ScenarioSaved = false;        // saved (or written by a command that saves)
   bool SuppressSaveMessages = false; // "Suppress messages re saving changes" ticked

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "demo/DemoWriter.h"
@@ -100,6 +101,10 @@ std::string EditorScenarioXml(const std::vector<EditorConsist>& consists) {
 std::string EditorScenarioProperties(const EditorProperties& p) {
   XmlText x;
   x.Root("cScenarioProperties");
+  if (!p.devString.empty()) {
+    x.Open("ID").Open("cGUID").Open("UUID").Value("e", "sUInt64", "0").Value("e", "sUInt64", "0").Close();
+    x.Text("DevString", p.devString).Close().Close();
+  }
   Names(x, "DisplayName", p.displayName);
   Names(x, "Description", {p.description});
   Names(x, "Briefing", {p.briefing});
@@ -111,6 +116,7 @@ std::string EditorScenarioProperties(const EditorProperties& p) {
   AbsoluteBlueprintId(x, "WeatherBlueprint", {p.weatherProvider, p.weatherProduct, p.weatherBlueprint});
   x.Text("Author", p.author);
   x.Bool("IsTemplateGenerated", p.scenarioClass == "eTemplateScenarioClass");
+  if (!p.workshopTag.empty()) x.Value(p.workshopTag, "sUInt64", p.workshopId);
   return x.Done();
 }
 
@@ -195,6 +201,7 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   standard.weatherProvider = kProvider;
   standard.weatherProduct = kProduct;
   const std::string scenario = route + "\\Scenarios\\" + MakeGuid(seed + 10).text;
+  standard.devString = MakeGuid(seed + 10).text;
   w.Bytes(scenario + "\\ScenarioProperties.xml", EditorScenarioProperties(standard));
   w.Binary(scenario + "\\Scenario.bin", EditorScenarioXml({driven, ai, loose, empty}));
   EditorProperties freeRoam = standard;
@@ -203,10 +210,102 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   freeRoam.startLocation = "Junction yard";
   freeRoam.weatherBlueprint = "Environment\\Weather\\Winter.xml";
   const std::string second = route + "\\Scenarios\\" + MakeGuid(seed + 20).text;
+  freeRoam.devString = MakeGuid(seed + 20).text;
   w.Bytes(second + "\\ScenarioProperties.xml", EditorScenarioProperties(freeRoam));
   w.Binary(second + "\\Scenario.bin", EditorScenarioXml({ai, loose}));
   return 1;
 }
+
+std::size_t WriteScenarioBrowserCases(const fs::path& root) {
+  Writer w(root);
+  const std::string route = std::string("Content\\Routes\\") + kBrowserRoute;
+  {
+    XmlText x;
+    x.Root("cRouteProperties");
+    x.Open("ID").Open("cGUID").Open("UUID").Value("e", "sUInt64", "0").Value("e", "sUInt64", "0").Close();
+    x.Text("DevString", kBrowserRoute).Close().Close();
+    Names(x, "DisplayName", {"", "Voies de garage du navigateur"});  // French only
+    w.Bytes(route + "\\RouteProperties.xml", x.Done());
+  }
+  EditorConsist service;
+  service.names = {"Morning pick-up"};
+  service.player = true;
+  service.vehicles = {Stock("RailVehicles\\Diesel\\Class66.xml", "Class 66", "66002", true),
+                      Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C201")};
+  const std::string scenarioXml = EditorScenarioXml({service});
+  uint64_t seed = 9800000;
+  // One scenario folder: its properties (none when `properties` is null) and Scenario.bin.
+  auto scenario = [&](EditorProperties* properties, bool withBin = true) {
+    const std::string folder = route + "\\Scenarios\\" + MakeGuid(++seed).text;
+    if (properties) {
+      properties->devString = MakeGuid(seed).text;
+      w.Bytes(folder + "\\ScenarioProperties.xml", EditorScenarioProperties(*properties));
+    } else {
+      w.Bytes(folder + "\\Scenario.bak", "");  // a folder left behind by a removal
+    }
+    if (withBin) w.Binary(folder + "\\Scenario.bin", scenarioXml);
+    return folder;
+  };
+  auto named = [](const std::string& name, const std::string& scenarioClass) {
+    EditorProperties p;
+    p.displayName = {name};
+    p.scenarioClass = scenarioClass;
+    p.weatherProvider = kProvider;
+    p.weatherProduct = kProduct;
+    return p;
+  };
+  EditorProperties standard = named("Sidings shunt", "eStandardScenarioClass");
+  const std::string played = scenario(&standard);
+  // The simulator's save of a played scenario, its checksum and one kept copy.
+  XmlText save;
+  save.Root("cRecordSet").Open("Record").Text("SaveName", "Sidings shunt, 09:40");
+  w.Binary(played + "\\CurrentSave.bin", save.Done());
+  w.Bytes(played + "\\CurrentSave.bin.MD5", "9e107d9d372bb6826bd81d3542a419d6");
+  XmlText kept;
+  kept.Root("cRecordSet").Open("Record").Text("SaveName", "Sidings shunt, 09:05");
+  w.Binary(played + "\\Before the junction.bin", kept.Done());
+  w.Bytes(played + "\\Before the junction.bin.MD5", "e4d909c290d0fb1ca068ffaddf22cbd0");
+  // Edited three times: Scenario.bak is the first state, .bak1 and .bak2 the later ones.
+  EditorProperties edited = named("Edited three times", "eStandardScenarioClass");
+  const std::string chain = scenario(&edited);
+  for (const char* backup : {"Scenario.bak", "Scenario.bak1", "Scenario.bak2"})
+    w.Binary(chain + "\\" + backup, EditorScenarioXml({service, service}));
+  EditorProperties career = named("Career: coal to the port", "eCareerScenarioClass");
+  const std::string worked = scenario(&career);
+  // The work order's network: the timetable's paths.
+  XmlText network;
+  network.Root("cRecordSet").Open("Record").Open("cScenarioNetworkProperties").Text("Path", "Port sidings");
+  w.Binary(worked + "\\ScenarioNetworkProperties.bin", network.Done());
+  EditorProperties unknown = named("Unknown class after career", "eExperimentalScenarioClass");
+  scenario(&unknown);
+  EditorProperties freeRoam = named("Free roam of the sidings", "eFreeRoamScenarioClass");
+  scenario(&freeRoam);
+  EditorProperties quickDrive = named("Quick Drive sidings", "eTemplateScenarioClass");
+  scenario(&quickDrive);
+  EditorProperties timetable = named("Timetabled trip", "eTimetableScenarioClass");
+  scenario(&timetable);
+  // Workshop identifiers in both spellings, and one that makes no Workshop scenario.
+  for (const auto& [name, tag, id] : {std::tuple{"Workshop download (ID)", "WorkshopID", "1234567890"},
+                                      std::tuple{"Workshop download (Id)", "WorkshopId", "2718281828"},
+                                      std::tuple{"Workshop identifier 0", "WorkshopId", "0"}}) {
+    EditorProperties workshop = named(name, "eStandardScenarioClass");
+    workshop.workshopTag = tag;
+    workshop.workshopId = id;
+    scenario(&workshop);
+  }
+  EditorProperties crlf = named("\r\nName after a line break", "eStandardScenarioClass");
+  scenario(&crlf);
+  EditorProperties packed = named("Still packed", "eStandardScenarioClass");
+  scenario(&packed, false);
+  EditorProperties noIdentifier = named("No identifier", "eStandardScenarioClass");
+  const std::string hidden = scenario(&noIdentifier);
+  noIdentifier.devString.clear();
+  w.Bytes(hidden + "\\ScenarioProperties.xml", EditorScenarioProperties(noIdentifier));
+  scenario(nullptr);
+  return 1;
+}
+
+const Cases kScenarioBrowser{61, [](const fs::path& root) { return WriteScenarioBrowserCases(root); }};
 
 const Cases kScenarioEditor{60, [](const fs::path& root) { return WriteScenarioEditorCases(root); }};
 

@@ -49,6 +49,8 @@ struct EditorConsist {
 std::string EditorScenarioXml(const std::vector<EditorConsist>& consists);
 
 struct EditorProperties {
+  // The scenario's identifier (its folder's name in a real route); none when empty.
+  std::string devString = "5c0e7d2a-1b3f-4e6a-9d8c-7f1a2b3c4d5e";
   std::vector<std::string> displayName{"Editor demo"};  // per language, as for service names
   std::string description = "A scenario to try the editor on.";
   std::string briefing = "Look at the consists.";
@@ -61,6 +63,10 @@ struct EditorProperties {
   std::string weatherBlueprint = "Weather\\Summer.xml";
   std::string author = "Veldane";
   std::string startLocation;  // free roam only
+  // The Workshop identifier's element as the file spells it ("WorkshopID" or
+  // "WorkshopId"; none when empty) and its value.
+  std::string workshopTag;
+  std::string workshopId;
 };
 // The ScenarioProperties.xml text.
 std::string EditorScenarioProperties(const EditorProperties& properties);
@@ -71,5 +77,15 @@ std::string EditorScenarioProperties(const EditorProperties& properties);
 // empty consist) and a free-roam one, both weather folder forms and a number list. The
 // number of routes written.
 std::size_t WriteScenarioEditorCases(const std::filesystem::path& root);
+
+// The scenario browser's route "Scenario Browser Sidings", listed under its French name
+// only: a scenario of every class (Workshop in both spellings of its identifier, an
+// unknown class after a career one), a name that starts with CR LF, a scenario with a
+// Scenario.bak chain, the simulator's CurrentSave.bin with its .MD5 and a saved copy,
+// ScenarioNetworkProperties.bin, a folder without properties and one whose properties
+// hold no identifier, and a scenario whose Scenario.bin is still packed. Its folder is
+// kBrowserRoute; the number of routes written.
+inline constexpr const char* kBrowserRoute = "7b1d4c2e-5a6f-4b8e-9c0d-1e2f3a4b5c6d";
+std::size_t WriteScenarioBrowserCases(const std::filesystem::path& root);
 
 }  // namespace demo

@@ -1,8 +1,26 @@
 #pragma once
-// The finder's shared values: the blueprint "Where is it used?" looks for.
+// The scenario tools' shared values: the blueprint "Where is it used?" looks for, and
+// what the scenario browser's listing and hand-over leave for the scenario windows.
 #include <string>
+#include <vector>
 
 #include "foundation/SharedList.h"
 
 VELDANE_SHARED_LIST(ScenariosValues)
 VELDANE_SHARED(ScenariosValues, std::string, FindItemName);
+// The route the scenario browser (or the consist comparison) listed last: its folder
+// <SimulatorPath>\content\Routes\<route folder>, read by the details window and by Show
+// Saved Copies, and its display name.
+VELDANE_SHARED(ScenariosValues, std::string, ScenarioRoutePath);
+VELDANE_SHARED(ScenariosValues, std::string, SavedCopiesRoutePath);
+VELDANE_SHARED(ScenariosValues, std::string, SelectedRouteName);
+// Display Details' answer: whether the details show the loose consists' positions.
+VELDANE_SHARED(ScenariosValues, bool, IncludeLooseConsists);
+// Display Work Order's hand-over: the scenario's network properties as XML text, empty
+// when the scenario has none.
+VELDANE_SHARED(ScenariosValues, std::string, ScenarioNetworkPropertiesText);
+// The scenario folders without properties that the browser's latest listing found (full
+// internal paths), and the Scenarios folder they lie in: the rows Show Invalid Scenarios
+// shows and the only folders its "Delete Selected Folders" deletes.
+VELDANE_SHARED(ScenariosValues, std::vector<std::string>, InvalidScenarioFolders);
+VELDANE_SHARED(ScenariosValues, std::string, InvalidScenariosFolder);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "archives/ArchiveListCommands.h"
 #include "archives/ArchivesShared.h"
 #include "archives/frmNewAP.h"
 #include "platform/Dialogs.h"
@@ -474,6 +475,7 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
   int mode = 0;
   int32_t count = -1;
   std::vector<std::string> states;
+  bool commands = false;
   // Read the list once the window shows it (the search lets events run before).
   std::function<void()> readList = [&] {
     if (!frmListRS::IsLoaded() || !frmListRS::Instance()->isVisible()) {
@@ -485,6 +487,8 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
     count = FoundArchiveCount;
     for (int32_t i = 0; i < FoundArchiveCount; ++i) states.push_back(FoundArchiveStates(i));
     for (long r = 0; r < list->List1->Rows(); ++r) rows.push_back(list->List1->TextMatrix(r, 0));
+    commands = ArchiveListCommands::Of(*list) != nullptr && list->Command14->isEnabled() &&
+               list->Command19->isEnabled();
     list->close();
   };
   QTimer::singleShot(0, readList);
@@ -493,6 +497,7 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
     w->mnuFindAP_Click();
   }
   EXPECT_EQ(mode, 11);
+  EXPECT_TRUE(commands) << "the archive commands are there to press";
   EXPECT_EQ(count, 2);
   std::sort(states.begin(), states.end());
   EXPECT_EQ(states, (std::vector<std::string>{"Not unpacked", "Unpacked"}));

@@ -326,5 +326,4 @@ TEST_F(CoachName, OnlyOnePlainFileNameIsAccepted) {
     EXPECT_EQ(NewInternalName, "class390") << bad;
     d.Command1->click();
   }
-  for (const char* good : {"class390_MT", "Class 390 (blue)", "a.b", "a..b"}) EXPECT_TRUE(paths::IsPlainName(good));
 }

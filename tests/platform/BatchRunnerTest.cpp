@@ -570,3 +570,80 @@ TEST_F(Batch, AQuotedPathWithPercentAndAmpersandReachesItsFile) {
   EXPECT_EQ(Read("Dest/50% off.txt"), "x");
   EXPECT_TRUE(Has("100% & more/%PATH%.txt"));
 }
+
+// ---- for loops ------------------------------------------------------------------------------
+
+TEST_F(Batch, ForLoopsWalkTheirSetsWithTheValueForms) {
+  TempFolders::WriteFile(work / "Source Folder/Sub Dir/Deep/x.AP", "x");
+  TempFolders::WriteFile(work / "Source Folder/100% sure.ap", "y");
+  TempFolders::WriteFile(work / "Source Folder/a.ap", "a");
+  const std::string src = workInternal + "\\Source Folder";
+  struct Case {
+    const char* line;
+    std::string expected;  // the output, one value a line
+  } cases[] = {
+      // plain: wildcard items are the files they match (sorted, hidden ones left out),
+      // other items as written, quotes taken off
+      {"for %%a in (\"Source Folder\\*.ap\" plain;b) do echo %%a",
+       "Source Folder\\100% sure.ap\r\nSource Folder\\a.ap\r\nplain\r\nb\r\n"},
+      // the value forms, combined, on a relative value
+      {"for %%f in (\"Source Folder\\a.ap\") do echo %%~nf^|%%~xf^|%%~nxf^|%%~dpf^|%%~ff",
+       "a|.ap|a.ap|" + src + "\\|" + src + "\\a.ap\r\n"},
+      // /d: folders only
+      {"for /d %%d in (\"Source Folder\\*\") do echo %%~nxd", "Empty\r\nSub Dir\r\n"},
+      // /r: the root and every folder below, any loop letter, case of names ignored
+      {"for /r \"Source Folder\" %%Q in (*.ap) do echo %%~nxQ", "100% sure.ap\r\na.ap\r\nx.AP\r\n"},
+      // nested loops: the inner loop sees the outer value, a "%" of a name stays
+      {"for /d %%r in (\"Source Folder\\*\") do for %%f in (\"%%~fr\\*.bin\") do echo %%~nxf",
+       "Inner.bin\r\n"},
+      // a "%%" that is no loop value stays one "%"
+      {"for %%a in (x) do echo 50%% %%a", "50% x\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = Run(std::string("@echo off\r\n") + c.line + "\r\n");
+    EXPECT_TRUE(r.unsupported.empty()) << c.line << ": " << (r.unsupported.empty() ? "" : r.unsupported[0]);
+    EXPECT_EQ(r.output, c.expected) << c.line;
+  }
+  // Program lines of a loop reach the runner once a value, with the value as a path.
+  std::vector<std::string> calls;
+  Run("for /r \"Source Folder\" %%a in (*.ap) do tool \"%%a\"\r\n", {}, [&](const batch::ProgramCall& call) {
+    calls.push_back(call.commandLine);
+    return 0;
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"tool \"" + src + "\\100% sure.ap\"", "tool \"" + src + "\\a.ap\"",
+                                             "tool \"" + src + "\\Sub Dir\\Deep\\x.AP\""}));
+}
+
+TEST_F(Batch, ForLoopsRefuseWhatTheyDoNotKnowAndStopWhenAsked) {
+  for (const char* line : {"for /f %%a in (x) do echo %%a", "for /r /d %%a in (*) do echo %%a",
+                           "for %a in (x) do echo %a", "for %%a in (x) echo %%a", "for %%a in (x do echo"}) {
+    const auto r = Run(std::string(line) + "\r\n");
+    EXPECT_EQ(r.unsupported.size(), 1u) << line;
+    EXPECT_EQ(r.output.find("x"), std::string::npos) << line;
+  }
+  // Stopped during the first turn: the loop and the lines after it are left.
+  TempFolders::WriteFile(work / "job.bat", "@echo off\r\nfor %%a in (1 2 3) do tool %%a\r\necho after\r\n");
+  batch::Options o;
+  o.workingFolder = workInternal;
+  std::vector<std::string> calls;
+  o.runProgram = [&](const batch::ProgramCall& call) {
+    calls.push_back(call.commandLine);
+    return 0;
+  };
+  o.stopped = [&] { return !calls.empty(); };
+  const auto r = batch::RunBatchFile("job.bat", o);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(calls, std::vector<std::string>{"tool 1"});
+  EXPECT_EQ(r.output, "");
+}
+
+TEST_F(Batch, OneCommandLineRunsAsABatchLine) {
+  const fs::path file = work / "Source Folder" / "b.txt";
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+  batch::Options o;
+  o.workingFolder = workInternal;
+  const auto r = batch::RunCommandLine("ATTRIB -R \"Source Folder\\*.*\" /s /d", o);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(Writable(file));
+}

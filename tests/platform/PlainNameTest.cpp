@@ -63,3 +63,11 @@ TEST(PlainName, RefusesWhatWindowsRefusesInAFileName) {
                            "xNUL", "NUL_", "Stra\xdf" "e \xe9t\xe9", "\x80\xff"})
     EXPECT_TRUE(paths::IsPlainName(name)) << name;
 }
+
+TEST(PlainName, FileNamesThePersonTypesAreOneNameWindowsAccepts) {
+  for (const char* bad : {"", "..\\..\\Kuju\\x", "sub/x", "C:x", "a..b", "x*", "x?", "a|b", "a\"b", "a<b", "a>b", "..",
+                          "tab\there"})
+    EXPECT_FALSE(paths::IsPlainFileName(bad)) << bad;
+  for (const char* good : {"class390_MT", "Class 390 (blue)", "a.b", "Before the junction"})
+    EXPECT_TRUE(paths::IsPlainFileName(good)) << good;
+}

@@ -117,10 +117,11 @@ TEST_F(ListWindow, EachModeSetsItsButtonsAtLoadAndActivation) {
     if (c.mode == 9) {
       EXPECT_EQ(S(w.Command3->text()), "Check for Missing Assets");
     }
-    // Commands other tools wire later are there but cannot be pressed yet.
-    for (QPushButton* b : {w.Command12, w.Command13, w.Command20, w.Command24}) EXPECT_FALSE(b->isEnabled());
+    // Every command of the window can be pressed.
     for (QPushButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command5, w.Command6, w.Command7,
-                           w.Command8, w.Command9, w.Command10, w.Command11, w.Command23})
+                           w.Command8, w.Command9, w.Command10, w.Command11, w.Command12, w.Command13, w.Command14,
+                           w.Command15, w.Command16, w.Command17, w.Command18, w.Command19, w.Command20,
+                           w.Command21, w.Command22, w.Command23, w.Command24})
       EXPECT_TRUE(b->isEnabled());
     InvalidScenarioMode = true;
     w.Form_Activate();

@@ -118,6 +118,42 @@ TEST(RouteListing, ScenarioClasses) {
   }
 }
 
+TEST(RouteListing, WorkshopIdentifiersAreReadInEitherSpellingByBothListings) {
+  // The route window's listing and clone and the scenario browser read one rule: a
+  // standard scenario is a Workshop one when its identifier, "WorkshopID" or
+  // "WorkshopId", is neither empty nor "0".
+  const auto text = [](const std::string& tag, const std::string& id) {
+    return std::string(120, ' ') + "<ID><DevString>s</DevString></ID><ScenarioClass d:type=\"cDeltaString\">" +
+           "eStandardScenarioClass</ScenarioClass><" + tag + " d:type=\"sUInt64\">" + id + "</" + tag + ">";
+  };
+  const struct {
+    std::string tag, id;
+    bool workshop;
+  } cases[] = {{"WorkshopID", "4711", true}, {"WorkshopId", "2718281828", true}, {"WORKSHOPID", "9", true},
+               {"WorkshopId", "0", false},   {"WorkshopID", "", false},          {"WorkshopBy", "77", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag + "=" + c.id);
+    std::string tag;
+    const std::string id = WorkshopIdOf(text(c.tag, c.id), &tag);
+    EXPECT_EQ(IsWorkshopId(id), c.workshop);
+    if (c.tag != "WorkshopBy") EXPECT_EQ(tag, c.tag);
+    for (const Case letterCase : {Case::Sensitive, Case::Ignore})
+      EXPECT_EQ(ClassifyScenario(text(c.tag, c.id), letterCase).type, c.workshop ? "Workshop" : "Standard");
+  }
+  EXPECT_EQ(WorkshopIdOf("<ScenarioClass>eStandardScenarioClass</ScenarioClass>"), "");
+}
+
+TEST(RouteListing, TheBrowserReadsNamesAndClassesWithoutLetterCase) {
+  const std::string text = "<id><devstring>s</devstring></id><displayname><ENGLISH>Morning run</ENGLISH></displayname>"
+                           "<scenarioclass d:type=\"cDeltaString\">ECAREERSCENARIOCLASS</scenarioclass>";
+  EXPECT_FALSE(FindLocalisedName(text, "English", NameAnchor::DisplayNameAfterDevString).hasDevString);
+  const LocalisedName found = FindLocalisedName(text, "English", NameAnchor::DisplayNameAfterDevString, Case::Ignore);
+  EXPECT_TRUE(found.hasDevString);
+  EXPECT_EQ(found.name, "Morning run");
+  EXPECT_FALSE(ClassifyScenario(text).listed);
+  EXPECT_EQ(ClassifyScenario(text, Case::Ignore).type, "Career");
+}
+
 TEST(RouteListing, PrintLines) {
   EXPECT_EQ(PrintEntry("id", std::string(10, 'n'), "Career"), "id\t" + std::string(10, 'n') + std::string(60, ' ') + "Career");
   EXPECT_EQ(PrintEntry("id", std::string(75, 'n'), "Free Roam"), "id\t" + std::string(75, 'n') + "  Free Roam");

@@ -87,7 +87,7 @@ const MenuRow kMenu[] = {
     {"mnuLists", "mnuAPCont", "AP Content Editor", "", kShown, 0, false},
 
     {"mnuScen", "mnuClearTemp", "Clear Railworks\\Temp", "", kShown, 386, false},
-    {"mnuScen", "mnuCorvistan", "Edit Scenarios", "", kShown, 38, false},
+    {"mnuScen", "mnuCorvistan", "Edit Scenarios", "", kShown, 38, true},
     {"mnuScen", "mnuEC", "Compare Consists", "", kShown, 0, false},
     {"mnuScen", "mnuBuildCon", "Build or Edit Consists", "", kShown, 388, false},
     {"mnuScen", "mnuBuildQD", "Build QD Consists or Fragments", "", kShown, 387, false},

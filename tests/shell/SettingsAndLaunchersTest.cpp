@@ -160,7 +160,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuTgpcdx", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuAPEdit", "mnuCnt",
-                            "mnuAPCont", "mnuClearTemp", "mnuCorvistan", "mnuEC", "mnuBuildCon",
+                            "mnuAPCont", "mnuClearTemp", "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);

@@ -1,0 +1,27 @@
+// The main menu's row of the scenario browser, and its command on the result grid: the
+// deletion of the scenario folders without properties that it lists there.
+#include <QPushButton>
+
+#include "resultgrid/frmListRS.h"
+#include "scenarios/frmShowRoutes.h"
+#include "shell/Launchers.h"
+
+namespace {
+
+const launch::Rows kRows{{
+    {
+        .entry = "mnuCorvistan",
+        .window = "frmShowRoutes",
+        .show = &launch::Show<frmShowRoutes>,
+        .isOpen = &launch::IsOpen<frmShowRoutes>,
+        .recordsName = true,
+    },
+}};
+
+const frmListRS::Commands kInvalidFolderCommands{[](frmListRS& window) {
+  window.Command12->setEnabled(true);
+  QObject::connect(window.Command12, &QPushButton::clicked, &window,
+                   [&window] { DeleteInvalidScenarioFolders(window); });
+}};
+
+}  // namespace

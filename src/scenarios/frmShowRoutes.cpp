@@ -1,0 +1,667 @@
+#include "scenarios/frmShowRoutes.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/DirListBox.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Ui.h"
+#include "platform/VbHelpers.h"
+#include "platform/Worker.h"
+#include "resultgrid/frmListRS.h"
+#include "routetools/RouteListing.h"
+#include "scenarios/ScenarioBrowser.h"
+#include "routetools/RouteToolsShared.h"
+#include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenariosShared.h"
+#include "scenarios/frmCorvistan.h"
+
+namespace {
+
+constexpr const char* kModule = "frmShowRoutes";
+using routelisting::Rgb;
+using HandOverKind = frmShowRoutes::HandOverKind;
+
+// The window each hand-over opens. A window not built yet has no show function: its
+// button stays disabled.
+struct Receiver {
+  HandOverKind kind;
+  const char* procedure;
+  void (*show)();
+};
+constexpr Receiver kReceivers[] = {
+    {HandOverKind::Edit, "Command10_Click", [] { frmCorvistan::Open(); }},
+    {HandOverKind::Details, "Command7_Click", nullptr},    // the scenario details window
+    {HandOverKind::WorkOrder, "Command12_Click", nullptr},  // the work order window
+};
+const Receiver& ReceiverOf(HandOverKind kind) {
+  for (const Receiver& r : kReceivers)
+    if (r.kind == kind) return r;
+  return kReceivers[0];
+}
+bool Built(HandOverKind kind) { return ReceiverOf(kind).show != nullptr; }
+
+// The commands on a scenario whose work is not built yet stay disabled.
+constexpr bool kEmptyConsistRemovalBuilt = false;
+constexpr bool kMakeStandardBuilt = false;
+
+
+// Closes the open instance of W through its own closing (which may refuse) and destroys
+// it at once, so the next use loads it afresh. False when it stays open.
+template <class W>
+bool CloseForGood() {
+  QPointer<W> window = ui::OpenWindow<W>();
+  if (!window) return true;
+  if (!window->close()) return false;
+  delete window.data();
+  return true;
+}
+
+std::string NoSavedCopiesShown() {
+  return "Show the saved copies of a scenario first\r\n(\"Show Saved Copies of Selected Scenario\").";
+}
+
+}  // namespace
+
+frmShowRoutes::frmShowRoutes() : QWidget(nullptr) {
+  setWindowTitle("Select Route");
+  BuildControls();
+  Form_Load();
+}
+
+frmShowRoutes::~frmShowRoutes() = default;
+
+// ---- controls -------------------------------------------------------------------------
+
+void frmShowRoutes::BuildControls() {
+  auto* top = new QGridLayout(this);
+  auto button = [this](const char* caption, bool enabled = true) {
+    auto* b = new QPushButton(caption, this);
+    b->setEnabled(enabled);
+    return b;
+  };
+  auto grid = [this](std::initializer_list<const char*> headings) {
+    auto* g = new FlexGrid(this);
+    g->SetCols(static_cast<long>(headings.size()));
+    g->SetFixedRows(1);
+    g->SetRows(1);
+    long c = 0;
+    for (const char* h : headings) g->SetTextMatrix(0, c++, h);
+    g->SetGridSelectionMode(FlexGrid::SelectionListBox);
+    return g;
+  };
+  List1 = grid({"Route Name", "Folder Name", "Index"});
+  List1->SetColWidth(0, 7005);
+  List1->SetColWidth(1, 3495);
+  List1->SetColWidth(2, 960);
+  List1->SetColHidden(2, true);
+  List3 = grid({"Scenario Name", "Folder Name", "Index", "Size"});
+  List3->SetColWidth(0, 7005);
+  List3->SetColWidth(1, 3495);
+  List3->SetColWidth(2, 960);
+  List3->SetColWidth(3, 960);
+  List3->SetColHidden(2, true);
+  Label5 = new QLabel("No. of Routes", this);
+  Label6 = new QLabel(this);
+  Label7 = new QLabel("No. of Scenarios", this);
+  Label8 = new QLabel(this);
+  Label2 = new QLabel("Saved Copies of Selected Scenario", this);
+  File2 = new ui::FileListBox(this);
+
+  Frame1 = new QGroupBox("Legend", this);
+  auto* legend = new QVBoxLayout(Frame1);
+  // Each key in its class's colour; the standard one in the window's own text colour.
+  auto key = [&](const char* caption, uint32_t colour) {
+    auto* label = new QLabel(caption, Frame1);
+    if (colour != FlexGrid::kDefaultColour)
+      label->setStyleSheet(QString("color: rgb(%1, %2, %3)")
+                               .arg(colour & 0xff)
+                               .arg((colour >> 8) & 0xff)
+                               .arg((colour >> 16) & 0xff));
+    legend->addWidget(label);
+    return label;
+  };
+  Label1 = key("Free Roam Scenario", Rgb(0, 0, 192));
+  Label3 = key("Standard Scenario", FlexGrid::kDefaultColour);
+  Label4 = key("Career Scenario", Rgb(255, 0, 0));
+  Label9 = key("Quick Drive Scenario", Rgb(0, 255, 0));
+  Label10 = key("Workshop Scenario", Rgb(0, 255, 255));
+  Label11 = key("Timetable Scenario", Rgb(255, 0, 255));
+
+  Command10 = button("Edit Selected Scenario", false);
+  Command7 = button("Display Details of Selected Scenario", Built(HandOverKind::Details));
+  Command12 = button("Display Work Order", Built(HandOverKind::WorkOrder));
+  Command11 = button("Remove Empty Consists from selected Scenario", false);
+  Command14 = button("Make Selected Career Scenarios 'Standard'", kMakeStandardBuilt);
+  Command16 = button("Make Selected Timetable Scenarios 'Standard'", kMakeStandardBuilt);
+  Command15 = button("Show Saved Copies of Selected Scenario");
+  Command4 = button("Save CurrentSave.bin As");
+  Command5 = button("Overwrite CurrentSave.bin with Selected file");
+  Command6 = button("Run RailWorks using selected Save file");
+  Command3 = button("Revert to Default for selected Scenario", false);
+  Command8 = button("Delete Selected Scenario(s)");
+  Command13 = button("Show Invalid Scenarios");
+  Command9 = button("Exit");
+  // The listing runs on a press in the route list; its own button is never shown.
+  Command1 = button("List Scenarios in Selected Route");
+  Command1->setVisible(false);
+  Command2 = button("Revert to Default for selected Route", false);
+  Command2->setVisible(false);
+
+  auto* lists = new QGridLayout();
+  lists->addWidget(List1, 0, 0, 1, 4);
+  lists->addWidget(Label5, 1, 0);
+  lists->addWidget(Label6, 1, 1);
+  lists->addWidget(List3, 2, 0, 1, 4);
+  lists->addWidget(Label7, 3, 0);
+  lists->addWidget(Label8, 3, 1);
+  lists->setRowStretch(0, 2);
+  lists->setRowStretch(2, 3);
+  auto* side = new QVBoxLayout();
+  for (QPushButton* b : {Command10, Command7, Command12, Command11, Command14, Command16, Command3, Command8, Command13})
+    side->addWidget(b);
+  side->addWidget(Frame1);
+  side->addWidget(Label2);
+  side->addWidget(File2, 1);
+  for (QPushButton* b : {Command15, Command4, Command5, Command6, Command9}) side->addWidget(b);
+  top->addLayout(lists, 0, 0);
+  top->addLayout(side, 0, 1);
+  top->setColumnStretch(0, 3);
+  top->setColumnStretch(1, 1);
+
+  connect(List1, &FlexGrid::MouseDown, this, [this](int b, int, int, int) { List1_MouseDown(b); });
+  connect(List3, &FlexGrid::MouseDown, this, [this](int, int, int, int) { List3_MouseDown(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+  connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+}
+
+void frmShowRoutes::SetCaptions() {
+  ::SetCaptions({{this, 274},
+                 {Label5, 383},
+                 {Label7, 505},
+                 {Label2, 251},
+                 {Frame1, 552},
+                 {Command10, 245},
+                 {Command7, 309},
+                 {Command12, 385},
+                 {Command11, 247},
+                 {Command4, 248},
+                 {Command5, 249},
+                 {Command6, 310},
+                 {Command3, 246},
+                 {Command8, 129},
+                 {Command13, 384},
+                 {Command9, 9},
+                 {Command1, 243},
+                 {Command2, 244},
+                 {Label1, 553},
+                 {Label3, 554},
+                 {Label4, 555},
+                 {Label9, 556},
+                 {Label10, 557}});
+}
+
+// ---- opening: the route list ----------------------------------------------------------
+
+void frmShowRoutes::Form_Load() {
+  ProcedureScope scope("Form_Load");
+  RouteNames.ReDim(0, 500);
+  RouteFolders.ReDim(0, 500);
+  RunStep(kModule, [&] { SetCaptions(); });
+  std::vector<browser::RouteRow> routes;
+  {
+    ui::BusyScope busy;
+    const std::string routesFolder = SimulatorPath + "\\content\\Routes";
+    const std::string language = LanguageName;
+    RunStep(kModule, [&] {
+      routes = work::Run(busy, [&](const work::StopFlag& stop) {
+        return browser::ListRoutes(routesFolder, language, &stop);
+      });
+    });
+  }
+  routes_ = routes;
+  long n = 0;
+  for (const browser::RouteRow& route : routes) {
+    RouteFolders(n) = route.folder;
+    RouteNames(n) = route.name;
+    List1->AddItem(route.name + "\t" + route.folder + "\t" + std::to_string(n));
+    ++n;
+    if (n > RouteNames.UBound()) {
+      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
+      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
+    }
+  }
+  Label6->setText(QString::number(List1->Rows() - 1));
+  List1->SetCol(0);
+  List1->SetColSel(0);
+  List1->Sort(FlexGrid::SortGenericAscending);
+  List3->SetRows(1);
+  if (n > 0) {
+    RouteNames.ReDimPreserve(n - 1);
+    RouteFolders.ReDimPreserve(n - 1);
+  } else {
+    RouteNames.Erase();
+    RouteFolders.Erase();
+  }
+}
+
+// ---- the scenario listing -------------------------------------------------------------
+
+void frmShowRoutes::List1_MouseDown(int button) {
+  if (button != 1) return;
+  Command2->setEnabled(true);
+  // A press below the rows or on the heading lists nothing.
+  const long row = List1->MouseRow();
+  if (row < List1->FixedRows() || row >= List1->Rows()) return;
+  // File2 shows no folder until the saved copies of a scenario are asked for.
+  File2->SetPath("");
+  Command1_Click(row);
+}
+
+void frmShowRoutes::Command1_Click(long row) {
+  ProcedureScope scope("Command1_Click");
+  ui::BusyScope busy;
+  RunStep(kModule, [] { MakeFolderPath(paths::ProgramFile("TempFiles")); });
+  List3->SetRows(1);
+  listedFolders_.clear();
+  ScenarioListText.ReDim(0, 50);
+  ScenarioListValues.ReDim(0, 50);
+  busy.LetEventsRun();
+
+  long r = listedRoute_;
+  if (row >= 0) {
+    const std::string index = List1->TextMatrix(row, 2);
+    r = index.empty() ? -1 : static_cast<long>(vb::Val(index));
+  }
+  if (r < 0 || r >= static_cast<long>(routes_.size())) return;
+  const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
+  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
+  ScenarioRoutePath = routeFolder;
+  SavedCopiesRoutePath = routeFolder;
+  if (route.name.empty()) return;
+  SelectedRouteName = route.name;
+  SelectedRoutePath = routeFolder;
+  routeFolder_ = routeFolder;
+  listedRoute_ = r;
+
+  browser::ScenarioListing listing;
+  const std::string language = LanguageName;
+  RunStep(kModule, [&] {
+    listing = work::Run(busy, [&](const work::StopFlag& stop) {
+      return browser::ListScenarios(routeFolder, language, &stop);
+    });
+  });
+  InvalidScenariosFolder = listing.scenariosFolder;
+  InvalidScenarioFolders = listing.invalidFolders;
+  if (!listing.scenariosFolderFound) {
+    List3->AddItem("No Scenarios folder found");
+    return;
+  }
+  scenariosFolder_ = listing.scenariosFolder;
+  // Errors 5, 9 and 62 (an invalid argument, an index out of range, input past the end)
+  // pass without a message, as the listing always let them.
+  for (const browser::ScenarioListing::Failure& failure : listing.failures)
+    RunStep(kModule, [&] { throw RuntimeError(failure.number, failure.text); }, {5, 9, 62});
+  long c = 0;
+  for (const browser::ScenarioRow& scenario : listing.rows) {
+    List3->AddItem(scenario.name + "\t" + scenario.folder + "\t" + std::to_string(c) + "\t" + scenario.size);
+    List3->SetCellForeColor(List3->Rows() - 1, 0, scenario.colour);
+    if (scenario.sizeFailed)
+      ui::MsgBox("Incorrect Path, Please Enter correct Path.", ui::vbCritical, "Error :");
+    listedFolders_.push_back(scenario.folder);
+    ScenarioListText(c) = scenario.folder;
+    ScenarioListValues(c) = scenario.name;
+    ++c;
+    if (c > ScenarioListValues.UBound()) {
+      ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
+      ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+    }
+  }
+  if (c == 0) {
+    ui::MsgBox("No Scenarios were found for this route.", ui::vbExclamation);
+    return;
+  }
+  List3->SetCol(0);
+  List3->SetColSel(0);
+  List3->Sort(FlexGrid::SortGenericAscending);
+  ScenarioListValues.ReDimPreserve(c - 1);
+  ScenarioListText.ReDimPreserve(c - 1);
+  Label8->setText(QString::number(List3->Rows() - 1));
+}
+
+void frmShowRoutes::List3_MouseDown() { EnableScenarioCommands(); }
+
+void frmShowRoutes::EnableScenarioCommands() {
+  Command10->setEnabled(Built(HandOverKind::Edit));
+  Command3->setEnabled(true);
+  Command11->setEnabled(kEmptyConsistRemovalBuilt);
+}
+
+void frmShowRoutes::Command2_Click() {
+  for (long r = List1->FixedRows(); r < List1->Rows(); ++r) List1->SetIsSelected(r, false);
+}
+
+void frmShowRoutes::Command9_Click() { close(); }
+
+// ---- the selected-scenario lookup -----------------------------------------------------
+
+long frmShowRoutes::FirstSelectedScenarioRow() const {
+  for (long r = List3->FixedRows(); r < List3->Rows(); ++r)
+    if (List3->IsSelected(r)) return r;
+  return -1;
+}
+
+std::string frmShowRoutes::NameOfRow(long row) const {
+  if (row < List3->FixedRows() || row >= List3->Rows()) return {};
+  const std::string index = List3->TextMatrix(row, 2);
+  if (index.empty()) return {};  // "No Scenarios folder found"
+  const long i = static_cast<long>(vb::Val(index));
+  if (i < 0 || i >= static_cast<long>(listedFolders_.size())) return {};
+  return listedFolders_[static_cast<size_t>(i)];
+}
+
+std::string frmShowRoutes::SelectedScenarioName() const { return NameOfRow(FirstSelectedScenarioRow()); }
+
+std::vector<std::string> frmShowRoutes::SelectedScenarioNames() const {
+  std::vector<long> rows;
+  for (long i = 0; i < List3->SelectedRows(); ++i) rows.push_back(List3->SelectedRow(i));
+  std::vector<std::string> names;
+  for (long r : rows) names.push_back(NameOfRow(r));
+  return names;
+}
+
+std::string frmShowRoutes::ScenarioFolderOf(const std::string& name) const {
+  return scenariosFolder_ + "\\" + name;
+}
+
+// ---- the hand-over --------------------------------------------------------------------
+
+void frmShowRoutes::Command10_Click() { HandOver(HandOverKind::Edit, ReceiverOf(HandOverKind::Edit).show); }
+void frmShowRoutes::Command7_Click() {
+  if (Built(HandOverKind::Details)) HandOver(HandOverKind::Details, ReceiverOf(HandOverKind::Details).show);
+}
+void frmShowRoutes::Command12_Click() {
+  if (Built(HandOverKind::WorkOrder)) HandOver(HandOverKind::WorkOrder, ReceiverOf(HandOverKind::WorkOrder).show);
+}
+
+void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& show) {
+  ProcedureScope scope(ReceiverOf(kind).procedure);
+  if (List3->Rows() <= List3->FixedRows()) {
+    ui::MsgBox("No Scenarios were found.", ui::vbExclamation);
+    return;
+  }
+  const std::string name = SelectedScenarioName();
+  if (name.empty()) {
+    ui::MsgBox(LangText(559), ui::vbExclamation);
+    return;
+  }
+  const std::string folder = ScenarioFolderOf(name);
+  // The editor works on the handed-over texts: a scenario of its own is taken from it,
+  // and another one is handed over only once the editor has closed (it asks about
+  // unsaved changes; kept open, nothing is handed over). It closes before the command
+  // holds the user's input, which would take a close for a Stop.
+  const bool editorOpen = ui::OpenWindow<frmCorvistan>() != nullptr;
+  const bool editorsOwn = editorOpen && cp1252::EqualsNoCase(CorvistanState().EditedFolder, folder);
+  if (editorOpen && !editorsOwn && !CloseForGood<frmCorvistan>()) return;
+  ScenarioFolder = folder;
+  bool handedOver = kind == HandOverKind::Edit && editorsOwn;
+  if (!handedOver) {
+    ui::BusyScope busy;
+    {
+      if (kind == HandOverKind::Details)
+        IncludeLooseConsists = ui::MsgBox("Do you wish to include the positions of Loose Consists in this report?",
+                                          ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
+      std::string properties;
+      if (editorsOwn) properties = ScenarioPropertiesText;
+      else RunStep(kModule, [&] { ReadTextFile(folder + "\\ScenarioProperties.xml", properties); });
+      if (kind == HandOverKind::Edit && vb::InStr(1, properties, "eCareerScenarioClass", vb::Compare::Text) > 0)
+        ui::MsgBox(
+            "This is a Career Scenario and may not work if edited.\r\nIf it is a cloned career scenario, you may "
+            "edit\r\nit to change it to a Standard scenario.",
+            ui::vbExclamation);
+      busy.LetEventsRun();
+      const std::string bin = folder + "\\Scenario.bin";
+      const converter::Kind converterKind = converter::CurrentKind();
+      const std::string tempFolder = paths::ProgramFile("TempFiles");
+      // One conversion on the worker: the XML text, or a message saying why there is none.
+      auto convert = [&](const std::string& file, const std::string& workName, std::string& xml) {
+        converter::Result result;
+        RunStep(kModule, [&] {
+          MakeFolderPath(tempFolder);
+          const std::string work = tempFolder + "\\" + workName;
+          result = work::Run(busy, [&](const work::StopFlag&) {
+            converter::Result r = converter::ToXmlWith(converterKind, file, work);
+            if (r) ReadTextFile(work, xml);
+            return r;
+          });
+        });
+        if (result) return true;
+        ui::MsgBox("This file could not be converted, so it cannot be shown:\r\n" + paths::DisplayText(file) +
+                       (result.Details().empty() ? "" : "\r\n" + result.Details()),
+                   ui::vbExclamation);
+        return false;
+      };
+      bool ready = true;
+      std::string xml;
+      if (!editorsOwn) {
+        if (!FileExists(bin)) {
+          const std::string packed =
+              "There is no Scenario.bin file found for this scenario\r\nit may still be packed in the .ap file";
+          ui::MsgBox(kind == HandOverKind::Details ? packed : packed + "\r\n\r\n" + paths::DisplayText(bin));
+          return;
+        }
+        ready = convert(bin, "Scenario.xml", xml);
+      }
+      std::string network;
+      if (ready && kind == HandOverKind::WorkOrder) {
+        const std::string networkBin = folder + "\\ScenarioNetworkProperties.bin";
+        if (FileExists(networkBin)) ready = convert(networkBin, "ScenarioNetworkProperties.xml", network);
+      }
+      if (!ready) return;
+      // Nothing of the shared hand-over changes until the scenario is read whole.
+      if (!editorsOwn) {
+        ScenarioPropertiesText = std::move(properties);
+        ScenarioXml = std::move(xml);
+      }
+      if (kind == HandOverKind::WorkOrder) ScenarioNetworkPropertiesText = std::move(network);
+      StockListBuilt = false;
+      if (kind == HandOverKind::Edit) CorvistanState().EditedFolder = folder;
+      busy.LetEventsRun();
+      handedOver = true;
+    }
+  }
+  if (handedOver && show) show();
+}
+
+// ---- saved copies and the simulator ---------------------------------------------------
+
+std::string frmShowRoutes::SavedCopiesFolder() const {
+  if (File2->Path().empty()) ui::MsgBox(NoSavedCopiesShown(), ui::vbExclamation);
+  return File2->Path();
+}
+
+void frmShowRoutes::Command15_Click() {
+  ProcedureScope scope("Command15_Click");
+  EnableScenarioCommands();
+  const std::string name = SelectedScenarioName();
+  if (name.empty()) return;
+  ScenarioFolder = routeFolder_ + "\\Scenarios\\" + name;
+  File2->SetPattern("*.bin");
+  File2->SetPath(ScenarioFolder);
+}
+
+void frmShowRoutes::Command4_Click() {
+  ProcedureScope scope("Command4_Click");
+  const std::string folder = SavedCopiesFolder();
+  if (folder.empty()) return;
+  const std::string typed = ui::InputBox("Save CurrentSave.bin as");
+  if (typed.empty()) return;
+  const std::string name = browser::SavedCopyName(typed);
+  if (name.empty()) {
+    ui::MsgBox("\"" + typed + "\" cannot be the name of a saved copy.\r\nType a plain file name other than the "
+               "scenario's own files.",
+               ui::vbExclamation);
+    return;
+  }
+  const std::string current = folder + "\\" + browser::kCurrentSave;
+  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, folder + "\\" + name); });
+  if (copied && FileExists(current + ".MD5"))
+    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", folder + "\\" + name + ".MD5"); });
+  File2->Refresh();
+}
+
+void frmShowRoutes::Command5_Click() {
+  ProcedureScope scope("Command5_Click");
+  const std::string folder = SavedCopiesFolder();
+  if (folder.empty()) return;
+  const std::string selected = File2->FileName();
+  if (selected.empty() || cp1252::EqualsNoCase(selected, browser::kCurrentSave)) {
+    ui::MsgBox("Select a saved copy other than CurrentSave.bin first.", ui::vbExclamation);
+    return;
+  }
+  if (ui::MsgBox("This operation will delete your CurrentSave.bin file for this Scenario and replace it\r\nwith the "
+                 "selected file. Proceed?",
+                 ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+    return;
+  const std::string current = folder + "\\" + browser::kCurrentSave;
+  const std::string source = folder + "\\" + selected;
+  // CurrentSave.bin and its checksum are each replaced by a complete copy, never
+  // deleted first; a checksum that belonged to the old save goes once the save is in.
+  if (RunStep(kModule, [&] { browser::ReplaceWithCopy(source, current); })) {
+    if (FileExists(source + ".MD5"))
+      RunStep(kModule, [&] { browser::ReplaceWithCopy(source + ".MD5", current + ".MD5"); });
+    else RunStep(kModule, [&] { fileops::DeleteFile(current + ".MD5"); });
+  }
+  File2->Refresh();
+}
+
+void frmShowRoutes::Command6_Click() {
+  ProcedureScope scope("Command6_Click");
+  const std::string selected = File2->ListCount() > 0 ? File2->FileName() : std::string();
+  // A listed saved copy (not CurrentSave.bin itself) becomes the save the simulator
+  // starts with; without one the simulator starts at once.
+  if (!selected.empty() && !cp1252::EqualsNoCase(selected, browser::kCurrentSave)) {
+    if (ui::MsgBox("This operation will delete your CurrentSave.bin file for this Scenario. If you have not saved "
+                   "it,\r\nand wish to do so click NO and save it before proceeding. Proceed?",
+                   ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+      return;
+    const std::string folder = File2->Path();
+    RunStep(kModule,
+            [&] { browser::ReplaceWithCopy(folder + "\\" + selected, folder + "\\" + browser::kCurrentSave); });
+    File2->Refresh();
+  }
+  const process::StartResult started = process::StartSimulator(SimulatorPath);
+  if (!started.started)
+    ui::MsgBox("The simulator could not be started.\r\n" + started.problem, ui::vbExclamation);
+}
+
+// ---- revert, delete, invalid scenarios ------------------------------------------------
+
+void frmShowRoutes::Command3_Click() {
+  ProcedureScope scope("Command3_Click");
+  std::string name;
+  for (long r = List3->FixedRows(); r < List3->Rows(); ++r) {
+    if (!List3->IsSelected(r)) continue;
+    name = NameOfRow(r);
+    List3->SetIsSelected(r, false);
+  }
+  if (name.empty()) {
+    ui::MsgBox(LangText(559), ui::vbExclamation);
+    return;
+  }
+  ui::BusyScope busy;
+  browser::RevertScenario(routeFolder_ + "\\Scenarios\\" + name, [](int number, const std::string& text) {
+    ReportError(kModule, "Command3_Click", number, text);
+  });
+}
+
+void frmShowRoutes::Command8_Click() {
+  ProcedureScope scope("Command8_Click");
+  if (FirstSelectedScenarioRow() < 0) {
+    ui::MsgBox(LangText(559), ui::vbExclamation);
+    return;
+  }
+  if (ui::MsgBox(LangText(558), ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
+  const std::vector<std::string> names = SelectedScenarioNames();
+  {
+    ui::BusyScope busy;
+    for (const std::string& name : names) {
+      if (name.empty()) {
+        ui::MsgBox(LangText(559), ui::vbExclamation);
+        break;
+      }
+      const std::string folder = ScenarioFolderOf(name);
+      if (!browser::DeletableScenarioFolder(scenariosFolder_, folder)) continue;
+      ScenarioFolder = folder;
+      RunStep(kModule, [&] { DeleteFolder(folder); });
+      busy.LetEventsRun();
+    }
+  }
+  Command1_Click();
+}
+
+void frmShowRoutes::Command13_Click() {
+  ProcedureScope scope("Command13_Click");
+  // The result grid shows these folders in its plain mode, whatever list it showed last.
+  if (!CloseForGood<frmListRS>()) return;
+  ListWindowMode = 0;
+  InvalidScenarioMode = true;
+  frmListRS* list = frmListRS::Instance();
+  list->List1->SetRows(1);
+  for (const std::string& folder : InvalidScenarioFolders) list->List1->AddItem(paths::DisplayText(folder));
+  list->Label4->setText(QString::number(list->List1->Rows() - 1));
+  frmListRS::ShowModal();
+  InvalidScenarioMode = false;
+}
+
+void DeleteInvalidScenarioFolders(frmListRS& window) {
+  ProcedureScope scope("Command12_Click");
+  if (ui::MsgBox("If you do not have a back-up of the folder you are about to alter, I suggest\r\nyou make one before "
+                 "carrying out this procedure!",
+                 ui::vbOKCancel + ui::vbExclamation) != ui::vbOK)
+    return;
+  // Each row shows a folder the listing recorded; that recorded folder is deleted, never
+  // a path read back from the grid.
+  FlexGrid* grid = window.List1;
+  for (long r = grid->FixedRows(); r < grid->Rows(); ++r) {
+    if (!grid->IsSelected(r)) continue;
+    const std::string shown = vb::Trim(grid->TextMatrix(r, 0));
+    for (const std::string& folder : InvalidScenarioFolders) {
+      if (shown.empty() || paths::DisplayText(folder) != shown) continue;
+      if (!browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) break;
+      std::error_code ec;
+      if (std::filesystem::is_directory(paths::ToNative(folder), ec)) RunStep(kModule, [&] { DeleteFolder(folder); });
+      break;
+    }
+  }
+  ui::MsgBox("All selected folders have been deleted.", ui::vbInformation);
+}

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
+#include "platform/DirListBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/SingleWindow.h"
+#include "resultgrid/frmListRS.h"
+#include "routetools/RouteListing.h"
+#include "routetools/RouteToolsShared.h"
+#include "scenarios/ScenariosDemo.h"
+#include "scenarios/ScenariosShared.h"
+#include "scenarios/frmCorvistan.h"
+#include "scenarios/frmShowRoutes.h"
+#include "shell/EditorFixture.h"
+#include "shell/frmEditor.h"
+#include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using routelisting::Rgb;
+
+std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The browser opened from "Edit Scenarios" on the demo's browser route (and the editor's
+// route, whose stock the scenarios use), with two routes of the test's own.
+class ScenarioBrowserWindow : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    demo::WriteScenarioEditorCases(Sim());
+    demo::WriteScenarioBrowserCases(Sim());
+    StartEditor();
+    LoadTestLanguage({{274, "Select Route"}, {558, "Delete the selected scenarios?"}, {559, "Select a scenario."}});
+    process::SetStartRecorder([this](const std::string& program, const std::vector<std::string>& arguments) {
+      started_.push_back(fs::path(program).filename().string());
+      for (const std::string& a : arguments) started_.back() += " " + a;
+    });
+  }
+  void TearDown() override {
+    process::SetStartRecorder({});
+    if (frmCorvistan* e = ui::OpenWindow<frmCorvistan>()) {
+      CorvistanState().ScenarioChanged = false;
+      CloseForGood(e);
+    }
+    if (frmShowRoutes* w = ui::OpenWindow<frmShowRoutes>()) CloseForGood(w);
+    if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
+    Settle();
+    CorvistanState() = {};
+  }
+
+  void Route(const std::string& folder, const std::string& name, bool scenariosFolder = true) {
+    const fs::path route = Sim() / "Content/Routes" / folder;
+    TempFolders::WriteFile(route / "RouteProperties.xml",
+                           "<cRouteProperties><ID><cGUID><DevString>" + folder +
+                               "</DevString></cGUID></ID><DisplayName><Localisation-cUserLocalisedString><English>" +
+                               name + "</English></Localisation-cUserLocalisedString></DisplayName></cRouteProperties>");
+    if (scenariosFolder) fs::create_directories(route / "Scenarios");
+  }
+
+  frmShowRoutes& Open() {
+    QAction* entry = frmEditor::Get().Entry("mnuCorvistan");
+    EXPECT_TRUE(entry && entry->isEnabled());
+    if (entry) entry->trigger();
+    frmShowRoutes* w = ui::OpenWindow<frmShowRoutes>();
+    if (!w) throw std::runtime_error("the scenario browser did not open");
+    w->resize(1200, 800);
+    QApplication::processEvents();
+    return *w;
+  }
+
+  // A left press on data row `row` of a grid (its mouse row); -1 presses below the rows.
+  static void Press(FlexGrid* grid, long row) {
+    QTableView* view = grid->View();
+    QApplication::processEvents();
+    QPoint at(5, view->viewport()->height() - 2);
+    if (row >= 1) at = view->visualRect(view->model()->index(static_cast<int>(row - 1), 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
+  }
+  static long RowNamed(FlexGrid* grid, const std::string& name) {
+    for (long r = 1; r < grid->Rows(); ++r)
+      if (grid->TextMatrix(r, 0) == name) return r;
+    return -1;
+  }
+  // Lists the route shown as `name`.
+  static void ListRoute(frmShowRoutes& w, const std::string& name) {
+    const long row = RowNamed(w.List1, name);
+    ASSERT_GT(row, 0) << name;
+    Press(w.List1, row);
+  }
+  // Selects exactly the scenario rows named.
+  static void Select(frmShowRoutes& w, const std::vector<std::string>& names) {
+    for (long r = 1; r < w.List3->Rows(); ++r) w.List3->SetIsSelected(r, false);
+    for (const std::string& name : names) {
+      const long row = RowNamed(w.List3, name);
+      ASSERT_GT(row, 0) << name;
+      w.List3->SetIsSelected(row, true);
+    }
+  }
+  static std::vector<std::string> Names(FlexGrid* grid) {
+    std::vector<std::string> out;
+    for (long r = 1; r < grid->Rows(); ++r) out.push_back(grid->TextMatrix(r, 0));
+    return out;
+  }
+  fs::path Browser() const { return Sim() / "Content/Routes" / demo::kBrowserRoute / "Scenarios"; }
+  // The scenario folder of a listed row.
+  fs::path FolderOf(frmShowRoutes& w, const std::string& name) const {
+    const long row = RowNamed(w.List3, name);
+    return row > 0 ? Browser() / w.List3->TextMatrix(row, 1) : fs::path();
+  }
+  // Opens the browser and lists the demo's browser route.
+  frmShowRoutes& OpenBrowserRoute() {
+    frmShowRoutes& w = Open();
+    ListRoute(w, "Voies de garage du navigateur");
+    return w;
+  }
+
+  std::vector<std::string> started_;
+};
+
+}  // namespace
+
+TEST_F(ScenarioBrowserWindow, EditScenariosListsTheRoutesByNameAndAPressListsOneRoute) {
+  Route("a-folder-beta", "Beta");
+  Route("b-folder-alpha", "Alpha");
+  Route("c-no-scenarios", "Gamma", false);
+  Route("d-empty", "Delta");
+  fs::create_directories(Sim() / "Content/Routes/e-no-properties");
+  frmShowRoutes& w = Open();
+  EXPECT_EQ(S8(w.windowTitle()), "Select Route");
+  EXPECT_TRUE(w.List1->ColHidden(2));
+  EXPECT_TRUE(w.List3->ColHidden(2));
+  EXPECT_EQ(Names(w.List1), (std::vector<std::string>{"Alpha", "Beta", "Delta", "Gamma", "Scenario Editor Junction",
+                                                      "Voies de garage du navigateur"}));
+  EXPECT_EQ(S8(w.Label6->text()), "6");
+  // Beta was found before Alpha: the hidden index keeps the folder order.
+  const long alpha = std::stol(w.List1->TextMatrix(1, 2)), beta = std::stol(w.List1->TextMatrix(2, 2));
+  EXPECT_EQ(beta + 1, alpha);
+  EXPECT_EQ(RouteFolders(alpha), "b-folder-alpha");
+  EXPECT_EQ(RouteNames(alpha), "Alpha");
+  EXPECT_FALSE(w.Command10->isEnabled());
+  EXPECT_FALSE(w.Command3->isEnabled());
+
+  ListRoute(w, "Voies de garage du navigateur");
+  EXPECT_EQ(SelectedRouteName, "Voies de garage du navigateur");
+  EXPECT_EQ(ScenarioRoutePath, folders_.Simulator() + "\\content\\Routes\\" + demo::kBrowserRoute);
+  EXPECT_EQ(SavedCopiesRoutePath, ScenarioRoutePath);
+  EXPECT_EQ(SelectedRoutePath, ScenarioRoutePath);
+  const std::vector<std::string> listed = Names(w.List3);
+  EXPECT_EQ(S8(w.Label8->text()), std::to_string(listed.size()));
+  // Sorted by name; the name after CR LF is shown without them; a folder without
+  // properties or without an identifier is not listed.
+  EXPECT_EQ(listed.front(), "Career: coal to the port");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Name after a line break"), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), "No identifier"), listed.end());
+  EXPECT_EQ(listed.size(), 12u);
+  const struct {
+    const char* name;
+    uint32_t colour;
+  } colours[] = {{"Career: coal to the port", Rgb(255, 0, 0)},     {"Sidings shunt", Rgb(0, 0, 0)},
+                 {"Free roam of the sidings", Rgb(0, 0, 255)},     {"Quick Drive sidings", Rgb(0, 255, 0)},
+                 {"Timetabled trip", Rgb(255, 0, 255)},            {"Workshop download (ID)", Rgb(0, 255, 255)},
+                 {"Workshop download (Id)", Rgb(0, 255, 255)},     {"Workshop identifier 0", Rgb(0, 0, 0)}};
+  for (const auto& c : colours) {
+    const long row = RowNamed(w.List3, c.name);
+    ASSERT_GT(row, 0) << c.name;
+    EXPECT_EQ(w.List3->CellForeColor(row, 0), c.colour) << c.name;
+    EXPECT_EQ(w.List3->CellForeColor(row, 1), w.List3->CellForeColor(1, 1)) << "only the name is coloured";
+    EXPECT_NE(w.List3->TextMatrix(row, 3).find(" MB"), std::string::npos) << c.name;
+  }
+  // The hidden index finds each row's folder in the shared lists.
+  for (long r = 1; r < w.List3->Rows(); ++r)
+    EXPECT_EQ(ScenarioListText(std::stol(w.List3->TextMatrix(r, 2))), w.List3->TextMatrix(r, 1));
+
+  // A press below the rows lists nothing; a route without a Scenarios folder says so; a
+  // route without scenarios leaves the list empty with a message.
+  Press(w.List1, -1);
+  EXPECT_EQ(Names(w.List3), listed);
+  ListRoute(w, "Gamma");
+  EXPECT_EQ(Names(w.List3), (std::vector<std::string>{"No Scenarios folder found"}));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "No Scenarios were found for this route.");
+    ListRoute(w, "Delta");
+  }
+  EXPECT_TRUE(Names(w.List3).empty());
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "No Scenarios were found for this route.");
+    ListRoute(w, "Alpha");
+  }
+  EXPECT_EQ(SelectedRouteName, "Alpha");
+}
+
+TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  Press(w.List3, RowNamed(w.List3, "Career: coal to the port"));
+  ASSERT_TRUE(w.Command10->isEnabled());
+  ASSERT_TRUE(w.Command3->isEnabled());
+  EXPECT_FALSE(w.Command7->isEnabled()) << "the details window is not built yet";
+  EXPECT_FALSE(w.Command12->isEnabled()) << "the work order window is not built yet";
+  Select(w, {"Career: coal to the port"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This is a Career Scenario and may not work if edited.");
+    w.Command10->click();
+  }
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
+  EXPECT_NE(ScenarioXml.find("Morning pick-up"), std::string::npos);
+  EXPECT_NE(ScenarioPropertiesText.find("eCareerScenarioClass"), std::string::npos);
+  EXPECT_EQ(editor->List1->Rows(), 1) << "the editor lists the handed-over consist";
+
+  // Another scenario while the editor holds unsaved changes: its closing question
+  // decides, and kept open nothing is handed over.
+  CorvistanState().ScenarioChanged = true;
+  Select(w, {"Sidings shunt"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "You have made changes to this Scenario");
+    w.Command10->click();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), editor);
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "You have made changes to this Scenario");
+    w.Command10->click();
+  }
+  ASSERT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Sidings shunt"));
+  EXPECT_EQ(ScenarioPropertiesText.find("eCareerScenarioClass"), std::string::npos);
+
+  // A scenario whose Scenario.bin is still packed opens nothing and names the file.
+  CorvistanState().ScenarioChanged = false;
+  Select(w, {"Still packed"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, paths::DisplayText(paths::ToInternal(FolderOf(w, "Still packed") / "Scenario.bin")));
+    w.Command10->click();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr) << "the editor closed for the new scenario, which opened none";
+  // No row selected: the lookup says so.
+  Select(w, {});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Select a scenario.");
+    w.Command10->click();
+  }
+}
+
+TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  int shown = 0;
+  const auto show = [&] { ++shown; };
+  Select(w, {"Career: coal to the port"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Do you wish to include the positions of Loose Consists in this report?");
+    w.HandOver(frmShowRoutes::HandOverKind::Details, show);
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(IncludeLooseConsists);
+  EXPECT_FALSE(StockListBuilt);
+  ScenarioNetworkPropertiesText = "left from before";
+  {
+    ui::Script script;  // no career warning outside the editor's hand-over
+    w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
+  }
+  EXPECT_EQ(shown, 2);
+  EXPECT_NE(ScenarioNetworkPropertiesText.find("Port sidings"), std::string::npos);
+  Select(w, {"Sidings shunt"});
+  w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
+  EXPECT_EQ(ScenarioNetworkPropertiesText, "") << "a scenario without network properties hands over none";
+  // Details of a packed scenario: the question, then the message, and no window.
+  Select(w, {"Still packed"});
+  const std::string before = ScenarioXml;
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Loose Consists")
+        .Answer(ui::vbOK, "There is no Scenario.bin file found for this scenario\r\nit may still be packed in the .ap file");
+    w.HandOver(frmShowRoutes::HandOverKind::Details, show);
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_FALSE(IncludeLooseConsists);
+  EXPECT_EQ(ScenarioXml, before);
+
+  // The editor's own scenario: details take the editor's texts, not a re-read.
+  Press(w.List3, 1);  // enables Edit
+  Select(w, {"Sidings shunt"});
+  w.Command10->click();
+  ASSERT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
+  ScenarioXml += "<!-- edited in the editor -->";
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Loose Consists");
+    w.HandOver(frmShowRoutes::HandOverKind::Details, show);
+  }
+  EXPECT_EQ(shown, 4);
+  EXPECT_NE(ScenarioXml.find("edited in the editor"), std::string::npos);
+  EXPECT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
+}
+
+TEST_F(ScenarioBrowserWindow, SavedCopiesAreKeptAndPutBackAndTheSimulatorStarts) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  const fs::path folder = FolderOf(w, "Sidings shunt");
+  const std::string save = TempFolders::ReadFile(folder / "CurrentSave.bin");
+  const std::string kept = TempFolders::ReadFile(folder / "Before the junction.bin");
+  // Before any saved copies are shown the file commands touch nothing.
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Show the saved copies of a scenario first");
+    w.Command5->click();
+  }
+  Select(w, {"Sidings shunt"});
+  w.Command15->click();
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), folder);
+  ASSERT_EQ(w.File2->ListCount(), 3);
+  EXPECT_EQ(w.File2->List(0), "Before the junction.bin");
+  EXPECT_EQ(w.File2->List(1), "CurrentSave.bin");
+  EXPECT_EQ(w.File2->List(2), "Scenario.bin");
+
+  // Save As: ".bin" added and the checksum kept beside; empty and unsafe names do nothing.
+  {
+    ui::Script script;
+    script.Input("At the junction", "Save CurrentSave.bin as").Input("").Input("..\\..\\Scenario");
+    script.Answer(ui::vbOK, "cannot be the name of a saved copy");
+    for (int i = 0; i < 3; ++i) w.Command4->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(folder / "At the junction.bin"), save);
+  EXPECT_TRUE(fs::exists(folder / "At the junction.bin.MD5"));
+  EXPECT_EQ(w.File2->ListCount(), 4);
+  EXPECT_FALSE(fs::exists(folder / ".bin"));
+  EXPECT_FALSE(fs::exists(Browser() / "Scenario.bin"));
+
+  // Overwrite with CurrentSave.bin itself, or nothing selected, is refused.
+  ASSERT_TRUE(w.File2->SetFileName("CurrentSave.bin"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Select a saved copy other than CurrentSave.bin first.");
+    w.Command5->click();
+  }
+  ASSERT_TRUE(w.File2->SetFileName("Before the junction.bin"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "This operation will delete your CurrentSave.bin file for this Scenario and replace it");
+    w.Command5->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(folder / "CurrentSave.bin"), save);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "with the selected file. Proceed?");
+    w.Command5->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(folder / "CurrentSave.bin"), kept);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "CurrentSave.bin.MD5"),
+            TempFolders::ReadFile(folder / "Before the junction.bin.MD5"));
+  // A copy without checksum leaves none.
+  fs::remove(folder / "At the junction.bin.MD5");
+  ASSERT_TRUE(w.File2->SetFileName("At the junction.bin"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Proceed?");
+    w.Command5->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(folder / "CurrentSave.bin"), save);
+  EXPECT_FALSE(fs::exists(folder / "CurrentSave.bin.MD5"));
+
+  // Run with a copy selected: asked, the copy becomes the save, then Steam (here the
+  // desktop's, found on no search path: a message, nothing started).
+  const QByteArray path = qgetenv("PATH");
+  fs::create_directories(folders_.Root() / "bin");
+  qputenv("PATH", QByteArray::fromStdString((folders_.Root() / "bin").string()));
+  ASSERT_TRUE(w.File2->SetFileName("Before the junction.bin"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "This operation will delete your CurrentSave.bin file for this Scenario.")
+        .Answer(ui::vbOK, "Steam was not found");
+    w.Command6->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(folder / "CurrentSave.bin"), kept);
+  EXPECT_TRUE(started_.empty());
+  TempFolders::WriteFile(folders_.Root() / "bin/steam", "#!/bin/sh\n");
+  fs::permissions(folders_.Root() / "bin/steam", fs::perms::owner_all);
+  w.File2->SetPath("");  // nothing listed: the simulator starts at once
+  {
+    ui::Script script;
+    w.Command6->click();
+  }
+  qputenv("PATH", path);
+  EXPECT_EQ(started_, (std::vector<std::string>{"steam -applaunch 24010"}));
+}
+
+TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  const fs::path edited = FolderOf(w, "Edited three times");
+  const std::string first = TempFolders::ReadFile(edited / "Scenario.bak");
+  Press(w.List3, 1);  // enables Revert
+  ASSERT_TRUE(w.Command3->isEnabled());
+  Select(w, {});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Select a scenario.");
+    w.Command3->click();
+  }
+  // Both deselected; the last in the grid's order is reverted.
+  Select(w, {"Edited three times", "Career: coal to the port"});
+  w.Command3->click();
+  EXPECT_EQ(TempFolders::ReadFile(edited / "Scenario.bin"), first);
+  for (const char* gone : {"Scenario.bak", "Scenario.bak1", "Scenario.bak2"}) EXPECT_FALSE(fs::exists(edited / gone));
+  EXPECT_EQ(w.List3->SelectedRows(), 0) << "every selected row is deselected";
+
+  // Delete: No changes nothing; Yes deletes the selected folders and lists again.
+  const fs::path timetable = FolderOf(w, "Timetabled trip");
+  const fs::path quickDrive = FolderOf(w, "Quick Drive sidings");
+  Select(w, {"Timetabled trip", "Quick Drive sidings"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "Delete the selected scenarios?");
+    w.Command8->click();
+  }
+  EXPECT_TRUE(fs::exists(timetable));
+  EXPECT_EQ(w.List3->SelectedRows(), 2);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Delete the selected scenarios?");
+    w.Command8->click();
+  }
+  EXPECT_FALSE(fs::exists(timetable));
+  EXPECT_FALSE(fs::exists(quickDrive));
+  EXPECT_EQ(RowNamed(w.List3, "Timetabled trip"), -1);
+  EXPECT_EQ(w.List3->Rows() - 1, 10);
+  const fs::path last = paths::ToNative(ScenarioFolder);
+  EXPECT_TRUE(last == timetable || last == quickDrive) << "names the last folder deleted";
+
+  // The folder without properties: shown with its native path in the result grid, whose
+  // "Delete Selected Folders" deletes what the listing recorded.
+  ASSERT_EQ(InvalidScenarioFolders.size(), 1u);
+  const fs::path invalid = paths::ToNative(InvalidScenarioFolders[0]);
+  ASSERT_TRUE(fs::is_directory(invalid));
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    frmListRS* list = frmListRS::Instance();
+    checked = true;
+    EXPECT_TRUE(InvalidScenarioMode);
+    list->Form_Activate();  // as the window does when it becomes active
+    EXPECT_FALSE(list->Command12->isHidden());
+    ASSERT_EQ(list->List1->Rows(), 2);
+    EXPECT_EQ(list->List1->TextMatrix(1, 0), paths::DisplayText(InvalidScenarioFolders[0]));
+    list->List1->SetIsSelected(1, true);
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "If you do not have a back-up of the folder you are about to alter, I suggest")
+          .Answer(ui::vbOK, "All selected folders have been deleted.");
+      list->Command12->click();
+    }
+    list->close();
+  });
+  w.Command13->click();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(InvalidScenarioMode);
+  EXPECT_FALSE(fs::exists(invalid));
+  EXPECT_TRUE(fs::exists(FolderOf(w, "Sidings shunt")));
+}
+
+TEST_F(ScenarioBrowserWindow, CommandsActOnTheRowsShownAfterAnotherWindowRebuiltTheSharedLists) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  const fs::path shunt = FolderOf(w, "Sidings shunt");
+  // Another window's listing replaces the shared arrays the "Index" column pointed into.
+  ScenarioListText.ReDim(0, 1);
+  ScenarioListText(0) = "..";
+  ScenarioListText(1) = "elsewhere";
+  Select(w, {"Sidings shunt"});
+  w.Command15->click();
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), shunt);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Delete the selected scenarios?");
+    w.Command8->click();
+  }
+  EXPECT_FALSE(fs::exists(shunt));
+  EXPECT_TRUE(fs::exists(Browser()));
+}
