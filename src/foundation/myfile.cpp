@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -205,13 +206,7 @@ void DeleteFolder(const std::string& path) {
   if (NamesAFolderBelowARoot(path) && !native.lexically_normal().relative_path().empty() &&
       fs::is_directory(fs::symlink_status(native, ec))) {
     // Read-only folders go too: make every folder below writable first.
-    fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(native, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      std::error_code ec2;
-      if (it->is_directory(ec2) && !it->is_symlink(ec2))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
-    }
+    paths::InternalPath(path).OpenFoldersBelow();
     ec.clear();
     fs::remove_all(native, ec);
   }

@@ -115,6 +115,19 @@ bool InternalPath::Writable() const {
   return !text_.empty() && Exists() && ::access(Native().c_str(), W_OK) == 0;
 }
 
+void InternalPath::OpenFoldersBelow() const {
+  if (!IsFolder()) return;
+  const fs::path native = Native();
+  std::error_code ec;
+  fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(native, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code ec2;
+    if (it->is_directory(ec2) && !it->is_symlink(ec2))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
+  }
+}
+
 void InternalPath::SetWritable(bool writable) const {
   std::error_code ec;
   fs::permissions(Native(), fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove, ec);

@@ -67,6 +67,9 @@ class InternalPath {
   // writable again (the owner's write permission).
   bool Writable() const;
   void SetWritable(bool writable) const;
+  // This folder and every folder below it made fully usable by their owner (read, write
+  // and open), so that everything inside can be removed; a link inside is not followed.
+  void OpenFoldersBelow() const;
 
   // The operating system's path, every existing name resolved without regard to case.
   std::filesystem::path Native() const;

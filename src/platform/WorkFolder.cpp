@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -36,13 +37,7 @@ std::string Fresh(std::string_view owner) {
   if (fs::is_directory(fs::symlink_status(native, ec))) {
     // Read-only folders go too: every folder below is made writable first. A link inside
     // is removed as a link; what it names stays.
-    fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(native, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      std::error_code ec2;
-      if (it->is_directory(ec2) && !it->is_symlink(ec2))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
-    }
+    paths::InternalPath(folder).OpenFoldersBelow();
     for (const auto& entry : fs::directory_iterator(native, ec)) {
       std::error_code ec2;
       fs::remove_all(entry.path(), ec2);
