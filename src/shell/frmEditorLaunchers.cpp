@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <optional>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -232,9 +231,13 @@ void frmEditor::WireLaunchers() {
 void frmEditor::Launch(const std::string& entry) {
   const Launcher* l = FindLauncher(entry);
   if (!l || !l->show) return;
-  const std::string procedure = entry + "_Click";
-  std::optional<ProcedureScope> scope;
-  if (l->recordsName) scope.emplace(procedure);
+  // The menu click names itself for the log (a scope that ends at once: the outermost one
+  // leaves its name); the window it opens then names itself in turn, and that name stays
+  // after the opening, as the log expects.
+  if (l->recordsName) {
+    const std::string procedure = entry + "_Click";
+    const ProcedureScope named(procedure);
+  }
   // Launchers that catch failures report a failing step and go on with the next one.
   auto step = [&](auto&& action) {
     if (!l->catchesFailures) {
