@@ -2,6 +2,7 @@
 // Timing, shell and test-data helpers shared by the benchmarks. A header, so the
 // benchmark glob (bench/*.cpp) does not take it for a benchmark of its own.
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,14 @@ double Seconds(F&& f) {
   const auto a = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The fewest seconds of `runs` calls.
+template <typename F>
+double Best(int runs, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(f));
+  return best;
 }
 
 // Seconds since a moment.
@@ -62,6 +71,12 @@ inline long RunCount(const std::string& command) {
     ::pclose(p);
   }
   return n;
+}
+
+// Writes `bytes` as the whole file, making its folders first.
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 inline std::string ReadAll(const std::filesystem::path& file) {

@@ -59,10 +59,7 @@ int main(int argc, char** argv) {
 
     meter.Reset();
     t = Clock::now();
-    CurrentFile = file;
-    OpenWithoutDialog = true;
-    editor.mnuOpenRS_Click();
-    OpenWithoutDialog = false;
+    editor.OpenSimulatorFile(file);
     QCoreApplication::processEvents();
     const double open = std::chrono::duration<double>(Clock::now() - t).count();
     const long long openStall = meter.WorstMs();

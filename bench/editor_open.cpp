@@ -77,10 +77,7 @@ int main(int argc, char** argv) {
 
     meter.Reset();
     t = Clock::now();
-    CurrentFile = file;
-    OpenWithoutDialog = true;
-    editor->mnuOpenRS_Click();
-    OpenWithoutDialog = false;
+    editor->OpenSimulatorFile(file);
     editor->RichTextBox1->repaint();
     QCoreApplication::processEvents();
     const double open = SecondsSince(t);

@@ -19,6 +19,7 @@
 #include "FreezeMeter.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 
@@ -111,10 +112,9 @@ int main(int argc, char** argv) {
   Write(scenarioFile, scenario);
   std::printf("scenario of %.1f MB with %ld blueprint references\n", static_cast<double>(scenario.size()) / 1e6,
               references);
-  ScenarioStockText = scenario;
-  ReportRouteName = "Bench route";
+  const frmListRS::Request request{.scenarioStockText = scenario, .reportRouteName = "Bench route"};
   ListWindowMode = 6;
-  TimeWindowStep("build the mode-6 stock list (window load)", [&] { w = frmListRS::Instance(); });
+  TimeWindowStep("build the mode-6 stock list (window load)", [&] { w = ui::LoadWindow<frmListRS>(request); });
   std::printf("  rows listed: %ld\n", w->List1->Rows() - 1);
   Time("anchor: grep -c of the scenario", [&] {
     const std::string cmd = "grep -c '<BlueprintID d:type' '" + scenarioFile.string() + "' > /dev/null";

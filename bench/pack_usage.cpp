@@ -71,29 +71,31 @@ int main(int argc, char** argv) {
 
   // The used list as the result window hands it back: a heading and every other file,
   // one in ten upper-cased.
-  UsedItems.ReDim(0, kFolders * kSubfolders * kFiles / 2);
+  frmListRS::Result used;
+  used.rows.ReDim(0, kFolders * kSubfolders * kFiles / 2);
   long k = 0;
-  UsedItems(k++) = "";
+  used.rows(k++) = "";
   for (int f = 0; f < kFolders; ++f)
     for (int g = 0; g < kSubfolders; ++g)
       for (int n = 0; n < kFiles; n += 2) {
         std::string p = packPath + FileName(f, g, n);
         if (n % 20 == 0) p = cp1252::Upper(p);
-        UsedItems(k++) = p;
+        used.rows(k++) = p;
       }
-  UsedItemCount = static_cast<int32_t>(k - 1);
+  used.lastRow = static_cast<int32_t>(k - 1);
+  used.handedBack = true;
 
   ui::Script::SetStrict(true);
   frmDelRoute* w = frmDelRoute::Instance();
   RoutePacks& packs = w->Packs();
   packs.SelectedProvider = "BenchProvider";
   packs.SelectedProduct = "BenchPack";
-  packs.TakeUsedList();
+  packs.TakeUsedList(used);
   long listed = 0;
   RoutePacks::ShowUnusedWindow = [&] { listed = frmListRS::Instance()->List1->Rows() - 1; };
 
   const long anchor = bench::RunCount("find " + bench::Quote(pack.string()) + " -type f | wc -l");
-  std::printf("pack: %ld files (find), %d used\n", anchor, UsedItemCount);
+  std::printf("pack: %ld files (find), %d used\n", anchor, used.lastRow);
   for (int answer : {ui::vbNo, ui::vbYes}) {
     ui::Script script;
     script.Answer(answer, "add 'DEL '");

@@ -51,11 +51,6 @@ std::string Guid(int a, int b) {
   return text;
 }
 
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,15 +68,15 @@ int main(int argc, char** argv) {
                              "eTemplateScenarioClass", "eTimetableScenarioClass"};
     for (int r = 0; r < kRoutes; ++r) {
       const fs::path route = routes / Guid(r, 0);
-      Write(route / "RouteProperties.xml", Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
+      bench::WriteFile(route / "RouteProperties.xml", Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
       for (int s = 1; s <= kScenarios; ++s) {
         const std::string extra = "\t<ScenarioClass d:type=\"cDeltaString\">" + std::string(classes[s % 5]) +
                                   "</ScenarioClass>\r\n\t<WorkshopID d:type=\"sUInt64\">0</WorkshopID>\r\n";
-        Write(route / "Scenarios" / Guid(r, s) / "ScenarioProperties.xml",
+        bench::WriteFile(route / "Scenarios" / Guid(r, s) / "ScenarioProperties.xml",
               Properties("cScenarioProperties", Guid(r, s), "Service " + std::to_string(s), extra));
       }
     }
-    Write(work / "complete", "");
+    bench::WriteFile(work / "complete", "");
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";

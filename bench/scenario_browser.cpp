@@ -26,11 +26,6 @@ using bench::Seconds;
 
 namespace {
 
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::string RouteProperties(const std::string& folder, const std::string& name) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRouteProperties><ID><cGUID><DevString>" + folder +
          "</DevString></cGUID></ID><DisplayName><Localisation-cUserLocalisedString><English>" + name +
@@ -62,7 +57,7 @@ int main(int argc, char** argv) {
     char name[20];
     std::snprintf(name, sizeof name, "Route %03d", r);
     const fs::path route = sim / "Content/Routes" / folder;
-    Write(route / "RouteProperties.xml", RouteProperties(folder, name));
+    bench::WriteFile(route / "RouteProperties.xml", RouteProperties(folder, name));
     const int count = r == 0 ? scenarios : 3;
     if (r == 0) bigRoute = route;
     for (int s = 0; s < count; ++s) {
@@ -77,10 +72,10 @@ int main(int argc, char** argv) {
         p.workshopId = std::to_string(1000 + s);
       }
       const fs::path folderPath = route / "Scenarios" / id;
-      Write(folderPath / "ScenarioProperties.xml", demo::EditorScenarioProperties(p));
+      bench::WriteFile(folderPath / "ScenarioProperties.xml", demo::EditorScenarioProperties(p));
       if (r == 0) {
-        Write(folderPath / "Scenario.bin", scenarioBin);
-        Write(folderPath / "Scenario.bak", scenarioBin);
+        bench::WriteFile(folderPath / "Scenario.bin", scenarioBin);
+        bench::WriteFile(folderPath / "Scenario.bak", scenarioBin);
       }
     }
   }

@@ -19,6 +19,7 @@
 #include "foundation/frmReport.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/frmCorvistan.h"
 
 namespace fs = std::filesystem;

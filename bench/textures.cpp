@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "TexturePictures.h"
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/PictureFiles.h"
@@ -32,13 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using bench::Seconds;
-
-template <typename F>
-double Best(int runs, F&& f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(f));
-  return best;
-}
 
 long Shell(const std::string& command) {
   long n = -1;
@@ -76,18 +70,7 @@ long MakeGeometry(const fs::path& folder, const fs::path& xml) {
 
 // The XML of a 4096x4096 texture with its pixel data compressed as `flags` says.
 std::string MakeTextureXml(int flags, const char* format) {
-  constexpr int kSide = 4096;
-  std::vector<squish::u8> rgba(static_cast<size_t>(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      squish::u8* p = &rgba[(static_cast<size_t>(y) * kSide + x) * 4];
-      p[0] = static_cast<squish::u8>(x / 16);
-      p[1] = static_cast<squish::u8>(y / 16);
-      p[2] = static_cast<squish::u8>((x ^ y) & 0xff);
-      p[3] = static_cast<squish::u8>(255 - (x + y) / 32);
-    }
-  std::vector<squish::u8> blocks(static_cast<size_t>(squish::GetStorageRequirements(kSide, kSide, flags)));
-  squish::CompressImage(rgba.data(), kSide, kSide, blocks.data(), flags | squish::kColourRangeFit);
+  const std::vector<squish::u8> blocks = bench::Dxt4096(flags);
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                     "<cTextureFile xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
                     "\t<Name d:type=\"cDeltaString\">big</Name>\r\n"
@@ -136,15 +119,15 @@ int main(int argc, char** argv) {
   }
   const std::string f = paths::ToInternal(geoFolder);
   long grepCount = 0, listed = 0;
-  const double tGrep = Best(3, [&] { grepCount = Shell("grep -c '<e d:type' '" + geoXml.string() + "'"); });
-  const double tCheck = Best(3, [&] {
+  const double tGrep = bench::Best(3, [&] { grepCount = Shell("grep -c '<e d:type' '" + geoXml.string() + "'"); });
+  const double tCheck = bench::Best(3, [&] {
     ReportText.clear();
     assets::CheckTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx");
     listed = 0;
     for (char c : ReportText) listed += c == '\n';
   });
   long shown = 0;
-  const double tShow = Best(3, [&] {
+  const double tShow = bench::Best(3, [&] {
     std::string listing;
     assets::ShowTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", listing);
     shown = 0;
@@ -182,16 +165,16 @@ int main(int argc, char** argv) {
     const std::string outXml = work + "\\converter-alone.xml";
     const std::string bitmap = paths::ToInternal(program / "Temp.bmp");
 
-    const double tConvert = Best(3, [&] { converter::ToXml(texture, outXml); });
+    const double tConvert = bench::Best(3, [&] { converter::ToXml(texture, outXml); });
     const std::string xmlText = *fileops::ReadFileBytes(outXml);
     pictures::ImageInfo info;
     QImage decoded;
-    const double tDecode = Best(3, [&] { decoded = pictures::DecodeTextureXml(xmlText, info); });
-    const double tWrite = Best(3, [&] { pictures::WriteBitmap(decoded, bitmap); });
+    const double tDecode = bench::Best(3, [&] { decoded = pictures::DecodeTextureXml(xmlText, info); });
+    const double tWrite = bench::Best(3, [&] { pictures::WriteBitmap(decoded, bitmap); });
     bool shown = false;
-    const double tDisplay = Best(3, [&] { shown = display(bitmap); });
+    const double tDisplay = bench::Best(3, [&] { shown = display(bitmap); });
     bool ok = false;
-    const double tPreview = Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work) && display(bitmap); });
+    const double tPreview = bench::Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work) && display(bitmap); });
     std::printf("%s: binary %.1f MB, XML %.1f MB, %s %dx%dx%d\n", k.name, fs::file_size(tex) / 1e6,
                 xmlText.size() / 1e6, info.formatName.c_str(), info.width, info.height, info.bitsPerPixel);
     std::printf("  %-50s %9.3f\n", "stand-in converter alone (serz.exe xml:)", tConvert);

@@ -640,8 +640,9 @@ void frmNewAP::ShowEntryInEditor(const std::string& name, const std::string& fol
 
 void frmNewAP::mnuAPOpen_Click() {
   const ProcedureScope procedure("mnuAPOpen_Click");
-  std::string chosen = CurrentFile;
-  if (!(OpenedFromCommandLine || OpenWithoutDialog)) {
+  // A file handed to the main window (the command line's) opens without the dialog.
+  std::string chosen = mainEditor::TakeHandedFile();
+  if (chosen.empty()) {
     for (;;) {
       chosen = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
       if (chosen.empty()) return;

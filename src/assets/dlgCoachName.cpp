@@ -1,7 +1,6 @@
 #include "assets/AssetsShared.h"
 #include "assets/dlgCoachName.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,17 +101,8 @@ void dlgCoachName::OKButton_Click() {
   }
   NewInternalName = fileName;
   AssetItemName = cp1252::FromQString(Text2->text());
-  answered_ = true;
+  result_->accepted = true;
   close();
 }
 
-void dlgCoachName::Command1_Click() {
-  DialogCancelled = true;
-  answered_ = true;
-  close();
-}
-
-void dlgCoachName::closeEvent(QCloseEvent* event) {
-  if (!answered_) DialogCancelled = true;
-  event->accept();
-}
+void dlgCoachName::Command1_Click() { close(); }

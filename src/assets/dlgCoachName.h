@@ -4,8 +4,9 @@
 // (Option1, index 0 chosen on opening). The caller proposes both names in
 // NewInternalName (file name, without folder and extension) and AssetItemName; each
 // choice shows the proposals followed by its suffix ("Spare" keeps the boxes as they
-// are). OK hands the boxes back in the same two values; Cancel, and closing the dialog by
-// its frame, set DialogCancelled and leave the proposals.
+// are). OK hands the boxes back in the same two values and answers `accepted` in its
+// result; Cancel, and closing the dialog by its frame, leave the proposals and answer no
+// (DialogCancelled). Shown modal: `ui::ShowModalFor<dlgCoachName>().accepted`.
 //
 // The file name must be one plain file name (paths::IsPlainName): a name with "\", "/",
 // ":", a character a file name cannot hold, a trailing dot or blank, a device name, or
@@ -13,6 +14,7 @@
 // be written into the listed blueprint's folder.
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 
 class QGroupBox;
@@ -26,6 +28,12 @@ class dlgCoachName : public QWidget {
 
  public:
   dlgCoachName();
+
+  // What the dialog hands back: true once OK has taken the names.
+  struct Result {
+    bool accepted = false;
+  };
+  std::shared_ptr<const Result> HandBack() const { return result_; }
 
   QLabel* Label1 = nullptr;
   QLineEdit* Text1 = nullptr;  // file name
@@ -44,10 +52,7 @@ class dlgCoachName : public QWidget {
   // The suffix of option `index` ("_MT" … "_DEAD"; none for "Spare" and others).
   static std::string Suffix(int index);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void ApplySuffix();
-  bool answered_ = false;
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

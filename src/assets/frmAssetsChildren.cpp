@@ -184,12 +184,7 @@ void frmAssets::Command12_Click() {
 
     NewInternalName = ListedName();
     AssetItemName = assets::ChildList().itemName;
-    DialogCancelled = false;
-    ui::ShowModal<dlgCoachName>();
-    if (DialogCancelled) {
-      DialogCancelled = false;
-      return;
-    }
+    if (!ui::ShowModalFor<dlgCoachName>().accepted) return;
     assets::lamps::WriteNames(xml, AssetItemName);
     WriteBeside(NewInternalName, xml);
   });

@@ -29,7 +29,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 
 namespace {
@@ -256,8 +255,7 @@ void frmAssets::mnuWhere_Click() {
   }
   QPointer<frmAssets> self(this);
   WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {
-    FindItemName = key;
-    frmFindLoco::ShowFinder();
+    frmFindLoco::ShowFinder({.itemName = key});
     ui::LetEventsRunWhileBusy();
   }, [&] { return !self.isNull(); });
   if (!self) return;

@@ -69,9 +69,6 @@ std::string ThumbnailName(const std::string& nameCell) {
   return name + ".jpg";
 }
 
-// A number as the caption writes it: a blank in the place of the sign, or a minus.
-std::string SignedText(int32_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
-
 // The text between the first ">" at or after `from` (1-based) and the next "<".
 std::string ValueAfter(const std::string& text, long from) {
   const long open = vb::InStr(from, text, ">");
@@ -313,7 +310,5 @@ void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
   if (!Exists(texture)) return showNoPicture();
   pictures::ImageInfo info;
   if (!DisplayPicture(texture, false, &info)) return showNoPicture();
-  const std::string format = info.formatName.substr(0, std::min<size_t>(info.formatName.find('\0'), 81));
-  setWindowTitle(cp1252::ToQString("Assets Listing " + format + " (" + SignedText(info.width) + "x" +
-                                   SignedText(info.height) + "x" + SignedText(info.bitsPerPixel) + ")"));
+  setWindowTitle(cp1252::ToQString("Assets Listing " + pictures::CaptionText(info)));
 }

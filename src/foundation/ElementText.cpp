@@ -1,5 +1,9 @@
 #include "foundation/ElementText.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
@@ -84,6 +88,31 @@ LanguageText ReadLanguage(const std::string& xml, long start, const std::string&
   if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   found.text = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
   return found;
+}
+
+constexpr std::string_view kAltEncoding = " d:alt_encoding=\"";
+
+std::string WithAltEncoding(std::string_view tag, std::string_view valueText) {
+  const size_t at = tag.find(kAltEncoding);
+  if (at == std::string_view::npos) return std::string(tag);
+  const size_t hexStart = at + kAltEncoding.size();
+  const size_t hexEnd = tag.find('"', hexStart);
+  if (hexEnd == std::string_view::npos) return std::string(tag);
+  double value = std::strtod(std::string(valueText).c_str(), nullptr);
+  if (tag.find("d:type=\"sFloat64\"") == std::string_view::npos) value = static_cast<float>(value);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::string hex;
+  static const char digits[] = "0123456789ABCDEF";
+  for (int byte = 0; byte < 8; ++byte) {
+    const unsigned b = static_cast<unsigned>((bits >> (8 * byte)) & 0xff);
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  std::string out(tag.substr(0, hexStart));
+  out += hex;
+  out += tag.substr(hexEnd);
+  return out;
 }
 
 }  // namespace elementtext

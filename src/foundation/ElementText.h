@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class RuntimeError;
 
@@ -42,5 +43,10 @@ struct LanguageText {
   std::string text;
 };
 LanguageText ReadLanguage(const std::string& xml, long start, const std::string& language, long end = 0);
+
+// The opening tag `tag` (from "<" to ">") with its d:alt_encoding, when it has one, set to
+// the value of `valueText`. The converter takes a float's value from that attribute, so
+// a changed value text alone would not change the stored number.
+std::string WithAltEncoding(std::string_view tag, std::string_view valueText);
 
 }  // namespace elementtext

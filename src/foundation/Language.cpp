@@ -18,14 +18,9 @@
 
 namespace {
 
-struct CaptionEntry {
-  int number;
-  const char* control;
-};
-
 // The main window's captions, applied in this order; a control named twice ends with
 // the text of its last entry that the table holds.
-constexpr CaptionEntry kCaptions[] = {
+constexpr MainCaptionRow kCaptions[] = {
     // menu entries
     {1, "mnuFiles"}, {2, "mnuOpenRS"}, {3, "mnuSaveRS"}, {4, "mnuXML"}, {5, "mnuSavexml"},
     {6, "mnuSaveAs"}, {7, "mnuOpenTex"}, {8, "mnuPrint"}, {9, "mnuExit"}, {322, "mnuBackup"},
@@ -54,6 +49,12 @@ constexpr CaptionEntry kCaptions[] = {
     {435, "mnuMkRW"},
 };
 static_assert(std::size(kCaptions) == 102);
+
+}  // namespace
+
+std::span<const MainCaptionRow> MainWindowCaptions() { return kCaptions; }
+
+namespace {
 
 CaptionTarget& Target() {
   static CaptionTarget target;
@@ -127,7 +128,7 @@ void LoadLanguage(std::string& fileName) {
 
     // The main window's captions, each passed over when the table lacks its number.
     if (Target()) {
-      for (const CaptionEntry& c : kCaptions) {
+      for (const MainCaptionRow& c : kCaptions) {
         if (!LanguageText.Dimensioned() || c.number > LanguageText.UBound()) continue;
         try {
           Target()(c.control, LanguageText(c.number));

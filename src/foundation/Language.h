@@ -2,6 +2,7 @@
 // The language table: numbered texts read from Language\<file> beside the program.
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 class QObject;
@@ -19,6 +20,15 @@ void LoadLanguage(std::string& fileName);
 // the first two tabs. An empty function removes the target.
 using CaptionTarget = std::function<void(const std::string& control, const std::string& text)>;
 void SetCaptionTarget(CaptionTarget target);
+
+// The main window's caption table, in the order LoadLanguage applies it: each row names
+// a control and the number of the text it shows; a control named twice ends with the
+// text of its last row the loaded table holds.
+struct MainCaptionRow {
+  int number;
+  const char* control;
+};
+std::span<const MainCaptionRow> MainWindowCaptions();
 
 // Language text N (error 9 when N lies outside the loaded table).
 const std::string& LangText(long number);

@@ -12,21 +12,32 @@
 namespace pictures {
 
 std::optional<std::string> TextureXml(const std::string& texturePath, const std::string& workFolder) {
+  return TextureXml(converter::CurrentKind(), texturePath, workFolder);
+}
+
+std::optional<std::string> TextureXml(converter::Kind kind, const std::string& texturePath,
+                                      const std::string& workFolder) {
   // The work file is named after the texture file ("body.TgPcDx.xml"), apart from the
   // "<stem>.xml" of a geometry or blueprint of the same stem; the name may come from a
   // simulator file, so it is kept to one plain name inside the work folder.
   const std::string name = paths::PlainWorkName(paths::NameOf(texturePath), "Texture.TgPcDx");
   const std::string xmlPath = paths::Join(workFolder, name + ".xml");
-  if (!converter::ToXml(texturePath, xmlPath)) return std::nullopt;
-  std::optional<std::string> xml = fileops::ReadFileBytes(xmlPath);
+  std::string xml;
+  const converter::Result converted = converter::ToXmlText(kind, texturePath, xmlPath, xml);
+  // The work file goes in any case: an older one of the same name is never read later.
   RunQuietly([&] { paths::InternalPath(xmlPath).Remove(); });
+  if (!converted) return std::nullopt;
   return xml;
 }
 
 QImage ReadPicture(const std::string& path, ImageInfo& info, const std::string& workFolder) {
+  return ReadPicture(converter::CurrentKind(), path, info, workFolder);
+}
+
+QImage ReadPicture(converter::Kind kind, const std::string& path, ImageInfo& info, const std::string& workFolder) {
   info = {};
   if (!IsTexturePath(path)) return ReadImageFile(path, info);
-  const std::optional<std::string> xml = TextureXml(path, workFolder);
+  const std::optional<std::string> xml = TextureXml(kind, path, workFolder);
   return xml ? DecodeTextureXml(*xml, info) : QImage();
 }
 

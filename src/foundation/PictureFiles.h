@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Converter.h"
 #include "platform/Pictures.h"
 
 namespace pictures {
@@ -16,11 +17,17 @@ namespace pictures {
 // Nothing when the conversion fails. Decoding the text (DecodeTextureXml) needs no
 // window, so a caller may hand it to a worker thread.
 std::optional<std::string> TextureXml(const std::string& texturePath, const std::string& workFolder);
+// The same with the converter's kind given: a worker thread reads no shared value, so
+// its caller reads converter::CurrentKind() before the work starts. The built-in codec
+// converts in memory, without a work file.
+std::optional<std::string> TextureXml(converter::Kind kind, const std::string& texturePath,
+                                      const std::string& workFolder);
 
 // The picture of `path`: a .TgPcDx texture through TextureXml and DecodeTextureXml, any
 // other file through QImage. A null image (and `info` emptied) when the file is missing,
 // the conversion fails or the picture cannot be decoded.
 QImage ReadPicture(const std::string& path, ImageInfo& info, const std::string& workFolder);
+QImage ReadPicture(converter::Kind kind, const std::string& path, ImageInfo& info, const std::string& workFolder);
 
 // Converts `source` into a Windows bitmap at `bitmapPath`, filling `info`. An old file
 // at `bitmapPath` is always removed first, so a failure (false) never leaves another

@@ -71,25 +71,14 @@ VELDANE_SHARED(SettingsValues, bool, AboutFromMenu);
 
 // ---- current file and item -----------------------------------------------------------
 VELDANE_SHARED_LIST(CurrentFileValues)
+// The file a command of the asset and route tools works on now. The editor's open file,
+// and a file handed to its next open, are its document's (shell/EditorDocument.h).
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFileExtension);
-VELDANE_SHARED(CurrentFileValues, bool, OpenedFromCommandLine);
-VELDANE_SHARED(CurrentFileValues, bool, OpenWithoutDialog);
-
-// ---- window modes and flags ----------------------------------------------------------
-VELDANE_SHARED_LIST(WindowModeValues)
-VELDANE_SHARED(WindowModeValues, int16_t, MarkerMode);
-VELDANE_SHARED(WindowModeValues, int16_t, FolderWindowMode);
-VELDANE_SHARED(WindowModeValues, bool, AssetsFolderMode);
-VELDANE_SHARED(WindowModeValues, bool, OpenSavedReport);
 
 // ---- hand-over between windows -------------------------------------------------------
 VELDANE_SHARED_LIST(HandOverValues)
-VELDANE_SHARED(HandOverValues, std::string, ScenarioPropertiesText);
-VELDANE_SHARED(HandOverValues, std::string, ScenarioXml);
 VELDANE_SHARED(HandOverValues, std::string, SelectedRoutePath);
-VELDANE_SHARED(HandOverValues, bool, StockListBuilt);
-VELDANE_SHARED(HandOverValues, std::string, ScenarioStockText);
 VELDANE_SHARED(HandOverValues, std::string, SelectedListItem);
 VELDANE_SHARED(HandOverValues, std::string, QDConsistText);
 VELDANE_SHARED(HandOverValues, std::string, IndexProvider);

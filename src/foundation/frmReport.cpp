@@ -51,7 +51,7 @@ frmReport* frmReport::Instance() { return ui::LoadWindow<frmReport>(); }
 
 bool frmReport::IsLoaded() { return ui::OpenWindow<frmReport>() != nullptr; }
 
-frmReport::frmReport() : QWidget(nullptr) {
+frmReport::frmReport(const Request& request) : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Report:-");
   RTB1 = new QTextEdit(this);
@@ -69,13 +69,12 @@ frmReport::frmReport() : QWidget(nullptr) {
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   resize(ui::TwipsToPixels(12000), ui::TwipsToPixels(8000));
-  Form_Load();
+  Form_Load(request);
 }
 
-void frmReport::Form_Load() {
+void frmReport::Form_Load(const Request& request) {
   SetCaptions({{this, 226}, {Command1, 9}, {Command2, 229}, {Command3, 8}, {Command4, 497}});
-  if (!OpenSavedReport) return;
-  OpenSavedReport = false;
+  if (!request.openSavedReport) return;
   const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());
   if (file.empty()) return;
   // A report that cannot be read is told; the window opens with what it held.

@@ -1,7 +1,7 @@
 #pragma once
 // The report window: shows a plain-text report of any tool, saves it as a text file in
 // the Reports folder, prints it and changes its font. "Open Reports" uses the same
-// window to open a saved report (OpenSavedReport set before the window is loaded).
+// window to open a saved report (its request's openSavedReport, OpenSavedReport).
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -41,10 +41,16 @@ class frmReport : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  public:
-  // Creates and loads the window; use Instance() so that it exists at most once.
-  frmReport();
+  // What an opener may hand over: open a saved report as the window loads.
+  struct Request {
+    bool openSavedReport = false;
+  };
+  // Creates and loads the window; use Instance() or ui::LoadWindow<frmReport>(request) so
+  // that it exists at most once.
+  frmReport() : frmReport(Request{}) {}
+  explicit frmReport(const Request& request);
 
  private:
-  void Form_Load();
+  void Form_Load(const Request& request);
   void Form_Resize();
 };

@@ -117,16 +117,25 @@ void ReadTextFile(const std::string& path, std::string& text) {
   }
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
+std::string WriteTextFileProblem(const std::string& path, const std::string& text, bool& written) {
+  written = false;
   try {
-    if (WriteAndCheck(path, text)) return true;
-    ui::MsgBox("An error occurred while writing " + paths::DisplayText(path), ui::vbExclamation);
-    return text.empty();  // an empty text is written as asked, though the user is told
+    if (WriteAndCheck(path, text)) {
+      written = true;
+      return {};
+    }
+    written = text.empty();  // an empty text is written as asked, though the user is told
+    return "An error occurred while writing " + paths::DisplayText(path);
   } catch (const RuntimeError& e) {
-    ui::MsgBox(e.Description() + " occurred in WriteFile while processing\r\nfile " + paths::DisplayText(path),
-               ui::vbExclamation);
+    return e.Description() + " occurred in WriteFile while processing\r\nfile " + paths::DisplayText(path);
   }
-  return false;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  bool written = false;
+  const std::string problem = WriteTextFileProblem(path, text, written);
+  if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation);
+  return written;
 }
 
 namespace {

@@ -19,6 +19,9 @@ void ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file whole; failures are told to the user here and the caller goes on.
 // True when the file was written (callers that must not go on after a failure test it).
 bool WriteTextFile(const std::string& path, const std::string& text);
+// The same, telling nothing: what WriteTextFile would tell the user (empty when the file
+// was written and holds something); `written` as WriteTextFile's result.
+std::string WriteTextFileProblem(const std::string& path, const std::string& text, bool& written);
 void CopyFolder(const std::string& source, const std::string& destination, bool overwrite);
 void DeleteFolder(const std::string& path);
 void MakeFolderPath(const std::string& path);

@@ -1,51 +1,96 @@
 #pragma once
-// "Display Physics": the window the asset editor's two physics commands open on one
-// blueprint. It takes its inputs as a request when it is created
-// (`ui::ShowModeless<frmPhysics>(request)`) and keeps them, so another command's
-// CurrentFile never changes which blueprint it saves; while it is open, a second physics
-// command hands nothing over.
+// "Display Physics": a locomotive's physics values and those of its engine simulation,
+// opened by the asset editor's two physics commands on one blueprint. It takes its
+// inputs as a request when it is created (`ui::ShowModeless<frmPhysics>(request)`) and
+// keeps its own copy of the blueprint's text, so another command never changes what it
+// shows or saves; while it is open, a second physics command hands nothing over.
 //
-// For now it shows the blueprint it holds and saves that text back ("Save Changes"):
-// the text is written to <stem>xml, converted to <stem>bin, and the verified result
-// replaces the handed-over blueprint, which keeps a numbered backup. The list of values
-// and the curve graphs are not built yet.
+// Tab "Engine Data" (VSFG1) lists the blueprint's values, tab "Engine Simulation Data"
+// (VSFG2) those of the engine simulation the blueprint names, read by the diesel and
+// electric pass or the steam pass (the steam pass at load when the steam command opened
+// the window). A number typed into a Data cell is written at once into the text the
+// grid was filled from; each tab's "Save Changes" converts its text and puts it in place
+// of the simulator's file with a numbered backup. The passes record the curve files for
+// the graphs window (PhysicsShared.h).
 #include <QWidget>
 #include <string>
+#include <vector>
 
+#include "physics/PhysicsText.h"
+
+class FlexGrid;
 class QLabel;
 class QPushButton;
+class TabPages;
 
 class frmPhysics : public QWidget {
   Q_OBJECT
 
  public:
-  // What the opener hands over (the physics hand-over values PhysicsStockName,
-  // PhysicsBlueprintPath, PhysicsBlueprintXml, PhysicsXmlStem and SteamPhysics).
+  // What the opener hands over.
   struct Request {
     std::string stockName;      // the grid row's name
     std::string blueprintPath;  // the blueprint the window saves over
     std::string blueprintXml;   // its text as converted
     std::string xmlStem;        // the work file's stem, up to and including its "."
-    bool steam = false;         // steam locomotive physics
+    bool steam = false;         // opened by the steam command
   };
   explicit frmPhysics(const Request& request);
 
-  QLabel* Label1 = nullptr;  // the kind of physics shown
-  QLabel* Label2 = nullptr;  // the blueprint's path
-  QPushButton* Command4 = nullptr;  // Save Changes
+  TabPages* SSTab1 = nullptr;
+  FlexGrid* VSFG1 = nullptr;  // the blueprint's values (tab 0)
+  FlexGrid* VSFG2 = nullptr;  // the engine simulation's values (tab 1)
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;   // the blueprint's path
   QPushButton* Command1 = nullptr;  // Exit
+  QPushButton* Command2 = nullptr;  // Add Simulation File to Grid (diesel and electric pass)
+  QPushButton* Command3 = nullptr;  // Show Graphs
+  QPushButton* Command4 = nullptr;  // Save Changes (blueprint)
+  QPushButton* Command5 = nullptr;  // Save Changes (engine simulation)
+  QPushButton* Command6 = nullptr;  // Steam Simulation
 
   void Form_Load();
-  // Saves the held text over the held blueprint; true when the blueprint was replaced.
-  bool Command4_Click();
   void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  // The saves; true when the simulator's file was replaced.
+  bool Command4_Click();
+  bool Command5_Click();
+  void Command6_Click();
+  void VSFG1_CellChanged(long row, long col);
+  void VSFG2_CellChanged(long row, long col);
 
-  // What the window was handed when it was created.
+  // What the window was handed when it was created, and the texts it holds now.
   const Request& Handed() const { return request_; }
   const std::string& BlueprintPath() const { return request_.blueprintPath; }
-  const std::string& BlueprintXml() const { return request_.blueprintXml; }
   bool Steam() const { return request_.steam; }
+  const std::string& BlueprintXml() const { return blueprintXml_; }
+  const std::string& EngineSimXml() const { return engineSimXml_; }
+  const std::string& EngineSimPath() const { return engineSimPath_; }
+  bool BlueprintChanged() const { return blueprintChanged_; }
+  bool EngineSimChanged() const { return engineSimChanged_; }
 
  private:
+  // One grid and the text it was filled from.
+  struct Sheet {
+    FlexGrid* grid = nullptr;
+    std::string* text = nullptr;
+    bool* changed = nullptr;
+    std::vector<physics::Row> rows;  // the grid's rows below its heading, in order
+  };
+  static void Format(FlexGrid& grid);
+  static void AddRows(Sheet& sheet, const std::vector<physics::Row>& rows);
+  void ReportFill(const physics::Fill& fill, const std::string& what);
+  void RunPass(bool steam, const char* name);
+  void WriteBack(Sheet& sheet);
+  bool Save(const std::string& text, const std::string& workStem, const std::string& target);
+
   const Request request_;
+  std::string blueprintXml_;
+  std::string engineSimPath_;  // from the blueprint's EngineSimulationContainer
+  std::string engineSimStem_;  // its file name up to and including the "."
+  std::string engineSimXml_;
+  bool blueprintChanged_ = false;
+  bool engineSimChanged_ = false;
+  Sheet blueprintSheet_, engineSimSheet_;
 };

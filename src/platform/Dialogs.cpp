@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/DefaultPrinter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QScreen>
 #include <QSortFilterProxyModel>
@@ -343,6 +345,14 @@ bool PrintDialog(QPrinter* printer) {
   }
   QPrintDialog dialog(printer, Owner());
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool DefaultPrinter(QPrinter* printer) {
+  if (Scripted()) return PrintDialog(printer);
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  printer->setPrinterName(info.printerName());
+  return true;
 }
 
 void SetDialogParent(QWidget* parent) { Parent() = parent; }

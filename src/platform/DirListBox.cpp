@@ -1,6 +1,7 @@
 #include "platform/DirListBox.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -76,7 +77,17 @@ std::string DirListBox::SubFolder(long index) const {
   return entry ? cp1252::FromQString(entry->data(Qt::UserRole).toString()) : std::string();
 }
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemClicked, this, [this] {
+    if (OnClick) OnClick();
+  });
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
+}
 
 void FileListBox::SetPath(const std::string& path) {
   std::string p = path;

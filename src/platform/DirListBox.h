@@ -62,6 +62,13 @@ class FileListBox : public QListWidget {
   // True when `name` matches `pattern` as the list matches it.
   static bool Matches(const std::string& name, const std::string& pattern);
 
+  // The click notice (File1_Click): a click on an entry, or a move to another entry with
+  // the keys.
+  std::function<void()> OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Fill();
   std::string path_;

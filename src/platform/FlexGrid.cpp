@@ -194,6 +194,8 @@ class FlexGridModel : public QAbstractTableModel {
     const long col = index.column();
     if (row >= g_->Rows() || col >= g_->cols_) return {};
     switch (role) {
+      case Qt::EditRole:
+        return cp1252::ToQString(g_->cells_[g_->CellIndex(row, col)]);
       case Qt::DisplayRole: {
         const std::string& cell = g_->cells_[g_->CellIndex(row, col)];
         return cp1252::ToQString(g_->nativePaths_ ? paths::DisplayTextIn(cell) : cell);
@@ -216,6 +218,26 @@ class FlexGridModel : public QAbstractTableModel {
       default:
         return {};
     }
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && g_->ColEditable(index.column()) && GridRow(index.row()) >= g_->fixedRows_)
+      f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    const long row = GridRow(index.row());
+    const long col = index.column();
+    if (row >= g_->Rows() || col >= g_->cols_ || !g_->ColEditable(col)) return false;
+    const std::string text = cp1252::FromQString(value.toString());
+    if (g_->TextMatrix(row, col) == text) return true;
+    g_->SetTextMatrix(row, col, text);
+    g_->SetRow(row);
+    g_->SetCol(col);
+    emit g_->CellChanged(row, col);
+    return true;
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -256,14 +278,6 @@ class FlexGridView : public QTableView {
   FlexGridModel* Model() const { return g_->model_; }
 
  protected:
-  static int ButtonCode(Qt::MouseButton b) {
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-  }
-  static int ShiftCode(Qt::KeyboardModifiers m) {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-           ((m & Qt::AltModifier) ? 4 : 0);
-  }
-
   void mousePressEvent(QMouseEvent* e) override {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex idx = indexAt(e->position().toPoint());
@@ -271,7 +285,7 @@ class FlexGridView : public QTableView {
     g_->mouseCol_ = idx.isValid() ? idx.column() : -1;
     pressedOnCell_ = idx.isValid() && e->button() == Qt::LeftButton;
     const QPoint p = mapTo(g_, e->position().toPoint());
-    emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()),
+    emit g_->MouseDown(ui::MouseButtonCode(e->button()), ui::ShiftCode(e->modifiers()),
                        ui::PixelsToTwips(p.x()), ui::PixelsToTwips(p.y()));
     if (pressedOnCell_) g_->SetCurrentFromUser(g_->mouseRow_, g_->mouseCol_, e->modifiers(), false);
   }
@@ -284,7 +298,7 @@ class FlexGridView : public QTableView {
         g_->mouseRow_ = 0;
         g_->mouseCol_ = horizontalHeader()->logicalIndexAt(e->position().toPoint());
         const QPoint p = horizontalHeader()->viewport()->mapTo(g_, e->position().toPoint());
-        emit g_->MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), ui::PixelsToTwips(p.x()),
+        emit g_->MouseDown(ui::MouseButtonCode(e->button()), ui::ShiftCode(e->modifiers()), ui::PixelsToTwips(p.x()),
                            ui::PixelsToTwips(p.y()));
       }
     }
@@ -302,8 +316,19 @@ class FlexGridView : public QTableView {
     pressedOnCell_ = false;
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid())
-      emit g_->DblClick();
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (e->button() != Qt::LeftButton || !idx.isValid()) return;
+    emit g_->DblClick();
+    if (idx.flags() & Qt::ItemIsEditable) edit(idx, QAbstractItemView::DoubleClicked, e);
+  }
+  // Typing or F2 on an editable current cell opens its editor.
+  bool EditCurrent(QKeyEvent* e) {
+    if (g_->row_ < g_->fixedRows_ || g_->col_ < 0) return false;
+    const QModelIndex idx = Model()->index(Model()->ModelRow(g_->row_), static_cast<int>(g_->col_));
+    if (!idx.isValid() || !(idx.flags() & Qt::ItemIsEditable)) return false;
+    if (e->key() == Qt::Key_F2) return edit(idx, QAbstractItemView::EditKeyPressed, e);
+    if (e->text().isEmpty() || !e->text().at(0).isPrint()) return false;
+    return edit(idx, QAbstractItemView::AnyKeyPressed, e);
   }
 
   void keyPressEvent(QKeyEvent* e) override {
@@ -321,7 +346,9 @@ class FlexGridView : public QTableView {
       case Qt::Key_Right: ++col; break;
       case Qt::Key_Home: row = first; break;
       case Qt::Key_End: row = last; break;
-      default: return QTableView::keyPressEvent(e);
+      default:
+        if (EditCurrent(e)) return;
+        return QTableView::keyPressEvent(e);
     }
     if (last < first) return;
     row = std::clamp(row, first, last);
@@ -580,6 +607,17 @@ void FlexGrid::Clear(ClearWhere where) {
 const std::string& FlexGrid::TextMatrix(long row, long col) const {
   CheckCell(row, col);
   return cells_[CellIndex(row, col)];
+}
+
+void FlexGrid::SetEditableCols(std::vector<long> cols) {
+  editableCols_ = std::move(cols);
+  view_->setEditTriggers(editableCols_.empty() ? QAbstractItemView::NoEditTriggers
+                                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                     QAbstractItemView::AnyKeyPressed);
+}
+
+bool FlexGrid::ColEditable(long col) const {
+  return std::find(editableCols_.begin(), editableCols_.end(), col) != editableCols_.end();
 }
 
 void FlexGrid::SetTextMatrix(long row, long col, const std::string& text) {

@@ -119,6 +119,11 @@ class FlexGrid : public QWidget {
   // the cells themselves (what the commands read and the list files save) keep theirs.
   void SetShowsPathsNatively(bool native);
   bool ShowsPathsNatively() const { return nativePaths_; }
+  // Lets the user type into the cells of the columns given (double-click, F2 or typing
+  // on the current cell); a finished entry that changes a cell raises CellChanged.
+  // No column is editable until this is called.
+  void SetEditableCols(std::vector<long> cols);
+  bool ColEditable(long col) const;
   bool IsSelected(long row) const;
   void SetIsSelected(long row, bool selected);
   long SelectedRows() const;
@@ -166,6 +171,8 @@ class FlexGrid : public QWidget {
   void AfterScroll(long oldTopRow, long newTopRow);
   void AfterUserResize(long row, long col);
   void MouseDown(int button, int shift, int x, int y);
+  // The user's entry changed the cell (the current cell is the one changed).
+  void CellChanged(long row, long col);
 
  private:
   friend class FlexGridModel;
@@ -218,6 +225,7 @@ class FlexGrid : public QWidget {
   mutable std::string searchPattern_;
   mutable bool markedValid_ = false;
   bool nativePaths_ = false;
+  std::vector<long> editableCols_;
 
   long row_ = -1, col_ = 0, rowSel_ = -1, colSel_ = 0;
   long mouseRow_ = -1, mouseCol_ = -1;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cctype>
@@ -17,6 +18,9 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+
+#include <signal.h>
+#include <cerrno>
 
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -190,6 +194,55 @@ class WaitWindow {
   bool cancelled_ = false;
 };
 
+// Whether the process still runs: it exists and is no zombie (a program started apart
+// from this one is reaped by the system, which may take a moment or never happen).
+bool StillRunning(int64_t pid) {
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+// Starts one program apart from this one and waits for its end, letting events run when
+// asked; Cancel or the time limit ends only the wait, never the program.
+RunResult StartApartAndWait(QProcess& proc, const Options& wait, const std::string& waitingFor) {
+  RunResult result;
+  qint64 pid = 0;
+  if (!proc.startDetached(&pid) || pid <= 0) return result;
+  result.started = true;
+  result.processId = pid;
+  WaitWindow waitWindow(waitingFor);
+  std::optional<ui::BusyScope> busy;
+  if (wait.letEventsRun) {
+    ui::BusyScope::Options hold;
+    hold.waitCursor = false;
+    busy.emplace(std::move(hold));
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (StillRunning(pid)) {
+    if (busy) {
+      if (clock.elapsed() >= 700 && !waitWindow.Window()) {
+        waitWindow.Show();
+        busy->Allow(waitWindow.Window());
+      }
+      busy->LetEventsRun();
+    }
+    if (waitWindow.Cancelled() || (wait.cancelled && wait.cancelled())) {
+      result.cancelled = true;
+      break;
+    }
+    if (wait.timeLimitMs > 0 && clock.elapsed() >= wait.timeLimitMs) {
+      result.timedOut = true;
+      break;
+    }
+    QThread::msleep(50);
+  }
+  return result;
+}
+
 // Starts one program and waits for it (see Run): the wait window, the held-back input,
 // the time limit, Cancel and the kept output.
 RunResult StartAndWait(const QString& executable, const QStringList& arguments, const fs::path& workingNative,
@@ -219,6 +272,10 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   // comes, so a full pipe never stops it); otherwise it is dropped and its error text
   // stays visible.
   proc.setStandardInputFile(QProcess::nullDevice());
+  if (!wait.endOnCancel) {
+    busy.reset();
+    return StartApartAndWait(proc, wait, waitingFor);
+  }
   const bool toFile = !outputFile.empty() && !cp1252::EqualsNoCase(outputFile, "NUL");
   if (toFile)
     proc.setStandardOutputFile(paths::ToNativeQ(outputFile),

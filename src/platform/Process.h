@@ -42,6 +42,10 @@ struct Options {
   bool letEventsRun = true;            // window events run while waiting (input held back)
   int timeLimitMs = 0;                 // 0: no limit
   std::function<bool()> cancelled{};   // asked while waiting; true ends the program
+  // False: a cancelled wait only stops waiting and leaves the program running (a
+  // program of the user's, such as a texture editor, whose work must not be lost). Its
+  // exit code is then never known (-1), and its output is not kept.
+  bool endOnCancel = true;
   bool captureOutput = false;          // keep its output and error text (the last 64 KB)
   // Internal path: the program's standard output is written to this file (replacing
   // it), whole; its error text is still kept when captureOutput is set.

@@ -7,9 +7,15 @@
 // to its constructor: `ui::ShowModeless<frmPhysics>(request)`. The request is used only
 // when the window is created; showing an open window brings it forward and hands nothing
 // over, as a window reads its inputs only when it loads.
+//
+// A window that hands a result back to its opener (a dialog's answer) declares it as
+// `struct Result` and keeps it in a value it shares with the opener, since the window is
+// destroyed when it closes: `std::shared_ptr<const Result> HandBack() const`. The opener
+// takes that share before the show and reads it afterwards; ShowModalFor does both.
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace ui {
 
@@ -69,6 +75,18 @@ inline void RunModal(QWidget* window) {
 template <class W, class... Request>
 void ShowModal(const Request&... request) {
   RunModal(LoadWindow<W>(request...));
+}
+
+// Shows the window modal like ShowModal and returns the result it handed back (a
+// default Result when it was already open and only brought forward, or closed without
+// an answer).
+template <class W, class... Request>
+typename W::Result ShowModalFor(const Request&... request) {
+  W* window = LoadWindow<W>(request...);
+  const bool wasVisible = window->isVisible();
+  const std::shared_ptr<const typename W::Result> result = window->HandBack();
+  RunModal(window);
+  return wasVisible ? typename W::Result{} : *result;
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ZoomPicture.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +10,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 
 namespace ui {
 
@@ -17,6 +20,7 @@ ZoomPicture::ZoomPicture(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setCursor(Qt::OpenHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
 
   quickBar_ = new QWidget(this);
   auto* row = new QHBoxLayout(quickBar_);
@@ -79,6 +83,12 @@ void ZoomPicture::SetZoomOutAllowed(bool allowed) {
   zoomOutButton_->setEnabled(allowed);
 }
 
+void ZoomPicture::SetPanningMode(bool on) {
+  panning_ = on;
+  dragging_ = false;
+  viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
 void ZoomPicture::SetQuickBar(bool on) {
   quickBarOn_ = on;
   quickBar_->setVisible(on);
@@ -130,6 +140,11 @@ void ZoomPicture::UpdateScrollBars() {
 }
 
 void ZoomPicture::paintEvent(QPaintEvent* /*event*/) {
+  PaintPicture();
+  emit Painted();
+}
+
+void ZoomPicture::PaintPicture() {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
   if (image_.isNull()) return;
@@ -158,29 +173,66 @@ void ZoomPicture::wheelEvent(QWheelEvent* event) {
 }
 
 void ZoomPicture::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  const QPointF at = event->position();
+  emit MouseDown(ui::MouseButtonCode(event->button()), ui::ShiftCode(event->modifiers()), static_cast<float>(at.x()),
+                 static_cast<float>(at.y()));
+  if (event->button() != Qt::LeftButton || !panning_) return QAbstractScrollArea::mousePressEvent(event);
   dragging_ = true;
   dragFrom_ = event->position().toPoint();
   viewport()->setCursor(Qt::ClosedHandCursor);
 }
 
 void ZoomPicture::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  // A move reports the button held down, as a press does.
+  const Qt::MouseButton held = event->buttons() & Qt::LeftButton    ? Qt::LeftButton
+                               : event->buttons() & Qt::RightButton ? Qt::RightButton
+                               : event->buttons() & Qt::MiddleButton ? Qt::MiddleButton
+                                                                     : Qt::NoButton;
+  emit MouseMove(ui::MouseButtonCode(held), ui::ShiftCode(event->modifiers()), static_cast<float>(at.x()),
+                 static_cast<float>(at.y()));
   if (!dragging_) return QAbstractScrollArea::mouseMoveEvent(event);
-  const QPoint at = event->position().toPoint();
-  const QPoint moved = at - dragFrom_;
-  dragFrom_ = at;
+  const QPoint point = at.toPoint();
+  const QPoint moved = point - dragFrom_;
+  dragFrom_ = point;
   horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
   verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
 }
 
 void ZoomPicture::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+  const QPointF at = event->position();
+  emit MouseUp(ui::MouseButtonCode(event->button()), ui::ShiftCode(event->modifiers()), static_cast<float>(at.x()),
+               static_cast<float>(at.y()));
+  if (event->button() == Qt::LeftButton) emit Click();
+  if (event->button() != Qt::LeftButton || !dragging_) return QAbstractScrollArea::mouseReleaseEvent(event);
   dragging_ = false;
   viewport()->setCursor(Qt::OpenHandCursor);
 }
 
 void ZoomPicture::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit DblClick();
+}
+
+void ZoomPicture::keyPressEvent(QKeyEvent* event) {
+  emit KeyDown(ui::KeyCode(event->key()), ui::ShiftCode(event->modifiers()));
+  const std::string typed = cp1252::FromQString(event->text());
+  if (!typed.empty()) emit KeyPress(static_cast<unsigned char>(typed[0]));
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ZoomPicture::keyReleaseEvent(QKeyEvent* event) {
+  emit KeyUp(ui::KeyCode(event->key()), ui::ShiftCode(event->modifiers()));
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void ZoomPicture::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  emit GotFocus();
+}
+
+void ZoomPicture::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  emit LostFocus();
 }
 
 void ZoomPicture::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }

@@ -1,10 +1,13 @@
 #pragma once
 // A picture control with zoom and pan, for previews and the picture viewer: it shows one
 // picture file at a zoom value in percent (100 = one picture pixel per screen pixel),
-// lets the user drag the picture or scroll to pan it, and asks its owner to zoom
-// (Ctrl + mouse wheel, or the "+" and "-" buttons of its quick bar). The owner decides:
-// it answers a request by setting the zoom, and it says whether zooming in and out is
-// permitted at all (a request that is not permitted is never raised).
+// lets the user scroll to pan it (and, in panning mode, drag it), and asks its owner to
+// zoom (Ctrl + mouse wheel, or the "+" and "-" buttons of its quick bar). The owner
+// decides: it answers a request by setting the zoom, and it says whether zooming in and
+// out is permitted at all (a request that is not permitted is never raised).
+// It reports the user's clicks, keys, mouse moves, focus and paints as events, in the
+// numbers of ui::MouseButtonCode, ui::ShiftCode and ui::KeyCode (platform/Ui.h); mouse
+// positions are in the control's pixels.
 // Large pictures are drawn only where they are visible, so a 4096x4096 texture at
 // 1000% costs no more than at 100%.
 #include <QAbstractScrollArea>
@@ -37,6 +40,10 @@ class ZoomPicture : public QAbstractScrollArea {
   bool ZoomOutAllowed() const { return zoomOutAllowed_; }
   void SetZoomOutAllowed(bool allowed);
 
+  // Panning mode: dragging with the left button pans the picture (on at first).
+  bool PanningMode() const { return panning_; }
+  void SetPanningMode(bool on);
+
   // The quick bar: a row of zoom buttons above the picture.
   bool QuickBar() const { return quickBarOn_; }
   void SetQuickBar(bool on);
@@ -51,6 +58,16 @@ class ZoomPicture : public QAbstractScrollArea {
   void ZoomOutRequested();
   void ZoomChanged(int zoom);
   void DblClick();
+  void Click();
+  void GotFocus();
+  void LostFocus();
+  void Painted();
+  void KeyDown(int keyCode, int shift);
+  void KeyUp(int keyCode, int shift);
+  void KeyPress(int keyAscii);
+  void MouseDown(int button, int shift, float x, float y);
+  void MouseMove(int button, int shift, float x, float y);
+  void MouseUp(int button, int shift, float x, float y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,8 +78,13 @@ class ZoomPicture : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void PaintPicture();
   QSize ScaledSize() const;
   void UpdateScrollBars();
   void PlaceQuickBar();
@@ -77,6 +99,7 @@ class ZoomPicture : public QAbstractScrollArea {
   QWidget* quickBar_ = nullptr;
   QToolButton* zoomInButton_ = nullptr;
   QToolButton* zoomOutButton_ = nullptr;
+  bool panning_ = true;
   bool dragging_ = false;
   QPoint dragFrom_;
 };

@@ -1,6 +1,5 @@
-// The main menu's rows of the result grid: a saved list opened from the Reports menu.
-#include "foundation/SharedState.h"
-#include "resultgrid/ResultGridShared.h"
+// The main menu's rows of the result grid: a saved list opened from the Reports menu. The
+// grid's load opens the saved list when its request asks for it.
 #include "resultgrid/frmListRS.h"
 #include "shell/Launchers.h"
 
@@ -10,18 +9,16 @@ const launch::Rows kRows{{
     {
         .entry = "mnuCSV",
         .window = "frmListRS",
-        .show = &launch::Show<frmListRS>,
+        .show = [](bool modal) { launch::Show<frmListRS>(modal, frmListRS::Request{.openCsvReport = true}); },
         .isOpen = &launch::IsOpen<frmListRS>,
         .recordsName = true,
-        .before = [](frmEditor&) { OpenCsvReport = true; },
     },
     {
         .entry = "mnuExcel",
         .window = "frmListRS",
-        .show = &launch::Show<frmListRS>,
+        .show = [](bool modal) { launch::Show<frmListRS>(modal, frmListRS::Request{.openExcelReport = true}); },
         .isOpen = &launch::IsOpen<frmListRS>,
         .recordsName = true,
-        .before = [](frmEditor&) { OpenExcelReport = true; },
     },
 }};
 

@@ -142,7 +142,7 @@ void frmListRS::ShowModal() {
   if (guard) w->setWindowModality(Qt::NonModal);
 }
 
-frmListRS::frmListRS() : QWidget(nullptr) {
+frmListRS::frmListRS(const Request& request) : QWidget(nullptr), request_(request) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Report");
   auto button = [this](const char* caption, bool visible, bool enabled) {
@@ -271,8 +271,8 @@ void frmListRS::Form_Load() {
                             Command18, Command19, Command20, Command21};
   for (int i = 0; i < 9; ++i) SetCaption(archive[i], 570 + i);
   // Saved reports
-  if (OpenCsvReport) {
-    OpenCsvReport = false;
+  if (request_.openCsvReport) {
+    request_.openCsvReport = false;
     const std::string file =
         ui::OpenFileDialog("Open Report", "Comma Separated Files (*.csv)|*.csv", ReportsFolder());
     if (!file.empty()) Quiet([&] {
@@ -280,8 +280,8 @@ void frmListRS::Form_Load() {
       KeepFirstRowOfAListWithoutHeading();
     });
   }
-  if (OpenExcelReport) {
-    OpenExcelReport = false;
+  if (request_.openExcelReport) {
+    request_.openExcelReport = false;
     const std::string file = ui::OpenFileDialog("Open Report", "Excel Files (*.xls)|*.xls", ReportsFolder());
     if (!file.empty()) Quiet([&] { List1->LoadGrid(file, FlexGrid::FileExcel); });
   }
@@ -320,7 +320,7 @@ void frmListRS::LoadModeWork() {
       Command3->hide();
       SetCaption(Command6, 228);
       Command6->show();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       Command23->show();
       break;
     case 3:
@@ -330,7 +330,7 @@ void frmListRS::LoadModeWork() {
       Command6->show();
       Command1_Click();
       Command1->hide();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 4:
       Command1->show();
@@ -341,13 +341,13 @@ void frmListRS::LoadModeWork() {
       Label1->show();
       ShowCount(List1->Rows() - 1);
       Command1_Click();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 5:
       Command3->show();
       Command6->hide();
       Command1_Click();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 6:
       BuildScenarioStockList();
@@ -363,7 +363,7 @@ void frmListRS::LoadModeWork() {
       Label1->show();
       ShowCount(List1->Rows() - 1);
       Command1_Click();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 9:
       Quiet([&] { List1->Select(0, 0); });
@@ -411,7 +411,7 @@ void frmListRS::ActivateModeWork() {
       Command3->show();
       Command1_Click();
       Command1->hide();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 4:
       Command1->show();
@@ -430,7 +430,7 @@ void frmListRS::ActivateModeWork() {
       Command3->show();
       Command1_Click();
       Command1->hide();
-      ScenarioStockText.clear();
+      request_.scenarioStockText.clear();
       break;
     case 6:
       Command1->show();
@@ -488,17 +488,19 @@ void frmListRS::Form_Unload() {
   ListWindowWidth = ClampTwips(ui::PixelsToTwips(width()));
   ListWindowHeight = ClampTwips(ui::PixelsToTwips(height()));
   // What the mode hands back
-  auto firstColumn = [this](VbArray<std::string>& list) {
+  auto handBack = [this] {
     const long rows = List1->Rows();
-    list.ReDim(0, rows - 1);
-    for (long r = 0; r < rows; ++r) list(r) = List1->TextMatrix(r, 0);
+    result_->handedBack = true;
+    result_->lastRow = static_cast<int32_t>(rows - 1);
+    Quiet([&] {
+      result_->rows.ReDim(0, rows - 1);
+      for (long r = 0; r < rows; ++r) result_->rows(r) = List1->TextMatrix(r, 0);
+    });
   };
   switch (ListWindowMode) {
     case 8:
-      ListGridReturned = true;
       Command1_Click();
-      GeometryFileCount = static_cast<int32_t>(List1->Rows() - 1);
-      Quiet([&] { firstColumn(GeometryFiles); });
+      handBack();
       break;
     case 11:
     case 14:  // a later search must never show these finds again
@@ -511,8 +513,7 @@ void frmListRS::Form_Unload() {
       FoundArchiveCount = 0;
       break;
     case 12:
-      UsedItemCount = static_cast<int32_t>(List1->Rows() - 1);
-      Quiet([&] { firstColumn(UsedItems); });
+      handBack();
       break;
     default:
       Quiet([&] { ClearToHeading(); });
@@ -771,11 +772,11 @@ std::string frmListRS::BatchDeleteLine(const std::string& row) {
 // ---- the lists the load step builds ---------------------------------------------------------
 
 void frmListRS::BuildScenarioStockList() {
-  const std::string t = ScenarioStockText;
+  const std::string t = request_.scenarioStockText;
   Command1->show();
   Command6->hide();
   Command3->show();
-  Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in " + ReportRouteName); });
+  Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in " + request_.reportRouteName); });
   std::string provider, product;
   long p = 1;
   while (true) {
@@ -802,13 +803,13 @@ void frmListRS::BuildScenarioStockList() {
     List1->Select(0, 0);
     List1->Sort(FlexGrid::SortStringAscending);
   });
-  ScenarioStockText.clear();
-  setWindowTitle(Q("Rolling stock used in " + ReportRouteName));
+  request_.scenarioStockText.clear();
+  setWindowTitle(Q("Rolling stock used in " + request_.reportRouteName));
 }
 
 void frmListRS::BuildWagonNumberList() {
   Quiet([&] { List1->SetRows(1); });
-  const std::string t = ScenarioStockText;
+  const std::string t = request_.scenarioStockText;
   Command1->hide();
   Command6->hide();
   Command3->show();
@@ -841,7 +842,7 @@ void frmListRS::BuildWagonNumberList() {
       List1->SetCellForeColor(r, 0, kRed);
       List1->SetCellForeColor(r - 1, 0, kRed);
     }
-  ScenarioStockText.clear();
+  request_.scenarioStockText.clear();
 }
 
 void frmListRS::BuildStockList() {
@@ -849,7 +850,7 @@ void frmListRS::BuildStockList() {
   Command1->show();
   Command6->hide();
   Command3->show();
-  for (long i = 0; i < StockListCount; ++i) Quiet([&] { List1->AddItem(StockList(i)); });
+  for (const std::string& row : request_.stockList) Quiet([&] { List1->AddItem(row); });
   Quiet([&] { List1->Select(0, 0); });
   ShowCount(List1->Rows());
 }

@@ -5,15 +5,22 @@
 // menu. What the window offers, builds and hands back hangs on ListWindowMode, read when
 // it loads, becomes active, gets the focus and unloads.
 //
-// The window loads on first access (Instance()) with the mode of that moment; callers
-// may fill the grid and set another mode before showing it (ShowModal()). Its fields
-// (FindStartRow, FindColumn, FileDate, DuplicatesRemoved) live for the whole run.
+// The window loads on first access with the mode of that moment; callers may fill the
+// grid and set another mode before showing it (ShowModal()). An opener whose load step
+// needs inputs (a saved report to open, the scenario text of modes 6 and 7, the stock
+// list of mode 10) hands them over as a Request at that first access
+// (ui::LoadWindow<frmListRS>(request)); Instance() loads it with none. The lists the
+// window hands back as it unloads (modes 8 and 12) are its Result, read through the
+// share HandBack() gives. Its fields (FindStartRow, FindColumn, FileDate,
+// DuplicatesRemoved) live for the whole run.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/VbArray.h"
 #include "resultgrid/ResultGridShared.h"
 
 namespace ui {
@@ -55,6 +62,25 @@ class frmListRS : public QWidget {
   Q_OBJECT
 
  public:
+  // What an opener hands over when its access creates the window.
+  struct Request {
+    bool openCsvReport = false;    // "Open .csv Reports": the load opens a saved .csv list (OpenCsvReport)
+    bool openExcelReport = false;  // "Open Excel Reports": the same for an .xls list (OpenExcelReport)
+    // Modes 6 and 7: the converter's XML of the scenario whose stock the load lists
+    // (ScenarioStockText); mode 6: the route or scenario named in the heading and the
+    // caption (ReportRouteName).
+    std::string scenarioStockText;
+    std::string reportRouteName;
+    std::vector<std::string> stockList;  // mode 10: the rows the load lists (StockList)
+  };
+  // What the window hands back as it unloads in modes 8 and 12 (GeometryFiles,
+  // UsedItems): the text of its first column, heading row included, 0 .. lastRow.
+  struct Result {
+    bool handedBack = false;  // set as the window hands the list back (ListGridReturned)
+    VbArray<std::string> rows;
+    int32_t lastRow = -1;
+  };
+
   // The single instance; the first call creates (loads) it.
   static frmListRS* Instance();
   static bool IsLoaded();
@@ -176,8 +202,17 @@ class frmListRS : public QWidget {
   // The name the save dialog holds (kept while the window is loaded).
   const std::string& DialogFileName() const { return dialogFileName_; }
 
-  // Creates and loads the window; use Instance() so that it exists at most once.
-  frmListRS();
+  // What the window was handed when it was created; the load empties the scenario text
+  // once it has listed it.
+  const Request& Handed() const { return request_; }
+  // The list this window hands back as it unloads: an opener takes the share before it
+  // shows the window and reads it once the window has unloaded.
+  std::shared_ptr<const Result> HandBack() const { return result_; }
+
+  // Creates and loads the window; use Instance() or ui::LoadWindow<frmListRS>(request)
+  // so that it exists at most once.
+  frmListRS() : frmListRS(Request{}) {}
+  explicit frmListRS(const Request& request);
   ~frmListRS() override;
 
  signals:
@@ -207,6 +242,8 @@ class frmListRS : public QWidget {
   std::vector<QPushButton*> LargeButtons() const;
 
 
+  Request request_;
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
   std::string dialogFileName_;
   bool checkRunning_ = false;
   bool unloaded_ = false;

@@ -366,9 +366,14 @@ void RouteCheck::Command4_Click() {
     for (long k = 0; k <= GeometryFileCount; ++k) Result()->List1->AddItem(GeometryFiles(k) + "\t");
     ReportFileSuffix = "_GeoShapes.csv";
     ListWindowMode = 8;
+    const std::shared_ptr<const frmListRS::Result> edited = Result()->HandBack();
     ShowResult("Following geometric item(s) were used by this route:-");
     // The window hands its rows back on closing; make sure it has.
     RouteScans::CloseResultWindow();
+    if (edited->handedBack) {
+      GeometryFiles = edited->rows;
+      GeometryFileCount = edited->lastRow;
+    }
     // Entry 0 is the grid's heading row, never a file.
     if (GeometryFiles.Dimensioned() && GeometryFileCount >= 0) GeometryFiles(0).clear();
     FindTextures();

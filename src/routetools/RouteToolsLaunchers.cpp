@@ -1,5 +1,7 @@
 // The main menu's rows of the route window: delete, details and map of a route, and the
-// packaging of a route or a scenario (not built yet).
+// packaging of a route or a scenario (not built yet). The window's mode is its request:
+// every row here opens it in the normal mode (the default request); "Package Route"
+// will hand it `{.packageRoute = true}` once the packager's commands are built.
 #include <QApplication>
 
 #include "foundation/SharedState.h"
@@ -17,7 +19,6 @@ const launch::Rows kRows{{
         .isOpen = &launch::IsOpen<frmDelRoute>,
         .recordsName = true,
         .before = [](frmEditor&) {
-            PackageRouteMode = false;
             // The route window puts the pointer back when it has loaded.
             QApplication::setOverrideCursor(Qt::WaitCursor);
         },
@@ -28,7 +29,6 @@ const launch::Rows kRows{{
         .show = &launch::Show<frmDelRoute>,
         .isOpen = &launch::IsOpen<frmDelRoute>,
         .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = false; },
     },
     {
         .entry = "mnuMap",
@@ -36,24 +36,21 @@ const launch::Rows kRows{{
         .show = &launch::Show<frmDelRoute>,
         .isOpen = &launch::IsOpen<frmDelRoute>,
         .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = false; },
     },
     {
+        // Its show, once the packager is built:
+        //   [](bool modal) { launch::Show<frmDelRoute>(modal, frmDelRoute::Request{.packageRoute = true}); }
         .entry = "mnuPack",
         .window = "frmDelRoute",
         .modal = true,
         .recordsName = true,
-        .before = [](frmEditor&) { PackageRouteMode = true; },
     },
     {
         .entry = "mnuPackSce",
         .window = "frmDelRoute",
         .recordsName = true,
         .catchesFailures = true,
-        .before = [](frmEditor&) {
-            launch::ResetWorkFolder(kRouteWorkFolder);
-            PackageRouteMode = false;
-        },
+        .before = [](frmEditor&) { launch::ResetWorkFolder(kRouteWorkFolder); },
         .after = &launch::ForgetPackageFolder,
     },
 }};

@@ -82,11 +82,8 @@ inline void ChangeValue(RouteCheckState& s) { s.SeasonCode += "changed"; }
 VELDANE_SHARED_LIST(RouteWindowValues)
 VELDANE_SHARED(RouteWindowValues, std::string, ListedRouteName);  // trimmed display name of the route the scenario grid lists
 VELDANE_SHARED(RouteWindowValues, bool, ScanAborted);             // "&Abort" of the route window's scans
-VELDANE_SHARED(RouteWindowValues, std::string, DetailsRouteName);  // the route of the route details window
-VELDANE_SHARED(RouteWindowValues, std::string, DetailsRoutePath);
+VELDANE_SHARED(RouteWindowValues, std::string, DetailsRouteName);  // the route the speed-limit command works on
 VELDANE_SHARED(RouteWindowValues, int32_t, GeoPositionStart);
-VELDANE_SHARED(RouteWindowValues, std::string, BrowseFilterBlock);
-VELDANE_SHARED(RouteWindowValues, std::string, DescriptionFolder);
 VELDANE_SHARED(RouteWindowValues, std::string, TracksBinPath);
 VELDANE_SHARED_STATE(RouteWindowValues, frmDelRouteState, DelRouteWindow);
 VELDANE_SHARED_STATE(RouteWindowValues, RouteScanState, RouteScanWork);
@@ -97,9 +94,7 @@ inline RouteCheckState& RouteCheckValues() { return RouteCheckWork; }
 
 // ---- the route tools' hand-over and modes ---------------------------------------------------
 VELDANE_SHARED_LIST(RouteToolsValues)
-VELDANE_SHARED(RouteToolsValues, bool, PackageRouteMode);
 VELDANE_SHARED(RouteToolsValues, bool, ContentRoutesMode);
-VELDANE_SHARED(RouteToolsValues, std::string, MixMapFolder);
 VELDANE_SHARED(RouteToolsValues, bool, LightPackNeeded);
 VELDANE_SHARED(RouteToolsValues, std::string, ScratchText);
 VELDANE_SHARED(RouteToolsValues, std::string, ScenarioFolder);
@@ -107,4 +102,8 @@ VELDANE_SHARED(RouteToolsValues, VbArray<VbValue>, StockEntries);  // 0..1000, g
 VELDANE_SHARED(RouteToolsValues, int32_t, StockEntryCount);
 VELDANE_SHARED(RouteToolsValues, std::string, RoutePath);
 VELDANE_SHARED(RouteToolsValues, bool, RouteTilesEdited);
+// The geometry finder's list (entry 0 is the result grid's heading once the grid has
+// handed the list back edited), which the texture finder walks.
+VELDANE_SHARED(RouteToolsValues, VbArray<std::string>, GeometryFiles);  // 0..500, grown
+VELDANE_SHARED(RouteToolsValues, int32_t, GeometryFileCount);
 

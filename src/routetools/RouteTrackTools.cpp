@@ -12,7 +12,6 @@ namespace routetrack {
 namespace {
 
 constexpr std::string_view kHeightClose = "</_height>";
-constexpr std::string_view kAltEncoding = " d:alt_encoding=\"";
 
 // Calls `line` for every line of `text` (without its CR LF or LF); a text ending in a
 // line break has no empty last line.
@@ -81,29 +80,6 @@ std::string HeightText(double oldValue, float amount) {
   else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
   if (text == "-.0000") text = ".0000";
   return text;
-}
-
-std::string WithAltEncoding(std::string_view tag, std::string_view valueText) {
-  const size_t at = tag.find(kAltEncoding);
-  if (at == std::string_view::npos) return std::string(tag);
-  const size_t hexStart = at + kAltEncoding.size();
-  const size_t hexEnd = tag.find('"', hexStart);
-  if (hexEnd == std::string_view::npos) return std::string(tag);
-  double value = std::strtod(std::string(valueText).c_str(), nullptr);
-  if (tag.find("d:type=\"sFloat64\"") == std::string_view::npos) value = static_cast<float>(value);
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  std::string hex;
-  static const char digits[] = "0123456789ABCDEF";
-  for (int byte = 0; byte < 8; ++byte) {
-    const unsigned b = static_cast<unsigned>((bits >> (8 * byte)) & 0xff);
-    hex += digits[b >> 4];
-    hex += digits[b & 15];
-  }
-  std::string out(tag.substr(0, hexStart));
-  out += hex;
-  out += tag.substr(hexEnd);
-  return out;
 }
 
 RaiseResult RaiseTrack(std::string_view xml, float trackAmount, bool objects, float objectAmount) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ElementText.h"
+
 namespace routetrack {
 
 // ---- track heights ---------------------------------------------------------------------
@@ -15,10 +17,8 @@ namespace routetrack {
 // a zero before the point ("1.3000", ".2500", "-.5000", "1234.5680").
 std::string HeightText(double oldValue, float amount);
 
-// The opening tag `tag` (from "<" to ">") with its d:alt_encoding, when it has one, set to
-// the value of `valueText`. The converter takes a float's value from that attribute, so
-// a changed value text alone would not change the stored number.
-std::string WithAltEncoding(std::string_view tag, std::string_view valueText);
+// A float's opening tag with its d:alt_encoding following a new value text.
+using elementtext::WithAltEncoding;
 
 struct RaiseResult {
   std::string text;     // the new XML, every line ending in CR LF

@@ -65,9 +65,16 @@ struct ScanButtons {
 // units of a quarter character each).
 inline constexpr int kRouteListTabColumn = 75;
 
+// What the route window's opener hands it (the menu row that shows it).
+struct RouteWindowRequest {
+  // "Package Route": only the route-packaging buttons show and OK packages the selected
+  // route; every other opening shows the normal commands (PackageRouteMode).
+  bool packageRoute = false;
+};
+
 class RouteWindow {
  public:
-  explicit RouteWindow(const RouteWindowControls& controls);
+  explicit RouteWindow(const RouteWindowControls& controls, const RouteWindowRequest& request = {});
 
   // ---- the window ---------------------------------------------------------------------
   void Form_Load();
@@ -116,6 +123,8 @@ class RouteWindow {
   std::function<void()> CloseWhenIdle;
 
   const RouteWindowControls& Controls() const { return c_; }
+  // True when the window serves "Package Route" (its opener's request).
+  bool PackageRoute() const { return request_.packageRoute; }
 
  private:
   // Runs `body` as the window's one running command; false when another one (of this
@@ -138,6 +147,7 @@ class RouteWindow {
   void ShowReport(const std::string& text);
 
   RouteWindowControls c_;
+  const RouteWindowRequest request_;
   bool busy_ = false;
   bool stopRequested_ = false;
   bool closeRequested_ = false;

@@ -26,7 +26,6 @@
 #include "routetools/RouteWindow.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
-#include "utilities/UtilitiesShared.h"
 
 using namespace routeclone;
 
@@ -112,10 +111,8 @@ void RouteWindow::Command11_Click() {
     const ProcedureScope procedure("Command11_Click");
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to show
-    DetailsRouteName = route->name;
-    DetailsRoutePath = route->path;
     // An open details window keeps the route it was loaded with; it is only brought forward.
-    ui::ShowModeless<frmRouteDetails>();
+    ui::ShowModeless<frmRouteDetails>(frmRouteDetails::Request{.routeName = route->name, .routePath = route->path});
   }); });
 }
 
@@ -275,12 +272,10 @@ void RouteWindow::Command9_Click() {
                    ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes) {
       target = SiblingFolder(route->path, id.Lower());
     } else {
-      // Cleared first: a picker closed without OK or Cancel must not hand back an
-      // earlier choice.
-      DlgFolderPath.clear();
-      ui::ShowModal<DlgFolder>();
-      if (DlgFolderPath.empty()) return;
-      target = DlgFolderPath + "\\" + id.Lower();
+      // A picker closed without OK or Cancel hands back no folder.
+      const std::string picked = ui::ShowModalFor<DlgFolder>().folder;
+      if (picked.empty()) return;
+      target = picked + "\\" + id.Lower();
     }
     // The answers are in: from here the copy is made with the user's input held back.
     ui::BusyScope busy = HoldInput();

@@ -181,7 +181,8 @@ RouteWindowControls RouteWindowControls::Create(QWidget* window) {
   return c;
 }
 
-RouteWindow::RouteWindow(const RouteWindowControls& controls) : c_(controls) {}
+RouteWindow::RouteWindow(const RouteWindowControls& controls, const RouteWindowRequest& request)
+    : c_(controls), request_(request) {}
 
 // ---- route list rows ---------------------------------------------------------------------
 
@@ -260,7 +261,7 @@ void RouteWindow::ApplyCaptions() {
 }
 
 void RouteWindow::ApplyButtonSet() {
-  if (PackageRouteMode)
+  if (PackageRoute())
     for (int n : {4, 2, 3, 15, 7, 8, 17, 12, 18}) c_.Command[static_cast<size_t>(n)]->hide();
   c_.Command[6]->show();
   c_.Command[5]->show();
@@ -358,7 +359,7 @@ void RouteWindow::Form_Load() {
       ReadTextFile(st.strRoutexml, st.WorkText);
     });
     step([&] {
-      if (PackageRouteMode) {
+      if (PackageRoute()) {
         c_.window->setWindowTitle(Q(LanguageText(617)));
         c_.OKButton->setText(Q(LanguageText(314)));
         c_.Command[16]->show();

@@ -79,7 +79,7 @@ void RoutePacks::Attach() {
   QObject::connect(c_.Command[23], &QPushButton::clicked, owner, [this] { Command23_Click(); });
   c_.Command[14]->setEnabled(true);
   // In package mode the button packages the route: the packager's, not built here.
-  if (!PackageRouteMode) {
+  if (!window_.PackageRoute()) {
     QObject::connect(c_.OKButton, &QPushButton::clicked, owner, [this] { OKButton_Click(); });
     c_.OKButton->setEnabled(true);
   }
@@ -291,26 +291,27 @@ void RoutePacks::Command22_Click() {
         if (!w.UsedSounds(k).empty()) result->AddItem(w.UsedSounds(k));
     }
     // Shown modal in mode 12 once the scan's guard has ended; closing it hands the list
-    // back as UsedItems.
+    // back (UsedItems).
     ListWindowMode = 12;
     busy.LetEventsRun();
     shown = true;
   }
   if (shown) {
+    const std::shared_ptr<const frmListRS::Result> used = Result()->HandBack();
     if (ShowUsedWindow) ShowUsedWindow();
     else frmListRS::ShowModal();
     RouteScans::CloseResultWindow();
-    TakeUsedList();
+    TakeUsedList(*used);
     c_.Command[23]->setEnabled(true);
     buttons_.wasEnabled[2] = true;  // Command4, the route check, is usable after this list
   }
   End();
 }
 
-void RoutePacks::TakeUsedList() {
+void RoutePacks::TakeUsedList(const frmListRS::Result& list) {
   used_ = packusage::UsedSet{};
-  if (UsedItems.Dimensioned())
-    for (long k = UsedItems.LBound(); k <= UsedItemCount && k <= UsedItems.UBound(); ++k) used_.Add(UsedItems(k));
+  if (list.rows.Dimensioned())
+    for (long k = list.rows.LBound(); k <= list.lastRow && k <= list.rows.UBound(); ++k) used_.Add(list.rows(k));
   hasUsed_ = true;
 }
 
@@ -376,7 +377,7 @@ void RoutePacks::ListProductFiles(const std::string& folderPath) {
 // ---- Delete Selected Route -------------------------------------------------------------------
 
 void RoutePacks::OKButton_Click() {
-  if (PackageRouteMode) return;  // packaging, not deletion
+  if (window_.PackageRoute()) return;  // packaging, not deletion
   if (!Begin()) return;
   const ProcedureScope procedure("OKButton_Click");
   int row = -1;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "resultgrid/frmListRS.h"
 #include "routetools/PackUsage.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
@@ -50,9 +51,9 @@ class RoutePacks {
   // The used list as "Display items used" handed it back when its window closed; a
   // later mode-12 list (the NOT used one) never replaces it.
   bool HasUsedList() const { return hasUsed_; }
-  // Takes the used list from UsedItems (0 .. UsedItemCount), as "Display items used"
-  // does when its window has closed.
-  void TakeUsedList();
+  // Takes the used list the result window handed back (rows 0 .. lastRow), as "Display
+  // items used" does when its window has closed.
+  void TakeUsedList(const frmListRS::Result& list);
 
   // The modal show of "Display items used" and the modeless show of "Display items NOT
   // used"; tests replace them to read the result window. By default the window is shown.

@@ -190,10 +190,10 @@ void RouteStock::Command15_Click() {
       if (folder.empty() || !FileExists(bin)) return;
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
-      OpenedFromCommandLine = false;
+      mainEditor::DropHandedFile();
       ui::LetEventsRunWhileBusy();
-      ScenarioStockText = ConvertScenario(bin);
-      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
+      const std::string text = ConvertScenario(bin);
+      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
         grid->AddItem(stockscan::ScenarioStockRow(entry, name, folder));
         ++count;
         c_.Label[5]->setText(QString::number(count));
@@ -213,8 +213,7 @@ void RouteStock::Command15_Click() {
     grid->SetTextMatrix(0, 2, "Folder");
     grid->SetTextMatrix(0, 3, "");
   });
-  ReportRouteName = ListedRouteName;
-  r->setWindowTitle(Q("Rolling Stock Used in " + ReportRouteName));
+  r->setWindowTitle(Q("Rolling Stock Used in " + ListedRouteName));
   Guarded([&] {
     if (grid->Rows() > 1) grid->Select(1, 0);
   });
@@ -244,13 +243,13 @@ void RouteStock::Command19_Click() {
       return;
     }
     ui::BusyScope busy;
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
-    ScenarioStockText = ConvertScenario(bin);
+    const std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 7;
-    ui::ShowModeless<frmListRS>();
+    ui::ShowModeless<frmListRS>(frmListRS::Request{.scenarioStockText = text});
   });
   End();
 }
@@ -287,15 +286,15 @@ void RouteStock::Command3_Click() {
     }
     std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
     busy.LetEventsRun();
-    ScenarioStockText = ConvertScenario(bin);
+    const std::string text = ConvertScenario(bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 6;
-    ReportRouteName = SelectedListItem;
-    Result()->setWindowTitle(Q("Rolling-stock used in " + ReportRouteName));
+    ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = text, .reportRouteName = SelectedListItem})
+        ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
     busy.LetEventsRun();
 
@@ -390,20 +389,12 @@ void RouteStock::Command21_Click() {
   entries.reserve(static_cast<std::size_t>(StockEntryCount));
   for (long i = 0; i < StockEntryCount; ++i)
     if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
-  ScenarioStockText.clear();
   ui::LetEventsRunWhileBusy();
-  const std::vector<std::string> distinct = stockscan::DistinctStock(std::move(entries));
-  StockList.ReDim(0, 500);
-  StockListCount = 0;
-  for (const std::string& entry : distinct) {
-    StockList(StockListCount) = entry;
-    ++StockListCount;
-    if (StockListCount > StockList.UBound()) StockList.ReDimPreserve(StockList.UBound() + 500);
-  }
+  frmListRS::Request list{.stockList = stockscan::DistinctStock(std::move(entries))};
 
   RouteScans::CloseResultWindow();
   ListWindowMode = 10;
-  Result();
+  ui::LoadWindow<frmListRS>(list);
   ShowResultModal();
   ui::LetEventsRunWhileBusy();
   End();
@@ -413,13 +404,13 @@ void RouteStock::Command21_Click() {
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   const ProcedureScope procedure("GetStock");
-  OpenedFromCommandLine = false;
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
-  ScenarioStockText.clear();
-  if (FileExists(ScenarioBinPath)) ScenarioStockText = ConvertScenario(ScenarioBinPath);
+  std::string text;
+  if (FileExists(ScenarioBinPath)) text = ConvertScenario(ScenarioBinPath);
   Guarded([&] {
-    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(ScenarioStockText)) {
+    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
       StockEntries(StockEntryCount) =
           stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); });
       ++StockEntryCount;
@@ -433,7 +424,7 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
   const ProcedureScope procedure("CheckStock");
   const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
   mainEditor::ShowInPathBox(bin);
-  OpenedFromCommandLine = false;
+  mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A missing Scenario.bin is reported and adds no rows.
   ScratchText = ConvertScenario(bin);

@@ -33,6 +33,7 @@
 #include "routetools/RouteWork.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
+#include "shell/MainEditor.h"
 
 
 namespace {
@@ -127,7 +128,7 @@ void RouteWindow::AttachTrackTools() {
   }
   // The description button has a command now, so it is shown; the speed-limit button
   // stays hidden.
-  if (!PackageRouteMode) c_.Command[24]->show();
+  if (!PackageRoute()) c_.Command[24]->show();
   c_.mnuTex->setEnabled(true);
   QObject::connect(c_.mnuTex, &QAction::triggered, c_.window, [this] { mnuTex_Click(); });
 }
@@ -269,7 +270,7 @@ void RouteWindow::Command18_Click() {
       Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);
     else
       Tell("All selected ScenarioProperties.xml checked - all formats OK.", ui::vbInformation);
-    OpenedFromCommandLine = false;
+    mainEditor::DropHandedFile();
   });
 }
 
@@ -361,15 +362,11 @@ void RouteWindow::Command25_Click() {
            ui::vbExclamation);
       return;
     }
-    DialogCancelled = false;
-    ui::ShowModal<frmBrowse>();
-    if (DialogCancelled) {
-      DialogCancelled = false;
-      return;
-    }
+    const frmBrowse::Result answer = ui::ShowModalFor<frmBrowse>();
+    if (!answer.accepted) return;
     busy.emplace(HoldOptions());
     RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
-    if (!WriteTextFile(stem + "xml", head + "\r\n" + BrowseFilterBlock + tail)) return;
+    if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
     busy.reset();
@@ -396,8 +393,7 @@ void RouteWindow::mnuTex_Click() {
     if (ui::MsgBox("Do you really wish to remove terrain textures?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    MixMapFolder = SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap";
-    ui::ShowModal<frmMix>();
+    ui::ShowModal<frmMix>(frmMix::Request{SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap"});
   });
 }
 
@@ -405,8 +401,8 @@ void RouteWindow::Command24_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    DescriptionFolder = paths::Join(route->path, "RouteInformation\\En");
-    MakeFolderPath(DescriptionFolder);
-    ui::ShowModal<frmDesc>();
+    const frmDesc::Request request{.folder = paths::Join(route->path, "RouteInformation\\En")};
+    MakeFolderPath(request.folder);
+    ui::ShowModal<frmDesc>(request);
   });
 }

@@ -1,8 +1,6 @@
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmBrowse.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -69,20 +67,10 @@ void frmBrowse::OKButton_Click() {
   std::string text;
   const std::string file = paths::ProgramFile("Templates\\BrowseFilter.txt");
   if (FileExists(file)) ReadTextFile(file, text);
-  BrowseFilterBlock = routetrack::BrowseBlock(text, Choice());
-  answered_ = true;
+  result_->filterBlock = routetrack::BrowseBlock(text, Choice());
+  result_->accepted = true;
   close();
 }
 
-void frmBrowse::CancelButton_Click() {
-  DialogCancelled = true;
-  answered_ = true;
-  close();
-}
-
-void frmBrowse::closeEvent(QCloseEvent* event) {
-  // Closed by its frame: the same as Cancel, so no earlier block is written.
-  if (!answered_) DialogCancelled = true;
-  answered_ = true;
-  event->accept();
-}
+// Cancel, like a close by the frame, leaves the result unanswered.
+void frmBrowse::CancelButton_Click() { close(); }

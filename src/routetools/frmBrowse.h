@@ -1,10 +1,13 @@
 #pragma once
 // "Select Route details": the route filter dialog of the route template check. It is
-// shown modal and answers only through BrowseFilterBlock (OK: the filter template with
-// the chosen location, era and terrains) and DialogCancelled (Cancel, or its frame's
-// close box). Each showing starts with Europe, Modern and no terrain ticked.
+// shown modal and answers only through its result (`ui::ShowModalFor<frmBrowse>()`): OK
+// hands back the filter block (the filter template with the chosen location, era and
+// terrains); Cancel, or its frame's close box, hands back no answer (DialogCancelled).
+// Each showing starts with Europe, Modern and no terrain ticked.
 #include <QWidget>
 #include <array>
+#include <memory>
+#include <string>
 
 #include "routetools/RouteTrackTools.h"
 
@@ -18,6 +21,13 @@ class frmBrowse : public QWidget {
  public:
   frmBrowse();
 
+  // What the dialog hands back (BrowseFilterBlock): the block, once OK has made it.
+  struct Result {
+    bool accepted = false;
+    std::string filterBlock;
+  };
+  std::shared_ptr<const Result> HandBack() const { return result_; }
+
   std::array<QRadioButton*, 6> Option1{};  // Africa .. South America
   std::array<QRadioButton*, 3> Option2{};  // Heritage, Historic, Modern
   std::array<QCheckBox*, 4> Check1{};      // Countryside, Mountains, Plains, Urban
@@ -28,9 +38,6 @@ class frmBrowse : public QWidget {
   void OKButton_Click();
   void CancelButton_Click();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  bool answered_ = false;
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

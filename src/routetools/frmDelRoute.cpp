@@ -25,13 +25,13 @@ frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
 
 bool frmDelRoute::IsLoaded() { return ui::OpenWindow<frmDelRoute>() != nullptr; }
 
-frmDelRoute::frmDelRoute() : QWidget(nullptr) {
+frmDelRoute::frmDelRoute(const Request& request) : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The load lets events run; an opening that arrives meanwhile finds this window.
   ui::WindowSlot<frmDelRoute>() = this;
   setWindowTitle("Select Route");
   c_ = RouteWindowControls::Create(this);
-  logic_ = std::make_unique<RouteWindow>(c_);
+  logic_ = std::make_unique<RouteWindow>(c_, request);
   logic_->CloseWhenIdle = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
   LayOut();
 

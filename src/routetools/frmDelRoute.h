@@ -2,7 +2,8 @@
 // "Select Route": the route and scenario manager. It lists every installed route by its
 // display name in the user's language; a click on a route lists its scenarios coloured
 // by class; its buttons run the route and scenario commands. The logic lives in
-// RouteWindow, which works on the controls this window lays out.
+// RouteWindow, which works on the controls this window lays out. Its opener hands it a
+// request (RouteWindowRequest: package mode or not) when it creates it.
 #include <QWidget>
 #include <memory>
 
@@ -16,8 +17,10 @@ class frmDelRoute : public QWidget {
   Q_OBJECT
 
  public:
-  // Creates and loads the window; use Instance() so that it exists at most once.
-  frmDelRoute();
+  using Request = RouteWindowRequest;
+  // Creates and loads the window; use Instance() or ui::ShowModeless<frmDelRoute>(request)
+  // so that it exists at most once.
+  explicit frmDelRoute(const Request& request = {});
   ~frmDelRoute() override;
 
   // The single instance; the first call creates (loads) it.

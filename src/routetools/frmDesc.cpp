@@ -1,4 +1,3 @@
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDesc.h"
 
 #include <QGridLayout>
@@ -18,6 +17,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteTrackTools.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string Lines(const QPlainTextEdit* box) {
 
 }  // namespace
 
-frmDesc::frmDesc() : QWidget(nullptr) {
+frmDesc::frmDesc(const Request& request) : QWidget(nullptr), request_(request) {
   setWindowTitle("Description Editor");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Use this form to compose a description of your route.", this);
@@ -110,8 +110,8 @@ bool frmDesc::Command1_Click() {
     // Written beside the program first; an existing page is kept as a backup.
     const std::string work = workfolder::Ensure(kDescriptionWorkFolder);
     const std::string staged = paths::Join(work, "Description.html");
-    MakeFolderPath(DescriptionFolder);
-    const std::string target = paths::Join(DescriptionFolder, "Description.html");
+    MakeFolderPath(request_.folder);
+    const std::string target = paths::Join(request_.folder, "Description.html");
     const bool written = WriteTextFile(staged, text);
     const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
                                             : FileExists(target) ? converter::ReplaceWithBackup(target, staged)

@@ -2,8 +2,10 @@
 // "Description Editor": composes a route's Description.html from the template
 // Templates\Description.txt beside the program. OK fills the template's five
 // placeholders with the title, sub-title and three paragraphs and writes the page into
-// DescriptionFolder (an existing page is kept as a backup); Cancel writes nothing.
+// the folder its opener hands it (an existing page is kept as a backup); Cancel writes
+// nothing.
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -14,8 +16,14 @@ class frmDesc : public QWidget {
   Q_OBJECT
 
  public:
-  // The one instance; while it is open, ui::OpenWindow<frmDesc>() finds it.
-  frmDesc();
+  // What the opener hands over: the folder the page goes to (DescriptionFolder), the
+  // route's RouteInformation\En.
+  struct Request {
+    std::string folder;
+  };
+  // The one instance (ui::ShowModal<frmDesc>(request)); while it is open,
+  // ui::OpenWindow<frmDesc>() finds it.
+  explicit frmDesc(const Request& request = {});
   ~frmDesc() override;
 
   QLabel* Label1 = nullptr;
@@ -34,4 +42,10 @@ class frmDesc : public QWidget {
   // OK: true when the page was written (the window then closes).
   bool Command1_Click();
   void Command2_Click();
+
+  // What the window was handed when it was created.
+  const Request& Handed() const { return request_; }
+
+ private:
+  const Request request_;
 };

@@ -1,4 +1,3 @@
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
 
 #include <QApplication>
@@ -19,7 +18,7 @@
 #include "platform/WorkFolder.h"
 
 
-frmMix::frmMix() : QWidget(nullptr) {
+frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
   setWindowTitle("Clear MixMap Files");
   auto* outer = new QVBoxLayout(this);
   File1 = new QListWidget(this);
@@ -41,7 +40,7 @@ frmMix::frmMix() : QWidget(nullptr) {
 void frmMix::Form_Load() {
   // Every file of the folder, hidden ones left out, in name order.
   std::vector<std::string> names;
-  for (std::string& name : paths::InternalPath(MixMapFolder).FileNames())
+  for (std::string& name : paths::InternalPath(request_.mixMapFolder).FileNames())
     if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return cp1252::Lower(a) < cp1252::Lower(b);
@@ -68,7 +67,7 @@ void frmMix::Command2_Click() {
     for (int i = 0; i < File1->count(); ++i) {
       if (!File1->item(i)->isSelected()) continue;
       const std::string file = cp1252::FromQString(File1->item(i)->text());
-      const std::string path = MixMapFolder + "\\" + file;
+      const std::string path = request_.mixMapFolder + "\\" + file;
       const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
       // Each step is checked: a file is only replaced by a verified conversion of its own.
       std::string xml;

@@ -1,9 +1,10 @@
 #pragma once
 // "Clear MixMap Files": blanks the terrain textures of a route. It lists the files of
-// MixMapFolder; "Process" converts each selected file to XML, replaces everything from
+// the MixMap folder its opener hands it; "Process" converts each selected file to XML, replaces everything from
 // its first "<d:blob" on by Templates\BlankTerrain.txt, converts it back and puts it in
 // place of the file, whose former version is kept as a backup.
 #include <QWidget>
+#include <string>
 
 class QListWidget;
 class QPushButton;
@@ -12,7 +13,12 @@ class frmMix : public QWidget {
   Q_OBJECT
 
  public:
-  frmMix();
+  // What the opener hands over: the route's MixMap folder (MixMapFolder).
+  struct Request {
+    std::string mixMapFolder;
+  };
+  // Shown modal: ui::ShowModal<frmMix>(request).
+  explicit frmMix(const Request& request = {});
 
   QListWidget* File1 = nullptr;
   QPushButton* Command1 = nullptr;  // Select All
@@ -23,4 +29,10 @@ class frmMix : public QWidget {
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
+
+  // What the window was handed when it was created.
+  const Request& Handed() const { return request_; }
+
+ private:
+  const Request request_;
 };

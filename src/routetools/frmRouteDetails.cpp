@@ -40,7 +40,7 @@ void Step(F&& action) {
 
 }  // namespace
 
-frmRouteDetails::frmRouteDetails() : QWidget(nullptr) {
+frmRouteDetails::frmRouteDetails(const Request& request) : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   ui::WindowSlot<frmRouteDetails>() = this;
   setWindowTitle("Route Details");
@@ -94,7 +94,7 @@ frmRouteDetails::frmRouteDetails() : QWidget(nullptr) {
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   resize(900, 520);
-  Form_Load();
+  Form_Load(request);
 }
 
 void frmRouteDetails::GetDetail(const std::string& text, int32_t& position, const std::string& tag,
@@ -130,15 +130,15 @@ void frmRouteDetails::PutDetail(std::string& text, int32_t& position, const std:
   }
 }
 
-void frmRouteDetails::Form_Load() {
+void frmRouteDetails::Form_Load(const Request& request) {
   const ProcedureScope procedure("Form_Load");
-  propertiesPath_ = paths::Join(DetailsRoutePath, "RouteProperties.xml");
+  propertiesPath_ = paths::Join(request.routePath, "RouteProperties.xml");
   Step([&] { ReadTextFile(propertiesPath_, propertiesText_); });
   // The values are shown in the encoding the file declares (a UTF-8 file's "Línea" is not
   // shown as its bytes); the file itself is never re-encoded.
   utf8_ = TextBox::DeclaresUtf8(propertiesText_);
-  Label3->setText(Q(DetailsRouteName));
-  Label2->setText(paths::Display(DetailsRoutePath));
+  Label3->setText(Q(request.routeName));
+  Label2->setText(paths::Display(request.routePath));
   const std::string& text = propertiesText_;
   int32_t position = 0;
   // Reads `tag` from `position` into `box`; the box stays empty when nothing is read.

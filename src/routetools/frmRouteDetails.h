@@ -16,8 +16,14 @@ class frmRouteDetails : public QWidget {
   Q_OBJECT
 
  public:
-  // Loads the window from DetailsRouteName and DetailsRoutePath.
-  frmRouteDetails();
+  // What the opener hands over: the route's display name and folder (DetailsRouteName,
+  // DetailsRoutePath).
+  struct Request {
+    std::string routeName;
+    std::string routePath;
+  };
+  // Loads the window for the route of `request`: ui::ShowModeless<frmRouteDetails>(request).
+  explicit frmRouteDetails(const Request& request = {});
 
   // Replaces the value of the first element `tag` at or after `position` (case-sensitive)
   // and leaves position on the old index of its closing tag; on failure position 0 and
@@ -40,7 +46,7 @@ class frmRouteDetails : public QWidget {
   const std::string& PropertiesText() const { return propertiesText_; }
 
  private:
-  void Form_Load();
+  void Form_Load(const Request& request);
   // The value of the first element `tag` at or after `position` (case-sensitive);
   // position moves to its closing tag, or 0 when the tag is missing. A search from 0 or
   // a missing ">" or closing tag throws for the caller's handler.

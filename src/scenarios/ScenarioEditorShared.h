@@ -28,3 +28,10 @@ VELDANE_SHARED(ScenarioEditorValues, std::string, StockProductFolder);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockNames);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockBlueprintIDs);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockFiles);
+
+// The scenario the editor shows: the converter's XML of its Scenario.bin and the text of
+// its ScenarioProperties.xml, kept while other windows read and change its consists; and
+// whether the available-stock list was built (the editor then reads no scenario again).
+VELDANE_SHARED(ScenarioEditorValues, std::string, ScenarioXml);
+VELDANE_SHARED(ScenarioEditorValues, std::string, ScenarioPropertiesText);
+VELDANE_SHARED(ScenarioEditorValues, bool, StockListBuilt);

@@ -1,13 +1,12 @@
 #pragma once
-// The scenario tools' shared values: the blueprint "Where is it used?" looks for, and
-// what the scenario browser's listing and hand-over leave for the scenario windows.
+// The scenario tools' shared values: what the scenario browser's listing and hand-over
+// leave for the scenario windows.
 #include <string>
 #include <vector>
 
 #include "foundation/SharedList.h"
 
 VELDANE_SHARED_LIST(ScenariosValues)
-VELDANE_SHARED(ScenariosValues, std::string, FindItemName);
 // The route the scenario browser (or the consist comparison) listed last: its folder
 // <SimulatorPath>\content\Routes\<route folder>, read by the details window and by Show
 // Saved Copies, and its display name.

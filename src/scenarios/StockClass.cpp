@@ -1,11 +1,16 @@
 #include "scenarios/StockClass.h"
 
+#include <deque>
+#include <filesystem>
+#include <set>
+
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "routetools/RouteListing.h"
 #include "scenarios/ScenarioText.h"
 
 namespace scenarios {
@@ -227,6 +232,34 @@ std::optional<StockEntry> MatchStockFile(const StockReader& reader, const StockS
     if (matched) return StockEntryOf(fullPath, reader.simulatorPath, name);
   }
   return std::nullopt;
+}
+
+bool SkippedStockFolder(const std::string& folder) {
+  return HoldsAny(folder, {"\\Simulation\\", "\\Camera", "\\Textures", "\\PassengerView", "\\CabView", "\\Bogie",
+                           "\\Digit", "\\Audio", "\\Couplings", "\\Particles", "\\Driver", "\\Characters",
+                           "\\LocoInformation"});
+}
+
+void SearchStock(const StockReader& reader, const StockSearch& search, const std::string& start,
+                 const std::function<bool()>& stopped, const std::function<void(StockEntry)>& found) {
+  std::deque<std::string> level{start};
+  std::set<std::filesystem::path> visited;
+  while (!level.empty()) {
+    std::deque<std::string> next;
+    for (const std::string& folder : level) {
+      if (stopped()) return;
+      std::error_code ec;
+      const std::filesystem::path identity = std::filesystem::canonical(paths::ToNative(folder), ec);
+      if (ec || !visited.insert(identity).second) continue;  // cannot be entered, or seen through a link
+      for (const std::string& file : routelisting::FileListing(folder, "*")) {
+        if (stopped()) return;
+        if (std::optional<StockEntry> entry = MatchStockFile(reader, search, file)) found(std::move(*entry));
+      }
+      for (const std::string& sub : routelisting::FolderListing(folder))
+        if (!SkippedStockFolder(sub)) next.push_back(sub);
+    }
+    level.swap(next);
+  }
 }
 
 }  // namespace scenarios

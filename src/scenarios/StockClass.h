@@ -6,6 +6,7 @@
 // run it on a worker. A blueprint the converter cannot read is none of the three, and no
 // message is shown.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,5 +93,21 @@ std::optional<StockEntry> StockEntryOf(const std::string& fullPath, const std::s
 // their order; the entry when the file is stock of the search's type.
 std::optional<StockEntry> MatchStockFile(const StockReader& reader, const StockSearch& search,
                                          const std::string& fullPath);
+
+// ---- the walk ----------------------------------------------------------------------------
+
+// True for a folder the walk does not enter: its path holds one of the part-folder texts
+// (\Simulation\, \Camera, \Textures, \PassengerView, \CabView, \Bogie, \Digit, \Audio,
+// \Couplings, \Particles, \Driver, \Characters, \LocoInformation), letter case ignored:
+// a folder named Simulation is entered, the folders below it are not.
+bool SkippedStockFolder(const std::string& folder);
+
+// The search below `start`: the folder itself, then its sub-folders level by level (each
+// level in the order a folder list shows them), each folder's files by name; every file
+// goes to MatchStockFile and each entry found to `found`, in that order. Skipped
+// folders, folders that cannot be entered and folders already visited (through a link)
+// are passed over. Ends early when `stopped` answers true.
+void SearchStock(const StockReader& reader, const StockSearch& search, const std::string& start,
+                 const std::function<bool()>& stopped, const std::function<void(StockEntry)>& found);
 
 }  // namespace scenarios

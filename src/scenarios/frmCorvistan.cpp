@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -32,10 +33,12 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioModel.h"
+#include "scenarios/StockClass.h"
 #include "scenarios/dlgTips.h"
 
 namespace {
@@ -290,7 +293,8 @@ void frmCorvistan::BuildControls() {
     Option1[static_cast<size_t>(i)] = new QRadioButton(kinds[i], kindBox);
     kindLayout->addWidget(Option1[static_cast<size_t>(i)], i / 4, i % 4);
   }
-  Command6 = button("Find Available Rolling-Stock");
+  Command6 = button("Find Available Rolling-Stock", true);
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
   List3 = new QListWidget(stock);
   List4 = new QListWidget(stock);
@@ -595,4 +599,69 @@ void frmCorvistan::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+// ---- the available-stock search --------------------------------------------------------
+
+void frmCorvistan::Command6_Click() {
+  ProcedureScope scope("Command6_Click");
+  UseIndexPick = false;
+  if (!StockPinned) {
+    AvailableStockNames.ReDim(0, 500);
+    AvailableStockBlueprintIDs.ReDim(0, 500);
+    AvailableStockFiles.ReDim(0, 500);
+    S.AvailableStockCount = 0;
+    List3->clear();
+  }
+  for (QRadioButton* option : Option1)
+    if (option->isChecked()) {
+      S.StockTypeFilter = cp1252::FromQString(option->text());
+      break;
+    }
+  const std::string folder = Dir2->Path();
+  WideStockSearch = vb::InStr(1, folder, "RailVehicles", vb::Compare::Text) == 0;
+  // The search folder's provider and product, for the swaps.
+  const long a = vb::InStr(1, folder, "Assets", vb::Compare::Text);
+  const long b = a == 0 ? 0 : vb::InStr(a + 7, folder, "\\");
+  if (a > 0 && b == 0) {
+    S.StockProvider = vb::Mid(folder, a + 7);
+  } else if (b > 0) {
+    S.StockProvider = vb::Mid(folder, a + 7, b - a - 7);
+    long c = vb::InStr(b + 1, folder, "\\");
+    if (c == 0) c = static_cast<long>(folder.size()) + 1;
+    S.StockProduct = vb::Mid(folder, b + 1, c - b - 1);
+    StockProductFolder = SimulatorPath + "\\Assets\\" + S.StockProvider + "\\" + S.StockProduct;
+  }
+  if (Check1->isChecked()) StockListBuilt = true;
+  if (S.StockTypeFilter.empty()) return;  // no type chosen in this run: nothing to list
+  const scenarios::StockReader reader{converter::CurrentKind(), paths::ProgramFile("TempFiles") + "\\temp.xml",
+                                      SimulatorPath, LanguageName};
+  const scenarios::StockSearch search{S.StockTypeFilter, WideStockSearch};
+  RunStep(kModule, [&] {
+    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    ui::BusyScope busy;
+    work::RunJob<scenarios::StockEntry>(
+        busy,
+        [&](work::Channel<scenarios::StockEntry>& channel) {
+          scenarios::SearchStock(reader, search, folder, [&] { return channel.Stopped(); },
+                                 [&](scenarios::StockEntry entry) { channel.Report(std::move(entry)); });
+          return 0;
+        },
+        [&](std::vector<scenarios::StockEntry>& entries) {
+          for (scenarios::StockEntry& entry : entries) {
+            const long n = S.AvailableStockCount;
+            if (n > AvailableStockNames.UBound()) {
+              AvailableStockNames.ReDimPreserve(AvailableStockNames.UBound() + 100);
+              AvailableStockBlueprintIDs.ReDimPreserve(AvailableStockBlueprintIDs.UBound() + 100);
+              AvailableStockFiles.ReDimPreserve(AvailableStockFiles.UBound() + 100);
+            }
+            AvailableStockNames(n) = entry.name;
+            AvailableStockBlueprintIDs(n) = entry.blueprintId;
+            AvailableStockFiles(n) = entry.file;
+            S.AvailableStockCount = n + 1;
+            List3->addItem(Q(entry.name));
+          }
+        });
+  });
+  SetTextColour(List3, scenarios::kBlack);
 }

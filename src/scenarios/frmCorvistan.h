@@ -47,6 +47,7 @@ class frmCorvistan : public QWidget {
   void List1_Click();          // a click on a consist
   void List1_RowColChange();   // the current consist moved by the keyboard
   void mnuMFR_Click();         // Files > Show Missing File report
+  void Command6_Click();       // Find Available Rolling-Stock
   void VSG2_MouseDown(int index);
 
   // The details boxes Text1(0) … Text1(11), read and written as 1252 text.

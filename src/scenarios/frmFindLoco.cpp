@@ -1,4 +1,3 @@
-#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 
 #include <QApplication>
@@ -82,7 +81,7 @@ std::string Text(int number) {
 
 }  // namespace
 
-frmFindLoco::frmFindLoco() : QWidget(nullptr) {
+frmFindLoco::frmFindLoco(const Request& request) : QWidget(nullptr), itemName_(request.itemName) {
   setWindowTitle("Where is it used?");
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel("Route", this);
@@ -127,21 +126,22 @@ frmFindLoco::frmFindLoco() : QWidget(nullptr) {
 
 frmFindLoco::~frmFindLoco() = default;
 
-frmFindLoco* frmFindLoco::ShowFinder() {
+frmFindLoco* frmFindLoco::ShowFinder(const Request& request) {
   if (frmFindLoco* open = ui::OpenWindow<frmFindLoco>()) {
+    open->itemName_ = request.itemName;
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmFindLoco> window(ui::LoadWindow<frmFindLoco>());
+  QPointer<frmFindLoco> window(ui::LoadWindow<frmFindLoco>(request));
   window->Form_Load();
   return window.data();
 }
 
 void frmFindLoco::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  setWindowTitle(Q(Text(506) + FindItemName));
+  setWindowTitle(Q(Text(506) + itemName_));
   const std::pair<QLabel*, int> captions[] = {{Label1, 500}, {Label2, 501}, {Label6, 502},
                                               {Label3, 503}, {Label4, 504}, {Label8, 505}};
   for (const auto& [label, number] : captions) {
@@ -235,7 +235,7 @@ void frmFindLoco::Command2_Click() {
     if (FileExists(consists)) {
       const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
       busy->LetEventsRun();
-      ReportText += scenarios::ConsistHits(xml, FindItemName);
+      ReportText += scenarios::ConsistHits(xml, itemName_);
     }
   } catch (const RuntimeError& e) {
     cancelled = failed(e);
@@ -256,7 +256,7 @@ void frmFindLoco::Command2_Click() {
   if (!self) return;
   searching_ = false;
   if (!cancelled) {
-    if (ReportText.empty()) ReportText = FindItemName + " is not used in any scenarios";
+    if (ReportText.empty()) ReportText = itemName_ + " is not used in any scenarios";
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
     report->SetText(ReportText);
@@ -328,11 +328,11 @@ void frmFindLoco::Command15_Click() {
       busy.LetEventsRunEvery();
       if (!self) break;
       RunStep(kModule, "Command15_Click", [&] {
-        ScenarioStockText = ConvertedText(scenario, WorkFile("Scenario.xml"));
-        const bool used = scenarios::ScenarioUses(ScenarioStockText, FindItemName, &nonMatching, [&] {
+        const std::string text = ConvertedText(scenario, WorkFile("Scenario.xml"));
+        const bool used = scenarios::ScenarioUses(text, itemName_, &nonMatching, [&] {
           if (self) Label5->setText(QString::number(nonMatching));
         });
-        if (used) ReportText += FindItemName + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
+        if (used) ReportText += itemName_ + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
       });
     }
   }

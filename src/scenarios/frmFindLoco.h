@@ -1,11 +1,12 @@
 #pragma once
-// "Where is it used?": the finder for one blueprint, named in FindItemName as
-// <Provider>\<Product>\<path>.bin. Loading the window lists the installed routes, shows
-// the window and searches at once: the saved consists, then every scenario of every
-// route; the findings go to the report window. The window then stays as a list of routes
-// and scenarios: choosing a route lists and searches its scenarios again.
+// "Where is it used?": the finder for one blueprint, handed over by its opener as
+// <Provider>\<Product>\<path>.bin (FindItemName). Loading the window lists the installed
+// routes, shows the window and searches at once: the saved consists, then every scenario
+// of every route; the findings go to the report window. The window then stays as a list
+// of routes and scenarios: choosing a route lists and searches its scenarios again.
 //
-// The window exists at most once: showing it again (ShowFinder) only brings it forward.
+// The window exists at most once: showing it again (ShowFinder) only brings it forward,
+// with the new key for its own later searches, and searches nothing.
 // While it searches, the user's input waits (busy guard) except the Exit button, which
 // ends the search after the current scenario; the window closes then.
 #include <QWidget>
@@ -22,13 +23,20 @@ class frmFindLoco : public QWidget {
   Q_OBJECT
 
  public:
-  frmFindLoco();
+  // What the opener hands over: the key of the blueprint to find (FindItemName).
+  struct Request {
+    std::string itemName;
+  };
+  explicit frmFindLoco(const Request& request = {});
   ~frmFindLoco() override;
 
-  // Shows the finder for the current FindItemName: loads it (which searches) when it is
-  // not open, else brings it forward without searching. The window, or nullptr when it
-  // was closed during its search.
-  static frmFindLoco* ShowFinder();
+  // Shows the finder for `request`: loads it (which searches) when it is not open, else
+  // hands the open window the new key and brings it forward without searching. The
+  // window, or nullptr when it was closed during its search.
+  static frmFindLoco* ShowFinder(const Request& request);
+  // The key the window searches for: the one it was created with, or the last one a
+  // later ShowFinder handed it.
+  const std::string& ItemName() const { return itemName_; }
 
   void Form_Load();
   void Command2_Click();   // the whole search and its report
@@ -55,6 +63,7 @@ class frmFindLoco : public QWidget {
   ui::BusyScope::Options SearchGuard();
   bool StopAsked() const { return closeAsked_; }
 
+  std::string itemName_;         // the key searched for
   std::string routeName_;        // the route last listed
   std::string scenariosFolder_;  // its Scenarios folder
   bool searching_ = false;

@@ -645,7 +645,8 @@ void frmShowRoutes::Command13_Click() {
 
 void DeleteInvalidScenarioFolders(frmListRS& window) {
   ProcedureScope scope("Command12_Click");
-  if (ui::MsgBox("If you do not have a back-up of the folder you are about to alter, I suggest\r\nyou make one before "
+  if (ui::MsgBox("This will DELETE all selected folders - You have been warned!!!\r\n"
+                 "If you do not have a back-up of the folder you are about to alter, I suggest\r\nyou make one before "
                  "carrying out this procedure!",
                  ui::vbOKCancel + ui::vbExclamation) != ui::vbOK)
     return;
@@ -664,4 +665,5 @@ void DeleteInvalidScenarioFolders(frmListRS& window) {
     }
   }
   ui::MsgBox("All selected folders have been deleted.", ui::vbInformation);
+  window.Command12->hide();  // shown again when the window next becomes active in that mode
 }

@@ -1,6 +1,7 @@
 #include "shell/EditorDocument.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -11,16 +12,10 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
-#include "platform/RuntimeError.h"
-#include "foundation/SharedState.h"
-#include "platform/Ui.h"
 #include "platform/Worker.h"
-
-std::string EditorDocument::LastConverterFailure;
 
 namespace {
 
-const char* const kModule = "frmEditor";
 // A file the converter cannot read (a text file, a picture, a damaged .bin) is an
 // expected failure: the user is told in these words, nothing goes to the error log.
 const char* const kConvertFailed =
@@ -30,28 +25,56 @@ const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
 
-std::string WithConverterDetails(const std::string& message) {
-  return EditorDocument::LastConverterFailure.empty() ? message
-                                                      : message + "\r\n\r\n" + EditorDocument::LastConverterFailure;
+using Result = EditorDocument::Result;
+
+Result Failed(const RuntimeError& error) { return {.ok = false, .error = error}; }
+Result Failed(std::string message, int style) { return {.ok = false, .message = std::move(message), .style = style}; }
+// The user declined: nothing happened and there is nothing to tell.
+Result Declined() { return {.ok = false}; }
+
+// A message with what the converter said when it failed.
+std::string WithConverterDetails(const std::string& message, const converter::Result& r) {
+  const std::string details = r.Details();
+  return details.empty() ? message : message + "\r\n\r\n" + details;
 }
 
-// A save whose new file could not take the place of `target`: the error log and the
-// message name the file and the system's reason; the file is left as it was.
-void ReportNotReplaced(const std::string& target, const converter::ReplaceResult& result) {
-  ReportError(kModule, CurrentProcedureName, errnum::kPathFileAccess,
-              RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
-                  " could not be replaced" + (result.problem.empty() ? "" : " (" + result.problem + ")") +
-                  ". It has not been altered.");
+// Runs a step; its run-time error becomes the result.
+template <typename Step>
+Result Try(Step&& step) {
+  try {
+    step();
+    return {};
+  } catch (const RuntimeError& e) {
+    return Failed(e);
+  }
 }
 
-// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks,
-// with No the default. False: nothing is replaced.
-bool MayReplaceWithoutBackup(const std::string& target) {
+// Runs `job` on a worker under the caller's busy guard, or here without one.
+template <typename Job>
+auto OnWorker(const EditorDocument::Options& options, Job&& job) {
+  if (!options.busy) return job();
+  return work::Run(*options.busy, [&job](const work::StopFlag&) { return job(); });
+}
+
+// Reads a work file whole, on a worker: reading a large file into fresh memory holds a
+// window for a noticeable time.
+Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocument::Options& options) {
+  return Try([&] {
+    text = OnWorker(options, [&path] {
+      std::string t;
+      ReadTextFile(path, t);
+      return t;
+    });
+  });
+}
+
+// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks
+// the caller, whose question has No as its default. False: nothing is replaced.
+bool MayReplaceWithoutBackup(const std::string& target, const EditorDocument::Options& options) {
   std::error_code ec;
   if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
-  return ui::MsgBox("There is no free backup name for\r\n" + paths::DisplayText(target) +
-                        "\r\n(.bak to .bak50 all exist). Replace it without a backup?",
-                    ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) == ui::vbYes;
+  return options.ask && options.ask("There is no free backup name for\r\n" + paths::DisplayText(target) +
+                                    "\r\n(.bak to .bak50 all exist). Replace it without a backup?");
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -59,7 +82,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
 }
 
+// A save whose new file could not take the place of `target`: the error log and the
+// message name the file and the system's reason; the file is left as it was.
+Result NotReplaced(const std::string& target, const converter::ReplaceResult& result) {
+  return Failed(RuntimeError(errnum::kPathFileAccess,
+                             RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
+                                 " could not be replaced" + (result.problem.empty() ? "" : " (" + result.problem + ")") +
+                                 ". It has not been altered."));
+}
+
 }  // namespace
+
+EditorDocument::EditorDocument(std::string workFolder, QObject* parent)
+    : QObject(parent), workFolder_(std::move(workFolder)) {}
+
+std::string EditorDocument::WorkFile(const std::string& name) const {
+  return workFolder_.empty() ? TempFile(name) : paths::Join(workFolder_, name);
+}
 
 void EditorDocument::SplitName(const std::string& path, std::string& stem, std::string& extension) {
   const auto slash = path.rfind('\\');
@@ -87,190 +126,216 @@ bool EditorDocument::IsXmlTextName(const std::string& path) {
   return false;
 }
 
+// ---- state ---------------------------------------------------------------------------------
+
+void EditorDocument::SetModified(bool modified) {
+  if (modified) saved_ = false;
+  if (modified == modified_) return;
+  modified_ = modified;
+  emit ModifiedChanged(modified);
+}
+
+void EditorDocument::TakeFile(const FileRecord& record, const std::string& stem, const std::string& lineEnd) {
+  const bool changed = record != record_;
+  record_ = record;
+  stem_ = stem;
+  workPath_ = WorkFile(stem);
+  lineEnd_ = lineEnd;
+  saved_ = false;
+  SetModified(false);
+  if (changed) emit FileChanged();
+}
+
+void EditorDocument::Forget() {
+  if (record_ == FileRecord{}) return;
+  record_ = {};
+  emit FileChanged();
+}
+
+void EditorDocument::MarkSaved() {
+  SetModified(false);
+  saved_ = true;
+}
+
+std::string EditorDocument::TakeHandedFile() { return std::exchange(handed_, {}); }
+
+// ---- opening -------------------------------------------------------------------------------
+
 // The working copy of an earlier file of the same stem is removed first (it may be
 // read-only, as its source was), and nothing is converted unless the copy of this file
 // is in place; the converter deletes the old XML first. So a failed open never yields the
-// text of an earlier file.
-bool EditorDocument::ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText) {
-  const std::string bin = TempFile(stem + "bin");
-  const std::string xml = TempFile(stem + "xml");
-  bool copied = false;
-  RunStep(kModule, [&] {
-    fileops::DeleteFile(bin);
-    fileops::CopyFile(source, bin);
-    copied = true;
-  });
-  ui::LetEventsRunWhileBusy();
-  if (!copied) return false;
-  bool ok = false;
-  LastConverterFailure.clear();
-  RunStep(kModule, [&] {
-    const converter::Kind kind = converter::CurrentKind();
-    converter::Result r;
-    if (kind == converter::Kind::Native) {
-      // The built-in codec needs no window: it converts on a worker while the window
-      // stays painted.
-      ui::BusyScope busy;
-      r = work::Run(busy, [&](const work::StopFlag&) { return converter::ToXmlWith(kind, bin, xml); });
-    } else {
-      r = converter::ToXml(bin, xml);
-    }
-    ok = r.ok;
-    if (!ok) LastConverterFailure = r.Details();
-  });
-  ui::LetEventsRunWhileBusy();
-  if (!ok) {
-    ui::MsgBox(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source)),
-               ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
-    return false;
-  }
-  xmlText.clear();
-  RunStep(kModule, [&] {
-    // Read on a worker: reading a large file into fresh memory holds a window for a
-    // noticeable time.
-    ui::BusyScope busy;
-    xmlText = work::Run(busy, [&xml](const work::StopFlag&) {
-      std::string text;
-      ReadTextFile(xml, text);
-      return text;
+// text of an earlier file. A source that is its own working copy (an archive entry
+// extracted into the work folder) is converted where it lies.
+EditorDocument::Result EditorDocument::ConvertToXml(const std::string& source, const std::string& stem,
+                                                    std::string& xmlText, const Options& options) const {
+  const std::string bin = WorkFile(stem + "bin");
+  const std::string xml = WorkFile(stem + "xml");
+  if (!SameFile(source, bin)) {
+    const Result copied = Try([&] {
+      fileops::DeleteFile(bin);
+      fileops::CopyFile(source, bin);
     });
+    if (!copied) return copied;
+  }
+  const converter::Kind kind = converter::CurrentKind();
+  converter::Result converted;
+  const Result ran = Try([&] {
+    // The built-in codec needs no window: it converts on a worker while the window
+    // stays painted. A converter program is a process the platform waits for.
+    converted = kind == converter::Kind::Native
+                    ? OnWorker(options, [&] { return converter::ToXmlWith(kind, bin, xml); })
+                    : converter::ToXml(bin, xml);
   });
-  return true;
+  if (!ran) return ran;
+  if (!converted.ok)
+    return Failed(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source), converted),
+                  ui::vbCritical + ui::vbOKOnly);
+  std::string text;
+  const Result read = ReadWorkFile(xml, text, options);
+  if (!read) return read;
+  xmlText = std::move(text);
+  return {};
 }
 
-bool EditorDocument::OpenConverted(const std::string& source, std::string& text) {
+EditorDocument::Result EditorDocument::OpenConverted(const std::string& source, std::string& text,
+                                                     const Options& options) {
   std::string stem, extension;
   SplitName(source, stem, extension);
   std::string xml;
-  if (!ConvertToXml(source, stem, xml)) return false;
+  const Result converted = ConvertToXml(source, stem, xml, options);
+  if (!converted) return converted;
   // Only now does the document stand for the new file.
-  WorkPath = TempFile(stem);
-  FileStem = stem;
-  Record = {source, stem, extension, true};
-  Edited = false;
-  Saved = false;
-  LineEnd = LineEndOf(xml);
+  TakeFile({source, stem, extension, true}, stem, LineEndOf(xml));
   text = std::move(xml);
-  return true;
+  return {};
 }
 
-bool EditorDocument::OpenText(const std::string& source, std::string& text) {
+EditorDocument::Result EditorDocument::OpenText(const std::string& source, std::string& text,
+                                                const Options& options) {
   std::string stem, extension;
   SplitName(source, stem, extension);
-  const std::string work = TempFile(stem + "xml");
-  // An earlier working copy of the same name must never stand in for this file.
-  RunStep(kModule, [&] { fileops::DeleteFile(work); });
-  bool copied = false;
-  RunStep(kModule, [&] {
-    fileops::CopyFile(source, work);
-    copied = true;
-  });
-  ui::LetEventsRunWhileBusy();
-  FileStem = stem;
-  WorkPath = TempFile(stem);
-  Edited = false;
+  const std::string work = WorkFile(stem + "xml");
+  // An earlier working copy of the same name must never stand in for this file. A
+  // source that is its own working copy is read where it lies.
+  Result copied;
+  if (!SameFile(source, work)) {
+    copied = Try([&] { fileops::DeleteFile(work); });
+    if (copied) copied = Try([&] { fileops::CopyFile(source, work); });
+  }
   text.clear();
   if (!copied) {
     // Whatever stands under the working name belongs to another file, and no text may
     // pass for this one.
-    Record = {};
-    return false;
+    TakeFile({}, stem, lineEnd_);
+    return copied;
   }
-  RunStep(kModule, [&] { ReadTextFile(work, text); });
-  LineEnd = LineEndOf(text);
-  Record = {source, stem, extension, false};
-  Saved = false;
-  return true;
+  std::string read;
+  const Result readOk = ReadWorkFile(work, read, options);
+  if (!readOk) {
+    TakeFile({}, stem, lineEnd_);
+    return readOk;
+  }
+  TakeFile({source, stem, extension, false}, stem, LineEndOf(read));
+  text = std::move(read);
+  return {};
 }
 
-// The converter always writes into TempFiles, so a base elsewhere (Save TS2019 File As)
-// never loses an unrelated <base>bin there; with `backUpExisting` a file already at
-// <base><extension> is kept as its backup. Without it, <base><extension> is never the
-// open file itself: that is replaced only by the save, through its backup.
-std::string EditorDocument::ConvertBack(const std::string& base, bool backUpExisting, const std::string& text) {
-  // The XML work file is written in TempFiles, never beside the target, where it would
-  // replace a user's file of that name. A text that was not written must not let an
-  // older file of that name be converted.
-  const std::string work = TempFile(paths::NameOf(base));
-  if (!WriteTextFile(work + "xml", text)) return {};
-  bool ok = false;
-  LastConverterFailure.clear();
-  RunStep(kModule, [&] {
-    const converter::Result r = converter::ToBin(work + "xml", work + "bin");
-    ok = r.ok;
-    if (!ok) LastConverterFailure = r.Details();
-  });
-  ui::LetEventsRunWhileBusy();
-  if (!ok) {
-    ui::MsgBox(WithConverterDetails(kRecompressFailed), ui::vbCritical + ui::vbOKOnly, ui::kProgramTitle);
-    return {};
-  }
-  const std::string extension = Record.extension.empty() ? "bin" : Record.extension;
+// ---- saving --------------------------------------------------------------------------------
+
+// The converter always writes into the work folder, so a base elsewhere (Save TS2019
+// File As) never loses an unrelated <base>bin there; with `backUpExisting` a file
+// already at <base><extension> is kept as its backup. Without it, <base><extension> is
+// never the open file itself: that is replaced only by the save, through its backup.
+EditorDocument::Result EditorDocument::ConvertBack(const std::string& base, bool backUpExisting,
+                                                   const std::string& text, const Options& options) {
+  // The XML work file is written in the work folder, never beside the target, where it
+  // would replace a user's file of that name. A text that was not written must not let
+  // an older file of that name be converted.
+  const std::string work = WorkFile(paths::NameOf(base));
+  bool written = false;
+  const std::string problem = WriteTextFileProblem(work + "xml", text, written);
+  if (!problem.empty()) return Failed(problem, ui::vbExclamation);
+  // The open file may lie at the work name itself (an archive entry extracted into the
+  // work folder): the converter, which deletes its old output first, then writes beside it.
+  std::string convertedFile = work + "bin";
+  if (SameFile(convertedFile, record_.path)) convertedFile = work + "new.bin";
+  converter::Result converted;
+  const Result ran = Try([&] { converted = converter::ToBin(work + "xml", convertedFile); });
+  if (!ran) return ran;
+  if (!converted.ok) return Failed(WithConverterDetails(kRecompressFailed, converted), ui::vbCritical + ui::vbOKOnly);
+
+  const std::string extension = record_.extension.empty() ? "bin" : record_.extension;
   const bool binExtension = cp1252::EqualsNoCase(extension, "bin");
   const std::string target = base + (binExtension ? std::string("bin") : extension);
-  const std::string converted = work + "bin";
-  if (SameFile(target, converted) || (!backUpExisting && SameFile(target, Record.path))) return converted;
+  if (SameFile(target, convertedFile) || (!backUpExisting && SameFile(target, record_.path)))
+    return {.path = convertedFile};
   if (backUpExisting) {
-    if (!MayReplaceWithoutBackup(target)) return {};
+    if (!MayReplaceWithoutBackup(target, options)) return Declined();
     converter::ReplaceResult placed;
-    RunStep(kModule, [&] { placed = converter::ReplaceWithBackup(target, converted); });
-    if (!placed.replaced) ReportNotReplaced(target, placed);
-    return placed.replaced ? target : std::string();
+    const Result replaced = Try([&] { placed = converter::ReplaceWithBackup(target, convertedFile); });
+    if (!replaced) return replaced;
+    if (!placed.replaced) return NotReplaced(target, placed);
+    return {.path = target};
   }
-  bool placed = false;
-  RunStep(kModule, [&] {
+  const Result placed = Try([&] {
     fileops::DeleteFile(target);
-    if (paths::FolderOf(target) == paths::FolderOf(converted)) fileops::RenameFile(converted, target);
-    else fileops::CopyFile(converted, target);
-    placed = true;
+    if (paths::FolderOf(target) == paths::FolderOf(convertedFile)) fileops::RenameFile(convertedFile, target);
+    else fileops::CopyFile(convertedFile, target);
   });
-  ui::LetEventsRunWhileBusy();
-  return placed ? target : std::string();
+  if (!placed) return placed;
+  return {.path = target};
 }
 
-bool EditorDocument::SaveBack(const std::string& text, const std::function<void(const std::string&)>& status) {
+EditorDocument::Result EditorDocument::SaveBack(const std::string& text, const Options& options) {
   // The file this save started with: whatever happens while the converter runs, only
   // this file is replaced.
-  const FileRecord started = Record;
-  const std::string startedWorkPath = WorkPath;
+  const FileRecord started = record_;
+  const std::string startedWorkPath = workPath_;
   // The work file only: after a Save As the base names a folder of the user's.
-  RunStep(kModule, [&] { fileops::DeleteFile(TempFile(paths::NameOf(WorkPath)) + "xml"); });
-  ui::LetEventsRunWhileBusy();
-  const std::string newFile = ConvertBack(startedWorkPath, false, text);
-  if (newFile.empty()) return false;
-  if (Record.path != started.path || WorkPath != startedWorkPath) {
-    ui::MsgBox("Another file was opened while this one was being saved:\r\n" + paths::DisplayText(started.path) +
-                   "\r\nhas not been altered.",
-               ui::vbExclamation, ui::kProgramTitle);
-    return false;
+  const Result cleared = Try([&] { fileops::DeleteFile(WorkFile(paths::NameOf(workPath_)) + "xml"); });
+  if (!cleared) return cleared;
+  const Result converted = ConvertBack(startedWorkPath, false, text, options);
+  if (!converted) return converted;
+  if (record_.path != started.path || workPath_ != startedWorkPath)
+    return Failed("Another file was opened while this one was being saved:\r\n" + paths::DisplayText(started.path) +
+                      "\r\nhas not been altered.",
+                  ui::vbExclamation);
+  if (options.status) {
+    options.status("Making Backup of strBin");
+    options.status("Copying new .bin file");
   }
-  if (status) {
-    status("Making Backup of strBin");
-    status("Copying new .bin file");
-  }
-  if (!MayReplaceWithoutBackup(started.path)) return false;
+  if (!MayReplaceWithoutBackup(started.path, options)) return Declined();
   converter::ReplaceResult result;
-  RunStep(kModule, [&] { result = converter::ReplaceWithBackup(started.path, newFile); });
-  if (!result.replaced) {
-    // The original stays as it was.
-    ReportNotReplaced(started.path, result);
-    return false;
-  }
-  Edited = false;
-  Saved = true;
-  return true;
+  const Result replaced = Try([&] { result = converter::ReplaceWithBackup(started.path, converted.path); });
+  if (!replaced) return replaced;
+  // The original stays as it was.
+  if (!result.replaced) return NotReplaced(started.path, result);
+  MarkSaved();
+  return {.path = started.path};
 }
 
-std::string EditorDocument::SaveConvertedAs(const std::string& base, const std::string& text) {
-  WorkPath = base;
-  const std::string saved = ConvertBack(base, true, text);
-  if (saved.empty()) return {};
-  Edited = false;
-  Saved = true;
+EditorDocument::Result EditorDocument::SaveConvertedAs(const std::string& base, const std::string& text,
+                                                       const Options& options) {
+  workPath_ = base;
+  const Result saved = ConvertBack(base, true, text, options);
+  if (saved) MarkSaved();
   return saved;
 }
 
 std::string EditorDocument::LineEndOf(std::string_view text) {
   const size_t lf = text.find('\n');
   return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+}
+
+void ShowFailure(const EditorDocument::Result& result, const std::string& module) {
+  if (result.ok) return;
+  if (result.error) {
+    ReportError(module, *result.error);
+  } else if (!result.message.empty()) {
+    ui::MsgBox(result.message, result.style, ui::kProgramTitle);
+  }
+}
+
+bool AskInMessageBox(const std::string& question) {
+  return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) == ui::vbYes;
 }

@@ -53,11 +53,13 @@ struct Rows {
 // Every row the subsystems registered, in the order they were registered.
 const std::vector<Launcher>& Registered();
 
-// Shows window W modeless or modal.
-template <class W>
-void Show(bool modal) {
-  if (modal) ui::ShowModal<W>();
-  else ui::ShowModeless<W>();
+// Shows window W modeless or modal; W gets `request` (see platform/SingleWindow.h) when
+// the show creates it. A row whose window takes a request shows it through a lambda:
+//   .show = [](bool modal) { launch::Show<frmListRS>(modal, frmListRS::Request{.openCsvReport = true}); },
+template <class W, class... Request>
+void Show(bool modal, const Request&... request) {
+  if (modal) ui::ShowModal<W>(request...);
+  else ui::ShowModeless<W>(request...);
 }
 
 template <class W>

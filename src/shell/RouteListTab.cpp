@@ -189,24 +189,17 @@ void RouteListTab::Command8_Click() {
     const std::string chosen = ui::OpenFileDialog("Open TrainSim file", "", startFolder);
     const long dot = vb::InStrRev(chosen, ".");
     const std::string extension = dot > 0 ? vb::Mid(chosen, dot) : "";
-    CurrentFile = chosen;
     if (actions_.showEditorPage) actions_.showEditorPage();
 
-    std::function<void()> opener;
+    std::function<void(const std::string&)> opener;
     switch (OpenerFor(extension)) {
       case Opener::SimulatorFile: opener = actions_.openSimulatorFile; break;
       case Opener::XmlFile: opener = actions_.openXmlFile; break;
       case Opener::Texture: opener = actions_.openTexture; break;
       case Opener::None: break;
     }
-    if (!opener) return;
-    // The opener takes CurrentFile without a dialog of its own; the flag is never left
-    // set after the command, whatever the opener does.
-    struct ClearFlag {
-      ~ClearFlag() { OpenWithoutDialog = false; }
-    } clearFlag;
-    OpenWithoutDialog = true;
-    opener();
+    // The opener takes the chosen file without a dialog of its own.
+    if (opener) opener(chosen);
   });
 }
 

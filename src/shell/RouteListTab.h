@@ -23,9 +23,10 @@ struct RouteListControls {
 // What the tab calls in the main window.
 struct RouteListActions {
   std::function<void()> showEditorPage;  // switches the tab control to the editor page
-  std::function<void()> openSimulatorFile;  // Open TS 2019 File (the converter opener)
-  std::function<void()> openXmlFile;        // Open .xml/.proxyxml file
-  std::function<void()> openTexture;        // the texture opener
+  // The openers, each given the chosen file, which it opens without a dialog of its own.
+  std::function<void(const std::string& path)> openSimulatorFile;  // Open TS 2019 File (the converter opener)
+  std::function<void(const std::string& path)> openXmlFile;        // Open .xml/.proxyxml file
+  std::function<void(const std::string& path)> openTexture;        // the texture opener
   // Whether the window that makes the route index (AP Content Editor) is built.
   std::function<bool()> indexMakerBuilt;
 };

@@ -266,6 +266,8 @@ void frmEditor::BuildControls() {
   ConnectEditorDocument();
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  // "Show Image" belongs to the texture tools: their launcher row of this name.
+  connect(Command7, &QPushButton::clicked, this, [this] { Launch("Command7"); });
 }
 
 // ---- twips geometry -----------------------------------------------------------------------
@@ -623,17 +625,17 @@ void frmEditor::ShowCaptionAndLanguage() {
   panels_[2]->setText(Q(LanguageName));
 }
 
-// A file named on the command line is opened.
+// A file named on the command line is handed to the document and opened; one that no
+// opener takes waits for the next open command.
 void frmEditor::OpenFileFromCommandLine() {
   if (!CommandLine.empty()) {
     std::string file = CommandLine;
     if (!file.empty() && file.front() == '"') file.erase(0, 1);
     if (!file.empty() && file.back() == '"') file.pop_back();
     // A native path comes in at this boundary; inside it is a Windows-form path.
-    if (!file.empty()) CurrentFile = paths::ToInternal(QString::fromLocal8Bit(file.c_str()));
-    OpenedFromCommandLine = true;
+    if (!file.empty()) document_.HandOver(paths::ToInternal(QString::fromLocal8Bit(file.c_str())));
   }
-  if (!CurrentFile.empty()) OpenCommandLineFile();
+  if (!document_.HandedFile().empty()) OpenCommandLineFile();
 }
 
 void frmEditor::ReadRouteIndex() {
@@ -711,17 +713,16 @@ void frmEditor::CopyConverterFiles() {
 
 void frmEditor::OpenCommandLineFile() {
   setWindowState(windowState() | Qt::WindowMaximized);
-  const std::string lower = cp1252::Lower(CurrentFile);
+  const std::string lower = cp1252::Lower(document_.HandedFile());
   auto ends = [&](const char* tail) {
     const std::string t = cp1252::Lower(tail);
     return lower.size() >= t.size() && lower.compare(lower.size() - t.size(), t.size(), t) == 0;
   };
   if (ends("BIN") || ends("XSec") || ends("GeoPcDx") || ends("proxybin")) {
-    OpenedFromCommandLine = true;
     mnuOpenRS_Click();
   } else if (ends("TgPcDx")) {
-    // The texture opener belongs to the texture tools; until they are built the path is
-    // shown so that "Show Image" appears as it would.
+    // The texture opener belongs to the texture tools (its launcher row); it takes the
+    // file without its dialog.
     if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) tex->trigger();
   } else if (ends("xml") || ends("cost") || ends("tgt") || ends("proxyxml")) {
     mnuXML_Click();
@@ -756,7 +757,7 @@ void frmEditor::closeEvent(QCloseEvent* event) {
 void frmEditor::Form_Unload(int& Cancel) {
   const ProcedureScope procedure("Form_Unload");
   try {
-    if (FileEdited && WarnIfNotSaved && !FileSaved) {
+    if (document_.IsModified() && WarnIfNotSaved && !document_.IsSaved()) {
       const int answer = ui::MsgBox(
           "You edited a file in the .bin file editor but do\r\nnot appear to have saved it. Do you "
           "really\r\nwant to exit?",

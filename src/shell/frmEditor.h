@@ -31,6 +31,9 @@ class FlexGrid;
 class RouteListTab;
 class TabPages;
 class XmlTreeTab;
+namespace ui {
+class BusyScope;
+}
 class dlgSearch;
 
 class frmEditor : public QMainWindow {
@@ -120,22 +123,17 @@ class frmEditor : public QMainWindow {
   std::string PanelText(int panel) const;
 
   // ---- members other windows read ------------------------------------------------------
-  // The editor page's document: the open file, its work files, line ends and state.
+  // The editor page's document: the open file, its work files, line ends and state,
+  // and a file handed to the next open.
   EditorDocument& Document() { return document_; }
   const EditorDocument& Document() const { return document_; }
-  // The document's values under the names other windows and tests use (kept for
-  // callers not yet moved to Document()).
-  std::string& WorkPath = document_.WorkPath;
-  std::string& FileStem = document_.FileStem;
-  bool& FileEdited = document_.Edited;
-  bool& FileSaved = document_.Saved;
   bool SecondWindowOpen = false;
   bool TreeBuilt = false;
   uint32_t HighlightColours[5] = {0, 0, 0, 0, 0};  // 0x00BBGGRR
 
   // The file the editor's own openers opened; the save commands write only to it.
   using OpenFileRecord = EditorDocument::FileRecord;
-  const OpenFileRecord& OpenFile() const { return document_.Record; }
+  const OpenFileRecord& OpenFile() const { return document_.File(); }
 
   // The bytes of a box, exactly as the file had them (line ends included), and the
   // reverse.
@@ -147,6 +145,13 @@ class frmEditor : public QMainWindow {
   // Shows a file's text that another window produced. The editor forgets its own open
   // file, so the save commands cannot write this text over another file.
   void ShowFileText(const std::string& path, const std::string& text);
+  // When "Warn if Edit not saved" is on and the editor holds unsaved edits: asks whether
+  // to `action` all the same. True when the command may go on.
+  bool AskBeforeReplacingEdit(const char* action);
+  // The text is as its file holds it: no unsaved edit.
+  void ResetModified();
+  // A maximised or minimised window becomes a normal one.
+  void SetNormalState();
 
   // ---- menus ----------------------------------------------------------------------------
   // A menu entry or top-level menu by its name (mnuOpenRS, mnuFiles …); nullptr if absent.
@@ -163,7 +168,12 @@ class frmEditor : public QMainWindow {
   QPrinter& Printer();
 
   // ---- commands -------------------------------------------------------------------------
+  // The open commands take a file handed to the document (the command line's) without
+  // their dialog; the Open… functions open the file given (the route list's choice),
+  // or ask with the dialog when it is empty.
   void mnuOpenRS_Click();
+  void OpenSimulatorFile(const std::string& path);
+  void OpenXmlFile(const std::string& path);
   void mnuSaveRS_Click();
   void mnuItSaveAs_Click();
   void mnuXML_Click();
@@ -243,7 +253,8 @@ class frmEditor : public QMainWindow {
   void BuildControls();
   void BuildMenus();  // frmEditorMenus.cpp
   void BuildXmlTools();  // frmEditorXmlTools.cpp
-  // Follows the modified state of the editor box.
+  // The editor box and the document follow each other's modified state; the save entry
+  // follows the document's file.
   void ConnectEditorDocument();
   void WireLaunchers();  // frmEditorLaunchers.cpp
   // A program chooser of the Options menu; a cancelled dialog keeps `value`.
@@ -281,20 +292,17 @@ class frmEditor : public QMainWindow {
   void CopyConverterFiles();
   void OpenCommandLineFile();
   // open and save
-  bool AskBeforeReplacingEdit(const char* action);
   // The file menu after an open: Save RS for a converted file, Save XML for a text file.
   void EnableSaveEntries(bool converted);
-  // Splits CurrentFile's name into the open file's stem and extension.
-  void TakeCurrentFileName(std::string& stem, std::string& extension);
-  // Open .xml/.proxyxml file from its step after the dialog: CurrentFile as XML text.
-  void OpenXmlText();
+  // Open .xml/.proxyxml file from its step after the dialog: the file as XML text.
+  void OpenXmlText(const std::string& file);
+  // The document's options for a command under `busy`: its questions as message boxes.
+  static EditorDocument::Options DocumentOptions(ui::BusyScope& busy);
   // Asks for a file and writes the editor text to it as it stands; false when the user
   // chose none. `proposeOpenFile`: the dialog proposes the open XML text file itself.
   bool SaveTextAs(const std::string& title, const std::string& filter, bool proposeOpenFile);
   std::string SaveDialogStart(bool proposeOpenFile, std::string& file) const;
-  void ResetModified();
   bool PathBoxNamesOpenFile() const;
-  void SetNormalState();
 
   ui::TwipsLayout layout_;
   std::map<std::string, QAction*> entries_;

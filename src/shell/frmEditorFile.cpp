@@ -64,8 +64,7 @@ std::string frmEditor::EditorText() const { return BoxText(RichTextBox1); }
 void frmEditor::SetEditorText(const std::string& text) { SetBoxText(RichTextBox1, text); }
 
 void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
-  document_.Forget();
-  EnableEntry("mnuSaveRS", false);
+  document_.Forget();  // the save entry follows
   Text1->setText(paths::Display(path));
   Label2->setText(paths::Display(path));
   SetEditorText(text);
@@ -76,14 +75,18 @@ void frmEditor::ShowFileText(const std::string& path, const std::string& text) {
 // also hold the internal form when another window wrote it.
 bool frmEditor::PathBoxNamesOpenFile() const {
   const QString shown = Text1->text();
-  const std::string& open = document_.Record.path;
+  const std::string& open = document_.File().path;
   if (shown.isEmpty() || open.empty()) return false;
   return cp1252::FromQString(shown) == open || shown == paths::Display(open);
 }
 
 void frmEditor::ResetModified() {
   RichTextBox1->setModified(false);
-  document_.MarkUnmodified();
+  document_.SetModified(false);
+}
+
+EditorDocument::Options frmEditor::DocumentOptions(ui::BusyScope& busy) {
+  return {.busy = &busy, .ask = AskInMessageBox};
 }
 
 void frmEditor::SetNormalState() {
@@ -93,7 +96,7 @@ void frmEditor::SetNormalState() {
 // Before an open replaces edited text: asks when the text holds unsaved edits and the
 // warning is on. False keeps the text (the command ends).
 bool frmEditor::AskBeforeReplacingEdit(const char* action) {
-  if (!(FileEdited && WarnIfNotSaved && !FileSaved)) return true;
+  if (!(document_.IsModified() && WarnIfNotSaved && !document_.IsSaved())) return true;
   const std::string prompt = std::string("You edited a file in the .bin file editor but do\r\nnot appear to "
                                          "have saved it. Do you really\r\nwant to ") + action + "?";
   return ui::MsgBox(prompt, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes;
@@ -109,21 +112,17 @@ void frmEditor::EnableSaveEntries(bool converted) {
   EnableEntry("mnuFind", true);
 }
 
-void frmEditor::TakeCurrentFileName(std::string& stem, std::string& extension) {
-  EditorDocument::SplitName(CurrentFile, stem, extension);
-  FileStem = stem;
-  CurrentFileExtension = extension;
-}
+void frmEditor::mnuOpenRS_Click() { OpenSimulatorFile({}); }
 
-void frmEditor::mnuOpenRS_Click() {
+void frmEditor::OpenSimulatorFile(const std::string& path) {
   const ProcedureScope procedure("mnuOpenRS_Click");
   if (!AskBeforeReplacingEdit("open another file")) return;
 
   // The file is chosen first: Cancel leaves the editor's text, its undo steps and the
-  // open file as they were.
-  std::string chosen = CurrentFile;
+  // open file as they were. A file given, or handed to the document, needs no dialog.
+  std::string chosen = path.empty() ? document_.TakeHandedFile() : path;
   for (;;) {
-    if (OpenedFromCommandLine || OpenWithoutDialog) break;
+    if (!chosen.empty()) break;
     chosen = ui::OpenFileDialog("Open RailSim file", kRsFilter, SimulatorPath);
     if (chosen.empty()) return;
     if (FileExists(chosen)) {
@@ -133,41 +132,40 @@ void frmEditor::mnuOpenRS_Click() {
     const char* problem = fileops::ExistsUnreadable(chosen) ? "The file selected cannot be read (access is denied)."
                                                             : "The file selected does not exist?";
     if (ui::MsgBox(problem, ui::vbRetryCancel + ui::vbExclamation, ui::kProgramTitle) != ui::vbRetry) return;
+    chosen.clear();
   }
-  CurrentFile = chosen;
   TreeBuilt = false;
   EnableSaveEntries(true);
-  ClearCurrentFile(WorkPath + "xml");
+  ClearCurrentFile(document_.WorkPath() + "xml");
 
   // An XML text file is not the converter's input: it is opened as the XML opener opens
   // it, instead of failing in the converter.
-  if (EditorDocument::IsXmlTextName(CurrentFile)) {
+  if (EditorDocument::IsXmlTextName(chosen)) {
     RichTextBox1->Clear();
     Text1->clear();
     Label2->clear();
-    OpenedFromCommandLine = false;
-    OpenXmlText();
+    OpenXmlText(chosen);
     return;
   }
 
   ui::BusyScope busy;
   const QString shownBefore = Text1->text(), labelBefore = Label2->text();
   RunStep(kModule, [&] { SetPanelText(4, "File Opened: " + Now()); });
-  Text1->setText(paths::Display(CurrentFile));
-  RunStep(kModule, [&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(CurrentFile))); });
-  Label2->setText(paths::Display(CurrentFile));
-  OpenedFromCommandLine = false;
+  Text1->setText(paths::Display(chosen));
+  RunStep(kModule, [&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(chosen))); });
+  Label2->setText(paths::Display(chosen));
   busy.LetEventsRun();
 
   std::string xml;
-  if (!document_.OpenConverted(CurrentFile, xml)) {
+  const EditorDocument::Result opened = document_.OpenConverted(chosen, xml, DocumentOptions(busy));
+  if (!opened) {
+    ShowFailure(opened, kModule);
     // The document is as it was, and so is its text in the box: only the path shown
     // while converting goes back.
     Text1->setText(shownBefore);
     Label2->setText(labelBefore);
     return;
   }
-  CurrentFileExtension = document_.Record.extension;
   SetEditorText(xml);
   ResetModified();
   RunStep(kModule, [&] { SetPanelText(5, "File Loaded: " + Now()); });
@@ -178,33 +176,41 @@ void frmEditor::mnuOpenRS_Click() {
 void frmEditor::mnuXML_Click() {
   const ProcedureScope procedure("mnuXML_Click");
   if (!AskBeforeReplacingEdit("open another file")) return;
-  if (!(OpenedFromCommandLine || OpenWithoutDialog)) {
-    const std::string chosen = ui::OpenFileDialog(
-        "Open .xml file", "XML Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", SimulatorPath);
+  std::string chosen = document_.TakeHandedFile();
+  if (chosen.empty()) {
+    chosen = ui::OpenFileDialog("Open .xml file",
+                                "XML Files (*.xml;*.cost;*.tgt;*.proxyxml)|*.xml;*.cost;*.tgt;*.proxyxml", SimulatorPath);
     if (chosen.empty()) return;
-    CurrentFile = chosen;
   }
-  OpenXmlText();
+  OpenXmlText(chosen);
 }
 
-void frmEditor::OpenXmlText() {
+void frmEditor::OpenXmlFile(const std::string& path) {
+  if (path.empty()) {
+    mnuXML_Click();
+    return;
+  }
+  const ProcedureScope procedure("mnuXML_Click");
+  if (!AskBeforeReplacingEdit("open another file")) return;
+  OpenXmlText(path);
+}
+
+void frmEditor::OpenXmlText(const std::string& file) {
   ui::BusyScope busy;
   EnableSaveEntries(false);
-  Text1->setText(paths::Display(CurrentFile));
-  Label2->setText(paths::Display(CurrentFile));
-  OpenedFromCommandLine = false;
+  Text1->setText(paths::Display(file));
+  Label2->setText(paths::Display(file));
   busy.LetEventsRun();
 
-  std::string stem, extension;
-  TakeCurrentFileName(stem, extension);
   SetNormalState();
   std::string text;
-  const bool opened = document_.OpenText(CurrentFile, text);
+  const EditorDocument::Result opened = document_.OpenText(file, text, DocumentOptions(busy));
+  if (!opened) ShowFailure(opened, kModule);
   SetEditorText(text);
   if (opened) {
     // The tree of this file, read at once.
     TreeTab()->SelectedNode = NewEmptyNode();
-    TreeTab()->TreeFilePath = WorkPath + "xml";
+    TreeTab()->TreeFilePath = document_.WorkPath() + "xml";
     LoadXMLFile();
   }
   ResetModified();
@@ -217,30 +223,33 @@ void frmEditor::mnuSaveRS_Click() {
   const ProcedureScope procedure("mnuSaveRS_Click");
   // Only the file the editor itself opened is ever replaced, and only while the path box
   // still names it: text another window put into the boxes is not saved over a file.
-  if (document_.Record.path.empty() || !document_.Record.converted) {
+  if (document_.File().path.empty() || !document_.File().converted) {
     ui::MsgBox("No TS 2019 file has been opened in the editor, so there is nothing to save.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
   if (!PathBoxNamesOpenFile()) {
-    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + paths::DisplayText(document_.Record.path) +
+    ui::MsgBox("The text shown is not the file the editor opened:\r\n" + paths::DisplayText(document_.File().path) +
                    "\r\nOpen the file again before saving it.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
   ui::BusyScope busy;
-  const bool saved = document_.SaveBack(EditorText(), [this, &busy](const std::string& stage) {
+  EditorDocument::Options options = DocumentOptions(busy);
+  options.status = [this, &busy](const std::string& stage) {
     RunStep(kModule, [&] { SetPanelText(3, stage); });
     busy.LetEventsRun();
-  });
+  };
+  const EditorDocument::Result saved = document_.SaveBack(EditorText(), options);
   if (!saved) {
+    ShowFailure(saved, kModule);
     // The status bar ends with the outcome, not the stage the save stopped at.
-    RunStep(kModule, [&] { SetPanelText(3, "Not saved: " + paths::DisplayText(document_.Record.path)); });
+    RunStep(kModule, [&] { SetPanelText(3, "Not saved: " + paths::DisplayText(document_.File().path)); });
     return;
   }
+  // The document is unmodified now, and the box with it.
   RunStep(kModule, [&] { SetPanelText(3, "Finished at " + Now()); });
   busy.LetEventsRun();
-  ResetModified();
 }
 
 void frmEditor::mnuItSaveAs_Click() {
@@ -253,11 +262,14 @@ void frmEditor::mnuItSaveAs_Click() {
   const auto dot = chosen.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
   ui::BusyScope busy;
-  const std::string saved = document_.SaveConvertedAs(chosen.substr(0, dot + 1), EditorText());
-  if (saved.empty()) return;
-  ui::MsgBox("Your file has been saved as:-\r\n" + paths::DisplayText(saved) + "\r\n\r\n", ui::vbInformation + ui::vbOKOnly,
-             ui::kProgramTitle);
-  ResetModified();
+  const EditorDocument::Result saved =
+      document_.SaveConvertedAs(chosen.substr(0, dot + 1), EditorText(), DocumentOptions(busy));
+  if (!saved) {
+    ShowFailure(saved, kModule);
+    return;
+  }
+  ui::MsgBox("Your file has been saved as:-\r\n" + paths::DisplayText(saved.path) + "\r\n\r\n",
+             ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
 }
 
 // ---- plain text saves, clearing ---------------------------------------------------------
@@ -268,7 +280,7 @@ void frmEditor::mnuItSaveAs_Click() {
 // saves it in place.
 std::string frmEditor::SaveDialogStart(bool proposeOpenFile, std::string& file) const {
   file.clear();
-  const EditorDocument::FileRecord& open = document_.Record;
+  const EditorDocument::FileRecord& open = document_.File();
   if (open.path.empty()) return SimulatorPath;
   if (proposeOpenFile && !open.converted) file = paths::NameOf(open.path);
   return paths::FolderOf(open.path);
@@ -370,12 +382,14 @@ void frmEditor::mnufile2_Click() {
       return;
   }
   SetNormalState();
-  std::string stem, extension;
-  EditorDocument::SplitName(chosen, stem, extension);
   Text3->setText(paths::Display(chosen));
   ui::BusyScope busy;
   std::string xml;
-  if (!EditorDocument::ConvertToXml(chosen, stem, xml)) return;
+  const EditorDocument::Result opened = second_.OpenConverted(chosen, xml, DocumentOptions(busy));
+  if (!opened) {
+    ShowFailure(opened, kModule);
+    return;
+  }
   SetBoxText(RTB2, xml);
 }
 

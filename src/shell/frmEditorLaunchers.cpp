@@ -1,9 +1,12 @@
-// The launchers of the main menu (rows: shell/Launchers.h): each sets the mode values
-// its tool window reads when it loads, shows the window modeless or modal, and runs its
-// remaining steps once a modal window has closed. A window reads its mode values only
-// when it loads, so a launcher whose window is already open just brings it forward and
-// sets nothing: a mode value left set would otherwise surprise the window's next
-// creation.
+// The launchers of the main menu (rows: shell/Launchers.h): each runs its steps, shows
+// its tool window modeless or modal, handing it the mode it opens in as a request (see
+// platform/SingleWindow.h), and runs its remaining steps once a modal window has closed.
+// A window takes its request only when it is created, so a launcher whose window is
+// already open just brings it forward and runs no step.
+//
+// The mode a placeholder's window will take is named on its row (MarkerMode,
+// FolderWindowMode, AssetsFolderMode): the subsystem that builds the window gives it a
+// request with that field and its row a show that hands it over.
 //
 // The table here holds the main window's own rows and the rows of windows not built yet
 // (no show function: the entry stays disabled). A subsystem that builds a window adds
@@ -40,7 +43,7 @@ using launch::Show;
 // "Open Reports": the report window loads with the open dialog; a report that was
 // cancelled (or is empty) leaves no empty window behind.
 void ShowSavedReport(bool) {
-  frmReport* window = ui::LoadWindow<frmReport>();
+  frmReport* window = ui::LoadWindow<frmReport>(frmReport::Request{.openSavedReport = true});
   if (window->RTB1->document()->isEmpty()) {
     window->close();
     return;
@@ -79,10 +82,7 @@ using launch::ForgetPackageFolder;
 using launch::ResetWorkFolder;
 
 // Before a packaging tool that works on an assets folder: a fresh work folder.
-void StartAssetsFolderTool(frmEditor&) {
-  ResetWorkFolder("Packaging");
-  AssetsFolderMode = true;
-}
+void StartAssetsFolderTool(frmEditor&) { ResetWorkFolder("Packaging"); }
 
 bool PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
@@ -113,25 +113,25 @@ const Launcher kLaunchers[] = {
     },
     {.entry = "mnuDRS", .window = "frmRoute", .recordsName = true},
     {
+        // Request: MarkerMode 1.
         .entry = "mnuMultiMarker",
         .window = "frmMarkers",
         .modal = true,
         .recordsName = true,
-        .before = [](frmEditor&) { MarkerMode = 1; },
     },
     {
+        // Request: MarkerMode 3.
         .entry = "mnuMkrDCSV",
         .window = "frmMarkers",
         .modal = true,
         .recordsName = true,
-        .before = [](frmEditor&) { MarkerMode = 3; },
     },
     {
+        // Request: MarkerMode 4.
         .entry = "mnuCSV2DCSV",
         .window = "frmMarkers",
         .modal = true,
         .recordsName = true,
-        .before = [](frmEditor&) { MarkerMode = 4; },
     },
     {.entry = "mnuMkRW", .window = "frmMKRE", .recordsName = true},
     {
@@ -142,11 +142,11 @@ const Launcher kLaunchers[] = {
         .catchesFailures = true,
     },
     {
+        // Request: FolderWindowMode 0.
         .entry = "mnuDevFolders",
         .window = "frmFolder",
         .modal = true,
         .recordsName = true,
-        .before = [](frmEditor&) { FolderWindowMode = 0; },
     },
     {.entry = "mnuIdent", .window = "frmMain", .recordsName = true},
     {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
@@ -160,6 +160,7 @@ const Launcher kLaunchers[] = {
     {.entry = "mnuBuildQD", .window = "frmQD", .precondition = &PreloadFolderSet},
     {.entry = "mnuRollingStock", .window = "frmIndex", .recordsName = true},
     {
+        // A fresh work folder first; request: AssetsFolderMode (its lists start at Assets).
         .entry = "mnuPackAss",
         .window = "frmFolder3",
         .modal = true,
@@ -169,6 +170,7 @@ const Launcher kLaunchers[] = {
         .after = &ForgetPackageFolder,
     },
     {
+        // A fresh work folder first; request: AssetsFolderMode (its lists start at Assets).
         .entry = "mnuReskin",
         .window = "frmFolder4",
         .modal = true,
@@ -183,7 +185,6 @@ const Launcher kLaunchers[] = {
         .show = &ShowSavedReport,
         .isOpen = &IsOpen<frmReport>,
         .recordsName = true,
-        .before = [](frmEditor&) { OpenSavedReport = true; },
     },
     {
         .entry = "mnuPaths",

@@ -1,36 +1,18 @@
-// The main window's menu bar and the right-click menu of its text boxes. The menus are
-// built from one table in design order; an entry whose command is not built yet has no
-// handler and stays disabled whatever the program asks of it.
+// The main window's menu bar and the right-click menu of its text boxes, built from the
+// table in frmEditorMenuTable.h.
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "shell/frmEditor.h"
+#include "shell/frmEditorMenuTable.h"
 
-namespace {
-
-enum Flags : unsigned {
-  kHidden = 1, kDisabled = 2, kCheckable = 4, kTicked = 8, kSeparator = 16, kSubmenu = 32
-};
-
-struct TopRow {
-  const char* name;
-  const char* caption;
-};
-
-struct EntryRow {
-  const char* menu;
-  const char* name;
-  const char* caption;
-  const char* shortcut = "";
-  unsigned flags = 0;
-  void (frmEditor::*handler)() = nullptr;
-};
+namespace editormenu {
 
 // Top-level menus in the order of the menu bar, and the one nested submenu (its row
 // names the menu that holds it).
-const TopRow kTopMenus[] = {
+constexpr TopRow kTopMenus[] = {
     {.name = "mnuFiles", .caption = "&Files"},
     {.name = "mnuSearch", .caption = "Search and Replace"},
     {.name = "mnuConv", .caption = "Graphics Tools"},
@@ -46,7 +28,7 @@ const TopRow kTopMenus[] = {
 // Entries in design order. Launchers (frmEditorLaunchers.cpp) have no handler here:
 // they are wired to their window when it is built. A row flagged kSubmenu opens the
 // submenu of that name at its place.
-const EntryRow kEntries[] = {
+constexpr EntryRow kEntries[] = {
     {.menu = "mnuFiles", .name = "mnuOpenRS", .caption = "Open TS 2019 File", .shortcut = "Ctrl+O",
      .handler = &frmEditor::mnuOpenRS_Click},
     {.menu = "mnuFiles", .name = "mnuSaveRS", .caption = "SaveTS 2019 File", .shortcut = "Ctrl+S",
@@ -93,6 +75,7 @@ const EntryRow kEntries[] = {
     {.menu = "mnuConv", .name = "mnuBar", .caption = "-", .flags = kSeparator},
     {.menu = "mnuConv", .name = "mnuTgpcdx", .caption = "TgPcDx/DDS Viewer"},
     {.menu = "mnuConv", .name = "mnuTime", .caption = "Convert RW time to hrs/mins"},
+    {.menu = "mnuConv", .name = "mnuThumb", .caption = "Add a route-picture thumbnail to TS2018"},
 
     {.menu = "mnuTools", .name = "mnuDelRoute", .caption = "Check Routes or Scenarios"},
     {.menu = "mnuTools", .name = "mnuCheckQD", .caption = "Check QD consists and fragments"},
@@ -179,7 +162,10 @@ const EntryRow kEntries[] = {
      .handler = &frmEditor::mnuSelAll_Click},
 };
 
-}  // namespace
+std::span<const TopRow> TopMenus() { return kTopMenus; }
+std::span<const EntryRow> Entries() { return kEntries; }
+
+}  // namespace editormenu
 
 QMenu* frmEditor::AddMenu(const std::string& name, const QString& caption) {
   auto* menu = menuBar()->addMenu(caption);
@@ -208,6 +194,7 @@ QAction* frmEditor::AddEntry(QMenu* menu, const std::string& name, const QString
 }
 
 void frmEditor::BuildMenus() {
+  using namespace editormenu;
   for (const TopRow& top : kTopMenus) AddMenu(top.name, top.caption);
   mnuPop1 = new QMenu("CopyMenu", this);
   mnuPop1->setObjectName("mnuPop1");

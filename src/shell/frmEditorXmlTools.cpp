@@ -39,10 +39,15 @@ void frmEditor::BuildXmlTools() {
   RouteListControls routes{VSFG1, Label5, Command8, Command9, Command10};
   RouteListActions actions;
   actions.showEditorPage = [this] { SSTab1->SetTab(0); };
-  actions.openSimulatorFile = [this] { mnuOpenRS_Click(); };
-  actions.openXmlFile = [this] { mnuXML_Click(); };
-  actions.openTexture = [this] {
-    if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) tex->trigger();
+  actions.openSimulatorFile = [this](const std::string& path) { OpenSimulatorFile(path); };
+  actions.openXmlFile = [this](const std::string& path) { OpenXmlFile(path); };
+  actions.openTexture = [this](const std::string& path) {
+    // The texture opener takes the file handed to it, as the other openers do.
+    if (QAction* tex = Entry("mnuOpenTex"); tex && tex->property("built").toBool()) {
+      document_.HandOver(path);
+      tex->trigger();
+      document_.DropHandedFile();
+    }
   };
   actions.indexMakerBuilt = [this] {
     const QAction* maker = Entry("mnuAPCont");
@@ -56,8 +61,16 @@ void frmEditor::BuildXmlTools() {
 
 void frmEditor::ConnectEditorDocument() {
   connect(RichTextBox1, &QsciScintilla::modificationChanged, this, [this](bool changed) {
-    // The unsaved-edit warning follows the document's real modified state.
-    document_.SetEdited(changed);
+    // The unsaved-edit warning follows the box's real modified state.
+    document_.SetModified(changed);
+  });
+  // A save makes the document unmodified: the box's next edit counts again.
+  connect(&document_, &EditorDocument::ModifiedChanged, this, [this](bool modified) {
+    if (!modified && RichTextBox1->isModified()) RichTextBox1->setModified(false);
+  });
+  // Only a file the document opened through the converter can be saved back.
+  connect(&document_, &EditorDocument::FileChanged, this, [this] {
+    if (!document_.File().converted) EnableEntry("mnuSaveRS", false);
   });
 }
 
@@ -73,7 +86,7 @@ void frmEditor::SSTab1_Click(int /*previousTab*/) {
     case 1:
       Frame3->show();
       fraAttribs->show();
-      treeTab_->ShowTreePage(TreeBuilt, FileStem);
+      treeTab_->ShowTreePage(TreeBuilt, document_.Stem());
       Frame1->hide();
       Frame2->show();
       break;

@@ -14,7 +14,6 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
-#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -109,12 +108,12 @@ void DlgFolder::OKButton_Click() {
       return;
     }
   }
-  DlgFolderPath = path;
+  result_->folder = path;
   close();
 }
 
 void DlgFolder::CancelButton_Click() {
   const ProcedureScope procedure("CancelButton_Click");
-  DlgFolderPath.clear();
+  result_->folder.clear();
   close();
 }

@@ -1,9 +1,12 @@
 #pragma once
 // "Save In Folder": the folder picker of Clone Route. The user walks to a folder with the
 // drive and folder lists (or types it into the path box), may name one new subfolder,
-// and confirms with OK: the folder is made when missing and handed back in
-// DlgFolderPath. Cancel hands back an empty DlgFolderPath. Shown modal.
+// and confirms with OK: the folder is made when missing and handed back as the result
+// (DlgFolderPath). Cancel, or a close by the title bar, hands back an empty folder.
+// Shown modal: `ui::ShowModalFor<DlgFolder>().folder`.
 #include <QWidget>
+#include <memory>
+#include <string>
 
 #include "platform/DirListBox.h"
 
@@ -17,6 +20,12 @@ class DlgFolder : public QWidget {
  public:
   DlgFolder();
 
+  // What the picker hands back.
+  struct Result {
+    std::string folder;  // the chosen folder, made when missing; empty when cancelled
+  };
+  std::shared_ptr<const Result> HandBack() const { return result_; }
+
   void Drive1_Change();
   void Dir1_Change();
   void OKButton_Click();
@@ -29,4 +38,7 @@ class DlgFolder : public QWidget {
   QLineEdit* Text2 = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
+
+ private:
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

@@ -448,15 +448,13 @@ TEST_F(ArchiveManager, OpenBinOpensASimulatorFileWithOrWithoutItsDialog) {
   }
   EXPECT_NE(EditorText().find("File one"), std::string::npos);
   EXPECT_TRUE(frmEditor::Get().Entry("mnuSaveRS")->isEnabled());
-  CurrentFile = Internal(two);
-  OpenWithoutDialog = true;
+  frmEditor::Get().Document().HandOver(Internal(two));
   {
     ui::Script script;  // no dialog
     w->mnuAPOpen_Click();
   }
   EXPECT_NE(EditorText().find("File two"), std::string::npos);
-  EXPECT_TRUE(OpenWithoutDialog) << "read here, not cleared";
-  OpenWithoutDialog = false;
+  EXPECT_TRUE(frmEditor::Get().Document().HandedFile().empty()) << "taken by the open, as the main window's open takes it";
   {
     ui::Script script;  // cancelled: nothing changes
     script.File("");

@@ -263,12 +263,14 @@ class CoachName : public EditorTest {
   dlgCoachName& Show(const std::string& file, const std::string& internal) {
     NewInternalName = file;
     AssetItemName = internal;
-    DialogCancelled = false;
     Gone();
     dlgCoachName* d = ui::LoadWindow<dlgCoachName>();
+    answer_ = d->HandBack();
     d->show();
     return *d;
   }
+  // The answer of the dialog Show opened last.
+  std::shared_ptr<const dlgCoachName::Result> answer_;
   // Closed dialogs are deleted at the next turn of the event loop.
   static void Gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   static std::string Boxes(const dlgCoachName& d) {
@@ -295,7 +297,7 @@ TEST_F(CoachName, TheSuffixRule) {
   d.OKButton->click();
   EXPECT_EQ(NewInternalName, "class390_ND");
   EXPECT_EQ(AssetItemName, "") << "an empty internal name is handed back as it is";
-  EXPECT_FALSE(DialogCancelled);
+  EXPECT_TRUE(answer_->accepted);
   Gone();
   EXPECT_EQ(ui::OpenWindow<dlgCoachName>(), nullptr);
 }
@@ -306,7 +308,7 @@ TEST_F(CoachName, CancelAndClosingByTheFrameKeepTheProposals) {
     d.Option1[6]->click();
     if (byFrame) d.close();
     else d.Command1->click();
-    EXPECT_TRUE(DialogCancelled) << byFrame;
+    EXPECT_FALSE(answer_->accepted) << byFrame;
     EXPECT_EQ(NewInternalName, "class390");
     EXPECT_EQ(AssetItemName, "Class390Coach");
   }

@@ -160,7 +160,6 @@ TEST_F(Children, CancelWritesNothingAndKeepingTheNameReplacesTheListedBlueprint)
       AnswerSaveAs(0, "", false);
     }
     w.Command12_Click();
-    EXPECT_FALSE(DialogCancelled) << "cleared by the command";
   }
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(At("Veld\\Locos"))) files += e.path().extension() == ".bin";

@@ -94,13 +94,11 @@ class StockEdit2 : public AssetWindowTest {
 
 // ---- the window's entries ---------------------------------------------------------------------
 
-TEST_F(StockEdit2, TheCommandsAreOfferedAndThePhysicsEntriesWaitForTheirWindow) {
+TEST_F(StockEdit2, TheCommandsAreOffered) {
   frmAssets& w = Open({});
-  for (const char* name : {"mnuAdd", "mnuCond", "mnuUSAir", "mnuLocoScript"})
+  for (const char* name : {"mnuAdd", "mnuCond", "mnuUSAir", "mnuLocoScript", "mnuPhysics", "mnuPhysSteam"})
     EXPECT_TRUE(w.Entry(name)->isEnabled()) << name;
   EXPECT_TRUE(w.Command20->isEnabled());
-  EXPECT_FALSE(w.Entry("mnuPhysics")->isEnabled());
-  EXPECT_FALSE(w.Entry("mnuPhysSteam")->isEnabled());
 }
 
 // ---- passengers -----------------------------------------------------------------------------
@@ -364,7 +362,13 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   frmAssets& w = Open({Row("Veld", "Locos", "class66.bin", "  Class 66 "), Row("Veld", "Locos", "class47.bin", "47"),
                        Row("Veld", "Locos", "class47.bin", "47 again")});
   SelectAll(w);
-  w.mnuPhysSteam_Click();
+  {
+    // The small blueprint ends before the values the window lists, and names no engine
+    // simulation: the window says both as it loads.
+    ui::Script script;
+    script.Answer(ui::vbOK, "where it was looked for").Answer(ui::vbOK, "no Engine Simulation file");
+    w.mnuPhysSteam_Click();
+  }
   const std::string blueprint = Internal(At("Veld\\Locos\\class66.bin"));
   frmPhysics* physics = ui::OpenWindow<frmPhysics>();
   ASSERT_NE(physics, nullptr);
@@ -399,7 +403,11 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   CloseForGood(physics);
 
   // Closed, the next hand-over goes through, as diesel and electric physics.
-  w.mnuPhysics_Click();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "where it was looked for").Answer(ui::vbOK, "no Engine Simulation file");
+    w.mnuPhysics_Click();
+  }
   physics = ui::OpenWindow<frmPhysics>();
   ASSERT_NE(physics, nullptr);
   EXPECT_EQ(physics->Handed().stockName, "47");

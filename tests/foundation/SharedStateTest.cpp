@@ -14,9 +14,7 @@
 #include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesShared.h"
 #include "routetools/RouteToolsShared.h"
-#include "scenarios/ScenariosShared.h"
 #include "shell/ShellShared.h"
-#include "utilities/UtilitiesShared.h"
 
 TEST(SharedState, StoringArchiveFiveHundredGrowsBothArraysToSixHundred) {
   ResetSharedState();
@@ -94,8 +92,7 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
 TEST(SharedState, EachGroupIsOneList) {
   std::vector<std::string> names;
   for (const shared::List* list : shared::List::All()) names.emplace_back(list->Name());
-  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "WindowModeValues",
-                               "HandOverValues", "ListValues", "DialogValues", "PrintValues", "ScanValues",
+  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "HandOverValues", "ListValues", "DialogValues", "PrintValues", "ScanValues",
                                "ReportValues"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   bool found = false;
@@ -134,7 +131,7 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
     }
   }
   for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
-                           "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "UtilitiesValues", "ShellValues"})
+                           "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "ScenarioEditorValues", "ShellValues"})
     EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
 
   ResetSharedState();
@@ -156,10 +153,10 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
   }
   // One value between the cases of one test body: its list's reset, for it alone.
   AssetsWindowState().strAssetFile = "x";
-  ReportRouteName = "kept";
+  ReportFileStem = "kept";
   EXPECT_TRUE(shared::ResetToStart(AssetsWindowState()));
   EXPECT_EQ(AssetsWindowState().strAssetFile, "");
-  EXPECT_EQ(ReportRouteName, "kept");
+  EXPECT_EQ(ReportFileStem, "kept");
   int notListed = 1;
   EXPECT_FALSE(shared::ResetToStart(notListed));
   ResetSharedState();

@@ -10,6 +10,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -82,24 +83,26 @@ TEST_F(ReportWindow, SaveWithAnEmptyReportOrACancelWritesNothing) {
 
 TEST_F(ReportWindow, OpenReportsLoadsTheChosenFileOrKeepsTheTextOnCancel) {
   TempFolders::WriteFile(ReportsNative("r.txt"), "line 1\r\nline \xE9");
-  OpenSavedReport = true;
+  const frmReport::Request openSaved{.openSavedReport = true};
   {
     ui::Script script;
     script.File(Reports("r.txt"));
-    frmReport::Instance();
+    ui::LoadWindow<frmReport>(openSaved);
     EXPECT_EQ(script.Shown().at(0).text, "Open Report");
   }
-  EXPECT_FALSE(OpenSavedReport);
   EXPECT_EQ(frmReport::Instance()->Text(), "line 1\r\nline \xE9");
   CloseForGood(frmReport::Instance());
 
-  OpenSavedReport = true;
   {
     ui::Script script;
     script.File("");
+    EXPECT_EQ(ui::LoadWindow<frmReport>(openSaved)->Text(), "");
+  }
+  CloseForGood(frmReport::Instance());
+  {
+    ui::Script script;  // a plain opening asks for no report
     EXPECT_EQ(frmReport::Instance()->Text(), "");
   }
-  EXPECT_FALSE(OpenSavedReport);
 }
 
 TEST_F(ReportWindow, PrintSendsTheSelectionOrEverythingAndNothingOnCancel) {

@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
+#include "support/PictureChecks.h"
 #include "support/TempFolders.h"
 #include "support/TextureXml.h"
 
@@ -12,50 +13,9 @@ namespace fs = std::filesystem;
 using texture_xml::Pixels;
 using texture_xml::Rgba;
 
-namespace {
-
-// Solid 4x4 blocks in colours and alphas that DXT stores without loss (565 colours,
-// alpha in steps of 17), so a decoded DXT texture must give them back exactly.
-Pixels Blocks(int width, int height, bool opaque) {
-  static const Rgba kColours[] = {{255, 0, 0, 255},   {0, 255, 0, 136}, {0, 0, 255, 0},
-                                  {255, 255, 255, 51}, {0, 0, 0, 255},   {255, 255, 0, 204}};
-  Pixels px{width, height, {}};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      Rgba c = kColours[(y / 4 * 3 + x / 4) % 6];
-      if (opaque) c.a = 255;
-      px.p.push_back(c);
-    }
-  return px;
-}
-
-// Every pixel different, for the plain formats.
-Pixels Gradient(int width, int height) {
-  Pixels px{width, height, {}};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      px.p.push_back({static_cast<uint8_t>(x * 37), static_cast<uint8_t>(y * 53),
-                      static_cast<uint8_t>((x + y) * 11), static_cast<uint8_t>(255 - x * 20)});
-  return px;
-}
-
-Rgba PixelOf(const QImage& image, int x, int y) {
-  const QRgb c = image.pixel(x, y);
-  return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c)),
-          static_cast<uint8_t>(qAlpha(c))};
-}
-
-void ExpectPixels(const QImage& image, const Pixels& expected, const std::string& what) {
-  ASSERT_EQ(image.width(), expected.width) << what;
-  ASSERT_EQ(image.height(), expected.height) << what;
-  int wrong = 0;
-  for (int y = 0; y < expected.height; ++y)
-    for (int x = 0; x < expected.width; ++x)
-      if (!(PixelOf(image, x, y) == expected.At(x, y)) && ++wrong <= 3)
-        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << image.pixel(x, y);
-}
-
-}  // namespace
+using picture_checks::Blocks;
+using picture_checks::ExpectPixels;
+using picture_checks::Gradient;
 
 TEST(Pictures, DecodesEachTextureFormatToItsPixels) {
   struct Case {

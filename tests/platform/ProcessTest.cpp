@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <filesystem>
 
@@ -223,6 +224,33 @@ TEST(Process, CancelAndTimeLimitEndTheProgramSoonAndSaySo) {
   EXPECT_FALSE(byButton.timedOut);
   EXPECT_LT(asked.elapsed(), 2500) << "the wait window shows after 0.7 s; Cancel ends the wait at once";
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(byButton.processId)));
+}
+
+// A wait that leaves the program running: Cancel and the time limit stop only the wait;
+// without them the wait lasts until the program's end.
+TEST(Process, AWaitThatLeavesTheProgramRunningEndsOnlyTheWait) {
+  TempFolders folders;
+  const fs::path mark = folders.Root() / "done";
+  const std::vector<std::string> args{"-c", "sleep 1; echo done > \"" + mark.string() + "\""};
+  QElapsedTimer asked;
+  asked.start();
+  const process::RunResult cancelled = process::RunProgram(
+      "/bin/sh", args, {.letEventsRun = false, .cancelled = [&] { return asked.elapsed() > 100; }, .endOnCancel = false});
+  EXPECT_TRUE(cancelled.started);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_LT(asked.elapsed(), 900);
+  EXPECT_FALSE(fs::exists(mark));
+  for (int i = 0; i < 50 && !fs::exists(mark); ++i) QThread::msleep(100);
+  EXPECT_TRUE(fs::exists(mark)) << "the program went on to its end";
+
+  fs::remove(mark);
+  asked.start();
+  const process::RunResult waited = process::RunProgram("/bin/sh", args, {.letEventsRun = true, .endOnCancel = false});
+  EXPECT_TRUE(waited.started);
+  EXPECT_FALSE(waited.cancelled);
+  EXPECT_GE(asked.elapsed(), 900);
+  EXPECT_TRUE(fs::exists(mark));
+  EXPECT_FALSE(process::RunProgram((folders.Root() / "none").string(), {}, {.endOnCancel = false}).started);
 }
 
 // Kept output holds what the program wrote to its output and its error, in order; past

@@ -58,8 +58,6 @@ TEST_F(ReportOpeners, CsvAndExcelReportsOpenModelessInTheGrid) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
     EXPECT_EQ(CurrentProcedureName, std::string(c.entry) + "_Click");
-    EXPECT_FALSE(OpenCsvReport);
-    EXPECT_FALSE(OpenExcelReport);
     ASSERT_EQ(w->List1->Rows(), 3);
     EXPECT_EQ(w->List1->TextMatrix(0, 0), "Heading");
     EXPECT_EQ(w->List1->TextMatrix(1, 0), "C:\\one, two.bin");

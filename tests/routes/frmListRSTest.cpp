@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
@@ -55,6 +56,8 @@ class ListWindow : public ::testing::Test {
     ResetSharedState();
   }
   frmListRS& W() { return *frmListRS::Instance(); }
+  // The window, created with `request` when it is not loaded.
+  frmListRS& W(const frmListRS::Request& request) { return *ui::LoadWindow<frmListRS>(request); }
   FlexGrid& G() { return *W().List1; }
   void Rows(const std::vector<std::string>& rows) {
     for (const auto& r : rows) G().AddItem(r);
@@ -155,29 +158,34 @@ TEST_F(ListWindow, LoadSetsTheGridAndCaptionsAndActivationSortsTheCurrentColumn)
 
 TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
   ListWindowMode = 8;
-  W();
+  std::shared_ptr<const frmListRS::Result> back = W().HandBack();
+  EXPECT_FALSE(back->handedBack) << "nothing is handed back before the window unloads";
   G().SetTextMatrix(0, 0, "Geometry heading");
   Rows({"b.GeoPcDx", "a.GeoPcDx", "B.GeoPcDx"});
   W().resize(2500, 400);  // 37500 twips wide
   CloseForGood(&W());
-  EXPECT_TRUE(ListGridReturned);
-  EXPECT_EQ(GeometryFileCount, 2);
-  ASSERT_EQ(GeometryFiles.UBound(), 2);
-  EXPECT_EQ(GeometryFiles(0), "Geometry heading");
-  EXPECT_EQ(GeometryFiles(1), "a.GeoPcDx");
-  EXPECT_EQ(GeometryFiles(2), "b.GeoPcDx");
+  EXPECT_TRUE(back->handedBack);
+  EXPECT_EQ(back->lastRow, 2);
+  ASSERT_EQ(back->rows.UBound(), 2);
+  EXPECT_EQ(back->rows(0), "Geometry heading");
+  EXPECT_EQ(back->rows(1), "a.GeoPcDx");
+  EXPECT_EQ(back->rows(2), "b.GeoPcDx");
   EXPECT_EQ(ListWindowWidth, 32767) << "beyond the 16-bit range: clamped";
   EXPECT_EQ(ListWindowHeight, 6000);
   EXPECT_EQ(ListWindowLeft, ui::PixelsToTwips(ui::TwipsToPixels(4000)));
 
   ListWindowMode = 12;
-  W();
+  back = W().HandBack();
   Rows({"DEL x", "DEL y"});
   CloseForGood(&W());
-  EXPECT_EQ(UsedItemCount, 2);
-  EXPECT_EQ(UsedItems(2), "DEL y");
+  EXPECT_EQ(back->lastRow, 2);
+  EXPECT_EQ(back->rows(2), "DEL y");
   EXPECT_EQ(W().width(), ui::TwipsToPixels(32767)) << "the stored size is used again";
+  // Other modes hand nothing back.
+  ListWindowMode = 4;
+  back = W().HandBack();
   CloseForGood(&W());
+  EXPECT_FALSE(back->handedBack);
 
   for (int16_t mode : {11, 14}) {
     StoreFoundArchive(0, "", "Unpacked");
@@ -243,15 +251,13 @@ TEST_F(ListWindow, DuplicateRemovalKeepsTheTopRowOfEachRunAndTwoColumns) {
 TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {
   TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "old.csv", "Path,Tile\r\nb,1\r\na,2\r\nA,3\r\n");
   ListWindowMode = 4;
-  OpenCsvReport = true;
   {
     ui::Script script;
     script.File(paths::ProgramFile("Reports\\old.csv"));
-    W();
+    W({.openCsvReport = true});
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].text, "Open Report");
   }
-  EXPECT_FALSE(OpenCsvReport);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "a", "b"}));
   EXPECT_EQ(S(W().Label4->text()), "2");
 }
@@ -262,11 +268,10 @@ TEST_F(ListWindow, AnOpenedListWithoutAHeadingKeepsItsFirstPath) {
                          "Z:\\Sim\\Assets\\A\\B\\One.bin\r\nZ:\\Sim\\Assets\\A\\B\\Two.bin\r\n"
                          "Z:\\Sim\\Assets\\A\\C\\Three.bin\r\nZ:\\Sim\\Assets\\A\\C\\Four.bin\r\n");
   ListWindowMode = 0;
-  OpenCsvReport = true;
   {
     ui::Script script;
     script.File(paths::ProgramFile("Reports\\MissingAssets.csv"));
-    W();
+    W({.openCsvReport = true});
   }
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Path", "Z:\\Sim\\Assets\\A\\B\\One.bin",
                                                        "Z:\\Sim\\Assets\\A\\B\\Two.bin",
@@ -388,17 +393,18 @@ std::string Vehicle(const std::string& number, const std::string& name) {
 }
 
 TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {
-  ScenarioStockText = "<cConsist>\r\n" + Reference("Kuju", "RailSimulator", "RailVehicles\\Wagon.xml") +
-                      Reference("DTG", "A&amp;B", "Loco.XML") + Reference("Kuju", "RailSimulator", "") +
-                      Reference("Kuju", "RailSimulator", "RailVehicles\\Wagon.xml") + "</cConsist>\r\n";
-  ReportRouteName = "Westway";
+  frmListRS::Request request;
+  request.scenarioStockText = "<cConsist>\r\n" + Reference("Kuju", "RailSimulator", "RailVehicles\\Wagon.xml") +
+                              Reference("DTG", "A&amp;B", "Loco.XML") + Reference("Kuju", "RailSimulator", "") +
+                              Reference("Kuju", "RailSimulator", "RailVehicles\\Wagon.xml") + "</cConsist>\r\n";
+  request.reportRouteName = "Westway";
   ListWindowMode = 6;
-  frmListRS& w = W();
+  frmListRS& w = W(request);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Rolling Stock Used in Westway", "DTG\\A&B\\Loco.XML",
                                                        "Kuju\\RailSimulator\\RailVehicles\\Wagon.bin"}));
   EXPECT_EQ(S(w.Label4->text()), "2");
   EXPECT_EQ(S(w.windowTitle()), "Rolling stock used in Westway");
-  EXPECT_TRUE(ScenarioStockText.empty());
+  EXPECT_TRUE(w.Handed().scenarioStockText.empty());
   CloseForGood(&w);
   ListWindowMode = 6;  // an empty text leaves the heading only
   EXPECT_EQ(W().List1->Rows(), 1);
@@ -406,26 +412,24 @@ TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {
 }
 
 TEST_F(ListWindow, Mode7MarksEveryPairOfEqualWagonNumbers) {
-  ScenarioStockText = "<x>\r\n" + Vehicle("30", "Coal A") + Vehicle("12", "Van A") + Vehicle("1234567890", "Long") +
-                      Vehicle("5", "Tank") + Vehicle("30", "Coal B") + Vehicle("12", "Van B") + "</x>\r\n";
+  frmListRS::Request request;
+  request.scenarioStockText = "<x>\r\n" + Vehicle("30", "Coal A") + Vehicle("12", "Van A") +
+                              Vehicle("1234567890", "Long") + Vehicle("5", "Tank") + Vehicle("30", "Coal B") +
+                              Vehicle("12", "Van B") + "</x>\r\n";
   ListWindowMode = 7;
-  frmListRS& w = W();
+  frmListRS& w = W(request);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Rolling Stock Used in this Scenario:-", "5", "12", "12", "30", "30"}));
   EXPECT_EQ(Column(&G(), 1, 1), std::vector<std::string>({"Tank", "Van A", "Van B", "Coal A", "Coal B"}));
   const uint32_t red = 0x000000FF;
   EXPECT_NE(G().CellForeColor(1, 0), red);
   for (long r = 2; r <= 5; ++r) EXPECT_EQ(G().CellForeColor(r, 0), red) << r << " (the last two rows included)";
   EXPECT_EQ(S(w.Label4->text()), "5");
-  EXPECT_TRUE(ScenarioStockText.empty());
+  EXPECT_TRUE(w.Handed().scenarioStockText.empty());
 }
 
 TEST_F(ListWindow, Modes10And14ListTheSharedListsWithoutHeading) {
-  StockList.ReDim(0, 3);
-  StockList(0) = "b\tx";
-  StockList(1) = "a";
-  StockList(2) = "not used";
-  StockListCount = 2;
   ListWindowMode = 10;
+  W({.stockList = {"b\tx", "a"}});
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"b", "a"}));
   EXPECT_EQ(G().TextMatrix(0, 1), "x");
   EXPECT_EQ(G().FixedRows(), 0);

@@ -42,7 +42,7 @@ class RoutePacksTest : public ScanRouteWindowTest {
     RoutePacks::ShowUsedWindow = [this] {
       used_.push_back(ResultRows());
       usedMode_ = ListWindowMode;
-      // Shown modal, then closed by the user: the list goes back as UsedItems.
+      // Shown modal, then closed by the user: the list goes back to the pack command.
       frmListRS* r = frmListRS::Instance();
       r->setWindowModality(Qt::ApplicationModal);
       r->show();
@@ -323,11 +323,9 @@ TEST_F(RouteDeletionTest, ARowNamingNoPlainRouteFolderIsRefusedWithoutTheQuestio
 }
 
 TEST_F(RouteDeletionTest, InPackageModeTheButtonStaysThePackagersAndDisabled) {
-  PackageRouteMode = true;
-  frmDelRoute* w = Open();
+  frmDelRoute* w = Open({.packageRoute = true});
   EXPECT_FALSE(w->Controls().OKButton->isEnabled());
   EXPECT_TRUE(w->Controls().Command[14]->isEnabled());
-  PackageRouteMode = false;
 }
 
 // ---- the widget-free parts ---------------------------------------------------------------------

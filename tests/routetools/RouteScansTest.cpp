@@ -333,7 +333,7 @@ namespace {
 
 // The result window as the scans hand over to it: closing it before a command unloads it
 // at once, so the next touch loads it in the new mode, and a close in mode 8 hands the
-// shapes list back.
+// shapes list back as the window's result.
 TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
   ListWindowMode = 1;
   frmListRS::Instance()->List1->AddItem("a\t(Scenery Item) on tile t.bin");
@@ -347,11 +347,13 @@ TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
   EXPECT_EQ(grid->Rows(), 1);  // loaded anew: the earlier row is gone
   grid->SetTextMatrix(0, 0, "Z:\\x\\A.GeoPcDx");
   grid->AddItem("Z:\\x\\B.XSec");
+  const std::shared_ptr<const frmListRS::Result> back = frmListRS::Instance()->HandBack();
   RouteScans::CloseResultWindow();
   EXPECT_FALSE(frmListRS::IsLoaded());
-  ASSERT_EQ(GeometryFileCount, 1);
-  EXPECT_EQ(GeometryFiles(0), "Z:\\x\\A.GeoPcDx");
-  EXPECT_EQ(GeometryFiles(1), "Z:\\x\\B.XSec");
+  ASSERT_TRUE(back->handedBack);
+  ASSERT_EQ(back->lastRow, 1);
+  EXPECT_EQ(back->rows(0), "Z:\\x\\A.GeoPcDx");
+  EXPECT_EQ(back->rows(1), "Z:\\x\\B.XSec");
 }
 
 }  // namespace

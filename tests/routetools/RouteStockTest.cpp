@@ -41,6 +41,7 @@ class RouteStockTest : public RouteWindowTest {
     RouteStock::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
       shown_.push_back(ReadResult(r, ListWindowMode == 10 ? 0 : 1));
+      handedStock_ = r->Handed().stockList.size();
       r->setWindowModality(Qt::ApplicationModal);
       r->show();
       r->close();
@@ -88,6 +89,7 @@ class RouteStockTest : public RouteWindowTest {
 
   frmDelRoute* w_ = nullptr;
   std::vector<Shown> shown_;
+  size_t handedStock_ = 0;  // the stock list the last result window was handed (mode 10)
 };
 
 // ---- the scanners -------------------------------------------------------------------------------
@@ -290,7 +292,7 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
                                              U(kVan + ".bin"), U(kParcels + ".bin"), U(kHta + ".bin"),
                                              U(kDead + ".bin")}));
   EXPECT_EQ(c.List3->Rows(), 0);
-  EXPECT_EQ(StockListCount, 6);
+  EXPECT_EQ(handedStock_, 6u);
   EXPECT_TRUE(Usable());
 }
 

@@ -9,7 +9,6 @@
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
-#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -484,7 +483,6 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
   const fs::path picked = folders_.Root() / "MyRoutes";
   fs::create_directories(picked);
   frmDelRoute* w = OpenOn(0);
-  DlgFolderPath = "Z:\\an\\earlier\\choice";
   WhenPickerShown([](DlgFolder* dlg) { dlg->CancelButton_Click(); });
   {
     ui::Script script;
@@ -493,8 +491,7 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
   }
   EXPECT_EQ(Names(Routes()).size(), 1u);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
-  // Closed by its title bar: no earlier choice is taken for an answer either.
-  DlgFolderPath = folders_.Internal("MyRoutes");
+  // Closed by its title bar: no folder is taken for an answer either.
   WhenPickerShown([](DlgFolder* dlg) { dlg->close(); });
   {
     ui::Script script;
@@ -504,7 +501,9 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
   EXPECT_TRUE(Names(picked).empty());
 
   const std::string pickedInternal = folders_.Internal("MyRoutes");
-  WhenPickerShown([pickedInternal](DlgFolder* dlg) {
+  std::shared_ptr<const DlgFolder::Result> handedBack;
+  WhenPickerShown([pickedInternal, &handedBack](DlgFolder* dlg) {
+    handedBack = dlg->HandBack();
     dlg->Dir1->SetPath(pickedInternal);
     dlg->Text2->setText("Clones");
     dlg->OKButton_Click();
@@ -515,7 +514,8 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
     w->Controls().Command[9]->click();
     EXPECT_NE(script.Shown().back().text.find("Your Route has been Duplicated as requested."), std::string::npos);
   }
-  EXPECT_EQ(DlgFolderPath, pickedInternal + "\\Clones");
+  ASSERT_TRUE(handedBack);
+  EXPECT_EQ(handedBack->folder, pickedInternal + "\\Clones");
   ASSERT_EQ(Names(picked / "Clones").size(), 1u);
   ExpectClone(picked / "Clones" / Names(picked / "Clones")[0], false);
   EXPECT_EQ(Names(Routes()).size(), 1u);
@@ -534,6 +534,7 @@ TEST_F(RouteCommands, FolderPickerMakesOnePlainNewFolderAndAsksAboutAnExistingOn
   fs::create_directories(folders_.Root() / "Pick" / "There");
   const std::string pick = folders_.Internal("Pick");
   auto* dlg = new DlgFolder;
+  const std::shared_ptr<const DlgFolder::Result> handedBack = dlg->HandBack();
   dlg->Dir1->SetPath(pick);
   EXPECT_EQ(dlg->Text1->text().toStdString(), pick);
   // One click on a folder opens it and shows it in the path box.
@@ -559,7 +560,7 @@ TEST_F(RouteCommands, FolderPickerMakesOnePlainNewFolderAndAsksAboutAnExistingOn
   dlg->Text2->setText("New");
   dlg->OKButton_Click();
   EXPECT_TRUE(fs::is_directory(folders_.Root() / "Pick" / "New"));
-  EXPECT_EQ(DlgFolderPath, pick + "\\New");
+  EXPECT_EQ(handedBack->folder, pick + "\\New");
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ui::OpenWindow<DlgFolder>(), nullptr);
 }

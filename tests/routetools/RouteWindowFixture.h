@@ -124,8 +124,8 @@ class RouteWindowTest : public ::testing::Test {
     TempFolders::WriteFile(Routes() / route / "Scenarios" / scenario / "ScenarioProperties.xml", text);
   }
 
-  frmDelRoute* Open() {
-    frmDelRoute* w = frmDelRoute::Instance();
+  frmDelRoute* Open(const frmDelRoute::Request& request = {}) {
+    frmDelRoute* w = ui::LoadWindow<frmDelRoute>(request);
     w->show();
     return w;
   }

@@ -386,7 +386,7 @@ TEST_F(RouteTemplateTest, AddsTheSectionThenOffersToEditIt) {
     AnswerBrowse(nullptr, false);
     w->Logic().Command25_Click();
   }
-  EXPECT_FALSE(DialogCancelled);
+  EXPECT_EQ(TempFolders::ReadFile(Blueprint()), updated) << "a Cancel writes nothing";
   // The frame's close box is Cancel too, even after an earlier OK left a block behind.
   {
     ui::Script script;
@@ -475,22 +475,22 @@ TEST_F(RouteTrackTest, TerrainTexturesOpenTheClearerOnTheSelectedRoute) {
   TempFolders::WriteFile(mixMap / ".hidden", "x");
   frmDelRoute* w = Open();
   Click(w, 1);
-  MixMapFolder = "earlier";
   {
     ui::Script script;
     script.Answer(ui::vbNo, "Do you really wish to remove terrain textures?");
     w->Logic().mnuTex_Click();
     EXPECT_EQ(script.Shown()[0].style, ui::vbYesNo + ui::vbExclamation);
   }
-  EXPECT_EQ(MixMapFolder, "earlier");
   EXPECT_FALSE(ui::OpenWindow<frmMix>());
 
   const std::string original = TempFolders::ReadFile(mixMap / "b.bin");
   std::vector<std::string> listed;
+  std::string handed;
   ui::Script script;
   script.Answer(ui::vbYes).Answer(ui::vbOK, "All selected files have been modified.");
   WhenOpen<frmMix>([&](frmMix* m) {
     EXPECT_TRUE(m->isModal());
+    handed = m->Handed().mixMapFolder;
     for (int i = 0; i < m->File1->count(); ++i) listed.push_back(m->File1->item(i)->text().toStdString());
     m->File1->item(0)->setSelected(true);
     m->Command2->click();
@@ -498,7 +498,7 @@ TEST_F(RouteTrackTest, TerrainTexturesOpenTheClearerOnTheSelectedRoute) {
   });
   w->Controls().mnuTex->trigger();
   // The row's own route, also when another route has the same name.
-  EXPECT_EQ(MixMapFolder, folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\MixMap");
+  EXPECT_EQ(handed, folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\MixMap");
   EXPECT_EQ(listed, (std::vector<std::string>{"a.bin", "b.bin"}));
   const std::string cleared = ReadBack(mixMap / "a.bin");
   EXPECT_EQ(cleared.find("0102FFFF"), std::string::npos);
@@ -509,10 +509,9 @@ TEST_F(RouteTrackTest, TerrainTexturesOpenTheClearerOnTheSelectedRoute) {
 }
 
 TEST_F(RouteTrackTest, ClearerLeavesFilesItCannotBlankAsTheyWere) {
-  MixMapFolder = Internal(Routes() / "mix");
   WriteBinary(Routes() / "mix" / "noblob.bin", std::string(kHead) + "<Record>\r\n</Record>\r\n</cRecordSet>\r\n");
   TempFolders::WriteFile(Routes() / "mix" / "junk.bin", "junk");
-  frmMix* m = ui::LoadWindow<frmMix>();
+  frmMix* m = ui::LoadWindow<frmMix>(frmMix::Request{Internal(Routes() / "mix")});
   m->Command1_Click();
   EXPECT_EQ(m->File1->selectedItems().size(), 2);
   {
@@ -540,9 +539,11 @@ TEST_F(RouteTrackTest, DescriptionPageFromTheTemplate) {
   Click(w, 0);
   EXPECT_TRUE(w->Controls().Command[24]->isVisible());
   const fs::path page = Routes() / Folder('a') / "RouteInformation" / "En" / "Description.html";
-  auto fill = [](const std::string& title, bool ok) {
+  const std::string folder = folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\RouteInformation\\En";
+  auto fill = [folder](const std::string& title, bool ok) {
     WhenOpen<frmDesc>([=](frmDesc* d) {
       EXPECT_EQ(d->windowTitle().toStdString(), "text 133");
+      EXPECT_EQ(d->Handed().folder, folder);
       EXPECT_TRUE(d->Text1->text().isEmpty());  // each showing starts empty
       d->Text1->setText(QString::fromStdString(title));
       d->Text3->setPlainText("one\ntwo");
@@ -563,7 +564,6 @@ TEST_F(RouteTrackTest, DescriptionPageFromTheTemplate) {
     w->Controls().Command[24]->click();
     EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
   }
-  EXPECT_EQ(DescriptionFolder, folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\RouteInformation\\En");
   EXPECT_EQ(TempFolders::ReadFile(page), "<h1>Tom & <Jerry></h1>Tom & <Jerry>||one\r\ntwo|||ccccc");
   // A second page keeps the first as its backup.
   {

@@ -29,7 +29,6 @@ TEST_F(RouteWindowLaunch, ToolsMenuOpensTheWindowOnTheDemoRoutes) {
   ASSERT_NE(action, nullptr);
   EXPECT_TRUE(action->isEnabled());
   EXPECT_EQ(action->text().toStdString(), "Check Routes or Scenarios");
-  PackageRouteMode = true;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "there is a format");  // the one route whose file is not well-formed
@@ -39,7 +38,7 @@ TEST_F(RouteWindowLaunch, ToolsMenuOpensTheWindowOnTheDemoRoutes) {
   frmDelRoute* w = frmDelRoute::Instance();
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->isModal());
-  EXPECT_FALSE(PackageRouteMode);
+  EXPECT_FALSE(w->Logic().PackageRoute());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(w->windowTitle().toStdString(), "Select Route");
   std::vector<std::string> names;

@@ -93,8 +93,7 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     SCOPED_TRACE(std::string(c.caption) + (c.packageMode ? " package" : ""));
     fs::remove_all(Routes());
     if (c.withRoute) WriteNamedRoute(Folder('a'), {{"English", "Only"}});
-    PackageRouteMode = c.packageMode;
-    frmDelRoute* w = Open();
+    frmDelRoute* w = Open({.packageRoute = c.packageMode});
     const RouteWindowControls& k = w->Controls();
     EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
     EXPECT_EQ(k.OKButton->text().toStdString(), c.okCaption);
@@ -135,10 +134,9 @@ TEST_F(RouteWindowTest, ShortLanguageFileEndsTheLoadAtStageOne) {
   WriteNamedRoute(Folder('a'), {{"English", "Never listed"}});
   LanguageText.ReDim(1, 300);
   for (long i = 1; i <= 300; ++i) LanguageText(i) = "short " + std::to_string(i);
-  PackageRouteMode = true;
   ui::Script script;
   script.Answer(ui::vbOK);
-  frmDelRoute* w = Open();
+  frmDelRoute* w = Open({.packageRoute = true});
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].text, "Error 9 occurred please advise\r\nA = 1\r\nstrRoutexml =\r\n");
   EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
@@ -163,14 +161,14 @@ TEST_F(RouteWindowTest, RouteTablesGrowByFiftyAfterFiveHundredAndOne) {
 
 TEST_F(RouteWindowTest, ExitUnloadsAndClearsTheContentRoutesMode) {
   ContentRoutesMode = true;
-  PackageRouteMode = true;
-  frmDelRoute* w = Open();
+  frmDelRoute* w = Open({.packageRoute = true});
   w->Controls().CancelButton->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(frmDelRoute::IsLoaded());
   EXPECT_FALSE(ContentRoutesMode);
-  EXPECT_TRUE(PackageRouteMode);
   EXPECT_EQ(CurrentProcedureName, "Form_Unload");
+  // The package mode was the closed window's own: the next opening starts in the normal one.
+  EXPECT_FALSE(Open()->Logic().PackageRoute());
 }
 
 }  // namespace

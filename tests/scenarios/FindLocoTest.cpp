@@ -19,7 +19,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
-#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
@@ -172,13 +171,11 @@ class WhereIsItUsed : public EditorTest {
 TEST_F(WhereIsItUsed, NothingMarkedTellsAndHandsNothingOver) {
   frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"}, false);
   ASSERT_TRUE(w.Entry("mnuWhere")->isEnabled());
-  FindItemName = "earlier";
   {
     ui::Script script;
     script.Answer(ui::vbOK, "text 444");
     w.Entry("mnuWhere")->trigger();
   }
-  EXPECT_EQ(FindItemName, "earlier");
   EXPECT_EQ(w.VSFG1->Rows(), 2) << "the list is not rebuilt";
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
   EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
@@ -217,7 +214,7 @@ TEST_F(WhereIsItUsed, FoundInASavedConsistAndAScenarioWhateverTheLetterCase) {
   Where(w);
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), finder);
   EXPECT_EQ(Shown(), "");
-  EXPECT_EQ(FindItemName, "Veld\\Stock\\Engine\\Textures\\body.TgPcDx");
+  EXPECT_EQ(finder->ItemName(), "Veld\\Stock\\Engine\\Textures\\body.TgPcDx");
 
   // Closed, the next use searches afresh: a texture is used nowhere.
   CloseForGood(finder);

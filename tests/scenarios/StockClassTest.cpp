@@ -175,3 +175,35 @@ TEST(StockClass, WhichFilesTheSearchTestsByTheirPath) {
   EXPECT_FALSE(scenarios::StockEntryOf("Z:\\Elsewhere\\Veld\\Stock\\Loco.bin", "Z:\\RW", "x"));
   EXPECT_FALSE(scenarios::StockEntryOf("Z:\\RW\\Assets\\Veld\\Loco.bin", "Z:\\RW", "x")) << "no product folder";
 }
+
+TEST(StockClass, TheSearchWalksLevelByLevelAndSkipsPartFolders) {
+  TempFolders folders;
+  const fs::path stock = folders.SimulatorNative() / "Assets/Veld/Stock/RailVehicles";
+  auto make = [&](const std::string& relative, const std::string& english) {
+    const fs::path source = folders.Root() / "source.xml";
+    TempFolders::WriteFile(source,
+                           Blueprint("cEngineBlueprint", Names(english),
+                                     "<EngineType d:type=\"cDeltaString\">Diesel</EngineType><cEngineComponentBlueprint/>"));
+    fs::create_directories((stock / relative).parent_path());
+    ASSERT_TRUE(converter::ToBin(paths::ToInternal(source), paths::ToInternal(stock / relative)));
+  };
+  make("Diesel/b/Engine/Deep.bin", "Deep");
+  make("Diesel/Top.bin", "Top");
+  make("Diesel/a/Engine/Simulation/Below/No.bin", "Below it");  // below a Simulation folder: not entered
+  make("Diesel/a/Engine/Textures/No.bin", "Textures");
+  make("Diesel/a/DriverCab/No.bin", "Driver cab");
+  make("Diesel/a/Engine/Loco.bin", "Loco");
+  const scenarios::StockReader reader{converter::Kind::Native, folders.Program() + "\\TempFiles\\temp.xml",
+                                      folders.Simulator(), "English"};
+  std::vector<std::string> names;
+  scenarios::SearchStock(reader, {"Diesel", false}, paths::ToInternal(stock / "Diesel"), [] { return false; },
+                         [&](scenarios::StockEntry e) { names.push_back(e.name); });
+  EXPECT_EQ(names, (std::vector<std::string>{"Top", "Loco", "Deep"}));
+  names.clear();
+  int asked = 0;
+  scenarios::SearchStock(reader, {"Diesel", false}, paths::ToInternal(stock / "Diesel"), [&] { return ++asked > 1; },
+                         [&](scenarios::StockEntry e) { names.push_back(e.name); });
+  EXPECT_EQ(names, (std::vector<std::string>{})) << "a stop ends the walk";
+  EXPECT_TRUE(scenarios::SkippedStockFolder("Z:\\A\\Cameras"));
+  EXPECT_FALSE(scenarios::SkippedStockFolder("Z:\\A\\Simulation"));
+}

@@ -25,6 +25,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/ScenarioEditorShared.h"
@@ -387,6 +388,50 @@ TEST_F(ScenarioEditor, TheDemoScenarioOpensThroughTheConverter) {
   EXPECT_EQ(Items(w), (std::vector<std::string>{"Class 66", "Coal wagon", "Ore & Stone hopper", "Lost wagon (red)"}));
   Select(w, 3);
   EXPECT_EQ(Items(w), (std::vector<std::string>{"Empty Consist"}));
+}
+
+
+TEST_F(ScenarioEditor, FindAvailableRollingStockListsTheChosenTypeAndAppendsWhilePinned) {
+  const fs::path rv = folders_.SimulatorNative() / "Assets/Veld/Stock/RailVehicles";
+  auto blueprint = [&](const fs::path& file, const std::string& kind, const std::string& name, const std::string& extra) {
+    const fs::path source = folders_.Root() / "blueprint.xml";
+    TempFolders::WriteFile(source,
+                           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cBlueprintLoader "
+                           "xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"><Blueprint><" +
+                               kind + ">" + extra + "<DisplayName><English d:type=\"cDeltaString\">" + name +
+                               "</English></DisplayName></" + kind + "></Blueprint></cBlueprintLoader>");
+    fs::create_directories(file.parent_path());
+    const converter::Result made = converter::ToBin(paths::ToInternal(source), paths::ToInternal(file));
+    ASSERT_TRUE(made) << made.Details();
+  };
+  blueprint(rv / "Diesel/Class 20.bin", "cEngineBlueprint", "Class 20",
+            "<EngineType d:type=\"cDeltaString\">Diesel</EngineType><cEngineComponentBlueprint/>");
+  blueprint(rv / "Freight/HTA.bin", "cWagonBlueprint", "HTA", "");
+  TempFolders::WriteFile(rv / "Diesel/Broken.bin", "no blueprint");  // passed over without a message
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Command6->isEnabled());
+  w->Dir2->SetPath(paths::ToInternal(rv));
+  UseIndexPick = true;
+  w->Command6->click();  // no type chosen in this run: nothing listed
+  EXPECT_EQ(w->List3->count(), 0);
+  EXPECT_FALSE(UseIndexPick);
+  w->Option1[0]->setChecked(true);  // Diesel
+  w->Command6->click();
+  ASSERT_EQ(w->List3->count(), 1);
+  EXPECT_EQ(S8(w->List3->item(0)->text()), "Class 20");
+  EXPECT_EQ(CorvistanState().AvailableStockCount, 1);
+  EXPECT_EQ(AvailableStockBlueprintIDs(0), "RailVehicles\\Diesel\\Class 20.xml");
+  EXPECT_EQ(paths::ToNative(AvailableStockFiles(0)), rv / "Diesel/Class 20.bin");
+  EXPECT_FALSE(WideStockSearch);
+  EXPECT_EQ(CorvistanState().StockProvider, "Veld");
+  EXPECT_EQ(CorvistanState().StockProduct, "Stock");
+  StockPinned = true;  // a search then appends
+  w->Option1[4]->setChecked(true);  // Freight
+  w->Command6->click();
+  ASSERT_EQ(w->List3->count(), 2);
+  EXPECT_EQ(S8(w->List3->item(1)->text()), "HTA");
+  EXPECT_EQ(AvailableStockNames(1), "HTA");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenariosDemo.h"
+#include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/frmShowRoutes.h"
@@ -473,10 +474,11 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
     list->List1->SetIsSelected(1, true);
     {
       ui::Script script;
-      script.Answer(ui::vbOK, "If you do not have a back-up of the folder you are about to alter, I suggest")
+      script.Answer(ui::vbOK, "This will DELETE all selected folders - You have been warned!!!\r\nIf you do not have")
           .Answer(ui::vbOK, "All selected folders have been deleted.");
       list->Command12->click();
     }
+    EXPECT_TRUE(list->Command12->isHidden()) << "hidden when the deletion ends";
     list->close();
   });
   w.Command13->click();

@@ -84,8 +84,8 @@ class EditorConverterChecksTest : public EditorTest {
     EXPECT_EQ(TempFolders::ReadFile(file), original);
     EXPECT_FALSE(fs::exists(file.string() + ".bak"));
     EXPECT_EQ(e.PanelText(3).find("Finished at "), std::string::npos);
-    EXPECT_FALSE(e.FileSaved);
-    EXPECT_TRUE(e.FileEdited);
+    EXPECT_FALSE(e.Document().IsSaved());
+    EXPECT_TRUE(e.Document().IsModified());
   }
 };
 
@@ -124,7 +124,7 @@ TEST_F(EditorConverterChecksTest, ASaveWhoseConverterOutputFailsTheChecksReplace
   // With a sound converter the same save goes through.
   FaultyConverter("exec \"$real\" \"$@\"", "exec \"$real\" \"$@\"");
   e.mnuSaveRS_Click();
-  EXPECT_TRUE(e.FileSaved);
+  EXPECT_TRUE(e.Document().IsSaved());
   EXPECT_NE(XmlOf(file).find("New name"), std::string::npos);
   EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
 }
@@ -225,5 +225,5 @@ TEST_F(EditorConverterChecksTest, ASaveWhosePathBoxNamesAnotherFileReplacesNeith
   EXPECT_EQ(TempFolders::ReadFile(other), otherBefore);
   EXPECT_FALSE(fs::exists(file.string() + ".bak"));
   EXPECT_FALSE(fs::exists(other.string() + ".bak"));
-  EXPECT_FALSE(e.FileSaved);
+  EXPECT_FALSE(e.Document().IsSaved());
 }

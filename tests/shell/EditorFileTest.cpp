@@ -58,9 +58,9 @@ TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
   EXPECT_EQ(e.EditorText(), XmlOf(file));
   EXPECT_EQ(e.Text1->text(), paths::Display(Internal(file)));
   EXPECT_EQ(e.Label2->text(), paths::Display(Internal(file)));
-  EXPECT_EQ(e.WorkPath, Internal(Program() / "TempFiles" / "Editor" / "Barn."));
-  EXPECT_EQ(e.FileStem, "Barn.");
-  EXPECT_EQ(CurrentFileExtension, "bin");
+  EXPECT_EQ(e.Document().WorkPath(), Internal(Program() / "TempFiles" / "Editor" / "Barn."));
+  EXPECT_EQ(e.Document().Stem(), "Barn.");
+  EXPECT_EQ(e.Document().File().extension, "bin");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "Barn.bin"));
   EXPECT_EQ(e.PanelText(4).rfind("File Opened: ", 0), 0u);
   EXPECT_EQ(e.PanelText(3).rfind("File last Modified: ", 0), 0u);
@@ -69,14 +69,14 @@ TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
   EXPECT_FALSE(e.Entry("mnuSavexml")->isEnabled());
   EXPECT_TRUE(e.Entry("mnuSaveAs")->isEnabled());
   EXPECT_TRUE(e.Entry("mnuPrint")->isEnabled());
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
 
   Edit(e, "Demo content: Barn", "Demo content: Red barn");
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
   e.Entry("mnuSaveRS")->trigger();
   EXPECT_EQ(e.PanelText(3).rfind("Finished at ", 0), 0u);
-  EXPECT_TRUE(e.FileSaved);
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsSaved());
+  EXPECT_FALSE(e.Document().IsModified());
   EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
   const std::string saved = XmlOf(file);
   EXPECT_NE(saved.find("Demo content: Red barn"), std::string::npos);
@@ -99,7 +99,7 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   EXPECT_NE(e.EditorText().find("Caf\xC3\xA9 \xC3\xA0 la gare"), std::string::npos);
   EXPECT_EQ(e.RichTextBox1->TextEncoding(), TextBox::Encoding::Utf8);
   EXPECT_TRUE(e.RichTextBox1->PlainText().contains(QString::fromUtf8("Caf\xC3\xA9 \xC3\xA0 la gare")));
-  EXPECT_EQ(e.FileStem, "a.b.");
+  EXPECT_EQ(e.Document().Stem(), "a.b.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "a.b.bin"));
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "a.b.xml"));
   Edit(e, "Shape", "Shaped");
@@ -196,8 +196,8 @@ TEST_F(EditorFileTest, TextTheConverterCannotRecompressLeavesTheOriginalAlone) {
   EXPECT_EQ(TempFolders::ReadFile(file), original);
   EXPECT_FALSE(fs::exists(file.string() + ".bak"));
   EXPECT_EQ(e.PanelText(3).find("Finished at "), std::string::npos);
-  EXPECT_FALSE(e.FileSaved);
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsSaved());
+  EXPECT_TRUE(e.Document().IsModified());
 }
 
 TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
@@ -219,8 +219,8 @@ TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
   EXPECT_EQ(TempFolders::ReadFile(file), original);
   EXPECT_FALSE(fs::exists(file.string() + ".bak"));
   EXPECT_EQ(e.PanelText(3).find("Finished at "), std::string::npos);
-  EXPECT_FALSE(e.FileSaved);
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsSaved());
+  EXPECT_TRUE(e.Document().IsModified());
 }
 
 TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
@@ -286,24 +286,24 @@ TEST_F(EditorFileTest, OpeningOverAnUnsavedEditAsksAndNoKeepsTheText) {
     e.mnuXML_Click();
   }
   EXPECT_EQ(e.EditorText(), edited);
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
   {
     ui::Script script;
     script.Answer(ui::vbYes, "You edited a file").File(Internal(Sim() / "Plain.xml"));
     e.mnuXML_Click();
   }
   EXPECT_NE(e.EditorText().find("Xml file"), std::string::npos);
-  EXPECT_FALSE(e.FileEdited);  // an XML text file counts as well, from its open on
+  EXPECT_FALSE(e.Document().IsModified());  // an XML text file counts as well, from its open on
   EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
   EXPECT_TRUE(e.Entry("mnuSavexml")->isEnabled());
   Edit(e, "Xml file", "Xml edited");
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
   {
     ui::Script script;
     script.File(Internal(Program() / "TempFiles" / "Editor" / "out.xml"));
     e.mnuSavexml_Click();
   }
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
   EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Editor" / "out.xml"), SampleXml("Xml edited", true));
 }
 
@@ -325,8 +325,8 @@ TEST_F(EditorFileTest, SaveAsWritesANewSimulatorFileAndLeavesTheOpenOneAlone) {
   }
   EXPECT_NE(XmlOf(folders_.Root() / "my.data" / "new.GeoPcDx").find("Copy"), std::string::npos);
   EXPECT_EQ(TempFolders::ReadFile(file), original);
-  EXPECT_EQ(e.WorkPath, Internal(folders_.Root() / "my.data" / "new."));
-  EXPECT_TRUE(e.FileSaved);
+  EXPECT_EQ(e.Document().WorkPath(), Internal(folders_.Root() / "my.data" / "new."));
+  EXPECT_TRUE(e.Document().IsSaved());
   {  // a cancelled dialog writes nothing
     ui::Script script;
     script.File("");
@@ -349,7 +349,7 @@ TEST_F(EditorFileTest, ClearCommandsAndTexturePaths) {
   e.mnuClear_Click();
   EXPECT_TRUE(e.EditorText().empty());
   EXPECT_TRUE(e.Text1->text().isEmpty());
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
   EXPECT_FALSE(e.Command7->isVisible());
   e.Text1->setText("Z:\\a\\b.tgpcdx");
   EXPECT_TRUE(e.Command7->isVisible());
@@ -387,7 +387,7 @@ TEST_F(EditorFileTest, TheSecondWindowShowsAnotherFileBelowTheFirst) {
   EXPECT_NE(e.BoxText(e.RTB2).find("Second"), std::string::npos);
   EXPECT_EQ(e.Text3->text(), paths::Display(Internal(Sim() / "x" / "Second.proxybin")));
   EXPECT_EQ(e.EditorText(), first);
-  EXPECT_EQ(CurrentFile, Internal(Sim() / "First.bin"));
+  EXPECT_EQ(e.OpenFile().path, Internal(Sim() / "First.bin"));
 
   // A resize keeps both boxes laid out.
   e.resize(900, 700);
@@ -423,7 +423,7 @@ TEST_F(EditorFileTest, PrintingPrintsACopyAndLeavesTheTextAlone) {
     e.Entry("mnuPrint")->trigger();
   }
   EXPECT_EQ(e.EditorText(), text);
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
   const std::string printed = TempFolders::ReadFile(pdf);
   EXPECT_EQ(printed.rfind("%PDF", 0), 0u);
 
@@ -479,7 +479,7 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
   e.mnuCut_Click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Old");
   EXPECT_NE(e.EditorText().find("> name<"), std::string::npos);
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
 
   // A right-button press in either box shows the right-click menu; with the second
   // window open a press in the editor box moves the second box's caret alongside.
@@ -546,16 +546,13 @@ TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlac
   // A file that is gone by the time it is opened without a dialog is reported, and the
   // working copy of the file shown before never passes for it.
   const std::string shown = e.EditorText();
-  OpenWithoutDialog = true;
-  CurrentFile = Internal(Sim() / "C" / "Engine.bin");
   {
     ui::Script script;
     // Its date and its copy each fail; with no copy nothing is converted.
     script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
-    e.mnuOpenRS_Click();
+    e.OpenSimulatorFile(Internal(Sim() / "C" / "Engine.bin"));
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  OpenWithoutDialog = false;
   EXPECT_EQ(e.EditorText(), shown);
   EXPECT_EQ(e.OpenFile().path, Internal(second));
   EXPECT_FALSE(fs::exists(Sim() / "C"));
@@ -625,7 +622,7 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
   }
   EXPECT_EQ(XmlOf(folder / "new.bin"), SampleXml("Shown", true));
   EXPECT_EQ(TempFolders::ReadFile(folder / "new.xml"), SampleXml("Older", true));
-  EXPECT_TRUE(e.FileSaved);
+  EXPECT_TRUE(e.Document().IsSaved());
 }
 
 TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy) {
@@ -638,7 +635,8 @@ TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy
   {
     ReadOnlyFolder locked(Program() / "TempFiles" / "Editor");
     ui::Script script;
-    script.File(Internal(file)).Answer(ui::vbOK, "Path/File access error").Answer(ui::vbOK, "Path/File access error");
+    // The old copy cannot be removed: reported once, and nothing is copied or read.
+    script.File(Internal(file)).Answer(ui::vbOK, "Path/File access error");
     e.mnuXML_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -737,7 +735,7 @@ TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
 
   Edit(e, "Freight &amp; more", "Freight &amp; less");
   e.Entry("mnuSaveRS")->trigger();
-  EXPECT_TRUE(e.FileSaved);
+  EXPECT_TRUE(e.Document().IsSaved());
   EXPECT_EQ(TempFolders::ReadFile(fs::path(file.string() + ".bak")), original);
   std::string edited = kRealScenario;
   edited.replace(edited.find("more"), 4, "less");
@@ -866,7 +864,7 @@ TEST_F(EditorFileTest, ASaveThatWroteNothingLeavesTheEditUnsaved) {
     script.File(Internal(target)).Answer(ui::vbOK, "Permission denied");
     e.mnuSavexml_Click();
     EXPECT_EQ(script.Remaining(), 0u) << target;
-    EXPECT_TRUE(e.FileEdited) << target;
+    EXPECT_TRUE(e.Document().IsModified()) << target;
   }
   EXPECT_EQ(TempFolders::ReadFile(xml), SampleXml("Plain"));
   EXPECT_FALSE(fs::exists(Sim() / "Locked" / "New.xml"));
@@ -899,5 +897,5 @@ TEST_F(EditorFileTest, AFailedSaveNamesTheFileAndTheReason) {
   }
   EXPECT_EQ(TempFolders::ReadFile(file), original);
   EXPECT_EQ(e.PanelText(3), "Not saved: " + paths::Display(Internal(file)).toStdString());
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
 }

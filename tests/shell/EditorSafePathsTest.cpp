@@ -68,7 +68,7 @@ TEST_F(EditorSafePathsTest, OpenThenCancelKeepsTheTextTheFileAndTheUndoSteps) {
   frmEditor& e = StartEditor();
   Open(e, file);
   Type(e, "edited");
-  e.FileEdited = false;  // no question about the edit: this is about the dialog's Cancel
+  e.Document().SetModified(false);  // no question about the edit: this is about the dialog's Cancel
   const std::string text = e.EditorText();
   {
     ui::Script script;
@@ -108,14 +108,14 @@ TEST_F(EditorSafePathsTest, ASaveWithNoFreeBackupNameAsksAndNoKeepsTheFile) {
     EXPECT_EQ(script.Shown()[0].style & ui::vbDefaultButton2, ui::vbDefaultButton2);
   }
   EXPECT_EQ(TempFolders::ReadFile(file), original);
-  EXPECT_FALSE(e.FileSaved);
+  EXPECT_FALSE(e.Document().IsSaved());
   {
     ui::Script script;
     script.Answer(ui::vbYes, "no free backup name");
     e.mnuSaveRS_Click();
   }
   EXPECT_NE(TempFolders::ReadFile(file), original);
-  EXPECT_TRUE(e.FileSaved);
+  EXPECT_TRUE(e.Document().IsSaved());
 }
 
 TEST_F(EditorSafePathsTest, AReplacedFileKeepsItsPermissionBits) {
@@ -129,7 +129,7 @@ TEST_F(EditorSafePathsTest, AReplacedFileKeepsItsPermissionBits) {
     Open(e, file);
     Type(e, " ");
     e.mnuSaveRS_Click();
-    EXPECT_TRUE(e.FileSaved);
+    EXPECT_TRUE(e.Document().IsSaved());
     EXPECT_EQ(fs::status(file).permissions(), mode);
     fs::permissions(file, fs::perms::owner_all);
   }

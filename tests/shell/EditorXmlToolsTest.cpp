@@ -83,12 +83,12 @@ TEST_F(EditorXmlToolsTest, HighlightColoursTheEditorAndTheSavedFileStaysPlainTex
   EXPECT_EQ(e.EditorText(), before);
   // Colouring is no edit: the text, its undo history and its modified state stay; the
   // modified state is still followed.
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
   EXPECT_FALSE(e.RichTextBox1->isUndoAvailable());
   ReplaceInBox(e.RichTextBox1, "Plain", "Plain");
-  EXPECT_TRUE(e.FileEdited);
+  EXPECT_TRUE(e.Document().IsModified());
   e.RichTextBox1->undo();
-  EXPECT_FALSE(e.FileEdited);
+  EXPECT_FALSE(e.Document().IsModified());
 
   {
     ui::Script script;
@@ -127,16 +127,16 @@ TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
   MakeBinary(folder / "Scenery.bin", SampleXml("FromBinary"));
   TempFolders::WriteFile(folder / "RouteProperties.xml", SampleXml("FromXml"));
   TempFolders::WriteFile(folder / "Notes.txt", "plain notes\r\n");
-  TempFolders::WriteFile(folder / "Sky.TgPcDx", "texture");
+  MakeBinary(folder / "Sky.TgPcDx", SampleXml("FromTexture"));
 
   struct Case {
     const char* file;
-    const char* shows;  // text the editor shows afterwards; nullptr: nothing opened
+    const char* shows;  // text the editor shows afterwards
   };
   const Case cases[] = {{"Scenery.bin", "FromBinary"},
                         {"RouteProperties.xml", "FromXml"},
                         {"Notes.txt", "plain notes"},
-                        {"Sky.TgPcDx", nullptr}};
+                        {"Sky.TgPcDx", "FromTexture"}};
   for (const Case& c : cases) {
     e.mnuClear_Click();
     e.SSTab1->SetTab(2);
@@ -151,12 +151,7 @@ TEST_F(EditorXmlToolsTest, TheRouteListOpensARoutesFileWithTheOpenerOfItsKind) {
       e.Command8->click();
     }
     EXPECT_EQ(e.SSTab1->Tab(), 0) << c.file;
-    EXPECT_FALSE(OpenWithoutDialog);
-    if (c.shows) {
-      EXPECT_NE(e.EditorText().find(c.shows), std::string::npos) << c.file;
-    } else {
-      EXPECT_EQ(e.EditorText(), "") << c.file;  // the texture opener is not there yet
-      EXPECT_EQ(CurrentFile, Internal(folder / c.file));
-    }
+    EXPECT_EQ(e.Document().HandedFile(), "");  // nothing waits for the next open
+    EXPECT_NE(e.EditorText().find(c.shows), std::string::npos) << c.file;
   }
 }

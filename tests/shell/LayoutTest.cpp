@@ -1,106 +1,104 @@
-// The main window's layout pass, in twips.
-#include <QLabel>
-#include <QLineEdit>
+// The main window's layout as a user sees it: every control inside the window and its
+// frame, none over another, no caption cut, and the boxes taking what the window gains.
+#include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
+#include "platform/Dialogs.h"
 #include "platform/TabPages.h"
 #include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
 
-TEST_F(EditorTest, TheLayoutFollowsTheWindowSize) {
-  StandardProgram();
-  frmEditor& e = StartEditor();
-  e.resize(1000, 700);  // 15000 by 10500 twips
-  const auto tab = e.Twips(e.SSTab1);
-  EXPECT_EQ(tab.left, 120);
-  EXPECT_EQ(tab.top, 250);
-  EXPECT_EQ(tab.width, 15000 - 400);
-  EXPECT_EQ(tab.height, 10500 - 1400);
-  const auto frame = e.Twips(e.Frame1);
-  EXPECT_EQ(frame.left, 480);
-  EXPECT_EQ(frame.top, 750);
-  EXPECT_EQ(frame.width, tab.width - 800);
-  EXPECT_EQ(frame.height, tab.height - 1500);
-  EXPECT_EQ(e.Twips(e.Frame2).width, frame.width);
-  const auto box = e.Twips(e.RichTextBox1);
-  EXPECT_EQ(box.left, 740);
-  EXPECT_EQ(box.top, 1350);
-  EXPECT_EQ(box.width, frame.width - 1200);
-  EXPECT_EQ(box.height, frame.height - 2000);
-  // The caption column is as wide as its captions need (at least its design 855).
-  const double caption = e.Twips(e.Label1).width;
-  EXPECT_GE(caption, 855);
-  EXPECT_EQ(e.Twips(e.Text1).left, 740 + caption + 50);
-  EXPECT_EQ(e.Twips(e.Text1).width, box.width - (caption + 150) - (1455 + 150 + 1455 + 150));
-  EXPECT_EQ(e.Twips(e.Command1).left, e.Twips(e.Text1).left + e.Twips(e.Text1).width + 150);
-  EXPECT_EQ(e.Twips(e.Command5).left, e.Twips(e.Command1).left + 1455 + 50);
-  EXPECT_EQ(e.Twips(e.Command6).top, e.Twips(e.Text3).top);  // also while Text3 is hidden
-  EXPECT_EQ(e.Twips(e.Command7).left, e.Twips(e.Command5).left);
-  const auto tree = e.Twips(e.trevwContents);
-  EXPECT_EQ(tree.left, 580);
-  EXPECT_EQ(tree.top, 750 + 375 + 30);
-  EXPECT_FLOAT_EQ(tree.width, static_cast<float>(frame.width * 0.7));
-  EXPECT_EQ(tree.height, frame.height - 2500);
-  const auto attribs = e.Twips(e.fraAttribs);
-  EXPECT_FLOAT_EQ(attribs.height, static_cast<float>(tree.height * 0.6));
-  EXPECT_EQ(e.Twips(e.lstAttributes).width, attribs.width - 1000);
-  EXPECT_EQ(e.Twips(e.txtAttributeValue).width, attribs.width - 250);
-  EXPECT_EQ(e.Twips(e.Text2).width, e.Twips(e.Frame3).width - 250);
-  EXPECT_EQ(e.Twips(e.txtCharacters).width, e.Twips(e.fraChars).width - 1000);
-  // The route list page keeps its design size where the tab control has room for it; a
-  // lower one gets the frame and the grid shortened to fit (the design's own tab control
-  // is lower than the frame), and the pixels follow the twips.
-  EXPECT_EQ(e.Twips(e.Frame5).width, 14295);
-  EXPECT_EQ(e.Twips(e.Frame5).height, tab.height - 600 - 60);
-  EXPECT_EQ(e.Twips(e.VSFG1).left, 480);
-  EXPECT_EQ(e.Twips(e.VSFG1).height, e.Twips(e.Frame5).height - 840 - 120);
-  e.resize(1000, 900);  // room for the design size
-  EXPECT_EQ(e.Twips(e.Frame5).height, 9735);
-  EXPECT_EQ(e.Twips(e.VSFG1).height, 8775);
-  e.resize(1000, 700);
-  EXPECT_EQ(e.RichTextBox1->geometry(), QRect(740 / 15, 1350 / 15, qRound(box.width / 15), qRound(box.height / 15)));
+namespace {
+
+// The smallest window every page is laid out for, and a large one. (The editor page
+// holds down to 800 by 600; below about 980 by 560 the tree page's search buttons and
+// the route page's buttons no longer fit their frames.)
+const QSize kSmallest(1000, 600);
+const QSize kLarge(1920, 1200);
+
+// The problems of each page and of the editor page with the second text window open, at
+// the window's present size.
+std::vector<std::string> PageProblems(frmEditor& e) {
+  std::vector<std::string> all;
+  auto add = [&](const std::string& what) {
+    for (const std::string& p : layoutcheck::Problems(&e)) all.push_back(what + ": " + p);
+  };
+  for (int page = 0; page < e.SSTab1->Count(); ++page) {
+    e.SSTab1->SetTab(page);
+    if (page == 1) e.fraAttribs->show();  // as an opened file shows it
+    add("page " + std::to_string(page));
+  }
+  e.SSTab1->SetTab(0);
+  e.mnu2bin_Click();
+  add("second window");
+  e.mnu2bin_Click();
+  return all;
 }
 
+}  // namespace
+
+TEST_F(EditorTest, EveryPageIsLegibleAtTheSmallestAndALargeSizeAndGrowsWithTheWindow) {
+  StandardProgram();
+  frmEditor& e = StartEditor();
+  // The controls that take what the window gains: in width, in height, or both.
+  struct Grows {
+    QWidget* control;
+    bool wider, taller;
+  };
+  const Grows growing[] = {{e.RichTextBox1, true, true}, {e.trevwContents, true, true},
+                           {e.fraAttribs, true, true},   {e.Text1, true, false},
+                           {e.txtCharacters, true, false}, {e.VSFG1, false, true}};
+  std::vector<QSize> smallest;
+  for (const QSize window : {kSmallest, QSize(1400, 1000), kLarge}) {
+    SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+    e.resize(window);
+    ASSERT_EQ(e.size(), window);
+    const auto problems = PageProblems(e);
+    EXPECT_TRUE(problems.empty()) << layoutcheck::Joined(problems);
+    for (size_t i = 0; i < std::size(growing); ++i) {
+      const QSize now = growing[i].control->size();
+      if (window == kSmallest) {
+        smallest.push_back(now);
+        continue;
+      }
+      const std::string name = growing[i].control->objectName().toStdString();
+      EXPECT_GE(now.width(), smallest[i].width()) << name;
+      EXPECT_GE(now.height(), smallest[i].height()) << name;
+      if (window != kLarge) continue;
+      if (growing[i].wider) EXPECT_GT(now.width(), smallest[i].width()) << name;
+      if (growing[i].taller) EXPECT_GT(now.height(), smallest[i].height()) << name;
+    }
+  }
+  // The second box shares the editor page's height with the first, both growing.
+  e.mnu2bin_Click();
+  const QSize large = e.RTB2->size();
+  e.resize(kSmallest);
+  EXPECT_LT(e.RTB2->width(), large.width());
+  EXPECT_LT(e.RTB2->height(), large.height());
+  EXPECT_TRUE(layoutcheck::Problems(&e).empty());
+  e.mnu2bin_Click();
+  // The editor page, the one a user sees most, holds in a smaller window still.
+  e.resize(800, 600);
+  EXPECT_TRUE(layoutcheck::Problems(&e).empty()) << layoutcheck::Joined(layoutcheck::Problems(&e));
+}
+
+// A window too small for the boxes: the layout pass ends without a word, the controls
+// keep the places they had, and they are laid out as before once the window is larger.
 TEST_F(EditorTest, AWindowTooSmallForTheBoxesEndsTheLayoutSilently) {
   StandardProgram();
   frmEditor& e = StartEditor();
   e.resize(1000, 700);
   const auto before = e.Twips(e.RichTextBox1);
-  const auto tab = e.Twips(e.SSTab1);
-  e.resize(900, 93);  // 1395 twips high: the tab control's height would be negative
-  EXPECT_EQ(e.Twips(e.SSTab1).width, 13500 - 400);  // the rules before it ran
-  EXPECT_EQ(e.Twips(e.SSTab1).height, tab.height);  // the pass stopped here
-  EXPECT_EQ(e.Twips(e.Frame1).height, before.height + 2000);
+  const QRect shown = e.RichTextBox1->geometry();
+  {
+    ui::Script script;  // a message box would fail the script
+    e.resize(900, 93);  // the tab control's height would be negative
+    EXPECT_TRUE(script.Shown().empty());
+  }
   EXPECT_EQ(e.Twips(e.RichTextBox1), before);
+  EXPECT_EQ(e.RichTextBox1->geometry(), shown);
   e.resize(1000, 700);
   EXPECT_EQ(e.Twips(e.RichTextBox1), before);
-}
-
-// What the user sees of the layout: on the editor page every shown control lies inside
-// its frame, no two overlap, and the text box takes what the window gains.
-TEST_F(EditorTest, TheEditorPageKeepsItsControlsInsideTheFrameAndGrowsTheTextBox) {
-  StandardProgram();
-  frmEditor& e = StartEditor();
-  QSize before;
-  for (const QSize window : {QSize(800, 600), QSize(1000, 700), QSize(1400, 1000)}) {
-    SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
-    e.resize(window);
-    const QRect frame(QPoint(0, 0), e.Frame1->size());
-    std::vector<QWidget*> shown;
-    for (QWidget* c : e.Frame1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (!c->isHidden()) shown.push_back(c);
-    ASSERT_GE(shown.size(), 5u);
-    for (QWidget* c : shown) EXPECT_TRUE(frame.contains(c->geometry())) << c->objectName().toStdString();
-    for (size_t a = 0; a < shown.size(); ++a)
-      for (size_t b = a + 1; b < shown.size(); ++b)
-        EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-            << shown[a]->objectName().toStdString() << " overlaps " << shown[b]->objectName().toStdString();
-    const QSize box = e.RichTextBox1->size();
-    if (before.isValid()) {
-      EXPECT_GT(box.width(), before.width());
-      EXPECT_GT(box.height(), before.height());
-    }
-    before = box;
-  }
+  EXPECT_TRUE(layoutcheck::Problems(&e).empty());
 }

@@ -29,18 +29,17 @@ struct RouteFixture {
     c.Command10 = new QPushButton(&window);
     RouteListActions actions;
     actions.showEditorPage = [this] { calls += "page;"; };
-    actions.openSimulatorFile = [this] { Opened("converter"); };
-    actions.openXmlFile = [this] { Opened("xml"); };
-    actions.openTexture = [this] { Opened("texture"); };
+    actions.openSimulatorFile = [this](const std::string& path) { Opened("converter", path); };
+    actions.openXmlFile = [this](const std::string& path) { Opened("xml", path); };
+    actions.openTexture = [this](const std::string& path) { Opened("texture", path); };
     tab = new RouteListTab(c, actions);
   }
   ~RouteFixture() {
     CloseForGood(fEZPrint::IsLoaded() ? fEZPrint::Instance() : nullptr);
     fEZPrint::RegisterGrid(15, nullptr);
   }
-  void Opened(const std::string& opener) {
-    calls += opener + (OpenWithoutDialog ? "(no dialog)" : "(dialog)") + ":" + CurrentFile + ";";
-  }
+  // Each opener is given the chosen file, which it opens without a dialog of its own.
+  void Opened(const std::string& opener, const std::string& path) { calls += opener + ":" + path + ";"; }
   void WriteIndex(const std::string& text) {
     TempFolders::WriteFile(folders.ProgramNative() / "Reports" / "RouteIndex.csv", text);
   }
@@ -137,16 +136,14 @@ TEST(RouteListTab, AChosenFileOpensWithTheOpenerOfItsKind) {
       EXPECT_EQ(script.Shown()[0].text, "Open TrainSim file");
     }
     const std::string expected =
-        std::string("page;") + (*c.opener ? std::string(c.opener) + "(no dialog):" + chosen + ";" : "");
+        std::string("page;") + (*c.opener ? std::string(c.opener) + ":" + chosen + ";" : "");
     EXPECT_EQ(f.calls, expected) << c.file;
-    EXPECT_EQ(CurrentFile, chosen);
-    EXPECT_FALSE(OpenWithoutDialog);
     EXPECT_EQ(f.c.VSFG1->Row(), 2);  // the selected row's folder cell is current
     EXPECT_EQ(f.c.VSFG1->Col(), 1);
   }
 }
 
-TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
+TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerIsReported) {
   RouteFixture f;
   {
     // An empty list: the user is told why, and no dialog opens.
@@ -164,10 +161,9 @@ TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
     f.tab->Command8_Click();  // dialog cancelled
   }
   EXPECT_EQ(f.calls, "page;");
-  EXPECT_EQ(CurrentFile, "");
 
   RouteListActions failing;
-  failing.openXmlFile = [] { throw RuntimeError(53); };
+  failing.openXmlFile = [](const std::string&) { throw RuntimeError(53); };
   RouteListTab other(f.c, failing);
   other.ShowRoutePage();
   f.c.VSFG1->Select(1, 0);
@@ -175,8 +171,8 @@ TEST(RouteListTab, ACancelledDialogOpensNothingAndAFailingOpenerClearsTheFlag) {
     ui::Script script;
     script.File("Z:\\x\\a.xml").Answer(ui::vbOK, "File not found");
     other.Command8_Click();
+    EXPECT_EQ(script.Remaining(), 0u);  // the opener's failure is reported
   }
-  EXPECT_FALSE(OpenWithoutDialog);
 }
 
 TEST(RouteListTab, PrintListShowsThePreviewOfThisGrid) {

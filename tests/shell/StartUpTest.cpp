@@ -247,17 +247,15 @@ TEST_F(EditorTest, ACommandLineFileIsOpenedByItsEnding) {
     const std::string shown = e.EditorText();
     if (c.converted || c.xmlText) {
       EXPECT_NE(shown.find("Old name"), std::string::npos);
-      EXPECT_FALSE(OpenedFromCommandLine);
+      EXPECT_EQ(e.Document().HandedFile(), "");
       EXPECT_EQ(e.Entry("mnuSaveRS")->isEnabled(), c.converted);
       EXPECT_EQ(e.Entry("mnuSavexml")->isEnabled(), c.xmlText);
     } else {
       EXPECT_TRUE(shown.empty());
-      EXPECT_TRUE(OpenedFromCommandLine);  // kept for the next open command
-      EXPECT_EQ(CurrentFile, Internal(Sim() / "Data" / "notes.txt"));
+      // kept for the next open command
+      EXPECT_EQ(e.Document().HandedFile(), Internal(Sim() / "Data" / "notes.txt"));
     }
     frmEditor::Unload();
-    CurrentFile.clear();
-    OpenedFromCommandLine = false;
   }
 }
 
@@ -277,7 +275,7 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
   }
   e.RichTextBox1->SetCaret(0);
   e.RichTextBox1->ReplaceSelectionBytes(" ");
-  ASSERT_TRUE(e.FileEdited);
+  ASSERT_TRUE(e.Document().IsModified());
   TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "left.txt", "x");
   TempFolders::WriteFile(Program() / "TempFiles" / "RouteCheck" / "Track.xml", "route window");
 

@@ -1,0 +1,29 @@
+#pragma once
+// The physics window's shared values: the engine-simulation file stem and the paths of
+// the curve files its passes found. They outlive the window: the graphs window reads
+// the curve paths of the locomotive the physics window loaded last.
+#include <string>
+
+#include "foundation/SharedList.h"
+#include "physics/PlotXy.h"
+
+VELDANE_SHARED_LIST(PhysicsValues)
+// The stock name and kind of the locomotive the physics window loaded last: the graphs
+// window's buttons and titles follow them.
+VELDANE_SHARED(PhysicsValues, std::string, PhysicsStockName);
+VELDANE_SHARED(PhysicsValues, bool, SteamPhysics);
+// The engine-simulation blueprint's file name up to and including the "." before its
+// extension (the name of its work files in TempFiles).
+VELDANE_SHARED(PhysicsValues, std::string, EngineSimFileStem);
+// The curve files (.dcsv, full paths) of the diesel and electric set …
+VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsSpeedPath);
+VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsThrottlePath);
+VELDANE_SHARED(PhysicsValues, std::string, DynamicBrakeEffortVsSpeedPath);
+VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVFieldDivertProportionPath);
+// … and of the steam set.
+VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsCutoffPath);
+VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortLinearVsSpeedPath);
+VELDANE_SHARED(PhysicsValues, std::string, ConditionChangeVsTempPath);
+VELDANE_SHARED(PhysicsValues, std::string, BurnRateVsSteamUsageRatePath);
+// The plotting module's frame and last point (PlotXy.h).
+VELDANE_SHARED_STATE(PhysicsValues, plotxy::PlotState, PlotModule);

@@ -1,0 +1,258 @@
+// The picture layer's own codecs (DDS read, TGA read and write) and the viewer's
+// operations: grey, flip, a quarter turn, saving by format code and printing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "platform/Pictures.h"
+#include "support/DdsFiles.h"
+#include "support/PictureChecks.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+using dds_files::Header;
+using dds_files::Kind;
+using picture_checks::Blocks;
+using picture_checks::ExpectPixels;
+using picture_checks::Gradient;
+using picture_checks::Pixels;
+using picture_checks::Rgba;
+
+namespace {
+
+struct Format {
+  const char* name;
+  Kind kind;
+  int squishFlag;  // 0: plain pixels
+  const char* infoName;
+  int bits;        // as the header gives them
+};
+
+// The picture and the levels of a DDS file of `format`: `levels` levels, each half the
+// size of the one before; the levels after the first hold other bytes (never shown).
+struct DdsCase {
+  Pixels top;
+  std::vector<std::vector<uint8_t>> levels;
+};
+DdsCase MakeLevels(const Format& f, Header header, int width, int height, int levels) {
+  DdsCase c;
+  c.top = f.squishFlag ? Blocks(width, height, f.squishFlag == squish::kDxt1) : Gradient(width, height);
+  if (f.kind == Kind::Rgb888)
+    for (Rgba& p : c.top.p) p.a = 255;
+  const int bytes = dds_files::PlainBytes(f.kind, header);
+  for (int k = 0; k < levels; ++k) {
+    const Pixels level = k == 0 ? c.top : Gradient(std::max(1, width >> k), std::max(1, height >> k));
+    c.levels.push_back(f.squishFlag ? texture_xml::Compress(level, f.squishFlag) : texture_xml::Plain(level, bytes));
+  }
+  return c;
+}
+
+const Format kFormats[] = {
+    {"DXT1", Kind::Dxt1, squish::kDxt1, "DDS DXT1", 4},
+    {"DXT3", Kind::Dxt3, squish::kDxt3, "DDS DXT3", 8},
+    {"DXT5", Kind::Dxt5, squish::kDxt5, "DDS DXT5", 8},
+    {"RGB 8.8.8", Kind::Rgb888, 0, "", 0},
+    {"ARGB 8.8.8.8", Kind::Argb8888, 0, "DDS ARGB", 32},
+};
+
+}  // namespace
+
+TEST(PictureCodecs, DdsFilesOfEveryTextureFormatShowTheirTopLevelInBothHeaderForms) {
+  for (const Format& f : kFormats)
+    for (Header header : {Header::TextureTools, Header::Usual})
+      for (int levels : {1, 4}) {
+        const std::string what = std::string(f.name) + (header == Header::Usual ? ", usual header" : ", tools' header") +
+                                 ", " + std::to_string(levels) + " levels";
+        const DdsCase c = MakeLevels(f, header, 16, 8, levels);
+        const std::string bytes = dds_files::Dds(f.kind, 16, 8, c.levels, header);
+        pictures::ImageInfo info;
+        const QImage image = pictures::DecodeDds(bytes, info);
+        ASSERT_FALSE(image.isNull()) << what;
+        ExpectPixels(image, c.top, what);
+        EXPECT_EQ(info.width, 16) << what;
+        EXPECT_EQ(info.height, 8) << what;
+        if (f.kind == Kind::Rgb888) {
+          // The tools' header says 32 bits with an alpha mask; the usual one 24 without.
+          EXPECT_EQ(info.formatName, header == Header::Usual ? "DDS RGB" : "DDS ARGB") << what;
+          EXPECT_EQ(info.bitsPerPixel, header == Header::Usual ? 24 : 32) << what;
+        } else {
+          EXPECT_EQ(info.formatName, f.infoName) << what;
+          EXPECT_EQ(info.bitsPerPixel, f.bits) << what;
+        }
+      }
+}
+
+TEST(PictureCodecs, DdsFilesThatCannotBeShownGiveNothing) {
+  const DdsCase c = MakeLevels(kFormats[0], Header::TextureTools, 8, 8, 1);
+  const std::string good = dds_files::Dds(Kind::Dxt1, 8, 8, c.levels, Header::TextureTools);
+  const DdsCase plain = MakeLevels(kFormats[4], Header::Usual, 4, 4, 1);
+  const std::string goodPlain = dds_files::Dds(Kind::Argb8888, 4, 4, plain.levels, Header::Usual);
+  pictures::ImageInfo info;
+  ASSERT_FALSE(pictures::DecodeDds(good, info).isNull());
+  ASSERT_FALSE(pictures::DecodeDds(goodPlain, info).isNull());
+  auto with = [](std::string b, size_t at, const std::string& bytes) { return b.replace(at, bytes.size(), bytes); };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"DXT data one byte short", good.substr(0, good.size() - 1)},
+      {"plain data one byte short", goodPlain.substr(0, goodPlain.size() - 1)},
+      {"header cut short", good.substr(0, 100)},
+      {"no DDS mark", with(good, 0, "DDX ")},
+      {"another four-character code", with(good, 84, "DX10")},
+      {"16-bit plain pixels", with(goodPlain, 88, std::string("\x10\0\0\0", 4))},
+      {"neither compressed nor plain", with(good, 80, std::string("\0\0\0\0", 4))},
+      {"zero width", with(good, 16, std::string("\0\0\0\0", 4))},
+      {"a width too large to allocate", with(good, 16, std::string("\0\0\x10\0", 4))},
+  };
+  for (const auto& k : cases) {
+    info = {"left over", 1, 2, 3};
+    EXPECT_TRUE(pictures::DecodeDds(k.bytes, info).isNull()) << k.name;
+    EXPECT_EQ(info.formatName, "") << k.name;
+  }
+}
+
+TEST(PictureCodecs, DdsSizeComesFromItsHeaderNeverFromThePitch) {
+  // The tools write a fixed pitch for plain pixels (4096 whatever the width), and a
+  // pitch of 0 is common: the picture is the same.
+  const DdsCase c = MakeLevels(kFormats[4], Header::TextureTools, 6, 3, 1);
+  std::string bytes = dds_files::Dds(Kind::Argb8888, 6, 3, c.levels, Header::TextureTools);
+  for (uint32_t pitch : {0u, 24u, 4096u, 123457u}) {
+    dds_files::Put32(bytes, 20, pitch);
+    pictures::ImageInfo info;
+    ExpectPixels(pictures::DecodeDds(bytes, info), c.top, "pitch " + std::to_string(pitch));
+  }
+}
+
+TEST(PictureCodecs, TgaWrittenIsReadBackAndTheOtherLayoutsRead) {
+  TempFolders folders;
+  const Pixels source = Gradient(9, 5);
+  const QImage image = picture_checks::ToImage(source);
+
+  // Written (32 bits, alpha kept), then read back through the file reader by its ending.
+  const std::string file = paths::ToInternal(folders.Root() / "out.TGA");
+  ASSERT_TRUE(pictures::SavePicture(image, file, pictures::kSaveTga));
+  pictures::ImageInfo info;
+  ExpectPixels(pictures::ReadImageFile(file, info), source, "written TGA");
+  EXPECT_EQ(info.formatName, "TGA");
+  EXPECT_EQ(info.bitsPerPixel, 32);
+
+  // Other files: bottom row first, 24 bits, run-length coded with a packet running on
+  // into the next row, an identification text before the pixels.
+  auto header = [](int type, int w, int h, int depth, int descriptor, const std::string& id = "") {
+    std::string b(18, '\0');
+    b[0] = static_cast<char>(id.size());
+    b[2] = static_cast<char>(type);
+    b[12] = static_cast<char>(w), b[14] = static_cast<char>(h);
+    b[16] = static_cast<char>(depth), b[17] = static_cast<char>(descriptor);
+    return b + id;
+  };
+  auto pixel = [](const Rgba& c, int depth) {
+    std::string p{static_cast<char>(c.b), static_cast<char>(c.g), static_cast<char>(c.r)};
+    if (depth == 32) p += static_cast<char>(c.a);
+    return p;
+  };
+  const Pixels small = Gradient(3, 2);
+  std::string bottomFirst24 = header(2, 3, 2, 24, 0, "made by hand");
+  for (int y = 1; y >= 0; --y)
+    for (int x = 0; x < 3; ++x) bottomFirst24 += pixel(small.At(x, y), 24);
+  Pixels opaque = small;
+  for (Rgba& p : opaque.p) p.a = 255;
+
+  // Run-length, top row first, 32 bits: a run of four of one colour across both rows,
+  // then two plain pixels.
+  const Rgba red{200, 10, 20, 128}, a{1, 2, 3, 4}, b{5, 6, 7, 8};
+  std::string runs = header(10, 3, 2, 32, 0x28);
+  runs += static_cast<char>(0x80 | 3) + pixel(red, 32);
+  runs += static_cast<char>(1) + pixel(a, 32) + pixel(b, 32);
+  const Pixels expectedRuns{3, 2, {red, red, red, red, a, b}};
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Pixels expected;
+  };
+  const Case cases[] = {{"24 bits, bottom row first", bottomFirst24, opaque},
+                        {"run-length, 32 bits", runs, expectedRuns}};
+  for (const Case& c : cases) {
+    ExpectPixels(pictures::DecodeTga(c.bytes, info), c.expected, c.name);
+    // One byte short: nothing.
+    EXPECT_TRUE(pictures::DecodeTga(c.bytes.substr(0, c.bytes.size() - 1), info).isNull()) << c.name;
+  }
+  std::string colourMapped = bottomFirst24;
+  colourMapped[2] = 1;
+  EXPECT_TRUE(pictures::DecodeTga(colourMapped, info).isNull()) << "colour-mapped pictures are not read";
+}
+
+TEST(PictureCodecs, OperationsTurnFlipAndGreyThePicture) {
+  // A 3x2 picture of distinct pixels.
+  const Pixels source = Gradient(3, 2);
+  const QImage image = picture_checks::ToImage(source);
+
+  const QImage turned = pictures::Rotate90(image);
+  ASSERT_EQ(turned.size(), QSize(2, 3));
+  // A quarter turn clockwise: the bottom-left pixel comes to the top left.
+  EXPECT_EQ(picture_checks::PixelOf(turned, 0, 0), source.At(0, 1));
+  EXPECT_EQ(picture_checks::PixelOf(turned, 1, 0), source.At(0, 0));
+  EXPECT_EQ(picture_checks::PixelOf(turned, 0, 2), source.At(2, 1));
+
+  const QImage flipped = pictures::Flip(image);
+  EXPECT_EQ(picture_checks::PixelOf(flipped, 2, 0), source.At(2, 1));
+  EXPECT_EQ(picture_checks::PixelOf(flipped, 0, 1), source.At(0, 0));
+
+  const QImage greyed = pictures::Greyscale(image);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const Rgba in = source.At(x, y), out = picture_checks::PixelOf(greyed, x, y);
+      EXPECT_EQ(out.r, qGray(in.r, in.g, in.b));
+      EXPECT_TRUE(out.r == out.g && out.g == out.b);
+      EXPECT_EQ(out.a, in.a) << "alpha is kept";
+    }
+  // Four quarter turns give the picture back.
+  QImage round = image;
+  for (int i = 0; i < 4; ++i) round = pictures::Rotate90(round);
+  ExpectPixels(round, source, "four turns");
+}
+
+TEST(PictureCodecs, SavingByFormatCodeWritesOnlyTheThreeFormats) {
+  const struct {
+    const char* name;
+    int code;
+  } codes[] = {{"a.jpg", 2},  {"a.png", 9},      {"a.tga", 23},   {"a.JPG", 0}, {"a.Png", 0},
+               {"a.jpeg", 0}, {"a.bmp", 0},      {"jpg", 2},      {"pg", 0},    {"", 0}};
+  for (const auto& c : codes) EXPECT_EQ(pictures::SaveFormatOf(c.name), c.code) << c.name;
+
+  TempFolders folders;
+  const QImage image = picture_checks::ToImage(Blocks(8, 4, true));
+  for (int code : {pictures::kSaveJpeg, pictures::kSavePng, pictures::kSaveTga}) {
+    const std::string file = paths::ToInternal(folders.Root() / ("out" + std::to_string(code)));
+    ASSERT_TRUE(pictures::SavePicture(image, file, code)) << code;
+    pictures::ImageInfo info;
+    const QImage back = code == pictures::kSaveTga
+                            ? pictures::DecodeTga(TempFolders::ReadFile(folders.Root() / ("out" + std::to_string(code))), info)
+                            : pictures::ReadImageFile(file, info);
+    ASSERT_EQ(back.size(), image.size()) << code;
+    EXPECT_EQ(info.formatName, code == pictures::kSaveJpeg ? "JPEG" : code == pictures::kSavePng ? "PNG" : "TGA");
+  }
+  const std::string none = paths::ToInternal(folders.Root() / "none.bmp");
+  EXPECT_FALSE(pictures::SavePicture(image, none, pictures::kSaveNone));
+  EXPECT_FALSE(pictures::SavePicture(QImage(), paths::ToInternal(folders.Root() / "empty.png"), pictures::kSavePng));
+  EXPECT_FALSE(fs::exists(folders.Root() / "none.bmp"));
+  EXPECT_FALSE(fs::exists(folders.Root() / "empty.png"));
+}
+
+TEST(PictureCodecs, PrintsThePictureToAPdfPage) {
+  TempFolders folders;
+  const fs::path pdf = folders.Root() / "picture.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  EXPECT_FALSE(pictures::PrintPicture(QImage(), printer));
+  ASSERT_TRUE(pictures::PrintPicture(picture_checks::ToImage(Gradient(64, 32)), printer));
+  const std::string bytes = TempFolders::ReadFile(pdf);
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(bytes.find("/Image"), std::string::npos) << "the page holds the picture";
+}

@@ -1,0 +1,123 @@
+#pragma once
+// What a user sees of a window's layout: each visible control lies inside its container
+// (so inside the window), no two visible controls of one container overlap, no control
+// of a tab page lies under the tab strip, and no button, check box or one-line label has
+// its text cut. Problems(window) lists what is wrong, one line each.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/TabPages.h"
+
+namespace layoutcheck {
+
+inline std::string Name(const QWidget* w) {
+  std::string name = w->objectName().toStdString();
+  if (name.empty()) name = w->metaObject()->className();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) name += " \"" + b->text().toStdString() + "\"";
+  else if (auto* l = qobject_cast<const QLabel*>(w)) name += " \"" + l->text().toStdString() + "\"";
+  return name;
+}
+
+inline std::string Text(const QRect& r) {
+  return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height()) + ")";
+}
+
+// Containers whose children are the window's own controls; every other widget (buttons,
+// boxes, lists, grids) is one control with its own insides.
+inline bool IsContainer(const QWidget* w) {
+  const std::string kind = w->metaObject()->className();
+  return kind == "QWidget" || kind == "QGroupBox" || kind == "QFrame" || kind == "TabPages" ||
+         kind == "QStackedWidget";
+}
+
+inline QString WithoutMnemonic(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(u'&');
+  text.replace(u'\x01', u'&');
+  return text;
+}
+
+// Whether the control shows its whole text in its size.
+inline bool TextCut(const QWidget* w) {
+  if (auto* b = qobject_cast<const QPushButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    option.features = b->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+    const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+    return text.width() > room.width() || text.height() > room.height();
+  }
+  if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    return w->sizeHint().width() > w->width() || w->fontMetrics().height() > w->height();
+  }
+  if (auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) return false;
+    const QSize text = l->fontMetrics().size(0, WithoutMnemonic(l->text()));
+    const QRect room = l->contentsRect();
+    return text.width() > room.width() || text.height() > room.height() + 2;
+  }
+  return false;
+}
+
+inline void Check(QWidget* window, QWidget* container, std::vector<std::string>& problems) {
+  std::vector<QWidget*> shown;
+  for (QObject* o : container->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || !w->isVisibleTo(window)) continue;
+    shown.push_back(w);
+  }
+  const auto* tabs = qobject_cast<const TabPages*>(container);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QWidget* w = shown[i];
+    const QRect g = w->geometry();
+    if (!container->rect().contains(g))
+      problems.push_back(Name(w) + " " + Text(g) + " is not inside " + Name(container) + " " +
+                         Text(container->rect()));
+    if (TextCut(w)) problems.push_back(Name(w) + " " + Text(g) + " has its text cut");
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      // A tab page covers the whole tab control, its strip included, by design.
+      if (tabs && (shown[i] == tabs->Bar() || shown[j] == tabs->Bar())) continue;
+      if (g.intersects(shown[j]->geometry()))
+        problems.push_back(Name(w) + " " + Text(g) + " overlaps " + Name(shown[j]) + " " +
+                           Text(shown[j]->geometry()));
+    }
+    if (tabs && w != tabs->Bar()) {
+      // The controls of a page lie below the tab strip.
+      const QRect strip = tabs->Bar()->geometry();
+      for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && c->isVisibleTo(window) && c->geometry().intersects(strip))
+          problems.push_back(Name(c) + " " + Text(c->geometry()) + " lies under the tab strip");
+      }
+    }
+    if (IsContainer(w)) Check(window, w, problems);
+  }
+}
+
+// The problems of a window as it is shown now.
+inline std::vector<std::string> Problems(QWidget* window) {
+  window->show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  std::vector<std::string> problems;
+  Check(window, window, problems);
+  return problems;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+}  // namespace layoutcheck
