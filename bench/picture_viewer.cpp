@@ -85,10 +85,21 @@ int main(int argc, char** argv) {
   const fs::path program = root / "program", sim = root / "RailWorks";
   fs::create_directories(program / "TempFiles");
   fs::create_directories(sim / "Assets");
+  // The files the editor's opening looks for beside the simulator.
+  fs::copy_file(fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe", sim / "serz.exe",
+                fs::copy_options::overwrite_existing);
+  for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"}) std::ofstream(sim / name) << "dll";
   fs::copy_file(fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe",
                 program / "serz.exe", fs::copy_options::overwrite_existing);
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
+  // Numbered stand-in texts for the captions, and a prompt nobody answers is printed
+  // instead of waiting for a click that never comes.
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  ui::Script::SetStrict(true);
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   const fs::path dds = sim / "Assets" / "big.dds", texture = sim / "Assets" / "big.TgPcDx";
   if (!fs::exists(dds) || !fs::exists(texture)) {
     std::printf("generating %s and %s ...\n", dds.c_str(), texture.c_str());

@@ -1,1 +1,1 @@
-veldane_uses(resultgrid)
+veldane_uses(resultgrid assets)

@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
@@ -181,17 +180,6 @@ QFont GridFont() {
   font.setStyleHint(QFont::Monospace);
   font.setPointSizeF(8.25);
   return font;
-}
-
-// The folder a drive's list opens on: the current folder when it lies on that drive,
-// else the drive's root.
-std::string DriveCurrentFolder(const std::string& drive) {
-  std::error_code ec;
-  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
-  if (!ec && current.size() >= drive.size() &&
-      vb::InStr(1, current.substr(0, drive.size()), drive, vb::Compare::Text) == 1)
-    return current;
-  return drive + "\\";
 }
 
 bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
@@ -561,7 +549,7 @@ void frmAssets::ShowFolderInPathBox() {
 }
 
 void frmAssets::Drive1_Change() {
-  Dir1->SetPath(DriveCurrentFolder(Drive1->Drive()));
+  Dir1->SetPath(ui::DriveCurrentFolder(Drive1->Drive()));
   ShowFolderInPathBox();
 }
 

@@ -14,12 +14,14 @@
 #include <QTableView>
 #include <functional>
 
+#include "assets/AssetPreview.h"
 #include "assets/AssetsShared.h"
 #include "assets/TextureListers.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -46,37 +48,6 @@ constexpr int kZoomMin = 10;
 void Quietly(const std::function<void()>& step) { RunQuietly(step); }
 
 std::string WorkFolder() { return workfolder::Ensure(kAssetPreviewWorkFolder); }
-
-std::string BitmapPath() {
-  return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath;
-}
-
-bool Exists(const std::string& path) {
-  bool found = false;
-  Quietly([&] { found = FileExists(path); });
-  return found;
-}
-
-// The thumbnail's file name for a Name cell: trimmed, a double quote written as two
-// apostrophes and a colon as a semicolon (characters a file name cannot hold).
-std::string ThumbnailName(const std::string& nameCell) {
-  std::string name;
-  for (char c : vb::Trim(nameCell)) {
-    if (c == '"') name += "''";
-    else if (c == ':') name += ';';
-    else name += c;
-  }
-  return name + ".jpg";
-}
-
-// The text between the first ">" at or after `from` (1-based) and the next "<".
-std::string ValueAfter(const std::string& text, long from) {
-  const long open = vb::InStr(from, text, ">");
-  if (!open) return {};
-  const long close = vb::InStr(open + 1, text, "<");
-  const size_t end = close ? static_cast<size_t>(close - 1) : text.size();
-  return text.substr(static_cast<size_t>(open), end - static_cast<size_t>(open));
-}
 
 }  // namespace
 
@@ -130,7 +101,7 @@ void frmAssets::PositionScrollBox() {
 
 void frmAssets::Picture1_DblClick() {
   ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(BitmapPath());
+  Picture1->ShowPictureFile(pictures::BitmapPath());
 }
 
 void frmAssets::Picture1_ZoomIn() {
@@ -205,7 +176,7 @@ bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictu
   pictures::ImageInfo record;
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   bool converted = false;
-  Quietly([&] { converted = pictures::ConvertToBitmap(file, BitmapPath(), record, WorkFolder()); });
+  Quietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, WorkFolder()); });
   if (letEventsRun) ui::LetEventsRunWhileBusy();
   Picture1_DblClick();
   if (letEventsRun) ui::LetEventsRunWhileBusy();
@@ -225,8 +196,8 @@ void frmAssets::PreviewCurrentRow() {
   if (row < 0) return;
 
   // The thumbnail named after the item.
-  const std::string thumbnail = ThumbnailFolder + "\\" + ThumbnailName(VSFG1->TextMatrix(row, kNameColumn));
-  if (Exists(thumbnail)) {
+  if (const std::string thumbnail = assets::ThumbnailFile(ThumbnailFolder, VSFG1->TextMatrix(row, kNameColumn));
+      !thumbnail.empty()) {
     DisplayPicture(thumbnail, true);
     return;
   }
@@ -235,9 +206,7 @@ void frmAssets::PreviewCurrentRow() {
   Quietly([&] { VSFG1->Select(row, 1); });
   const std::string key = vb::Trim(VSFG1->TextMatrix(row, 0)) + "\\" + vb::Trim(VSFG1->TextMatrix(row, 1)) + "\\" +
                           vb::Trim(VSFG1->TextMatrix(row, kPathColumn));
-  const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
-  const std::string itemPicture = blueprintFolder + "LocoInformation\\image.png";
-  if (Exists(itemPicture)) {
+  if (const std::string itemPicture = assets::ItemPictureFile(key); !itemPicture.empty()) {
     DisplayPicture(itemPicture, true);
     return;
   }
@@ -248,67 +217,11 @@ void frmAssets::PreviewCurrentRow() {
 }
 
 void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
-  const std::string noPicture = paths::ProgramFile("NoPicture.jpg");
-  const std::string work = WorkFolder();
-  auto showNoPicture = [&] { DisplayPicture(noPicture, true); };
-
-  // The blueprint's XML, under the blueprint's stem ("loco.xml" for loco.bin).
-  const std::string blueprintPath = SimulatorPath + "\\Assets\\" + itemKey;
-  const std::string fileName = paths::NameOf(blueprintPath);
-  const size_t dot = fileName.rfind('.');
-  const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
-  const std::string blueprintXml = work + "\\" + paths::PlainWorkName(stem + "xml", "Blueprint.xml");
-  ui::LetEventsRunWhileBusy();
-  std::string text;
-  bool converted = false;
-  Quietly([&] { converted = converter::ToXml(blueprintPath, blueprintXml); });
-  ui::LetEventsRunWhileBusy();
-  if (converted) Quietly([&] { ReadTextFile(blueprintXml, text); });
-
-  // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
-  const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
-  if (!tag) return showNoPicture();
-  std::string identifier = ValueAfter(text, tag);
-  std::string head;
-  if (const size_t open = identifier.find('['); open != std::string::npos) {
-    head = identifier.substr(0, open);
-    const size_t close = identifier.find(']', open);
-    const std::string tail = close == std::string::npos ? std::string() : identifier.substr(close + 1);
-    identifier = head + tail;
-  }
-  const std::string geometryPath = SimulatorPath + "\\Assets\\" + identifier + ".GeoPcDx";
-  if (!Exists(geometryPath)) return showNoPicture();
-
-  // The geometry is converted from its own place into the work folder under its file
-  // stem, kept to one plain name there.
-  const std::string geometryXml = work + "\\" + paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml";
-  converted = false;
-  Quietly([&] { converted = converter::ToXml(geometryPath, geometryXml); });
-  ui::LetEventsRunWhileBusy();
-  text.clear();
-  if (converted) Quietly([&] { ReadTextFile(geometryXml, text); });
-
-  // The first texture of the first texture list, without its bracketed part.
-  const long list = vb::InStr(1, text, "<TextureByName>", vb::Compare::Text);
-  if (!list) return showNoPicture();
-  const long entry = vb::InStr(list, text, "<e", vb::Compare::Text);
-  if (!entry) return showNoPicture();
-  std::string name = ValueAfter(text, entry);
-  if (const size_t open = name.find('['); open != std::string::npos) {
-    const size_t close = name.find(']', open);
-    name.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
-  }
-
-  // The texture as the identifier's head names it; texture names are mostly relative
-  // to the geometry's own folder, so where that path does not exist the name is
-  // resolved against the geometry's folder as the file reports do.
-  std::string texture = SimulatorPath + "\\Assets\\" + head + name + ".TgPcDx";
-  if (!Exists(texture)) {
-    const std::string geometryFolder = paths::FolderOf(geometryPath);
-    texture = assets::ResolveTexturePath(name, geometryFolder, geometryPath);
-  }
-  if (!Exists(texture)) return showNoPicture();
+  const std::string texture = assets::GeometryTextureFile(itemKey, WorkFolder());
   pictures::ImageInfo info;
-  if (!DisplayPicture(texture, false, &info)) return showNoPicture();
+  if (texture.empty() || !DisplayPicture(texture, false, &info)) {
+    DisplayPicture(paths::ProgramFile("NoPicture.jpg"), true);
+    return;
+  }
   setWindowTitle(cp1252::ToQString("Assets Listing " + pictures::CaptionText(info)));
 }

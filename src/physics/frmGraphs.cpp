@@ -74,7 +74,7 @@ double FindMax(const std::vector<std::string>& texts) {
 
 frmGraphs::frmGraphs() : QWidget(nullptr, Qt::Window), pointX_(kSlots + 1, 0.0), pointY_(kSlots + 1, 0.0) {
   setObjectName("frmGraphs");
-  resize(ui::TwipsToPixels(19995), ui::TwipsToPixels(13965));
+  resize(ui::TwipsToPixels(19995), ui::TwipsToPixels(13965));  // the design size
   setMouseTracking(true);
   auto button = [this](QPushButton*& b, const char* name, const char* caption, int left, int top, int width, int height) {
     b = new QPushButton(caption, this);
@@ -329,7 +329,28 @@ void frmGraphs::Form_Resize() {
   Command8->move(Command7->x(), Command8->y());
   Label3->move(Label3->x(), top);
   Label2->move(Label2->x(), top);
+  FitColumnAbove(OuterHeight() - 1185);
   update();
+}
+
+// The rows and Redraw, Save and Print stand at fixed tops from 1560 to 12855 twips: on a
+// screen lower than the window's design (a 768-pixel laptop screen) the window is made
+// smaller and the last rows and the buttons would fall below its edge. There they move
+// closer together, in their order, to end above the readout row at `bottom`; a window of
+// the design height or taller keeps every design top.
+void frmGraphs::FitColumnAbove(int bottom) {
+  constexpr int kFirstTop = 1560, kDesignBottom = 12855, kGap = 60, kDesignHeight = 13965;
+  const double room = bottom - kGap - kFirstTop;
+  const double f = OuterHeight() >= kDesignHeight ? 1.0 : std::min(1.0, std::max(0.3, room / (kDesignBottom - kFirstTop)));
+  auto at = [&](int designTop) { return ui::TwipsToPixels(kFirstTop + static_cast<int>((designTop - kFirstTop) * f)); };
+  const int rowHeight = ui::TwipsToPixels(std::min(375, static_cast<int>(450 * f) - 45));
+  const int buttonHeight = ui::TwipsToPixels(std::min(495, static_cast<int>(600 * f) - 60));
+  for (int i = 0; i < kRows; ++i) {
+    Text1[i]->setGeometry(Text1[i]->x(), at(1560 + 450 * i), Text1[i]->width(), rowHeight);
+    Text2[i]->setGeometry(Text2[i]->x(), at(1560 + 450 * i), Text2[i]->width(), rowHeight);
+  }
+  const std::pair<QPushButton*, int> buttons[] = {{Command7, 11160}, {Command8, 11760}, {Command13, 12360}};
+  for (const auto& [b, designTop] : buttons) b->setGeometry(b->x(), at(designTop), b->width(), buttonHeight);
 }
 
 void frmGraphs::paintEvent(QPaintEvent*) {

@@ -81,6 +81,7 @@ class frmGraphs : public QWidget {
 
  private:
   plotxy::Surface Surface();
+  void FitColumnAbove(int bottom);
   void Plot(uint32_t colour);
   void Ranges(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts);
 

@@ -63,9 +63,10 @@ void DirListBox::Fill() {
     std::error_code typeError;
     if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
   }
-  std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
-    return cp1252::ToQString(a).compare(cp1252::ToQString(b), Qt::CaseInsensitive) < 0;
-  });
+  // By name with letter case ignored, as the file list orders its files: the folder walks
+  // that follow a folder list take its order from the same comparison.
+  std::sort(subfolders.begin(), subfolders.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   for (const std::string& name : subfolders) {
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
@@ -179,6 +180,14 @@ void DriveListBox::SetDrive(const std::string& drive) {
     index = count() - 1;
   }
   setCurrentIndex(index);
+}
+
+std::string DriveCurrentFolder(const std::string& drive) {
+  std::error_code ec;
+  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
+  if (!ec && current.size() >= drive.size() && cp1252::EqualsNoCase(current.substr(0, drive.size()), drive))
+    return current;
+  return drive + "\\";
 }
 
 }  // namespace ui

@@ -86,4 +86,8 @@ class DriveListBox : public QComboBox {
   void SetDrive(const std::string& drive);
 };
 
+// The folder a drive box's change opens on `drive` ("C:"): the process's current folder
+// when it lies on that drive, else the drive's root.
+std::string DriveCurrentFolder(const std::string& drive);
+
 }  // namespace ui

@@ -29,6 +29,9 @@ struct frmCorvistanState {
   std::string StockTypeFilter;
   std::string StockProvider;
   std::string StockProduct;
+  // The file of the stock last pressed in the available-stock list (Label5 shows it),
+  // which the swaps put into the scenario; an internal path.
+  std::string ChosenStockFile;
 };
 
 // The one set of editor values of the run.

@@ -1,6 +1,8 @@
 // The scenario editor's demo cases and the scenario texts its tests and benchmark build.
 #include "scenarios/ScenariosDemo.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -213,7 +215,92 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   freeRoam.devString = MakeGuid(seed + 20).text;
   w.Bytes(second + "\\ScenarioProperties.xml", EditorScenarioProperties(freeRoam));
   w.Binary(second + "\\Scenario.bin", EditorScenarioXml({ai, loose}));
+  WriteStockSearchCases(root);
   return 1;
+}
+
+namespace {
+
+// A rolling-stock blueprint of the search's tree: its class element, its display name
+// in English (and German for one), an engine type for an engine, a category and the
+// blueprint it reskins for a reskin.
+struct SearchStock {
+  const char* path;  // below Assets\Veldane (product first), ending ".bin"
+  const char* kind;
+  const char* name;
+  const char* engineType = "";
+  const char* category = "";
+  const char* reskins = "";  // the base's blueprint ID inside the same product
+};
+
+void WriteSearchStock(Writer& w, const SearchStock& s) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(s.kind).Text("Name", NameOf(s.path));
+  if (*s.category) x.Text("Category", s.category);
+  if (*s.reskins) {
+    const std::string path = s.path;
+    AbsoluteBlueprintId(x, "ReskinAssetBpId", {kStockDemoProvider, path.substr(0, path.find('\\')), s.reskins});
+  }
+  if (*s.engineType) x.Text("EngineType", s.engineType);
+  if (std::string(s.kind) == "cEngineBlueprint") x.Empty("cEngineComponentBlueprint");
+  Names(x, "DisplayName", {s.name});
+  w.Binary(std::string("Assets\\") + kStockDemoProvider + "\\" + s.path, x.Done());
+}
+
+// A small picture (a red engine on a grey ground) as PNG bytes.
+std::string EnginePicture() {
+  QImage image(64, 40, QImage::Format_RGB32);
+  image.fill(QColor(160, 160, 160));
+  for (int y = 12; y < 30; ++y)
+    for (int x = 8; x < 56; ++x) image.setPixelColor(x, y, QColor(200, 30, 30));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+}  // namespace
+
+std::size_t WriteStockSearchCases(const fs::path& root) {
+  Writer w(root);
+  const SearchStock stock[] = {
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Class20.bin", "cEngineBlueprint", "Class 20", "Diesel"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Class20 Blue.bin", "cReskinBlueprint", "Class 20 in blue", "",
+       "eLocomotoves", "RailVehicles\\Diesel\\Class20\\Class20.xml"},
+      {"StockDemo\\RailVehicles\\Electric\\Class86\\Class86.bin", "cEngineBlueprint", "Class 86", "Electric"},
+      {"StockDemo\\RailVehicles\\Steam\\Jinty\\Jinty.bin", "cEngineBlueprint", "Jinty", "Steam"},
+      {"StockDemo\\RailVehicles\\Steam\\Jinty\\Jinty Tender.bin", "cTenderBlueprint", "Jinty tender"},
+      {"StockDemo\\RailVehicles\\Freight\\HTA\\HTA.bin", "cWagonBlueprint", "HTA hopper"},
+      {"StockDemo\\RailVehicles\\Freight\\HTA\\HTA Red.bin", "cReskinBlueprint", "HTA in red", "", "eRollingStock",
+       "RailVehicles\\Freight\\HTA\\HTA.xml"},
+      {"StockDemo\\RailVehicles\\Passenger\\Mk2\\Mk2 Coach.bin", "cWagonBlueprint", "Mk2 coach"},
+      {"StockDemo\\RailVehicles\\DMU\\Class101\\Class101 Motor.bin", "cEngineBlueprint", "Class 101 motor", "Diesel"},
+      {"StockDemo\\RailVehicles\\DMU\\Class101\\Class101 Trailer.bin", "cWagonBlueprint", "Class 101 trailer"},
+      {"StockDemo\\RailVehicles\\EMU\\Class450\\Class450 Motor.bin", "cEngineBlueprint", "Class 450 motor", "Electric"},
+      {"StockDemo\\RailVehicles\\EMU\\Class450\\Class450 Trailer.bin", "cWagonBlueprint", "Class 450 trailer"},
+      {"DieselPack\\RailVehicles\\Electric\\Class90\\Class90.bin", "cEngineBlueprint", "Class 90", "Electric"},
+      // Parts of the engine: the search never lists them.
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Simulation\\Class20 Engine.bin", "cEngineSimulationBlueprint",
+       "Class 20 simulation"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Simulation\\Sounds\\Horn.bin", "cEngineBlueprint", "Horn"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Textures\\Livery.bin", "cEngineBlueprint", "Livery"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Cameras\\Cab Camera.bin", "cEngineBlueprint", "Cab camera"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\DriverCab\\Cab.bin", "cEngineBlueprint", "Driver cab"},
+      {"StockDemo\\RailVehicles\\Diesel\\Class20\\Bogie\\Bogie.bin", "cEngineBlueprint", "Bogie"},
+  };
+  for (const SearchStock& s : stock) WriteSearchStock(w, s);
+  const std::string assets = std::string("Assets\\") + kStockDemoProvider + "\\";
+  // A backup beside the wagon and a file that is no blueprint: neither is listed.
+  {
+    XmlText x;
+    x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint").Text("Name", "HTA");
+    Names(x, "DisplayName", {"HTA hopper (old)"});
+    w.Binary(assets + "StockDemo\\RailVehicles\\Freight\\HTA\\HTA.bin.bak", x.Done());
+  }
+  w.Bytes(assets + "StockDemo\\RailVehicles\\Freight\\Broken.bin", "not a blueprint");
+  w.Bytes(assets + "StockDemo\\RailVehicles\\Diesel\\Class20\\LocoInformation\\image.png", EnginePicture());
+  return 0;
 }
 
 std::size_t WriteScenarioBrowserCases(const fs::path& root) {

@@ -88,4 +88,14 @@ std::size_t WriteScenarioEditorCases(const std::filesystem::path& root);
 inline constexpr const char* kBrowserRoute = "7b1d4c2e-5a6f-4b8e-9c0d-1e2f3a4b5c6d";
 std::size_t WriteScenarioBrowserCases(const std::filesystem::path& root);
 
+// The available-stock search's tree, below Assets\Veldane: the product StockDemo with
+// RailVehicles\Diesel (an engine with its Simulation, Textures, Cameras, DriverCab and
+// Bogie part folders, a picture in LocoInformation, and a reskin of it), Electric, Steam
+// (an engine and its tender), Freight (a wagon, a wagon reskin, a backup x.bin.bak and a
+// file the converter refuses), Passenger, DMU and EMU (a motor car and a trailer each);
+// and the product DieselPack holding an electric engine. Written by the editor's demo
+// cases; the tests search it from every level. The number of routes written (none).
+inline constexpr const char* kStockDemoProvider = "Veldane";
+std::size_t WriteStockSearchCases(const std::filesystem::path& root);
+
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
@@ -227,7 +229,11 @@ void frmCorvistan::BuildControls() {
   Combo1 = new QComboBox(details);
   for (const char* season : {"SEASON_SPRING", "SEASON_SUMMER", "SEASON_AUTUMN", "SEASON_WINTER"})
     Combo1->addItem(season);
+  // Nothing is chosen until the user picks a season; the list's text is then empty.
+  Combo1->setCurrentIndex(-1);
   Combo1->setVisible(false);
+  connect(Combo1, &QComboBox::textActivated, this, [this] { Combo1_Change(); });
+  Combo1->installEventFilter(this);
   dl->addWidget(Label1[8], r, 0);
   dl->addWidget(Text1[8], r, 1, 1, 3);
   dl->addWidget(Combo1, r++, 1, 1, 3);
@@ -262,6 +268,8 @@ void frmCorvistan::BuildControls() {
   Check1->setToolTip("Select if you want Start Time of all trains in the scenario to be altered by the same amount.");
   Check2 = new QCheckBox("Don't Change numbers when swapping stock.", details);
   chkMsg = new QCheckBox("Suppress messages re saving changes", details);
+  connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+  connect(chkMsg, &QCheckBox::clicked, this, [this] { chkMsg_Click(); });
   Command3 = button("Set Weather");
   Command1 = button("Save Changes to Scenario");
   Command2 = button("Close without saving changes");
@@ -286,6 +294,9 @@ void frmCorvistan::BuildControls() {
   Drive2 = new ui::DriveListBox(stock);
   Dir2 = new ui::DirListBox(stock);
   Dir2->setToolTip("Select the RailVehicles folder you wish to list stock from.");
+  File2 = new ui::FileListBox(stock);
+  Dir2->OnChange = [this] { Dir2_Change(); };
+  connect(Drive2, &QComboBox::currentIndexChanged, this, [this] { Drive2_Change(); });
   const char* const kinds[8] = {"Diesel", "Electric", "Steam", "Passenger", "Freight", "Tender", "DMU", "EMU"};
   auto* kindBox = new QGroupBox(stock);
   auto* kindLayout = new QGridLayout(kindBox);
@@ -297,6 +308,7 @@ void frmCorvistan::BuildControls() {
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
   List3 = new QListWidget(stock);
+  connect(List3, &QListWidget::itemPressed, this, [this] { List3_MouseDown(); });
   List4 = new QListWidget(stock);
   List4->setVisible(false);
   Label6 = new QLabel("Path of selected available stock", stock);
@@ -304,6 +316,7 @@ void frmCorvistan::BuildControls() {
   Label5->setWordWrap(true);
   SuperPicCtl1 = new ui::ZoomPicture(stock);
   SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
+  connect(SuperPicCtl1, &ui::ZoomPicture::DblClick, this, [this] { SuperPicCtl1_DblClick(); });
   Command24 = button("Pin Selected");
   Command25 = button("Unpin all items");
   Command26 = button("Select All");
@@ -312,6 +325,7 @@ void frmCorvistan::BuildControls() {
   sl->addWidget(Label10, s++, 0, 1, 2);
   sl->addWidget(Drive2, s++, 0, 1, 2);
   sl->addWidget(Dir2, s++, 0, 1, 2);
+  sl->addWidget(File2, s++, 0, 1, 2);
   sl->addWidget(kindBox, s++, 0, 1, 2);
   Command6->setParent(stock);
   sl->addWidget(Command6, s++, 0, 1, 2);
@@ -429,6 +443,14 @@ void frmCorvistan::Form_Load() {
     } else {
       SetTextColour(List3, scenarios::kBlack);
     }
+  });
+  // The options are the editor's, not this opening's: the boxes show them as the last
+  // opening left them.
+  RunQuietly([&] {
+    chkMsg->setChecked(S.SuppressSaveMessages);
+    if (S.KeepNumbers == 0) return;  // never changed, or unticked: the opening's caption stands
+    Check2->setCheckState(S.KeepNumbers == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    ShowKeepNumbers();
   });
   S.SuppressSaveMessages = chkMsg->isChecked();
 }
@@ -593,6 +615,50 @@ bool frmCorvistan::Form_Unload() {
   return true;
 }
 
+// ---- the options ----------------------------------------------------------------------
+
+void frmCorvistan::Check2_Click() {
+  const Qt::CheckState state = Check2->checkState();
+  S.KeepNumbers = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+  ShowKeepNumbers();
+}
+
+void frmCorvistan::ShowKeepNumbers() {
+  if (S.KeepNumbers == 0) Check2->setText("Change Nos. when swapping stock");
+  else if (S.KeepNumbers == 1) Check2->setText("Don't Change Nos. when swapping stock");
+}
+
+void frmCorvistan::chkMsg_Click() {
+  const Qt::CheckState state = chkMsg->checkState();
+  if (state == Qt::PartiallyChecked) return;
+  S.SuppressSaveMessages = state == Qt::Checked;
+}
+
+// Choosing a season, or leaving the list, puts the list's text into the season box and
+// hides the list again.
+void frmCorvistan::Combo1_Change() {
+  ProcedureScope scope("Combo1_Change");
+  TakeSeason();
+}
+
+void frmCorvistan::Combo1_LostFocus() {
+  ProcedureScope scope("Combo1_LostFocus");
+  TakeSeason();
+}
+
+void frmCorvistan::TakeSeason() {
+  SetText1Value(8, S8(Combo1->currentText()));
+  Combo1->setVisible(false);
+}
+
+bool frmCorvistan::eventFilter(QObject* watched, QEvent* event) {
+  // The list's own drop-down takes the focus while it is open: that is not leaving it.
+  if (watched == Combo1 && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    Combo1_LostFocus();
+  return QWidget::eventFilter(watched, event);
+}
+
 void frmCorvistan::closeEvent(QCloseEvent* event) {
   if (!Form_Unload()) {
     event->ignore();
@@ -602,6 +668,47 @@ void frmCorvistan::closeEvent(QCloseEvent* event) {
 }
 
 // ---- the available-stock search --------------------------------------------------------
+
+// A press on a row chooses that stock for the swaps and shows its picture. The row's own
+// entry is taken (rows with the same name are often reskins of one engine), else the
+// first entry of that name; a row with none leaves the stock chosen before.
+void frmCorvistan::List3_MouseDown() {
+  ProcedureScope scope("List3_MouseDown");
+  const QListWidgetItem* pressed = List3->currentItem();
+  if (List3->count() == 0 || !pressed) return;
+  const std::string name = S8(pressed->text());
+  const long row = List3->row(pressed);
+  long entry = -1;
+  if (row < S.AvailableStockCount && cp1252::EqualsNoCase(AvailableStockNames(row), name)) entry = row;
+  for (long k = 0; entry < 0 && k < S.AvailableStockCount; ++k)
+    if (cp1252::EqualsNoCase(AvailableStockNames(k), name)) entry = k;
+  if (entry >= 0) {
+    S.ChosenStockFile = AvailableStockFiles(entry);
+    Label5->setText(Q(paths::DisplayText(S.ChosenStockFile)));
+    // Provider and product: the two folders after the simulator's Assets folder.
+    if (const std::optional<scenarios::StockEntry> cut = scenarios::StockEntryOf(S.ChosenStockFile, SimulatorPath, name)) {
+      S.StockProvider = cut->provider;
+      S.StockProduct = cut->product;
+      StockProductFolder = SimulatorPath + "\\Assets\\" + cut->provider + "\\" + cut->product;
+    }
+  }
+  const std::string folder = S.ChosenStockFile.empty() ? std::string() : paths::FolderOf(S.ChosenStockFile);
+  ui::BusyScope busy;
+  pictures::PreviewStock(SuperPicCtl1, name, folder);
+}
+
+void frmCorvistan::SuperPicCtl1_DblClick() {
+  SuperPicCtl1->ShowPictureFile(pictures::BitmapPath());
+}
+
+void frmCorvistan::Drive2_Change() {
+  // A drive that cannot be read lists no folders; nothing fails.
+  RunQuietly([&] { Dir2->SetPath(Drive2->Drive() + "\\"); });
+}
+
+void frmCorvistan::Dir2_Change() {
+  RunQuietly([&] { File2->SetPath(Dir2->Path()); });
+}
 
 void frmCorvistan::Command6_Click() {
   ProcedureScope scope("Command6_Click");

@@ -29,6 +29,7 @@ class UltraBox;
 namespace ui {
 class DirListBox;
 class DriveListBox;
+class FileListBox;
 class ZoomPicture;
 }  // namespace ui
 
@@ -48,6 +49,14 @@ class frmCorvistan : public QWidget {
   void List1_RowColChange();   // the current consist moved by the keyboard
   void mnuMFR_Click();         // Files > Show Missing File report
   void Command6_Click();       // Find Available Rolling-Stock
+  void Drive2_Change();        // a drive chosen for the search folder
+  void Dir2_Change();          // the search folder moved: File2 follows it
+  void Check2_Click();         // keep the vehicle numbers when swapping
+  void chkMsg_Click();         // suppress the reminders to save
+  void Combo1_Change();        // a season chosen from the list
+  void Combo1_LostFocus();     // the season list left
+  void List3_MouseDown();      // a press on a row of available stock: its picture, the swaps' stock
+  void SuperPicCtl1_DblClick(); // shows the previews' bitmap again
   void VSG2_MouseDown(int index);
 
   // The details boxes Text1(0) … Text1(11), read and written as 1252 text.
@@ -78,6 +87,7 @@ class frmCorvistan : public QWidget {
               *Command27 = nullptr, *Command28 = nullptr, *Command29 = nullptr, *cmdConsist = nullptr;
   ui::DriveListBox *Drive1 = nullptr, *Drive2 = nullptr;
   ui::DirListBox* Dir2 = nullptr;
+  ui::FileListBox* File2 = nullptr;  // the files of Dir2's folder
   QListWidget* List3 = nullptr;  // the available stock
   QListWidget* List4 = nullptr;  // the stock walk's folder queue (hidden)
   ui::ZoomPicture* SuperPicCtl1 = nullptr;
@@ -86,9 +96,12 @@ class frmCorvistan : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
+  void ShowKeepNumbers();  // Check2's caption for its value
+  void TakeSeason();       // the season list's text into the season box; the list hidden
   void SetCaptions();
   // The opening's steps after the captions and the geometry.
   void ReadDetails();

@@ -227,3 +227,32 @@ TEST_F(GraphsWindow, TheReadoutResizeAndPrint) {
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(TempFolders::ReadFile(pdf).substr(0, 4), "%PDF");
 }
+
+// The window keeps its design tops where it has the room; on a low screen (a 768-pixel
+// laptop less the title bar and task bar) the rows and Redraw, Save and Print move
+// closer together and all stay above the readout row, which stays inside the window.
+TEST_F(GraphsWindow, OnALowScreenTheRowsAndButtonsStayAboveTheReadout) {
+  frmGraphs& g = OpenGraphs();
+  const int designHeight = g.height();
+  EXPECT_EQ(g.Text1[20]->y(), ui::TwipsToPixels(1560 + 450 * 20));
+  EXPECT_EQ(g.Command13->y(), ui::TwipsToPixels(12360));
+  for (const int height : {700, 640}) {
+    g.resize(g.width(), height);
+    Settle();
+    ASSERT_LT(height, designHeight);
+    const int readoutTop = g.Label5[0]->y();
+    EXPECT_LE(readoutTop + g.Label5[0]->height(), g.height()) << height;
+    for (int i = 1; i < frmGraphs::kRows; ++i)
+      EXPECT_LE(g.Text1[i - 1]->geometry().bottom(), g.Text1[i]->y()) << height << " row " << i;
+    EXPECT_LE(g.Text1[20]->geometry().bottom(), g.Command7->y()) << height;
+    EXPECT_LE(g.Command7->geometry().bottom(), g.Command8->y()) << height;
+    EXPECT_LE(g.Command8->geometry().bottom(), g.Command13->y()) << height;
+    EXPECT_LE(g.Command13->geometry().bottom(), readoutTop) << height;
+    EXPECT_GE(g.Text1[20]->height(), 15) << height;  // still a row one can read
+  }
+  g.resize(g.width(), designHeight);
+  Settle();
+  EXPECT_EQ(g.Text1[20]->y(), ui::TwipsToPixels(1560 + 450 * 20));
+  EXPECT_EQ(g.Text1[20]->height(), ui::TwipsToPixels(375));
+  EXPECT_EQ(g.Command13->y(), ui::TwipsToPixels(12360));
+}

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "platform/ZoomPicture.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
@@ -432,6 +436,295 @@ TEST_F(ScenarioEditor, FindAvailableRollingStockListsTheChosenTypeAndAppendsWhil
   ASSERT_EQ(w->List3->count(), 2);
   EXPECT_EQ(S8(w->List3->item(1)->text()), "HTA");
   EXPECT_EQ(AvailableStockNames(1), "HTA");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioEditor, TheOptionBoxesSetTheirValuesAndShowThemAgainAtTheNextOpening) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Check2->click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 1);
+  EXPECT_EQ(S8(w->Check2->text()), "Don't Change Nos. when swapping stock");
+  w->Check2->click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 0);
+  EXPECT_EQ(S8(w->Check2->text()), "Change Nos. when swapping stock");
+  w->Check2->setCheckState(Qt::PartiallyChecked);  // greyed: the value, not the caption
+  w->Check2_Click();
+  EXPECT_EQ(CorvistanState().KeepNumbers, 2);
+  EXPECT_EQ(S8(w->Check2->text()), "Change Nos. when swapping stock");
+
+  w->chkMsg->click();
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages);
+  w->chkMsg->setCheckState(Qt::PartiallyChecked);
+  w->chkMsg_Click();
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages) << "greyed changes nothing";
+  w->chkMsg->setCheckState(Qt::Checked);
+  w->chkMsg->click();
+  EXPECT_FALSE(CorvistanState().SuppressSaveMessages);
+
+  // Ticked both, closed and opened again: the boxes show what still applies. (Only code
+  // greys a box; a user's clicks tick and untick.)
+  w->Check2->setTristate(false);
+  w->chkMsg->setTristate(false);
+  w->chkMsg->setCheckState(Qt::Unchecked);
+  w->Check2->setCheckState(Qt::Unchecked);
+  w->Check2->click();
+  w->chkMsg->click();
+  CloseForGood(w);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Check2->checkState(), Qt::Checked);
+  EXPECT_EQ(S8(w->Check2->text()), "Don't Change Nos. when swapping stock");
+  EXPECT_TRUE(w->chkMsg->isChecked());
+  EXPECT_EQ(CorvistanState().KeepNumbers, 1);
+  EXPECT_TRUE(CorvistanState().SuppressSaveMessages);
+}
+
+TEST_F(ScenarioEditor, ChoosingASeasonOrLeavingTheListPutsItsTextInTheSeasonBox) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Text1Value(8), "SEASON_SUMMER");
+  auto leave = [&](Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(w->Combo1, &out);
+  };
+  // Left before anything was chosen: its empty text goes into the box.
+  w->Combo1->setVisible(true);
+  leave(Qt::MouseFocusReason);
+  EXPECT_EQ(w->Text1Value(8), "");
+  EXPECT_FALSE(w->Combo1->isVisible());
+  // The list's own drop-down taking the focus is not leaving it.
+  w->Combo1->setVisible(true);
+  w->Combo1->setCurrentIndex(3);
+  leave(Qt::PopupFocusReason);
+  EXPECT_TRUE(w->Combo1->isVisible());
+  EXPECT_EQ(w->Text1Value(8), "");
+  // Choosing an entry with the keys.
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(w->Combo1, &up);
+  EXPECT_EQ(w->Text1Value(8), "SEASON_AUTUMN");
+  EXPECT_FALSE(w->Combo1->isVisible());
+}
+
+TEST_F(ScenarioEditor, TheFileListFollowsTheSearchFolderAndADriveOpensItsRoot) {
+  const fs::path diesel = folders_.SimulatorNative() / "Assets/Veld/Stock/Diesel";
+  TempFolders::WriteFile(diesel / "b.BIN", "x");
+  TempFolders::WriteFile(diesel / "A.txt", "x");
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Dir2->Path(), SimulatorPath + "\\Assets");
+  EXPECT_EQ(w->File2->Path(), w->Dir2->Path());
+  w->Dir2->SetPath(paths::ToInternal(diesel));
+  ASSERT_EQ(w->File2->ListCount(), 3);
+  EXPECT_EQ(w->File2->List(0), "A.txt");
+  EXPECT_EQ(w->File2->List(1), "b.BIN");
+  EXPECT_EQ(w->File2->List(2), "Class66.bin");
+  w->Drive2_Change();
+  EXPECT_EQ(w->Dir2->Path(), w->Drive2->Drive() + "\\");
+  EXPECT_EQ(w->File2->Path(), w->Dir2->Path());
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures of the preview cases, told apart by size and colour.
+struct Look {
+  int width = 0, height = 0;
+  QColor colour;
+};
+const Look kThumbnail{8, 6, QColor(255, 0, 0)};
+const Look kCarried{10, 5, QColor(0, 0, 255)};
+const Look kNoPicture{12, 9, QColor(0, 200, 0)};
+
+bool Shows(const ui::ZoomPicture& picture, const Look& look) {
+  const QImage& image = picture.Image();
+  if (image.width() != look.width || image.height() != look.height) return false;
+  const QColor c = image.pixelColor(look.width / 2, look.height / 2);
+  return std::abs(c.red() - look.colour.red()) < 24 && std::abs(c.green() - look.colour.green()) < 24 &&
+         std::abs(c.blue() - look.colour.blue()) < 24;
+}
+
+void WritePicture(const fs::path& file, const Look& look, const char* format) {
+  fs::create_directories(file.parent_path());
+  QImage image(look.width, look.height, QImage::Format_RGB32);
+  image.fill(look.colour);
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
+}
+
+// A mouse press on row `row` of the list, as the user makes it.
+void PressRow(QListWidget* list, int row) {
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &press);
+  QApplication::sendEvent(list->viewport(), &release);
+}
+
+TEST_F(ScenarioEditor, APressOnAvailableStockChoosesItAndShowsItsPicture) {
+  const fs::path program = folders_.ProgramNative();
+  const fs::path assets = folders_.SimulatorNative() / "Assets";
+  WritePicture(program / "NoPicture.jpg", kNoPicture, "JPG");
+  WritePicture(program / "Thumbnails/Class 47 ''Duff''.jpg", kThumbnail, "JPG");
+  WritePicture(program / "Thumbnails/Loco; A.jpg", kThumbnail, "JPG");
+  TempFolders::WriteFile(program / "Thumbnails/Bad thumb.jpg", "not a picture");
+  for (const char* carrier : {"Kuju/RailSimulator/RailVehicles/Class47", "Kuju/RailSimulator/RailVehicles/Class86"})
+    WritePicture(assets / carrier / "LocoInformation/image.png", kCarried, "PNG");
+  struct Row {
+    const char* name;
+    const char* file;  // below Assets
+  };
+  const Row rows[] = {
+      {"Class 47 \"Duff\"", "Kuju/RailSimulator/RailVehicles/Class47/Class47.bin"},
+      {"Loco: A", "Veld/Stock/RailVehicles/A/A.bin"},
+      {"Class 86", "Kuju/RailSimulator/RailVehicles/Class86/Class86.bin"},
+      {"Coach", "Kuju/RailSimulator/RailVehicles/Coach/Coach.bin"},
+      {"Bad thumb", "Veld/Stock/RailVehicles/B/B.bin"},
+      {"Twin", "Veld/Twins/First/Twin.bin"},
+      {"twin", "Veld/Twins/Second/Twin.bin"},
+  };
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->resize(1400, 900);
+  // The list as a search leaves it, and a row of no entry.
+  AvailableStockNames.ReDim(0, 500);
+  AvailableStockFiles.ReDim(0, 500);
+  long n = 0;
+  for (const Row& r : rows) {
+    AvailableStockNames(n) = r.name;
+    AvailableStockFiles(n) = paths::ToInternal(assets / r.file);
+    w->List3->addItem(cp1252::ToQString(r.name));
+    ++n;
+  }
+  CorvistanState().AvailableStockCount = n;
+  w->List3->addItem("Stray");
+  Settle();
+
+  struct Case {
+    int row;
+    const Look* look;
+    const char* provider;
+    const char* product;
+  };
+  const Case cases[] = {
+      {0, &kThumbnail, "Kuju", "RailSimulator"},  // quotes in the name; the thumbnail before image.png
+      {1, &kThumbnail, "Veld", "Stock"},          // a colon in the name
+      {2, &kCarried, "Kuju", "RailSimulator"},    // image.png beside the blueprint
+      {3, &kNoPicture, "Kuju", "RailSimulator"},  // no picture at all
+      {4, &kNoPicture, "Veld", "Stock"},          // a thumbnail that is no picture
+      {6, &kNoPicture, "Veld", "Twins"},          // the row's own entry, not the first of its name
+  };
+  for (const Case& c : cases) {
+    PressRow(w->List3, c.row);
+    const Row& r = rows[c.row];
+    EXPECT_TRUE(Shows(*w->SuperPicCtl1, *c.look)) << r.name;
+    EXPECT_EQ(CorvistanState().ChosenStockFile, paths::ToInternal(assets / r.file)) << r.name;
+    EXPECT_EQ(S8(w->Label5->text()), paths::DisplayText(CorvistanState().ChosenStockFile)) << r.name;
+    EXPECT_EQ(CorvistanState().StockProvider, c.provider) << r.name;
+    EXPECT_EQ(CorvistanState().StockProduct, c.product) << r.name;
+    EXPECT_EQ(StockProductFolder, SimulatorPath + "\\Assets\\" + c.provider + "\\" + c.product) << r.name;
+  }
+  // A row of no entry shows what its name finds and leaves the chosen stock alone.
+  PressRow(w->List3, 7);
+  EXPECT_TRUE(Shows(*w->SuperPicCtl1, kNoPicture));
+  EXPECT_EQ(CorvistanState().ChosenStockFile, paths::ToInternal(assets / rows[6].file));
+  EXPECT_EQ(CorvistanState().StockProduct, "Twins");
+
+  // A double click shows the shared bitmap again, whichever preview wrote it last.
+  WritePicture(program / "Temp.bmp", kCarried, "BMP");
+  emit w->SuperPicCtl1->DblClick();
+  EXPECT_TRUE(Shows(*w->SuperPicCtl1, kCarried));
+  // Without even the no-picture image nothing is shown and no old bitmap stays.
+  fs::remove(program / "NoPicture.jpg");
+  PressRow(w->List3, 3);
+  EXPECT_TRUE(w->SuperPicCtl1->Image().isNull());
+  EXPECT_FALSE(fs::exists(program / "Temp.bmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's stock tree searched from every level, with the simulator below Steam's
+// library folder: the rows in the walk's order with their IDs and files.
+TEST_F(ScenarioEditor, SearchesOfTheDemoStockTreeListTheirRowsInTheWalksOrder) {
+  const fs::path simulator = folders_.Root() / "steamapps/common/RailWorks";
+  demo::WriteStockSearchCases(simulator);
+  SimulatorPath = paths::ToInternal(simulator);
+  fs::create_directories(simulator / "Assets/Veld/Stock/Weather");
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Row {
+    std::string name, file;  // the file below Assets\Veldane
+  };
+  struct Search {
+    std::string folder;  // below Assets\Veldane
+    int type;            // 0 Diesel, 1 Electric, 2 Steam, 3 Passenger, 4 Freight, 5 Tender, 6 DMU, 7 EMU
+    bool wide;
+    std::string product;  // the product the search leaves
+    std::vector<Row> rows;
+  };
+  const std::string rv = "StockDemo\\RailVehicles\\";
+  const Row class20Blue{"Class 20 in blue", rv + "Diesel\\Class20\\Class20 Blue.bin"},
+      class20{"Class 20", rv + "Diesel\\Class20\\Class20.bin"},
+      motor101{"Class 101 motor", rv + "DMU\\Class101\\Class101 Motor.bin"},
+      trailer101{"Class 101 trailer", rv + "DMU\\Class101\\Class101 Trailer.bin"},
+      class86{"Class 86", rv + "Electric\\Class86\\Class86.bin"},
+      motor450{"Class 450 motor", rv + "EMU\\Class450\\Class450 Motor.bin"},
+      trailer450{"Class 450 trailer", rv + "EMU\\Class450\\Class450 Trailer.bin"},
+      jinty{"Jinty", rv + "Steam\\Jinty\\Jinty.bin"}, tender{"Jinty tender", rv + "Steam\\Jinty\\Jinty Tender.bin"},
+      hta{"HTA hopper", rv + "Freight\\HTA\\HTA.bin"}, mk2{"Mk2 coach", rv + "Passenger\\Mk2\\Mk2 Coach.bin"},
+      class90{"Class 90", "DieselPack\\RailVehicles\\Electric\\Class90\\Class90.bin"};
+  const Search searches[] = {
+      // The engine and its reskin; nothing of the part folders.
+      {rv + "Diesel", 0, false, "StockDemo", {class20Blue, class20}},
+      // Below RailVehicles the folder names decide: every engine is a Diesel here.
+      {"StockDemo\\RailVehicles", 0, false, "StockDemo", {class20Blue, class20, motor101, class86, motor450, jinty}},
+      // Above RailVehicles the engine type decides (the reskin's from its base).
+      {"StockDemo", 0, true, "StockDemo", {class20Blue, class20, motor101}},
+      // From the provider folder: both products, level by level.
+      {"", 1, true, "StockDemo", {class90, class86, motor450}},
+      // An electric engine in a product named with "Diesel": an EMU search passes it by its path.
+      {"DieselPack\\RailVehicles", 7, false, "DieselPack", {}},
+      {"DieselPack\\RailVehicles", 1, false, "DieselPack", {class90}},
+      {rv + "Steam", 2, false, "StockDemo", {jinty}},
+      {rv + "Steam", 5, false, "StockDemo", {tender}},
+      // Not the wagon's reskin, its backup or the file the converter refuses.
+      {rv + "Freight", 4, false, "StockDemo", {hta}},
+      {"StockDemo\\RailVehicles", 3, false, "StockDemo", {trailer101, trailer450, mk2}},
+      {rv + "DMU", 6, false, "StockDemo", {motor101, trailer101}},
+      {rv + "EMU", 7, false, "StockDemo", {motor450, trailer450}},
+  };
+  const std::string veldane = SimulatorPath + "\\Assets\\Veldane";
+  for (const Search& s : searches) {
+    w->Dir2->SetPath(s.folder.empty() ? veldane : veldane + "\\" + s.folder);
+    w->Option1[static_cast<size_t>(s.type)]->setChecked(true);
+    w->Command6->click();
+    const std::string what = S8(w->Option1[static_cast<size_t>(s.type)]->text()) + " in " + s.folder;
+    EXPECT_EQ(WideStockSearch, s.wide) << what;
+    EXPECT_EQ(CorvistanState().StockProvider, "Veldane") << what;
+    EXPECT_EQ(CorvistanState().StockProduct, s.product) << what;
+    std::string listed;
+    for (int i = 0; i < w->List3->count(); ++i) listed += S8(w->List3->item(i)->text()) + "; ";
+    ASSERT_EQ(w->List3->count(), static_cast<int>(s.rows.size())) << what << ": " << listed;
+    ASSERT_EQ(CorvistanState().AvailableStockCount, static_cast<long>(s.rows.size())) << what;
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+      const Row& r = s.rows[i];
+      const long k = static_cast<long>(i);
+      EXPECT_EQ(S8(w->List3->item(static_cast<int>(i))->text()), r.name) << what;
+      EXPECT_EQ(AvailableStockNames(k), r.name) << what;
+      EXPECT_EQ(AvailableStockFiles(k), veldane + "\\" + r.file) << what;
+      // The ID is the file's path inside its product, as a scenario names it.
+      const std::string inProduct = r.file.substr(r.file.find('\\') + 1);
+      EXPECT_EQ(AvailableStockBlueprintIDs(k), inProduct.substr(0, inProduct.size() - 3) + "xml") << what;
+    }
+  }
+  EXPECT_EQ(w->Dir2->Path(), veldane + "\\" + rv + "EMU") << "the search folder stays shown";
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+// The archive asset browser's archive grid and entry grid: a click on an archive lists
+// its entries under the filter and "Rolling stock only"; a right press on the entry grid
+// extracts the selected entries by their bare names into a fresh folder and classifies
+// what arrived into the asset grid. Also the window's XML value readers.
+#include <QLabel>
+#include <QComboBox>
+#include <QCheckBox>
+
+#include "archives/ArchiveAssets.h"
+#include "archives/frmAssetsAP.h"
+#include "assets/AssetsShared.h"
+#include "foundation/Converter.h"
+#include "foundation/ElementText.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/cScanPath.h"
+#include "foundation/myfile.h"
+#include "platform/BatchRunner.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
+#include "platform/Worker.h"
+
+namespace {
+
+constexpr const char* kWindow = "frmAssetsAP";
+
+QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+void Report(const RuntimeError& e) { ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description()); }
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && cp1252::EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
+void Renew(const std::string& folder) {
+  RunStep(kWindow, [&] {
+    DeleteFolder(folder);
+    ui::LetEventsRunWhileBusy();
+    MakeFolderPath(folder);
+    ui::LetEventsRunWhileBusy();
+  });
+}
+
+}  // namespace
+
+// ---- the archive grid -------------------------------------------------------------------------------
+
+void frmAssetsAP::VSFG3_Click() {
+  const ProcedureScope procedure("VSFG3_Click");
+  if (Working() || VSFG3->Rows() < 2) return;
+  RowList.clear();
+  SelectedNames.clear();
+  for (long i = 0; i < VSFG3->SelectedRows(); ++i) {
+    const long row = VSFG3->SelectedRow(i);
+    if (row < VSFG3->FixedRows()) continue;
+    RowList.push_back(static_cast<int32_t>(row));
+    SelectedNames.push_back(VSFG3->TextMatrix(row, 1));
+  }
+  SelectedCount = static_cast<int32_t>(SelectedNames.size());
+  if (SelectedNames.empty() || SelectedNames.front().empty()) {
+    ui::MsgBox("Select an archive in the list first: its entries are listed then.", ui::vbInformation,
+               ui::kProgramTitle);
+    return;
+  }
+  ClearGrid(VSFG2, 0);
+  ui::LetEventsRunWhileBusy();
+  Renew(WorkFolder());
+  ExtractFolder = ExtractedFolder();
+  // Only the first selected archive is opened and listed.
+  const std::string& path = SelectedNames.front();
+  if (!OpenArchive(path)) return;
+  const archives::ProviderProduct pp = archives::FromArchivePath(path);
+  ArchiveProvider = pp.provider;
+  ArchiveProduct = pp.product;
+  ui::LetEventsRunWhileBusy();
+  FillEntryList();
+  update();
+}
+
+void frmAssetsAP::FillEntryList() {
+  const ProcedureScope procedure("FillEntryList");
+  ClearGrid(VSFG2, 1);
+  if (!zip_ || zip_->ClosedState()) return;
+  const std::string extension = archives::FilterExtension(cp1252::FromQString(Text1->currentText()));
+  const bool rollingStock = Check1->isChecked();
+  long count = 0;
+  const long n = zip_->EntryCount();
+  for (long i = 0; i < n; ++i) {
+    // Each row carries its own entry's index, so two entries of one name each extract
+    // themselves.
+    const archive::Entry& e = zip_->Entry(i);
+    if (e.folder || !archives::ListsEntry(e.name, extension, rollingStock)) continue;
+    VSFG2->AddItem(archives::Spaced(count) + "\t" + archives::Spaced(i) + "\t" + e.name);
+    ++count;
+    ui::LetEventsRunWhileBusy();
+  }
+  unsetCursor();
+  ui::LetEventsRunWhileBusy();
+}
+
+// ---- extraction and classification ------------------------------------------------------------------
+
+std::vector<long> frmAssetsAP::SelectedEntryRows() {
+  RowList.clear();
+  SelectedNames.clear();
+  std::vector<long> indexes;
+  for (long i = 0; i < VSFG2->SelectedRows(); ++i) {
+    const long row = VSFG2->SelectedRow(i);
+    RowList.push_back(static_cast<int32_t>(row));
+    // An empty index cell (the list's blank first row) counts as entry 0.
+    indexes.push_back(static_cast<long>(vb::Val(VSFG2->TextMatrix(row, 1))));
+    SelectedNames.push_back(VSFG2->TextMatrix(row, 2));
+  }
+  SelectedCount = static_cast<int32_t>(SelectedNames.size());
+  return indexes;
+}
+
+archive::ExtractResult frmAssetsAP::Extract(const std::vector<long>& indexes, const std::string& folder,
+                                            bool keepPaths) {
+  std::vector<long> valid;
+  for (long index : indexes)
+    if (index >= 0 && index < zip_->EntryCount()) valid.push_back(index);
+  ui::BusyScope* busy = ui::BusyScope::Current();
+  auto run = [&](const work::StopFlag& stop) {
+    archive::ExtractOptions options;
+    options.replaceExisting = true;  // the window's own work folder
+    options.progress = [&stop](const archive::Entry&) { return !stop.load(); };
+    options.cancelled = [&stop] { return stop.load(); };
+    return zip_->Extract(valid, folder, keepPaths, options);
+  };
+  const work::StopFlag never{false};
+  return busy ? work::Run(*busy, run) : run(never);
+}
+
+void frmAssetsAP::TellNotExtracted(const archive::ExtractResult& result) {
+  if (result.refused.empty() && result.failed.empty()) return;
+  std::string text = "These entries were not extracted:";
+  for (const auto* list : {&result.refused, &result.failed})
+    for (const archive::Problem& p : *list) text += "\r\n" + p.name + ": " + p.reason;
+  ui::MsgBox(text, ui::vbExclamation, ui::kProgramTitle);
+}
+
+void frmAssetsAP::MakeWritable(const std::string& target) {
+  // As the command interpreter's ATTRIB -R: no extracted file stays read-only.
+  const std::optional<std::string> text = paths::BatchPathText(target);
+  if (!text) return;
+  batch::Options options;
+  options.workingFolder = paths::FolderOf(target);
+  options.showUnsupported = false;
+  options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };
+  RunStep(kWindow, [&] { batch::RunCommandLine("ATTRIB -R \"" + *text + "\" /s /d", options); });
+}
+
+void frmAssetsAP::VSFG2_MouseDown(int button) {
+  if (button != 2 || Working()) return;
+  const ProcedureScope procedure("VSFG2_MouseDown");
+  if (!zip_ || zip_->ClosedState()) {
+    ui::MsgBox("You must Open an Archive before you can\r\n            Extract anything from it!", ui::vbExclamation,
+               "Error");
+    return;
+  }
+  {
+    WorkScope work(*this);
+    // Each press classifies only what it extracts itself.
+    ExtractFolder = ExtractedFolder();
+    Renew(ExtractFolder);
+    const std::vector<long> indexes = SelectedEntryRows();
+    work.Busy().LetEventsRun();
+    archive::ExtractResult result;
+    RunStep(kWindow, [&] { result = Extract(indexes, ExtractFolder, false); });
+    unsetCursor();
+    MakeWritable(ExtractFolder + "\\*.*");
+    work.Busy().LetEventsRun();
+    TellNotExtracted(result);
+    GetStock();
+  }
+  ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
+}
+
+void frmAssetsAP::GetStock() {
+  const ProcedureScope procedure("GetStock");
+  setCursor(Qt::WaitCursor);
+  ScanPattern = cp1252::FromQString(Text1->currentText());
+  if (cp1252::EqualsNoCase(ScanPattern, "*.bin")) BlueprintMode = true;
+  else if (cp1252::EqualsNoCase(ScanPattern, "*.TgPcDx") || cp1252::EqualsNoCase(ScanPattern, "*.png"))
+    BlueprintMode = false;
+  MatchCounter = 0;
+  cScanPath SP;
+  RunStep(kWindow, [&] {
+    SP.SetArchive(true);
+    SP.SetCompressed(true);
+    SP.SetNormal(true);
+    SP.SetHidden(false);
+    SP.SetReadOnly(false);
+    SP.SetSystem(false);
+    SP.SetFilter(ScanPattern);
+  });
+  SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
+  std::string folder = ExtractFolder;
+  bool subFolders = true, sorted = false, masks = true, extended = false;
+  RunStep(kWindow, [&] { SP.StartScan(folder, subFolders, sorted, masks, extended); });
+  Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
+  ui::LetEventsRunWhileBusy();
+  unsetCursor();
+}
+
+void frmAssetsAP::SP_FileMatch(const std::string& fileName, const std::string& folder) {
+  const ProcedureScope procedure("SP_FileMatch");
+  const std::string full = folder + fileName;
+  const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathFor(fileName, SelectedNames)};
+  std::string row;
+  RunStep(kWindow, [&] {
+    if (EndsWithNoCase(full, ".TgPcDx") || EndsWithNoCase(full, ".GeoPcDx") || EndsWithNoCase(full, ".png")) {
+      row = archives::ThreeFieldRow(key);
+    } else if (EndsWithNoCase(full, ".bin") && BlueprintMode) {
+      // A blueprint that does not convert gets no row; its old XML is deleted first.
+      const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
+      std::string xml;
+      if (converter::ToXml(full, xmlPath)) ReadTextFile(xmlPath, xml);
+      ui::LetEventsRunWhileBusy();
+      row = archives::BlueprintRow(xml, key, LanguageName, CategoryFilter, MatchCounter);
+    } else {
+      row = archives::OtherFileRow(key, MatchCounter);
+    }
+  });
+  if (row.empty()) return;
+  VSFG1->AddItem(row);
+  Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
+  ui::LetEventsRunWhileBusy();
+}
+
+// ---- XML values ---------------------------------------------------------------------------------
+
+void frmAssetsAP::GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value) {
+  const ProcedureScope procedure("GetDetail");
+  elementtext::ReadValue(xml, position, tag, value, Report);
+}
+
+void frmAssetsAP::PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& value) {
+  const ProcedureScope procedure("PutDetail");
+  // The position moves to the closing tag in the changed text, where a following call
+  // that starts there finds the next element.
+  int32_t at = position;
+  std::string old;
+  elementtext::ReadValue(xml, at, tag, old, [](const RuntimeError&) {});
+  elementtext::ReplaceValue(xml, position, tag, value, Report);
+  if (position > 0) position += static_cast<int32_t>(value.size()) - static_cast<int32_t>(old.size());
+}

@@ -1,0 +1,105 @@
+#include "assets/AssetPreview.h"
+
+#include <functional>
+
+#include "assets/TextureListers.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/StockPicture.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/VbHelpers.h"
+
+namespace assets {
+namespace {
+
+bool Exists(const std::string& path) {
+  bool found = false;
+  RunQuietly([&] { found = FileExists(path); });
+  return found;
+}
+
+std::string IfExists(const std::string& path) { return Exists(path) ? path : std::string(); }
+
+// The text between the first ">" at or after `from` (1-based) and the next "<".
+std::string ValueAfter(const std::string& text, long from) {
+  const long open = vb::InStr(from, text, ">");
+  if (!open) return {};
+  const long close = vb::InStr(open + 1, text, "<");
+  const size_t end = close ? static_cast<size_t>(close - 1) : text.size();
+  return text.substr(static_cast<size_t>(open), end - static_cast<size_t>(open));
+}
+
+// The XML text of `binary` converted to `xmlPath`; empty when it does not convert.
+std::string ConvertedText(const std::string& binary, const std::string& xmlPath) {
+  std::string text;
+  bool converted = false;
+  RunQuietly([&] { converted = converter::ToXml(binary, xmlPath); });
+  ui::LetEventsRunWhileBusy();
+  if (converted) RunQuietly([&] { ReadTextFile(xmlPath, text); });
+  return text;
+}
+
+}  // namespace
+
+std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell) {
+  return IfExists(thumbnailFolder + "\\" + pictures::ThumbnailName(vb::Trim(nameCell)));
+}
+
+std::string ItemPictureFile(const std::string& itemKey) {
+  const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + itemKey.substr(0, itemKey.rfind('\\') + 1);
+  return IfExists(blueprintFolder + "LocoInformation\\image.png");
+}
+
+std::string GeometryTextureFile(const std::string& itemKey, const std::string& workFolder) {
+  // The blueprint's XML, under the blueprint's stem ("loco.xml" for loco.bin).
+  const std::string blueprintPath = SimulatorPath + "\\Assets\\" + itemKey;
+  const std::string fileName = paths::NameOf(blueprintPath);
+  const size_t dot = fileName.rfind('.');
+  const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+  ui::LetEventsRunWhileBusy();
+  std::string text =
+      ConvertedText(blueprintPath, workFolder + "\\" + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
+
+  // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
+  const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
+  if (!tag) return {};
+  std::string identifier = ValueAfter(text, tag);
+  std::string head;
+  if (const size_t open = identifier.find('['); open != std::string::npos) {
+    head = identifier.substr(0, open);
+    const size_t close = identifier.find(']', open);
+    const std::string tail = close == std::string::npos ? std::string() : identifier.substr(close + 1);
+    identifier = head + tail;
+  }
+  const std::string geometryPath = SimulatorPath + "\\Assets\\" + identifier + ".GeoPcDx";
+  if (!Exists(geometryPath)) return {};
+
+  // The geometry is converted from its own place into the work folder under its file
+  // stem, kept to one plain name there.
+  text = ConvertedText(geometryPath,
+                       workFolder + "\\" + paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml");
+
+  // The first texture of the first texture list, without its bracketed part.
+  const long list = vb::InStr(1, text, "<TextureByName>", vb::Compare::Text);
+  if (!list) return {};
+  const long entry = vb::InStr(list, text, "<e", vb::Compare::Text);
+  if (!entry) return {};
+  std::string name = ValueAfter(text, entry);
+  if (const size_t open = name.find('['); open != std::string::npos) {
+    const size_t close = name.find(']', open);
+    name.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+  }
+
+  // The texture as the identifier's head names it; texture names are mostly relative
+  // to the geometry's own folder, so where that path does not exist the name is
+  // resolved against the geometry's folder as the file reports do.
+  std::string texture = SimulatorPath + "\\Assets\\" + head + name + ".TgPcDx";
+  if (!Exists(texture)) texture = ResolveTexturePath(name, paths::FolderOf(geometryPath), geometryPath);
+  return IfExists(texture);
+}
+
+}  // namespace assets
