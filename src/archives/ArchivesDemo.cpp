@@ -1,8 +1,10 @@
 // The demo folder's archives for the archive tools: an asset pack holding an entry of
 // every kind the archive manager shows (blueprint, geometry, texture, XML, proxy XML)
 // and some it only extracts, in folders, with folder entries and one name stored with
-// "\" separators as 7-Zip on Linux writes it; a product archive of rolling stock with
-// its geometry; a MainContent.ap in every route folder (its RouteProperties.xml and
+// "\" separators as 7-Zip on Linux writes it; a product archive of rolling stock for the
+// archive asset browser (classifiable blueprints, their geometry, texture and picture, a
+// bogie and a simulation part, an interactive scenery item; the shunter's thumbnail is
+// data/Thumbnails/Packed shunter.jpg); a MainContent.ap in every route folder (its RouteProperties.xml and
 // scenarios); and one route that is packed only, named in French alone, whose folder
 // gets its RouteProperties.xml and a name folder from the archive commands.
 #include <fstream>
@@ -25,6 +27,26 @@ std::string Named(std::string_view root, std::string_view name) {
   return x.Done();
 }
 
+// A blueprint the asset lists classify: its class, display name and the one element
+// that decides its category (empty: none), and the geometry it names.
+std::string PackedBlueprint(std::string_view blueprintClass, std::string_view english, std::string_view element,
+                            std::string_view value, std::string_view geometry) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", english);
+  Localised(x, "DisplayName", english, "", MakeGuid(Hash(english)).text);
+  if (!element.empty()) x.Text(element, value);
+  if (!geometry.empty()) RenderComponent(x, std::string(geometry));
+  x.Close().Close();
+  return x.Done();
+}
+
+// A 4 by 3 picture in blue, as a vehicle's LocoInformation\image.png.
+const char kVehiclePicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x03\x08\x02"
+    "\x00\x00\x00\x3b\x96\x39\x91\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x90\x8b\x3a\x01\x47\x0c\x38\x39"
+    "\x00\x1c\xbe\x0f\x01\x49\xe2\x8b\xe6\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
 std::size_t WriteArchiveCases(const fs::path& root) {
   Writer w(root);
   const std::string kit = "RailVehicles/Electric/DemoUnit/";
@@ -43,16 +65,40 @@ std::size_t WriteArchiveCases(const fs::path& root) {
                  Named("cNotes", "Stored with backslashes")},
                 {"Readme.txt", "The archive kit: one entry of each kind, in folders.\r\n"},
             });
-  // Rolling stock packed in its product folder: a locomotive and a wagon with geometry.
+  // Rolling stock packed in its product folder: a locomotive with its geometry, texture,
+  // picture, bogie and simulation parts, a wagon, and scenery (one interactive item).
   const std::string loco = "RailVehicles/Diesel/PackedShunter/Default/Engine/";
   const std::string wagon = "RailVehicles/Freight/PackedHopper/Default/Wagon/";
+  const std::string product = "Demo\\PackedStock\\";
+  XmlText geometry;
+  geometry.Root("cHcRGeometry").Open("Materials").Open("cMaterial", {{"d:id", "4401"}});
+  geometry.Text("Name", "body").Open("TextureByName").Text("e", "Textures\\packedshunter_body").Close();
+  geometry.Close().Close();
+  XmlText texture;
+  texture.Root("cTextureFile").Text("Name", "packedshunter_body");
+  texture.Integer("Width", "sUInt32", 4).Integer("Height", "sUInt32", 4);
+  texture.Text("Format", "HC_IMAGE_FORMAT_COMPRESSED");
+  texture.Open("Data").Leaf("d:blob", {{"d:size", "8"}}, "E0071F000055AAFF").Close();
   w.Archive("Assets\\Demo\\PackedStock\\PackedStock.ap",
             {
-                {loco + "PackedShunter.bin", serz::Encode(Named("cBlueprintLoader", "Packed shunter"))},
-                {loco + "PackedShunter.GeoPcDx", serz::Encode(Named("cHcRGeometry", "Packed shunter geometry"))},
-                {wagon + "PackedHopper.bin", serz::Encode(Named("cBlueprintLoader", "Packed hopper"))},
+                {loco + "PackedShunter.bin",
+                 serz::Encode(PackedBlueprint("cEngineBlueprint", "Packed shunter", "EngineType", "Diesel",
+                                              product + "RailVehicles\\Diesel\\PackedShunter\\Default\\Engine\\"
+                                                        "PackedShunter"))},
+                {loco + "PackedShunter.GeoPcDx", serz::Encode(geometry.Done())},
+                {loco + "Textures/packedshunter_body.TgPcDx", serz::Encode(texture.Done())},
+                {loco + "LocoInformation/image.png", std::string(kVehiclePicture, sizeof kVehiclePicture - 1)},
+                {"RailVehicles/Diesel/PackedShunter/Default/Bogies/PackedBogie.bin",
+                 serz::Encode(PackedBlueprint("cBogieBlueprint", "Packed bogie", "", "", ""))},
+                {"RailVehicles/Diesel/PackedShunter/Default/Simulation/PackedShunterSim.bin",
+                 serz::Encode(PackedBlueprint("cEngineSimulationBlueprint", "Packed shunter physics", "", "", ""))},
+                {wagon + "PackedHopper.bin",
+                 serz::Encode(PackedBlueprint("cWagonBlueprint", "Packed hopper", "Category", "eFreight", ""))},
                 {wagon + "PackedHopper.GeoPcDx", serz::Encode(Named("cHcRGeometry", "Packed hopper geometry"))},
-                {"Scenery/PackedHut.bin", serz::Encode(Named("cBlueprintLoader", "Not rolling stock"))},
+                {"Scenery/PackedHut.bin",
+                 serz::Encode(PackedBlueprint("cSceneryBlueprint", "Packed hut", "ValidInScenarios", "eTrue", ""))},
+                {"Scenery/Interactive/PackedCrane.bin",
+                 serz::Encode(PackedBlueprint("cSceneryBlueprint", "Packed crane", "", "", ""))},
             });
 
   // Every route folder gets its MainContent.ap: RouteProperties.xml and its scenarios.

@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
+#include "platform/FileListDialog.h"
 #include "platform/DefaultPrinter.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
@@ -270,6 +272,33 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter,
 std::string SaveFileDialog(const std::string& title, const std::string& filter,
                            const std::string& initialFolder, const std::string& initialFile) {
   return FileDialog(PromptKind::SaveFile, title, filter, initialFolder, initialFile);
+}
+
+std::string PickedFiles(const std::vector<std::string>& internalPaths) {
+  std::string text;
+  for (const std::string& p : internalPaths) text += (text.empty() ? "" : "\n") + p;
+  return text;
+}
+
+std::vector<std::string> OpenFilesDialog(const std::string& title, const std::string& filter,
+                                         const std::string& initialFolder, const std::string& initialFile) {
+  std::vector<std::string> chosen;
+  if (Scripted()) {
+    const ScriptedAnswer* a =
+        Next({PromptKind::OpenFile, title, title, 0, filter, StartPath(initialFolder, initialFile), false, {}});
+    std::string text = a ? a->text : std::string();
+    for (size_t start = 0; !text.empty() && start <= text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      if (end > start) chosen.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return chosen;
+  }
+  const QStringList files = QFileDialog::getOpenFileNames(Owner(), Q(title),
+                                                          paths::ToNativeQ(StartPath(initialFolder, initialFile)),
+                                                          QtFilter(filter));
+  for (const QString& f : files) chosen.push_back(paths::ToInternal(f));
+  return chosen;
 }
 
 bool ListedInProgramChooser(const QFileInfo& entry) { return entry.isDir() || entry.isExecutable(); }

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <algorithm>
 #include <filesystem>
 
 #include "archives/frmAssetsAP.h"
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
+#include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
@@ -24,6 +26,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/ZoomPicture.h"
 #include "shell/EditorFixture.h"
+#include "support/TextureXml.h"
 #include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
 
@@ -455,3 +458,173 @@ TEST_F(AssetBrowser, ZoomStepsStopAtTheirBoundsAndTheCountFollowsTheGrid) {
 }
 
 }  // namespace
+
+// ---- the asset grid's press and preview -------------------------------------------------------
+
+namespace {
+
+struct Look {
+  int width, height;
+  QColor colour;
+};
+const Look kThumb{8, 6, QColor(255, 0, 0)};
+const Look kItemPicture{10, 5, QColor(0, 0, 255)};
+const Look kNoPicture{12, 9, QColor(0, 200, 0)};
+const Look kTexture{8, 8, QColor(250, 200, 40)};
+
+bool Shows(const ui::ZoomPicture& picture, const Look& look) {
+  const QImage& image = picture.Image();
+  if (image.width() != look.width || image.height() != look.height) return false;
+  const QColor c = image.pixelColor(look.width / 2, look.height / 2);
+  return std::abs(c.red() - look.colour.red()) < 24 && std::abs(c.green() - look.colour.green()) < 24 &&
+         std::abs(c.blue() - look.colour.blue()) < 24;
+}
+
+void WritePicture(const fs::path& file, const Look& look, const char* format) {
+  fs::create_directories(file.parent_path());
+  QImage image(look.width, look.height, QImage::Format_RGB32);
+  image.fill(look.colour);
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
+}
+
+}  // namespace
+
+TEST_F(AssetBrowser, ANamePressPreviewsTheFirstPictureThatExists) {
+  WritePicture(Program() / "NoPicture.jpg", kNoPicture, "JPG");
+  WritePicture(Program() / "Thumbnails" / "Class ''66'';red.jpg", kThumb, "JPG");
+  const fs::path rv = Sim() / "Assets/Kuju/Pack/RailVehicles";
+  WritePicture(rv / "Pic/LocoInformation/image.png", kItemPicture, "PNG");
+  MakeBinary(rv / "Tex/loco.bin",
+             Blueprint("cEngineBlueprint", Named("T") + Element("GeometryID", "Kuju\\Pack\\RailVehicles\\Tex\\loco")));
+  MakeBinary(rv / "Tex/loco.GeoPcDx",
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cHcRGeometry xmlns:d=\"http://www.kuju.com/TnT/2003/"
+             "Delta\" d:version=\"1.0\"><TextureByName><e d:type=\"cDeltaString\">Textures\\[01]body</e>"
+             "</TextureByName></cHcRGeometry>\r\n");
+  texture_xml::Pixels px{kTexture.width, kTexture.height, {}};
+  px.p.assign(64, {250, 200, 40, 255});
+  MakeBinary(rv / "Tex/Textures/body.TgPcDx",
+             texture_xml::Xml("HC_IMAGE_FORMAT_COLA8888", 8, 8, {texture_xml::Plain(px, 4)}));
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct Case {
+    const char* path;
+    const char* name;
+    Look shown;
+    bool texture;
+  } cases[] = {
+      {"RailVehicles\\None\\x.bin", " Class \"66\":red ", kThumb, false},
+      {"RailVehicles\\Pic\\x.bin", "Picture", kItemPicture, false},
+      {"RailVehicles\\Tex\\loco.bin", "Texture", kTexture, true},
+      {"RailVehicles\\None\\x.bin", "Nothing", kNoPicture, false},
+  };
+  for (const Case& c : cases) w->VSFG1->AddItem(std::string("Kuju\tPack\t") + c.path + "\t" + c.name);
+  w->List1->addItem("child");
+  long row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    SCOPED_TRACE(c.name);
+    w->setWindowTitle("before");
+    w->Picture1->Clear();
+    w->VSFG1->Select(row, 3);
+    ui::Script script;  // a preview asks nothing
+    w->VSFG1_MouseDown(1);
+    EXPECT_TRUE(Shows(*w->Picture1, c.shown)) << w->Picture1->Image().width() << "x" << w->Picture1->Image().height();
+    EXPECT_EQ(cp1252::FromQString(w->windowTitle()), c.texture ? "Assets Listing ARGB 8.8.8.8 ( 8x 8x 32)" : "before");
+    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_FALSE(w->Working());
+  }
+  // Another column, the middle button, or no Thumbnails folder: no preview.
+  w->Picture1->Clear();
+  w->VSFG1->Select(2, 2);
+  w->VSFG1_MouseDown(1);
+  w->VSFG1->Select(2, 3);
+  w->VSFG1_MouseDown(4);
+  fs::remove_all(Program() / "Thumbnails");
+  w->VSFG1_MouseDown(1);
+  EXPECT_TRUE(w->Picture1->Image().isNull());
+  EXPECT_TRUE(ThumbnailFolder.empty());
+}
+
+TEST_F(AssetBrowser, APressEmptiesOnlyThePreviewFolderAndIsIgnoredWhileWorkRuns) {
+  MakePack();
+  frmAssetsAP* w = Listed();
+  ASSERT_NE(w, nullptr);
+  SelectEntries(w, {"Scenery\\Houses\\house.bin"});
+  {
+    ui::Script script;
+    w->Command1_Click();
+  }
+  const fs::path work = Program() / "TempFiles" / "AssetsAP";
+  TempFolders::WriteFile(work / "Preview" / "old.xml", "old");
+  TempFolders::WriteFile(Program() / "TempFiles" / "other.xml", "another window's");
+  w->VSFG1->AddItem("Kuju\tPack\tScenery\\Houses\\house.bin\tHouse");
+  w->VSFG1->Select(1, 0);
+  w->VSFG1_MouseDown(2);  // a right press on a header cell selects nothing
+  EXPECT_FALSE(fs::exists(work / "Preview" / "old.xml"));
+  EXPECT_TRUE(fs::exists(work / "Opened" / "Scenery/Houses/house.bin")) << "the editor's document stays";
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "other.xml"));
+  EXPECT_EQ(w->VSFG1->Col(), 0);
+  // While a search runs, presses on the grids and the commands are ignored: posted now,
+  // the presses arrive while the search lets window events run.
+  bool sawWork = false;
+  TempFolders::WriteFile(work / "Preview" / "held.xml", "held");
+  const long rows = w->VSFG1->Rows();
+  QMetaObject::invokeMethod(w, [&] {
+    sawWork = w->Working();
+    w->VSFG1_MouseDown(1);
+    w->VSFG2_MouseDown(2);
+    w->Command1_Click();
+    w->Command7_Click();
+  }, Qt::QueuedConnection);
+  {
+    ui::Script script;  // only the search's own message
+    script.Answer(ui::vbOK, kAdded);
+    w->Command5_Click();
+  }
+  EXPECT_TRUE(sawWork);
+  EXPECT_EQ(w->VSFG1->Rows(), rows);
+  EXPECT_TRUE(fs::exists(work / "Preview" / "held.xml"));
+}
+
+// ---- the demo folder, as a newcomer tries it --------------------------------------------------
+
+TEST_F(AssetBrowser, OnTheDemoFolderThePackedStockIsClassifiedAndTheShunterHasItsThumbnail) {
+  demo::WriteCases(Sim());
+  fs::create_directories(Program() / "Thumbnails");
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Thumbnails" / "Packed shunter.jpg",
+                Program() / "Thumbnails" / "Packed shunter.jpg");
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Dir1->SetPath(Internal(Sim() / "Assets/Demo"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, kAdded);
+    w->Command5_Click();
+  }
+  long row = -1;
+  for (long r = 1; r < w->VSFG3->Rows(); ++r)
+    if (w->VSFG3->TextMatrix(r, 1).ends_with("PackedStock.ap")) row = r;
+  ASSERT_GT(row, 0);
+  w->Check1->setChecked(true);
+  w->VSFG3->Select(row, 1);
+  w->VSFG3_Click();
+  EXPECT_EQ(Column(w->VSFG2, 2, 1),
+            (std::vector<std::string>{"RailVehicles\\Diesel\\PackedShunter\\Default\\Engine\\PackedShunter.bin",
+                                      "RailVehicles\\Freight\\PackedHopper\\Default\\Wagon\\PackedHopper.bin",
+                                      "Scenery\\Interactive\\PackedCrane.bin"}));
+  w->Command13_Click();
+  RightPress(w);
+  std::vector<std::string> names = Column(w->VSFG1, 3, 1);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Packed crane", "Packed hopper", "Packed shunter"}));
+  long shunter = -1;
+  for (long r = 1; r < w->VSFG1->Rows(); ++r)
+    if (w->VSFG1->TextMatrix(r, 3) == "Packed shunter") shunter = r;
+  ASSERT_GT(shunter, 0);
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 0), "Demo");
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 1), "PackedStock");
+  EXPECT_EQ(w->VSFG1->TextMatrix(shunter, 5), "Diesel");
+  w->VSFG1->Select(shunter, 3);
+  w->VSFG1_MouseDown(1);
+  EXPECT_EQ(w->Picture1->Image().width(), 96) << "the thumbnail";
+}

@@ -35,6 +35,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
+#include "support/PictureChecks.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -532,28 +533,12 @@ TEST_F(ScenarioEditor, TheFileListFollowsTheSearchFolderAndADriveOpensItsRoot) {
 namespace {
 
 // The pictures of the preview cases, told apart by size and colour.
-struct Look {
-  int width = 0, height = 0;
-  QColor colour;
-};
+using picture_checks::Look;
+using picture_checks::Shows;
+using picture_checks::WritePicture;
 const Look kThumbnail{8, 6, QColor(255, 0, 0)};
 const Look kCarried{10, 5, QColor(0, 0, 255)};
 const Look kNoPicture{12, 9, QColor(0, 200, 0)};
-
-bool Shows(const ui::ZoomPicture& picture, const Look& look) {
-  const QImage& image = picture.Image();
-  if (image.width() != look.width || image.height() != look.height) return false;
-  const QColor c = image.pixelColor(look.width / 2, look.height / 2);
-  return std::abs(c.red() - look.colour.red()) < 24 && std::abs(c.green() - look.colour.green()) < 24 &&
-         std::abs(c.blue() - look.colour.blue()) < 24;
-}
-
-void WritePicture(const fs::path& file, const Look& look, const char* format) {
-  fs::create_directories(file.parent_path());
-  QImage image(look.width, look.height, QImage::Format_RGB32);
-  image.fill(look.colour);
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
-}
 
 // A mouse press on row `row` of the list, as the user makes it.
 void PressRow(QListWidget* list, int row) {

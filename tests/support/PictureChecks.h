@@ -3,9 +3,13 @@
 // them, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "platform/ZoomPicture.h"
 #include "support/TextureXml.h"
 
 namespace picture_checks {
@@ -63,6 +67,29 @@ inline QImage ToImage(const Pixels& px) {
       image.setPixel(x, y, qRgba(c.r, c.g, c.b, c.a));
     }
   return image;
+}
+
+// A one-colour picture of a given size: the previews' tests tell the pictures they show
+// apart by size and the colour in the middle (a JPEG shifts colours a little).
+struct Look {
+  int width = 0, height = 0;
+  QColor colour;
+};
+
+inline bool Shows(const ui::ZoomPicture& picture, const Look& look) {
+  const QImage& image = picture.Image();
+  if (image.width() != look.width || image.height() != look.height) return false;
+  const QColor c = image.pixelColor(look.width / 2, look.height / 2);
+  return std::abs(c.red() - look.colour.red()) < 24 && std::abs(c.green() - look.colour.green()) < 24 &&
+         std::abs(c.blue() - look.colour.blue()) < 24;
+}
+
+// Writes the picture of `look` in `format` ("JPG", "PNG", "BMP"), its folders made.
+inline void WritePicture(const std::filesystem::path& file, const Look& look, const char* format) {
+  std::filesystem::create_directories(file.parent_path());
+  QImage image(look.width, look.height, QImage::Format_RGB32);
+  image.fill(look.colour);
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
 }
 
 }  // namespace picture_checks
