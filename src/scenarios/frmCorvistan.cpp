@@ -314,6 +314,8 @@ void frmCorvistan::BuildControls() {
   Label6 = new QLabel("Path of selected available stock", stock);
   Label5 = new QLabel(stock);
   Label5->setWordWrap(true);
+  // Room for a path on two lines from the start, so choosing stock does not move the panel.
+  Label5->setMinimumHeight(2 * Label5->fontMetrics().lineSpacing());
   SuperPicCtl1 = new ui::ZoomPicture(stock);
   SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
   connect(SuperPicCtl1, &ui::ZoomPicture::DblClick, this, [this] { SuperPicCtl1_DblClick(); });

@@ -35,6 +35,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
+#include "support/LayoutCheck.h"
 #include "support/PictureChecks.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -710,6 +711,22 @@ TEST_F(ScenarioEditor, SearchesOfTheDemoStockTreeListTheirRowsInTheWalksOrder) {
     }
   }
   EXPECT_EQ(w->Dir2->Path(), veldane + "\\" + rv + "EMU") << "the search folder stays shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioEditor, TheLayoutHoldsAtTheSmallestAndALargeSize) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Label5->setText("/a/long/path/of/the/chosen/stock/Assets/Provider/Product/RailVehicles/Diesel/Engine/Engine.bin");
+  for (const QSize size : {w->minimumSizeHint(), QSize(1900, 1000)}) {
+    w->resize(size);
+    Settle();
+    EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(w)), "") << size.width() << "x" << size.height();
+  }
+  EXPECT_GT(w->List3->height(), 60) << "the stock list keeps room to choose from";
 }
 
 }  // namespace
