@@ -221,6 +221,8 @@ namespace {
 batch::Options BatchOptions(const std::string& folder, frmListRS& w, ArchiveListCommands::Tally& tally) {
   batch::Options options;
   options.workingFolder = folder;
+  // The batch files unpack into the simulator's folders and make their files writable.
+  options.changeableFolders = {folder, SimulatorPath};
   options.showUnsupported = false;
   options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
   options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };

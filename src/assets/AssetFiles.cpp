@@ -264,20 +264,13 @@ std::string FinishedAssetFiles(AssetFilesList list, const std::string& report) {
 // ---- the package ------------------------------------------------------------------------
 
 std::optional<std::string> PackageFolderOf(const std::string& listed, const std::string& simulatorPath) {
-  size_t start = std::string::npos;
-  if (!simulatorPath.empty()) {
-    const std::string own = simulatorPath + "\\Assets\\";
-    if (listed.size() > own.size() && SameNoCase(listed.substr(0, own.size()), own)) start = own.size();
-  }
-  if (start == std::string::npos) {
-    // The first whole folder named Assets: "\Assets\" (or a line that starts with it).
-    if (listed.size() >= 7 && SameNoCase(listed.substr(0, 7), "Assets\\")) {
-      start = 7;
-    } else if (const long at = Find(listed, "\\Assets\\")) {
-      start = static_cast<size_t>(at) + 7;
-    }
-  }
-  if (start == std::string::npos) return std::nullopt;
+  // Only files below this simulator's own Assets folder are read for a package: a line
+  // naming any other folder called Assets (a list edited by hand, or one from another
+  // machine) could carry any file of the disk into it.
+  if (simulatorPath.empty()) return std::nullopt;
+  const std::string own = simulatorPath + "\\Assets\\";
+  if (listed.size() <= own.size() || !SameNoCase(listed.substr(0, own.size()), own)) return std::nullopt;
+  const size_t start = own.size();
   const size_t last = listed.rfind('\\');
   if (last == std::string::npos || last + 1 < start) return std::nullopt;
   if (!paths::IsPlainName(listed.substr(last + 1))) return std::nullopt;

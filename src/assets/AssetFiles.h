@@ -44,9 +44,9 @@ std::string FinishedAssetFiles(AssetFilesList list, const std::string& report);
 // ---- the package ------------------------------------------------------------------------
 
 // The folder of a listed file relative to the asset tree: the part after the
-// simulator's own "Assets\" (else after the first whole folder named Assets) up to the
-// last "\". Nothing for a line with no such folder, or whose relative folder would leave
-// the package (a "..", a drive, a rooted or an empty part), or whose file name is not a
+// simulator's own "Assets\" up to the last "\". Nothing for a line outside that folder
+// (another folder named Assets included), or whose relative folder would leave the
+// package (a "..", a drive, a rooted or an empty part), or whose file name is not a
 // plain name.
 std::optional<std::string> PackageFolderOf(const std::string& listedFile, const std::string& simulatorPath);
 

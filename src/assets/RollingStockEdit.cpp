@@ -39,6 +39,15 @@ std::string RollingStockEdit::Text(int number) {
   return text;
 }
 
+bool RollingStockEdit::LeaveAsItWas(StockRow& row, const std::string& why) {
+  row.leftBecause = "It " + why + ".";
+  return false;
+}
+
+std::string RollingStockEdit::OutsideText(const std::string& root) {
+  return "It lies outside the simulator's " + root + " folder (reached through a link); it was skipped.";
+}
+
 std::string RollingStockEdit::WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder); }
 
 std::string RollingStockEdit::Template(const std::string& name) {
@@ -84,22 +93,22 @@ void RollingStockEdit::FillRowList() {
   for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
 }
 
-bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row) {
+RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row) {
   frmAssetsState& s = AssetsWindowState();
   FlexGrid& grid = *w_.VSFG1;
   row = StockRow{};
   row.gridRow = gridRow;
   s.strAssetFile.clear();
   for (long c = 0; c <= 2; ++c) s.strAssetFile += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
-  if (s.strAssetFile == "\\\\\\") return false;
+  if (s.strAssetFile == "\\\\\\") return RowKey::Refused;
   ui::LetEventsRunWhileBusy();
   row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
   row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
-  if (plan.acceptKey && !plan.acceptKey(row.key)) return false;
-  if (!KeyIsPlain(row.key)) return false;
+  if (plan.acceptKey && !plan.acceptKey(row.key)) return RowKey::Refused;
+  if (!KeyIsPlain(row.key)) return RowKey::Refused;
   const size_t first = row.key.find('\\');
   const size_t second = row.key.find('\\', first + 1);
-  if (first == std::string::npos || second == std::string::npos) return false;
+  if (first == std::string::npos || second == std::string::npos) return RowKey::Refused;
   row.provider = row.key.substr(0, first);
   row.product = row.key.substr(first + 1, second - first - 1);
   const std::string base = SimulatorPath + "\\" + plan.root + "\\";
@@ -113,10 +122,13 @@ bool RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row
   const size_t point = fileName.rfind('.');
   row.stem = point == std::string::npos ? fileName : fileName.substr(0, point);
   s.strFileStem = row.stem;
-  return true;
+  // A plain key can still lead elsewhere through a link in the tree (a provider folder
+  // that is a link to another disk): such a blueprint is never rewritten.
+  if (!paths::ResolvesInside(row.blueprintPath, SimulatorPath + "\\" + plan.root)) return RowKey::Outside;
+  return RowKey::Made;
 }
 
-void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
+bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
   // new binary is written straight to its staging name beside the blueprint (one rename
   // puts it in place); a converter program works through TempFiles, where the old work
@@ -127,16 +139,17 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
   std::string xml;
-  if (!converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml)) {
-    Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
-             "\r\ncould not be converted to XML; it was left as it was.",
-         ui::vbExclamation);
-    return;
+  if (const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml); !toXml) {
+    failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + toXml.Details());
+    return false;
   }
   ui::LetEventsRunWhileBusy();
 
   // Step 6.
-  if (plan.edit && !plan.edit(row, xml)) return;
+  if (plan.edit && !plan.edit(row, xml)) {
+    failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+    return false;
+  }
 
   // Step 7: the edited text back to a blueprint file.
   const std::string outStem = row.stem + plan.outputSuffix;
@@ -146,24 +159,47 @@ void RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   const std::string outBin =
       kind == converter::Kind::Native ? converter::StagingName(target) : paths::Join(work, outStem + ".bin");
   if (plan.lineBreak) xml += "\r\n";
-  if (!converter::ToBinFromText(kind, xml, outXml, outBin)) {
-    Tell("The edited blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
-             "\r\ncould not be converted back; the blueprint was left as it was.",
-         ui::vbExclamation);
-    return;
+  if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin); !toBin) {
+    failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
+    return false;
   }
   ui::LetEventsRunWhileBusy();
 
-  // Step 8: only the verified new file is put in place.
-  const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackup(target, outBin)
+  // Step 8: only the verified new file is put in place, and a replaced blueprint always
+  // keeps its backup unless the user says otherwise.
+  const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackupOrAsk(target, outBin)
                                                           : converter::ReplaceWithoutBackup(target, outBin);
   if (!result.replaced) {
-    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.",
-         ui::vbExclamation);
-  } else if (plan.afterReplace) {
-    plan.afterReplace(row);
+    failed_.Add(target, result.problem);
+    return false;
   }
+  if (plan.afterReplace) plan.afterReplace(row);
   ui::LetEventsRunWhileBusy();
+  ui::LetEventsRunWhileBusy();
+  return true;
+}
+
+bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& newFile, bool keepBackup) {
+  if (!paths::ResolvesInside(file, SimulatorPath + "\\Assets")) {
+    failed_.Add(file, OutsideText());
+    return false;
+  }
+  const converter::ReplaceResult result = keepBackup ? converter::ReplaceWithBackupOrAsk(file, newFile)
+                                                     : converter::ReplaceWithoutBackup(file, newFile);
+  if (!result.replaced) failed_.Add(file, result.problem);
+  return result.replaced;
+}
+
+void RollingStockEdit::TellFailures() const {
+  if (failed_.Empty()) return;
+  Tell(failed_.Text("Not every asset could be modified as requested. These " + std::to_string(failed_.Count()) +
+                    " file(s) were left as they were:"),
+       ui::vbExclamation);
+}
+
+void RollingStockEdit::TellOutcome(const std::string& successText) const {
+  if (!failed_.Empty()) TellFailures();
+  else Tell(successText, ui::vbInformation);
 }
 
 void RollingStockEdit::Run(const EditPlan& plan) {
@@ -171,35 +207,45 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   // take their answers, and the window repaints between steps.
   ui::BusyScope busy({.allowDialogs = true});
   frmAssetsState& s = AssetsWindowState();
+  failed_ = FailedFiles{};
   std::string lastProductFolder;
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
   for (long i = first; i <= last; ++i) {
     const long gridRow = s.intSelRows(i);
     bool end = false;
-    bool refused = false;  // the command ends before this entry's hook
-    RunStep(kModule, [&] {
+    std::string handling;  // the blueprint being worked on, for a failure's message
+    try {
       if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
         StockRow row;
-        if (!MakeRow(gridRow, plan, row)) {
+        const RowKey key = MakeRow(gridRow, plan, row);
+        if (key == RowKey::Refused) {
           if (plan.refusedKeyText != 0) {
+            TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
-            refused = true;
             return;
           }
+        } else if (key == RowKey::Outside) {
+          failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
-          refused = true;
+          TellFailures();
           return;
         } else {
           lastProductFolder = row.productFolder;
+          handling = row.blueprintPath;
           HandleRow(row, plan);
           end = row.endCommand;
         }
       }
-    });
-    if (refused) return;
+    } catch (const RuntimeError& e) {
+      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
+      if (!handling.empty()) failed_.Add(handling, "Error " + std::to_string(e.Number()) + ": " + e.Description());
+    }
     if (plan.afterEntry) plan.afterEntry();
-    if (end) return;
+    if (end) {
+      TellFailures();
+      return;
+    }
   }
 
   // Step 9.
@@ -212,7 +258,8 @@ void RollingStockEdit::Run(const EditPlan& plan) {
       }
     }
   });
-  Tell(plan.finalMessage.empty() ? Text(445) : plan.finalMessage, ui::vbInformation);
+  // The final message says the assets were modified only when every one was.
+  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
 }
 
 }  // namespace assets

@@ -6,15 +6,19 @@
 // at the end the blueprint cache of the last product handled is deleted.
 //
 // Nothing a user owns is touched before its replacement exists: a blueprint whose XML
-// cannot be made is skipped with a message, and a failed conversion back leaves the
-// blueprint as it was, with no backup made. A key that would lead outside its product
-// folder (a rooted part, a drive, "..") is refused like an empty key.
+// cannot be made, whose edited text does not convert back or that has no free backup
+// name (unless the user says to replace it without one) is left as it was, and the
+// command ends by naming every such blueprint with why, never with its message of
+// success. A key that would lead outside its product folder (a rooted part, a drive,
+// "..") is refused like an empty key; a blueprint reached through a link that leads out
+// of the tree is named and skipped.
 #include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/FailedFiles.h"
 
 class frmAssets;
 class QAction;
@@ -32,6 +36,8 @@ struct StockRow {
   std::string stem;             // file name without the text from its last point on
   // Set by an edit that ends the whole command (no cache deletion, no final message).
   bool endCommand = false;
+  // Why an edit left the row as it was (for the command's closing message).
+  std::string leftBecause;
 };
 
 struct EditPlan {
@@ -49,7 +55,8 @@ struct EditPlan {
   // Asked before the row is converted; false ends the command (no cache deletion, no
   // final message).
   std::function<bool(const StockRow&)> beforeConvert;
-  // The edit of the XML text; false leaves the row as it is (the edit told the user).
+  // The edit of the XML text; false leaves the row as it is (the edit says why in the
+  // row's leftBecause, see LeaveAsItWas).
   std::function<bool(StockRow&, std::string& xml)> edit;
   // The final message; empty: language text 445.
   std::string finalMessage;
@@ -81,6 +88,28 @@ class RollingStockEdit {
   // Steps 4 to 9 over the row list.
   void Run(const EditPlan& plan);
 
+  // Puts `newFile` in place of `file`, another file a row's edit rewrites (a script, an
+  // "_MT" twin), with a backup (asking the user when no backup name is free) or without
+  // one, and only where `file` lies inside the simulator's Assets folder with its links
+  // followed. False, with the file named in the closing message, when it stays as it was.
+  bool ReplaceOther(const std::string& file, const std::string& newFile, bool keepBackup = true);
+  // Names a file the command left as it was, with why, in the closing message.
+  void NoteFailure(const std::string& file, const std::string& why) { failed_.Add(file, why); }
+  // The closing message of a command with its own loop: `successText` (information
+  // icon) when every file was handled, else the list of those left as they were.
+  void TellOutcome(const std::string& successText) const;
+  // The message naming every file left as it was, when there is one (a command that
+  // ends early).
+  void TellFailures() const;
+
+  // For an edit that leaves its row as it was: notes why ("has no name element" reads
+  // "It has no name element." in the closing message) and answers false.
+  static bool LeaveAsItWas(StockRow& row, const std::string& why);
+
+  // Why a file reached through a link that leads out of the simulator's `root` folder
+  // was skipped.
+  static std::string OutsideText(const std::string& root = "Assets");
+
   // A language text; an unknown number is reported and gives empty text.
   static std::string Text(int number);
   // The asset window's work folder, TempFiles\Assets (made when missing).
@@ -89,10 +118,13 @@ class RollingStockEdit {
   static std::string Template(const std::string& name);
 
  private:
+  enum class RowKey { Made, Refused, Outside };
   // Builds the row's key and paths from its cells (read in place: moving the grid's
-  // current cell for each would repaint it per row); false when the key is refused.
-  bool MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
-  void HandleRow(StockRow& row, const EditPlan& plan);
+  // current cell for each would repaint it per row). Refused: an empty or unsafe key;
+  // Outside: a plain key whose blueprint lies outside the tree through a link.
+  RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
+  // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
+  bool HandleRow(StockRow& row, const EditPlan& plan);
 
   frmAssets& w_;
   std::string procedure_;
@@ -100,6 +132,7 @@ class RollingStockEdit {
   QPointer<QAction> menu_;
   bool menuWasEnabled_ = true;
   bool started_ = false;
+  FailedFiles failed_;
 };
 
 }  // namespace assets

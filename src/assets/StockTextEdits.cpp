@@ -252,7 +252,7 @@ std::string FillEngineScript(const std::string& templateText, const std::vector<
 }
 
 std::string LoweredItemCount(const std::string& countText) {
-  const long value = static_cast<long>(vb::Val(countText)) - 1;
+  const long value = static_cast<long>(vb::Clamped<int32_t>(vb::Val(countText))) - 1;
   return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
 }
 

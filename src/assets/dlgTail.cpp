@@ -54,7 +54,7 @@ void dlgTail::OKButton_Click() {
   LightDialogChoice = 0;
   for (long r = 0; r < List1->Rows(); ++r) {
     if (!List1->IsSelected(r)) continue;
-    LightDialogChoice = static_cast<int16_t>(vb::Val(List1->TextMatrix(r, 1)));
+    LightDialogChoice = vb::Clamped<int16_t>(vb::Val(List1->TextMatrix(r, 1)));
     break;
   }
   answered_ = true;

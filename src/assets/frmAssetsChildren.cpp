@@ -76,8 +76,13 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
     return false;
   }
   const std::string target = listed.blueprintPath.substr(0, listed.blueprintPath.rfind('\\') + 1) + name + ".bin";
-  if (!converter::ReplaceWithoutBackup(target, outBin).replaced) {
-    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.");
+  if (!paths::ResolvesInside(target, SimulatorPath + "\\Assets")) {
+    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\nwas not written: " + RollingStockEdit::OutsideText());
+    return false;
+  }
+  if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(target, outBin); !placed) {
+    Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.\r\n" +
+         placed.problem);
     return false;
   }
   CurrentFile = target;

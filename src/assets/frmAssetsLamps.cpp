@@ -60,9 +60,9 @@ bool ReadTable(lamps::LightKind kind, std::vector<lamps::LightFields>& rows) {
   return true;
 }
 
-void NoChildList(const StockRow& row) {
-  Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) +
-       "\r\nhas no child list in a container component to hold the lamps; no copy of it was made.");
+bool NoChildList(StockRow& row) {
+  return RollingStockEdit::LeaveAsItWas(
+      row, "has no child list in a container component to hold the lamps; no copy of it was made");
 }
 
 }  // namespace
@@ -107,10 +107,7 @@ void frmAssets::mnuHead_Click() {
   };
   plan.edit = [&](StockRow& row, std::string& xml) {
     std::string head, tail;
-    if (!lamps::SplitAtChildren(xml, head, tail)) {
-      NoChildList(row);
-      return false;
-    }
+    if (!lamps::SplitAtChildren(xml, head, tail)) return NoChildList(row);
     const std::string entryTemplate = RollingStockEdit::Template("UKCode.txt");
     if (type.first != 0) {
       xml = head + lamps::HeadLampEntry(entryTemplate, light, type.first) + tail;
@@ -168,10 +165,7 @@ void frmAssets::mnuTail_Click() {
   };
   plan.edit = [&](StockRow& row, std::string& xml) {
     std::string head, tail;
-    if (!lamps::SplitAtChildren(xml, head, tail)) {
-      NoChildList(row);
-      return false;
-    }
+    if (!lamps::SplitAtChildren(xml, head, tail)) return NoChildList(row);
     const auto [entry, mirrored] = lamps::TailLampEntries(entryTemplate, light);
     xml = head + entry + mirrored + tail;
     ui::LetEventsRunWhileBusy();

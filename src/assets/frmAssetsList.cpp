@@ -177,7 +177,9 @@ void frmAssets::Command13_Click() {
   try {
     work = paths::Join(workfolder::Ensure(kAssetsWorkFolder), "Index.csv");
     stockindex::Save(*VSFG1, work);
-    if (!converter::ReplaceWithBackup(index, work).replaced) throw RuntimeError(errnum::kPathFileAccess);
+    // With every backup name taken the user says whether the old index may go.
+    const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(index, work);
+    if (!placed && !placed.noBackupName) throw RuntimeError(errnum::kPathFileAccess);
   } catch (const RuntimeError& e) {
     report(e);
   }
@@ -351,12 +353,13 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
   WalkSelectedRows(procedure, [&](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
-    // tree: such rows are never deleted.
-    if (!assets::KeyIsPlain(key)) {
+    // tree, by its text or through a link in the tree that leads out of it: such rows
+    // are never deleted.
+    const std::string file = assets + key;
+    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, SimulatorPath + "\\Assets")) {
       outside.push_back(key);
       return;
     }
-    const std::string file = assets + key;
     if (fromMenu) {
       if (!paths::InternalPath(file).IsFile()) throw RuntimeError(errnum::kFileNotFound);
       fileops::DeleteFile(file);

@@ -30,11 +30,6 @@ constexpr vb::Compare kAnyCase = vb::Compare::Text;
 // element is missing.
 int32_t StartBefore(long found) { return found > 0 ? static_cast<int32_t>(std::max(1L, found - 10)) : 0; }
 
-void LeftAsItWas(const StockRow& row, const std::string& why) {
-  ui::MsgBox("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) + "\r\n" + why +
-                 "; it was left as it was.",
-             ui::vbExclamation + ui::vbOKOnly);
-}
 
 }  // namespace
 
@@ -99,8 +94,7 @@ void frmAssets::mnuDead_Click() {
     ui::LetEventsRunWhileBusy();
     const long name = vb::InStr(xml, "<Name ", kAnyCase);
     if (name == 0) {
-      LeftAsItWas(row, "has no name element, so no dead copy was made");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "has no name element, so no dead copy was made");
     }
     NewInternalName = row.name + "_Dead";
     int32_t position = static_cast<int32_t>(name);
@@ -157,8 +151,7 @@ void frmAssets::mnuSlip_Click() {
   plan.edit = [](StockRow& row, std::string& xml) {
     const long animation = vb::InStr(xml, "<Animation", kAnyCase);
     if (animation == 0) {
-      LeftAsItWas(row, "has no animation entry");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "has no animation entry");
     }
     if (vb::InStr(animation, xml, "<Powered", kAnyCase) > 0) {
       int32_t position = static_cast<int32_t>(animation);
@@ -167,8 +160,7 @@ void frmAssets::mnuSlip_Click() {
     }
     const long axle = vb::InStr(animation, xml, "<Axle>", kAnyCase);
     if (axle == 0) {
-      LeftAsItWas(row, "has neither a powered flag nor an axle after its animation entry");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "has neither a powered flag nor an axle after its animation entry");
     }
     xml.insert(static_cast<size_t>(axle - 1), "<Powered d:type=\"cDeltaString\">eFalse</Powered>\r\n\t\t\t");
     return true;
@@ -190,8 +182,8 @@ void frmAssets::mnuWagScript_Click() {
     if (vb::InStr(xml, closing, kAnyCase) > 0) {
       const std::string script = RollingStockEdit::Template("WagScript1.txt");
       if (script.empty()) {
-        LeftAsItWas(row, "was not given a script: the template Templates\\WagScript1.txt is missing or empty");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(
+            row, "was not given a script: the template Templates\\WagScript1.txt is missing or empty");
       }
       xml = vb::Replace(xml, closing, script, kAnyCase);
     } else if (const long component = vb::InStr(xml, "<ScriptComponent>", kAnyCase)) {

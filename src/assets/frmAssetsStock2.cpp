@@ -38,15 +38,6 @@ constexpr vb::Compare kAnyCase = vb::Compare::Text;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
 
-void LeftAsItWas(const StockRow& row, const std::string& why) {
-  Tell("The blueprint\r\n" + paths::DisplayText(row.blueprintPath) + "\r\n" + why + "; it was left as it was.",
-       ui::vbExclamation);
-}
-
-void NotWritten(const std::string& file) {
-  Tell("The file\r\n" + paths::DisplayText(file) + "\r\ncould not be written; it was left as it was.",
-       ui::vbExclamation);
-}
 
 // A template's text; an empty file reads as empty text, like a missing one (the reader
 // reports reading past the end of an empty file).
@@ -99,15 +90,14 @@ void frmAssets::mnuAdd_Click() {
     const std::string passengers = TemplateText(assets::PassengerTemplateFor(row.stem));
     std::string withPassengers = xml;
     if (!assets::InsertPassengers(withPassengers, passengers)) {
-      LeftAsItWas(row, "has neither <Children> nor <Children/>, so there is no place for passengers");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(
+          row, "has neither <Children> nor <Children/>, so there is no place for passengers");
     }
     // The "_MT" twin: the blueprint as it was, under the Name cell followed by "_MT".
     std::string empty = xml;
     const long name = vb::InStr(empty, "<Name ", kAnyCase);
     if (name == 0) {
-      LeftAsItWas(row, "has no name element, so no _MT copy could be named");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "has no name element, so no _MT copy could be named");
     }
     const std::string emptyName = row.name + "_MT";
     int32_t position = static_cast<int32_t>(name);
@@ -119,8 +109,7 @@ void frmAssets::mnuAdd_Click() {
     if (!WriteTextFile(emptyXml, empty)) return false;
     ui::LetEventsRunWhileBusy();
     if (!converter::ToBin(emptyXml, converted)) {
-      LeftAsItWas(row, "could not be given an _MT copy (the converter refused it)");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "could not be given an _MT copy (the converter refused it)");
     }
     ui::LetEventsRunWhileBusy();
     emptyBin = converted;
@@ -129,7 +118,7 @@ void frmAssets::mnuAdd_Click() {
   };
   plan.afterReplace = [&](StockRow& row) {
     CurrentFile = row.blueprintFolder + row.stem + "_MT.bin";
-    if (!converter::ReplaceWithBackup(CurrentFile, emptyBin).replaced) NotWritten(CurrentFile);
+    frame.ReplaceOther(CurrentFile, emptyBin);
     ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
@@ -152,11 +141,10 @@ void frmAssets::mnuCond_Click() {
         ui::LetEventsRunWhileBusy();
         return true;
       case assets::ConductorResult::NoDriver:
-        LeftAsItWas(row, "has no driver entry after <Children>, so no conductor was added");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(row, "has no driver entry after <Children>, so no conductor was added");
       case assets::ConductorResult::ShortMatrix:
-        LeftAsItWas(row, "has a driver entry with fewer than 13 matrix values, so no conductor was added");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(
+            row, "has a driver entry with fewer than 13 matrix values, so no conductor was added");
     }
     return false;
   };
@@ -189,13 +177,12 @@ void frmAssets::mnuUSAir_Click() {
         Tell("This loco does not appear to have a Notched Lever control\r\nno changes can be made.",
              ui::vbExclamation);
         row.endCommand = true;
-        return false;
+        return RollingStockEdit::LeaveAsItWas(row, "has no notched train-brake lever; the command ended there");
       case assets::LeverResult::NoAnimationName:
-        LeftAsItWas(row, "has a train-brake lever without an animation name");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(row, "has a train-brake lever without an animation name");
       case assets::LeverResult::NoTemplate:
-        LeftAsItWas(row, "was not changed: the template Templates\\US_AirBrakes.txt is missing or empty");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(
+            row, "was not changed: the template Templates\\US_AirBrakes.txt is missing or empty");
     }
     return false;
   };
@@ -234,25 +221,24 @@ void frmAssets::mnuLocoScript_Click() {
     if (names.empty()) {
       Tell("Unable to modify file as Exhaust names ambiguous.\r\n" + paths::DisplayText(row.blueprintFolder),
            ui::vbExclamation);
-      return false;
+      return RollingStockEdit::LeaveAsItWas(row, "was not changed: its exhaust names are ambiguous");
     }
     if (names.size() > 2) {
-      LeftAsItWas(row, "has more than two exhaust and clag children, and the scripts take one or two");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(
+          row, "has more than two exhaust and clag children, and the scripts take one or two");
     }
     const std::string templateName = names.size() == 1 ? "EngScript1.lua" : "EngScript2.lua";
     const std::string engineScript = TemplateText(templateName);
     if (engineScript.empty()) {
-      LeftAsItWas(row, "was not given a script: the template Templates\\" + templateName + " is missing or empty");
-      return false;
+      return RollingStockEdit::LeaveAsItWas(
+          row, "was not given a script: the template Templates\\" + templateName + " is missing or empty");
     }
 
     // The locomotive's own script.
     const std::string locoScript = assets::ScriptNameOf(xml);
     if (!locoScript.empty()) {
       if (!assets::ScriptNameIsSafe(locoScript)) {
-        LeftAsItWas(row, "names a script outside the Assets folder (" + locoScript + ")");
-        return false;
+        return RollingStockEdit::LeaveAsItWas(row, "names a script outside the Assets folder (" + locoScript + ")");
       }
       scripts.loco = assets::ScriptPathOf(locoScript);
     }
@@ -271,12 +257,12 @@ void frmAssets::mnuLocoScript_Click() {
         const std::string simScript = assets::ScriptNameOf(simText);
         if (!simScript.empty()) {
           if (!assets::ScriptNameIsSafe(simScript)) {
-            LeftAsItWas(row, "has an engine simulation naming a script outside the Assets folder (" + simScript + ")");
-            return false;
+            return RollingStockEdit::LeaveAsItWas(
+                row, "has an engine simulation naming a script outside the Assets folder (" + simScript + ")");
           }
           if (TemplateText("DefaultAudio.lua").empty()) {
-            LeftAsItWas(row, "was not given a script: the template Templates\\DefaultAudio.lua is missing or empty");
-            return false;
+            return RollingStockEdit::LeaveAsItWas(
+                row, "was not given a script: the template Templates\\DefaultAudio.lua is missing or empty");
           }
           scripts.simulation = assets::ScriptPathOf(simScript);
         }
@@ -292,11 +278,11 @@ void frmAssets::mnuLocoScript_Click() {
   };
   plan.afterReplace = [&](StockRow&) {
     if (!scripts.simulation.empty()) {
-      if (!converter::ReplaceWithBackup(scripts.simulation, defaultAudio).replaced) NotWritten(scripts.simulation);
+      frame.ReplaceOther(scripts.simulation, defaultAudio);
       ui::LetEventsRunWhileBusy();
     }
     if (!scripts.loco.empty()) {
-      if (!converter::ReplaceWithBackup(scripts.loco, scripts.newLoco).replaced) NotWritten(scripts.loco);
+      frame.ReplaceOther(scripts.loco, scripts.newLoco);
       ui::LetEventsRunWhileBusy();
     }
   };
@@ -340,6 +326,14 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     frmPhysics::Request request;
     request.stockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     const std::string blueprint = SimulatorPath + "\\Assets\\" + key;
+    // The physics window's save writes the blueprint back: one reached through a link
+    // that leads out of the tree is not handed over.
+    if (!paths::ResolvesInside(blueprint, SimulatorPath + "\\Assets")) {
+      Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
+               "\r\nwas not handed over: " + RollingStockEdit::OutsideText(),
+           ui::vbExclamation);
+      return;
+    }
     CurrentFile = blueprint;
     const std::string fileName = paths::NameOf(blueprint);
     const size_t point = fileName.rfind('.');
@@ -388,6 +382,7 @@ void frmAssets::Command20_Click() {
       const std::string cells = RowKey(*VSFG1, gridRow);
       const std::string key = cells.substr(0, cells.size() - 1);
       if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
+        frame.TellFailures();
         Tell(RollingStockEdit::Text(444), ui::vbExclamation);
         stop = true;
         return;
@@ -395,13 +390,13 @@ void frmAssets::Command20_Click() {
       ui::LetEventsRunWhileBusy();
       const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
       if (!paths::IsPlainName(name)) {
-        Tell("The name \"" + name + "\" cannot be used as a thumbnail's file name,\r\n"
-             "so no picture was made for\r\n" + paths::DisplayText(SimulatorPath + "\\Assets\\" + key),
-             ui::vbExclamation);
+        const std::string why = "The name \"" + name + "\" cannot be used as a thumbnail's file name";
+        frame.NoteFailure(SimulatorPath + "\\Assets\\" + key, why + ", so no picture was made.");
         return;  // on to the next row
       }
       const std::string jpg = paths::Join(thumbnails, name + ".jpg");
       if (!FileExists(jpg)) {
+        frame.TellFailures();
         Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
              ui::vbExclamation);
         stop = true;
@@ -409,6 +404,10 @@ void frmAssets::Command20_Click() {
       }
       const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
       std::string information = blueprintFolder + "LocoInformation";
+      if (!paths::ResolvesInside(information, SimulatorPath + "\\Assets")) {
+        frame.NoteFailure(information, RollingStockEdit::OutsideText());
+        return;  // on to the next row
+      }
       if (!FolderExists(information)) fileops::MakeFolder(information);
       // A picture left by an earlier run must not stand in for this one.
       const std::string png = paths::Join(thumbnails, name + ".png");
@@ -416,17 +415,15 @@ void frmAssets::Command20_Click() {
       ShellAndWait(converterProgram + " \"" + jpg + "\"", true, 0);
       ui::LetEventsRunWhileBusy();
       if (!FileExists(png)) {
-        Tell("No picture was made from the thumbnail\r\n" + paths::DisplayText(jpg) + "\r\nso the LocoInformation folder of\r\n" +
-                 paths::DisplayText(blueprintFolder) + "\r\nwas left as it was.",
-             ui::vbExclamation);
+        frame.NoteFailure(information, "No picture was made from the thumbnail " + paths::DisplayText(jpg) + ".");
         return;  // on to the next row
       }
       const std::string target = paths::Join(information, "image.png");
-      if (!converter::ReplaceWithoutBackup(target, png).replaced) NotWritten(target);
+      frame.ReplaceOther(target, png, false);
       ui::LetEventsRunWhileBusy();
       fileops::DeleteFile(png);
     });
     if (stop) return;
   }
-  Tell(RollingStockEdit::Text(445), ui::vbInformation);
+  frame.TellOutcome(RollingStockEdit::Text(445));
 }

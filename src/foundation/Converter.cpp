@@ -8,6 +8,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
@@ -75,17 +76,15 @@ std::string ConverterName(Kind kind) {
 
 // Runs the converter program on one command line and waits for it, with the time limit,
 // the Cancel window and its output kept.
-process::Options ConverterWait() {
+// The wait window names the step: which file the converter makes from which.
+process::Options ConverterWait(const std::string& in, const char* kind) {
   process::Options options;
   options.workingFolder = paths::ProgramFolder();
   options.timeLimitMs = TimeLimitSeconds() * 1000;
   options.captureOutput = true;
-  options.waitingFor = "the converter";
+  options.waitingFor = std::string("the converter (") + (std::string(kind) == "xml" ? "XML text" : "a binary file") +
+                       " from " + paths::NameOf(in) + ")";
   return options;
-}
-
-process::RunResult RunConverterProgram(const std::string& commandLine) {
-  return process::Run(commandLine, ConverterWait());
 }
 
 // The one place a conversion runs: the native codec in-process (a binary it writes is
@@ -124,14 +123,14 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
     case Kind::Proton:
       if (const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots())) {
         // The same wait as a direct run: time limit, Cancel, held-back input, output kept.
-        run = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, ConverterWait());
+        run = proton::Run(*setup, ConverterPath(), {in, std::string(kind) + ":" + out}, ConverterWait(in, kind));
       } else {
         lastError = "Proton for the simulator (Steam app 24010) was not found";
         run.output = lastError;
       }
       return run;
     case Kind::Wine:
-      return RunConverterProgram(commandLine);
+      return process::Run(commandLine, ConverterWait(in, kind));
   }
   return run;
 }
@@ -166,6 +165,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
   }
   const std::string commandLine =
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
+  // The limit this run is held to, as it is told when it ran out.
+  const int limitSeconds = TimeLimitSeconds();
   const process::RunResult run = RunConverter(in, out, kind, commandLine);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
@@ -182,7 +183,7 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     result.problem = "The file could not be converted: " + reason;
     result.output.clear();
   }
-  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(TimeLimitSeconds()) + " seconds and was stopped.";
+  else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(limitSeconds) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
   else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
   if (!result.problem.empty()) {
@@ -423,18 +424,32 @@ std::string NextBackupName(const std::string& file) {
 
 namespace {
 
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
+ReplaceResult Refused(const std::string& problem) {
   ReplaceResult result;
+  result.problem = problem;
+  return result;
+}
+
+// A refusal with the system's own reason after it, when there is one.
+ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
+  return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
+}
+
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
-  if (!NonEmptyFile(source)) {
-    result.problem = "the new file is missing or empty";
-    return result;
-  }
+  if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
   std::error_code ec;
-  if (fs::equivalent(source, target, ec)) {
-    result.problem = "the new file is the file itself";
-    return result;
+  if (fs::equivalent(source, target, ec)) return Refused("The new file is the file itself.");
+  // Without a free backup name the original would be lost: nothing is touched.
+  std::string backupName;
+  if (keepBackup && PresentAt(target)) {
+    backupName = NextBackupName(original);
+    if (backupName.empty()) {
+      ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
+      result.noBackupName = true;
+      return result;
+    }
   }
 
   // The new content is copied beside the original first and checked, so the original is
@@ -447,9 +462,9 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
     ec.clear();
     if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
         fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
-      result.problem = ec ? ec.message() : std::string("the copy beside it came out short");
+      const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
       fs::remove(staged, ec);
-      return result;
+      return refused;
     }
   }
 
@@ -461,28 +476,25 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
     if (!statEc && fs::is_regular_file(old)) fs::permissions(staged, old.permissions(), ec);
     ec.clear();
   }
+  ReplaceResult result;
   fs::path backup;
-  if (keepBackup && PresentAt(target)) {
-    const std::string backupName = NextBackupName(original);
-    if (!backupName.empty()) {
-      backup = paths::ToNative(backupName);
-      fs::rename(target, backup, ec);
-      if (ec) {
-        result.problem = ec.message();
-        fs::remove(staged, ec);
-        return result;
-      }
-      result.backupPath = backupName;
+  if (!backupName.empty()) {
+    backup = paths::ToNative(backupName);
+    fs::rename(target, backup, ec);
+    if (ec) {
+      const ReplaceResult refused = Refused("It could not be renamed to its backup name.", ec);
+      fs::remove(staged, ec);
+      return refused;
     }
+    result.backupPath = backupName;
   }
   fs::rename(staged, target, ec);
   if (ec) {
-    result.problem = ec.message();
+    const ReplaceResult refused = Refused("The new file could not take its name.", ec);
     std::error_code ignored;
     if (!backup.empty()) fs::rename(backup, target, ignored);
     fs::remove(staged, ignored);
-    result.backupPath.clear();
-    return result;
+    return refused;
   }
   result.replaced = true;
   return result;
@@ -496,6 +508,26 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
 
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
   return Replace(original, newFile, false);
+}
+
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask) {
+  ReplaceResult result = ReplaceWithBackup(original, newFile);
+  if (!result.noBackupName) return result;
+  const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
+                               "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
+  const bool yes = ask ? ask(question)
+                       : ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
+                                    ui::kProgramTitle) == ui::vbYes;
+  if (!yes) {
+    result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
+    // A new file staged beside the original goes: nothing is left in the user's folder.
+    if (newFile == StagingName(original)) {
+      std::error_code ec;
+      fs::remove(paths::ToNative(newFile), ec);
+    }
+    return result;
+  }
+  return ReplaceWithoutBackup(original, newFile);
 }
 
 }  // namespace converter

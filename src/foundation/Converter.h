@@ -1,6 +1,7 @@
 #pragma once
 // The two helpers every conversion and every replacement of a simulator file goes
 // through, so that no command can lose a file or install a stale work file.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -87,15 +88,28 @@ std::string NextBackupName(const std::string& file);
 struct ReplaceResult {
   bool replaced = false;   // the new content is in place of the original
   std::string backupPath;  // where the original went; empty when no backup was made
-  std::string problem;     // when not replaced: the system's reason, for the user
+  // ReplaceWithBackup refused: the original exists and ".bak" to ".bak50" are all taken.
+  bool noBackupName = false;
+  // Why nothing was replaced, for the user (with the system's reason where it gave one);
+  // empty when replaced.
+  std::string problem;
+  operator bool() const { return replaced; }
 };
 
 // Puts `newFile` in place of `original`. The new file is verified first (it exists and
 // is not empty); only then is the original renamed to its backup name and the new file
-// copied into its place. On any failure the original stays as it was.
+// copied into its place. On any failure the original stays as it was. An original with
+// no free backup name is never replaced here (noBackupName): the caller asks the user
+// (ReplaceWithBackupOrAsk) or reports the file as not changed.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
-
+// Puts a yes/no question to the user; true is Yes.
+using Ask = std::function<bool(const std::string& question)>;
+// ReplaceWithBackup; when no backup name is free the user is asked (No the default)
+// whether to replace the file without one, in a message box or through `ask` (a window
+// that opens no box of its own passes its question). No leaves it as it was (not
+// replaced, noBackupName, with the reason in `problem`).
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {});
 }  // namespace converter

@@ -26,8 +26,9 @@ std::string HoursMinutesText(int64_t totalMinutes) {
 }
 
 std::optional<std::string> ConvertSimulatorTime(const std::string& secondsText) {
-  const float seconds = static_cast<float>(vb::Val(secondsText));
-  if (!std::isfinite(seconds)) return std::nullopt;
+  const double value = vb::Val(secondsText);
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+  const float seconds = static_cast<float>(value);
   const float hoursFloat = std::floor(seconds / 3600.0f);
   // The hours times 3600 must stay a 32-bit number of seconds.
   const double hourSeconds = static_cast<double>(hoursFloat) * 3600.0;

@@ -257,7 +257,8 @@ bool frmGraphs::Command8_Click() {
   const std::string staged = converter::StagingName(curvePath_);
   try {
     if (!WriteTextFile(staged, text)) return false;
-    const converter::ReplaceResult put = converter::ReplaceWithBackup(curvePath_, staged);
+    // With no free backup name the user is asked; No leaves the file as it was.
+    const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(curvePath_, staged);
     if (!put.replaced) {
       if (FileExists(staged)) fileops::DeleteFile(staged);
       ui::MsgBox("The curve file\r\n" + paths::DisplayText(curvePath_) + "\r\ncould not be written; it was left as it was.\r\n" +

@@ -295,7 +295,8 @@ bool frmPhysics::Save(const std::string& text, const std::string& workStem, cons
     Tell("The file\r\n" + paths::DisplayText(target) + "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details());
     return false;
   }
-  const converter::ReplaceResult put = converter::ReplaceWithBackup(target, binWork);
+  // With no free backup name the user is asked; No leaves the file as it was.
+  const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(target, binWork);
   if (!put.replaced) {
     Tell("The file\r\n" + paths::DisplayText(target) + "\r\ncould not be written; it was left as it was.\r\n" + put.problem);
     return false;

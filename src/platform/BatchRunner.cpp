@@ -1,6 +1,7 @@
 #include "platform/BatchRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,18 @@ namespace batch {
 namespace {
 
 constexpr int kMaxNesting = 32;
+
+// What the outermost run and every run nested in it (a call, or a program line that is
+// itself a batch run) may spend together; set when the outermost run starts.
+struct Budget {
+  long calls = 0, lines = 0;
+  long maxCalls = 0, maxLines = 0;
+  int timeLimitMs = 0;
+  std::chrono::steady_clock::time_point start;
+  std::string spent;  // why the run stopped; empty while it may go on
+  bool reported = false;
+};
+thread_local Budget gBudget;
 
 // ---- text helpers ---------------------------------------------------------------------
 
@@ -184,6 +197,12 @@ class Interpreter {
       start = paths::ToInternal(fs::current_path(ec));
     }
     cwd_ = Normalize(start);
+    for (const std::string& folder : options.changeableFolders.empty() ? std::vector<std::string>{cwd_}
+                                                                        : options.changeableFolders) {
+      std::error_code ec;
+      const fs::path resolved = fs::weakly_canonical(Native(Normalize(folder)), ec);
+      if (!ec && !resolved.empty() && resolved != resolved.root_path()) trees_.push_back(resolved);
+    }
   }
 
   // Runs one batch file; false when it could not be read.
@@ -198,12 +217,13 @@ class Interpreter {
   void RunText(const std::string& text, const std::string& path, const std::vector<std::string>& args, int depth) {
     Frame frame{path, args};
     size_t start = 0;
-    while (start < text.size() && !Stopped()) {
+    while (start < text.size() && gBudget.spent.empty() && !Stopped()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       start = end + 1;
+      if (!Spend(line, false)) break;
       RunLine(line, frame, depth);
       LetEventsRun();
       if (chained_) {  // a batch file named without "call" replaced this one
@@ -220,6 +240,28 @@ class Interpreter {
   }
 
   int ErrorLevel() const { return errorLevel_; }
+
+  // Counts one line (or one call) against the run's budget; false, with the reason
+  // reported once, when the budget is spent and the run must stop.
+  bool Spend(const std::string& line, bool call) {
+    Budget& b = gBudget;
+    if (b.spent.empty()) {
+      if (call && ++b.calls > b.maxCalls)
+        b.spent = "the batch run was stopped: it called batch files more than " + std::to_string(b.maxCalls) + " times";
+      else if (!call && ++b.lines > b.maxLines)
+        b.spent = "the batch run was stopped: it ran more than " + std::to_string(b.maxLines) + " lines";
+      else if (b.timeLimitMs > 0 &&
+               std::chrono::steady_clock::now() - b.start > std::chrono::milliseconds(b.timeLimitMs))
+        b.spent = "the batch run was stopped: it ran longer than its time limit of " +
+                  std::to_string(b.timeLimitMs / 1000) + " seconds";
+    }
+    if (b.spent.empty()) return true;
+    if (!b.reported) {
+      b.reported = true;
+      Unsupported(line, b.spent);
+    }
+    return false;
+  }
 
   void LetEventsRun() const {
     if (options_.letEventsRun) options_.letEventsRun();
@@ -309,6 +351,27 @@ class Interpreter {
 
   // A drive's root folder ("D:\"), whatever way the line wrote it.
   static bool IsDriveRoot(const std::string& absolute) { return Normalize(absolute).size() <= 3; }
+
+  // Whether a command may delete or change `absolute` (the path itself with `followLast`,
+  // else the entry named in its folder, a link itself): not a drive's root, and inside
+  // the run's tree once links are followed. Empty when it may, else why not.
+  std::string Unchangeable(const std::string& absolute, bool followLast) const {
+    if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
+    const fs::path native = Native(absolute);
+    std::error_code ec;
+    fs::path resolved = followLast ? fs::weakly_canonical(native, ec)
+                                   : fs::weakly_canonical(native.parent_path(), ec) / native.filename();
+    if (ec || resolved == resolved.root_path())
+      return "it names the root folder of a drive, which a batch run may not change";
+    for (const fs::path& tree : trees_) {
+      auto t = tree.begin();
+      auto r = resolved.begin();
+      for (; t != tree.end() && r != resolved.end() && *t == *r; ++t, ++r) {
+      }
+      if (t == tree.end()) return {};
+    }
+    return "it lies outside the folders this batch run may change (" + Shown(native) + ")";
+  }
 
   // A name that came out empty (an unset variable in quotes) names no file: the
   // interpreter refuses the line instead of taking the current folder.
@@ -589,6 +652,12 @@ class Interpreter {
       Deliver(out, "");
       return;
     }
+    // Output goes only into files the run may change.
+    for (const std::optional<Redirect>* r : {&out, &err}) {
+      if (!*r || IsNul((*r)->target)) continue;
+      if (const std::string why = Unchangeable(Absolute((*r)->target), true); !why.empty())
+        return Unsupported(line, "the output file: " + why);
+    }
     // Redirection files are created before the command runs.
     if (out && !IsNul(out->target) && !out->append) Deliver(out, "");
     if (err && !IsNul(err->target) && !err->append) Deliver(err, "");
@@ -692,6 +761,8 @@ class Interpreter {
         Unsupported(line, "the name " + value + " cannot be handed to a command");
         return !Stopped();
       }
+      // Each turn counts against the run's budget as a line does.
+      if (!Spend(line, false)) return false;
       RunLine(WithLoopValue(body, letter, value), frame, depth);
       LetEventsRun();
       return !chained_ && !Stopped();
@@ -901,6 +972,7 @@ class Interpreter {
   }
 
   void CallBatch(const std::string& line, const std::string& command, int depth, bool returns) {
+    if (!Spend(line, true)) return;
     size_t restAt = 0;
     std::string word = CommandWord(command, restAt);
     std::string path;
@@ -920,7 +992,12 @@ class Interpreter {
       }
       args.push_back(a);
     }
-    if (depth + 1 > kMaxNesting) return Unsupported(line, "batch files call each other too deeply");
+    // Past the nesting limit the whole run stops, as the command interpreter's does.
+    if (depth + 1 > kMaxNesting) {
+      if (gBudget.spent.empty()) gBudget.spent = "batch files call each other too deeply";
+      Spend(line, true);
+      return;
+    }
     if (!IsFile(Native(path))) {
       result_.output += "The system cannot find the path specified.\r\n";
       errorLevel_ = 1;
@@ -1106,6 +1183,9 @@ class Interpreter {
     for (const Arg& a : args) {
       if (a.isSwitch) return Unsupported(line, "the switch /" + a.text + " of md is not supported");
     }
+    for (const Arg& a : args)
+      if (const std::string why = Unchangeable(Absolute(a.text), true); !why.empty())
+        return Unsupported(line, "no folder was made: " + why);
     for (const Arg& a : args) {
       const fs::path p = Native(Absolute(a.text));
       std::error_code ec;
@@ -1143,8 +1223,13 @@ class Interpreter {
     if (sub && !quiet)
       return Unsupported(line, "rd /s without /q asks for a confirmation that a batch run cannot give");
     if (RefuseEmptyNames(targets, s)) return;
-    for (const std::string& t : targets)
+    for (const std::string& t : targets) {
       if (IsDriveRoot(Absolute(t))) return Unsupported(line, "removing a whole drive is refused");
+      std::error_code ec;
+      const bool link = fs::is_symlink(Native(Absolute(t)), ec);
+      if (const std::string why = Unchangeable(Absolute(t), !link); !why.empty())
+        return Unsupported(line, "nothing was removed: " + why);
+    }
     errorLevel_ = 0;
     for (const std::string& t : targets) {
       const fs::path p = Native(Absolute(t));
@@ -1240,6 +1325,8 @@ class Interpreter {
     } else {
       SourceParts(destWritten, destFolder, destMask);
     }
+    if (const std::string why = Unchangeable(destFolder, true); !why.empty())
+      return Unsupported(line, "nothing was copied: " + why);
     DestFolder dest(Native(destFolder));
     if (!IsDir(dest.NativePath())) {
       s.err += "The system cannot find the path specified.\r\n";
@@ -1339,6 +1426,8 @@ class Interpreter {
       }
     }
     if (destIsFile) sub = empty = false;  // everything would land on the one file
+    if (const std::string why = Unchangeable(destFolder, true); !why.empty())
+      return Unsupported(line, "nothing was copied: " + why);
     const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
     if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {
       s.err += "Cannot perform a cyclic copy\r\n";
@@ -1417,6 +1506,10 @@ class Interpreter {
         Unsupported(line, "deleting files through a whole drive is refused");
         continue;
       }
+      if (const std::string why = Unchangeable(folder, true); !why.empty()) {
+        Unsupported(line, "nothing was deleted: " + why);
+        continue;
+      }
       const bool everything = mask == "*" || mask == "*.*";
       if (everything && !quiet && !prompt) {
         const int answer = Ask(paths::Join(folder, mask) + ", Are you sure (Y/N)?",
@@ -1481,6 +1574,10 @@ class Interpreter {
         folder = abs;
         mask = "*";
       }
+      if (const std::string why = Unchangeable(folder, true); !why.empty()) {
+        Unsupported(line, "no attribute was changed: " + why);
+        continue;
+      }
       int changed = 0;
       std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
         for (const Entry& e : List(dir, mask)) {
@@ -1507,6 +1604,7 @@ class Interpreter {
   Result& result_;
   std::map<std::string, std::string> env_;
   std::string cwd_;
+  std::vector<fs::path> trees_;  // where files may be deleted or changed, links resolved
   std::map<char, std::string> driveCwd_;
   int errorLevel_ = 0;
   int codePage_ = 1252;
@@ -1535,19 +1633,39 @@ namespace {
 thread_local int gNestedRuns = 0;
 }  // namespace
 
+namespace {
+
+// One run, nested or outermost: the outermost run sets the budget every run nested in it
+// spends.
+struct NestedRun {
+  explicit NestedRun(const Options& options) {
+    if (gNestedRuns++ > 0) return;
+    gBudget = Budget{};
+    gBudget.maxCalls = options.maxCalls;
+    gBudget.maxLines = options.maxLines;
+    gBudget.timeLimitMs = options.timeLimitMs;
+    gBudget.start = std::chrono::steady_clock::now();
+  }
+  ~NestedRun() { --gNestedRuns; }
+  NestedRun(const NestedRun&) = delete;
+  NestedRun& operator=(const NestedRun&) = delete;
+};
+
+}  // namespace
+
 Result RunBatchFile(const std::string& internalPath, const Options& options) {
   Result result;
   if (gNestedRuns >= kMaxNesting) {
+    // The runs around this one stop too; this one tells why.
+    gBudget.spent = "batch files call each other too deeply";
+    gBudget.reported = true;
     result.started = true;
     result.exitCode = 1;
     result.unsupported.push_back(internalPath + ": batch files call each other too deeply");
     if (options.showUnsupported && options.ask) options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
     return result;
   }
-  ++gNestedRuns;
-  struct Leave {
-    ~Leave() { --gNestedRuns; }
-  } leave;
+  const NestedRun nested(options);
   Interpreter interpreter(options, result);
   result.started = interpreter.RunFile(internalPath, options.arguments, 0);
   result.exitCode = interpreter.ErrorLevel();
@@ -1558,6 +1676,7 @@ Result RunBatchFile(const std::string& internalPath, const Options& options) {
 
 Result RunCommandLine(const std::string& commandLine, const Options& options) {
   Result result;
+  const NestedRun nested(options);
   Interpreter interpreter(options, result);
   interpreter.RunText(commandLine, "", {}, 0);
   result.started = true;

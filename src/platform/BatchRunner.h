@@ -18,8 +18,15 @@
 // file: %%, %0-%9, %*, %NAME% (environment, ERRORLEVEL, CD).
 //
 // A path that comes out empty is a syntax error, never the current folder; rd of a
-// drive's root and del /s through one are refused and reported; rd of a link to a
-// folder removes only the link.
+// link to a folder removes only the link. Commands that delete or change files (del,
+// rd, attrib, md, the targets of copy and xcopy, output redirections) act only inside
+// the run's tree (Options::changeableFolders, links followed): a path that resolves to a
+// drive's root or outside the tree is refused and reported ("del %UNSET%\x*" names the
+// root, never the whole disk).
+//
+// A run has a budget: a number of batch calls and of lines over all its nested runs, and
+// the time limit its caller gives; past it the run stops and reports why (a batch file
+// that calls itself twice would otherwise run 2^32 times within the nesting limit).
 //
 // What the runner cannot do (registry tools, other interpreter commands, pipes, input
 // redirection, switches it does not know) is never guessed at: the line is skipped,
@@ -56,6 +63,13 @@ struct Options {
   // Called after each line and now and then during a long copy: the caller's busy guard
   // lets window events run there. Without one the batch lets no events run.
   std::function<void()> letEventsRun;
+  // The folders (internal form) below which the run may delete or change files; empty:
+  // the run's working folder alone.
+  std::vector<std::string> changeableFolders;
+  // The run's budget, over the runs nested in it too; past any of them it stops.
+  long maxCalls = 10000;     // batch files called or chained to
+  long maxLines = 1000000;   // lines read and run
+  int timeLimitMs = 0;       // 0: no limit
   // Asked after each line and each turn of a loop: true ends the run there (a Cancel
   // that keeps what was done).
   std::function<bool()> stopped;

@@ -208,7 +208,21 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   }
   QMessageBox box(Owner());
   box.setWindowTitle(Q(t));
-  box.setText(Q(prompt));
+  // A long message (a list of every file a command could not handle) shows its first
+  // lines; the whole text is under Show Details, where it scrolls.
+  constexpr int kShownLines = 24;
+  size_t cut = 0;
+  int lines = 0;
+  while (lines < kShownLines && (cut = prompt.find('\n', cut)) != std::string::npos) {
+    ++cut;
+    ++lines;
+  }
+  if (lines == kShownLines && cut < prompt.size()) {
+    box.setText(Q(prompt.substr(0, cut) + "...\r\n(Show Details... holds the whole text.)"));
+    box.setDetailedText(Q(prompt));
+  } else {
+    box.setText(Q(prompt));
+  }
   const int icon = style & 0x70;
   box.setIcon(icon == vbCritical ? QMessageBox::Critical
               : icon == vbQuestion ? QMessageBox::Question

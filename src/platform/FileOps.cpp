@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -214,6 +215,60 @@ bool FolderWritable(const std::filesystem::path& native) {
   std::error_code ec;
   return std::filesystem::is_directory(native, ec) &&
          ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
+// Whether this user may remove the entries of folder `dir` (after making it writable
+// where it is the user's own).
+bool MayEmpty(const std::filesystem::path& dir) {
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+  struct stat st;
+  return ::lstat(dir.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+std::string DeleteFolderWhole(const std::filesystem::path& native) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(native, ec);
+  if (ec || !fs::exists(status)) return "It is not there.";
+  if (fs::is_symlink(status) || !fs::is_directory(status)) return "It is no folder (or a link to one).";
+  const fs::path parent = native.parent_path();
+  if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return "You may not change the folder it lies in: " + cp1252::FromUtf8(parent.string());
+  // Every folder of the tree must be one whose entries can go, before anything goes.
+  std::vector<fs::path> folders{native};
+  for (fs::recursive_directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError) && !it->is_symlink(typeError)) folders.push_back(it->path());
+  }
+  if (ec) return "Its contents could not be read: " + ec.message();
+  for (const fs::path& folder : folders)
+    if (!MayEmpty(folder)) return "You may not change its folder " + cp1252::FromUtf8(folder.string());
+
+  // Moved aside first: from here it is gone from its place, whole.
+  fs::path aside;
+  for (int n = 0; n < 100 && aside.empty(); ++n) {
+    fs::path candidate = parent / ("." + native.filename().string() + ".deleting" + (n ? std::to_string(n) : ""));
+    if (!fs::exists(fs::symlink_status(candidate, ec))) aside = candidate;
+  }
+  if (aside.empty()) return "No name was free to move it aside.";
+  fs::rename(native, aside, ec);
+  if (ec) return "It could not be moved aside: " + ec.message();
+  for (const fs::path& folder : folders) {
+    const fs::path moved = aside / folder.lexically_relative(native);
+    std::error_code permError;
+    fs::permissions(moved, fs::perms::owner_all, fs::perm_options::add, permError);
+  }
+  fs::remove_all(aside, ec);
+  if (!ec) return {};
+  const std::string why = ec.message();
+  std::error_code back;
+  fs::rename(aside, native, back);
+  return "It could be deleted only in part (" + why + ")" +
+         (back ? "; what is left lies in " + cp1252::FromUtf8(aside.string()) : "") + ".";
 }
 
 }  // namespace fileops

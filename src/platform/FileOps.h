@@ -43,6 +43,14 @@ bool OpensAsFile(const std::filesystem::path& native);
 // Whether the folder exists and this user may create files in it (nothing is written).
 bool FolderWritable(const std::filesystem::path& native);
 
+// Deletes the folder `native` with everything in it, whole or not at all where the file
+// system allows: every folder of the tree is first checked to be one this user may
+// empty (writable, or the user's own and so made writable), then the folder is moved
+// aside under a new name in its parent and deleted there; what a delete that still
+// fails part way leaves is moved back under its name. A link is never followed (a link
+// named itself is refused). Empty when the folder is gone, else why it is (still) there.
+std::string DeleteFolderWhole(const std::filesystem::path& native);
+
 // A plain file that is there but that this user may not read (told apart from a
 // missing one).
 bool ExistsUnreadable(const std::string& path);

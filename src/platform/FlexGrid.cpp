@@ -988,11 +988,6 @@ std::string FlexGrid::ToDelimitedText(char separator) const {
   return out;
 }
 
-void FlexGrid::FromDelimitedText(const std::string& text, char separator) {
-  auto rows = ParseDelimited(text, separator);
-  ReplaceRows(rows);
-}
-
 void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   long newCols = rows.empty() ? cols_ : 0;
   for (const auto& r : rows) newCols = std::max(newCols, static_cast<long>(r.size()));
@@ -1050,6 +1045,12 @@ void CheckLoadedSize(const std::vector<std::vector<std::string>>& rows, long fix
 }
 
 }  // namespace
+
+void FlexGrid::FromDelimitedText(const std::string& text, char separator) {
+  auto rows = ParseDelimited(text, separator);
+  CheckLoadedSize(rows, fixedRows_);
+  ReplaceRows(rows);
+}
 
 void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);

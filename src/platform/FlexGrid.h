@@ -153,7 +153,8 @@ class FlexGrid : public QWidget {
   // file that cannot be read as the format).
   void LoadGrid(const std::string& path, FileFormat format);
 
-  // Comma / tab text of the whole grid and its reader, as SaveGrid and LoadGrid use them.
+  // Comma / tab text of the whole grid and its reader, as SaveGrid and LoadGrid use them
+  // (the reader refuses a text asking for more cells than the grid holds, as LoadGrid).
   std::string ToDelimitedText(char separator) const;
   void FromDelimitedText(const std::string& text, char separator);
 

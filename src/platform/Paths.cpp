@@ -231,6 +231,23 @@ FolderStamp StampOfFolder(const fs::path& native) {
 void NoteMade(const fs::path& native, FolderStamp before) { Note(native, before, true); }
 void NoteRemoved(const fs::path& native, FolderStamp before) { Note(native, before, false); }
 
+bool ResolvesInside(std::string_view internal, std::string_view folder) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(ToNative(folder), ec);
+  if (ec || base.empty()) return false;
+  const fs::path target = fs::weakly_canonical(ToNative(internal), ec);
+  if (ec) return false;
+  auto b = base.begin();
+  auto t = target.begin();
+  for (; b != base.end(); ++b, ++t) {
+    if (b->empty()) continue;  // a trailing separator
+    if (t == target.end() || *t != *b) return false;
+  }
+  for (; t != target.end(); ++t)
+    if (!t->empty()) return true;
+  return false;  // the folder itself
+}
+
 void ClearCache() {
   const std::lock_guard<std::mutex> guard(CacheLock());
   Cache().clear();

@@ -41,6 +41,12 @@ std::string Join(std::string_view folder, std::string_view name);
 std::string FolderOf(std::string_view internal);
 std::string NameOf(std::string_view internal);
 
+// True when `internal`, with every link on its way followed (a missing end stays as
+// written), lies strictly inside `folder` with its links followed too. A file reached
+// through a link that leads out of the folder does not; one reached through a link to
+// another place inside it does.
+bool ResolvesInside(std::string_view internal, std::string_view folder);
+
 // Folder listings used for case-insensitive lookup are cached; a listing is read again
 // when its folder's modification time changes, so files the program creates are found.
 // Call this after changes that keep the folder's time (rare; tests use it).

@@ -179,6 +179,9 @@ class WaitWindow {
     window_->setWindowTitle(cp1252::ToQString(ui::kProgramTitle));
     auto* layout = new QVBoxLayout(window_);
     layout->addWidget(new QLabel(cp1252::ToQString("Waiting for " + waitingFor_ + " to finish..."), window_));
+    progress_ = new QLabel(window_);
+    progress_->setObjectName("waitProgress");
+    layout->addWidget(progress_);
     auto* cancel = new QPushButton("Cancel", window_);
     cancel->setObjectName("cancelWait");
     QObject::connect(cancel, &QPushButton::clicked, [this] { cancelled_ = true; });
@@ -187,10 +190,22 @@ class WaitWindow {
   }
   bool Cancelled() const { return cancelled_; }
   QWidget* Window() const { return window_; }
+  // How long the wait has lasted, and when it will be ended.
+  void ShowProgress(qint64 elapsedMs, int limitMs) {
+    if (!progress_) return;
+    const qint64 seconds = elapsedMs / 1000;
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    std::string text = std::to_string(seconds) + " s so far";
+    if (limitMs > 0) text += "; it is stopped after " + std::to_string(limitMs / 1000) + " s";
+    progress_->setText(QString::fromStdString(text + ". Cancel stops it now."));
+  }
 
  private:
   std::string waitingFor_;
   QPointer<QWidget> window_;
+  QPointer<QLabel> progress_;
+  qint64 shownSeconds_ = -1;
   bool cancelled_ = false;
 };
 
@@ -308,6 +323,7 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
         waitWindow.Show();
         busy->Allow(waitWindow.Window());
       }
+      waitWindow.ShowProgress(clock.elapsed(), wait.timeLimitMs);
       busy->LetEventsRun();
     }
     if (proc.state() == QProcess::NotRunning) break;
@@ -365,13 +381,18 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
       options.arguments.push_back(words[k].find_first_of(" \t") == std::string::npos ? words[k]
                                                                                    : "\"" + words[k] + "\"");
     options.ask = wait.ask;
+    options.changeableFolders = wait.changeableFolders;
+    if (options.changeableFolders.empty()) options.changeableFolders.push_back(options.workingFolder);
+    options.timeLimitMs = wait.timeLimitMs;
     if (busy) options.letEventsRun = [&busy] { busy->LetEventsRunEvery(); };
-    options.runProgram = [pumpEvents, &wait](const batch::ProgramCall& call) {
+    options.runProgram = [pumpEvents, &wait, &options](const batch::ProgramCall& call) {
       Options inner;
       inner.workingFolder = call.workingFolder;
       inner.letEventsRun = pumpEvents;
       inner.cancelled = wait.cancelled;
       inner.ask = wait.ask;
+      inner.changeableFolders = options.changeableFolders;
+      inner.timeLimitMs = wait.timeLimitMs;
       const RunResult r = RunWith(call.commandLine, call.outputFile, call.appendOutput, inner);
       if (!r.started) return -1;
       return r.exitCode < 0 ? 255 : r.exitCode;  // a crashed program still ran

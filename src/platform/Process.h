@@ -57,6 +57,9 @@ struct Options {
   std::function<int(const std::string& prompt, int style)> ask{};
   // Variables added to this program's environment (name, value), over the inherited ones.
   std::vector<std::pair<std::string, std::string>> environment{};
+  // A batch file's run may delete or change files only below these folders (internal
+  // form; empty: its working folder), and its programs' batch runs too.
+  std::vector<std::string> changeableFolders{};
 };
 
 // Runs `commandLine` (internal 1252 text, paths in internal form) and waits for its end.

@@ -1084,6 +1084,13 @@ class XmlToRecords : public XmlHandler {
     // Only names that come back from the binary as written are accepted.
     if (xmlName != "d:nil" && xmlName != "d:blob" && !KeepsInXml(f.name))
       Fail("element name \"" + xmlName + "\" cannot be kept in the binary format", at);
+    // The format keeps the converter's own attributes (d:...) and namespace declarations
+    // only: any other attribute would be lost without a word.
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& n = attributes[i].name;
+      if (n.starts_with("d:") || n == "xmlns" || n.starts_with("xmlns:")) continue;
+      Fail("the attribute \"" + n + "\" of element <" + xmlName + "> cannot be kept in the binary format", at);
+    }
     const std::string* type = find("d:type");
     const std::string* elements = find("d:numElements");
     if (xmlName == "d:nil") {
@@ -1307,8 +1314,16 @@ class XmlToRecords : public XmlHandler {
         }
         if (useAlt) v = fromAlt;
         else if (!textOk) Fail("\"" + std::string(Trim(text)) + "\" is not a valid number", at);
-        if (f.type == Type::kFloat32) Store(bytes_, static_cast<float>(v));
-        else Store(bytes_, v);
+        if (f.type == Type::kFloat32) {
+          // A finite number that single precision cannot hold (it would round to an
+          // infinity: half a step past the largest float) has no float to become.
+          constexpr double kPastLargestFloat = 0x1p128 - 0x1p103;
+          if (std::isfinite(v) && std::fabs(v) >= kPastLargestFloat)
+            Fail("\"" + std::string(Trim(text)) + "\" is too large for sFloat32", at);
+          Store(bytes_, static_cast<float>(v));
+        } else {
+          Store(bytes_, v);
+        }
         break;
       }
       default:

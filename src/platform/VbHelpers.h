@@ -2,6 +2,7 @@
 // The few classic string and number helpers whose quirks the program's algorithms rely
 // on. Positions are 1-based; 0 means "not found". Text is 1252 (see Cp1252.h).
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ std::string Replace(std::string_view text, std::string_view find, std::string_vi
 // Val: the leading number of a text (blanks, tabs and line feeds skipped anywhere in
 // the number, &H/&O prefixes, an exponent), 0 when there is none.
 double Val(std::string_view text);
+
+// `value` as a T, clamped to T's range first (NaN gives 0): a number read from text can
+// be anything, and the cast of a value outside the target's range is undefined.
+template <class T>
+T Clamped(double value) {
+  if (value != value) return T{};
+  constexpr T lowest = std::numeric_limits<T>::lowest(), highest = std::numeric_limits<T>::max();
+  if (value <= static_cast<double>(lowest)) return lowest;
+  if (value >= static_cast<double>(highest)) return highest;
+  return static_cast<T>(value);
+}
 
 // Round half to even, as CInt/CLng/Round do.
 double BankersRound(double value);

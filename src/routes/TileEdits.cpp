@@ -212,8 +212,12 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
   const std::string stem = workFolder + "\\" + std::to_string(workIndex) + ".";
   const std::string xmlPath = stem + "xml";
   const std::string binPath = stem + "bin";
+  // A tile that cannot be read may well hold the item: that is a failure, never "no match".
   const converter::Result toXml = converter::ToXml(tile, xmlPath);
-  if (!toXml) return TileResult::Unchanged;  // nothing can be read, so nothing matches
+  if (!toXml) {
+    if (problem) *problem = "The tile could not be converted to XML.\r\n" + toXml.Details();
+    return TileResult::Failed;
+  }
   std::string text;
   ReadTextFile(xmlPath, text);
   if (text.empty() || edit(text) == 0) return TileResult::Unchanged;
@@ -223,11 +227,11 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
   }
   const converter::Result toBin = converter::ToBin(xmlPath, binPath);
   if (!toBin) {
-    if (problem) *problem = toBin.problem.empty() ? toBin.Details() : toBin.problem;
+    if (problem) *problem = "The changed tile could not be converted back.\r\n" + toBin.Details();
     return TileResult::Failed;
   }
-  if (!converter::ReplaceWithBackup(tile, binPath).replaced) {
-    if (problem) *problem = "The tile could not be replaced.";
+  if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(tile, binPath); !placed) {
+    if (problem) *problem = "The tile could not be replaced. " + placed.problem;
     return TileResult::Failed;
   }
   return TileResult::Replaced;

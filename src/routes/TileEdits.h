@@ -49,8 +49,9 @@ int RemoveEntities(std::string& xml, const Item& item);
 enum class TileResult { Unchanged, Replaced, Failed };
 // Converts `tile` to XML in `workFolder` under a name made from `workIndex`, runs
 // `edit` on the text (it returns how many references it changed), and when it changed
-// any converts the text back and puts it in place of the tile through the backup rule.
-// A failed conversion back or replacement leaves the tile as it was.
+// any converts the text back and puts it in place of the tile through the backup rule
+// (asking the user when no backup name is free). A failed conversion either way or a
+// failed replacement leaves the tile as it was: Failed, with why in `problem`.
 TileResult EditTile(const std::string& tile, const std::string& workFolder, long workIndex,
                     const std::function<int(std::string&)>& edit, std::string* problem = nullptr);
 

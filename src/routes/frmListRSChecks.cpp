@@ -54,13 +54,16 @@ void ShowTileProgress(ListProgressPanel& progress, QLabel& label2, size_t i, siz
   label2.clear();
 }
 
-// After one tile of a substitution or removal: a failed tile, or "&Abort", ends the run
-// with its message. True when the run must stop.
+// After one tile of a substitution or removal: a failed tile (one that could not be read,
+// converted back or replaced), or "&Abort", ends the run with its message naming the
+// tile and why. True when the run must stop.
 bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileResult result, const std::string& tile,
                  const std::string& problem) {
   if (result == tileedit::TileResult::Failed) {
     window.unsetCursor();
-    Message(std::string(kSubstitutionFailed) + "\r\n" + tile + (problem.empty() ? "" : "\r\n" + problem),
+    Message(std::string(kSubstitutionFailed) + "\r\n" + paths::DisplayText(tile) +
+                (problem.empty() ? "" : "\r\n" + problem) +
+                "\r\nThe tiles handled before it keep their changes; the tiles after it were not looked at.",
             ui::vbCritical);
     return true;
   }
@@ -457,7 +460,7 @@ void RouteListChecks::Command11_Click() {
     return;
   }
   const std::string work = paths::Join(FreshWorkFolder("RouteProperties"), "RouteProperties.xml");
-  if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackup(file, work).replaced) {
+  if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackupOrAsk(file, work).replaced) {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;
   }

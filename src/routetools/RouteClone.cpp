@@ -6,6 +6,7 @@
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -54,7 +55,9 @@ bool RunCloneCopy(const std::string& source, const std::string& target, std::str
     problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
     return false;
   }
-  const process::RunResult run = process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true});
+  // The copy changes files in its target folder alone (and in its work folder).
+  const process::RunResult run =
+      process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true, .changeableFolders = {work, target}});
   if (!run.started || run.exitCode != 0) {
     problem = "The copy of\r\n" + paths::DisplayText(source) + "\r\ninto\r\n" + paths::DisplayText(target) + "\r\ndid not complete.";
     return false;
@@ -131,10 +134,13 @@ bool DeletableContentFolder(const std::string& path) {
   return fs::is_directory(fs::symlink_status(walk, ec)) && !ec;
 }
 
-bool DeleteContentFolder(const std::string& path) {
-  if (!DeletableContentFolder(path)) return false;
-  routetext::VBDeleteFolder(path);
-  return !paths::InternalPath(path).Exists();
+bool DeleteContentFolder(const std::string& path, std::string* problem) {
+  std::string why;
+  if (!DeletableContentFolder(path))
+    why = "It is no folder inside the simulator's Content folder (or it is reached through a link).";
+  else why = fileops::DeleteFolderWhole(paths::ToNative(path));
+  if (problem) *problem = why;
+  return why.empty();
 }
 
 }  // namespace routeclone

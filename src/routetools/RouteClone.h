@@ -49,7 +49,9 @@ void RemoveChecksumAndBackups(const std::string& folder);
 // without any link below Content, and itself no link.
 bool DeletableContentFolder(const std::string& path);
 
-// Deletes `path` when DeletableContentFolder allows it; true when it is gone.
-bool DeleteContentFolder(const std::string& path);
+// Deletes `path` when DeletableContentFolder allows it, whole or not at all where the
+// file system allows (fileops::DeleteFolderWhole); true when it is gone, else why not
+// in `problem`.
+bool DeleteContentFolder(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace routeclone

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
@@ -148,20 +149,25 @@ void RouteWindow::Command2_Click() {
     if (ui::MsgBox("Do you really wish to delete the selected scenario(s)?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    std::string deleted, kept;
+    // Each scenario goes whole or stays; every one that stays is named, with why.
+    std::string deleted;
+    FailedFiles kept;
     {
       ui::BusyScope busy = HoldInput();
       busy.LetEventsRun();
       for (const Doomed& d : doomed) {
-        (DeleteContentFolder(d.folder) ? deleted : kept) += "\r\n" + d.shown;
+        std::string why;
+        if (DeleteContentFolder(d.folder, &why)) deleted += "\r\n" + d.shown;
+        else kept.Add(d.folder, d.shown + "\n" + why);
         ui::LetEventsRunWhileBusy();
       }
       ListScenarios();
     }
     std::string told;
     if (!deleted.empty()) told = "Deleted:" + deleted;
-    if (!kept.empty()) told += (told.empty() ? "" : "\r\n\r\n") + std::string("Could not be deleted (left as they were):") + kept;
-    Tell(told, kept.empty() ? ui::vbInformation : ui::vbExclamation);
+    if (!kept.Empty())
+      told += (told.empty() ? "" : "\r\n\r\n") + kept.Text("Could not be deleted (left as they were):");
+    Tell(told, kept.Empty() ? ui::vbInformation : ui::vbExclamation);
   }); });
 }
 

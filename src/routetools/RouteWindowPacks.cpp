@@ -401,12 +401,14 @@ void RoutePacks::OKButton_Click() {
   }
   const std::string path = SimulatorPath + "\\Content\\Routes\\" + folder;
   bool gone = false;
+  std::string why;
   RunStep(kWindow, CurrentProcedureName, [&] {
     ui::BusyScope busy;
-    gone = routeclone::DeleteContentFolder(path);
+    gone = routeclone::DeleteContentFolder(path, &why);
   });
   if (!gone) {
-    Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely.");
+    Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely." +
+         (why.empty() ? "" : "\r\n" + why));
     running_ = false;
     return;
   }

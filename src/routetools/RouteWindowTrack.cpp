@@ -85,15 +85,17 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
          ui::vbExclamation);
     return false;
   }
-  if (!converter::ReplaceWithBackup(tracks, bin).replaced) {
-    Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+  if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(tracks, bin); !placed) {
+    Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be replaced; it was left as it was.\r\n" +
+             placed.problem,
+         ui::vbExclamation);
     return false;
   }
   return true;
 }
 
 // The blueprint path of a template reference, or empty when it names none or would lead
-// out of the simulator's Assets folder.
+// out of the simulator's Assets folder (by its text or through a link).
 std::string TemplateBlueprint(const std::string& provider, const std::string& product, const std::string& id) {
   if (provider.empty() || product.empty() || id.size() <= 3) return "";
   const std::string relative = provider + "\\" + product + "\\" + id.substr(0, id.size() - 3) + "bin";
@@ -109,7 +111,9 @@ std::string TemplateBlueprint(const std::string& provider, const std::string& pr
       segment += c;
     }
   }
-  return SimulatorPath + "\\Assets\\" + relative;
+  // Nor through a link in the tree that leads out of it.
+  const std::string path = SimulatorPath + "\\Assets\\" + relative;
+  return paths::ResolvesInside(path, SimulatorPath + "\\Assets") ? path : "";
 }
 
 }  // namespace
@@ -155,7 +159,7 @@ void RouteWindow::Command7_Click() {
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
       if (trackText.empty()) return;
-      const float trackAmount = static_cast<float>(vb::Val(trackText));
+      const float trackAmount = vb::Clamped<float>(vb::Val(trackText));
       bool objects = false;
       float objectAmount = 0;
       std::string objectText;
@@ -164,7 +168,7 @@ void RouteWindow::Command7_Click() {
         objectText = ui::InputBox(
             "Enter amount to raise or lower trackside objects in metres e.g. -0.2000 will lower by 20cm",
             "Trackside object adjustment", "0.0000");
-        objectAmount = static_cast<float>(vb::Val(objectText));
+        objectAmount = vb::Clamped<float>(vb::Val(objectText));
         objects = true;
       }
       // Amounts that read as 0 ("0.0000", "-0,2", a word) change nothing: no file is
@@ -368,7 +372,8 @@ void RouteWindow::Command25_Click() {
     RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
     if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
-    const bool replaced = toBin && converter::ReplaceWithBackup(blueprint, stem + "bin").replaced;
+    const converter::ReplaceResult placed =
+        toBin ? converter::ReplaceWithBackupOrAsk(blueprint, stem + "bin") : converter::ReplaceResult{};
     busy.reset();
     if (!toBin) {
       Tell("The changed Route Template could not be converted back;\r\n" + paths::DisplayText(blueprint) + "\r\nwas left as it was.\r\n" +
@@ -376,8 +381,10 @@ void RouteWindow::Command25_Click() {
            ui::vbExclamation);
       return;
     }
-    if (!replaced) {
-      Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be replaced; it was left as it was.", ui::vbExclamation);
+    if (!placed) {
+      Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be replaced; it was left as it was.\r\n" +
+               placed.problem,
+           ui::vbExclamation);
       return;
     }
     Tell("Your Route Template has been updated.", ui::vbInformation);

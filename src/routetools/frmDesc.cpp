@@ -114,7 +114,7 @@ bool frmDesc::Command1_Click() {
     const std::string target = paths::Join(request_.folder, "Description.html");
     const bool written = WriteTextFile(staged, text);
     const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
-                                            : FileExists(target) ? converter::ReplaceWithBackup(target, staged)
+                                            : FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)
                                                                  : converter::ReplaceWithoutBackup(target, staged);
     if (!placed.replaced) {
       ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",

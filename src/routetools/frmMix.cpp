@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "foundation/Converter.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -17,6 +18,26 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
+
+namespace {
+
+// One terrain file with its texture data replaced by the blank template, through its
+// work files <stem>xml and <stem>bin; empty when done, else why it was left as it was.
+std::string BlankTerrain(const std::string& path, const std::string& stem, const std::string& blank) {
+  if (const converter::Result toXml = converter::ToXml(path, stem + "xml"); !toXml)
+    return "It could not be converted to XML.\r\n" + toXml.Details();
+  std::string xml;
+  ReadTextFile(stem + "xml", xml);
+  const size_t blob = xml.find("<d:blob");
+  if (blob == std::string::npos) return "It holds no texture data (<d:blob).";
+  if (!WriteTextFile(stem + "xml", xml.substr(0, blob) + blank)) return "Its work file could not be written.";
+  if (const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin"); !toBin)
+    return "The changed text could not be converted back.\r\n" + toBin.Details();
+  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, stem + "bin");
+  return placed ? std::string() : placed.problem;
+}
+
+}  // namespace
 
 frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
   setWindowTitle("Clear MixMap Files");
@@ -60,7 +81,7 @@ void frmMix::Command2_Click() {
     return;
   }
   const std::string work = workfolder::Ensure("Mix");
-  std::string failed;
+  FailedFiles failed;
   {
     // The window repaints between files; the user's clicks wait until the run has ended.
     ui::BusyScope busy;
@@ -70,21 +91,14 @@ void frmMix::Command2_Click() {
       const std::string path = request_.mixMapFolder + "\\" + file;
       const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
       // Each step is checked: a file is only replaced by a verified conversion of its own.
-      std::string xml;
-      bool ok = static_cast<bool>(converter::ToXml(path, stem + "xml"));
-      if (ok) ReadTextFile(stem + "xml", xml);
-      const size_t blob = ok ? xml.find("<d:blob") : std::string::npos;
-      ok = ok && blob != std::string::npos && WriteTextFile(stem + "xml", xml.substr(0, blob) + blank);
-      ok = ok && converter::ToBin(stem + "xml", stem + "bin");
-      ok = ok && converter::ReplaceWithBackup(path, stem + "bin").replaced;
-      if (!ok) failed += "\r\n" + file;
+      if (const std::string why = BlankTerrain(path, stem, blank); !why.empty()) failed.Add(path, why);
       busy.LetEventsRunEvery();
     }
   }
-  if (failed.empty())
+  if (failed.Empty())
     ui::MsgBox("All selected files have been modified.", ui::vbInformation, ui::kProgramTitle);
   else
-    ui::MsgBox("These files could not be modified and were left as they were:" + failed, ui::vbExclamation,
+    ui::MsgBox(failed.Text("These files could not be modified and were left as they were:"), ui::vbExclamation,
                ui::kProgramTitle);
 }
 

@@ -206,7 +206,7 @@ void frmRouteDetails::Command2_Click() {
   // file's place, the old file becoming the next free backup.
   const std::string staged = propertiesPath_ + ".latlong";
   bool replaced = false;
-  if (WriteTextFile(staged, text)) replaced = converter::ReplaceWithBackup(propertiesPath_, staged).replaced;
+  if (WriteTextFile(staged, text)) replaced = converter::ReplaceWithBackupOrAsk(propertiesPath_, staged).replaced;
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!replaced) {
     ui::MsgBox("The position could not be written to\r\n" + paths::DisplayText(propertiesPath_) + "\r\nThe file has not been altered.",

@@ -68,27 +68,33 @@ Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocu
   });
 }
 
-// Before a save replaces `target` with no backup (".bak" to ".bak50" all taken): asks
-// the caller, whose question has No as its default. False: nothing is replaced.
-bool MayReplaceWithoutBackup(const std::string& target, const EditorDocument::Options& options) {
-  std::error_code ec;
-  if (!std::filesystem::exists(paths::ToNative(target), ec) || !converter::NextBackupName(target).empty()) return true;
-  return options.ask && options.ask("There is no free backup name for\r\n" + paths::DisplayText(target) +
-                                    "\r\n(.bak to .bak50 all exist). Replace it without a backup?");
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
 }
 
 // A save whose new file could not take the place of `target`: the error log and the
-// message name the file and the system's reason; the file is left as it was.
+// message name the file and the system's reason; the file is left as it was. A file with
+// no free backup name that the user chose to keep is no failure: nothing is reported.
 Result NotReplaced(const std::string& target, const converter::ReplaceResult& result) {
+  if (result.noBackupName) return Declined();
   return Failed(RuntimeError(errnum::kPathFileAccess,
                              RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
-                                 " could not be replaced" + (result.problem.empty() ? "" : " (" + result.problem + ")") +
-                                 ". It has not been altered."));
+                                 " could not be replaced." + (result.problem.empty() ? "" : " " + result.problem) +
+                                 " It has not been altered."));
+}
+
+// Replaces `target` with its numbered backup; with no free backup name the caller's
+// question (No the default) decides whether it is replaced without one.
+Result ReplaceAsking(const std::string& target, const std::string& newFile, const EditorDocument::Options& options) {
+  converter::ReplaceResult placed;
+  const Result ran = Try([&] {
+    placed = converter::ReplaceWithBackupOrAsk(target, newFile,
+                                               [&options](const std::string& q) { return options.ask && options.ask(q); });
+  });
+  if (!ran) return ran;
+  if (!placed.replaced) return NotReplaced(target, placed);
+  return {.path = target};
 }
 
 }  // namespace
@@ -269,14 +275,7 @@ EditorDocument::Result EditorDocument::ConvertBack(const std::string& base, bool
   const std::string target = base + (binExtension ? std::string("bin") : extension);
   if (SameFile(target, convertedFile) || (!backUpExisting && SameFile(target, record_.path)))
     return {.path = convertedFile};
-  if (backUpExisting) {
-    if (!MayReplaceWithoutBackup(target, options)) return Declined();
-    converter::ReplaceResult placed;
-    const Result replaced = Try([&] { placed = converter::ReplaceWithBackup(target, convertedFile); });
-    if (!replaced) return replaced;
-    if (!placed.replaced) return NotReplaced(target, placed);
-    return {.path = target};
-  }
+  if (backUpExisting) return ReplaceAsking(target, convertedFile, options);
   const Result placed = Try([&] {
     fileops::DeleteFile(target);
     if (paths::FolderOf(target) == paths::FolderOf(convertedFile)) fileops::RenameFile(convertedFile, target);
@@ -304,14 +303,11 @@ EditorDocument::Result EditorDocument::SaveBack(const std::string& text, const O
     options.status("Making Backup of strBin");
     options.status("Copying new .bin file");
   }
-  if (!MayReplaceWithoutBackup(started.path, options)) return Declined();
-  converter::ReplaceResult result;
-  const Result replaced = Try([&] { result = converter::ReplaceWithBackup(started.path, converted.path); });
+  // The original stays as it was when it is not replaced.
+  const Result replaced = ReplaceAsking(started.path, converted.path, options);
   if (!replaced) return replaced;
-  // The original stays as it was.
-  if (!result.replaced) return NotReplaced(started.path, result);
   MarkSaved();
-  return {.path = started.path};
+  return replaced;
 }
 
 EditorDocument::Result EditorDocument::SaveConvertedAs(const std::string& base, const std::string& text,

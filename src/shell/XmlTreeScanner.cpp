@@ -1,5 +1,6 @@
 #include "shell/XmlTreeScanner.h"
 
+#include <QStringDecoder>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,13 @@ struct ByteClasses {
 constexpr ByteClasses kBytes;
 
 inline uint8_t Class(char c) { return kBytes.of[static_cast<uint8_t>(c)]; }
+
+// Decoded UTF-8 text as 1252 text. A byte order mark at its start is a character of the
+// text here (U+FEFF, as the general reader keeps it), not a mark to drop.
+std::string TextFromUtf8(std::string_view utf8) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return cp1252::FromQString(decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+}
 
 // True when the whole text is well-formed UTF-8 of characters an XML document may hold:
 // no control character but tab, line feed and carriage return, no surrogate, no
@@ -178,7 +186,7 @@ bool Decode(std::string_view raw, bool attribute, std::string& out) {
       ++i;
     }
   }
-  if (wide) out = cp1252::FromUtf8(out);
+  if (wide) out = TextFromUtf8(out);
   return true;
 }
 
@@ -513,7 +521,7 @@ class Scanner {
         decoded_.push_back(raw[i]);
       }
     }
-    if (wide) decoded_ = cp1252::FromUtf8(decoded_);
+    if (wide) decoded_ = TextFromUtf8(decoded_);
     Characters(decoded_);
     return true;
   }

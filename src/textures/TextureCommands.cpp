@@ -287,11 +287,11 @@ void mnuDDStoKrs_Click() {
   const bool moved = RunStep(kModule, [&] {
     fileops::DeleteFile(work + "TgPcDx");
     fileops::RenameFile(work + "bin", work + "TgPcDx");
-    replaced = converter::ReplaceWithBackup(texture, work + "TgPcDx");
+    replaced = converter::ReplaceWithBackupOrAsk(texture, work + "TgPcDx");
   });
   if (moved && !replaced.replaced)
-    tell("The new texture could not take the place of\r\n" + paths::DisplayText(texture) + "\r\n(" + replaced.problem +
-             "). The texture is as it was; the new one is " + paths::DisplayText(work + "TgPcDx") + ".",
+    tell("The new texture could not take the place of\r\n" + paths::DisplayText(texture) + "\r\n" + replaced.problem +
+             " The texture is as it was; the new one is " + paths::DisplayText(work + "TgPcDx") + ".",
          ui::vbCritical);
 }
 

@@ -375,7 +375,7 @@ TEST_F(AssetFiles, AnEndMarkerOnTheFirstLineCopiesNothing) {
 }
 
 // Each destination lies inside the package, below the folder after the simulator's own
-// Assets folder (else the first whole folder named Assets).
+// Assets folder; no other folder named Assets is read.
 TEST_F(AssetFiles, PackageFoldersStayInsideThePackage) {
   const std::string sim = SimulatorPath;
   struct Case {
@@ -384,8 +384,10 @@ TEST_F(AssetFiles, PackageFoldersStayInsideThePackage) {
   } cases[] = {
       {sim + "\\Assets\\Kuju\\RS\\Textures\\a.TgPcDx", "Kuju\\RS\\Textures"},
       {sim + "\\assets\\Kuju\\RS\\a.bin", "Kuju\\RS"},
-      {"Z:\\Other\\MyAssets\\Assets\\Kuju\\RS\\a.bin", "Kuju\\RS"},  // not inside "MyAssets"
-      {"Z:\\Other\\MyAssets\\Kuju\\a.bin", std::nullopt},             // no whole Assets folder
+      {"Z:\\Other\\MyAssets\\Assets\\Kuju\\RS\\a.bin", std::nullopt},  // another Assets folder
+      {"Z:\\Other\\MyAssets\\Kuju\\a.bin", std::nullopt},
+      {"Assets\\Kuju\\a.bin", std::nullopt},
+      {sim + "Assets\\Kuju\\a.bin", std::nullopt},
       {sim + "\\Assets\\a.bin", ""},
       {sim + "\\Assets\\..\\..\\etc\\a.bin", std::nullopt},
       {sim + "\\Assets\\Kuju\\..\\..\\a.bin", std::nullopt},
@@ -397,15 +399,19 @@ TEST_F(AssetFiles, PackageFoldersStayInsideThePackage) {
   };
   for (const Case& c : cases) EXPECT_EQ(assets::PackageFolderOf(c.line, sim), c.folder) << c.line;
 
-  // Refused lines are passed over; the good ones around them are copied.
+  // Refused lines are passed over; the good ones around them are copied. A file in any
+  // other folder named Assets never reaches the package.
   File("Kuju\\RS\\a.bin", "a");
   TempFolders::WriteFile(Sim() / "outside.bin", "outside");
+  TempFolders::WriteFile(folders_.Root() / "Elsewhere" / "Assets" / "secret.txt", "secret");
   const assets::PackageCount n = assets::PackageListedFiles(
-      sim + "\\Assets\\..\\outside.bin\r\n" + sim + "\\Assets\\Kuju\\RS\\a.bin\n" + sim + "\\Assets\\Kuju\\RS\\gone.bin\r\n",
+      sim + "\\Assets\\..\\outside.bin\r\n" + sim + "\\Assets\\Kuju\\RS\\a.bin\n" + sim + "\\Assets\\Kuju\\RS\\gone.bin\r\n" +
+          Internal(folders_.Root() / "Elsewhere" / "Assets" / "secret.txt") + "\r\n",
       Internal(Package()), sim);
-  EXPECT_EQ(n.listed, 3);
+  EXPECT_EQ(n.listed, 4);
   EXPECT_EQ(n.copied, 1);
-  EXPECT_EQ(n.skipped, 2);
+  EXPECT_EQ(n.skipped, 3);
+  EXPECT_FALSE(fs::exists(Package() / "secret.txt"));
   EXPECT_TRUE(fs::is_regular_file(Package() / "Kuju/RS/a.bin"));
   EXPECT_FALSE(fs::exists(Program() / "NewPackage" / "outside.bin"));
   EXPECT_FALSE(fs::exists(Package() / "outside.bin"));

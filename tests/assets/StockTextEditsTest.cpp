@@ -231,6 +231,9 @@ TEST_F(EngineScriptEdits, ScriptTemplatesAndTheItemCount) {
   EXPECT_EQ(assets::LoweredItemCount(" 1"), " 0");
   EXPECT_EQ(assets::LoweredItemCount("0"), "-1");
   EXPECT_EQ(assets::LoweredItemCount("-1"), "-2");
+  // A count past any integer is held at the largest one first, never cast as it is.
+  EXPECT_EQ(assets::LoweredItemCount("22222222222222222222"), " 2147483646");
+  EXPECT_EQ(assets::LoweredItemCount("-1e300"), "-2147483649");
 }
 
 TEST(LocoPictureNames, OnlyOnePlainFileNameIsTaken) {

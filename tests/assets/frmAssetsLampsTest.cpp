@@ -335,7 +335,7 @@ TEST_F(Lamps, ABlueprintWithoutAChildListGetsNoCopy) {
   SelectAll(w);
   AnswerTail(1);
   ui::Script script;
-  script.Answer(ui::vbOK, "has no child list").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "plain.bin\r\n    It has no child list");
   w.mnuTail_Click();
   EXPECT_FALSE(Exists("Veld\\Wagons\\plain_Rear.bin"));
   EXPECT_TRUE(Exists("Veld\\Wagons\\van_Rear.bin")) << "the next row is handled";

@@ -433,13 +433,20 @@ TEST_F(AssetList, SaveStockIndexWritesTheGridAfterBackingUpTheOldIndex) {
     EXPECT_EQ(reader.TextMatrix(0, c), stockindex::kHeadings[static_cast<size_t>(c)]);
 }
 
-TEST_F(AssetList, SaveStockIndexWithEveryBackupNameTakenReplacesTheIndex) {
+TEST_F(AssetList, SaveStockIndexWithEveryBackupNameTakenAsksBeforeReplacingTheIndex) {
   frmAssets& w = OpenWithList();
   TempFolders::WriteFile(Reports() / "Index.csv", "old");
   TempFolders::WriteFile(Reports() / "Index.csv.bak", "bak");
   for (int i = 1; i <= 50; ++i) TempFolders::WriteFile(Reports() / ("Index.csv.bak" + std::to_string(i)), "n");
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes).Answer(ui::vbNo, "There is no free backup name");
+    w.Command13_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Reports() / "Index.csv"), "old");
   ui::Script script;
-  script.Answer(ui::vbYes);
+  script.Answer(ui::vbYes).Answer(ui::vbYes, "There is no free backup name");
   w.Command13_Click();
   EXPECT_EQ(TempFolders::ReadFile(Reports() / "Index.csv"), w.VSFG1->ToDelimitedText(','));
   EXPECT_EQ(TempFolders::ReadFile(Reports() / "Index.csv.bak"), "bak");
@@ -596,6 +603,32 @@ TEST_F(AssetList, DeleteSelectedTouchesNothingOutsideTheAssetsFolder) {
   for (const char* key : {"\\Assets\\Veld\\Stock\\a.bin", "Veld\\C:\\victim.bin", "x\\\\a.bin"})
     EXPECT_NE(report.find(key), std::string::npos) << key;
   EXPECT_TRUE(fs::exists(Program() / "Errors.txt"));
+}
+
+// A folder below Assets that is a link to a folder outside the simulator: Delete Selected
+// (button and menu) names the row and deletes nothing there; the canary stays.
+TEST_F(AssetList, DeleteSelectedNeverFollowsALinkOutOfTheAssetsFolder) {
+  const fs::path outside = folders_.Root() / "Outside";
+  TempFolders::WriteFile(outside / "Stock" / "canary.bin", "canary");
+  fs::create_directory_symlink(outside, Assets() / "Linked");
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "menu" : "button");
+    Bin("Veld\\Stock\\a.bin", "A");
+    frmAssets& w = Open();
+    AddToList(w);
+    w.VSFG1->AddItem("Linked\tStock\tcanary.bin\tlinked");
+    w.Command15_Click();
+    ui::Script script;
+    script.Answer(ui::vbOK, menu ? "text 488" : "You have been warned")
+        .Answer(ui::vbOK, "were not deleted: Linked\\Stock\\canary.bin")
+        .Answer(ui::vbOK, menu ? "added to the grid" : "removed from the grid");
+    if (menu) w.mnuDel_Click();
+    else w.Command6_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(TempFolders::ReadFile(outside / "Stock" / "canary.bin"), "canary");
+    EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/a.bin"));
+    CloseForGood(&w);
+  }
 }
 
 }  // namespace

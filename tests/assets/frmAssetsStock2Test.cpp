@@ -167,7 +167,7 @@ TEST_F(StockEdit2, ACoachWithoutChildListIsSkippedAndCancelChangesNothing) {
   EXPECT_FALSE(Busy(w));
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "text 446").Answer(ui::vbOK, "neither <Children> nor <Children/>").Answer(ui::vbOK, "text 445");
+    script.Answer(ui::vbOK, "text 446").Answer(ui::vbOK, "odd.bin\r\n    It has neither <Children> nor <Children/>");
     w.mnuAdd_Click();
   }
   EXPECT_EQ(Bytes("Veld\\Coaches\\odd.bin"), odd);
@@ -187,7 +187,7 @@ TEST_F(StockEdit2, TheConductorSitsOppositeTheDriverInTheWrittenBlueprint) {
   frmAssets& w = Open({Row("Veld", "Locos", "sd40.bin"), Row("Veld", "Locos", "bare.bin")});
   SelectAll(w);
   ui::Script script;
-  script.Answer(ui::vbOK, "text 443").Answer(ui::vbOK, "no driver entry").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "text 443").Answer(ui::vbOK, "bare.bin\r\n    It has no driver entry");
   w.mnuCond_Click();
   const std::string xml = Xml("Veld\\Locos\\sd40.bin");
   const size_t conductor = xml.find(">Conductor<");
@@ -214,7 +214,8 @@ TEST_F(StockEdit2, AirBrakesStopAtALocoWithoutTheLever) {
   SelectAll(w);
   ui::Script script;
   script.Answer(ui::vbOK, "This option will modify airbrakes on US Diesels")
-      .Answer(ui::vbOK, "This loco does not appear to have a Notched Lever control\r\nno changes can be made.");
+      .Answer(ui::vbOK, "This loco does not appear to have a Notched Lever control\r\nno changes can be made.")
+      .Answer(ui::vbOK, "gp7.bin\r\n    It has no notched train-brake lever");
   w.mnuUSAir_Click();
   EXPECT_EQ(script.Remaining(), 0u);
   const std::string xml = Xml("Veld\\Locos\\gp9.bin");
@@ -235,7 +236,7 @@ TEST_F(StockEdit2, AirBrakesWithoutTemplateLeaveEachRowUnwritten) {
   frmAssets& w = Open({Row("Veld", "Locos", "gp9.bin")});
   SelectAll(w);
   ui::Script script;
-  script.Answer(ui::vbOK, "airbrakes").Answer(ui::vbOK, "US_AirBrakes.txt is missing or empty").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "airbrakes").Answer(ui::vbOK, "US_AirBrakes.txt is missing or empty");
   w.mnuUSAir_Click();
   EXPECT_EQ(Bytes("Veld\\Locos\\gp9.bin"), before);
   EXPECT_EQ(Backups("Veld\\Locos\\gp9.bin"), 0u);
@@ -265,7 +266,7 @@ TEST_F(StockEdit2, EngineScriptsAreMadeForEachRowFromItsOwnNames) {
   ui::Script script;
   script.Answer(ui::vbOK, "text 471\r\ntext 472")
       .Answer(ui::vbOK, "Unable to modify file as Exhaust names ambiguous.")
-      .Answer(ui::vbOK, "text 445");
+      .Answer(ui::vbOK, "b.bin\r\n    It was not changed: its exhaust names are ambiguous.");
   w.mnuLocoScript_Click();
   EXPECT_EQ(script.Remaining(), 0u);
 
@@ -305,11 +306,10 @@ TEST_F(StockEdit2, EngineScriptRefusalsReplaceNothing) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "text 471")
-        .Answer(ui::vbOK, "outside the Assets folder")
-        .Answer(ui::vbOK, "more than two exhaust and clag children")
-        .Answer(ui::vbOK, "text 445");
+        .Answer(ui::vbOK, "outside the Assets folder");
     w.mnuLocoScript_Click();
     EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(Has(script.Shown().back().text, "more than two exhaust and clag children"));
   }
   EXPECT_EQ(TempFolders::ReadFile(Sim() / "Outside/evil.lua"), "keep");
   EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/M.lua"), "keep m");
@@ -324,7 +324,7 @@ TEST_F(StockEdit2, EngineScriptRefusalsReplaceNothing) {
   w.VSFG1->AddItem(Row("Veld", "Locos", "one.bin"));
   w.VSFG1->SetIsSelected(w.VSFG1->Rows() - 1, true);
   ui::Script script;
-  script.Answer(ui::vbOK, "text 471").Answer(ui::vbOK, "EngScript1.lua is missing or empty").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "text 471").Answer(ui::vbOK, "EngScript1.lua is missing or empty");
   w.mnuLocoScript_Click();
   EXPECT_EQ(Bytes("Veld\\Locos\\one.bin"), one);
   EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/M.lua"), "keep m");
@@ -343,11 +343,10 @@ TEST_F(StockEdit2, AnEmptyAudioTemplateOrAnUnsafeSimulationScriptReplacesNothing
   SelectAll(w);
   ui::Script script;
   script.Answer(ui::vbOK, "text 471")
-      .Answer(ui::vbOK, "DefaultAudio.lua is missing or empty")
-      .Answer(ui::vbOK, "engine simulation naming a script outside the Assets folder")
-      .Answer(ui::vbOK, "text 445");
+      .Answer(ui::vbOK, "DefaultAudio.lua is missing or empty");
   w.mnuLocoScript_Click();
   EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(script.Shown().back().text, "engine simulation naming a script outside the Assets folder"));
   EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
   EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
   for (const char* f : {"A", "ASound", "B"})
@@ -522,16 +521,16 @@ TEST_F(LocoPicture, CancelOrAConverterThatMakesNothing) {
   }
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\A\\LocoInformation")));
   EXPECT_FALSE(Busy(w));
-  // A converter that leaves no PNG: told once per loco, nothing written, the end still comes.
+  // A converter that leaves no PNG: nothing written, and the end names both locos
+  // instead of saying they were modified.
   fs::remove(Program() / "show.exe");
   TempFolders::WriteFile(Program() / "Thumbnails" / "first.png", "stale");
   ui::Script script;
-  script.Answer(ui::vbOK, "Thumbnails")
-      .Answer(ui::vbOK, "No picture was made from the thumbnail")
-      .Answer(ui::vbOK, "No picture was made from the thumbnail")
-      .Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "Thumbnails").Answer(ui::vbOK, "Not every asset could be modified as requested");
   w.Command20_Click();
   EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Count(script.Shown().back().text, "No picture was made from the thumbnail"), 2u);
+  EXPECT_FALSE(Has(script.Shown().back().text, "text 445"));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\A\\LocoInformation\\image.png")));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\B\\LocoInformation\\image.png")));
 }

@@ -21,7 +21,9 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "platform/Paths.h"
 #include "shell/EditorFixture.h"
+#include "support/FaultyConverter.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -151,7 +153,7 @@ TEST_F(StockEdit, TwoProductsAreChangedAndOnlyTheLastProductsCacheGoes) {
   EXPECT_EQ(CurrentFile, Internal(At("Acme\\Freight\\c.bin")));
 }
 
-TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyNone) {
+TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyAsksFirst) {
   Stock("Veld\\Locos\\class66.bin", Wagon(""));
   const std::string original = Bytes("Veld\\Locos\\class66.bin");
   const fs::path bin = At("Veld\\Locos\\class66.bin");
@@ -168,16 +170,99 @@ TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyNone) {
   EXPECT_EQ(TempFolders::ReadFile(bin.string() + ".bak2"), original);
   EXPECT_TRUE(Has(Xml("Veld\\Locos\\class66.bin"), ">50</Mass>"));
 
+  // With .bak to .bak50 all there the user is asked: No keeps the blueprint and names it
+  // at the end, without the message of success; Yes replaces it without a backup.
   for (int n = 3; n <= 50; ++n) TempFolders::WriteFile(bin.string() + ".bak" + std::to_string(n), "b");
+  const std::string at50 = Bytes("Veld\\Locos\\class66.bin");
   {
     AnswerMass("60", "");
     ui::Script script;
-    script.Answer(ui::vbOK, "text 445");
+    script.Answer(ui::vbNo, "There is no free backup name").Answer(ui::vbOK, "Not every asset could be modified");
     w.mnuMass_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(Has(script.Shown().back().text, paths::DisplayText(Internal(bin))));
+    EXPECT_TRUE(Has(script.Shown().back().text, "no free backup name"));
+  }
+  EXPECT_EQ(Bytes("Veld\\Locos\\class66.bin"), at50);
+  {
+    AnswerMass("60", "");
+    ui::Script script;
+    script.Answer(ui::vbYes, "There is no free backup name").Answer(ui::vbOK, "text 445");
+    w.mnuMass_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_TRUE(Has(Xml("Veld\\Locos\\class66.bin"), ">60</Mass>"));
   EXPECT_EQ(Backups("Veld\\Locos\\class66.bin"), 51u);
   EXPECT_EQ(TempFolders::ReadFile(bin.string() + ".bak2"), original);
+}
+
+// The converter fails on the second of three blueprints, on its way to XML or back:
+// that blueprint stays whole with no backup, the others change, and the command ends by
+// naming it with what the converter did, never with its message of success.
+TEST_F(StockEdit, AConverterFailingOnTheSecondRowLeavesItWholeAndNamesIt) {
+  struct Case {
+    FaultyConverter::Fault fault;
+    int call;  // row 2's to-XML call is the 4th, its conversion back the 5th
+  };
+  for (const Case& c : {Case{FaultyConverter::Fault::Garbage, 4}, Case{FaultyConverter::Fault::Crash, 5},
+                        Case{FaultyConverter::Fault::Hang, 4}, Case{FaultyConverter::Fault::HalfFile, 5}}) {
+    SCOPED_TRACE(FaultyConverter::Name(c.fault));
+    for (const char* f : {"Veld\\Wagons\\a.bin", "Veld\\Wagons\\b.bin", "Veld\\Wagons\\c.bin"}) {
+      for (const fs::path& p : {At(f), fs::path(At(f).string() + ".bak")}) fs::remove(p);
+      Stock(f, Wagon(""));
+    }
+    const std::string second = Bytes("Veld\\Wagons\\b.bin");
+    frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin"), Row("Veld", "Wagons", "c.bin")});
+    SelectAll(w);
+    AnswerMass("33", "");
+    std::string message;
+    {
+      FaultyConverter faulty(Program(), c.fault, c.call);
+      ui::Script script;
+      script.Answer(ui::vbOK, "Not every asset could be modified as requested");
+      w.mnuMass_Click();
+      EXPECT_EQ(script.Remaining(), 0u);
+      ASSERT_EQ(script.Shown().size(), 1u);
+      message = script.Shown()[0].text;
+      EXPECT_TRUE(Has(message, paths::DisplayText(Internal(At("Veld\\Wagons\\b.bin")))));
+      EXPECT_FALSE(Has(message, "a.bin")) << message;
+      EXPECT_FALSE(Has(message, "text 445"));
+      // A hang is ended by its time limit, and the message says so.
+      if (c.fault == FaultyConverter::Fault::Hang) EXPECT_TRUE(Has(message, "took longer than 2 seconds")) << message;
+      EXPECT_GT(faulty.Calls(), c.call);  // the third row was converted after the fault
+    }
+    EXPECT_EQ(Bytes("Veld\\Wagons\\b.bin"), second);
+    EXPECT_EQ(Backups("Veld\\Wagons\\b.bin"), 0u);
+    for (const char* f : {"Veld\\Wagons\\a.bin", "Veld\\Wagons\\c.bin"}) {
+      EXPECT_TRUE(Has(Xml(f), ">33</Mass>")) << f << "\n" << message;
+      EXPECT_EQ(Backups(f), 1u) << f;
+    }
+    CloseForGood(&w);
+  }
+}
+
+// A provider folder below Assets that is a link to a folder outside the simulator: its
+// blueprint is named and skipped, nothing is written there, not even a backup.
+TEST_F(StockEdit, ABlueprintReachedThroughALinkOutOfAssetsIsNamedAndSkipped) {
+  const fs::path outside = folders_.Root() / "Outside";
+  MakeBinary(outside / "Wagons" / "x.bin", Wagon(""));
+  TempFolders::WriteFile(outside / "canary.txt", "canary");
+  const std::string before = TempFolders::ReadFile(outside / "Wagons" / "x.bin");
+  fs::create_directory_symlink(outside, Assets() / "Linked");
+  Stock("Veld\\Wagons\\hta.bin", Wagon(""));
+  frmAssets& w = Open({Row("Linked", "Wagons", "x.bin"), Row("Veld", "Wagons", "hta.bin")});
+  SelectAll(w);
+  AnswerMass("12", "");
+  ui::Script script;
+  script.Answer(ui::vbOK, "Not every asset could be modified as requested");
+  w.mnuMass_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(script.Shown().at(0).text, "Linked"));
+  EXPECT_TRUE(Has(script.Shown().at(0).text, "reached through a link"));
+  EXPECT_EQ(TempFolders::ReadFile(outside / "Wagons" / "x.bin"), before);
+  EXPECT_EQ(TempFolders::ReadFile(outside / "canary.txt"), "canary");
+  EXPECT_FALSE(fs::exists(outside / "Wagons" / "x.bin.bak"));
+  EXPECT_TRUE(Has(Xml("Veld\\Wagons\\hta.bin"), ">12</Mass>"));
 }
 
 TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
@@ -232,9 +317,11 @@ TEST_F(StockEdit, AConverterThatWritesNothingLeavesTheBlueprintWithoutBackup) {
   SelectAll(w);
   AnswerMass("10", "");
   ui::Script script;
-  script.Answer(ui::vbOK, "hta.bin").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "hta.bin");
   w.mnuMass_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_TRUE(Has(script.Shown().at(0).text, "could not be converted"));
+  EXPECT_FALSE(Has(script.Shown().at(0).text, "text 445"));
   EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
   EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
 }
@@ -247,8 +334,9 @@ TEST_F(StockEdit, AFailedConversionBackLeavesTheBlueprintWithoutBackup) {
   SelectAll(w);
   ui::Script script;
   script.Input("OldProv").Input("<broken").Answer(ui::vbOK, "could not be converted back");
-  script.Answer(ui::vbOK, "modified as requested");
   w.mnuCProv_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(script.Shown().back().text, "Not every asset could be modified as requested"));
   EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
   EXPECT_EQ(Backups("Veld\\Wagons\\hta.bin"), 0u);
   EXPECT_FALSE(fs::exists(At("Veld\\Wagons\\hta.bin.veldane-new"))) << "no half-made binary is left beside it";
@@ -451,7 +539,8 @@ TEST_F(StockEdit, SlipEndsOnNoOnAWagonRowAndSkipsABogieWithoutAnimation) {
                          Row("Veld", "Wagons", "hta.bin")});
     SelectAll(w);
     ui::Script script;
-    script.Answer(ui::vbOK, "text 461").Answer(ui::vbOK, "no animation entry").Answer(ui::vbOK, "text 463");
+    script.Answer(ui::vbOK, "text 461").Answer(ui::vbOK, "FrontBogieNoAnim.bin\r\n    It has no animation entry.");
+    script.Answer(ui::vbOK, "text 463");
     w.mnuSlip_Click();
     EXPECT_TRUE(Has(Xml("Veld\\Steam\\Bogie\\FrontBogie.bin"), ">eFalse</Powered>"));
     CloseForGood(&w);
@@ -499,8 +588,9 @@ TEST_F(StockEdit, WagonScriptWithoutTemplateRefusesTheRow) {
   frmAssets& w = Open({Row("Veld", "Wagons", "closed.bin")});
   SelectAll(w);
   ui::Script script;
-  script.Answer(ui::vbOK, "text 473").Answer(ui::vbOK, "WagScript1.txt").Answer(ui::vbOK, "text 445");
+  script.Answer(ui::vbOK, "text 473").Answer(ui::vbOK, "closed.bin\r\n    It was not given a script: the template");
   w.mnuWagScript_Click();
+  EXPECT_FALSE(Has(script.Shown().back().text, "text 445"));
   EXPECT_EQ(Bytes("Veld\\Wagons\\closed.bin"), before);
   EXPECT_EQ(Backups("Veld\\Wagons\\closed.bin"), 0u);
 }

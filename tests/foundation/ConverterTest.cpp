@@ -6,6 +6,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 #include "support/TempFolders.h"
@@ -141,17 +142,35 @@ TEST(Converter, ReplaceKeepsTheOriginalAsBackup) {
   EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin.bak"), "old");
   EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin"), "newest");
 
-  // With every backup name taken the file is replaced without a backup.
+  // With every backup name taken the file is never replaced without the user's word:
+  // ReplaceWithBackup refuses, ReplaceWithBackupOrAsk asks (No the default).
   for (int n = 2; n <= 50; ++n) TempFolders::WriteFile(sim / ("Tracks.bin.bak" + std::to_string(n)), "b");
   TempFolders::WriteFile(t.ProgramNative() / "Tracks.bin", "last");
   r = converter::ReplaceWithBackup(original, work);
+  EXPECT_FALSE(r.replaced);
+  EXPECT_TRUE(r.noBackupName);
+  EXPECT_NE(r.problem.find("no free backup name"), std::string::npos) << r.problem;
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin"), "newest");
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "There is no free backup name");
+    r = converter::ReplaceWithBackupOrAsk(original, work);
+    EXPECT_EQ(script.Shown().at(0).style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+  }
+  EXPECT_FALSE(r.replaced);
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin"), "newest");
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "There is no free backup name");
+    r = converter::ReplaceWithBackupOrAsk(original, work);
+  }
   EXPECT_TRUE(r.replaced);
   EXPECT_EQ(r.backupPath, "");
   EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin"), "last");
   EXPECT_EQ(TempFolders::ReadFile(sim / "Tracks.bin.bak1"), "new one");
 
   // A file that did not exist yet is simply put in place.
-  r = converter::ReplaceWithBackup(t.Simulator() + "\\Fresh.bin", work);
+  r = converter::ReplaceWithBackupOrAsk(t.Simulator() + "\\Fresh.bin", work);
   EXPECT_TRUE(r.replaced);
   EXPECT_EQ(r.backupPath, "");
   EXPECT_EQ(TempFolders::ReadFile(sim / "Fresh.bin"), "last");

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/BatchRunner.h"
@@ -11,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/VbHelpers.h"
 #include "foundation/myfile.h"
 #include "support/TempFolders.h"
 
@@ -41,6 +44,26 @@ class Batch : public ::testing::Test {
     o.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
     return batch::RunBatchFile("job.bat", o);
   }
+
+  // Drive Q: of a Wine prefix of the test's own names `folder` while it lives.
+  class DriveQ {
+   public:
+    DriveQ(const fs::path& prefix, const fs::path& folder) {
+      fs::create_directories(prefix / "dosdevices");
+      fs::create_directory_symlink(folder, prefix / "dosdevices" / "q:");
+      if (const char* old = std::getenv("WINEPREFIX")) kept_ = old;
+      setenv("WINEPREFIX", prefix.c_str(), 1);
+    }
+    ~DriveQ() {
+      if (kept_) setenv("WINEPREFIX", kept_->c_str(), 1);
+      else unsetenv("WINEPREFIX");
+    }
+    DriveQ(const DriveQ&) = delete;
+    DriveQ& operator=(const DriveQ&) = delete;
+
+   private:
+    std::optional<std::string> kept_;
+  };
 
   bool Has(const fs::path& rel) const { return fs::exists(work / rel); }
   std::string Read(const fs::path& rel) const { return TempFolders::ReadFile(work / rel); }
@@ -368,13 +391,7 @@ TEST_F(Batch, ARunRunsBatchFilesInProcessWithTheirPrograms) {
 TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
   for (const char* f : {"Here/a.bin", "Here/noext", "Here/xray", "Here/x.bin.bak", "Drive/sub/deep.bin", "Drive/top.bin"})
     TempFolders::WriteFile(work / f, "x");
-  // Drive Q: of the Wine prefix is a folder of this test.
-  const fs::path prefix = t.Root() / "wine";
-  fs::create_directories(prefix / "dosdevices");
-  fs::create_directory_symlink(work / "Drive", prefix / "dosdevices" / "q:");
-  const char* oldPrefix = std::getenv("WINEPREFIX");
-  const std::string kept = oldPrefix ? oldPrefix : "";
-  setenv("WINEPREFIX", prefix.c_str(), 1);
+  const DriveQ drive(t.Root() / "wine", work / "Drive");
   unsetenv("VELDANE_UNSET");
   // A link to a folder elsewhere, whose read-only folder must stay read-only.
   TempFolders::WriteFile(work / "Elsewhere" / "Locked" / "keep.bin", "x");
@@ -393,8 +410,6 @@ TEST_F(Batch, DeletesNeverReachBeyondWhatTheLineNames) {
       "rd /s /q Q:%VELDANE_UNSET%\\\r\n"
       "rd /s /q Q:\\sub\\..\r\n"
       "del /s /q Q:\\*.bin\r\n");
-  if (oldPrefix) setenv("WINEPREFIX", kept.c_str(), 1);
-  else unsetenv("WINEPREFIX");
 
   EXPECT_FALSE(Has("Here/a.bin"));
   EXPECT_TRUE(Has("Here/x.bin.bak"));  // "*.bin" does not reach "x.bin.bak"
@@ -569,6 +584,98 @@ TEST_F(Batch, AQuotedPathWithPercentAndAmpersandReachesItsFile) {
   Run("copy " + from + " " + to + "\r\n");
   EXPECT_EQ(Read("Dest/50% off.txt"), "x");
   EXPECT_TRUE(Has("100% & more/%PATH%.txt"));
+}
+
+// An unset variable before "\" names a drive's root: a delete there is refused with a
+// message, on the file-system root (Z:) and on a Wine drive alike.
+TEST_F(Batch, ADeleteInADrivesRootIsRefused) {
+  TempFolders::WriteFile(work / "Drive" / "x1.none", "x");
+  const DriveQ drive(t.Root() / "wine", work / "Drive");
+  unsetenv("VELDANE_UNSET");
+  const auto r = Run("del /q %VELDANE_UNSET%\\x*.none\r\n"
+                     "del /q Q:%VELDANE_UNSET%\\x*.none\r\n"
+                     "attrib +r %VELDANE_UNSET%\\x*.none\r\n");
+  EXPECT_TRUE(Has("Drive/x1.none"));
+  ASSERT_EQ(r.unsupported.size(), 3u) << batch::UnsupportedMessage(r);
+  for (const std::string& u : r.unsupported) EXPECT_NE(u.find("root folder of a drive"), std::string::npos) << u;
+}
+
+// Commands that delete or change files act only inside the run's tree: a folder outside
+// it, named or reached through a link in the tree, is refused and its canary stays.
+TEST_F(Batch, ChangesOutsideTheRunsTreeAreRefused) {
+  const fs::path outside = t.Root() / "Outside";
+  TempFolders::WriteFile(outside / "canary.txt", "canary");
+  fs::create_directory_symlink(outside, work / "Link");
+  const std::string out = t.Internal("Outside");
+  const auto r = Run("del /q \"" + out + "\\*.txt\"\r\n"
+                     "del /q Link\\*.txt\r\n"
+                     "copy \"Source Folder\\b.txt\" Link\\canary.txt\r\n"
+                     "xcopy /y \"Source Folder\\b.txt\" Link\\\r\n"
+                     "attrib +r Link\\canary.txt\r\n"
+                     "md Link\\Made\r\n"
+                     "echo changed>Link\\canary.txt\r\n"
+                     "rd /s /q \"" + out + "\"\r\n"
+                     "copy \"Source Folder\\b.txt\" Dest\r\n");
+  EXPECT_EQ(TempFolders::ReadFile(outside / "canary.txt"), "canary");
+  EXPECT_TRUE(Writable(outside / "canary.txt"));
+  EXPECT_FALSE(fs::exists(outside / "Made"));
+  EXPECT_FALSE(fs::exists(outside / "b.txt"));
+  EXPECT_EQ(r.unsupported.size(), 8u) << batch::UnsupportedMessage(r);
+  for (const std::string& u : r.unsupported)
+    EXPECT_NE(u.find("outside the folders this batch run may change"), std::string::npos) << u;
+  EXPECT_TRUE(Has("Dest/b.txt"));  // inside the tree all goes on
+  // A caller that names the outside folder lets the run change it.
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.changeableFolders = {workInternal, out};
+  o.showUnsupported = false;
+  TempFolders::WriteFile(work / "job.bat", "del /q \"" + out + "\\*.txt\"\r\n");
+  EXPECT_TRUE(batch::RunBatchFile("job.bat", o).unsupported.empty());
+  EXPECT_FALSE(fs::exists(outside / "canary.txt"));
+}
+
+// "call run" twice in run.bat would run 2^32 times within the nesting limit: the first
+// call past the limit stops the whole run, as the command interpreter does. Batch files
+// that call each other wide rather than deep stop when the run's budget of calls, lines
+// or time is spent; each with one message and a bounded amount of work.
+TEST_F(Batch, ARunStopsAtItsNestingLimitOrWhenItsBudgetIsSpent) {
+  TempFolders::WriteFile(work / "run.bat", "echo x>>count.txt\r\ncall run\r\ncall run\r\n");
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  const batch::Result deep = batch::RunBatchFile("run.bat", o);
+  ASSERT_EQ(deep.unsupported.size(), 1u) << batch::UnsupportedMessage(deep);
+  EXPECT_NE(deep.unsupported[0].find("too deeply"), std::string::npos);
+  EXPECT_LE(Read("count.txt").size(), 3u * 40);
+
+  // Three levels of 120 calls each: 1.7 million runs of leaf.bat.
+  std::string calls;
+  for (int i = 0; i < 120; ++i) calls += "call next\r\n";
+  const std::pair<const char*, const char*> levels[] = {{"fan", "mid"}, {"mid", "mid2"}, {"mid2", "leaf"}};
+  for (const auto& [name, next] : levels)
+    TempFolders::WriteFile(work / (std::string(name) + ".bat"), vb::Replace(calls, "next", next));
+  TempFolders::WriteFile(work / "leaf.bat", "echo x>>count.txt\r\n");
+  struct Case {
+    long maxCalls, maxLines;
+    int timeLimitMs;
+    const char* why;
+    size_t mostLeaves;
+  };
+  for (const Case& c : {Case{10000, 1000000, 0, "called batch files more than 10000 times", 10000},
+                        Case{10000, 50, 0, "ran more than 50 lines", 50},
+                        Case{1L << 40, 1L << 40, 200, "time limit", 1000000}}) {
+    SCOPED_TRACE(c.why);
+    fs::remove(work / "count.txt");
+    o.maxCalls = c.maxCalls;
+    o.maxLines = c.maxLines;
+    o.timeLimitMs = c.timeLimitMs;
+    const auto start = std::chrono::steady_clock::now();
+    const batch::Result r = batch::RunBatchFile("fan.bat", o);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ASSERT_EQ(r.unsupported.size(), 1u) << batch::UnsupportedMessage(r);
+    EXPECT_NE(r.unsupported[0].find(c.why), std::string::npos) << r.unsupported[0];
+    EXPECT_LE(Read("count.txt").size(), 3u * c.mostLeaves);
+  }
 }
 
 // ---- for loops ------------------------------------------------------------------------------

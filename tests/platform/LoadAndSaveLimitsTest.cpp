@@ -99,6 +99,9 @@ TEST(LoadLimits, ATextFileAskingForMoreCellsThanTheGridHoldsIsRefused) {
     ExpectRefused(
         g, [&] { g.LoadGrid(tmp.Internal("wide.txt"), sep == ',' ? FlexGrid::FileCommaText : FlexGrid::FileTabText); },
         "separators then lines");
+    // The same text handed in directly.
+    ExpectRefused(g, [&] { g.FromDelimitedText(std::string(20000, sep) + std::string(20000, '\n'), sep); },
+                  "text: separators then lines");
   }
   // A file of 100,000 rows of a few columns loads.
   std::string rows;

@@ -435,6 +435,7 @@ TEST(SerzCodec, MalformedOrUnrepresentableXmlIsAnError) {
       "<a><d:blob>0g</d:blob></a>", "<a><d:blob d:size=\"2\">00</d:blob></a>",
       "<a><v d:numElements=\"2\" d:elementType=\"sInt32\">1</v></a>",
       "<a><v d:type=\"sFloat32\" d:alt_encoding=\"00\">1</v></a>", "<a><v d:type=\"sFloat32\">x</v></a>",
+      "<a><v d:type=\"sFloat32\">1e300</v></a>",
       "<a><d:nil>x</d:nil></a>", "<a d:id=\"x\"/>", "<v d:type=\"sInt32\">1</v>", "<d:nil/>",
       "<a><N\x1Ex/></a>", "<a><-x/></a>", "<a><x d:type=\"bool\">1</x><1x/></a>", "<a>&#xD800;</a>", "<a x=\"1\" x=\"2\"/>",
   };
@@ -445,4 +446,22 @@ TEST(SerzCodec, MalformedOrUnrepresentableXmlIsAnError) {
   } catch (const serz::FormatError& e) {
     EXPECT_EQ(e.offset(), 6u);
   }
+  // An attribute the format cannot carry is refused with its element named, never
+  // dropped; the converter's own attributes and namespace declarations pass.
+  const std::pair<const char*, const char*> lost[] = {
+      {"<a x=\"1\"/>", "<a>"},
+      {"<r><a><v y=\"2\" d:type=\"sInt32\">1</v></a></r>", "<v>"},
+      {"<r><d:nil z=\"\"/></r>", "<d:nil>"},
+  };
+  for (const auto& [xml, element] : lost) {
+    try {
+      serz::Encode(xml);
+      ADD_FAILURE() << xml;
+    } catch (const serz::FormatError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("cannot be kept in the binary format"), std::string::npos) << what;
+      EXPECT_NE(what.find(element), std::string::npos) << what;
+    }
+  }
+  EXPECT_NO_THROW(serz::Encode("<a xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" xmlns=\"u\" d:version=\"1.0\" d:id=\"3\"/>"));
 }

@@ -43,6 +43,17 @@ TEST(VbHelpers, ValReadsTheLeadingNumber) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text;
 }
 
+TEST(VbHelpers, ClampedHoldsANumberInsideItsTargetsRange) {
+  EXPECT_EQ(vb::Clamped<int32_t>(2.2e19), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(vb::Clamped<int32_t>(-1e300), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(vb::Clamped<int32_t>(-7.9), -7);
+  EXPECT_EQ(vb::Clamped<int16_t>(40000), 32767);
+  EXPECT_EQ(vb::Clamped<long>(9.3e18), std::numeric_limits<long>::max());
+  EXPECT_EQ(vb::Clamped<int32_t>(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(vb::Clamped<float>(1e300), std::numeric_limits<float>::max());
+  EXPECT_EQ(vb::Clamped<float>(0.25), 0.25f);
+}
+
 TEST(VbHelpers, RoundingIsBankers) {
   struct Case { double in; double out; };
   const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},

@@ -29,6 +29,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/FaultyConverter.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -336,7 +337,7 @@ TEST_F(ListChecks, RemovalCutsSceneryEntitiesAndEmptiesLoftReferences) {
   EXPECT_TRUE(fs::exists(loft.string() + ".bak"));
 }
 
-TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsStillReplace) {
+TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsAskFirst) {
   const fs::path tile = Tile("Scenery", "+000001+000000.bin");
   WriteTile(tile, {kTree});
   frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
@@ -351,13 +352,65 @@ TEST_F(ListChecks, RemovalWithoutRouteTouchesNoTileAndFiftyBackupsStillReplace) 
   TempFolders::WriteFile(tile.string() + ".bak", "b");
   for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(tile.string() + ".bak" + std::to_string(n), "b");
   SelectRoute();
+  // With every backup name taken the user is asked: No keeps the tile, and the run ends
+  // naming it instead of saying the changes were made.
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "The requested changes have been made.");
+    script.Answer(ui::vbNo, "There is no free backup name").Answer(ui::vbOK, "Substitution failed");
+    RouteListChecks::Of(w)->Command8_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(Has(script.Shown().back().text, paths::DisplayText(paths::ToInternal(tile))));
+    EXPECT_TRUE(Has(script.Shown().back().text, "no free backup name"));
+  }
+  EXPECT_EQ(TempFolders::ReadFile(tile), before);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "There is no free backup name").Answer(ui::vbOK, "The requested changes have been made.");
     RouteListChecks::Of(w)->Command8_Click();
   }
   EXPECT_TRUE(Read(tile).empty());
   EXPECT_EQ(TempFolders::ReadFile(tile.string() + ".bak50"), "b");
+}
+
+// The second of three tiles cannot be read by the converter (garbage, a crash, a hang or
+// half a file): that is a failure named with the converter's details, never "no match";
+// the tile still holds the item and no message says the changes were made.
+TEST_F(ListChecks, ATileTheConverterCannotReadIsAFailureNamedAtTheEnd) {
+  for (const FaultyConverter::Fault fault : FaultyConverter::kAll) {
+    SCOPED_TRACE(FaultyConverter::Name(fault));
+    std::vector<fs::path> tiles;
+    for (const char* name : {"+000001+000000.bin", "+000002+000000.bin", "+000003+000000.bin"}) {
+      tiles.push_back(Tile("Scenery", name));
+      for (const char* ending : {"", ".bak"}) fs::remove(tiles.back().string() + ending);
+      WriteTile(tiles.back(), {kTree});
+    }
+    const std::string secondBefore = TempFolders::ReadFile(tiles[1]);
+    SelectRoute();
+    frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+    w.List1->SetIsSelected(1, true);
+    AnswerDialog("New", "NP", "Scenery\\Oak.bin");
+    {
+      // Tile 1 takes calls 1 to 3 (to XML, back, read-back); tile 2's to-XML is call 4.
+      FaultyConverter faulty(folders_.ProgramNative(), fault, 4);
+      ui::Script script;
+      script.Answer(ui::vbOK, "Substitution failed");
+      RouteListChecks::Of(w)->Command6_Click();
+      EXPECT_EQ(script.Remaining(), 0u);
+      ASSERT_EQ(script.Shown().size(), 1u);
+      const std::string& message = script.Shown()[0].text;
+      EXPECT_TRUE(Has(message, paths::DisplayText(paths::ToInternal(tiles[1])))) << message;
+      EXPECT_TRUE(Has(message, "could not be converted to XML")) << message;
+      EXPECT_TRUE(Has(message, "not looked at")) << message;
+      EXPECT_FALSE(Has(message, "requested changes have been made"));
+    }
+    EXPECT_EQ(Read(tiles[0])[0].blueprintId, "Scenery\\Oak.xml");
+    EXPECT_EQ(TempFolders::ReadFile(tiles[1]), secondBefore);
+    EXPECT_EQ(Read(tiles[1])[0].blueprintId, "Scenery\\Tree.xml");
+    EXPECT_FALSE(fs::exists(tiles[1].string() + ".bak"));
+    EXPECT_FALSE(w.CheckCommandRunning());
+    CloseForGood(&w);
+    CloseForGood(frmDelRoute::Instance());
+  }
 }
 
 // ---- preload list --------------------------------------------------------------------------

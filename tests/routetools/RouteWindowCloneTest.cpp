@@ -2,11 +2,13 @@
 // driven from the window on a small generated simulator folder.
 #include <QLineEdit>
 #include <QTimer>
+#include <unistd.h>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
 
@@ -261,6 +263,43 @@ TEST_F(DeleteScenarios, ARowNamingNoScenarioFolderDeletesNothing) {
   }
   EXPECT_TRUE(fs::exists(Routes() / Folder('b')));
   EXPECT_EQ(Names(Scenarios(Folder('a'))).size(), 5u);
+}
+
+// A scenario with a folder the user may not change is left whole (not half deleted) and
+// named; the other selected scenarios go.
+TEST_F(DeleteScenarios, AScenarioThatCannotBeDeletedIsLeftWholeAndNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs the root account to make";
+  const fs::path scenarios = Scenarios(Folder('a'));
+  // Everything may be changed by anyone but s1's "sub" folder, which no one but its
+  // owner (root) may change while the unprivileged user deletes.
+  const fs::perms all = fs::perms::all;
+  fs::permissions(scenarios, all);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(scenarios))
+    if (e.is_directory()) fs::permissions(e.path(), all);
+  const std::vector<std::string> before = Names(scenarios / "s1");
+  frmDelRoute* w = OpenOn(0);
+  Select(w, {0, 1, 2});
+  {
+    ReadOnlyFolder locked(scenarios / "s1" / "sub");
+    ui::Script script;
+    script.Answer(ui::vbYes, "delete the selected").Answer(ui::vbOK, "Could not be deleted");
+    w->Controls().Command[2]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    // The message names what went and, apart, what stayed with why.
+    const std::string& message = script.Shown().back().text;
+    const size_t keptAt = message.find("Could not be deleted");
+    ASSERT_NE(keptAt, std::string::npos) << message;
+    const std::string gone = message.substr(0, keptAt), kept = message.substr(keptAt);
+    EXPECT_NE(gone.find("(s0)"), std::string::npos) << message;
+    EXPECT_NE(gone.find("(s2)"), std::string::npos) << message;
+    EXPECT_EQ(gone.find("(s1)"), std::string::npos) << message;
+    EXPECT_NE(kept.find(paths::DisplayText(paths::ToInternal(scenarios / "s1"))), std::string::npos) << message;
+    EXPECT_EQ(kept.find("s0"), std::string::npos) << message;
+  }
+  EXPECT_EQ(Names(scenarios), (std::vector<std::string>{"s1", "s3", "s4"}));
+  EXPECT_EQ(Names(scenarios / "s1"), before);
+  EXPECT_EQ(TempFolders::ReadFile(scenarios / "s1" / "sub" / "Scenario.bin"), "b");
+  EXPECT_EQ(w->Controls().List3->Rows(), 3);
 }
 
 // ---- clone scenario ----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmMix.h"
@@ -205,6 +206,31 @@ TEST_F(RouteTrackTest, CancelEmptyAmountNoRouteOrBadFileLeaveTheTrackAlone) {
   w->Logic().Command24_Click();
   EXPECT_TRUE(script.Shown().empty());
   EXPECT_FALSE(ui::OpenWindow<frmMix>());
+}
+
+// With .bak to .bak50 beside Tracks.bin the user is asked before it is replaced without a
+// backup; No leaves it as it was and says so.
+TEST_F(RouteTrackTest, RaiseAsksBeforeReplacingATrackFileThatHasNoFreeBackupName) {
+  frmDelRoute* w = OpenWithTrack();
+  const std::string original = TempFolders::ReadFile(Tracks('a'));
+  TempFolders::WriteFile(Tracks('a').string() + ".bak", "b");
+  for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(Tracks('a').string() + ".bak" + std::to_string(n), "b");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Input("1").Answer(ui::vbNo, "Switch Stands?");
+    script.Answer(ui::vbNo, "There is no free backup name").Answer(ui::vbOK, "could not be replaced; it was left as it was.");
+    w->Logic().Command7_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_NE(script.Shown().back().text.find("no free backup name"), std::string::npos);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Input("1").Answer(ui::vbNo, "Switch Stands?").Answer(ui::vbYes, "There is no free backup name");
+    w->Logic().Command7_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_NE(ReadBack(Tracks('a')).find(">2.5</_height>"), std::string::npos);
 }
 
 // ---- speed limits --------------------------------------------------------------------------------
@@ -516,8 +542,16 @@ TEST_F(RouteTrackTest, ClearerLeavesFilesItCannotBlankAsTheyWere) {
   EXPECT_EQ(m->File1->selectedItems().size(), 2);
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "could not be modified and were left as they were:\r\njunk.bin\r\nnoblob.bin");
+    script.Answer(ui::vbOK, "could not be modified and were left as they were:");
     m->Command2_Click();
+    const std::string& message = script.Shown().at(0).text;
+    // Each file is named with why.
+    const size_t junk = message.find(paths::DisplayText(Internal(Routes() / "mix" / "junk.bin")));
+    const size_t noblob = message.find(paths::DisplayText(Internal(Routes() / "mix" / "noblob.bin")));
+    ASSERT_NE(junk, std::string::npos) << message;
+    ASSERT_NE(noblob, std::string::npos) << message;
+    EXPECT_NE(message.find("could not be converted to XML", junk), std::string::npos) << message;
+    EXPECT_NE(message.find("holds no texture data", noblob), std::string::npos) << message;
   }
   EXPECT_EQ(TempFolders::ReadFile(Routes() / "mix" / "junk.bin"), "junk");
   EXPECT_FALSE(fs::exists(Routes() / "mix" / "noblob.bin.bak"));

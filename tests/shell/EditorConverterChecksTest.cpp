@@ -2,6 +2,7 @@
 // binary that does not read back, a converter that hangs, and commands pressed while it
 // runs. Nothing of the user's is replaced or shown from such a run.
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextCursor>
@@ -180,8 +181,10 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
   frmEditor& e = *p.editor;
   FaultyConverter("exec \"$real\" \"$@\"", "exec sleep 60");
   // While the converter runs the user presses Ctrl+O in the editor (held back: no open
-  // dialog may appear), then Cancel in the wait window.
+  // dialog may appear), then, once the wait window has shown how long the save has run,
+  // Cancel in it.
   bool pressedCancel = false;
+  std::string shown;
   QTimer timer;
   timer.setInterval(100);
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -190,7 +193,9 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() != "veldaneWaitWindow" || !w->isVisible()) continue;
       auto* cancel = w->findChild<QPushButton*>("cancelWait");
-      if (!cancel) continue;
+      auto* progress = w->findChild<QLabel*>("waitProgress");
+      if (!cancel || !progress || !progress->text().startsWith("1 s")) continue;
+      for (QLabel* label : w->findChildren<QLabel*>()) shown += label->text().toStdString() + "\n";
       Click(cancel);
       pressedCancel = true;
       timer.stop();
@@ -199,6 +204,8 @@ TEST_F(EditorConverterChecksTest, CancelInTheWaitWindowEndsTheConverterAndTheRes
   timer.start();
   ExpectSaveFails(e, file, original, {"cancelled"});
   EXPECT_TRUE(pressedCancel);
+  EXPECT_NE(shown.find("a binary file from Loco.xml"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1 s so far; it is stopped after 600 s"), std::string::npos) << shown;
   EXPECT_EQ(e.OpenFile().path, Internal(file));
   EXPECT_EQ(TempFolders::ReadFile(other), otherBefore);  // untouched
   EXPECT_FALSE(fs::exists(other.string() + ".bak"));

@@ -10,67 +10,15 @@
 #include "platform/RuntimeError.h"
 #include "shell/XmlTreeScanner.h"
 #include "shell/clsXMLParse.h"
+#include "shell/XmlTreeDescribe.h"
 #include "support/TempFolders.h"
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '\\' || c == '|') {
-      static const char* const kHex = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Everything a node tree holds, node by node in document order.
-void Describe(const clsNode& node, int depth, std::string& out) {
-  out += std::string(static_cast<size_t>(depth), ' ') + "<" + Escaped(node.NodeName()) + "|" +
-         Escaped(node.NodeKey()) + "|" + Escaped(node.NodeCharacters()) + "|";
-  if (node.NodeAttributes()) {
-    for (const auto& attribute : *node.NodeAttributes()) {
-      out += Escaped(attribute->AttribName()) + "=" + Escaped(attribute->AttribValue()) + "|";
-    }
-  }
-  out += "\n";
-  if (node.ChildNodes()) {
-    for (const auto& child : *node.ChildNodes()) {
-      EXPECT_EQ(child->ParentNode().get(), &node) << "a child's parent is not the node holding it";
-      Describe(*child, depth + 1, out);
-    }
-  }
-}
-
-std::string Describe(const clsXMLParse& parser) {
-  std::string out;
-  if (parser.DocumentNode()) Describe(*parser.DocumentNode(), 0, out);
-  return out;
-}
-
-// The general reader's tree, or "error: ..." with its description.
-std::string ByReader(const std::string& xml) {
-  clsXMLParse parser;
-  try {
-    ParseXmlTextWithReader(xml, parser);
-  } catch (const RuntimeError& e) {
-    return std::string("error: ") + e.what();
-  }
-  return Describe(parser);
-}
-
-// The scanner's tree, or "left to the reader".
-std::string ByScanner(const std::string& xml) {
-  clsXMLParse parser;
-  if (!ScanXmlText(xml, parser)) return "left to the reader";
-  return Describe(parser);
-}
+using xmltree::ByReader;
+using xmltree::ByScanner;
+using xmltree::Describe;
+using xmltree::Escaped;
 
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
@@ -122,10 +70,14 @@ TEST(XmlTreeScanner, BuildsTheReadersTreeOnDocumentsItTakes) {
       "<r>]]</r>",
       "<r>a > b ] c</r>",
       "<r a=\">\"/>",
+      // A byte order mark inside text and values is a character, kept.
+      "<R>\xEF\xBB\xBF</R>",
+      "<r a=\"\xEF\xBB\xBFx\">\xEF\xBB\xBFy&amp;\xEF\xBB\xBF<![CDATA[\xEF\xBB\xBF]]></r>",
   };
   for (const std::string& xml : documents) {
     const std::string reader = ByReader(xml);
     ASSERT_EQ(reader.rfind("error", 0), std::string::npos) << reader << "\n" << xml;
+    EXPECT_EQ(reader.find("(not its parent's child)"), std::string::npos) << reader;
     EXPECT_EQ(ByScanner(xml), reader) << xml;
   }
 }

@@ -132,13 +132,18 @@ TEST_F(TextureDdsCommandsTest, AnEditedDdsFileBecomesTheTextureAndTheOldOneItsBa
   EXPECT_FALSE(e.Entry("mnuSaveRS")->isEnabled());
 
   // The backup chain: ".bak" and ".bak1" taken, the next is ".bak2"; with all taken the
-  // texture is replaced without one.
+  // user is asked first: No leaves the texture and says so, Yes replaces it without one.
   TempFolders::WriteFile(texture.string() + ".bak1", "older");
   ToTexture(dds, {ui::vbYes});
   EXPECT_TRUE(fs::exists(texture.string() + ".bak2"));
   for (int i = 3; i <= 50; ++i) TempFolders::WriteFile(texture.string() + ".bak" + std::to_string(i), "older");
-  TempFolders::WriteFile(texture, "replaced without a backup");
-  ToTexture(dds, {ui::vbYes});
+  TempFolders::WriteFile(texture, "kept");
+  const auto kept = ToTexture(dds, {ui::vbYes, ui::vbNo, ui::vbOK});
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_NE(kept[1].text.find("There is no free backup name for"), std::string::npos);
+  EXPECT_NE(kept[2].text.find("The texture is as it was"), std::string::npos);
+  EXPECT_EQ(Bytes(texture), "kept");
+  ToTexture(dds, {ui::vbYes, ui::vbYes});
   EXPECT_EQ(XmlOf(texture), XmlOf(TempDds() / "Rail.TgPcDx"));
   EXPECT_EQ(Bytes(fs::path(texture.string() + ".bak50")), "older");
 }
