@@ -56,6 +56,13 @@ inline double TimeMs(const char* what, const std::function<void()>& step, int wi
   return ms;
 }
 
+// Runs a shell command as a timed step (an anchor), saying when it failed.
+inline double TimeShell(const char* what, const std::string& command, int width) {
+  return TimeMs(what, [&] {
+    if (std::system(command.c_str()) != 0) std::printf("  (%s failed)\n", what);
+  }, width);
+}
+
 // A string quoted for the shell.
 inline std::string Quote(const std::string& s) {
   std::string q = "'";

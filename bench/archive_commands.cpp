@@ -46,11 +46,7 @@ fs::path ArchiveOf(const fs::path& root, int i) {
   return root / "Assets" / ("Provider" + std::to_string(i / 20)) / ("Product" + std::to_string(i)) / "Pack.ap";
 }
 
-double TimeShell(const char* what, const std::string& command) {
-  return bench::TimeMs(what, [&] {
-    if (std::system(command.c_str()) != 0) std::printf("  (%s failed)\n", what);
-  }, 50);
-}
+double TimeShell(const char* what, const std::string& command) { return bench::TimeShell(what, command, 50); }
 
 void ClearUnpacked(const fs::path& root) {
   for (int i = 0; i < kArchives; ++i) fs::remove_all(ArchiveOf(root, i).parent_path() / "RailVehicles");

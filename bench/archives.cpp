@@ -58,11 +58,7 @@ void MakeTree(const fs::path& root) {
   std::ofstream(marker) << "ok";
 }
 
-double TimeShell(const char* what, const std::string& command) {
-  return bench::TimeMs(what, [&] {
-    if (std::system(command.c_str()) != 0) std::printf("  (%s failed)\n", what);
-  }, 44);
-}
+double TimeShell(const char* what, const std::string& command) { return bench::TimeShell(what, command, 44); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The picture of a piece of rolling stock, beside every list that offers stock (the
+// The picture of a rail vehicle, beside every list that offers rolling stock (the
 // scenario editor's available stock, the consist builders' stock lists; the asset list
 // names its thumbnails the same way): the stock's thumbnail beside the program, else the
 // picture the stock carries in its LocoInformation folder, else the no-picture image.

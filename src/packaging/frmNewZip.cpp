@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -392,6 +393,11 @@ void frmNewZip::mnuNew_Click() {
   readOnly_ = false;
   const std::string program = paths::ProgramFolder();
   const std::string package = request_.packageFolder;
+  if (package.empty()) {  // the program folder itself is never zipped
+    ui::MsgBox("No package folder was handed to the zip window: there is nothing to zip.", ui::vbExclamation,
+               ui::kProgramTitle);
+    return;
+  }
   writer_.Create(program + "\\" + package + ".zip", 0);
   opened_ = true;
   ui::LetEventsRunWhileBusy();
@@ -607,14 +613,12 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
       archive::ExtractOptions options;
       options.askReplace = [this](const std::string& path) {
         int answer = archive::kAnswerCancel;
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-              answer = ui::MsgBox(paths::DisplayText(path) +
-                                      " exists already.\r\nReplace it with the file from the archive?",
-                                  ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
-            },
-            Qt::BlockingQueuedConnection);
+        auto ask = [&] {
+          answer = ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
+                              ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
+        };
+        if (QThread::currentThread() == thread()) ask();
+        else QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
         return answer;
       };
       options.progress = [&](const archive::Entry& e) {

@@ -1,5 +1,6 @@
 #include "platform/SerzCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +53,7 @@ struct Record {
   char kind = 0;  // 'P' open, 'p' close, 'V' value, 'A' vector, 'N' nil, 'R' reference,
                   // 'B' blob, 'C' control
   std::string_view name;  // binary form ("::" kept, may be empty)
+  std::uint64_t definition = 0;  // the number of the definition it uses (binary only)
   Type type = Type::kNone;
   std::int64_t id = 0;         // P: d:id; R: the reference
   std::uint32_t count = 0;     // P: child count (from the binary; at the close from XML)
@@ -149,6 +152,7 @@ class BinaryReader {
       Definition& slot = slots_[defined_ % 255];
       ++defined_;
       slot = Definition{};
+      slot.number = defined_ - 1;
       slot.kind = static_cast<char>(U8());
       switch (slot.kind) {
         case 'P': case 'p': case 'R':
@@ -177,6 +181,7 @@ class BinaryReader {
 
     r.kind = def->kind;
     r.name = Text(def->name);
+    r.definition = def->number;
     r.type = def->type;
     r.id = 0;
     r.count = 0;
@@ -196,7 +201,8 @@ class BinaryReader {
         break;
       case 'p':
         if (open_.empty()) throw FormatError("close record with no open element", recordStart_);
-        if (Text(open_.back()) != r.name)
+        if ((open_.back().at != def->name.at || open_.back().size != def->name.size) &&
+            Text(open_.back()) != r.name)
           throw FormatError("close record </" + std::string(r.name) + "> does not match <" +
                                 std::string(Text(open_.back())) + ">",
                             recordStart_);
@@ -239,20 +245,21 @@ class BinaryReader {
     std::size_t at = 0, size = 0;
   };
   struct Definition {
+    std::uint64_t number = 0;  // definitions in the order they appear, from 0
     char kind = 0;
     Place name;
     Type type = Type::kNone;
   };
 
-  std::string_view Text(Place p) const { return data_.substr(p.at, p.size); }
+  std::string_view Text(Place p) const { return {data_.data() + p.at, p.size}; }
 
-  const char* Take(std::size_t n) {
+  [[gnu::always_inline]] const char* Take(std::size_t n) {
     if (data_.size() - pos_ < n) throw FormatError("file ends inside a record", data_.size());
     const char* p = data_.data() + pos_;
     pos_ += n;
     return p;
   }
-  unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
+  [[gnu::always_inline]] unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
 
   Place String() {
     const std::uint64_t at = pos_;
@@ -288,21 +295,186 @@ class BinaryReader {
 
 // ---- text forms of values --------------------------------------------------------------
 
-void AppendInt(std::string& out, auto v) {
+// The decoder's output buffer: appends are inline copies into room made ahead (the XML
+// is written in pieces of a few bytes, and std::string's out-of-line append with its
+// checks was a third of decoding).
+class XmlOut {
+ public:
+  explicit XmlOut(std::size_t room) { Grow(room); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+  [[gnu::always_inline]] void append(const char* p, std::size_t n) {
+    if (n > cap_ - size_) Grow(n);
+    char* to = data_.get() + size_;
+    // Most pieces are short: two overlapping fixed-size copies instead of a call.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, p, 8);
+      std::memcpy(to + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, p, 4);
+      std::memcpy(to + n - 4, p + n - 4, 4);
+    } else {
+      std::memcpy(to, p, n);
+    }
+    size_ += n;
+  }
+  [[gnu::always_inline]] void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  [[gnu::always_inline]] void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(std::size_t n, char c) {
+    if (n > cap_ - size_) Grow(n);
+    std::memset(data_.get() + size_, c, n);
+    size_ += n;
+  }
+  [[gnu::always_inline]] XmlOut& operator+=(std::string_view s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  [[gnu::always_inline]] XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
+  [[gnu::always_inline]] XmlOut& operator+=(char c) {
+    if (size_ == cap_) Grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+
+ private:
+  void Grow(std::size_t n) {
+    const std::size_t cap = std::max(cap_ * 2, size_ + n);
+    std::unique_ptr<char[]> bigger(new char[cap]);
+    if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    cap_ = cap;
+  }
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, cap_ = 0;
+};
+
+[[gnu::always_inline]] inline void AppendInt(auto& out, auto v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
+// A finite double as m * 2^e, m < 2^53.
+[[gnu::always_inline]] inline void SplitDouble(double v, std::uint64_t& m, int& e) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int field = static_cast<int>((bits >> 52) & 0x7FF);
+  m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (field == 0) {
+    e = -1074;
+  } else {
+    m |= std::uint64_t{1} << 52;
+    e = field - 1075;
+  }
+}
+
+constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000, 1000000000};
+
+// m * 2^e * 10^k (k in 0..9, e < 0) rounded to an integer as printf rounds: to nearest,
+// ties to even, on the exact product. The caller keeps the result below 2^64.
+[[gnu::always_inline]] inline std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10[k];  // < 2^83
+  const int shift = -e;
+  if (shift >= 100) return 0;  // below 2^-17: rounds to 0
+  const unsigned __int128 whole = p >> shift, rest = p - (whole << shift);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  auto q = static_cast<std::uint64_t>(whole);
+  if (rest > half || (rest == half && (q & 1))) ++q;
+  return q;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of `q` ending at `end`, at least `minDigits` of them; returns the
+// first.
+[[gnu::always_inline]] inline char* PutDigits(char* end, std::uint64_t q, int minDigits) {
+  char* at = end;
+  while (q >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(q % 100) * 2;
+    q /= 100;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (q >= 10) {
+    *--at = kDigitPairs[q * 2 + 1];
+    *--at = kDigitPairs[q * 2];
+  } else {
+    *--at = static_cast<char>('0' + q);
+  }
+  while (end - at < minDigits) *--at = '0';
+  return at;
+}
+
 // printf("%g") of a double: 6 significant digits, trailing zeros removed.
-void AppendShortFloat(std::string& out, double v) {
+void AppendShortFloat(auto& out, double v) {
+  // Values from 0.0001 up to 999999 are written without an exponent: made here in
+  // integers, with printf's rounding. The rest (and 0, NaN, infinities) go through
+  // to_chars.
+  const double a = std::fabs(v);
+  if (a >= 1e-4 && a < 999999.0) {
+    std::uint64_t m;
+    int e;
+    SplitDouble(a, m, e);
+    // The exponent X of the rounded value (10^X <= it < 10^(X+1)): a first guess,
+    // corrected on the rounded digits; k = 5 - X decimals give 6 significant digits.
+    int k = 9;
+    for (double limit = 1e-4; k > 0 && a >= limit * 10; limit *= 10) --k;
+    std::uint64_t q = ScaledRound(m, e, k);
+    while (true) {
+      if (q >= 1000000 && k > 0) q = ScaledRound(m, e, --k);
+      else if (q < 100000 && k < 9) q = ScaledRound(m, e, ++k);
+      else break;
+    }
+    if (q >= 100000 && q < 1000000) {
+      char buf[24];
+      char* const end = buf + sizeof buf;
+      std::uint64_t whole = q / kPow10[k], frac = q % kPow10[k];
+      int decimals = k;
+      while (decimals > 0 && frac % 10 == 0) {
+        frac /= 10;
+        --decimals;
+      }
+      char* at = end;
+      if (decimals > 0) {
+        at = PutDigits(end, frac, decimals);
+        *--at = '.';
+      }
+      at = PutDigits(at, whole, 1);
+      if (std::signbit(v)) *--at = '-';
+      out.append(at, end);
+      return;
+    }
+  }
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
   out.append(buf, r.ptr);
 }
 
 // printf("%.7f") of a double.
-void AppendFixedFloat(std::string& out, double v) {
+void AppendFixedFloat(auto& out, double v) {
+  // Made in integers, with printf's rounding, when the value times 10^7 fits; otherwise
+  // (and for NaN and infinities) through to_chars.
+  if (std::fabs(v) < 1e11) {  // false for NaN
+    std::uint64_t m;
+    int e;
+    SplitDouble(std::fabs(v), m, e);  // e < 0: the value is below 2^37
+    char buf[40];
+    char* const end = buf + sizeof buf;
+    const std::uint64_t q = ScaledRound(m, e, 7);
+    char* at = PutDigits(end, q % 10000000, 7);
+    *--at = '.';
+    at = PutDigits(at, q / 10000000, 1);
+    if (std::signbit(v)) *--at = '-';
+    out.append(at, end);
+    return;
+  }
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 7);
   out.append(buf, r.ptr);
@@ -314,7 +486,7 @@ double FloatAt(Type t, const char* p) {
 
 // The value at `p` as a double; a single's NaN payload moves into the double as the
 // hardware widening does.
-void AppendNumber(std::string& out, Type t, const char* p, bool inVector) {
+void AppendNumber(auto& out, Type t, const char* p, bool inVector) {
   switch (t) {
     case Type::kBool: out += (*p != 0) ? '1' : '0'; break;
     case Type::kInt8: AppendInt(out, static_cast<int>(Load<std::int8_t>(p))); break;
@@ -336,14 +508,14 @@ void AppendNumber(std::string& out, Type t, const char* p, bool inVector) {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void AppendHexByte(std::string& out, unsigned char b) {
+void AppendHexByte(auto& out, unsigned char b) {
   out += kHex[b >> 4];
   out += kHex[b & 15];
 }
 
 // Element text: the converter's three escapes, plus character references for what an
 // XML reader would drop or normalise (CR) or refuse (other control characters).
-void AppendEscaped(std::string& out, std::string_view s) {
+void AppendEscaped(auto& out, std::string_view s) {
   // Most text needs no escape: one pass to find that out, then one append.
   std::size_t first = 0;
   while (first < s.size()) {
@@ -418,8 +590,7 @@ constexpr std::string_view kRootAttributes =
 
 class XmlWriter {
  public:
-  explicit XmlWriter(Sink& sink) : sink_(sink) {
-    out_.reserve(kFlush + 4096);
+  explicit XmlWriter(Sink& sink) : sink_(sink), out_(kFlush + 4096) {
     out_ += kDeclaration;
   }
 
@@ -435,25 +606,23 @@ class XmlWriter {
       case 'P':
         pending_ = true;
         pendingName_ = r.name;
+        pendingDefinition_ = r.definition;
         pendingId_ = r.id;
         pendingOffset_ = offset;
         return;  // written when the next record shows whether it has children
-      case 'p':
+      case 'p': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         --depth_;
         Indent();
-        out_ += "</"sv;
-        Name(r.name, offset);
-        out_ += ">\r\n"sv;
+        out_ += f.close;
         break;
+      }
       case 'V': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, offset);
-        out_ += " d:type=\""sv;
-        out_ += Info(r.type).name;
+        out_ += f.open;
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
-          out_ += "\" d:alt_encoding=\""sv;
           char hex[16];
           for (int i = 0; i < 8; ++i) {
             const unsigned char b = reinterpret_cast<const unsigned char*>(&v)[i];
@@ -461,23 +630,19 @@ class XmlWriter {
             hex[2 * i + 1] = kHex[b & 15];
           }
           out_.append(hex, sizeof hex);
-          out_ += "\" d:precision=\"string"sv;
+          out_ += f.middle;
         }
-        out_ += "\">"sv;
         if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
         else AppendNumber(out_, r.type, r.bytes.data(), false);
-        CloseLine(r.name, offset);
+        out_ += f.close;
         break;
       }
       case 'A': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, offset);
-        out_ += " d:numElements=\""sv;
+        out_ += f.open;
         AppendInt(out_, r.count);
-        out_ += "\" d:elementType=\""sv;
-        out_ += Info(r.type).name;
-        out_ += "\" d:precision=\"string\">"sv;
+        out_ += f.middle;
         for (std::uint32_t i = 0; i < r.count; ++i) {
           if (i) out_ += ' ';
           if (r.type == Type::kString) {
@@ -491,31 +656,31 @@ class XmlWriter {
             AppendNumber(out_, r.type, r.bytes.data() + i * Info(r.type).size, true);
           }
         }
-        CloseLine(r.name, offset);
+        out_ += f.close;
         break;
       }
       case 'N':
         Indent();
         out_ += "<d:nil/>\r\n"sv;
         break;
-      case 'R':
+      case 'R': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += '<';
-        Name(r.name, offset);
-        out_ += " d:type=\"ref\">"sv;
+        out_ += f.open;
         AppendInt(out_, r.id);
-        CloseLine(r.name, offset);
+        out_ += f.close;
         break;
+      }
       case 'B': {
         Indent();
-        out_ += "<d:blob d:size=\"";
+        out_ += "<d:blob d:size=\""sv;
         AppendInt(out_, r.bytes.size());
-        out_ += "\">";
+        out_ += "\">"sv;
         for (std::size_t i = 0; i < r.bytes.size(); ++i) {
-          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n" : " ";
+          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n"sv : " "sv;
           AppendHexByte(out_, static_cast<unsigned char>(r.bytes[i]));
         }
-        out_ += "</d:blob>\r\n";
+        out_ += "</d:blob>\r\n"sv;
         break;
       }
       default:
@@ -529,37 +694,59 @@ class XmlWriter {
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
-  void Indent() { out_.append(static_cast<std::size_t>(depth_), '\t'); }
-
-  void CloseLine(std::string_view name, std::uint64_t offset) {
-    using namespace std::string_view_literals;
-    out_ += "</"sv;
-    Name(name, offset);
-    out_ += ">\r\n"sv;
+  void Indent() {
+    static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    const auto n = static_cast<std::size_t>(depth_);
+    if (n <= kTabs.size()) out_.append(kTabs.data(), n);
+    else out_.append(n, '\t');
   }
 
-  // An element's name in XML. Every name of one binary is a view of its string table,
-  // so one entry always has the same address: its XML form is made (and checked) once
-  // and then copied whole. A name that cannot be kept is never stored and throws at
-  // each use, with the offset of the record that uses it.
-  void Name(std::string_view name, std::uint64_t offset) {
-    if (name.empty()) {
-      out_ += 'e';
-      return;
+  // The fixed text of the records of one definition, made (and its name checked) once:
+  // `open` up to the first value ("<Name d:type=\"sInt32\">"; a float's up to its alt
+  // encoding, a vector's up to its count; an element's "<Name"), `middle` after a
+  // float's alt encoding or a vector's count, `close` after the values ("</Name>\r\n").
+  // A name that cannot be kept is never stored and throws at each use, with the offset
+  // of the record that uses it.
+  struct Forms {
+    std::uint64_t definition = ~std::uint64_t{0};
+    std::string open, middle, close;
+  };
+
+  [[gnu::always_inline]] const Forms& FormsOf(char kind, std::string_view name, Type type,
+                                              std::uint64_t definition, std::uint64_t offset) {
+    Forms& f = forms_[definition % forms_.size()];
+    if (f.definition == definition) return f;
+    return MakeForms(f, kind, name, type, definition, offset);
+  }
+
+  const Forms& MakeForms(Forms& f, char kind, std::string_view name, Type type, std::uint64_t definition,
+                         std::uint64_t offset) {
+    f.definition = ~std::uint64_t{0};
+    std::string xmlName;
+    AppendName(xmlName, name, offset);
+    f.open = "<" + xmlName;
+    f.middle.clear();
+    f.close = "</" + xmlName + ">\r\n";
+    const std::string_view typeName = type == Type::kNone ? std::string_view() : Info(type).name;
+    if (kind == 'V') {
+      f.open += " d:type=\"";
+      f.open += typeName;
+      if (IsFloat(type)) {
+        f.open += "\" d:alt_encoding=\"";
+        f.middle = "\" d:precision=\"string\">";
+      } else {
+        f.open += "\">";
+      }
+    } else if (kind == 'A') {
+      f.open += " d:numElements=\"";
+      f.middle = "\" d:elementType=\"";
+      f.middle += typeName;
+      f.middle += "\" d:precision=\"string\">";
+    } else if (kind == 'R') {
+      f.open += " d:type=\"ref\">";
     }
-    if (name.data() == lastName_) {
-      out_ += *lastXml_;
-      return;
-    }
-    auto found = names_.find(name.data());
-    if (found == names_.end() || found->second.first != name.size()) {
-      std::string xml;
-      AppendName(xml, name, offset);
-      found = names_.insert_or_assign(name.data(), std::make_pair(name.size(), std::move(xml))).first;
-    }
-    lastName_ = name.data();
-    lastXml_ = &found->second.second;
-    out_ += *lastXml_;
+    f.definition = definition;
+    return f;
   }
 
   void FlushPending(std::uint64_t) {
@@ -567,41 +754,40 @@ class XmlWriter {
   }
 
   void WriteOpen(bool empty, std::uint64_t offset) {
+    using namespace std::string_view_literals;
     pending_ = false;
     Indent();
-    out_ += '<';
-    Name(pendingName_, offset);
+    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open;
     if (!rootWritten_) {
       out_ += kRootAttributes;
       rootWritten_ = true;
     }
     if (pendingId_ != 0) {
-      out_ += " d:id=\"";
+      out_ += " d:id=\""sv;
       AppendInt(out_, pendingId_);
       out_ += '"';
     }
     if (empty) {
-      out_ += "/>\r\n";
+      out_ += "/>\r\n"sv;
     } else {
-      out_ += ">\r\n";
+      out_ += ">\r\n"sv;
       ++depth_;
     }
   }
 
   void Flush() {
-    if (!out_.empty()) sink_.Write(out_);
+    if (!out_.empty()) sink_.Write(out_.view());
     out_.clear();
   }
 
   Sink& sink_;
-  std::string out_;
+  XmlOut out_;
   int depth_ = 0;
   bool pending_ = false;
   bool rootWritten_ = false;
   std::string_view pendingName_;
-  std::unordered_map<const char*, std::pair<std::size_t, std::string>> names_;
-  const char* lastName_ = nullptr;
-  const std::string* lastXml_ = nullptr;
+  std::uint64_t pendingDefinition_ = 0;
+  std::array<Forms, 255> forms_;  // by definition slot
   std::int64_t pendingId_ = 0;
   std::uint64_t pendingOffset_ = 0;
 };

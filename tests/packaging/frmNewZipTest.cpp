@@ -20,6 +20,7 @@
 #include "platform/Process.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
 
@@ -373,6 +374,17 @@ TEST_F(ZipWindow, ACraftedArchiveWritesNothingOutsideTheDestination) {
   EXPECT_FALSE(fs::exists(folders_.Root() / "x"));
   const std::string shown = script.Shown().back().text;
   for (const char* name : {"..\\x", "\\x", "C:\\x", "link"}) EXPECT_NE(shown.find(name), std::string::npos) << name;
+}
+
+TEST_F(ZipWindow, TheLayoutHoldsAtTheSmallestAndALargeSize) {
+  frmNewZip& w = Open(true);
+  w.show();
+  for (const QSize size : {w.minimumSizeHint(), QSize(1900, 1000)}) {
+    w.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(&w)), "") << size.width() << "x" << size.height();
+  }
+  EXPECT_GT(w.VSFG1->height(), 300) << "the grid takes the room a large window gives";
 }
 
 TEST_F(ZipWindow, AFileThatIsNoArchiveGivesAMessageAndAnEmptyGrid) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -187,6 +189,61 @@ TEST(SerzCodec, VectorAndBlobTextForms) {
             std::string::npos)
       << blob;
   EXPECT_NE(blob.find("\t<d:blob d:size=\"0\"></d:blob>\r\n"), std::string::npos) << blob;
+}
+
+// Floats are written as printf writes them ("%g" for a value, "%.7f" in a vector), with
+// its rounding of the exact value: at the edges of the plain notation, at halfway values
+// (which round to even) and over values of every size.
+TEST(SerzCodec, FloatTextIsPrintfs) {
+  std::vector<double> values = {0.0001,     0.00010000049, 0.000099999949, 0.000099999951, 999999.0, 999999.49,
+                                999999.5,   999999.51,     99999.95,       99999.949,      12345.25, 12345.75,
+                                0.00390625, 1.0,           0.5,            2.5,            1e-5,     123456.5,
+                                1e11,       99999999999.9, 0.00000005,     0.00000015,     5e-324,   1.7976931348623157e308};
+  std::mt19937_64 rng(38);
+  for (int i = 0; i < 3000; ++i) {
+    const std::uint64_t r = rng();
+    double d;
+    if (i % 3 == 0) {
+      std::memcpy(&d, &r, sizeof d);
+      if (!std::isfinite(d)) continue;
+    } else if (i % 3 == 1) {
+      d = std::ldexp(static_cast<double>(r >> 11), static_cast<int>(rng() % 90) - 110);
+    } else {
+      d = std::ldexp(static_cast<double>(r % 100000000), -static_cast<int>(rng() % 30));  // halfway cases
+    }
+    values.push_back(rng() & 1 ? -d : d);
+  }
+  for (const double d : values) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    char hex[17];
+    for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xFF));
+    char shown[400];
+    std::snprintf(shown, sizeof shown, "%g", d);
+    const std::string extra = std::string(" d:alt_encoding=\"") + hex + "\"";
+    EXPECT_EQ(ValueLine(ValueDoc("sFloat64", shown, extra)),
+              "<V d:type=\"sFloat64\"" + extra + " d:precision=\"string\">" + shown + "</V>")
+        << d;
+  }
+  // A vector holds at most 255 numbers: the exact values go in as 17-digit text.
+  std::size_t at = 0;
+  for (std::size_t first = 0; first < values.size(); first += 200) {
+    const std::size_t n = std::min<std::size_t>(200, values.size() - first);
+    std::string text, expected;
+    for (std::size_t i = first; i < first + n; ++i) {
+      char exact[40], shown[400];
+      std::snprintf(exact, sizeof exact, "%.17g", values[i]);
+      std::snprintf(shown, sizeof shown, "%.7f", values[i]);
+      text += (i > first ? " " : "") + std::string(exact);
+      expected += (i > first ? " " : "") + std::string(shown);
+    }
+    const std::string out = serz::Decode(serz::Encode(
+        "<Root><D d:numElements=\"" + std::to_string(n) + "\" d:elementType=\"sFloat64\" d:precision=\"string\">" +
+        text + "</D></Root>"));
+    EXPECT_NE(out.find(">" + expected + "</D>"), std::string::npos) << "values from " << first;
+    at += n;
+  }
+  EXPECT_EQ(at, values.size());
 }
 
 // 600 different names used forwards and backwards: definitions wrap round the 255

@@ -1,0 +1,527 @@
+#include "routes/MarkerFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+
+namespace markers {
+
+namespace {
+
+constexpr std::string::size_type npos = std::string::npos;
+const std::string kCrLf = "\r\n";
+
+// Spaces (only spaces) off both ends.
+std::string TrimSpaces(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// A text and its case-folded copy: every search runs forward over the copy, every cut
+// is taken from the text itself, so a large file is folded once and read in one pass.
+struct Folded {
+  const std::string& text;
+  std::string lower;
+  explicit Folded(const std::string& t) : text(t), lower(cp1252::Lower(t)) {}
+  // `needle` is given in lower case.
+  std::string::size_type Find(const char* needle, std::string::size_type from) const {
+    return from > lower.size() ? npos : lower.find(needle, from);
+  }
+  std::string Cut(std::string::size_type from, std::string::size_type to) const {
+    if (from >= text.size() || to <= from) return {};
+    return text.substr(from, to - from);
+  }
+};
+
+// Lines of a text ending at CR, CR LF or LF; a final empty line is not one.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    const auto end = text.find_first_of("\r\n", start);
+    if (end == npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+// The points of a line's coordinates text: "x,y,0 " triples; the text before each ",0 "
+// is a row as it stands. A last triple without a space after it is not taken.
+void CutLine(const std::string& coordinates, Rows& rows) {
+  std::string::size_type pos = 0;
+  for (auto end = coordinates.find(",0 ", pos); end != npos; end = coordinates.find(",0 ", pos)) {
+    rows.text += coordinates.substr(pos, end - pos) + kCrLf;
+    pos = end + 3;
+  }
+}
+
+// The coordinates text of an element whose opening tag starts at `tag`: from `skip`
+// characters after the tag's start up to the first "</coor" at or after two characters
+// past that.
+std::string CoordinatesText(const Folded& f, std::string::size_type tag, std::string::size_type skip) {
+  const auto start = tag + skip;
+  auto end = f.Find("</coor", start + 2);
+  if (end == npos) end = f.text.size();
+  return f.Cut(start, end);
+}
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+  const std::string t(tail);
+  return text.size() >= t.size() && cp1252::EqualsNoCase(text.substr(text.size() - t.size()), t);
+}
+
+}  // namespace
+
+// ---- readers ------------------------------------------------------------------------
+
+KmlKind KindOfKml(const std::string& text, Run run) {
+  const Folded f(text);
+  const char* tag = "<linestring>";
+  auto first = f.Find(tag, 0);
+  if (first == npos && run == Run::Direct) {
+    tag = "<linearring>";
+    first = f.Find(tag, 0);
+  }
+  if (first == npos) return KmlKind::Placemarks;
+  return f.Find(tag, first + 5) == npos ? KmlKind::SingleLine : KmlKind::SeveralLines;
+}
+
+Rows ReadKmlPlacemarks(const std::string& text) {
+  const Folded f(text);
+  Rows rows;
+  rows.names = true;
+  std::string::size_type pos = 0;
+  for (auto p = f.Find("<placemark>", pos); p != npos; p = f.Find("<placemark>", pos)) {
+    std::string name = "NoName";
+    std::string::size_type after = p;
+    if (const auto n = f.Find("name>", p); n != npos) {
+      const auto lt = f.Find("<", n + 5);
+      if (lt == npos) {  // a name that never ends: nothing further to read
+        ++rows.skipped;
+        break;
+      }
+      name = TrimSpaces(f.Cut(n + 5, lt));
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      after = lt;
+    }
+    const auto q = f.Find("<coordinates>", after);
+    if (q == npos) {  // a placemark without coordinates, and none after it
+      ++rows.skipped;
+      break;
+    }
+    // The point must stand inside its element as longitude,latitude,altitude.
+    const auto close = f.Find("<", q + 13);
+    const auto comma1 = f.Find(",", q + 1);
+    const auto comma2 = comma1 == npos ? npos : f.Find(",", comma1 + 1);
+    if (comma2 == npos || (close != npos && comma2 > close)) {
+      ++rows.skipped;
+      pos = close == npos ? f.text.size() : close;
+      continue;
+    }
+    rows.text += f.Cut(q + 13, comma1) + "," + f.Cut(comma1 + 1, comma2) + "," + name + kCrLf;
+    pos = comma2;
+  }
+  return rows;
+}
+
+bool ReadKmlSingleLine(const std::string& text, Run run, Rows& rows) {
+  const Folded f(text);
+  rows = {};
+  std::string::size_type q;
+  if (run == Run::Csv) {
+    q = f.Find("<coordinates>", 0);
+  } else {
+    auto line = f.Find("<linestring>", 0);
+    if (line == npos) line = f.Find("<linearring>", 0);
+    q = line == npos ? npos : f.Find("<coordinates>", line);
+  }
+  if (q == npos) return false;
+  CutLine(CoordinatesText(f, q, run == Run::Csv ? 14 : 13), rows);
+  return true;
+}
+
+std::vector<Rows> ReadKmlLines(const std::string& text, Run run) {
+  const Folded f(text);
+  std::vector<Rows> lines;
+  for (auto q = f.Find("<coordinates>", 0); q != npos; q = f.Find("<coordinates>", q + 1)) {
+    std::string coordinates = CoordinatesText(f, q, 14);
+    // An element with one character between its tags: the search for its end has run
+    // into the next element, whose own text follows that element's opening tag.
+    if (run == Run::Direct && cp1252::Lower(coordinates.substr(0, 7)) == "</coord") {
+      const auto inner = cp1252::Lower(coordinates).find("<coordinates>");
+      coordinates = inner == npos ? std::string() : coordinates.substr(inner + 13);
+    }
+    Rows rows;
+    CutLine(coordinates, rows);
+    lines.push_back(std::move(rows));
+  }
+  return lines;
+}
+
+Rows ReadGpx(const std::string& text, bool& ok) {
+  const Folded f(text);
+  Rows rows;
+  std::string::size_type start = f.Find("<trkseg>", 0);
+  if (start == npos) {
+    const auto wpt = f.Find("<wpt", 0);
+    ok = wpt != npos;
+    if (!ok) return rows;
+    start = wpt == 0 ? 0 : wpt - 1;
+  }
+  ok = true;
+  while (true) {
+    auto p = f.Find("<trkpt", start);
+    if (p == npos) p = f.Find("<wpt", start);
+    if (p == npos) break;
+    // Both attributes must stand in the point's own tag, lat= before lon=.
+    auto tagEnd = f.Find(">", p);
+    if (tagEnd == npos) tagEnd = f.text.size();
+    const auto lat = f.Find("lat=", p);
+    const auto lon = lat == npos ? npos : f.Find("lon=", lat);
+    const auto latEnd = lat == npos ? npos : f.Find("\"", lat + 5);
+    const auto lonEnd = lon == npos ? npos : f.Find("\"", lon + 5);
+    if (lonEnd == npos || lonEnd > tagEnd || latEnd > lon) {
+      ++rows.skipped;
+      start = tagEnd;
+      continue;
+    }
+    rows.text += f.Cut(lon + 5, lonEnd) + "," + f.Cut(lat + 5, latEnd) + kCrLf;
+    start = lonEnd;
+  }
+  return rows;
+}
+
+Rows ReadWpt(const std::string& text) {
+  Rows rows;
+  bool points = false;
+  for (const std::string& line : Lines(text)) {
+    if (!points) {
+      if (line.find("1,1,") == npos) continue;
+      points = true;
+    }
+    if (TrimSpaces(line).empty()) continue;
+    const auto c1 = line.find(',');
+    const auto c2 = c1 == npos ? npos : line.find(',', c1 + 1);
+    if (c2 == npos) {
+      ++rows.skipped;
+      continue;
+    }
+    const std::string rest = TrimSpaces(line.substr(c2 + 1));
+    const auto a = rest.find(',');
+    if (a == npos) {
+      ++rows.skipped;
+      continue;
+    }
+    const auto b = rest.find(',', a + 1);
+    rows.text += rest.substr(a + 1, b == npos ? npos : b - a - 1) + "," + rest.substr(0, a) + kCrLf;
+  }
+  return rows;
+}
+
+Rows ReadMkr(const std::string& original) {
+  // Every two spaces become one, in one pass from left to right.
+  std::string text;
+  text.reserve(original.size());
+  for (std::string::size_type i = 0; i < original.size(); ++i) {
+    text += original[i];
+    if (original[i] == ' ' && i + 1 < original.size() && original[i + 1] == ' ') ++i;
+  }
+  const Folded f(text);
+  Rows rows;
+  for (auto m = f.Find("marker (", 0); m != npos; m = f.Find("marker (", m + 5)) {
+    const auto close = f.Find(")", m);
+    if (close == npos || close < m + 11) {
+      ++rows.skipped;
+      continue;
+    }
+    // The record without its last one-character field, the space before ")" and ")".
+    std::string record = f.Cut(m, close - 2);
+    record = TrimSpaces(record.substr(record.find('(') + 2));
+    const auto s1 = record.find(' ');
+    if (s1 == npos) {
+      ++rows.skipped;
+      continue;
+    }
+    auto s2 = record.find(' ', s1 + 1);
+    if (s2 == npos) s2 = record.find('\t', s1 + 1);
+    const std::string first = TrimSpaces(record.substr(0, s1));
+    const std::string second = TrimSpaces(record.substr(s1 + 1, s2 == npos ? npos : s2 - s1 - 1));
+    const std::string name = s2 == npos ? std::string() : TrimSpaces(record.substr(s2 + 1));
+    if (name.size() > 1) rows.names = true;
+    rows.text += first + "," + second + "," + name + kCrLf;
+  }
+  return rows;
+}
+
+Rows ReadMarkerCsv(const std::string& text) {
+  Rows rows;
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.empty()) return rows;
+  int commas = 0;
+  for (std::string::size_type i = 1; i < lines[0].size(); ++i) commas += lines[0][i] == ',';
+  rows.names = commas == 2;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    const auto c1 = line.find(',');
+    const auto c2 = c1 == npos ? npos : line.find(',', c1 + 1);
+    if (c1 == npos || (rows.names && c2 == npos)) {
+      ++rows.skipped;
+      continue;
+    }
+    rows.text += line + kCrLf;  // x, y and the name are the line's own fields, as they stand
+  }
+  return rows;
+}
+
+bool IsMarkerFile(const std::string& path, Run run) {
+  for (const char* ext : {".kml", ".gpx", ".wpt", ".mkr"})
+    if (EndsWithNoCase(path, ext)) return true;
+  return run == Run::Direct && EndsWithNoCase(path, ".csv");
+}
+
+std::string BaseName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('\\') + 1);
+  return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+}
+
+FileRows ReadMarkerFile(const std::string& path, Run run) {
+  FileRows file;
+  std::string text;
+  const bool whole = !EndsWithNoCase(path, ".wpt") && !EndsWithNoCase(path, ".csv");
+  if (!whole && !FileExists(path)) {
+    file.problem = "could not be found";
+    return file;
+  }
+  try {
+    ReadTextFile(path, text);  // a missing file reads as an empty text
+  } catch (const std::exception& e) {
+    file.problem = std::string("could not be read: ") + e.what();
+    return file;
+  }
+  if (EndsWithNoCase(path, ".kml")) {
+    switch (KindOfKml(text, run)) {
+      case KmlKind::Placemarks:
+        file.lines.push_back(ReadKmlPlacemarks(text));
+        break;
+      case KmlKind::SingleLine: {
+        Rows rows;
+        if (ReadKmlSingleLine(text, run, rows))
+          file.lines.push_back(std::move(rows));
+        else
+          file.endsRun = true;
+        break;
+      }
+      case KmlKind::SeveralLines:
+        file.lines = ReadKmlLines(text, run);
+        file.severalLines = true;
+        file.endsRun = true;
+        break;
+    }
+  } else if (EndsWithNoCase(path, ".gpx")) {
+    bool ok = false;
+    Rows rows = ReadGpx(text, ok);
+    if (ok)
+      file.lines.push_back(std::move(rows));
+    else if (!text.empty())
+      file.problem = "holds neither a track (<trkseg>) nor waypoints (<wpt)";
+    else
+      file.lines.push_back({});
+  } else if (EndsWithNoCase(path, ".wpt")) {
+    file.lines.push_back(ReadWpt(text));
+  } else if (EndsWithNoCase(path, ".mkr")) {
+    Rows rows = ReadMkr(text);
+    if (run == Run::Csv) rows.names = false;  // the .csv conversion writes the rows only
+    file.lines.push_back(std::move(rows));
+  } else if (run == Run::Direct && EndsWithNoCase(path, ".csv")) {
+    file.lines.push_back(ReadMarkerCsv(text));
+  }
+  return file;
+}
+
+// ---- the .csv conversion's output ---------------------------------------------------
+
+CsvWritten WriteMarkerCsv(const std::string& destination, const std::string& name, const Rows& rows) {
+  CsvWritten out;
+  out.path = paths::Join(destination, name + ".csv");
+  if (rows.text.empty()) {
+    out.problem = "was not written: the file gave no points";
+    return out;
+  }
+  const std::string staged = converter::StagingName(out.path);
+  bool written = false;
+  const std::string problem = WriteTextFileProblem(staged, rows.text, written);
+  if (!written) {
+    std::error_code ec;
+    std::filesystem::remove(paths::ToNative(staged), ec);
+    out.problem = "could not be written: " + problem;
+    return out;
+  }
+  const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(out.path, staged);
+  std::error_code ec;
+  std::filesystem::remove(paths::ToNative(staged), ec);
+  out.written = put.replaced;
+  out.hadOld = !put.backupPath.empty();
+  if (!put.replaced) out.problem = "was not written: " + put.problem;
+  return out;
+}
+
+// ---- the route-marker build ---------------------------------------------------------
+
+Templates Templates::Read() {
+  Templates t;
+  const std::string folder = paths::ProgramFile("Templates");
+  ReadTextFile(paths::Join(folder, "DCSVHeader.txt"), t.header);
+  ReadTextFile(paths::Join(folder, "DCSVBody.txt"), t.body);
+  ReadTextFile(paths::Join(folder, "routemarker.txt"), t.blueprint);
+  return t;
+}
+
+std::string Fraction(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.4f", value / 255.0);
+  std::string s(text);
+  for (char& c : s)
+    if (c == ',') c = '.';  // a full stop whatever the C locale says
+  return s;
+}
+
+std::string ReferenceInAssets(const std::string& destination) {
+  const auto at = cp1252::Lower(destination).find("assets\\");
+  return at == npos ? std::string() : destination.substr(at + 7);
+}
+
+std::string FillPlaceholders(const std::string& text, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  const std::string lower = cp1252::Lower(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::string::size_type i = 0; i < text.size();) {
+    bool matched = false;
+    for (const auto& [placeholder, value] : pairs) {
+      if (lower.compare(i, placeholder.size(), placeholder) == 0) {
+        out += value;
+        i += placeholder.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += text[i++];
+  }
+  return out;
+}
+
+std::string ItemText(BuildRun& run, const std::string& row, bool names) {
+  const auto c1 = row.find(',');
+  std::string x = row.substr(0, c1);
+  std::string y, name;
+  if (c1 != npos) {
+    const auto c2 = names ? row.find(',', c1 + 1) : npos;
+    y = row.substr(c1 + 1, c2 == npos ? npos : c2 - c1 - 1);
+    if (c2 != npos) name = row.substr(c2 + 1);
+  }
+  if (!x.empty() && x[0] == '\n') x.erase(0, 1);
+  if (!y.empty() && y[0] == '\n') y.erase(0, 1);
+  ++run.itemNumber;
+  return FillPlaceholders(run.templates.body,
+                          {{"ccccc", std::to_string(run.itemNumber)}, {"aaaa", x}, {"bbbb", y}, {"ddddd", name}});
+}
+
+std::string MarkerListText(BuildRun& run, const std::string& rows, bool names) {
+  std::string text = run.templates.header;
+  if (run.listWritten) text += kCrLf;
+  std::string::size_type pos = 0;
+  for (auto end = rows.find(kCrLf, pos); end != npos; end = rows.find(kCrLf, pos)) {
+    const std::string row = rows.substr(pos, end - pos);
+    pos = end + 2;
+    // A row without a comma has no point: it is left out.
+    if (row.find(',') == npos) continue;
+    text += ItemText(run, row, names) + kCrLf;
+  }
+  return text + "\t</CSVItem>\r\n</cCSVArray>\r\n";
+}
+
+namespace {
+// Text as the converter's XML form holds it in an element.
+std::string XmlEscaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+}  // namespace
+
+std::string BlueprintText(const std::string& templateText, const std::string& stem, const std::string& reference,
+                          bool names, const Colour& colour) {
+  const std::string list = XmlEscaped(reference + "\\" + stem);
+  const std::string zero = "0.0000";
+  return FillPlaceholders(templateText, {{"aaaa", XmlEscaped(stem)},
+                                         {"bbbb", names ? list : std::string()},
+                                         {"dddd", names ? zero : colour.red},
+                                         {"eeee", names ? zero : colour.green},
+                                         {"ffff", names ? zero : colour.blue},
+                                         {"gggg", zero},
+                                         {"cccc", names ? std::string() : list}});
+}
+
+BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destination, const std::string& base,
+                  const std::string& stem, const std::string& reference, const Colour& colour) {
+  BuildResult result;
+  // The marker list, staged beside its place and put there after the old one's backup.
+  const std::string list = paths::Join(destination, stem + ".dcsv");
+  const std::string staged = converter::StagingName(list);
+  bool written = false;
+  const std::string writeProblem = WriteTextFileProblem(staged, MarkerListText(run, rows.text, rows.names), written);
+  run.listWritten = true;
+  std::error_code ec;
+  if (!written) {
+    std::filesystem::remove(paths::ToNative(staged), ec);
+    result.problem = paths::DisplayText(list) + " could not be written: " + writeProblem;
+    return result;
+  }
+  const converter::ReplaceResult putList = converter::ReplaceWithBackupOrAsk(list, staged);
+  std::filesystem::remove(paths::ToNative(staged), ec);
+  if (!putList) {
+    result.problem = paths::DisplayText(list) + " was not replaced: " + putList.problem;
+    return result;
+  }
+
+  // The blueprint, through the work files of this marker file.
+  const std::string work = paths::ProgramFile("TempFiles");
+  MakeFolderPath(work);
+  const std::string xml = paths::Join(work, base + ".xml");
+  const std::string bin = paths::Join(work, base + ".bin");
+  const std::string bpText = BlueprintText(run.templates.blueprint, stem, reference, rows.names, colour);
+  bool xmlWritten = false;
+  WriteTextFileProblem(xml, bpText, xmlWritten);
+  const converter::Result converted =
+      xmlWritten ? converter::ToBin(xml, bin) : converter::Result{.problem = "the blueprint template is empty"};
+  if (!converted) {
+    result.endsRun = true;
+    result.problem = "Serz.exe could not convert file " + base + ".bin\r\n" +
+                     "This is a limitation of Serz.exe and out of my control.\r\n" + converted.Details();
+    return result;
+  }
+  const converter::ReplaceResult putBin = converter::ReplaceWithBackupOrAsk(paths::Join(destination, stem + ".bin"), bin);
+  if (!putBin) {
+    result.problem = paths::DisplayText(paths::Join(destination, stem + ".bin")) + " was not replaced: " + putBin.problem;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace markers
