@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "LargeArchives.h"
 #include "archives/ArchiveFinder.h"
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
@@ -27,48 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kEntries = 50000;
-
-void MakeArchive(const fs::path& file) {
-  if (fs::exists(file)) return;
-  std::printf("generating %d entries in %s ...\n", kEntries, file.c_str());
-  fs::create_directories(file.parent_path());
-  int error = 0;
-  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  static const std::string bytes(600, 'x');
-  for (int i = 0; i < kEntries; ++i) {
-    const std::string name = "Assets/Provider" + std::to_string(i / 5000) + "/Product" + std::to_string(i / 500) +
-                             "/Item" + std::to_string(i) + (i % 10 == 0 ? ".xml" : ".bin");
-    zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    zip_file_add(zip, name.c_str(), src, 0);
-  }
-  zip_close(zip);
-}
-
-void MakeTree(const fs::path& root) {
-  fs::path marker = root;
-  marker += ".complete";
-  if (fs::exists(marker)) return;
-  std::printf("generating 200,000 files under %s ...\n", root.c_str());
-  // Assets\Provider<t>\Product<s>; one file in ten is an archive.
-  WriteManyFiles(
-      root / "Assets", 2000, 100,
-      [](int d) { return "Provider" + std::to_string(d / 10) + "/Product" + std::to_string(d % 10); },
-      [](int f) { return f % 10 == 0 ? "Pack" + std::to_string(f) + ".ap" : "Item" + std::to_string(f) + ".bin"; });
-  std::ofstream(marker) << "ok";
-}
-
 double TimeShell(const char* what, const std::string& command) { return bench::TimeShell(what, command, 44); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-archives";
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : bench::ArchiveBenchFolder();
   const fs::path file = work / "Large.ap";
-  MakeArchive(file);
+  bench::MakeArchive(file);
   const std::string internal = paths::ToInternal(file);
-  std::printf("archive of %d entries (uptime: ", kEntries);
+  std::printf("archive of %d entries (uptime: ", bench::kEntries);
   std::fflush(stdout);
   std::system("uptime | sed 's/.*load/load/'");
   std::printf(")\n");
@@ -110,7 +80,7 @@ int main(int argc, char** argv) {
   for (const fs::path& o : {out7z, outLib, out7zLayer}) fs::remove_all(o);
 
   const fs::path tree = work / "tree";
-  MakeTree(tree);
+  bench::MakeTree(tree);
   const double find = TimeShell("anchor: find -name '*.ap'",
                                 "find " + bench::Quote(tree.string()) + " -name '*.ap' > /dev/null");
   long kept = 0;

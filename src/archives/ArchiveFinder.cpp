@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/cScanPath.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
@@ -10,6 +11,16 @@
 #include "platform/RuntimeError.h"
 
 namespace archives {
+
+void UseFileScanSettings(cScanPath& scanner, const std::string& filter) {
+  scanner.SetArchive(true);
+  scanner.SetCompressed(true);
+  scanner.SetNormal(true);
+  scanner.SetHidden(false);
+  scanner.SetReadOnly(false);
+  scanner.SetSystem(false);
+  scanner.SetFilter(filter);
+}
 
 namespace {
 

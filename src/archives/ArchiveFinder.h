@@ -4,7 +4,14 @@
 #include <functional>
 #include <string>
 
+class cScanPath;
+
 namespace archives {
+
+// The folder scanner as the archive windows set it: files with the archive, compressed
+// or normal attribute (hidden, read-only and system ones left out), names tested
+// against `filter` ("*.ap").
+void UseFileScanSettings(cScanPath& scanner, const std::string& filter);
 
 // The path filters of a finder run.
 struct FinderFilters {

@@ -263,18 +263,7 @@ void frmAssetsAP::Form_Load() {
   List1->setVisible(false);
   List2->setVisible(false);
   Picture1->setVisible(true);
-  RunStep(kWindow, [this] {
-    const bool hadPath = !SimulatorPath.empty();
-    {
-      const QSignalBlocker quiet(Drive1);
-      Drive1->SetDrive(hadPath ? SimulatorPath.substr(0, 2) : "C:");
-    }
-    Drive1_Change();
-    if (!hadPath) return;
-    const std::string assets = SimulatorPath + "\\Assets";
-    if (!FolderPresent(assets)) throw RuntimeError(76);
-    Dir1->SetPath(assets);
-  });
+  RunStep(kWindow, [this] { ui::OpenOnSimulatorAssets(*Drive1, *Dir1, SimulatorPath, [this] { Drive1_Change(); }); });
   Text1->setEditText("*.bin");
   Renew(WorkFolder());
   unsetCursor();
@@ -382,15 +371,7 @@ void frmAssetsAP::Command5_Click() {
     work.Busy().LetEventsRun();
     // The whole tree is searched: a Stop keeps what was found.
     cScanPath SQ;
-    RunStep(kWindow, [&] {
-      SQ.SetArchive(true);
-      SQ.SetCompressed(true);
-      SQ.SetNormal(true);
-      SQ.SetHidden(false);
-      SQ.SetReadOnly(false);
-      SQ.SetSystem(false);
-      SQ.SetFilter(ScanPattern);
-    });
+    RunStep(kWindow, [&] { archives::UseFileScanSettings(SQ, ScanPattern); });
     SQ.FileMatch = [this, &SQ](const std::string& name, const std::string& in) {
       if (stopRequested_) {
         SQ.StopScan();

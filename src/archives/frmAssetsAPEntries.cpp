@@ -7,6 +7,7 @@
 #include <QCheckBox>
 
 #include "archives/ArchiveAssets.h"
+#include "archives/ArchiveFinder.h"
 #include "archives/frmAssetsAP.h"
 #include "assets/AssetsShared.h"
 #include "foundation/Converter.h"
@@ -192,15 +193,7 @@ void frmAssetsAP::GetStock() {
     BlueprintMode = false;
   MatchCounter = 0;
   cScanPath SP;
-  RunStep(kWindow, [&] {
-    SP.SetArchive(true);
-    SP.SetCompressed(true);
-    SP.SetNormal(true);
-    SP.SetHidden(false);
-    SP.SetReadOnly(false);
-    SP.SetSystem(false);
-    SP.SetFilter(ScanPattern);
-  });
+  RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, ScanPattern); });
   SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
   std::string folder = ExtractFolder;
   bool subFolders = true, sorted = false, masks = true, extended = false;

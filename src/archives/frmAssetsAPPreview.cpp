@@ -27,9 +27,6 @@
 namespace {
 
 constexpr long kNameColumn = 3;
-constexpr int kZoomStep = 10;
-constexpr int kZoomMax = 1000;
-constexpr int kZoomMin = 10;
 
 }  // namespace
 
@@ -55,23 +52,13 @@ void frmAssetsAP::VSFG1_RowCountChanged() {
   Label5->setText(QString::number(rows - 1));
 }
 
-void frmAssetsAP::Picture1_DblClick() {
-  ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(pictures::BitmapPath());
-}
+void frmAssetsAP::Picture1_DblClick() { assets::ShowPreviewBitmap(*Picture1); }
 
-void frmAssetsAP::Picture1_ZoomIn() {
-  if (Picture1->Zoom() < kZoomMax) Picture1->SetZoom(Picture1->Zoom() + kZoomStep);
-}
+void frmAssetsAP::Picture1_ZoomIn() { assets::PreviewZoomIn(*Picture1); }
 
-void frmAssetsAP::Picture1_ZoomOut() {
-  if (Picture1->Zoom() > kZoomMin) Picture1->SetZoom(Picture1->Zoom() - kZoomStep);
-}
+void frmAssetsAP::Picture1_ZoomOut() { assets::PreviewZoomOut(*Picture1); }
 
-void frmAssetsAP::Picture1_ZoomChanged(int newZoom) {
-  Picture1->SetZoomInAllowed(newZoom < kZoomMax);
-  Picture1->SetZoomOutAllowed(newZoom > kZoomMin);
-}
+void frmAssetsAP::Picture1_ZoomChanged(int newZoom) { assets::PreviewZoomChanged(*Picture1, newZoom); }
 
 void frmAssetsAP::VSFG1_MouseDown(int button) {
   // A press while a preview, an extraction or a search runs is ignored: emptying the

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "archives/ArchiveAssets.h"
 #include "archives/ArchiveFinder.h"
 #include "archives/ArchivesShared.h"
 #include "foundation/ErrorModule.h"
@@ -52,9 +53,6 @@ constexpr const char* kNoArchiveFind = "You must Open an Archive before you can\
 constexpr size_t kProblemsNamed = 15;
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
-
-// A count or index as the window writes it: a blank before a value of 0 or more.
-std::string Spaced(long value) { return value >= 0 ? " " + std::to_string(value) : std::to_string(value); }
 
 // Runs `ask` on the user-interface thread (a worker's question) and returns its answer.
 int OnUiThread(const std::function<int()>& ask) {
@@ -266,7 +264,7 @@ void frmNewAP::ClearToHeader() { VSFG1->SetRows(1); }
 void frmNewAP::AddEntryRow(long index) {
   const archive::Entry& e = zip_->Entry(index);
   CurrentEntry = index;
-  VSFG1->AddItem(Spaced(index) + "\t" + e.name + "\t" + std::to_string(e.size) + "\t" + std::to_string(e.packedSize) +
+  VSFG1->AddItem(archives::Spaced(index) + "\t" + e.name + "\t" + std::to_string(e.size) + "\t" + std::to_string(e.packedSize) +
                  "\t     " + fileops::GeneralDate(e.modified));
 }
 
@@ -279,8 +277,8 @@ void frmNewAP::FillEntryList() {
   // themselves.
   for (long i = 0; i < n; ++i) RunQuietly([&] { AddEntryRow(i); });
   if (n > 0) SetPanelText(2, zip_->Entry(n - 1).name);
-  SetPanelText(3, "Dirs: " + Spaced(zip_->FolderCount()));
-  SetPanelText(4, "Files: " + Spaced(zip_->FileCount()));
+  SetPanelText(3, "Dirs: " + archives::Spaced(zip_->FolderCount()));
+  SetPanelText(4, "Files: " + archives::Spaced(zip_->FileCount()));
   unsetCursor();
   ui::LetEventsRunWhileBusy();
 }
@@ -310,15 +308,7 @@ void frmNewAP::mnuFindAP_Click() {
     cmdCancel->show();
     const std::string pattern = "*.ap";
     cScanPath SP;
-    RunStep(kWindow, [&] {
-      SP.SetArchive(true);
-      SP.SetCompressed(true);
-      SP.SetNormal(true);
-      SP.SetHidden(false);
-      SP.SetReadOnly(false);
-      SP.SetSystem(false);
-      SP.SetFilter(pattern);
-    });
+    RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, pattern); });
     SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
     foundThisRun_ = 0;
     // No limit of entries: every archive of the simulator folder is listed.

@@ -12,9 +12,14 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
+#include "platform/ZoomPicture.h"
 
 namespace assets {
 namespace {
+
+constexpr int kZoomStep = 10;
+constexpr int kZoomMax = 1000;
+constexpr int kZoomMin = 10;
 
 bool Exists(const std::string& path) {
   bool found = false;
@@ -44,6 +49,24 @@ std::string ConvertedText(const std::string& binary, const std::string& xmlPath)
 }
 
 }  // namespace
+
+void PreviewZoomIn(ui::ZoomPicture& picture) {
+  if (picture.Zoom() < kZoomMax) picture.SetZoom(picture.Zoom() + kZoomStep);
+}
+
+void PreviewZoomOut(ui::ZoomPicture& picture) {
+  if (picture.Zoom() > kZoomMin) picture.SetZoom(picture.Zoom() - kZoomStep);
+}
+
+void PreviewZoomChanged(ui::ZoomPicture& picture, int newZoom) {
+  picture.SetZoomInAllowed(newZoom < kZoomMax);
+  picture.SetZoomOutAllowed(newZoom > kZoomMin);
+}
+
+void ShowPreviewBitmap(ui::ZoomPicture& picture) {
+  ui::LetEventsRunWhileBusy();
+  picture.ShowPictureFile(pictures::BitmapPath());
+}
 
 std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell) {
   return IfExists(thumbnailFolder + "\\" + pictures::ThumbnailName(vb::Trim(nameCell)));

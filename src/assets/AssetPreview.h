@@ -7,7 +7,19 @@
 // below the simulator's Assets folder.
 #include <string>
 
+namespace ui {
+class ZoomPicture;
+}
+
 namespace assets {
+
+// The preview picture's own zoom commands: steps of 10 percent, refused at 1000 and above
+// (in) and at 10 and below (out); ZoomChanged lets the control offer only the steps
+// allowed. ShowPreviewBitmap shows the bitmap every preview writes (TempBitmapPath).
+void PreviewZoomIn(ui::ZoomPicture& picture);
+void PreviewZoomOut(ui::ZoomPicture& picture);
+void PreviewZoomChanged(ui::ZoomPicture& picture, int newZoom);
+void ShowPreviewBitmap(ui::ZoomPicture& picture);
 
 // The thumbnail in `thumbnailFolder` named after the trimmed Name cell, when it exists.
 std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell);

@@ -512,18 +512,7 @@ void frmAssets::Form_Load() {
   Label4->setVisible(false);
   Command12->setVisible(false);
   Command7->setVisible(false);
-  step([this] {
-    const bool hadPath = !SimulatorPath.empty();
-    {
-      const QSignalBlocker quiet(Drive1);
-      Drive1->SetDrive(hadPath ? SimulatorPath.substr(0, 2) : "C:");
-    }
-    Drive1_Change();
-    if (!hadPath) return;
-    const std::string assets = paths::Join(SimulatorPath, "Assets");
-    if (!FolderPresent(assets)) throw RuntimeError(errnum::kPathNotFound);
-    Dir1->SetPath(assets);
-  });
+  step([this] { ui::OpenOnSimulatorAssets(*Drive1, *Dir1, SimulatorPath, [this] { Drive1_Change(); }); });
   Text1->setEditText("*.bin");
   step([] {
     workfolder::Fresh(kAssetsWorkFolder);

@@ -40,9 +40,6 @@ namespace {
 
 constexpr long kPathColumn = 2;
 constexpr long kNameColumn = 3;
-constexpr int kZoomStep = 10;
-constexpr int kZoomMax = 1000;
-constexpr int kZoomMin = 10;
 
 // The grid handler reports nothing: a failing step is passed over and the next one runs.
 void Quietly(const std::function<void()>& step) { RunQuietly(step); }
@@ -99,23 +96,13 @@ void frmAssets::PositionScrollBox() {
 
 // ---- the picture control --------------------------------------------------------------
 
-void frmAssets::Picture1_DblClick() {
-  ui::LetEventsRunWhileBusy();
-  Picture1->ShowPictureFile(pictures::BitmapPath());
-}
+void frmAssets::Picture1_DblClick() { assets::ShowPreviewBitmap(*Picture1); }
 
-void frmAssets::Picture1_ZoomIn() {
-  if (Picture1->Zoom() < kZoomMax) Picture1->SetZoom(Picture1->Zoom() + kZoomStep);
-}
+void frmAssets::Picture1_ZoomIn() { assets::PreviewZoomIn(*Picture1); }
 
-void frmAssets::Picture1_ZoomOut() {
-  if (Picture1->Zoom() > kZoomMin) Picture1->SetZoom(Picture1->Zoom() - kZoomStep);
-}
+void frmAssets::Picture1_ZoomOut() { assets::PreviewZoomOut(*Picture1); }
 
-void frmAssets::Picture1_ZoomChanged(int newZoom) {
-  Picture1->SetZoomInAllowed(newZoom < kZoomMax);
-  Picture1->SetZoomOutAllowed(newZoom > kZoomMin);
-}
+void frmAssets::Picture1_ZoomChanged(int newZoom) { assets::PreviewZoomChanged(*Picture1, newZoom); }
 
 // ---- a press on the grid --------------------------------------------------------------
 

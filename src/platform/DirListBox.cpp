@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/FolderListing.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace ui {
 
@@ -188,6 +190,21 @@ std::string DriveCurrentFolder(const std::string& drive) {
   if (!ec && current.size() >= drive.size() && cp1252::EqualsNoCase(current.substr(0, drive.size()), drive))
     return current;
   return drive + "\\";
+}
+
+void OpenOnSimulatorAssets(DriveListBox& drive, DirListBox& folder, const std::string& simulatorPath,
+                           const std::function<void()>& driveChanged) {
+  const bool hadPath = !simulatorPath.empty();
+  {
+    const QSignalBlocker quiet(&drive);
+    drive.SetDrive(hadPath ? simulatorPath.substr(0, 2) : "C:");
+  }
+  driveChanged();
+  if (!hadPath) return;
+  const std::string assets = simulatorPath + "\\Assets";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(paths::ToNative(assets), ec)) throw RuntimeError(errnum::kPathNotFound);
+  folder.SetPath(assets);
 }
 
 }  // namespace ui

@@ -90,4 +90,10 @@ class DriveListBox : public QComboBox {
 // when it lies on that drive, else the drive's root.
 std::string DriveCurrentFolder(const std::string& drive);
 
+// The pickers of an asset window at load: the drive box on the simulator folder's drive
+// (else "C:"), then `driveChanged` (the window's drive change), then, with a simulator
+// folder, the folder box on its Assets folder. Error 76 when that folder does not exist.
+void OpenOnSimulatorAssets(DriveListBox& drive, DirListBox& folder, const std::string& simulatorPath,
+                           const std::function<void()>& driveChanged);
+
 }  // namespace ui

@@ -128,6 +128,47 @@ std::size_t WriteTileEditCases(const fs::path& root) {
   return 1;
 }
 
+// Marker files of every kind the marker converter reads, in "Marker Files" beside the
+// simulator's folders, and an empty Veldane\MarkerDemo\RouteMarkers to build into.
+std::size_t WriteMarkerCases(const fs::path& root) {
+  Writer w(root);
+  const std::string folder = "Marker Files\\";
+  auto kml = [](const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
+           "<Document>\r\n" + body + "</Document>\r\n</kml>\r\n";
+  };
+  auto path = [](const std::string& name, const std::string& points) {
+    return "<Placemark><name>" + name + "</name><LineString><coordinates>\r\n" + points +
+           " </coordinates></LineString></Placemark>\r\n";
+  };
+  w.Bytes(folder + "Stations.kml",
+          kml("<Placemark><name> Old  Mill </name><Point><coordinates>-1.5010,53.2010,0</coordinates></Point>"
+              "</Placemark>\r\n<Placemark><name>Kirk Halt</name><Point><coordinates>-1.5120,53.2090,0</coordinates>"
+              "</Point></Placemark>\r\n<Placemark><Point><coordinates>-1.5200,53.2150,0</coordinates></Point>"
+              "</Placemark>\r\n"));
+  w.Bytes(folder + "Main Line.kml", kml(path("Main", "-1.50,53.20,0 -1.51,53.21,0 -1.52,53.22,0")));
+  w.Bytes(folder + "Branches.kml", kml(path("North", "-1.50,53.20,0 -1.50,53.25,0") +
+                                       path("East", "-1.50,53.20,0 -1.45,53.20,0") +
+                                       path("South", "-1.50,53.20,0 -1.50,53.15,0")));
+  w.Bytes(folder + "Survey.gpx",
+          "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<trk><trkseg>\r\n"
+          "<trkpt lat=\"53.2000\" lon=\"-1.5000\"/>\r\n<trkpt lat=\"53.2050\" lon=\"-1.5050\"/>\r\n"
+          "</trkseg></trk>\r\n<wpt lat=\"53.2100\" lon=\"-1.5100\"><name>Signal</name></wpt>\r\n</gpx>\r\n");
+  w.Bytes(folder + "Points.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\n"
+                                 "1,1,53.2000,-1.5000,40000,0\r\n2,2,53.2100,-1.5100,40000,0\r\n");
+  {
+    const std::string mkr = "Marker ( -1.5000 53.2000 Old_Mill 2 )\r\nMarker ( -1.5100 53.2100 Kirk_Halt 2 )\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : mkr) utf16 += std::string{c, '\0'};
+    w.Bytes(folder + "Stations.mkr", utf16);
+  }
+  w.Bytes(folder + "Named.csv", "-1.5000,53.2000,Old Mill\r\n-1.5100,53.2100,Kirk Halt\r\n");
+  w.Bytes(folder + "Line.csv", "-1.5000,53.2000\r\n-1.5100,53.2100\r\n-1.5200,53.2200\r\n");
+  w.Bytes("Assets\\Veldane\\MarkerDemo\\RouteMarkers\\ReadMe.txt",
+          "Build route markers into this folder with Marker Files > Convert Markers Direct to DCSV.\r\n");
+  return 0;
+}
+
 // A route whose properties hold everything the route details window shows, with a
 // Career scenario (checksum and backup files beside it), a Workshop scenario and a
 // scenario folder without properties: the cases of the clone and delete commands.
@@ -135,6 +176,7 @@ std::size_t WriteTileEditCases(const fs::path& root) {
 namespace {
 
 const Cases kTileEdits{40, [](const fs::path& root) { return WriteTileEditCases(root); }};
+const Cases kMarkers{41, [](const fs::path& root) { return WriteMarkerCases(root); }};
 
 }  // namespace
 }  // namespace demo

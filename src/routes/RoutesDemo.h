@@ -18,4 +18,10 @@ namespace demo {
 // of routes written.
 std::size_t WriteTileEditCases(const std::filesystem::path& root);
 
+// Adds marker files of every kind the marker converter reads (named and unnamed
+// placemarks, one and three paths, a GPX track with a waypoint, WPT, UTF-16 MKR, marker
+// .csv with and without names) in "Marker Files", and an empty
+// Assets\Veldane\MarkerDemo\RouteMarkers to build route markers into. Writes no route.
+std::size_t WriteMarkerCases(const std::filesystem::path& root);
+
 }  // namespace demo

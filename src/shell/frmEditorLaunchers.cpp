@@ -4,8 +4,8 @@
 // A window takes its request only when it is created, so a launcher whose window is
 // already open just brings it forward and runs no step.
 //
-// The mode a placeholder's window will take is named on its row (MarkerMode,
-// FolderWindowMode, AssetsFolderMode): the subsystem that builds the window gives it a
+// The mode a placeholder's window will take is named on its row (FolderWindowMode,
+// AssetsFolderMode): the subsystem that builds the window gives it a
 // request with that field and its row a show that hands it over.
 //
 // The table here holds the main window's own rows and the rows of windows not built yet
@@ -113,21 +113,18 @@ const Launcher kLaunchers[] = {
     },
     {.entry = "mnuDRS", .window = "frmRoute", .recordsName = true},
     {
-        // Request: MarkerMode 1.
         .entry = "mnuMultiMarker",
         .window = "frmMarkers",
         .modal = true,
         .recordsName = true,
     },
     {
-        // Request: MarkerMode 3.
         .entry = "mnuMkrDCSV",
         .window = "frmMarkers",
         .modal = true,
         .recordsName = true,
     },
     {
-        // Request: MarkerMode 4.
         .entry = "mnuCSV2DCSV",
         .window = "frmMarkers",
         .modal = true,

@@ -26,6 +26,8 @@
 #include "platform/SingleWindow.h"
 #include "platform/ZoomPicture.h"
 #include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
+#include "support/PictureChecks.h"
 #include "support/TextureXml.h"
 #include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
@@ -463,29 +465,14 @@ TEST_F(AssetBrowser, ZoomStepsStopAtTheirBoundsAndTheCountFollowsTheGrid) {
 
 namespace {
 
-struct Look {
-  int width, height;
-  QColor colour;
-};
+using picture_checks::Look;
+using picture_checks::Shows;
+using picture_checks::WritePicture;
+
 const Look kThumb{8, 6, QColor(255, 0, 0)};
 const Look kItemPicture{10, 5, QColor(0, 0, 255)};
 const Look kNoPicture{12, 9, QColor(0, 200, 0)};
 const Look kTexture{8, 8, QColor(250, 200, 40)};
-
-bool Shows(const ui::ZoomPicture& picture, const Look& look) {
-  const QImage& image = picture.Image();
-  if (image.width() != look.width || image.height() != look.height) return false;
-  const QColor c = image.pixelColor(look.width / 2, look.height / 2);
-  return std::abs(c.red() - look.colour.red()) < 24 && std::abs(c.green() - look.colour.green()) < 24 &&
-         std::abs(c.blue() - look.colour.blue()) < 24;
-}
-
-void WritePicture(const fs::path& file, const Look& look, const char* format) {
-  fs::create_directories(file.parent_path());
-  QImage image(look.width, look.height, QImage::Format_RGB32);
-  image.fill(look.colour);
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format, 100)) << file;
-}
 
 }  // namespace
 
@@ -627,4 +614,15 @@ TEST_F(AssetBrowser, OnTheDemoFolderThePackedStockIsClassifiedAndTheShunterHasIt
   w->VSFG1->Select(shunter, 3);
   w->VSFG1_MouseDown(1);
   EXPECT_EQ(w->Picture1->Image().width(), 96) << "the thumbnail";
+}
+
+TEST_F(AssetBrowser, IsLegibleAtItsSizeAndAtASmallerOne) {
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  for (QSize size : {w->size(), QSize(1000, 700)}) {
+    w->resize(size);
+    QCoreApplication::processEvents();
+    const auto problems = layoutcheck::Problems(w);
+    EXPECT_TRUE(problems.empty()) << size.width() << "x" << size.height() << layoutcheck::Joined(problems);
+  }
 }

@@ -161,7 +161,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
-                            "mnuAddProv", "mnuDRS", "mnuMultiMarker", "mnuMkrDCSV", "mnuCSV2DCSV",
+                            "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuCnt",
                             "mnuAPCont", "mnuClearTemp", "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",

@@ -1,0 +1,106 @@
+// The archive asset browser's work on large inputs, driven through its window, each
+// beside its command-line anchor in the same run:
+//  - "Find .ap files" over a tree of 200,000 files beside `find -name '*.ap'`;
+//  - the archive click that lists a 50,000-entry archive under the filter "*.xml"
+//    (5,000 rows) beside `7za l`;
+//  - the classification of 500 extracted blueprints (GetStock: the scan, the converter
+//    and the rows) beside serz.exe (the converter stand-in) run on each from a shell loop.
+// The tree and the archive are those of bench_archives, made once and shared.
+//   bench_asset_browser [work folder]
+#include <QApplication>
+#include <QComboBox>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchSupport.h"
+#include "LargeArchives.h"
+#include "archives/frmAssetsAP.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
+#include "platform/SingleWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBlueprints = 500;
+
+std::string Blueprint(int i) {
+  const std::string name = "Wagon " + std::to_string(i);
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+         "d:version=\"1.0\"><Blueprint><cWagonBlueprint><Name d:type=\"cDeltaString\">" + name +
+         "</Name><DisplayName><Localisation-cUserLocalisedString><English d:type=\"cDeltaString\">" + name +
+         "</English></Localisation-cUserLocalisedString></DisplayName><Category d:type=\"cDeltaString\">eFreight"
+         "</Category></cWagonBlueprint></Blueprint></cBlueprintLoader>";
+}
+
+double TimeShell(const char* what, const std::string& command) { return bench::TimeShell(what, command, 48); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : bench::ArchiveBenchFolder();
+  const fs::path program = work / "program", tree = work / "tree", archive = work / "Large.ap";
+  fs::create_directories(program / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  bench::MakeTree(tree);
+  bench::MakeArchive(archive);
+  std::printf("(uptime: ");
+  std::fflush(stdout);
+  std::system("uptime | sed 's/.*load/load/'");
+  std::printf(")\n");
+
+  SimulatorPath = paths::ToInternal(tree);
+  // Numbered stand-in texts for the captions, and a prompt nobody answers is printed
+  // instead of waiting for a click that never comes.
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  ui::Script::SetStrict(true);
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  frmAssetsAP* w = ui::LoadWindow<frmAssetsAP>();
+
+  // Find .ap files over the whole tree.
+  const double find = TimeShell("anchor: find -name '*.ap'", "find " + bench::Quote(tree.string()) + " -name '*.ap' > /dev/null");
+  double ms = bench::TimeMs("Find .ap files (the window's search)", [&] {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    w->Command5_Click();
+  }, 48);
+  std::printf("  %ld archives, %.2f x find\n", w->VSFG3->Rows() - 1, ms / find);
+
+  // The archive click on the large archive, filtered.
+  const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(archive.string()) + " > /dev/null");
+  w->Command6_Click();
+  w->VSFG3->AddItem("0\t" + paths::ToInternal(archive));
+  w->Text1->setEditText("*.xml");
+  w->VSFG3->Select(1, 1);
+  ms = bench::TimeMs("archive click: open and list under *.xml", [&] { w->VSFG3_Click(); }, 48);
+  std::printf("  %ld rows, %.2f x 7za l\n", w->VSFG2->Rows() - 1, ms / list7z);
+
+  // The classification of extracted blueprints.
+  const fs::path extracted = work / "extracted";
+  fs::remove_all(extracted);
+  for (int i = 0; i < kBlueprints; ++i)
+    bench::WriteFile(extracted / ("wagon" + std::to_string(i) + ".bin"), serz::Encode(Blueprint(i)));
+  const fs::path serzExe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
+  const double loop = TimeShell("anchor: serz.exe on each blueprint (shell loop)",
+                                "bash -c 'for f in " + bench::Quote(extracted.string()) + "/*.bin; do " +
+                                    bench::Quote(serzExe.string()) + " \"$f\" xml:\"${f%.bin}.anchor\" > /dev/null || "
+                                    "exit 1; done'");
+  w->Text1->setEditText("*.bin");
+  w->ExtractFolder = paths::ToInternal(extracted);
+  w->Command2_Click();
+  ms = bench::TimeMs("classify the extracted blueprints (GetStock)", [&] { w->GetStock(); }, 48);
+  std::printf("  %ld rows, %.2f x the converter loop\n", w->VSFG1->Rows() - 1, ms / loop);
+  w->close();
+  fs::remove_all(extracted);
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QLabel>
+#include <filesystem>
+
+#include "foundation/Converter.h"
+#include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "routes/frmMarkers.h"
+#include "routetools/RouteToolsShared.h"
+#include "routetools/WhenOpen.h"
+#include "shell/EditorFixture.h"
+#include "support/BuildDirs.h"
+#include "support/TempFolders.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+class MarkerWindowTest : public ::testing::Test {
+ protected:
+  MarkerWindowTest() {
+    ResetSharedState();
+    LoadTestLanguage({{424, "Pick where"}, {430, "Pick where direct"}, {428, "Direct title"}});
+    fs::create_directories(folders_.ProgramNative() / "Templates");
+    for (const char* name : {"DCSVHeader.txt", "DCSVBody.txt", "routemarker.txt"})
+      fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name,
+                    folders_.ProgramNative() / "Templates" / name, fs::copy_options::overwrite_existing);
+    SimulatorPath = folders_.Simulator();
+    const fs::path source = Source();
+    TempFolders::WriteFile(source / "a.kml",
+                           "<kml><Placemark><name>Old Mill</name><Point><coordinates>-1.5,53.2,0</coordinates>"
+                           "</Point></Placemark></kml>");
+    TempFolders::WriteFile(source / "b.gpx", "<gpx><trkseg><trkpt lat=\"53.1\" lon=\"-1.2\"/>"
+                                             "<trkpt lon=\"0\" lat=\"0\"/></trkseg></gpx>");
+    TempFolders::WriteFile(source / "c.mkr", Utf16("Marker ( -1.5 53.2 Station_Name 2 )\r\n"));
+    TempFolders::WriteFile(source / "d.csv", "-1.5,53.2,Home\r\n");
+    TempFolders::WriteFile(source / "e.wpt", "head\r\n1,1,53.123,-1.456,0\r\n");
+    fs::create_directories(Assets());
+  }
+  ~MarkerWindowTest() override {
+    CloseForGood(ui::OpenWindow<frmMarkers>());
+    ResetSharedState();
+  }
+  fs::path Source() const { return folders_.Root() / "markers"; }
+  fs::path Assets() const { return folders_.SimulatorNative() / "Assets" / "Prov" / "Prod" / "RouteMarkers"; }
+
+  // The window in `mode`, past its first stage, with the source folder open and the
+  // destination typed in.
+  frmMarkers* Open(int mode, const fs::path& destination) {
+    frmMarkers* w = nullptr;
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, mode == 1 ? "Pick where" : "Pick where direct");
+      w = ui::LoadWindow<frmMarkers>(frmMarkers::Request{.markerMode = mode});
+    }
+    w->Text3->setText(QString::fromStdString(paths::ToInternal(destination)));
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "Now select your Marker Files");
+      w->Command4->click();
+    }
+    w->Dir1_Click(paths::ToInternal(Source()));
+    EXPECT_EQ(w->Text1->text().toStdString(), paths::ToInternal(Source()));
+    EXPECT_EQ(w->Text3->text().toStdString(), paths::ToInternal(destination));  // after Proceed: the source box
+    return w;
+  }
+  void Select(frmMarkers* w, std::initializer_list<const char*> names) {
+    for (int i = 0; i < w->File1->count(); ++i) {
+      bool pick = false;
+      for (const char* n : names) pick |= w->File1->List(i) == n;
+      w->File1->item(i)->setSelected(pick);
+    }
+  }
+  TempFolders folders_;
+};
+
+}  // namespace
+
+// Mode 1 writes a marker .csv per file; a selected .csv stops the run after the files
+// listed before it; a skipped point is told once for its file.
+TEST_F(MarkerWindowTest, ProcessWritesCsvFilesUntilAFileOfTheWrongType) {
+  const fs::path out = folders_.Root() / "out";
+  fs::create_directories(out);
+  frmMarkers* w = Open(1, out);
+  EXPECT_EQ(w->File1->count(), 5);
+  EXPECT_TRUE(w->Command3->isVisibleTo(w));
+  EXPECT_FALSE(w->Command6->isVisibleTo(w));
+  Select(w, {"a.kml", "b.gpx", "c.mkr", "e.wpt"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected Marker files have been converted to .csv files and are located\r\nin folder " +
+                                paths::ToInternal(out))
+        .Answer(ui::vbOK, "1 point did not follow the file's format and was left out");
+    w->Command3->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(out / "a.csv"), "-1.5,53.2,Old_Mill\r\n");
+  EXPECT_EQ(TempFolders::ReadFile(out / "b.csv"), "-1.2,53.1\r\n");
+  EXPECT_EQ(TempFolders::ReadFile(out / "c.csv"), "-1.5,53.2,Station_Name\r\n");
+  EXPECT_EQ(TempFolders::ReadFile(out / "e.csv"), "-1.456,53.123\r\n");
+  fs::remove(out / "a.csv");
+  fs::remove(out / "e.csv");
+  Select(w, {"a.kml", "d.csv", "e.wpt"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "You have not selected a .kml,.wpt,.mkr or .gpx file?");
+    w->Command3->click();
+  }
+  EXPECT_TRUE(fs::exists(out / "a.csv"));
+  EXPECT_FALSE(fs::exists(out / "e.csv"));
+  EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// Mode 3 builds both route-marker files in an Assets folder; outside one it asks for
+// every file, and No after two files leaves those and ends the run.
+TEST_F(MarkerWindowTest, ConvertFullyBuildsRouteMarkersAndAsksOutsideAssets) {
+  frmMarkers* w = Open(3, Assets());
+  EXPECT_EQ(w->windowTitle().toStdString(), "Select folder for your Marker Files");
+  EXPECT_FALSE(w->Command3->isVisibleTo(w));
+  ASSERT_TRUE(w->Command6->isEnabled());
+  w->HScroll1[0]->setValue(128);
+  EXPECT_EQ(w->Label3[1]->text().toStdString(), QLocale::system().toString(0.0, 'f', 4).toStdString());
+  Select(w, {"a.kml", "d.csv"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected Marker files");
+    w->Command6->click();
+  }
+  for (const char* name : {"a.dcsv", "a.bin", "d.dcsv", "d.bin"}) EXPECT_TRUE(fs::exists(Assets() / name)) << name;
+  const std::string back = folders_.Internal("back.xml");
+  ASSERT_TRUE(converter::ToXml(paths::ToInternal(Assets() / "a.bin"), back));
+  EXPECT_NE(TempFolders::ReadFile(folders_.Root() / "back.xml").find(">Prov\\Prod\\RouteMarkers\\a</MarkerFile>"),
+            std::string::npos);
+
+  const fs::path outside = folders_.Root() / "test";
+  fs::create_directories(outside);
+  w->Text3->setText(QString::fromStdString(paths::ToInternal(outside)));
+  Select(w, {"a.kml", "b.gpx", "c.mkr"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "You are not saving into your Assets folder?")
+        .Answer(ui::vbYes, "You are not saving into your Assets folder?")
+        .Answer(ui::vbNo, "You are not saving into your Assets folder?")
+        .Answer(ui::vbOK, "b.gpx");  // its point without lat= before lon=, told once
+    w->Command6->click();
+  }
+  EXPECT_TRUE(fs::exists(outside / "a.bin"));
+  EXPECT_TRUE(fs::exists(outside / "b.bin"));
+  EXPECT_FALSE(fs::exists(outside / "c.dcsv"));
+}
+
+// The three entries of "Marker Files" open the window modal in their modes.
+class MarkerMenuTest : public EditorTest {};
+
+TEST_F(MarkerMenuTest, EachEntryOpensTheWindowInItsMode) {
+  StandardProgram();
+  StartEditor();
+  LoadTestLanguage({});
+  const std::pair<const char*, int> entries[] = {{"mnuMultiMarker", 1}, {"mnuMkrDCSV", 3}, {"mnuCSV2DCSV", 4}};
+  for (const auto& [entry, mode] : entries) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(frmEditor::LauncherBuilt(entry));
+    QAction* action = frmEditor::Get().Entry(entry);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    ContentRoutesMode = true;
+    int handed = 0;
+    bool modal = false;
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "text " + std::to_string(mode == 1 ? 424 : 430));
+      WhenOpen<frmMarkers>([&handed, &modal](frmMarkers* w) {
+        handed = w->Handed().markerMode;
+        modal = w->isModal();
+        w->Command2->click();
+      });
+      action->trigger();
+    }
+    EXPECT_EQ(handed, mode);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(ContentRoutesMode);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
