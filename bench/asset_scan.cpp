@@ -71,7 +71,7 @@ Figures Measure(const std::string& size, char* self) {
   // Stop pressed once a third of the rows are in: how long until the scan has ended.
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "added to the grid");
+    script.Answer(ui::vbOK, "The scan was stopped");  // a stopped scan says how far it got
     w->Command5_Click();  // an empty grid again
     std::chrono::steady_clock::time_point pressed{};
     QTimer watch;

@@ -412,8 +412,14 @@ bool DecodeInMemory(std::string_view binary, std::string& xml) {
 
 std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
 
-std::string NextBackupName(const std::string& file) {
-  const std::string first = file + ".bak";
+std::string NextBackupName(const std::string& file, BackupName form) {
+  std::string base = file;
+  if (form == BackupName::ReplaceExtension) {
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base = file.substr(0, dot);
+  }
+  const std::string first = base + ".bak";
   if (!PresentAt(paths::ToNative(first))) return first;
   for (int n = 1; n <= 50; ++n) {
     const std::string candidate = first + std::to_string(n);
@@ -435,7 +441,8 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
   return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
 }
 
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup) {
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
+                      BackupName form = BackupName::AppendBak) {
   const fs::path source = paths::ToNative(newFile);
   const fs::path target = paths::ToNative(original);
   if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
@@ -444,7 +451,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   // Without a free backup name the original would be lost: nothing is touched.
   std::string backupName;
   if (keepBackup && PresentAt(target)) {
-    backupName = NextBackupName(original);
+    backupName = NextBackupName(original, form);
     if (backupName.empty()) {
       ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
       result.noBackupName = true;
@@ -506,12 +513,17 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
   return Replace(original, newFile, true);
 }
 
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form) {
+  return Replace(original, newFile, true, form);
+}
+
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
   return Replace(original, newFile, false);
 }
 
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask) {
-  ReplaceResult result = ReplaceWithBackup(original, newFile);
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,
+                                     BackupName form) {
+  ReplaceResult result = ReplaceWithBackup(original, newFile, form);
   if (!result.noBackupName) return result;
   const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
                                "\r\n(.bak to .bak50 all exist). Replace it without a backup?";

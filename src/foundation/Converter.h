@@ -81,9 +81,15 @@ void SetTimeLimitSeconds(int seconds);
 // check ToXml makes of the converter's output).
 bool IsCompleteXml(const std::string& text);
 
+// How a backup is named: "<file>.bak" (AppendBak), or the file's extension replaced by
+// ".bak" (ReplaceExtension: Scenario.bin gives Scenario.bak); then with 1 to 50
+// appended to that name.
+enum class BackupName { AppendBak, ReplaceExtension };
+
 // The backup name for `file`: "<file>.bak", else the first free "<file>.bak1" …
-// "<file>.bak50", else empty (no backup possible).
-std::string NextBackupName(const std::string& file);
+// "<file>.bak50", else empty (no backup possible); with ReplaceExtension the same from
+// "<file without its extension>.bak".
+std::string NextBackupName(const std::string& file, BackupName form = BackupName::AppendBak);
 
 struct ReplaceResult {
   bool replaced = false;   // the new content is in place of the original
@@ -102,6 +108,8 @@ struct ReplaceResult {
 // no free backup name is never replaced here (noBackupName): the caller asks the user
 // (ReplaceWithBackupOrAsk) or reports the file as not changed.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
+// The same with the backup named in `form`.
+ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form);
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
@@ -111,5 +119,7 @@ using Ask = std::function<bool(const std::string& question)>;
 // whether to replace the file without one, in a message box or through `ask` (a window
 // that opens no box of its own passes its question). No leaves it as it was (not
 // replaced, noBackupName, with the reason in `problem`).
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {});
+// The backup is named in `form`.
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {},
+                                     BackupName form = BackupName::AppendBak);
 }  // namespace converter

@@ -310,7 +310,14 @@ class XmlOut {
     if (n > cap_ - size_) Grow(n);
     char* to = data_.get() + size_;
     // Most pieces are short: two overlapping fixed-size copies instead of a call.
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 64) {
+      std::memcpy(to, p, 16);
+      if (n > 32) {
+        std::memcpy(to + 16, p + 16, 16);
+        if (n > 48) std::memcpy(to + 32, p + 32, 16);
+      }
+      std::memcpy(to + n - 16, p + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
       std::memcpy(to, p, 8);
       std::memcpy(to + n - 8, p + n - 8, 8);
     } else if (n >= 4 && n < 8) {
@@ -328,6 +335,13 @@ class XmlOut {
     std::memset(data_.get() + size_, c, n);
     size_ += n;
   }
+  // Room for up to `most` bytes at the end; End(p) makes `p` the end.
+  [[gnu::always_inline]] char* Room(std::size_t most) {
+    if (most > cap_ - size_) Grow(most);
+    return data_.get() + size_;
+  }
+  [[gnu::always_inline]] void End(char* p) { size_ = static_cast<std::size_t>(p - data_.get()); }
+
   [[gnu::always_inline]] XmlOut& operator+=(std::string_view s) {
     append(s.data(), s.size());
     return *this;
@@ -351,10 +365,19 @@ class XmlOut {
   std::size_t size_ = 0, cap_ = 0;
 };
 
+// Text made in place at the end of the output: Room gives up to `most` bytes, End ends
+// the output where the text ends.
+[[gnu::always_inline]] inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
+[[gnu::always_inline]] inline void End(XmlOut& out, char* end) { out.End(end); }
+inline char* Room(std::string& out, std::size_t most) {
+  out.resize(out.size() + most);
+  return out.data() + out.size() - most;
+}
+inline void End(std::string& out, char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+
 [[gnu::always_inline]] inline void AppendInt(auto& out, auto v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  char* const at = Room(out, 24);
+  End(out, std::to_chars(at, at + 24, v).ptr);
 }
 
 // A finite double as m * 2^e, m < 2^53.
@@ -371,12 +394,52 @@ class XmlOut {
   }
 }
 
-constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
-                                    100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint64_t kPow10[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000,
+                                    100000000000000000,
+                                    1000000000000000000,
+                                    10000000000000000000u};
+
+[[gnu::always_inline]] inline int DigitCount(std::uint64_t q) {
+  int n = 1;
+  while (n < 20 && q >= kPow10[n]) ++n;
+  return n;
+}
 
 // m * 2^e * 10^k (k in 0..9, e < 0) rounded to an integer as printf rounds: to nearest,
 // ties to even, on the exact product. The caller keeps the result below 2^64.
 [[gnu::always_inline]] inline std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
+  if (m == 0) return 0;
+  // Without the trailing zero bits (a single widened has 29 of them) the product
+  // mostly fits in 64 bits.
+  const int zeros = __builtin_ctzll(m);
+  m >>= zeros;
+  e += zeros;
+  if (e >= 0) return (m << e) * kPow10[k];  // an integer: exact
+  if (m < (std::uint64_t{1} << 34) && e > -64) {
+    const std::uint64_t p = m * kPow10[k];
+    const int shift = -e;
+    const std::uint64_t whole = p >> shift, rest = p & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    std::uint64_t q = whole;
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    return q;
+  }
   const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10[k];  // < 2^83
   const int shift = -e;
   if (shift >= 100) return 0;  // below 2^-17: rounds to 0
@@ -433,22 +496,23 @@ void AppendShortFloat(auto& out, double v) {
       else break;
     }
     if (q >= 100000 && q < 1000000) {
-      char buf[24];
-      char* const end = buf + sizeof buf;
       std::uint64_t whole = q / kPow10[k], frac = q % kPow10[k];
       int decimals = k;
       while (decimals > 0 && frac % 10 == 0) {
         frac /= 10;
         --decimals;
       }
+      const bool minus = std::signbit(v);
+      char* const start = Room(out, 24);
+      char* const end = start + minus + DigitCount(whole) + (decimals > 0 ? decimals + 1 : 0);
       char* at = end;
       if (decimals > 0) {
         at = PutDigits(end, frac, decimals);
         *--at = '.';
       }
-      at = PutDigits(at, whole, 1);
-      if (std::signbit(v)) *--at = '-';
-      out.append(at, end);
+      PutDigits(at, whole, 1);
+      if (minus) *start = '-';
+      End(out, end);
       return;
     }
   }
@@ -465,14 +529,15 @@ void AppendFixedFloat(auto& out, double v) {
     std::uint64_t m;
     int e;
     SplitDouble(std::fabs(v), m, e);  // e < 0: the value is below 2^37
-    char buf[40];
-    char* const end = buf + sizeof buf;
-    const std::uint64_t q = ScaledRound(m, e, 7);
+    const std::uint64_t q = ScaledRound(m, e, 7), whole = q / 10000000;
+    const bool minus = std::signbit(v);
+    char* const start = Room(out, 24);
+    char* const end = start + minus + DigitCount(whole) + 8;
     char* at = PutDigits(end, q % 10000000, 7);
     *--at = '.';
-    at = PutDigits(at, q / 10000000, 1);
-    if (std::signbit(v)) *--at = '-';
-    out.append(at, end);
+    PutDigits(at, whole, 1);
+    if (minus) *start = '-';
+    End(out, end);
     return;
   }
   char buf[400];

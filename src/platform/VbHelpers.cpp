@@ -1,5 +1,6 @@
 #include "platform/VbHelpers.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,10 +11,23 @@
 namespace vb {
 namespace {
 
+// The lower case of every byte, looked up in the text compares (which run over whole
+// converted files) instead of worked out per character. Made at first use, as text
+// compares may run while other files' statics are made.
+const std::array<unsigned char, 256>& LowerTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return t;
+  }();
+  return table;
+}
+
+unsigned char Lower(char c) { return LowerTable()[static_cast<unsigned char>(c)]; }
+
 bool Same(char a, char b, Compare mode) {
   if (mode == Compare::Binary) return a == b;
-  return cp1252::ToLower(static_cast<unsigned char>(a)) ==
-         cp1252::ToLower(static_cast<unsigned char>(b));
+  return Lower(a) == Lower(b);
 }
 
 bool MatchAt(std::string_view text, size_t pos, std::string_view find, Compare mode) {
@@ -34,8 +48,12 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
     const size_t p = text.find(find, static_cast<size_t>(start - 1));
     return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
   }
+  if (find.size() > text.size()) return 0;
+  const std::array<unsigned char, 256>& lower = LowerTable();
+  const unsigned char first = lower[static_cast<unsigned char>(find[0])];
   for (size_t p = static_cast<size_t>(start - 1); p + find.size() <= text.size(); ++p)
-    if (MatchAt(text, p, find, mode)) return static_cast<long>(p) + 1;
+    if (lower[static_cast<unsigned char>(text[p])] == first && MatchAt(text, p, find, mode))
+      return static_cast<long>(p) + 1;
   return 0;
 }
 

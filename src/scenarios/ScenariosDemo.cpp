@@ -116,7 +116,26 @@ std::string EditorScenarioProperties(const EditorProperties& p) {
   x.Value("StartDD", "sInt32", p.day).Value("StartMM", "sInt32", p.month).Value("StartYYYY", "sInt32", p.year);
   x.Text("Season", p.season);
   AbsoluteBlueprintId(x, "WeatherBlueprint", {p.weatherProvider, p.weatherProduct, p.weatherBlueprint});
-  x.Text("Author", p.author);
+  if (p.authorElement) x.Text("Author", p.author);
+  if (p.simulationTime) x.Value("SimulationTime", "sInt32", "0");
+  if (p.authoredLanguage) x.Text("AuthoredLanguage", "English");
+  if (p.preload == "empty") {
+    x.Empty("RBlueprintSetPreLoad");
+  } else if (!p.preload.empty()) {
+    x.Open("RBlueprintSetPreLoad");
+    long id = 20000001;
+    for (size_t from = 0; from <= p.preload.size();) {
+      size_t end = p.preload.find(';', from);
+      if (end == std::string::npos) end = p.preload.size();
+      const std::string pair = p.preload.substr(from, end - from);
+      const size_t bar = pair.find('|');
+      x.Open("iBlueprintLibrary-cBlueprintSetID", {{"d:id", std::to_string(id++)}});
+      x.Text("Provider", pair.substr(0, bar)).Text("Product", bar == std::string::npos ? "" : pair.substr(bar + 1));
+      x.Close();
+      from = end + 1;
+    }
+    x.Close();
+  }
   x.Bool("IsTemplateGenerated", p.scenarioClass == "eTemplateScenarioClass");
   if (!p.workshopTag.empty()) x.Value(p.workshopTag, "sUInt64", p.workshopId);
   return x.Done();
@@ -153,7 +172,7 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   w.Bytes("Assets\\" + kProvider + "\\" + kProduct + "\\RailVehicles\\Numbers.dcsv",
           "<cCSVContainer><CsvItem><cCSVItem><Name>66001</Name></cCSVItem><cCSVItem><Name>66002</Name></cCSVItem>"
           "</CsvItem></cCSVContainer>");
-  for (const char* weather : {"Weather\\Summer.bin", "Environment\\Weather\\Winter.bin"}) {
+  for (const char* weather : {"Weather\\Summer.bin", "Weather\\Storm.bin", "Environment\\Weather\\Winter.bin"}) {
     XmlText x;
     x.Root("cBlueprintLoader").Open("Blueprint").Open("cWeatherBlueprint").Text("Name", NameOf(weather));
     w.Binary("Assets\\" + kProvider + "\\" + kProduct + "\\" + weather, x.Done());
@@ -202,6 +221,8 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   standard.startTime = "34200";
   standard.weatherProvider = kProvider;
   standard.weatherProduct = kProduct;
+  standard.authoredLanguage = true;
+  standard.preload = kProvider + "|" + kProduct;
   const std::string scenario = route + "\\Scenarios\\" + MakeGuid(seed + 10).text;
   standard.devString = MakeGuid(seed + 10).text;
   w.Bytes(scenario + "\\ScenarioProperties.xml", EditorScenarioProperties(standard));
@@ -211,6 +232,8 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
   freeRoam.scenarioClass = "eFreeRoamScenarioClass";
   freeRoam.startLocation = "Junction yard";
   freeRoam.weatherBlueprint = "Environment\\Weather\\Winter.xml";
+  freeRoam.authoredLanguage = false;
+  freeRoam.preload = "empty";
   const std::string second = route + "\\Scenarios\\" + MakeGuid(seed + 20).text;
   freeRoam.devString = MakeGuid(seed + 20).text;
   w.Bytes(second + "\\ScenarioProperties.xml", EditorScenarioProperties(freeRoam));

@@ -62,6 +62,12 @@ struct EditorProperties {
   std::string weatherProvider = "Kuju", weatherProduct = "RailSimulator";
   std::string weatherBlueprint = "Weather\\Summer.xml";
   std::string author = "Veldane";
+  bool authorElement = true;     // false: the text has no Author element
+  bool simulationTime = false;   // a SimulationTime element after the author
+  bool authoredLanguage = false; // an AuthoredLanguage element after that
+  // The preload list: "" none, "empty" the empty form, or "Provider|Product" pairs
+  // separated by ";" listed in a block.
+  std::string preload;
   std::string startLocation;  // free roam only
   // The Workshop identifier's element as the file spells it ("WorkshopID" or
   // "WorkshopId"; none when empty) and its value.
@@ -74,8 +80,9 @@ std::string EditorScenarioProperties(const EditorProperties& properties);
 // Adds the route "Scenario Editor Junction" with the standard scenario "Editor tour &
 // friends" (a driven consist with a missing blueprint and one whose path holds "&", an AI
 // consist named only in German with a coal and water tank engine, a loose consist, an
-// empty consist) and a free-roam one, both weather folder forms and a number list. The
-// number of routes written.
+// empty consist; a preload list with one entry) and a free-roam one (an empty preload
+// list), both weather folder forms (two blueprints to choose from in "Weather") and a
+// number list. The number of routes written.
 std::size_t WriteScenarioEditorCases(const std::filesystem::path& root);
 
 // The scenario browser's route "Scenario Browser Sidings", listed under its French name

@@ -17,10 +17,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
+#include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
 #include "foundation/StockPicture.h"
 #include "foundation/UltraBox.h"
@@ -32,23 +34,31 @@
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
+#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioModel.h"
+#include "scenarios/ScenarioSave.h"
+#include "scenarios/ScenarioText.h"
 #include "scenarios/StockClass.h"
 #include "scenarios/dlgTips.h"
+#include "scenarios/dlgWeather.h"
+#include "scenarios/frmShowRoutes.h"
 
 namespace {
 
 constexpr const char* kModule = "frmCorvistan";
-// The commands of the editor that are not built yet stay disabled; the change that
-// builds one enables it here.
-constexpr bool kSaveBuilt = false;
+// The class values of the option buttons Option2(0) … Option2(4).
+constexpr const char* kClassValues[5] = {"eStandardScenarioClass", "eFreeRoamScenarioClass", "eCareerScenarioClass",
+                                         "eTutorialScenarioClass", "eTimetableScenarioClass"};
+const char* const kUnsavedQuestion =
+    "You have made changes to this Scenario, but have not saved them.\r\nDo you really wish to exit?";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
@@ -257,8 +267,8 @@ void frmCorvistan::BuildControls() {
   auto* classLayout = new QVBoxLayout(classBox);
   for (int i = 0; i < 5; ++i) {
     auto* option = new QRadioButton(classes[i], classBox);
-    // The class is shown; changing it comes with the class command.
-    option->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A press asks first; the option is chosen only when the class changes.
+    option->installEventFilter(this);
     option->setFocusPolicy(Qt::NoFocus);
     classLayout->addWidget(option);
     Option2[static_cast<size_t>(i)] = option;
@@ -270,11 +280,19 @@ void frmCorvistan::BuildControls() {
   chkMsg = new QCheckBox("Suppress messages re saving changes", details);
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
   connect(chkMsg, &QCheckBox::clicked, this, [this] { chkMsg_Click(); });
-  Command3 = button("Set Weather");
-  Command1 = button("Save Changes to Scenario");
-  Command2 = button("Close without saving changes");
-  Command4 = button("Drive It");
-  Command5 = button("Run RailWorks");
+  Command3 = button("Set Weather", true);
+  Command1 = button("Save Changes to Scenario", true);
+  Command1->setToolTip("Save all changes made.");
+  Command2 = button("Close without saving changes", true);
+  Command4 = button("Drive It", true);
+  Command4->setToolTip("Make Selected Consist/Loco the one you wish to start up in.");
+  Command5 = button("Run RailWorks", true);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  for (QWidget* box : Text1) box->installEventFilter(this);
   dl->addWidget(Check1, r++, 0, 1, 4);
   dl->addWidget(Check2, r++, 0, 1, 4);
   dl->addWidget(chkMsg, r++, 0, 1, 4);
@@ -413,7 +431,7 @@ void frmCorvistan::Form_Load() {
     Dir2->SetPath(paths::Join(SimulatorPath, "Assets"));
   });
   const bool readScenario = !StockListBuilt;
-  Command1->setEnabled(readScenario && kSaveBuilt);
+  Command1->setEnabled(readScenario);
   if (readScenario) {
     bool editable = true;
     RunStep(kModule, [&] { editable = ReadScenario(); });
@@ -473,6 +491,7 @@ bool frmCorvistan::ReadScenario() {
   S.ScenarioStartTime = d.startTime;
   for (int i = 3; i < 12; ++i) SetText1Value(i, d.fields[static_cast<size_t>(i)]);
   S.WeatherSubFolder = d.weatherSubFolder;
+  weatherPrepared_ = !d.weatherFolder.empty();
   if (!d.missingWeatherPath.empty()) {
     ui::MsgBox("The Weather folder for this scenario is missing\r\nMaybe it is packed in an .ap file? Missing item:-\r\n" +
                    paths::DisplayText(d.missingWeatherPath),
@@ -484,7 +503,10 @@ bool frmCorvistan::ReadScenario() {
     Label3[static_cast<size_t>(i)]->setVisible(true);
     Text3[static_cast<size_t>(i)]->setVisible(true);
   }
-  if (d.showAuthor) Text3[1]->setText(Q(d.author));
+  // The author is shown as the user reads it and encoded again when saved.
+  std::string author = d.author;
+  DecodeXmlTextInPlace(author);
+  if (d.showAuthor) Text3[1]->setText(Q(author));
   if (d.showStartLocation) Text3[2]->setText(Q(d.startLocation));
   return true;
 }
@@ -604,10 +626,8 @@ bool frmCorvistan::Form_Unload() {
   ScenarioEditorTop = ToTwips(y());
   ScenarioEditorWidth = ToTwips(width());
   ScenarioEditorHeight = ToTwips(height());
-  if (S.ScenarioChanged && !S.ScenarioSaved) {
-    if (ui::MsgBox("You have made changes to this Scenario, but have not saved them.\r\nDo you really wish to exit?",
-                   ui::vbYesNo + ui::vbExclamation) == ui::vbNo)
-      return false;
+  if (S.ScenarioChanged && !S.ScenarioSaved && !asked_) {
+    if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return false;
   }
   ScenarioXml.clear();
   ScenarioPropertiesText.clear();
@@ -658,6 +678,17 @@ bool frmCorvistan::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Combo1 && event->type() == QEvent::FocusOut &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
     Combo1_LostFocus();
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (int i = 0; i < 5; ++i) {
+      if (watched != Option2[static_cast<size_t>(i)]) continue;
+      // The press is the command: the button does not change by itself.
+      QTimer::singleShot(0, this, [this, i] { Option2_MouseDown(i); });
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    for (int i = 0; i < 12; ++i)
+      if (watched == Text1[static_cast<size_t>(i)]) Text1_GotFocus(i);
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -773,4 +804,211 @@ void frmCorvistan::Command6_Click() {
         });
   });
   SetTextColour(List3, scenarios::kBlack);
+}
+
+// ---- saving and closing -------------------------------------------------------------------
+
+void frmCorvistan::Command1_Click() {
+  ProcedureScope scope("Command1_Click");
+  S.ConsistDeleted = false;
+  // The boxes keep what the user typed: only the text written is encoded.
+  scenarios::SaveBoxes boxes;
+  for (int i = 0; i < 12; ++i) boxes.fields[static_cast<size_t>(i)] = Text1Value(i);
+  boxes.author = S8(Text3[1]->text());
+  boxes.startLocation = S8(Text3[2]->text());
+  boxes.scenarioClass = S.ScenarioClass;
+  const std::string refused = scenarios::CheckStartAndDate(boxes.fields[3], boxes.fields[5], boxes.fields[6]);
+  if (!refused.empty()) {
+    ui::MsgBox(refused, ui::vbExclamation);
+    return;
+  }
+  const std::string folder = S.EditedFolder.empty() ? ScenarioFolder : S.EditedFolder;
+  bool saved = false;
+  {
+    ui::BusyScope busy;
+    std::string properties;
+    try {
+      std::string block;
+      const std::string blockFile = paths::ProgramFile("Templates") + "\\StartLocation.txt";
+      if (FileExists(blockFile)) ReadTextFile(blockFile, block);
+      properties = scenarios::PropertiesForSave(ScenarioPropertiesText, boxes, block, [] {
+        std::string low, high;
+        return NewGuidString(low, high);
+      });
+      if (S.SwappedProductCount > 0) {
+        std::string entry;
+        const std::string entryFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+        if (FileExists(entryFile)) ReadTextFile(entryFile, entry);
+        const auto count = std::min<size_t>(static_cast<size_t>(S.SwappedProductCount), S.SwappedProducts.size());
+        properties = scenarios::RebuildPreloadList(
+            properties, std::vector<std::string>(S.SwappedProducts.begin(), S.SwappedProducts.begin() + count), entry,
+            [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
+      }
+      MakeFolderPath(paths::ProgramFile("TempFiles"));
+    } catch (const RuntimeError& e) {
+      // Nothing has been written: the window stays open with its edits.
+      ReportError(kModule, e);
+      return;
+    }
+    // Every start time moves with the scenario's when asked; the scenario in memory
+    // stays as it is until the files are in place.
+    const long shift =
+        scenarios::StartTimeShift(scenarios::StartTimeSeconds(boxes.fields[3]), S.ScenarioStartTime, Check1->isChecked());
+    std::string shifted;
+    if (shift != 0) {
+      shifted = work::Run(busy, [&](const work::StopFlag&) {
+        std::string xml = ScenarioXml;
+        scenarios::ChangeTimes(xml, static_cast<double>(shift));
+        return xml;
+      });
+    }
+    const std::vector<EditorFileToSave> files = {
+        {.target = folder + "\\ScenarioProperties.xml",
+         .text = properties,
+         .ending = "\r\n",
+         .backup = converter::BackupName::ReplaceExtension},
+        {.target = folder + "\\Scenario.bin",
+         .text = shift != 0 ? shifted : ScenarioXml,
+         .ending = "\r\n",
+         .converted = true,
+         .workName = "Scenario.xml",
+         .backup = converter::BackupName::ReplaceExtension}};
+    const EditorDocument::Result result = document_.SaveTogether(files, {.busy = &busy, .ask = AskInMessageBox});
+    if (!result) {
+      unsetCursor();
+      ShowFailure(result, kModule);
+      return;
+    }
+    ScenarioPropertiesText = std::move(properties);
+    saved = true;
+  }
+  if (!saved) return;
+  Command2->setText("Exit");
+  ui::MsgBox("Your Scenario.bin and ScenarioProperties.xml files have been updated.", ui::vbInformation);
+  S.ScenarioSaved = true;
+  CloseDiscarding();
+}
+
+void frmCorvistan::Command2_Click() {
+  ProcedureScope scope("Command2_Click");
+  if (S.ScenarioChanged && !S.ScenarioSaved && !asked_) {
+    if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return;
+  }
+  CloseDiscarding();
+}
+
+void frmCorvistan::CloseDiscarding() {
+  asked_ = true;
+  ScenarioXml.clear();
+  ScenarioPropertiesText.clear();
+  S.ConsistCount = 0;
+  UseIndexPick = false;
+  unsetCursor();
+  if (dlgTips* tips = ui::OpenWindow<dlgTips>()) tips->close();
+  close();
+}
+
+// ---- class, season and weather -----------------------------------------------------------
+
+void frmCorvistan::Option2_MouseDown(int index) {
+  ProcedureScope scope("Option2_MouseDown");
+  if (index < 0 || index >= 5) return;
+  if (ui::MsgBox("If you wish to change a Career,Timetable or Tutorial scenario to\r\n"
+                 "Standard or FreeRoam, make a Clone of the Scenario first.\r\n"
+                 "You can't change from Career to Standard and back except\r\n"
+                 "by renaming ScenarioProperties.bak to ScenarioProperties.xml",
+                 ui::vbOKCancel + ui::vbInformation) == ui::vbCancel)
+    return;
+  S.ScenarioClass = kClassValues[index];
+  Option2[static_cast<size_t>(index)]->setChecked(true);
+  // The class reaches the disk only with a save, so closing asks about it.
+  S.ScenarioChanged = true;
+  int32_t position = static_cast<int32_t>(vb::InStr(1, ScenarioPropertiesText, "<ScenarioClass", vb::Compare::Text)) - 10;
+  scenarios::PutDetail(ScenarioPropertiesText, position, "ScenarioClass", S.ScenarioClass);
+  ShowClassBoxes();
+}
+
+// The author and start-location boxes of the class in force; a box shown for the first
+// time takes its value from the properties.
+void frmCorvistan::ShowClassBoxes() {
+  const bool standard = cp1252::EqualsNoCase(S.ScenarioClass, "eStandardScenarioClass");
+  const bool freeRoam = cp1252::EqualsNoCase(S.ScenarioClass, "eFreeRoamScenarioClass");
+  const scenarios::ScenarioDetails d = scenarios::ReadDetails(ScenarioPropertiesText, LanguageName, SimulatorPath,
+                                                              FolderThere, [](const RuntimeError&) {});
+  for (int i : {1, 2}) {
+    const bool shown = i == 1 ? standard || freeRoam : freeRoam;
+    QLineEdit* box = Text3[static_cast<size_t>(i)];
+    if (shown && !box->isVisible() && box->text().isEmpty()) {
+      std::string value = i == 1 ? d.author : d.startLocation;
+      if (i == 1) DecodeXmlTextInPlace(value);
+      box->setText(Q(value));
+    }
+    Label3[static_cast<size_t>(i)]->setVisible(shown);
+    box->setVisible(shown);
+  }
+}
+
+void frmCorvistan::Text1_GotFocus(int index) {
+  if (index == 8) Combo1->setVisible(true);
+}
+
+void frmCorvistan::Command3_Click() {
+  ProcedureScope scope("Command3_Click");
+  std::string folder = SimulatorPath + "\\Assets\\" + Text1Value(9) + "\\" + Text1Value(10) + S.WeatherSubFolder;
+  if (!FolderThere(folder)) folder = SimulatorPath + "\\Assets";
+  const dlgWeather::Result chosen =
+      ui::ShowModalFor<dlgWeather>(dlgWeather::Request{folder, weatherPrepared_ ? "*.bin" : "*.*"});
+  if (!chosen.accepted) return;
+  SetText1Value(9, chosen.provider);
+  SetText1Value(10, chosen.product);
+  SetText1Value(11, chosen.blueprintId);
+}
+
+// ---- the driven consist and the simulator ------------------------------------------------
+
+void frmCorvistan::Command4_Click() {
+  ProcedureScope scope("Command4_Click");
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  if (VSG2->ListIndex() < 1) {
+    ui::MsgBox("You have not selected a locomotive to drive?", ui::vbExclamation);
+    return;
+  }
+  std::string vehicle = VSG2->ItemText();
+  DecodeXmlTextInPlace(vehicle);
+  bool driven = false;
+  {
+    ui::BusyScope busy;
+    // The driver flags of the whole scenario in one pass.
+    driven = work::Run(busy, [&](const work::StopFlag&) { return scenarios::SetDrivenConsist(ScenarioXml, c); });
+  }
+  if (!driven) {
+    ui::MsgBox("This consist has no driver of its own, so it cannot be driven.\r\nNothing has been changed.",
+               ui::vbExclamation);
+    return;
+  }
+  Text2->setText(Q(vehicle));
+  for (size_t k = 0; k < S.tables.consists.size(); ++k)
+    S.tables.consists[k].playerDriver = static_cast<long>(k) == c ? "1" : "";
+  S.tables.drivenConsist = c;
+  S.ScenarioChanged = true;
+  if (!S.SuppressSaveMessages)
+    ui::MsgBox("Your Scenario Driver information will be updated once you save changes.", ui::vbInformation);
+}
+
+void frmCorvistan::Command5_Click() {
+  ProcedureScope scope("Command5_Click");
+  if (S.ScenarioChanged && !S.ScenarioSaved && !asked_) {
+    if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return;
+  }
+  const process::StartResult started = process::StartSimulator(SimulatorPath);
+  if (!started.started) {
+    ui::MsgBox("The simulator could not be started.\r\n" + started.problem, ui::vbExclamation);
+    return;
+  }
+  if (frmShowRoutes* routes = ui::OpenWindow<frmShowRoutes>()) routes->close();
+  CloseDiscarding();
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "scenarios/CorvistanState.h"
+#include "shell/EditorDocument.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -58,6 +59,13 @@ class frmCorvistan : public QWidget {
   void List3_MouseDown();      // a press on a row of available stock: its picture, the swaps' stock
   void SuperPicCtl1_DblClick(); // shows the previews' bitmap again
   void VSG2_MouseDown(int index);
+  void Command1_Click();             // Save Changes to Scenario
+  void Command2_Click();             // Close without saving changes
+  void Option2_MouseDown(int index); // a press on a class option
+  void Text1_GotFocus(int index);
+  void Command3_Click();             // Set Weather
+  void Command4_Click();             // Drive It
+  void Command5_Click();             // Run RailWorks
 
   // The details boxes Text1(0) … Text1(11), read and written as 1252 text.
   std::string Text1Value(int index) const;
@@ -111,6 +119,13 @@ class frmCorvistan : public QWidget {
   long SelectedConsist() const;
   bool Form_Unload();  // false: the closing is cancelled
 
+  void ShowClassBoxes();
+  // Empties the scenario texts and closes without asking again (the caller has asked).
+  void CloseDiscarding();
+
   frmCorvistanState& S;
   bool pressing_ = false;  // a mouse press on List1 is being handled
+  bool asked_ = false;     // the unsaved-changes question was answered Yes
+  bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
+  EditorDocument document_;       // puts the scenario's files back
 };

@@ -318,6 +318,79 @@ EditorDocument::Result EditorDocument::SaveConvertedAs(const std::string& base, 
   return saved;
 }
 
+EditorDocument::Result EditorDocument::SaveTogether(const std::vector<EditorFileToSave>& files,
+                                                    const Options& options) {
+  std::vector<std::string> staged;
+  auto removeStaged = [&] {
+    for (const std::string& file : staged) RunQuietly([&] { fileops::DeleteFile(file); });
+  };
+  // Every new file beside its target first, complete and checked.
+  for (const EditorFileToSave& file : files) {
+    const std::string newFile = converter::StagingName(file.target);
+    const std::string written = file.converted ? WorkFile(file.workName) : newFile;
+    std::string problem;
+    const Result wrote = Try([&] {
+      fileops::DeleteFile(newFile);
+      problem = OnWorker(options, [&] {
+        std::string whole;
+        whole.reserve(file.text.size() + file.ending.size());
+        whole.append(file.text).append(file.ending);
+        bool ok = false;
+        return WriteTextFileProblem(written, whole, ok);
+      });
+    });
+    if (!wrote || !problem.empty()) {
+      removeStaged();
+      return wrote ? Failed(problem, ui::vbExclamation) : wrote;
+    }
+    if (!file.converted) {
+      staged.push_back(newFile);
+      continue;
+    }
+    const converter::Kind kind = converter::CurrentKind();
+    converter::Result converted;
+    const Result ran = Try([&] {
+      converted = kind == converter::Kind::Native
+                      ? OnWorker(options, [&] { return converter::ToBinWith(kind, written, newFile); })
+                      : converter::ToBin(written, newFile);
+    });
+    if (!ran || !converted.ok) {
+      RunQuietly([&] { fileops::DeleteFile(newFile); });
+      removeStaged();
+      if (!ran) return ran;
+      return Failed(WithConverterDetails(std::string(kRecompressFailed) + "\r\n\r\n" + paths::DisplayText(file.target),
+                                         converted),
+                    ui::vbCritical + ui::vbOKOnly);
+    }
+    staged.push_back(newFile);
+  }
+  // Then the replacements; a failure, or a No to replacing a file that has no free
+  // backup name, puts back what was replaced before it.
+  std::vector<converter::ReplaceResult> placed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& target = files[i].target;
+    converter::ReplaceResult result;
+    const Result replaced = Try([&] {
+      result = converter::ReplaceWithBackupOrAsk(
+          target, staged[i], [&options](const std::string& q) { return options.ask && options.ask(q); },
+          files[i].backup);
+    });
+    if (replaced && result.replaced) {
+      placed.push_back(result);
+      continue;
+    }
+    for (size_t k = 0; k < placed.size(); ++k) {
+      std::error_code ec;
+      if (!placed[k].backupPath.empty())
+        std::filesystem::rename(paths::ToNative(placed[k].backupPath), paths::ToNative(files[k].target), ec);
+    }
+    for (size_t k = i; k < staged.size(); ++k) RunQuietly([&] { fileops::DeleteFile(staged[k]); });
+    if (!replaced) return replaced;
+    return NotReplaced(target, result);
+  }
+  return {.path = files.empty() ? std::string() : files.front().target};
+}
+
 std::string EditorDocument::LineEndOf(std::string_view text) {
   const size_t lf = text.find('\n');
   return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";

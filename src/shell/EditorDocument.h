@@ -29,11 +29,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/Converter.h"
+#include "platform/RuntimeError.h"
 
 // The editor's work folder below TempFiles (workfolder::).
 inline constexpr char kEditorWorkFolder[] = "Editor";
-
-#include "platform/RuntimeError.h"
 
 namespace ui {
 class BusyScope;
@@ -49,6 +51,18 @@ struct EditorDocumentOptions {
   std::function<bool(const std::string& question)> ask{};
   // Hears each stage of a save (for a status bar).
   std::function<void(const std::string& stage)> status{};
+};
+
+// One file of a save that puts several files back together (EditorDocument::SaveTogether).
+struct EditorFileToSave {
+  std::string target;        // the file replaced (internal path)
+  std::string_view text;     // its new text, written followed by `ending` (kept alive by the caller)
+  std::string_view ending{};
+  // The text is XML for the converter: written to `workName` in the work folder and
+  // converted to the binary that replaces `target`. Otherwise the text itself is the file.
+  bool converted = false;
+  std::string workName{};
+  converter::BackupName backup = converter::BackupName::AppendBak;
 };
 
 class EditorDocument : public QObject {
@@ -125,6 +139,14 @@ class EditorDocument : public QObject {
   // Converts the text to <base><extension> (a file of that name is kept as its
   // backup); the saved path in the result. The document's work path becomes <base>.
   Result SaveConvertedAs(const std::string& base, const std::string& text, const Options& options = {});
+
+  // Puts several files back as one save: every new file is written and (through the
+  // converter) made beside its target and verified before any target is replaced; then
+  // each target is replaced through its numbered backup. A failure before the
+  // replacements leaves every target as it was; one during them puts back the targets
+  // already replaced. The document's own file and state are not touched. A target with
+  // no free backup name is replaced only when `options.ask` agrees.
+  Result SaveTogether(const std::vector<EditorFileToSave>& files, const Options& options = {});
 
   // ---- the view's modified state --------------------------------------------------------
   // The view reports its text's modified state; an edit makes the last save stale.

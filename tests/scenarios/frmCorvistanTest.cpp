@@ -35,6 +35,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/EditorWindows.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureChecks.h"
 #include "support/WindowHelpers.h"
@@ -58,9 +59,7 @@ class ScenarioEditor : public ::testing::Test {
   TempFolders folders_;
 
   ScenarioEditor() {
-    ResetSharedState();
-    CorvistanState() = {};
-    QApplication::setQuitOnLastWindowClosed(false);
+    editortest::StartClean();
     SimulatorPath = folders_.Simulator();
     LanguageName = "English";
     LoadTestLanguage({{155, "Scenario Editor"}, {157, "Consists"}});
@@ -68,16 +67,7 @@ class ScenarioEditor : public ::testing::Test {
     for (const char* file : {"Wagons/Coal.bin", "Wagons/Ore & Stone.bin", "Diesel/Class66.bin"})
       TempFolders::WriteFile(folders_.SimulatorNative() / "Assets/Veld/Stock" / file, "blueprint");
   }
-  ~ScenarioEditor() override {
-    CloseForGood(ui::OpenWindow<dlgTips>());
-    if (frmCorvistan* w = ui::OpenWindow<frmCorvistan>()) {
-      CorvistanState().ScenarioChanged = false;
-      CloseForGood(w);
-    }
-    CloseForGood(ui::OpenWindow<frmReport>());
-    CorvistanState() = {};
-    ResetSharedState();
-  }
+  ~ScenarioEditor() override { editortest::CloseEditorWindows(); }
 
   static demo::EditorProperties Properties() {
     demo::EditorProperties p;
@@ -170,7 +160,7 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_EQ(CorvistanState().WeatherSubFolder, "\\Weather");
   EXPECT_EQ(CorvistanState().ScenarioStartTime, "28800");
   EXPECT_EQ(w->VSG2->ListCount(), 0) << "no consist chosen yet";
-  EXPECT_FALSE(w->Command1->isEnabled()) << "saving comes with the save command";
+  EXPECT_TRUE(w->Command1->isEnabled()) << "the opening enables the save";
   EXPECT_FALSE(w->Command10->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
+#include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
@@ -271,6 +273,49 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
     script.Answer(ui::vbOK, "Select a scenario.");
     w.Command10->click();
   }
+}
+
+TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhenItOpensAgain) {
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  const long row = RowNamed(w.List3, "Editor tour & friends");
+  const fs::path folder = Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
+                          w.List3->TextMatrix(row, 1);
+  const std::string oldBin = TempFolders::ReadFile(folder / "Scenario.bin");
+  w.Command10->click();
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text1Value(3), "0930");
+  editor->SetText1Value(3, "1015");
+  editor->Check1->setChecked(true);
+  QTimer::singleShot(0, [] {
+    dlgWeather* d = ui::OpenWindow<dlgWeather>();
+    d->File1->SetFileName("Storm.bin");
+    d->OKButton_Click();
+  });
+  editor->Command3_Click();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command1->click();
+    Settle();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bak"), oldBin);
+  EXPECT_TRUE(fs::exists(folder / "ScenarioProperties.bak"));
+
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text1Value(3), "1015");
+  EXPECT_EQ(editor->Text1Value(11), "Weather\\Storm.xml");
+  EXPECT_EQ(editor->List1->Rows(), 4);
+  const size_t driven = ScenarioXml.find("<StartTime");
+  EXPECT_EQ(ScenarioXml.substr(ScenarioXml.find('>', driven) + 1, 6), "36900<")
+      << "the driven consist (09:30) moved with the scenario (09:30 to 10:15)";
 }
 
 TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
