@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
                             bench::Quote((folder / "Scenario.bin").string()) + " > /dev/null";
   if (std::system(toBin.c_str()) != 0) std::fprintf(stderr, "the stand-in did not write Scenario.bin\n");
 
+  fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
   LanguageText.ReDim(1, 634);
@@ -73,7 +74,11 @@ int main(int argc, char** argv) {
   ScenarioPropertiesText = properties;
   StockListBuilt = false;
   CorvistanState().EditedFolder = paths::ToInternal(folder);
-  QPointer<frmCorvistan> window = frmCorvistan::Open();
+  QPointer<frmCorvistan> window;
+  {
+    ui::Script quiet;  // any question now is a fault of the set-up, told by the handler
+    window = frmCorvistan::Open();
+  }
   window->SetText1Value(3, "0900");  // from 0800: every start time moves an hour
   window->Check1->setChecked(true);
 
@@ -86,7 +91,7 @@ int main(int argc, char** argv) {
     tSave = Seconds([&] { window->Command1_Click(); });
   }
   const long long freezeSave = freeze.WorstMs();
-  const bool saved = !window && fs::exists(folder / "Scenario.bak");
+  const bool saved = ScenarioXml.empty() && fs::exists(folder / "Scenario.bak");
 
   const std::string anchor = bench::Quote(serz.string()) + " " + bench::Quote(xmlFile.string()) + " bin:" +
                              bench::Quote((root / "anchor.bin").string()) + " > /dev/null";

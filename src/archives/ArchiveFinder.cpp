@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
@@ -57,6 +60,32 @@ FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simu
   }
   verdict.state = unpacked ? "Unpacked" : "Not unpacked";
   return verdict;
+}
+
+FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
+                           const std::string& module) {
+  FinderOutcome outcome;
+  if (start.empty()) return outcome;
+  cScanPath SP;
+  RunStep(module, [&] { UseFileScanSettings(SP, pattern); });
+  SP.FileMatch = [&](const std::string& name, const std::string& folder) {
+    RunStep(module, [&] {
+      const std::string path = folder + name;
+      const FinderVerdict verdict = JudgeFoundArchive(path, SimulatorPath, filters, [](const std::string& f) {
+        std::string probe = f;
+        return FolderExists(probe);
+      });
+      if (!verdict.kept) return;
+      StoreFoundArchive(FoundArchiveCount, path, verdict.state);
+      ++FoundArchiveCount;
+      ++outcome.found;
+    });
+  };
+  std::string folder = start;
+  bool subFolders = true, sorted = false, masks = true, extended = false;
+  RunStep(module, [&] { SP.StartScan(folder, subFolders, sorted, masks, extended); });
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) outcome.stopped = busy->AbortRequested();
+  return outcome;
 }
 
 int RenameSplitVolumes(const std::string& path, std::string& problem) {

@@ -35,6 +35,21 @@ FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simu
                                 const FinderFilters& filters,
                                 const std::function<bool(const std::string&)>& folderExists);
 
+// What one walk for archives found.
+struct FinderOutcome {
+  long found = 0;        // archives stored by this walk
+  bool stopped = false;  // the walk was stopped: the list is not complete
+};
+
+// Walks `start` and all its subfolders for the files whose names match `pattern`
+// (letter case ignored) and that are neither hidden, read-only nor system files; each
+// one JudgeFoundArchive keeps is stored with its state through StoreFoundArchive, after
+// the entries the lists hold already. The whole folder is walked, however large; the
+// walk ends early on the open busy scope's Abort. An empty `start` walks nothing. A
+// failure at one file is reported under `module` and the walk goes on.
+FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
+                           const std::string& module);
+
 // Renames the split volumes of the archive at `path`: <stem>z01, <stem>z02 … (stem: the
 // file name less its last three characters) become <stem>000, <stem>001 …, up to the
 // first missing number. A name that is taken already stops the renaming and is named in

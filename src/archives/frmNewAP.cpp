@@ -302,45 +302,22 @@ void frmNewAP::Command3_Click() { close(); }
 void frmNewAP::mnuFindAP_Click() {
   const ProcedureScope procedure("mnuFindAP");
   if (ui::BusyScope::Active()) return;
-  bool cancelled = false;
+  archives::FinderOutcome outcome;
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdCancel}});
     cmdCancel->show();
-    const std::string pattern = "*.ap";
-    cScanPath SP;
-    RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, pattern); });
-    SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
-    foundThisRun_ = 0;
     // No limit of entries: every archive of the simulator folder is listed.
-    std::string start = SimulatorPath;
-    bool subFolders = true, sorted = false, masks = true, extended = false;
-    RunStep(kWindow, [&] { SP.StartScan(start, subFolders, sorted, masks, extended); });
-    cancelled = busy.AbortRequested();
+    outcome = archives::FindArchives(SimulatorPath, "*.ap", {}, kWindow);
     cmdCancel->hide();
     busy.LetEventsRun();
   }
-  if (cancelled)
-    ui::MsgBox("The search was cancelled: the list holds the " + std::to_string(foundThisRun_) +
+  if (outcome.stopped)
+    ui::MsgBox("The search was cancelled: the list holds the " + std::to_string(outcome.found) +
                    " archives found before it stopped.",
                ui::vbInformation, ui::kProgramTitle);
   ListWindowMode = 11;
   RunStep(kWindow, [] { frmListRS::ShowModal(); });
   unsetCursor();
-}
-
-void frmNewAP::SP_FileMatch(const std::string& fileName, const std::string& folder) {
-  RunStep(kWindow, [&] {
-    const std::string path = folder + fileName;
-    const archives::FinderVerdict verdict = archives::JudgeFoundArchive(
-        path, SimulatorPath, {}, [](const std::string& f) {
-          std::string probe = f;
-          return FolderExists(probe);
-        });
-    if (!verdict.kept) return;
-    StoreFoundArchive(FoundArchiveCount, path, verdict.state);
-    ++FoundArchiveCount;
-    ++foundThisRun_;
-  });
 }
 
 // ---- extraction -------------------------------------------------------------------------------------

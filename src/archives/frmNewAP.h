@@ -84,7 +84,6 @@ class frmNewAP : public QWidget {
   void mnuExit_Click();
   void Command3_Click();
   void mnuFindAP_Click();
-  void SP_FileMatch(const std::string& fileName, const std::string& folder);
   void Zip_OnExtract(const std::string& name);
   // Extraction and search.
   void mnuExt_Click();
@@ -124,8 +123,6 @@ class frmNewAP : public QWidget {
   void ShowEntryInEditor(const std::string& name, const std::string& folder);
 
   std::unique_ptr<archives::ZipArchive> zip_;
-  // While "Find .ap files" runs: how many archives it kept.
-  long foundThisRun_ = 0;
   // The same-folder "Extract ALL" met a file that exists: it stopped with its message.
   bool metExisting_ = false;
 };

@@ -44,6 +44,19 @@ namespace {
 constexpr const char* kModule = "frmListRS";
 constexpr uint32_t kRed = 0x000000FF;  // RGB(255, 0, 0) as 0x00BBGGRR
 
+// True when the archive at `path` lies in an Assets folder, as the finders judge it. The path is
+// read below the simulator folder, so a simulator folder that itself lies in a folder
+// named Assets judges its route archives by the route rule. A path outside the
+// simulator folder counts when it holds "Assets" anywhere.
+bool IsAssetArchive(const std::string& path) {
+  std::string root = SimulatorPath;
+  while (!root.empty() && root.back() == '\\') root.pop_back();
+  if (!root.empty() && path.size() > root.size() + 1 && path[root.size()] == '\\' &&
+      cp1252::EqualsNoCase(path.substr(0, root.size()), root))
+    return cp1252::Upper(path.substr(root.size())).find("\\ASSETS\\") != std::string::npos;
+  return path.find("Assets") != std::string::npos;
+}
+
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
 std::string ReportsFolder() { return paths::ProgramFile("Reports"); }
@@ -870,7 +883,7 @@ void frmListRS::BuildArchiveList() {
     std::string state;
     Quiet([&] { state = FoundArchiveStates(i); });
     if (state == "Not unpacked") {
-      const bool underAssets = f.find("Assets") != std::string::npos;
+      const bool underAssets = IsAssetArchive(f);
       if ((underAssets && 2 * size > folderSize) || (!underAssets && size + 100000 > folderSize))
         List1->SetCellForeColor(List1->Rows() - 1, 0, kRed);
     }

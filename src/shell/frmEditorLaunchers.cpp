@@ -150,7 +150,6 @@ const Launcher kLaunchers[] = {
     {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
     {.entry = "mnuCnt", .window = "frmContent"},
     {.entry = "mnuAPCont", .window = "frmAPConsists"},
-    {.entry = "mnuClearTemp", .window = "frmFolder6", .modal = true},
     {.entry = "mnuCorvistan", .window = "frmShowRoutes", .recordsName = true},
     {.entry = "mnuEC", .window = "frmConsistDupe"},
     {.entry = "mnuBuildCon", .window = "frmConsistBuilder"},

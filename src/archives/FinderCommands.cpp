@@ -1,0 +1,70 @@
+#include "archives/FinderCommands.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <string>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleWindow.h"
+#include "resultgrid/frmListRS.h"
+
+namespace archives {
+
+namespace {
+
+// The small box that stands while a finder walks: its Stop ends the walk.
+class FinderStopBox : public QWidget {
+ public:
+  FinderStopBox() : QWidget(nullptr, Qt::Dialog) {
+    setObjectName("FinderStopBox");
+    setWindowTitle(ui::kProgramTitle);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Finding .ap files in the simulator folder ...", this));
+    stop = new QPushButton("Stop", this);
+    stop->setObjectName("cmdStop");
+    layout->addWidget(stop);
+    connect(stop, &QPushButton::clicked, this, [] {
+      if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
+    });
+  }
+  QPushButton* stop = nullptr;
+};
+
+// A result grid left open would keep showing the old list (its unload empties the
+// lists): it goes first, at once, so the next touch loads the new list.
+void CloseResultGrid() {
+  if (!frmListRS::IsLoaded()) return;
+  frmListRS* w = frmListRS::Instance();
+  w->close();
+  delete w;
+}
+
+}  // namespace
+
+void RunFinder(const FinderRow& row) {
+  const ProcedureScope procedure(row.entry);
+  if (ui::BusyScope::Active()) return;
+  CloseResultGrid();
+  FinderOutcome outcome;
+  {
+    FinderStopBox box;
+    box.show();
+    ui::BusyScope busy(ui::BusyScope::Options{.allowed = {&box}});
+    const std::string start = SimulatorPath.empty() ? std::string() : SimulatorPath + row.startBelow;
+    outcome = FindArchives(start, row.pattern, row.filters, "frmEditor");
+    busy.LetEventsRun();
+  }
+  if (outcome.stopped)
+    ui::MsgBox("The search was stopped: the list is incomplete. It holds only the " +
+                   std::to_string(outcome.found) + " archives found before it stopped.",
+               ui::vbInformation, ui::kProgramTitle);
+  ListWindowMode = row.mode;
+  RunStep("frmEditor", [] { ui::ShowModeless<frmListRS>(); });
+}
+
+}  // namespace archives

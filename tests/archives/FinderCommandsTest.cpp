@@ -1,0 +1,176 @@
+// The main window's archive finders: each from its Files menu entry, the rows and colours
+// of the result grid, two finders in a row, a long list, and a stopped walk.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+#include <filesystem>
+#include <set>
+
+#include "archives/ArchiveFinder.h"
+#include "archives/FinderCommands.h"
+#include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "resultgrid/frmListRS.h"
+#include "shell/EditorFixture.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kRed = 0x000000FF;
+
+class ArchiveFinders : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    DontAskOnExit = true;
+    fs::create_directories(Sim() / "Assets");
+    StartEditor();
+    LoadTestLanguage({});
+  }
+  void TearDown() override {
+    if (frmListRS* w = ui::OpenWindow<frmListRS>()) CloseForGood(w);
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+  }
+  // An archive of `bytes` bytes below the simulator folder `sim`.
+  static void Archive(const fs::path& sim, const char* relative, size_t bytes = 1000) {
+    TempFolders::WriteFile(sim / relative, std::string(bytes, 'x'));
+  }
+  static void Folder(const fs::path& sim, const char* relative) { fs::create_directories(sim / relative); }
+
+  // A small simulator folder: asset and route archives in each state, and archives no
+  // finder lists.
+  void SmallTree(const fs::path& sim) {
+    Archive(sim, "Assets/P/Q/Q.ap");
+    Folder(sim, "Assets/P/Q/RailVehicles");
+    Archive(sim, "Assets/P/A/A.ap");
+    Folder(sim, "Assets/P/A/Audio");
+    Archive(sim, "Assets/P/T/T.ap");
+    TempFolders::WriteFile(sim / "Assets/P/T/Textures/t.dds", "tiny");
+    Archive(sim, "Content/Routes/R1/MainContent.ap");
+    Folder(sim, "Content/Routes/R1/MixMap");
+    Archive(sim, "Content/Routes/R2/MainContent.ap", 200);
+    Archive(sim, "Content/Routes/R2/Extra.ap", 200);
+    TempFolders::WriteFile(sim / "Content/Routes/R2/RouteProperties.xml", std::string(1000, 'r'));
+    Archive(sim, "Content/Other.ap");
+    Archive(sim, "Manuals/Outside.ap");
+    Archive(sim, "Assets/P/H/.Hidden.ap");
+    Archive(sim, "Assets/P/RO/ReadOnly.ap");
+    fs::permissions(sim / "Assets/P/RO/ReadOnly.ap", fs::perms::owner_read);
+  }
+
+  // Triggers `entry` and returns the result grid's rows: path below `sim` (letters as
+  // written), with "*" when its path cell is red.
+  std::set<std::string> Find(const char* entry, const fs::path& sim, int expectedMode) {
+    QAction* action = frmEditor::Get().Entry(entry);
+    EXPECT_TRUE(action && action->isEnabled()) << entry;
+    if (!action) return {};
+    {
+      ui::Script script;  // a finder asks nothing
+      action->trigger();
+    }
+    Settle();
+    frmListRS* w = ui::OpenWindow<frmListRS>();
+    EXPECT_TRUE(w && w->isVisible() && !w->isModal()) << "shown modeless";
+    EXPECT_EQ(ListWindowMode, expectedMode);
+    std::set<std::string> rows;
+    if (!w) return rows;
+    const std::string prefix = Internal(sim) + "\\";
+    for (long r = 0; r < w->List1->Rows(); ++r) {
+      std::string path = w->List1->TextMatrix(r, 0);
+      EXPECT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;
+      path = path.substr(prefix.size());
+      if (w->List1->CellForeColor(r, 0) == kRed) path += " *";
+      rows.insert(path);
+    }
+    EXPECT_EQ(FoundArchiveCount, static_cast<int32_t>(rows.size()));
+    return rows;
+  }
+};
+
+TEST_F(ArchiveFinders, EachFinderListsItsArchivesWithTheirState) {
+  SmallTree(Sim());
+  const std::set<std::string> all = {"Assets\\P\\Q\\Q.ap",
+                                     "Assets\\P\\A\\A.ap",
+                                     "Assets\\P\\T\\T.ap *",
+                                     "Content\\Routes\\R1\\MainContent.ap",
+                                     "Content\\Routes\\R2\\MainContent.ap *",
+                                     "Content\\Routes\\R2\\Extra.ap *",
+                                     "Content\\Other.ap *"};
+  struct Case {
+    const char* entry;
+    int mode;
+    std::set<std::string> rows;
+  } cases[] = {
+      {"mnuFA", 11, {"Assets\\P\\Q\\Q.ap", "Assets\\P\\A\\A.ap", "Assets\\P\\T\\T.ap *"}},
+      {"mnuFindAllAP", 11, all},  // after the Assets finder: both kinds, and no hit twice
+      {"mnuSce", 11, {"Content\\Routes\\R2\\Extra.ap *"}},
+      {"mnuMC", 11, {"Content\\Routes\\R1\\MainContent.ap", "Content\\Routes\\R2\\MainContent.ap *"}},
+      {"mnuNoDet", 14, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::set<std::string> rows = Find(c.entry, Sim(), c.mode);
+    if (c.mode == 14) {
+      // Paths only, none coloured.
+      std::set<std::string> plain;
+      for (std::string p : all) plain.insert(p.substr(0, p.find(" *")));
+      EXPECT_EQ(rows, plain);
+    } else {
+      EXPECT_EQ(rows, c.rows);
+    }
+  }
+}
+
+TEST_F(ArchiveFinders, TheStateIsReadBelowTheSimulatorFolder) {
+  // A simulator folder inside a folder named Assets: its route archives are judged by
+  // MixMap and coloured by the route rule, and the Assets finder leaves them out.
+  const fs::path sim = Sim().parent_path() / "Assets" / "RailWorks";
+  SmallTree(sim);
+  SimulatorPath = Internal(sim);
+  EXPECT_EQ(Find("mnuFA", sim, 11),
+            (std::set<std::string>{"Assets\\P\\Q\\Q.ap", "Assets\\P\\A\\A.ap", "Assets\\P\\T\\T.ap *"}));
+  const std::set<std::string> mc = Find("mnuMC", sim, 11);
+  EXPECT_EQ(mc, (std::set<std::string>{"Content\\Routes\\R1\\MainContent.ap", "Content\\Routes\\R2\\MainContent.ap *"}));
+  for (long i = 0; i < FoundArchiveCount; ++i)
+    EXPECT_EQ(FoundArchiveStates(i),
+              FoundArchives(i).find("R1") != std::string::npos ? "Unpacked" : "Not unpacked");
+}
+
+TEST_F(ArchiveFinders, MoreThanFiveHundredArchivesAllAppear) {
+  for (int i = 0; i < 520; ++i) {
+    const std::string name = "Assets/Many/F" + std::to_string(i) + "/A" + std::to_string(i) + ".ap";
+    Archive(Sim(), name.c_str(), 10);
+  }
+  EXPECT_EQ(Find("mnuNoDet", Sim(), 14).size(), 520u);
+}
+
+TEST_F(ArchiveFinders, AStoppedWalkSaysSoAndKeepsWhatItFound) {
+  SmallTree(Sim());
+  archives::FinderOutcome outcome;
+  {
+    ui::BusyScope busy;
+    busy.RequestAbort();
+    outcome = archives::FindArchives(Internal(Sim()), "*.ap", {}, "frmEditor");
+  }
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.found, FoundArchiveCount);
+  EXPECT_LT(FoundArchiveCount, 7);
+  const archives::FinderOutcome whole = archives::FindArchives(Internal(Sim()), "*.ap", {}, "frmEditor");
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(whole.found, 7);
+}
+
+}  // namespace
