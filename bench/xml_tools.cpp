@@ -207,14 +207,14 @@ int main(int argc, char** argv) {
   const bool treeOnly = argc > 2 && std::string(argv[2]) == "tree";
 
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "veldane-bench-xml";
-  std::filesystem::create_directories(home / "TempFiles");
+  std::filesystem::create_directories(home / "TempFiles" / "Editor");
   paths::SetProgramFolder(paths::ToInternal(home));
   LanguageText.ReDim(1, 634);
   for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
 
   const std::string xml = GenerateXml(megabytes * 1024 * 1024);
   {
-    std::ofstream out(home / "TempFiles" / "Big.xml", std::ios::binary);
+    std::ofstream out(home / "TempFiles" / "Editor" / "Big.xml", std::ios::binary);
     out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
   }
   std::printf("generated XML: %.1f MB, %zu lines\n", static_cast<double>(xml.size()) / 1048576.0,
@@ -238,13 +238,13 @@ int main(int argc, char** argv) {
     const std::string stem = "Tree" + std::to_string(treeMegabytes) + ".";
     {
       const std::string sample = GenerateXml(treeMegabytes * 1024 * 1024);
-      std::ofstream out(home / "TempFiles" / (stem + "xml"), std::ios::binary);
+      std::ofstream out(home / "TempFiles" / "Editor" / (stem + "xml"), std::ios::binary);
       out.write(sample.data(), static_cast<std::streamsize>(sample.size()));
     }
     QElapsedTimer anchor;
     anchor.start();
     {
-      QFile file(QString::fromStdString((home / "TempFiles" / (stem + "xml")).string()));
+      QFile file(QString::fromStdString((home / "TempFiles" / "Editor" / (stem + "xml")).string()));
       file.open(QIODevice::ReadOnly);
       QXmlStreamReader reader(&file);
       while (!reader.atEnd()) reader.readNext();

@@ -1,7 +1,6 @@
 #include "archives/ArchiveFinder.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -10,6 +9,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
@@ -105,8 +105,7 @@ int RenameSplitVolumes(const std::string& path, std::string& problem) {
     const std::string from = stem + "z" + two(n);
     if (!FileExists(from)) break;
     const std::string to = stem + "0" + two(n - 1);
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(paths::ToNative(to), ec))) {
+    if (paths::InternalPath(to).Exists()) {
       problem = "The split volume " + paths::DisplayText(from) + " was not renamed: " + paths::DisplayText(to) +
                 " exists already.";
       break;

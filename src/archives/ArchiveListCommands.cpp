@@ -455,9 +455,11 @@ void ArchiveListCommands::Command13_Click() {
         continue;
       }
       ui::LetEventsRunWhileBusy();
-      bool plain = paths::IsPlainName(name) && name.find_first_of("*?\"<>|") == std::string::npos;
-      for (unsigned char c : name) plain = plain && c >= 32;
-      if (!plain) {
+      // A route without a name gives "<folder>  " (the two blanks stay, as the name folders
+      // are made); the rest must be a name Windows accepts.
+      std::string core = name;
+      while (!core.empty() && core.back() == ' ') core.pop_back();
+      if (!paths::IsPlainName(core)) {
         notNamed.push_back(Told(route, "the folder name \"" + name + "\" cannot be made"));
         continue;
       }

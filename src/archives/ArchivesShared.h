@@ -5,6 +5,10 @@
 
 #include "foundation/SharedList.h"
 
+// The archive manager's work folder below TempFiles (workfolder::): the entries a user
+// views are extracted there.
+inline constexpr char kArchiveEntriesWorkFolder[] = "ArchiveEntries";
+
 VELDANE_SHARED_LIST(ArchiveValues)
 // The archive the result grid's archive commands last reached (full internal path).
 VELDANE_SHARED(ArchiveValues, std::string, SelectedArchive);

@@ -37,6 +37,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/EditorDocument.h"
@@ -548,12 +549,12 @@ void frmNewAP::VSFG1_MouseDown(int button) {
   }
   // The entries go to a work folder of this window inside TempFiles (so the editor's
   // own work copies there never meet them), textures to TempDDS.
-  const std::string temp = paths::ProgramFile("TempFiles\\ArchiveEntries");
+  // A folder that cannot be made is told by the extraction into it.
+  const std::string temp = workfolder::Path(kArchiveEntriesWorkFolder);
+  RunQuietly([] { workfolder::Ensure(kArchiveEntriesWorkFolder); });
   const std::string textures = paths::ProgramFile("TempDDS");
-  for (const std::string& f : {temp, textures}) {
-    std::string probe = f;
-    if (!FolderExists(probe)) MakeFolderPath(f);
-  }
+  std::string probe = textures;
+  if (!FolderExists(probe)) MakeFolderPath(textures);
   if (VSFG1->SelectedRows() == 0) {
     ui::MsgBox("Select an entry first (click it), then right click to view it.", ui::vbInformation,
                ui::kProgramTitle);

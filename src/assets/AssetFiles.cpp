@@ -61,22 +61,17 @@ void Pump(const std::function<void()>& pump) {
 // of the same name is ever read.
 std::string Converted(const std::string& input, const std::string& xmlPath) {
   std::string text;
-  try {
+  if (!RunStep(kModule, [&] {
     fileops::DeleteFile(xmlPath);
     if (FileExists(input) && converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-    text.clear();
-  }
+  })) text.clear();
   return text;
 }
 
 void DeleteQuietly(const std::string& path) {
-  try {
+  RunStep(kModule, [&] {
     fileops::DeleteFile(path);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 // The lines of one proxy: its path, then its sound files.
@@ -111,7 +106,7 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
 
 void AudioFileLines(const std::string& audioPath, const std::string& root, const std::string& work,
                     std::string& report, const std::function<void()>& pump) {
-  CurrentProcedureName = "GetAudio";
+  const ProcedureScope procedure("GetAudio");
   const std::string stem = StemWithDot(FileNameOf(audioPath));
   const std::string workName = work + paths::PlainWorkName(stem, "Audio.");
   const std::string text = Converted(audioPath, workName + "xml");
@@ -164,7 +159,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
                     const std::string& work, std::string& report, const std::function<void()>& pump) {
   const bool missing = list == AssetFilesList::Missing;
   const std::string procedure = missing ? "GetAssetBits" : "mnuSFA_Click";
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);  // the listers it calls name themselves and give it back
   if (missing) report += blueprintPath + kCrLf;
   const std::string stem = StemWithDot(FileNameOf(blueprintPath));
   const std::string blueprintFolder = FolderOf(blueprintPath);
@@ -213,7 +208,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
           const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";
           if (missing && FileExists(audioBin)) report += audioBin + kCrLf;
           AudioFileLines(audio.substr(0, audio.size() - 3) + "bin", root, work, report, pump);
-          CurrentProcedureName = procedure;
         }
       }
     }
@@ -231,7 +225,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
   if (identifier.empty()) {
     if (missing) {
       LoftFiles(false, blueprintPath, root, work, report, pump);
-      CurrentProcedureName = procedure;
     }
     return false;
   }
@@ -256,7 +249,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
     const std::string lines = ReportText;
     ReportText = shared;
     report += lines;
-    CurrentProcedureName = procedure;
   }
   report += kCrLf;
   Pump(pump);

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace assets {
@@ -120,10 +121,9 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   for (char c : name)
     if (c != ',') shown += c;
 
-  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
+  const ProcedureScope procedure(quickDrive ? "SQ_FileMatch" : "SP_FileMatch");
   const std::string blueprintClass = BlueprintClass(xml);
   Classification c = Classify(xml);
-  CurrentProcedureName = quickDrive ? "SQ_FileMatch" : "SP_FileMatch";
 
   if (!quickDrive && SameNoCase(CategoryFilter, "Freight")) CategoryFilter = "Freight Wagon";
   // A blueprint whose category is empty is listed while no category is asked for.
@@ -185,7 +185,7 @@ AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent, co
 }
 
 void GetName(const std::string& xml, std::string& name, const std::string& language) {
-  CurrentProcedureName = "GetName";
+  const ProcedureScope procedure("GetName");
   name = ReadLocalisedName(xml, language);
   if (name.empty()) name = ReadLocalisedName(xml, "English");
   if (name.empty()) name = "No Name";
@@ -235,7 +235,7 @@ Classification Classify(const std::string& xml) {
 }
 
 std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName) {
-  const std::string copy = paths::ProgramFile("TempFiles\\" + fileName);
+  const std::string copy = paths::Join(workfolder::Ensure(kAssetsWorkFolder), fileName);
   const std::string xmlPath = copy.substr(0, copy.size() - 3) + "xml";
   const converter::Kind kind = converter::CurrentKind();
   // Copy, convert and read touch no widget and no shared value: under the scan's busy
@@ -304,7 +304,7 @@ FileRow SQ_RowKind(const frmAssetsState& state, const std::string& fileName, con
 
 void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
-  CurrentProcedureName = "SP_FileMatch";
+  const ProcedureScope procedure("SP_FileMatch");
   const FileRow kind = SP_RowKind(state, hooks, fileName, folderPath);
   if (kind == FileRow::Blueprint) BlueprintRow(state, hooks, folderPath + fileName, fileName, false);
   else if (kind == FileRow::Plain) PlainRow(state, hooks, folderPath + fileName, fileName);
@@ -312,7 +312,7 @@ void SP_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::stri
 
 void SQ_FileMatch(frmAssetsState& state, const ScanHooks& hooks, const std::string& fileName,
                   const std::string& folderPath) {
-  CurrentProcedureName = "SQ_FileMatch";
+  const ProcedureScope procedure("SQ_FileMatch");
   const FileRow kind = SQ_RowKind(state, fileName, folderPath);
   if (kind == FileRow::Blueprint) BlueprintRow(state, hooks, folderPath + fileName, fileName, true);
   else if (kind == FileRow::Plain) PlainRow(state, hooks, folderPath + fileName, fileName);
@@ -325,7 +325,7 @@ BlueprintText ReadBlueprintText(const std::string& fullPath) {
   BlueprintText b;
   const std::optional<std::string> binary = fileops::ReadFileBytes(fullPath);
   if (!binary) {
-    b.readFailure = RuntimeError(FileExists(fullPath) ? 75 : 53);
+    b.readFailure = RuntimeError(FileExists(fullPath) ? errnum::kPathFileAccess : errnum::kFileNotFound);
     return b;
   }
   converter::DecodeInMemory(*binary, b.xml);

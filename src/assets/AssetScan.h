@@ -69,13 +69,13 @@ struct ScanHooks {
   // Tells the user that the file lies directly in a provider folder.
   std::function<void(const std::string& fileName)> invalidFile;
   // The XML text of a blueprint (empty when it could not be converted). Unset: the file
-  // is copied into TempFiles and converted there (ConvertBlueprint).
+  // is copied into the work folder and converted there (ConvertBlueprint).
   std::function<std::string(const std::string& fullPath, const std::string& fileName)> convert;
   // Lets pending window events run; unset does nothing.
   std::function<void()> doEvents;
 };
 
-// Copies the blueprint into TempFiles beside the program under its own name, has the
+// Copies the blueprint into the asset window's work folder under its own name, has the
 // converter write the XML beside it (its last three characters read "xml") and returns
 // the text; empty when any step failed. Failures of the copy and the read are reported.
 std::string ConvertBlueprint(const std::string& fullPath, const std::string& fileName);

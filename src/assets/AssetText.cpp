@@ -29,14 +29,14 @@ void Report(const RuntimeError& e) { ReportError(kModule, CurrentProcedureName, 
 void SetPointerHook(std::function<void(bool busy)> hook) { PointerHook() = std::move(hook); }
 
 void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail";
+  const ProcedureScope procedure("GetDetail");
   Pointer(true);
   elementtext::ReadValue(xml, position, tag, value, Report);
   Pointer(false);
 }
 
 void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   elementtext::ReplaceValue(xml, position, tag, newValue, Report);
 }
 

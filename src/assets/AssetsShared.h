@@ -16,6 +16,12 @@
 #include "foundation/cScanPath.h"
 #include "platform/VbArray.h"
 
+// The asset window's work folders below TempFiles (workfolder::): its scans, reports,
+// lists and stock edits work in the first, emptied when the window opens; the picture
+// preview in the second, emptied at every preview.
+inline constexpr char kAssetsWorkFolder[] = "Assets";
+inline constexpr char kAssetPreviewWorkFolder[] = "AssetPreview";
+
 struct frmAssetsState {
   // The grid's selected rows when a command started (32-bit: a grid holds more rows
   // than a 16-bit number reaches).

@@ -22,11 +22,9 @@ QHBoxLayout* OkCancelRow(QWidget* dialog, QPushButton*& ok, QPushButton*& cancel
 }
 
 void LanguageCaption(const char* dialog, int number, const std::function<void(const QString&)>& set) {
-  try {
+  RunStep(dialog, "Form_Load", [&] {
     set(cp1252::ToQString(LanguageText(number)));
-  } catch (const RuntimeError& e) {
-    ReportError(dialog, "Form_Load", e.Number(), e.Description());
-  }
+  });
 }
 
 }  // namespace assets

@@ -242,20 +242,12 @@ void WriteNames(std::string& xml, const std::string& name) {
   }
 }
 
-bool IsPlainSuffix(const std::string& suffix) {
-  if (suffix.empty() || suffix.find("..") != std::string::npos) return false;
-  for (const unsigned char c : suffix) {
-    if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-  }
-  return true;
-}
-
 bool MergeLightPack(const std::string& reference) {
   if (FileExists(SimulatorPath + "\\Assets\\" + reference)) return false;
   const std::string pack = paths::ProgramFile("TamselLights\\Assets");
   const fs::path packNative = paths::ToNative(pack);
   std::error_code ec;
-  if (!fs::is_directory(packNative, ec)) throw RuntimeError(76);  // Path not found
+  if (!fs::is_directory(packNative, ec)) throw RuntimeError(errnum::kPathNotFound);  // Path not found
 
   // The lamps become blueprints in a staging copy of the pack; only a complete copy is
   // merged, so the simulator never gets half a pack.
@@ -284,8 +276,8 @@ bool MergeLightPack(const std::string& reference) {
     }
     ui::LetEventsRunWhileBusy();
   }
-  if (ec) throw RuntimeError(76);
-  CopyFolder(staging, SimulatorPath + "\\Assets", true);
+  if (ec) throw RuntimeError(errnum::kPathNotFound);
+  CopyFolder(staging, paths::Join(SimulatorPath, "Assets"), true);
   ui::LetEventsRunWhileBusy();
   return true;
 }

@@ -90,10 +90,6 @@ bool SplitAtChildren(const std::string& xml, std::string& head, std::string& tai
 // Missing elements are reported by PutDetail.
 void WriteNames(std::string& xml, const std::string& name);
 
-// True when `suffix` may end a blueprint's file name: not empty, and no character or
-// run that would lead out of the blueprint's folder or that a file name cannot hold.
-bool IsPlainSuffix(const std::string& suffix);
-
 // When `reference` (below the simulator's Assets folder) is missing, the light pack
 // TamselLights\Assets beside the program is merged into the simulator's Assets folder:
 // its XML lamps are made into blueprints by the converter first (in TempFiles), other

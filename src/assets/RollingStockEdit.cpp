@@ -18,6 +18,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 
 namespace assets {
 namespace {
@@ -33,12 +34,9 @@ void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + i
 }  // namespace
 
 std::string RollingStockEdit::Text(int number) {
-  try {
-    return LanguageText(number);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return {};
-  }
+  std::string text;
+  RunStep(kModule, [&] { text = LanguageText(number); });
+  return text;
 }
 
 bool RollingStockEdit::LeaveAsItWas(StockRow& row, const std::string& why) {
@@ -50,11 +48,7 @@ std::string RollingStockEdit::OutsideText(const std::string& root) {
   return "It lies outside the simulator's " + root + " folder (reached through a link); it was skipped.";
 }
 
-std::string RollingStockEdit::WorkFolder() {
-  std::string folder = paths::ProgramFile("TempFiles");
-  if (!FolderExists(folder)) fileops::MakeFolder(folder);
-  return folder;
-}
+std::string RollingStockEdit::WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder); }
 
 std::string RollingStockEdit::Template(const std::string& name) {
   std::string text;
@@ -64,7 +58,6 @@ std::string RollingStockEdit::Template(const std::string& name) {
 
 RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedure)
     : w_(window), procedure_(procedure) {
-  CurrentProcedureName = procedure;
   if (running) return;
   running = true;
   started_ = true;
@@ -256,17 +249,15 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
 
   // Step 9.
-  try {
+  RunStep(kModule, CurrentProcedureName, [&] {
     if (!lastProductFolder.empty()) {
-      const std::string cache = lastProductFolder + "\\BluePrints.pak";
+      const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
       if (FileExists(cache)) {
         fileops::DeleteFile(cache);
         ui::LetEventsRunWhileBusy();
       }
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   // The final message says the assets were modified only when every one was.
   TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 
 class frmAssets;
@@ -111,7 +112,7 @@ class RollingStockEdit {
 
   // A language text; an unknown number is reported and gives empty text.
   static std::string Text(int number);
-  // The work-file folder TempFiles beside the program (made when missing).
+  // The asset window's work folder, TempFiles\Assets (made when missing).
   static std::string WorkFolder();
   // Text of a template in the Templates folder beside the program; empty when missing.
   static std::string Template(const std::string& name);
@@ -127,6 +128,7 @@ class RollingStockEdit {
 
   frmAssets& w_;
   std::string procedure_;
+  ProcedureScope procedureScope_{procedure_};  // the command's name, for the frame's life
   QPointer<QAction> menu_;
   bool menuWasEnabled_ = true;
   bool started_ = false;

@@ -26,12 +26,9 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
 // or writes nothing, so that no older work file of the same name is ever read.
 std::string Converted(const std::string& input, const std::string& xmlPath) {
   std::string text;
-  try {
+  if (!RunStep(kModule, [&] {
     if (converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-    text.clear();
-  }
+  })) text.clear();
   return text;
 }
 
@@ -224,11 +221,9 @@ void StockReportRow(StockReport member, const std::string& blueprintPath, const 
                                                         : identifier.substr(bracket + 1);
     workName = paths::PlainWorkName(workName, "Geometry");
     const std::string geometryXml = workFolder + workName + ".xml";
-    try {
+    RunStep(kModule, [&] {
       if (!converter::ToXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, e);
-    }
+    });
     Pump(pump);
     if (member == StockReport::LocoCheck) {
       // The lister writes into the shared report text and names CurrentFile: its lines

@@ -270,9 +270,4 @@ bool KeyIsPlain(const std::string& key) {
   }
 }
 
-bool ThumbnailNameIsPlain(const std::string& name) {
-  if (!paths::IsPlainName(name)) return false;
-  return name.find_first_of("\"\\/:") == std::string::npos && name.find("..") == std::string::npos;
-}
-
 }  // namespace assets

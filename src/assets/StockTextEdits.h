@@ -83,8 +83,4 @@ std::string LoweredItemCount(const std::string& countText);
 // names a file inside its folder (product or Assets) and nowhere else.
 bool KeyIsPlain(const std::string& key);
 
-// True when a Name cell can become a file name in a command line: one plain name without
-// a double quote, a backslash, a slash, a colon or "..".
-bool ThumbnailNameIsPlain(const std::string& name);
-
 }  // namespace assets

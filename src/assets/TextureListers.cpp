@@ -1,12 +1,12 @@
 #include "assets/TextureListers.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -54,7 +54,7 @@ class LineReader {
       const size_t got = std::fread(buffer_.data() + had, 1, kBlock, f_);
       buffer_.resize(had + got);
       if (got < kBlock) {
-        if (std::ferror(f_)) throw RuntimeError(75);
+        if (std::ferror(f_)) throw RuntimeError(errnum::kPathFileAccess);
         eof_ = true;
       }
     }
@@ -101,18 +101,14 @@ enum class Output { Check, CheckMissing, Show };
 
 void Scan(const std::string& xmlPath, const std::string& geometryFolder, const std::string& geometryPath,
           Output output, std::string* listing) {
-  CurrentProcedureName = output == Output::Show ? "ShowTexture" : "CheckTexture";
+  const ProcedureScope procedure(output == Output::Show ? "ShowTexture" : "CheckTexture");
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-  try {
-    const std::filesystem::path native = paths::ToNative(xmlPath);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
-    file.reset(std::fopen(native.c_str(), "rb"));
-    if (!file) throw RuntimeError(75);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-    return;
-  }
+  if (!RunStep(kModule, [&] {
+    const paths::InternalPath xml(xmlPath);
+    if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
+    file.reset(std::fopen(xml.Native().c_str(), "rb"));
+    if (!file) throw RuntimeError(errnum::kPathFileAccess);
+  })) return;
 
   const auto write = [&](std::string path) {
     switch (output) {
@@ -131,7 +127,7 @@ void Scan(const std::string& xmlPath, const std::string& geometryFolder, const s
     }
   };
 
-  try {
+  RunStep(kModule, [&] {
     LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
@@ -142,9 +138,7 @@ void Scan(const std::string& xmlPath, const std::string& geometryFolder, const s
       while (reader.Next(line) && !Holds(line, "</texturebyname") && Holds(line, "<e"))
         write(ResolveTexturePath(EntryValue(line), geometryFolder, geometryPath));
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 // result; Cancel, and closing the dialog by its frame, leave the proposals and answer no
 // (DialogCancelled). Shown modal: `ui::ShowModalFor<dlgCoachName>().accepted`.
 //
-// The file name must be one plain file name: a name with "\", "/", ":", "..", a
-// character a file name cannot hold, or none at all is refused with a message and the
-// dialog stays open, so the item can only be written into the listed blueprint's folder.
+// The file name must be one plain file name (paths::IsPlainName): a name with "\", "/",
+// ":", a character a file name cannot hold, a trailing dot or blank, a device name, or
+// none at all is refused with a message and the dialog stays open, so the item can only
+// be written into the listed blueprint's folder.
 #include <QWidget>
 #include <array>
 #include <memory>

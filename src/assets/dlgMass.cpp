@@ -57,7 +57,7 @@ void dlgMass::Form_Load() {
 
 float dlgMass::BoxValue(const std::string& text) {
   const double value = vb::Val(text);
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) throw RuntimeError(6);  // Overflow
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) throw RuntimeError(errnum::kOverflow);  // Overflow
   return static_cast<float>(value);
 }
 

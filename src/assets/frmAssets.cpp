@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
@@ -33,7 +32,9 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -181,12 +182,7 @@ QFont GridFont() {
   return font;
 }
 
-// The folder a drive's list opens on: the current folder when it lies on that drive,
-// else the drive's root.
-bool FolderPresent(const std::string& internal) {
-  std::error_code ec;
-  return std::filesystem::is_directory(paths::ToNative(internal), ec);
-}
+bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
 }  // namespace
 
@@ -460,12 +456,7 @@ void frmAssets::ApplyLanguage() {
   // Each caption on its own: a number the language table lacks is reported and leaves
   // that design text.
   auto caption = [](int number, const std::function<void(const QString&)>& set) {
-    try {
-      set(Q(LanguageText(number)));
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-      CurrentProcedureName = "Form_Load";
-    }
+    RunStep(kModule, "Form_Load", [&] { set(Q(LanguageText(number))); });
   };
   caption(429, [this](const QString& t) { setWindowTitle(t); });
   for (const MenuRow& r : kMenus) {
@@ -499,14 +490,12 @@ void frmAssets::ApplyLanguage() {
 }
 
 void frmAssets::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   // Each step on its own: a failure is reported and the opening goes on.
   auto step = [](const std::function<void()>& action) {
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       action();
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
   };
   ApplyLanguage();
   step([this] {
@@ -526,12 +515,7 @@ void frmAssets::Form_Load() {
   step([this] { ui::OpenOnSimulatorAssets(*Drive1, *Dir1, SimulatorPath, [this] { Drive1_Change(); }); });
   Text1->setEditText("*.bin");
   step([] {
-    std::string temp = paths::ProgramFile("TempFiles");
-    if (FolderExists(temp)) {
-      DeleteFolder(temp);
-      ui::LetEventsRunWhileBusy();
-    }
-    if (!FolderExists(temp)) MakeFolderPath(temp);
+    workfolder::Fresh(kAssetsWorkFolder);
     ui::LetEventsRunWhileBusy();
   });
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
@@ -707,16 +691,15 @@ void frmAssets::Walk(cScanPath& scanner) {
   scanner.FileMatch = match;
   std::string folder = ChosenFolder();
   bool recurse = true, sorted = false, masks = true, extended = false;
-  try {
+  // A failure is reported; the rows found so far stay.
+  RunStep(kModule, [&] {
     scanner.StartScan(folder, recurse, sorted, masks, extended);
     found.TakeAll(take);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);  // the rows found so far stay
-  }
+  });
 }
 
 void frmAssets::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   const long rowsBefore = VSFG1->Rows();
   ScanBlueprints(S.SP);
   if (stopRequested_) {
@@ -736,7 +719,7 @@ void frmAssets::Command1_Click() {
 }
 
 void frmAssets::Command10_Click() {
-  CurrentProcedureName = "Command10_Click";
+  const ProcedureScope procedure("Command10_Click");
   ScanScope scope(*this);
   GridFromFullScan = true;
   ScanPattern = "*.*";
@@ -755,7 +738,7 @@ void frmAssets::Command10_Click() {
 }
 
 void frmAssets::Command22_Click() {
-  CurrentProcedureName = "Command22_Click";
+  const ProcedureScope procedure("Command22_Click");
   ScanBlueprints(S.SQ);
 }
 

@@ -44,7 +44,7 @@ void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vb
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-// The listed blueprint's working XML in TempFiles.
+// The listed blueprint's working XML in the asset window's work folder.
 std::string WorkingXml() {
   return paths::Join(RollingStockEdit::WorkFolder(), assets::ChildList().ChildListStem + "xml");
 }
@@ -61,7 +61,7 @@ bool Listed() {
   return false;
 }
 
-// Converts the edited text under the name `name` in TempFiles and puts the verified
+// Converts the edited text under the name `name` in the work folder and puts the verified
 // blueprint in place as <listed blueprint's folder><name>.bin, without a backup; then the
 // listed product's blueprint cache goes. False after a message when nothing was written.
 bool WriteBeside(const std::string& name, const std::string& xml) {
@@ -86,7 +86,7 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
     return false;
   }
   CurrentFile = target;
-  const std::string cache = listed.productFolder + "\\BluePrints.pak";
+  const std::string cache = paths::Join(listed.productFolder, "BluePrints.pak");
   if (FileExists(cache)) fileops::DeleteFile(cache);
   return true;
 }
@@ -103,7 +103,7 @@ void frmAssets::ConnectChildCommands() {
 void frmAssets::Command9_Click() {
   RollingStockEdit frame(*this, "Command9_Click");
   if (!frame.Started()) return;
-  try {
+  RunStep(kModule, [&] {
     Picture1->setVisible(false);
     List2->setVisible(false);
     List1->setVisible(true);
@@ -169,15 +169,13 @@ void frmAssets::Command9_Click() {
     std::string xml;
     ReadTextFile(work, xml);
     for (const std::string& child : assets::ChildNames(xml)) List1->addItem(Q(child));
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command12_Click() {
   RollingStockEdit frame(*this, "Command12_Click");
   if (!frame.Started() || !Listed()) return;
-  try {
+  RunStep(kModule, [&] {
     // Every chosen entry, in list order.
     std::vector<std::string> names;
     for (int i = 0; i < List1->count(); ++i)
@@ -194,15 +192,13 @@ void frmAssets::Command12_Click() {
     if (!ui::ShowModalFor<dlgCoachName>().accepted) return;
     assets::lamps::WriteNames(xml, AssetItemName);
     WriteBeside(NewInternalName, xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command7_Click() {
   RollingStockEdit frame(*this, "Command7_Click");
   if (!frame.Started() || !Listed()) return;
-  try {
+  RunStep(kModule, [&] {
     std::vector<std::string> names;
     for (int i = List1->count() - 1; i >= 0; --i) {
       if (!List1->item(i)->isSelected()) continue;
@@ -220,7 +216,5 @@ void frmAssets::Command7_Click() {
     ReadTextFile(WorkingXml(), xml);
     assets::RenameChildren(xml, names, kSmokeStack);
     WriteBeside(ListedName(), xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }

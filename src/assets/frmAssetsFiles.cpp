@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -38,7 +39,7 @@ QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
-std::string WorkFolder() { return paths::ProgramFile("TempFiles") + "\\"; }
+std::string WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder) + "\\"; }
 
 void ShowReport(const std::string& text) {
   frmReport* report = frmReport::Instance();
@@ -79,12 +80,12 @@ void frmAssets::ConnectFileCommands() {
 void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
   const assets::AssetFilesList list = missingList ? assets::AssetFilesList::Missing : assets::AssetFilesList::Show;
   const char* procedure = missingList ? "GetAssetBits" : "mnuSFA_Click";
+  const ProcedureScope scope(procedure);
   const std::string root = AssetsRoot();
   const std::string work = WorkFolder();
   WalkSelectedRows(
       procedure,
       [&](const std::string& key) {
-        CurrentProcedureName = procedure;
         const long row = VSFG1->Row();
         const std::string name = VSFG1->TextMatrix(row, 3);
         Label3->setText(Q(name));
@@ -119,7 +120,7 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
 }
 
 void frmAssets::mnuSFA_Click() {
-  CurrentProcedureName = "mnuSFA_Click";
+  const ProcedureScope procedure("mnuSFA_Click");
   SetReportPanel();
   if (VSFG1->Rows() < 2) {
     ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
@@ -145,7 +146,7 @@ void frmAssets::ShowAssetBits(const std::string& report) {
 }
 
 void frmAssets::GetAssetBits() {
-  CurrentProcedureName = "GetAssetBits";
+  const ProcedureScope procedure("GetAssetBits");
   SetReportPanel();
   // Only this walk's lines enter the list the package is made from.
   ReportText.clear();
@@ -157,7 +158,7 @@ void frmAssets::GetAssetBits() {
 // ---- the missing-assets list and its package ---------------------------------------------
 
 void frmAssets::Command19_Click() {
-  CurrentProcedureName = "Command19_Click";
+  const ProcedureScope procedure("Command19_Click");
   const std::string list = paths::ProgramFile("Reports\\MissingAssets.csv");
   if (!FileExists(list)) {
     ui::MsgBox("Your missing assets file could not be found, must be saved as\r\nReports\\MissingAssets.csv",
@@ -170,11 +171,9 @@ void frmAssets::Command19_Click() {
   bool stopped = false;
   RunBlocked([&] {
     std::string text;
-    try {
+    RunStep(kModule, "Command19_Click", [&] {
       ReadTextFile(list, text);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Command19_Click", e.Number(), e.Description());
-    }
+    });
     struct ModeOff {
       ~ModeOff() { MissingAssetsMode = false; }
     } modeOff;
@@ -183,10 +182,9 @@ void frmAssets::Command19_Click() {
       if (listed.empty()) continue;
       // The list may name its files either way: as this system writes paths, or internally.
       const std::string line = paths::FromDisplayText(listed);
-      CurrentProcedureName = "Command19_Click";
-      try {
+      RunStep(kModule, "Command19_Click", [&] {
         const size_t cut = line.rfind('\\');
-        if (cut == std::string::npos) throw RuntimeError(5);  // no folder to scan
+        if (cut == std::string::npos) throw RuntimeError(errnum::kInvalidProcedureCall);  // no folder to scan
         S.strMissingName = line.substr(cut + 1);
         Text2->setText(paths::Display(line.substr(0, cut)));
         ui::LetEventsRunWhileBusy();
@@ -203,9 +201,7 @@ void frmAssets::Command19_Click() {
         };
         Walk(*S.SP);
         UpdateTotal();
-      } catch (const RuntimeError& e) {
-        ReportError(kModule, "Command19_Click", e.Number(), e.Description());
-      }
+      });
     }
     ui::LetEventsRunWhileBusy();
     MissingAssetsMode = false;
@@ -215,7 +211,6 @@ void frmAssets::Command19_Click() {
     if (VSFG1->Rows() > 1) VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
     Label11->setText(QString::number(VSFG1->SelectedRows()));
     ui::LetEventsRunWhileBusy();
-    CurrentProcedureName = "GetAssetBits";
     AssetFilesWalk(true, report);
   });
   if (stopped) return;
@@ -223,7 +218,7 @@ void frmAssets::Command19_Click() {
 }
 
 void frmAssets::Command21_Click() {
-  CurrentProcedureName = "Command21_Click";
+  const ProcedureScope procedure("Command21_Click");
   const std::string list = paths::ProgramFile("Reports\\MissingFiles.txt");
   if (!FileExists(list)) {
     ui::MsgBox("Your missing files file could not be found, must be saved as\r\nReports\\MissingFiles.txt",
@@ -249,14 +244,12 @@ void frmAssets::Command21_Click() {
 // ---- where is it used ----------------------------------------------------------------------
 
 void frmAssets::mnuWhere_Click() {
-  CurrentProcedureName = "mnuWhere_Click";
+  const ProcedureScope procedure("mnuWhere_Click");
   setCursor(Qt::WaitCursor);
   if (VSFG1->SelectedRows() <= 0) {
-    try {
+    RunStep(kModule, "mnuWhere_Click", [&] {
       ui::MsgBox(LanguageText(444), ui::vbExclamation + ui::vbOKOnly);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "mnuWhere_Click", e.Number(), e.Description());
-    }
+    });
     unsetCursor();
     return;
   }

@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
@@ -37,11 +38,7 @@ void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vb
 // before any table row is checked; a failure is reported and the command goes on (the
 // light check then tells a missing lamp).
 void MergePack(const char* reference) {
-  try {
-    lamps::MergeLightPack(reference);
-  } catch (const RuntimeError& e) {
-    ReportError("frmAssets", CurrentProcedureName, e.Number(), e.Description());
-  }
+  RunStep("frmAssets", [&] { lamps::MergeLightPack(reference); });
 }
 
 // The light table's rows of `kind`, or false after the message that ends the command.
@@ -154,7 +151,7 @@ void frmAssets::mnuTail_Click() {
     // The suffix names the copy: without one the copy would be written over the
     // selected blueprint, and one holding a folder or ".." would land elsewhere.
     const std::string suffix = light[10];
-    if (!lamps::IsPlainSuffix(suffix)) {
+    if (!paths::IsPlainName(suffix)) {
       Tell("The tail light \"" + light[0] + "\" has " +
            (suffix.empty() ? std::string("no suffix") : "the suffix \"" + suffix + "\", which cannot end a file name,") +
            " in the light table " + paths::DisplayText(paths::ProgramFile("Templates\\UKLights.txt")) +

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 #include <optional>
 
 #include "assets/AssetsShared.h"
@@ -23,7 +22,9 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -114,7 +115,7 @@ void frmAssets::ConnectListCommands() {
 // ---- grid files, printing and the stock index ------------------------------------------
 
 void frmAssets::Command3_Click() {
-  try {
+  RunStep(kModule, "Command3_Click", [&] {
     const std::string folder = ReportsFolder();
     const std::string file = ui::SaveFileDialog("Save Grid as File", kListFilter, folder);
     if (file.empty()) return;
@@ -124,13 +125,12 @@ void frmAssets::Command3_Click() {
       return;
     }
     VSFG1->SaveGrid(file, *format);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command3_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command11_Click() {
-  try {
+  // The grid's load replaces nothing when it fails: the list stays as it was.
+  RunStep(kModule, "Command11_Click", [&] {
     const std::string folder = ReportsFolder();
     const std::string file = ui::OpenFileDialog("Load Grid from File", kListFilter, folder);
     if (file.empty()) return;
@@ -139,10 +139,7 @@ void frmAssets::Command11_Click() {
     ui::LetEventsRunWhileBusy();
     S.strLoadedListFile = file;
     UpdateTotal();
-  } catch (const RuntimeError& e) {
-    // The grid's load replaces nothing when it fails: the list stays as it was.
-    ReportError(kModule, "Command11_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command2_Click() {
@@ -152,17 +149,15 @@ void frmAssets::Command2_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  try {
+  RunStep(kModule, "Command2_Click", [&] {
     PrintOrientation = 1;
     PrintSource = fEZPrint::kAssetGrid;
     fEZPrint::Instance()->show();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command2_Click", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmAssets::Command13_Click() {
-  CurrentProcedureName = "Command13_Click";
+  const ProcedureScope procedure("Command13_Click");
   WaitPointer pointer(this);
   const int answer = ui::MsgBox("To make an Index file, you must first have set this screen\r\n"
                                 "to start on 'Assets' and ticked the 'Rolling Stock only' box.\r\n"
@@ -178,20 +173,20 @@ void frmAssets::Command13_Click() {
   // The new index is written to a work file first and only then put in place, the old
   // one going to its backup name: a save that fails leaves the old index where it was.
   const std::string index = stockindex::FilePath();
-  const std::string work = paths::ProgramFile("TempFiles\\Index.csv");
+  std::string work;
   try {
-    fileops::MakeFolder(paths::ProgramFile("TempFiles"));
+    work = paths::Join(workfolder::Ensure(kAssetsWorkFolder), "Index.csv");
     stockindex::Save(*VSFG1, work);
     // With every backup name taken the user says whether the old index may go.
     const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(index, work);
-    if (!placed && !placed.noBackupName) throw RuntimeError(75);
+    if (!placed && !placed.noBackupName) throw RuntimeError(errnum::kPathFileAccess);
   } catch (const RuntimeError& e) {
     report(e);
   }
   try {
-    fileops::DeleteFile(work);
+    if (!work.empty()) fileops::DeleteFile(work);
   } catch (const RuntimeError&) {
-    // A work file left in TempFiles goes with the folder's next clean-up.
+    // A work file left behind goes with the work folder's next clean-up.
   }
 }
 
@@ -207,18 +202,18 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
   S.varFindPattern = S8(Text6->text());
   S.varFindPattern = SearchPattern(S.varFindPattern);
   long found = 0;
-  try {
+  const bool searched = RunStep(kModule, procedure, [&] {
     // A pattern the search cannot use is a failure of the search, not "no match": Show
     // All would otherwise take it for a list without matches and remove every row.
     if (!FlexGrid::PatternValid(S.varFindPattern))
-      throw RuntimeError(5, "The find text is not a valid search pattern: " + S8(Text6->text()));
+      throw RuntimeError(errnum::kInvalidProcedureCall, "The find text is not a valid search pattern: " + S8(Text6->text()));
     found = VSFG1->FindRowRegex(S.varFindPattern, S.lngFindRow, S.intFindColumn);
     // The heading row is no result (a search from row 0 can match its titles): the
     // search goes on with the first data row.
     if (found >= 0 && found < VSFG1->FixedRows())
       found = VSFG1->FindRowRegex(S.varFindPattern, VSFG1->FixedRows(), S.intFindColumn);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, procedure, e.Number(), e.Description());
+  });
+  if (!searched) {
     if (failed) *failed = true;
     found = 0;
   }
@@ -231,7 +226,7 @@ long frmAssets::FindNext(const std::string& procedure, bool* failed) {
 }
 
 void frmAssets::Command14_Click() {
-  CurrentProcedureName = "Command14_Click";
+  const ProcedureScope procedure("Command14_Click");
   WaitPointer pointer(this);
   FindNext("Command14_Click", nullptr);
 }
@@ -296,14 +291,14 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
   for (int32_t i = 0; i < count; ++i) S.intSelRows(i) = static_cast<int32_t>(VSFG1->SelectedRow(i));
   for (int32_t i = 0; i < count; ++i) {
     if (beforeRow && !beforeRow()) return;
-    try {
+    RunStep(kModule, procedure, [&] {
       const long row = S.intSelRows(i);
       // Rows a step's pause let go (or the heading row) are passed over.
-      if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) continue;
+      if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
       VSFG1->SetRow(row);
       VSFG1->SetCol(1);
-      if (!VSFG1->IsSelected(row)) continue;
-      if (vb::Trim(VSFG1->Text()).empty()) continue;
+      if (!VSFG1->IsSelected(row)) return;
+      if (vb::Trim(VSFG1->Text()).empty()) return;
       std::string key;
       for (long c = 0; c <= 2; ++c) {
         VSFG1->SetCol(c);
@@ -311,9 +306,7 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
       }
       key.pop_back();
       step(key);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
   }
 }
 
@@ -321,11 +314,9 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
 
 void frmAssets::Command18_Click() {
   if (S.strLoadedListFile.empty()) return;
-  try {
+  RunStep(kModule, "Command18_Click", [&] {
     if (const auto format = ListFileFormat(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command18_Click", e.Number(), e.Description());
-  }
+  });
   ui::LetEventsRunWhileBusy();
   UpdateTotal();
 }
@@ -338,24 +329,20 @@ void frmAssets::Command5_Click() {
 
 void frmAssets::DeleteSelected(bool fromMenu) {
   const std::string procedure = fromMenu ? "mnuDel_Click" : "Command6_Click";
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   WaitPointer pointer(this);
   std::string warning = "This will DELETE all selected files - You have been warned!!!\r\n"
                         "If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
                         "you make one before carrying out this procedure!";
-  try {
+  RunStep(kModule, procedure, [&] {
     if (fromMenu) warning = LanguageText(488) + "\r\n" + LanguageText(475);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, procedure, e.Number(), e.Description());
-  }
+  });
   if (ui::MsgBox(warning, ui::vbExclamation + ui::vbOKCancel) == ui::vbCancel) return;
   if (VSFG1->SelectedRows() == 0) {
     std::string nothing = "text 444";
-    try {
+    RunStep(kModule, procedure, [&] {
       nothing = LanguageText(444);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
     ui::MsgBox(nothing, ui::vbExclamation + ui::vbOKOnly);
     return;
   }
@@ -374,8 +361,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
       return;
     }
     if (fromMenu) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(paths::ToNative(file), ec)) throw RuntimeError(53);
+      if (!paths::InternalPath(file).IsFile()) throw RuntimeError(errnum::kFileNotFound);
       fileops::DeleteFile(file);
     } else if (FileExists(file)) {
       fileops::DeleteFile(file);
@@ -385,8 +371,9 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   busy.reset();
   if (!outside.empty()) {
     std::string list;
-    for (size_t i = 0; i < outside.size(); ++i) list += (i ? ", " : "") + outside[i];
-    ReportError(kModule, procedure, 75,
+    for (size_t i = 0; i < outside.size() && i < 10; ++i) list += (i ? ", " : "") + outside[i];
+    if (outside.size() > 10) list += " and " + std::to_string(outside.size() - 10) + " more";
+    ReportError(kModule, procedure, errnum::kPathFileAccess,
                 "Rows that name no file inside the Assets folder were not deleted: " + list);
   }
 

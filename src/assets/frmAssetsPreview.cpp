@@ -27,6 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/PlainName.h"
 #include "foundation/ErrorModule.h"
 #include "platform/RuntimeError.h"
@@ -43,7 +44,7 @@ constexpr long kNameColumn = 3;
 // The grid handler reports nothing: a failing step is passed over and the next one runs.
 void Quietly(const std::function<void()>& step) { RunQuietly(step); }
 
-std::string WorkFolder() { return paths::ProgramFile("TempFiles"); }
+std::string WorkFolder() { return workfolder::Ensure(kAssetPreviewWorkFolder); }
 
 }  // namespace
 
@@ -118,10 +119,8 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
     }
   } done{this};
 
-  const std::string work = WorkFolder();
-  Quietly([&] { DeleteFolder(work); });
+  Quietly([&] { workfolder::Fresh(kAssetPreviewWorkFolder); });
   ui::LetEventsRunWhileBusy();
-  Quietly([&] { MakeFolderPath(work); });
   for (QListWidget* list : {List1, List2})
     for (int i = list->count() - 1; i >= 0; --i) delete list->takeItem(i);
 

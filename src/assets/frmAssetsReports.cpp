@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -33,7 +34,7 @@ constexpr const char* kModule = "frmAssets";
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
 std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
-std::string WorkFolder() { return paths::ProgramFile("TempFiles") + "\\"; }
+std::string WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder) + "\\"; }
 
 void ShowReport(const std::string& text) {
   frmReport* report = frmReport::Instance();
@@ -60,15 +61,13 @@ void frmAssets::mnuCheckLoco_Click() {
 }
 
 void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
+  const ProcedureScope scope(procedure);
   const auto member = static_cast<assets::StockReport>(memberNumber);
-  CurrentProcedureName = procedure;
   const long count = VSFG1->SelectedRows();
   if (count <= 0) {
-    try {
+    RunStep(kModule, procedure, [&] {
       ui::MsgBox(LanguageText(466), ui::vbExclamation + ui::vbOKOnly);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, procedure, e.Number(), e.Description());
-    }
+    });
     return;
   }
   std::string report;
@@ -115,7 +114,7 @@ void frmAssets::SetReportPanel() {
 }
 
 void frmAssets::mnuLoft_Click() {
-  CurrentProcedureName = "mnuLoft_Click";
+  const ProcedureScope procedure("mnuLoft_Click");
   SetReportPanel();
   if (VSFG1->Rows() < 2) {
     ui::MsgBox("You do not appear to have added any items to the list below?\r\n"
@@ -168,9 +167,9 @@ void frmAssets::mnuLoft_Click() {
 }
 
 void frmAssets::GetLoftBits(long row) {
-  CurrentProcedureName = "GetLoftBits";
+  const ProcedureScope procedure("GetLoftBits");
   SetReportPanel();
-  try {
+  RunStep(kModule, "GetLoftBits", [&] {
     if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
     AssetItemName = VSFG1->TextMatrix(row, 3);
     Label3->setText(Q(AssetItemName));
@@ -189,7 +188,5 @@ void frmAssets::GetLoftBits(long row) {
     CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
     ui::LetEventsRunWhileBusy();
     assets::LoftFiles(false, S.strAssetFile, root, WorkFolder(), ReportText, [] { ui::LetEventsRunWhileBusy(); });
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "GetLoftBits", e.Number(), e.Description());
-  }
+  });
 }

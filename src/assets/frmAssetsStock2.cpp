@@ -21,6 +21,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
@@ -44,7 +45,7 @@ std::string TemplateText(const std::string& name) {
   try {
     return RollingStockEdit::Template(name);
   } catch (const RuntimeError& e) {
-    if (e.Number() == 62) return {};
+    if (e.Number() == errnum::kInputPastEnd) return {};
     throw;
   }
 }
@@ -310,7 +311,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
   }
   if (!frame.HasSelection()) return;
   frame.FillRowList();
-  try {
+  RunStep(kModule, [&] {
     const long gridRow = S.intSelRows.Count() > 0 ? S.intSelRows(S.intSelRows.LBound()) : -1;
     if (gridRow < 0 || gridRow >= VSFG1->Rows()) return;
     const std::string cells = RowKey(*VSFG1, gridRow);
@@ -353,15 +354,13 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     request.xmlStem = xmlWork.substr(0, xmlWork.size() - 3);
     request.steam = steam;
     ui::ShowModeless<frmPhysics>(request);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 // ---- locomotive information picture -------------------------------------------------------
 
 void frmAssets::Command20_Click() {
-  CurrentProcedureName = "Command20_Click";
+  const ProcedureScope procedure("Command20_Click");
   if (ui::MsgBox("If you have a thumbnail for this loco in the \r\nThumbnails folder, this option will allow you to"
                  "\r\nconvert it to .png and save in the LocoInformation\r\nfolder.",
                  ui::vbOKCancel + ui::vbInformation) == ui::vbCancel)
@@ -378,33 +377,36 @@ void frmAssets::Command20_Click() {
   for (long i = firstEntry; i <= lastEntry; ++i) {
     const long gridRow = S.intSelRows(i);
     if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
-    try {
+    bool stop = false;  // a refusal that ends the whole command
+    RunStep(kModule, [&] {
       const std::string cells = RowKey(*VSFG1, gridRow);
       const std::string key = cells.substr(0, cells.size() - 1);
       if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
         frame.TellFailures();
         Tell(RollingStockEdit::Text(444), ui::vbExclamation);
+        stop = true;
         return;
       }
       ui::LetEventsRunWhileBusy();
       const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
-      if (!assets::ThumbnailNameIsPlain(name)) {
+      if (!paths::IsPlainName(name)) {
         const std::string why = "The name \"" + name + "\" cannot be used as a thumbnail's file name";
         frame.NoteFailure(SimulatorPath + "\\Assets\\" + key, why + ", so no picture was made.");
-        continue;
+        return;  // on to the next row
       }
       const std::string jpg = paths::Join(thumbnails, name + ".jpg");
       if (!FileExists(jpg)) {
         frame.TellFailures();
         Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
              ui::vbExclamation);
+        stop = true;
         return;
       }
       const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
       std::string information = blueprintFolder + "LocoInformation";
       if (!paths::ResolvesInside(information, SimulatorPath + "\\Assets")) {
         frame.NoteFailure(information, RollingStockEdit::OutsideText());
-        continue;
+        return;  // on to the next row
       }
       if (!FolderExists(information)) fileops::MakeFolder(information);
       // A picture left by an earlier run must not stand in for this one.
@@ -414,15 +416,14 @@ void frmAssets::Command20_Click() {
       ui::LetEventsRunWhileBusy();
       if (!FileExists(png)) {
         frame.NoteFailure(information, "No picture was made from the thumbnail " + paths::DisplayText(jpg) + ".");
-        continue;
+        return;  // on to the next row
       }
-      const std::string target = information + "\\image.png";
+      const std::string target = paths::Join(information, "image.png");
       frame.ReplaceOther(target, png, false);
       ui::LetEventsRunWhileBusy();
       fileops::DeleteFile(png);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    }
+    });
+    if (stop) return;
   }
   frame.TellOutcome(RollingStockEdit::Text(445));
 }

@@ -34,14 +34,14 @@ void ReadValue(const std::string& xml, int32_t& position, const std::string& tag
   long close = 0;
   const long gt = Find(open, xml, ">");
   try {
-    if (gt == 0) throw RuntimeError(5);
+    if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     close = Find(gt, xml, "</" + tag);
   } catch (const RuntimeError& e) {
     report(e);
   }
   try {
     const long length = close - gt - 1;
-    if (close == 0 || gt == 0 || length < 0) throw RuntimeError(5);
+    if (close == 0 || gt == 0 || length < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     value = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(length));
   } catch (const RuntimeError& e) {
     report(e);
@@ -54,14 +54,14 @@ void ReplaceValue(std::string& xml, int32_t& position, const std::string& tag, c
   try {
     const long open = Find(position, xml, "<" + tag);
     if (open == 0) {
-      if (missingIsFailure) throw RuntimeError(5);
+      if (missingIsFailure) throw RuntimeError(errnum::kInvalidProcedureCall);
       position = 0;
       return;
     }
     const long gt = Find(open, xml, ">");
-    if (gt == 0) throw RuntimeError(5);
+    if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     const long close = Find(gt, xml, "</" + tag);
-    if (close == 0) throw RuntimeError(5);
+    if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     std::string result;
     result.reserve(xml.size() + newValue.size());
     result.append(xml, 0, static_cast<size_t>(gt));
@@ -82,10 +82,10 @@ LanguageText ReadLanguage(const std::string& xml, long start, const std::string&
   if (open == 0 || (end > 0 && open >= end)) return found;
   found.open = open;
   const long gt = vb::InStr(open, xml, ">");
-  if (gt == 0) throw RuntimeError(5);
+  if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   if (xml[static_cast<size_t>(gt - 2)] == '/') return found;  // <French/>: no text
   const long close = vb::InStr(gt, xml, "</");
-  if (close == 0) throw RuntimeError(5);
+  if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   found.text = xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
   return found;
 }

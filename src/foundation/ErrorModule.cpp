@@ -138,16 +138,32 @@ std::string WrapText(const std::string& text, int width) {
   return out;
 }
 
-bool RunStep(const std::string& moduleName, const std::function<void()>& step, std::initializer_list<int> passOver) {
+namespace {
+
+// Runs the step; a failure not passed over is reported under `procedureName`, or under
+// CurrentProcedureName as it stands when the failure arrives when there is none.
+bool RunReported(const std::string& moduleName, const std::string* procedureName, const std::function<void()>& step,
+                 std::initializer_list<int> passOver) {
   try {
     step();
     return true;
   } catch (const RuntimeError& e) {
     for (int number : passOver)
       if (e.Number() == number) return false;
-    ReportError(moduleName, e);
+    ReportError(moduleName, procedureName ? *procedureName : CurrentProcedureName, e.Number(), e.Description());
     return false;
   }
+}
+
+}  // namespace
+
+bool RunStep(const std::string& moduleName, const std::function<void()>& step, std::initializer_list<int> passOver) {
+  return RunReported(moduleName, nullptr, step, passOver);
+}
+
+bool RunStep(const std::string& moduleName, const std::string& procedureName, const std::function<void()>& step,
+             std::initializer_list<int> passOver) {
+  return RunReported(moduleName, &procedureName, step, passOver);
 }
 
 bool RunQuietly(const std::function<void()>& step) {

@@ -26,6 +26,10 @@ void SetErrorClock(std::function<QDateTime()> clock);
 // The caller goes on with its next step either way. True when the step ran to its end.
 bool RunStep(const std::string& moduleName, const std::function<void()>& step,
              std::initializer_list<int> passOver = {});
+// The same, with the failure logged under `procedureName` (the procedure the step belongs
+// to) instead of CurrentProcedureName, which is left as it is.
+bool RunStep(const std::string& moduleName, const std::string& procedureName, const std::function<void()>& step,
+             std::initializer_list<int> passOver = {});
 // Runs `step` and drops any failure it throws, reporting nothing (a handler that must
 // never stop, such as a grid click). True when the step ran to its end.
 bool RunQuietly(const std::function<void()>& step);
@@ -37,6 +41,9 @@ bool RunQuietly(const std::function<void()>& step);
 class ProcedureScope {
  public:
   explicit ProcedureScope(const char* name);
+  // A name held in a string that outlives the scope (a command's name chosen at run time).
+  explicit ProcedureScope(const std::string& name) : ProcedureScope(name.c_str()) {}
+  ProcedureScope(std::string&&) = delete;  // a temporary would be gone before the scope ends
   ~ProcedureScope();
   ProcedureScope(const ProcedureScope&) = delete;
   ProcedureScope& operator=(const ProcedureScope&) = delete;

@@ -1,10 +1,11 @@
 #include "foundation/PictureFiles.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 
@@ -24,8 +25,7 @@ std::optional<std::string> TextureXml(converter::Kind kind, const std::string& t
   std::string xml;
   const converter::Result converted = converter::ToXmlText(kind, texturePath, xmlPath, xml);
   // The work file goes in any case: an older one of the same name is never read later.
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(xmlPath), ec);
+  RunQuietly([&] { paths::InternalPath(xmlPath).Remove(); });
   if (!converted) return std::nullopt;
   return xml;
 }
@@ -43,8 +43,7 @@ QImage ReadPicture(converter::Kind kind, const std::string& path, ImageInfo& inf
 
 bool ConvertToBitmap(const std::string& source, const std::string& bitmapPath, ImageInfo& info,
                      const std::string& workFolder) {
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(bitmapPath), ec);
+  RunQuietly([&] { paths::InternalPath(bitmapPath).Remove(); });
   const QImage image = ReadPicture(source, info, workFolder);
   if (image.isNull()) return false;
   return WriteBitmap(image, bitmapPath);

@@ -99,12 +99,12 @@ int UltraBoxModel::MetricIndex(int number) const {
 // ---- items ---------------------------------------------------------------------------
 
 const UltraBoxItem& UltraBoxModel::Item(int Index) const {
-  if (!ValidIndex(Index)) throw RuntimeError(9);
+  if (!ValidIndex(Index)) throw RuntimeError(errnum::kSubscriptOutOfRange);
   return items_[static_cast<size_t>(Index)];
 }
 
 UltraBoxItem& UltraBoxModel::MutableItem(int Index) {
-  if (!ValidIndex(Index)) throw RuntimeError(9);
+  if (!ValidIndex(Index)) throw RuntimeError(errnum::kSubscriptOutOfRange);
   return items_[static_cast<size_t>(Index)];
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -211,14 +212,14 @@ void DecodeXmlText(std::string& text) {
 }
 
 void ReplaceApos(std::string& text) {
-  CurrentProcedureName = "ReplaceApos";
+  const ProcedureScope procedure("ReplaceApos");
   std::string s = EscapeAmpersands(text, true);
   s = ReplaceApostrophes(s, "&quot;");
   text = EncodeCharacters(s, false);
 }
 
 void ReplaceApos2(std::string& text) {
-  CurrentProcedureName = "ReplaceApos2";
+  const ProcedureScope procedure("ReplaceApos2");
   std::string s = ReplaceApostrophes(text, "&apos;");
   s = EscapeAmpersands(s, false);
   text = EncodeCharacters(s, true);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <map>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -85,7 +86,7 @@ fEZPrint::fEZPrint() : QWidget(nullptr) {
 }
 
 void fEZPrint::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   SetCaptions({{Command1, 102}, {Command5, 103}, {Command2, 9}, {this, 104}});
   VSPrinter->setOrientation(QPageLayout::Portrait);
   Command1->show();
@@ -94,7 +95,7 @@ void fEZPrint::Form_Load() {
 }
 
 void fEZPrint::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   Command1->hide();  // one preview per opening of the window
   document_.Clear();
   document_.SetOrientation(PrintOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);

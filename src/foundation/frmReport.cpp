@@ -77,14 +77,12 @@ void frmReport::Form_Load(const Request& request) {
   if (!request.openSavedReport) return;
   const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());
   if (file.empty()) return;
-  try {
+  // A report that cannot be read is told; the window opens with what it held.
+  RunStep("frmReport", "Form_Load", [&] {
     std::string text;
     ReadTextFile(file, text);
     SetText(text);
-  } catch (const RuntimeError& e) {
-    // A report that cannot be read is told; the window opens with what it held.
-    ReportError("frmReport", "Form_Load", e.Number(), e.Description());
-  }
+  });
 }
 
 std::string frmReport::Text() const {

@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -102,16 +103,16 @@ void ReadTextFile(const std::string& path, std::string& text) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
-  if (readError) throw RuntimeError(57);
+  if (readError) throw RuntimeError(errnum::kDeviceIoError);
   if (utf16) {
     const std::u32string units = DecodeUtf16Le(bytes);
-    if (units.empty()) throw RuntimeError(62);  // reading the whole of nothing
+    if (units.empty()) throw RuntimeError(errnum::kInputPastEnd);  // reading the whole of nothing
     std::string out;
     out.reserve(units.size());
     for (char32_t cp : units) out.push_back(static_cast<char>(cp1252::FromUnicode(cp)));
     text = std::move(out);
   } else {
-    if (bytes.empty()) throw RuntimeError(62);
+    if (bytes.empty()) throw RuntimeError(errnum::kInputPastEnd);
     text = std::move(bytes);
   }
 }
@@ -142,9 +143,9 @@ namespace {
 void CopyTree(const std::string& source, const std::string& destination, bool overwrite) {
   const fs::path from = paths::ToNative(source);
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) throw RuntimeError(76);
+  if (!fs::is_directory(from, ec)) throw RuntimeError(errnum::kPathNotFound);
   MakeFolderPath(destination);
-  if (!fs::is_directory(paths::ToNative(destination), ec)) throw RuntimeError(76);
+  if (!fs::is_directory(paths::ToNative(destination), ec)) throw RuntimeError(errnum::kPathNotFound);
   fs::directory_iterator it(from, ec);
   if (ec) throw ErrorFromErrno(ec.value());
   for (const fs::directory_entry& entry : it) {
@@ -159,8 +160,8 @@ void CopyTree(const std::string& source, const std::string& destination, bool ov
     }
     const fs::path target = paths::ToNative(dst);
     if (fs::exists(target, ec)) {
-      if (!overwrite) throw RuntimeError(58);  // File already exists
-      if (fs::is_directory(target, ec)) throw RuntimeError(70);
+      if (!overwrite) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
+      if (fs::is_directory(target, ec)) throw RuntimeError(errnum::kPermissionDenied);
     }
     fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
     if (ec) throw ErrorFromErrno(ec.value());
@@ -181,7 +182,7 @@ void CopyFolder(const std::string& source, const std::string& destination, bool 
   if (!ecFrom && !ecTo) {
     auto f = from.begin(), t = to.begin();
     while (f != from.end() && t != to.end() && *f == *t) ++f, ++t;
-    if (f == from.end()) throw RuntimeError(75);
+    if (f == from.end()) throw RuntimeError(errnum::kPathFileAccess);
   }
   CopyTree(src, dst, overwrite);
 }
@@ -214,13 +215,7 @@ void DeleteFolder(const std::string& path) {
   if (NamesAFolderBelowARoot(path) && !native.lexically_normal().relative_path().empty() &&
       fs::is_directory(fs::symlink_status(native, ec))) {
     // Read-only folders go too: make every folder below writable first.
-    fs::permissions(native, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(native, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      std::error_code ec2;
-      if (it->is_directory(ec2) && !it->is_symlink(ec2))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
-    }
+    paths::InternalPath(path).OpenFoldersBelow();
     ec.clear();
     fs::remove_all(native, ec);
   }
@@ -310,7 +305,7 @@ const QCollator& Collator() {
 void QuickSortStrings(std::vector<std::string>& list, long low, long high) {
   if (low > high) return;  // an empty range: nothing to sort
   auto at = [&list](long index) -> std::string& {
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) throw RuntimeError(9);
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) throw RuntimeError(errnum::kSubscriptOutOfRange);
     return list[static_cast<size_t>(index)];
   };
   auto less = [](const QString& a, const QString& b) { return Collator().compare(a, b) < 0; };

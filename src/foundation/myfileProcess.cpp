@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 
 double ShellAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle) {
-  CurrentProcedureName = "ShellAndWait";
+  const ProcedureScope procedure("ShellAndWait");
   // A program that could not be started gives 0; the callers then find its expected
   // output missing and report that themselves.
   (void)windowStyle;  // no console windows to show or hide here
@@ -21,7 +22,7 @@ double ShellAndWait(const std::string& commandLine, bool pumpEvents, int32_t win
 }
 
 void KillProcessByName(const std::string& name) {
-  CurrentProcedureName = "KillProcessByName";
+  const ProcedureScope procedure("KillProcessByName");
   // Only this program's own process is ever ended: other copies of the program and
   // other programs are never matched by name.
   if (!process::IsOwnProgramName(name, process::OwnProgramFileName())) return;

@@ -135,12 +135,8 @@ frmGraphs::frmGraphs() : QWidget(nullptr, Qt::Window), pointX_(kSlots + 1, 0.0),
 }
 
 void frmGraphs::Form_Load() {
-  CurrentProcedureName = "Form_Load";
-  try {
-    SetCaptions({{Command5, 152}, {Command7, 153}, {Command8, 154}});
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  const ProcedureScope procedure("Form_Load");
+  RunStep(kModule, [&] { SetCaptions({{Command5, 152}, {Command7, 153}, {Command8, 154}}); });
   for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setVisible(!SteamPhysics);
   for (QPushButton* b : {Command9, Command10, Command11, Command12}) b->setVisible(SteamPhysics);
 }
@@ -161,11 +157,7 @@ plotxy::Surface frmGraphs::Surface() {
 void frmGraphs::Plot(uint32_t colour) {
   plotxy::Surface s = Surface();
   plotxy::PlotAxes(s, xMin_, xMax_, yMin_, yMax_, 10, 10);
-  try {
-    plotxy::PlotSeries(s, pointX_, pointY_, colour);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  RunStep(kModule, [&] { plotxy::PlotSeries(s, pointX_, pointY_, colour); });
   update();
 }
 
@@ -178,7 +170,7 @@ void frmGraphs::Ranges(const std::vector<std::string>& xTexts, const std::vector
 
 void frmGraphs::CurveButton(int curve) {
   const Curve& c = CurveNumber(curve);
-  CurrentProcedureName = c.button;
+  const ProcedureScope procedure(c.button);
   currentCurve_ = static_cast<int16_t>(curve);
   const std::string path = *c.path;
   curvePath_ = path;
@@ -194,11 +186,9 @@ void frmGraphs::CurveButton(int curve) {
   }
   Label2->setText(cp1252::ToQString(std::string(c.name) + " Data for " + PhysicsStockName));
   curveText_.clear();
-  try {
+  RunStep(kModule, [&] {
     if (FileExists(path)) ReadTextFile(path, curveText_);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   Label1->setText(c.xName);
   Label3->setText(c.yName);
   std::vector<curvefile::Point> points = curvefile::ReadPoints(curveText_);
@@ -224,7 +214,7 @@ void frmGraphs::CurveButton(int curve) {
 }
 
 void frmGraphs::Command7_Click() {
-  CurrentProcedureName = "Command7_Click";
+  const ProcedureScope procedure("Command7_Click");
   std::vector<std::string> xs, ys;
   for (int i = 0; i < kRows; ++i) {
     const std::string x = cp1252::FromQString(Text1[i]->text());
@@ -240,7 +230,7 @@ void frmGraphs::Command7_Click() {
 }
 
 void frmGraphs::Command5_Click() {
-  CurrentProcedureName = "Command5_Click";
+  const ProcedureScope procedure("Command5_Click");
   plotxy::Surface s = Surface();
   plotxy::PlotAxes(s, xMin_, xMax_, yMin_, yMax_, 10, 10);
   update();
@@ -252,7 +242,7 @@ void frmGraphs::Command5_Click() {
 }
 
 bool frmGraphs::Command8_Click() {
-  CurrentProcedureName = "Command8_Click";
+  const ProcedureScope procedure("Command8_Click");
   if (curvePath_.empty() || curveText_.empty()) {
     ui::MsgBox(curvePath_.empty() ? std::string("No curve file is loaded, so nothing was saved.")
                                   : "The curve file\r\n" + paths::DisplayText(curvePath_) +
@@ -285,7 +275,7 @@ bool frmGraphs::Command8_Click() {
 }
 
 void frmGraphs::Command13_Click() {
-  CurrentProcedureName = "Command13_Click";
+  const ProcedureScope procedure("Command13_Click");
   if (ui::MsgBox("You must switch your printer to Landscape format\r\nbefore using this option.",
                  ui::vbOKCancel + ui::vbInformation) == ui::vbCancel)
     return;

@@ -100,8 +100,8 @@ frmPhysics::frmPhysics(const Request& request)
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(VSFG1, &FlexGrid::CellChanged, this, [this](long r, long c) { VSFG1_CellChanged(r, c); });
   connect(VSFG2, &FlexGrid::CellChanged, this, [this](long r, long c) { VSFG2_CellChanged(r, c); });
-  connect(VSFG1, &FlexGrid::Click, this, [] { CurrentProcedureName = "VSFG1_Click"; });
-  connect(VSFG2, &FlexGrid::Click, this, [] { CurrentProcedureName = "VSFG2_Click"; });
+  connect(VSFG1, &FlexGrid::Click, this, [] { const ProcedureScope procedure("VSFG1_Click"); });
+  connect(VSFG2, &FlexGrid::Click, this, [] { const ProcedureScope procedure("VSFG2_Click"); });
   Form_Load();
 }
 
@@ -120,15 +120,13 @@ void frmPhysics::Format(FlexGrid& grid) {
 }
 
 void frmPhysics::Form_Load() {
-  CurrentProcedureName = "Form_Load";
-  try {
+  const ProcedureScope procedure("Form_Load");
+  RunStep(kModule, [&] {
     SetCaptions({{this, 218}, {Label1, 221}, {Command2, 223}, {Command6, 222}, {Command3, 224},
                  {Command1, 9}, {Command4, 176}, {Command5, 176}});
     SSTab1->SetTabCaption(0, cp1252::ToQString(LangText(219)));
     SSTab1->SetTabCaption(1, cp1252::ToQString(LangText(220)));
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   Label2->setText(paths::Display(request_.blueprintPath));
   PhysicsStockName = request_.stockName;
   SteamPhysics = request_.steam;
@@ -174,12 +172,12 @@ void frmPhysics::Command2_Click() { RunPass(false, "Command2_Click"); }
 void frmPhysics::Command6_Click() { RunPass(true, "Command6_Click"); }
 
 void frmPhysics::Command3_Click() {
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   ui::ShowModeless<frmGraphs>();
 }
 
-void frmPhysics::RunPass(bool steam, const std::string& procedure) {
-  CurrentProcedureName = procedure;
+void frmPhysics::RunPass(bool steam, const char* name) {
+  const ProcedureScope procedure(name);
   if (blueprintChanged_ || engineSimChanged_) {
     if (ui::MsgBox("You have changed some Data, do you wish to SAVE it before\r\nadding the Simulation File to the grid?",
                    ui::vbYesNo + ui::vbExclamation) == ui::vbYes)
@@ -190,7 +188,7 @@ void frmPhysics::RunPass(bool steam, const std::string& procedure) {
     return;
   }
   Command3->setEnabled(true);
-  try {
+  RunStep(kModule, [&] {
     const size_t slash = engineSimPath_.rfind('\\');
     const std::string folder = engineSimPath_.substr(0, slash);
     const std::string name = engineSimPath_.substr(slash + 1);
@@ -226,18 +224,16 @@ void frmPhysics::RunPass(bool steam, const std::string& procedure) {
     for (const auto& [key, value] : shared)
       if (const auto found = curves.find(key); found != curves.end()) *value = found->second;
     ReportFill(fill, "The engine simulation");
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 void frmPhysics::VSFG1_CellChanged(long, long col) {
-  CurrentProcedureName = "VSFG1_CellChanged";
+  const ProcedureScope procedure("VSFG1_CellChanged");
   if (col == 1) WriteBack(blueprintSheet_);
 }
 
 void frmPhysics::VSFG2_CellChanged(long, long col) {
-  CurrentProcedureName = "VSFG2_CellChanged";
+  const ProcedureScope procedure("VSFG2_CellChanged");
   if (col == 1) WriteBack(engineSimSheet_);
 }
 
@@ -309,31 +305,29 @@ bool frmPhysics::Save(const std::string& text, const std::string& workStem, cons
 }
 
 bool frmPhysics::Command4_Click() {
-  CurrentProcedureName = "Command4_Click";
-  try {
-    if (!Save(blueprintXml_, request_.xmlStem, request_.blueprintPath)) return false;
+  const ProcedureScope procedure("Command4_Click");
+  bool saved = false;
+  RunStep(kModule, [&] {
+    if (!Save(blueprintXml_, request_.xmlStem, request_.blueprintPath)) return;
     blueprintChanged_ = false;
-    return true;
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  return saved;
 }
 
 bool frmPhysics::Command5_Click() {
-  CurrentProcedureName = "Command5_Click";
-  try {
+  const ProcedureScope procedure("Command5_Click");
+  bool saved = false;
+  RunStep(kModule, [&] {
     if (engineSimXml_.empty() || engineSimPath_.size() < 3) {
       Tell("No engine simulation is listed, so there is nothing to save.");
-      return false;
+      return;
     }
     const std::string target = engineSimPath_.substr(0, engineSimPath_.size() - 3) + "bin";
-    if (!Save(engineSimXml_, paths::ProgramFile("TempFiles\\" + engineSimStem_), target)) return false;
+    if (!Save(engineSimXml_, paths::ProgramFile("TempFiles\\" + engineSimStem_), target)) return;
     engineSimChanged_ = false;
-    close();
-    return true;
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  if (saved) close();
+  return saved;
 }

@@ -81,7 +81,7 @@ class frmPhysics : public QWidget {
   static void Format(FlexGrid& grid);
   static void AddRows(Sheet& sheet, const std::vector<physics::Row>& rows);
   void ReportFill(const physics::Fill& fill, const std::string& what);
-  void RunPass(bool steam, const std::string& procedure);
+  void RunPass(bool steam, const char* name);
   void WriteBack(Sheet& sheet);
   bool Save(const std::string& text, const std::string& workStem, const std::string& target);
 

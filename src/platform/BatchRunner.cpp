@@ -18,6 +18,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/Ui.h"
 
 extern char** environ;
@@ -1689,6 +1690,12 @@ std::string UnsupportedMessage(const Result& result) {
   std::string text = "These lines of the batch file were not run:";
   for (const std::string& u : result.unsupported) text += "\r\n" + u;
   return text;
+}
+
+std::optional<std::string> QuotedPath(std::string_view path) {
+  const std::optional<std::string> text = paths::BatchPathText(path);
+  if (path.empty() || !text) return std::nullopt;
+  return "\"" + *text + "\"";
 }
 
 }  // namespace batch

@@ -33,6 +33,7 @@
 // recorded as not supported, and the user is told at the end of the run.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,5 +100,11 @@ bool IsBatchCommandLine(const std::string& commandLine);
 
 // The message the user is shown for lines that were not run.
 std::string UnsupportedMessage(const Result& result);
+
+// A path as one argument of a line the program writes into a batch file: in double
+// quotes, each "%" doubled so the command interpreter reads it as written (blanks, "&",
+// "^", "(" stay inside the quotes). Nothing for what no quoting can carry: a double
+// quote, a line break or NUL in the path, or no path at all.
+std::optional<std::string> QuotedPath(std::string_view path);
 
 }  // namespace batch

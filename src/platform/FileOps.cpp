@@ -26,13 +26,13 @@ int ErrorNumberOfErrno(int err) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 76;  // Path not found
+      return errnum::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return 70;  // Permission denied
+      return errnum::kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
       return 61;  // Disk full
@@ -40,9 +40,9 @@ int ErrorNumberOfErrno(int err) {
     case ENFILE:
       return 67;  // Too many files
     case EIO:
-      return 57;  // Device I/O error
+      return errnum::kDeviceIoError;
     default:
-      return 75;  // Path/File access error
+      return errnum::kPathFileAccess;
   }
 }
 
@@ -126,12 +126,12 @@ void CopyFile(const std::string& source, const std::string& destination) {
   const fs::path from = paths::ToNative(source);
   const fs::path to = paths::ToNative(destination);
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) throw FileError(53, from);
+  if (!fs::is_regular_file(from, ec)) throw FileError(errnum::kFileNotFound, from);
   const paths::FolderStamp before = paths::StampOfFolder(to);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     paths::ClearCache();
-    throw FileError(75, to, ec);
+    throw FileError(errnum::kPathFileAccess, to, ec);
   }
   paths::NoteMade(to, before);
 }
@@ -143,7 +143,7 @@ void DeleteFile(const std::string& path) {
   const paths::FolderStamp before = paths::StampOfFolder(p);
   if (!fs::remove(p, ec) || ec) {
     paths::ClearCache();
-    throw FileError(75, p, ec);
+    throw FileError(errnum::kPathFileAccess, p, ec);
   }
   paths::NoteRemoved(p, before);
 }
@@ -152,10 +152,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   const fs::path a = paths::ToNative(from);
   const fs::path b = paths::ToNative(to);
-  if (!fs::is_regular_file(a, ec)) throw FileError(53, a);
-  if (fs::exists(b, ec)) throw FileError(58, b);  // File already exists
+  if (!fs::is_regular_file(a, ec)) throw FileError(errnum::kFileNotFound, a);
+  if (fs::exists(b, ec)) throw FileError(errnum::kFileAlreadyExists, b);  // File already exists
   fs::rename(a, b, ec);
-  if (ec) throw FileError(75, b, ec);
+  if (ec) throw FileError(errnum::kPathFileAccess, b, ec);
   paths::ClearCache();
 }
 
@@ -170,13 +170,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 int64_t FileLength(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(paths::ToNative(path), ec);
-  if (ec) throw RuntimeError(53);
+  if (ec) throw RuntimeError(errnum::kFileNotFound);
   return static_cast<int64_t>(size);
 }
 
 QDateTime FileDateTime(const std::string& path) {
   const QFileInfo info(paths::ToNativeQ(path));
-  if (!info.exists()) throw RuntimeError(53);
+  if (!info.exists()) throw RuntimeError(errnum::kFileNotFound);
   return info.lastModified();
 }
 
@@ -185,7 +185,7 @@ void MakeFolder(const std::string& path) {
   const fs::path p = paths::ToNative(path);
   if (fs::is_directory(p, ec)) return;
   fs::create_directories(p, ec);
-  if (ec) throw RuntimeError(75);
+  if (ec) throw RuntimeError(errnum::kPathFileAccess);
   paths::ClearCache();
 }
 

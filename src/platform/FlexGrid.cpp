@@ -27,7 +27,7 @@
 
 namespace {
 
-[[noreturn]] void BadIndex() { throw RuntimeError(381, "Subscript out of range"); }
+[[noreturn]] void BadIndex() { throw RuntimeError(errnum::kInvalidPropertyArrayIndex, "Subscript out of range"); }
 
 QColor FromBgr(uint32_t c) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -1018,13 +1018,13 @@ void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
                 [this](long r, long c) -> const std::string& { return cells_[CellIndex(r, c)]; });
     return;
   }
-  if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
+  if (format != FileCommaText && format != FileTabText) throw RuntimeError(errnum::kInvalidProcedureCall);
   const std::string text = ToDelimitedText(format == FileCommaText ? ',' : '\t');
   // The old file stays until the new one is complete.
   try {
     fileops::ReplaceFileBytes(native, text);
   } catch (const RuntimeError&) {
-    throw RuntimeError(75);
+    throw RuntimeError(errnum::kPathFileAccess);
   }
 }
 
@@ -1040,7 +1040,7 @@ void CheckLoadedSize(const std::vector<std::vector<std::string>>& rows, long fix
   for (const auto& r : rows) cols = std::max(cols, r.size());
   const size_t height = std::max(rows.size(), static_cast<size_t>(std::max(0L, fixedRows)));
   if (cols != 0 && height > kMaxLoadedCells / cols)
-    throw RuntimeError(75, "Path/File access error (the file asks for " + std::to_string(height) + " rows of " +
+    throw RuntimeError(errnum::kPathFileAccess, "Path/File access error (the file asks for " + std::to_string(height) + " rows of " +
                                std::to_string(cols) + " columns, more than the grid can hold)");
 }
 
@@ -1060,11 +1060,11 @@ void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
     ReplaceRows(rows);
     return;
   }
-  if (format != FileCommaText && format != FileTabText) throw RuntimeError(5);
+  if (format != FileCommaText && format != FileTabText) throw RuntimeError(errnum::kInvalidProcedureCall);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(53);
+  if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(errnum::kFileNotFound);
   const std::optional<std::string> text = fileops::ReadFileBytes(path);
-  if (!text) throw RuntimeError(75);
+  if (!text) throw RuntimeError(errnum::kPathFileAccess);
   auto rows = ParseDelimited(*text, format == FileCommaText ? ',' : '\t');
   CheckLoadedSize(rows, fixedRows_);
   ReplaceRows(rows);

@@ -23,12 +23,12 @@ bool MatchList(char c, std::string_view pattern, size_t pos, Compare mode, size_
   const unsigned char ch = Fold(c, mode);
   bool found = false;
   while (true) {
-    if (i >= pattern.size()) throw RuntimeError(93, "Invalid pattern string");
+    if (i >= pattern.size()) throw RuntimeError(errnum::kInvalidPatternString, "Invalid pattern string");
     if (pattern[i] == ']') break;
     const unsigned char lo = Fold(pattern[i], mode);
     if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
       const unsigned char hi = Fold(pattern[i + 2], mode);
-      if (hi < lo) throw RuntimeError(93, "Invalid pattern string");
+      if (hi < lo) throw RuntimeError(errnum::kInvalidPatternString, "Invalid pattern string");
       if (ch >= lo && ch <= hi) found = true;
       i += 3;
     } else {

@@ -1,28 +1,40 @@
 #include "platform/PlainName.h"
 
+#include "platform/Cp1252.h"
+
 namespace paths {
+namespace {
+
+// A device name Windows reserves, whatever follows it after a dot or blanks.
+bool IsReservedDeviceName(std::string_view name) {
+  const size_t cut = name.find_first_of(". ");
+  const std::string stem = cp1252::Upper(std::string(name.substr(0, cut)));
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+         stem[3] <= '9';
+}
+
+}  // namespace
 
 bool IsPlainName(std::string_view name) {
-  if (name.empty()) return false;
-  bool onlyDotsAndBlanks = true;
-  for (char c : name) {
-    if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
-    if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 32) return false;
+    if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) return false;
   }
-  return !onlyDotsAndBlanks;
+  return !IsReservedDeviceName(name);
 }
 
 bool IsPlainFileName(std::string_view name) {
-  if (!IsPlainName(name) || name.find("..") != std::string_view::npos) return false;
-  for (const unsigned char c : name)
-    if (c < 32 || std::string_view("*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-  return true;
+  return IsPlainName(name) && name.find("..") == std::string_view::npos;
 }
 
 std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
   const size_t cut = value.find_last_of("\\/:");
   const std::string_view last = cut == std::string_view::npos ? value : value.substr(cut + 1);
-  return std::string(IsPlainName(last) ? last : fixedName);
+  // A stem ("loco.") is the plain name before its dot, the extension following it.
+  const bool plainStem = last.size() > 1 && last.back() == '.' && IsPlainName(last.substr(0, last.size() - 1));
+  return std::string(IsPlainName(last) || plainStem ? last : fixedName);
 }
 
 std::optional<std::string> BatchPathText(std::string_view path) {

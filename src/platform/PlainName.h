@@ -1,26 +1,30 @@
 #pragma once
-// Names taken from outside (XML values, grid cells, the user) that become file names of
-// the program's own: work files in TempFiles and the like. Such a name must stay one
-// plain name inside the folder it is meant for, so that no work file, nor the deletion
-// of an old one, lands anywhere else.
+// Names that become file or folder names: names the user types (a copy's name, a clone's
+// folder, a suffix), and names taken from outside (XML values, grid cells) that become
+// work files of the program's own. Such a name must stay one plain name inside the
+// folder it is meant for, and one Windows can hold, so that the simulator's own tools
+// still read what the program writes and no file, nor the deletion of an old one, lands
+// anywhere else.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace paths {
 
-// True when `name` is one plain file or folder name: not empty, no "\" or "/", no drive
-// colon, no NUL, and not a name of dots and blanks only ("." or "..", which Windows
-// reads as the folder itself or its parent).
+// True when `name` is one file or folder name Windows accepts: not empty; none of
+// \ / : * ? " < > | nor a control character (NUL to 31); not ending in a dot or a blank
+// (so neither "." nor ".."); and not a reserved device name (CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, in any case, alone or before an extension or blanks, as
+// "con.txt" or "NUL ").
 bool IsPlainName(std::string_view name);
 
 // True when `name` may be a file or folder the user names: a plain name as above that
-// holds no "..", no control character and none of * ? " < > | (which Windows refuses in
-// a file name).
+// holds no ".." either.
 bool IsPlainFileName(std::string_view name);
 
 // The work-file name made from an outside value: the text after its last "\", "/" or
-// ":", or `fixedName` when that leaves no plain name (empty, "..", NUL).
+// ":", or `fixedName` when that leaves no plain name (empty, "..", NUL). A stem that an
+// extension will follow ("loco.") counts when the name before its dot is plain.
 std::string PlainWorkName(std::string_view value, std::string_view fixedName);
 
 // A path as it is written into a batch line the program makes: every "%" doubled, so

@@ -21,7 +21,7 @@ class VbArray {
   // New bounds, every element empty. Bounds with upper < lower are refused (error 9)
   // and leave the array as it was.
   void ReDim(long lower, long upper) {
-    if (upper < lower) throw RuntimeError(9);
+    if (upper < lower) throw RuntimeError(errnum::kSubscriptOutOfRange);
     items_.assign(static_cast<size_t>(upper - lower + 1), T{});
     lower_ = lower;
     dimensioned_ = true;
@@ -32,7 +32,7 @@ class VbArray {
       ReDim(0, upper);
       return;
     }
-    if (upper < lower_) throw RuntimeError(9);
+    if (upper < lower_) throw RuntimeError(errnum::kSubscriptOutOfRange);
     items_.resize(static_cast<size_t>(upper - lower_ + 1));
   }
   // Grows the upper bound by `step` until `index` fits.
@@ -57,11 +57,11 @@ class VbArray {
 
  private:
   void Check() const {
-    if (!dimensioned_) throw RuntimeError(9);
+    if (!dimensioned_) throw RuntimeError(errnum::kSubscriptOutOfRange);
   }
   size_t Offset(long index) const {
     Check();
-    if (index < lower_ || index > UBound()) throw RuntimeError(9);
+    if (index < lower_ || index > UBound()) throw RuntimeError(errnum::kSubscriptOutOfRange);
     return static_cast<size_t>(index - lower_);
   }
 

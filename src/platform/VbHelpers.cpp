@@ -40,7 +40,7 @@ bool MatchAt(std::string_view text, size_t pos, std::string_view find, Compare m
 }  // namespace
 
 long InStr(long start, std::string_view text, std::string_view find, Compare mode) {
-  if (start < 1) throw RuntimeError(5);
+  if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long len = static_cast<long>(text.size());
   if (start > len) return find.empty() && start == len + 1 ? start : 0;
   if (find.empty()) return start;
@@ -69,7 +69,7 @@ long InStrRev(std::string_view text, std::string_view find, long start, Compare 
 }
 
 std::string Mid(std::string_view text, long start, long length) {
-  if (start < 1) throw RuntimeError(5);
+  if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   if (static_cast<size_t>(start) > text.size()) return {};
   const size_t from = static_cast<size_t>(start - 1);
   if (length < 0) return std::string(text.substr(from));
@@ -77,12 +77,12 @@ std::string Mid(std::string_view text, long start, long length) {
 }
 
 std::string Left(std::string_view text, long length) {
-  if (length < 0) throw RuntimeError(5);
+  if (length < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   return std::string(text.substr(0, static_cast<size_t>(length)));
 }
 
 std::string Right(std::string_view text, long length) {
-  if (length < 0) throw RuntimeError(5);
+  if (length < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const size_t n = static_cast<size_t>(length);
   return n >= text.size() ? std::string(text) : std::string(text.substr(text.size() - n));
 }
@@ -182,13 +182,13 @@ double BankersRound(double value) {
 
 int16_t CInt(double value) {
   const double r = BankersRound(value);
-  if (std::isnan(r) || r < -32768.0 || r > 32767.0) throw RuntimeError(6);
+  if (std::isnan(r) || r < -32768.0 || r > 32767.0) throw RuntimeError(errnum::kOverflow);
   return static_cast<int16_t>(r);
 }
 
 int32_t CLng(double value) {
   const double r = BankersRound(value);
-  if (std::isnan(r) || r < -2147483648.0 || r > 2147483647.0) throw RuntimeError(6);
+  if (std::isnan(r) || r < -2147483648.0 || r > 2147483647.0) throw RuntimeError(errnum::kOverflow);
   return static_cast<int32_t>(r);
 }
 

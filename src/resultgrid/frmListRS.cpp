@@ -26,6 +26,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
+#include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -72,11 +73,9 @@ void Quiet(const std::function<void()>& step) {
 
 // Runs one statement of a command; a failure is reported and the command goes on.
 void Reported(const std::function<void()>& step) {
-  try {
+  RunStep(kModule, [&] {
     step();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 void SetCaption(QPushButton* button, long text) {
@@ -679,23 +678,23 @@ void frmListRS::LetEventsRun() { ui::LetEventsRunWhileBusy(); }
 // ---- text routines ------------------------------------------------------------------------
 
 void frmListRS::GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail";
-  if (pos < 1) throw RuntimeError(5);
+  const ProcedureScope procedure("GetDetail");
+  if (pos < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p1 = vb::InStr(pos, txt, "<" + tag);
   if (p1 == 0) {
     pos = 0;
     return;
   }
   const long p2 = vb::InStr(p1, txt, ">");
-  if (p2 == 0) throw RuntimeError(5);
+  if (p2 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p3 = vb::InStr(p2, txt, "</" + tag);
-  if (p3 == 0) throw RuntimeError(5);
+  if (p3 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   value = vb::Mid(txt, p2 + 1, p3 - p2 - 1);
   pos = static_cast<int32_t>(p3);
 }
 
 void frmListRS::PutDetail(std::string& txt, int32_t& pos, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   if (pos < 1 || pos > static_cast<long>(txt.size()) + 1) {
     pos = 0;
     return;
@@ -712,22 +711,22 @@ void frmListRS::PutDetail(std::string& txt, int32_t& pos, const std::string& tag
 }
 
 void frmListRS::GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt) {
-  CurrentProcedureName = "GetProvider";
+  const ProcedureScope procedure("GetProvider");
   const std::string opening = "<Provider";
   // The last "<Provider" lying wholly within the first pos characters.
   const long within = std::min(static_cast<long>(pos), static_cast<long>(txt.size()));
   const long p = within >= 1 ? vb::InStrRev(txt, opening, within) : 0;
-  if (p == 0) throw RuntimeError(5);
+  if (p == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long a = vb::InStr(p, txt, ">");
   const long b = a ? vb::InStr(a, txt, "<") : 0;
-  if (b == 0) throw RuntimeError(5);
+  if (b == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   std::string value = vb::Mid(txt, a + 1, b - a - 1);
   DecodeXmlTextInPlace(value);
   provider = value;
   const long q = vb::InStr(p, txt, "<Product");
   const long c = q ? vb::InStr(q, txt, ">") : 0;
   const long d = c ? vb::InStr(c, txt, "<") : 0;
-  if (d == 0) throw RuntimeError(5);
+  if (d == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   value = vb::Mid(txt, c + 1, d - c - 1);
   DecodeXmlTextInPlace(value);
   product = value;
@@ -763,7 +762,7 @@ std::string frmListRS::BatchDeleteLine(const std::string& row) {
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
   if (path.empty()) return "";
   for (unsigned char ch : path)
-    if (ch < 0x20 || ch == '"' || ch == '%' || ch == '*' || ch == '?') return "";
+    if (ch < 0x20 || ch == '*' || ch == '?') return "";
   std::string root = SimulatorPath;
   while (!root.empty() && root.back() == '\\') root.pop_back();
   if (root.empty() || path.size() <= root.size() + 1 || path[root.size()] != '\\' ||
@@ -779,7 +778,8 @@ std::string frmListRS::BatchDeleteLine(const std::string& row) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return "DEL \"" + path + "\"";
+  const std::optional<std::string> quoted = batch::QuotedPath(path);
+  return quoted ? "DEL " + *quoted : "";
 }
 
 // ---- the lists the load step builds ---------------------------------------------------------
@@ -914,7 +914,7 @@ void frmListRS::BuildArchivePathList() {
 // ---- duplicate removal ------------------------------------------------------------------------
 
 void frmListRS::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   // The window shows each stage; the user's input waits until the list is done.
   ui::BusyScope busy;
   setCursor(Qt::WaitCursor);
@@ -960,7 +960,7 @@ void frmListRS::Command1_Click() {
 // ---- save and exit ----------------------------------------------------------------------------
 
 void frmListRS::Command7_Click() {
-  CurrentProcedureName = "Command7_Click";
+  const ProcedureScope procedure("Command7_Click");
   Reported([&] {
     std::string folder = ReportsFolder();
     if (!FolderExists(folder)) fileops::MakeFolder(ReportsFolder());
@@ -1002,10 +1002,10 @@ void frmListRS::SaveBatch() {
   }
   Reported([&] {
     std::ofstream out(paths::ToNative(file), std::ios::binary | std::ios::app);
-    if (!out) throw RuntimeError(75);
+    if (!out) throw RuntimeError(errnum::kPathFileAccess);
     out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     out.close();
-    if (!out) throw RuntimeError(75);
+    if (!out) throw RuntimeError(errnum::kPathFileAccess);
   });
   if (leftOut > 0)
     ui::MsgBox(std::to_string(leftOut) + (leftOut == 1 ? " row was" : " rows were") +
@@ -1015,7 +1015,7 @@ void frmListRS::SaveBatch() {
 }
 
 void frmListRS::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   if (ListWindowMode == 6) {
     hide();
     return;
@@ -1027,7 +1027,7 @@ void frmListRS::Command2_Click() {
 // ---- providers and products, print -------------------------------------------------------------
 
 void frmListRS::Command5_Click() {
-  CurrentProcedureName = "Command5_Click";
+  const ProcedureScope procedure("Command5_Click");
   ui::BusyScope busy;
   setCursor(Qt::WaitCursor);
   busy.LetEventsRun();
@@ -1045,7 +1045,7 @@ void frmListRS::Command5_Click() {
         const long k = found ? found + 7 : 1;
         const long a = vb::InStr(k, s, "\\");
         const long b = a ? vb::InStr(a + 1, s, "\\") : 0;
-        if (b == 0) throw RuntimeError(5);
+        if (b == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
         entry[static_cast<size_t>(i)] = vb::Mid(s, k, b - k);
       });
     }
@@ -1078,7 +1078,7 @@ void frmListRS::Command5_Click() {
 }
 
 void frmListRS::Command4_Click() {
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   PrintSource = fEZPrint::kResultGrid;
   ui::RunModal(fEZPrint::Instance());
 }
@@ -1086,7 +1086,7 @@ void frmListRS::Command4_Click() {
 // ---- find, sort, read-out and clipboard -------------------------------------------------------
 
 void frmListRS::Command9_Click() {
-  CurrentProcedureName = "Command9_Click";
+  const ProcedureScope procedure("Command9_Click");
   const std::string s = cp1252::FromQString(Text1->text());
   std::string upper = s, lower = s;
   if (!s.empty()) {

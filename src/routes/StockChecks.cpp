@@ -1,16 +1,15 @@
 #include "routes/StockChecks.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
-
-namespace fs = std::filesystem;
 
 namespace stockcheck {
 
@@ -180,10 +179,9 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (!value.empty() && FileExists(found)) {
       const std::string workBin = stem + "-shape.bin";
       const std::string workXml = stem + "-shape.xml";
-      std::error_code ec;
-      fs::copy_file(paths::ToNative(found), paths::ToNative(workBin), fs::copy_options::overwrite_existing, ec);
+      const bool copied = RunQuietly([&] { paths::InternalPath(found).CopyTo(workBin); });
       std::string shapeXml;
-      if (!ec && converter::ToXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
+      if (copied && converter::ToXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
       for (const std::string& t : MissingTextures(shapeXml, shapeFolder, shapePath))
         check.textures.push_back(t + " Called by " + shapePath);
     } else {

@@ -117,7 +117,7 @@ bool dlgMissShape::SplitAssetPath(const std::string& path, std::string& provider
 
 void dlgMissShape::Command1_Click() {
   const std::string file =
-      ui::OpenFileDialog("Select .bin file", ".bin Files (*.bin)|*.bin", SimulatorPath + "\\Assets");
+      ui::OpenFileDialog("Select .bin file", ".bin Files (*.bin)|*.bin", paths::Join(SimulatorPath, "Assets"));
   if (file.empty()) return;
   std::string provider, product, blueprintPath;
   if (!SplitAssetPath(file, provider, product, blueprintPath)) {

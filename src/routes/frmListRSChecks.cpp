@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QTextEdit>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -20,12 +19,14 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
@@ -36,7 +37,6 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,15 +76,8 @@ bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileRes
   return false;
 }
 
-// A work folder of the command's own below TempFiles, emptied: other windows keep their
-// work files in TempFiles itself.
-std::string FreshWorkFolder(const std::string& name) {
-  const std::string folder = paths::ProgramFile("TempFiles") + "\\" + name;
-  std::error_code ec;
-  fs::remove_all(paths::ToNative(folder), ec);
-  MakeFolderPath(folder);
-  return folder;
-}
+// A work folder of the command's own below TempFiles, emptied.
+std::string FreshWorkFolder(const std::string& name) { return workfolder::Fresh(name); }
 
 // The route selected in the route window, found by the folder in its row; nothing (and
 // a message) when none is selected or its folder is not one plain folder name.
@@ -125,10 +118,7 @@ void MakeCurrent(FlexGrid* grid, long row) {
   grid->SetCol(0);
 }
 
-bool FolderThere(const std::string& folder) {
-  std::error_code ec;
-  return fs::is_directory(paths::ToNative(folder), ec);
-}
+bool FolderThere(const std::string& folder) { return paths::InternalPath(folder).IsFolder(); }
 
 }  // namespace
 
@@ -196,7 +186,7 @@ bool RouteListChecks::RunCheckCommand(const std::function<void()>& body) {
 // ---- missing stock -----------------------------------------------------------------------
 
 void RouteListChecks::Command3_Click() {
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
   ui::BusyScope busy;
@@ -224,7 +214,7 @@ void RouteListChecks::Command3_Click() {
 
 void RouteListChecks::Command10_Click() {
   RunCheckCommand([this] {
-    CurrentProcedureName = "mnuCheckLoco_Click";
+    const ProcedureScope procedure("mnuCheckLoco_Click");
     w_.setCursor(Qt::WaitCursor);
     if (w_.List1->SelectedRows() == 0) {
       w_.unsetCursor();
@@ -278,7 +268,7 @@ void RouteListChecks::Command10_Click() {
 
 void RouteListChecks::Command6_Click() {
   RunCheckCommand([this] {
-    CurrentProcedureName = "Command6_Click";
+    const ProcedureScope procedure("Command6_Click");
     if (!frmListRS::DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
@@ -375,7 +365,7 @@ void RouteListChecks::Command23_Click() { RemoveItems(false); }
 
 void RouteListChecks::RemoveItems(bool scenery) {
   RunCheckCommand([this, scenery] {
-    CurrentProcedureName = scenery ? "Command8_Click" : "Command23_Click";
+    const ProcedureScope procedure(scenery ? "Command8_Click" : "Command23_Click");
     if (scenery && !frmListRS::DuplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
@@ -432,7 +422,7 @@ void RouteListChecks::RemoveItems(bool scenery) {
 // ---- preload list ---------------------------------------------------------------------------
 
 void RouteListChecks::Command11_Click() {
-  CurrentProcedureName = "Command11_Click";
+  const ProcedureScope procedure("Command11_Click");
   if (RoutePath.empty()) {
     Message("No route is open in this list: RouteProperties.xml has not been changed.", ui::vbExclamation);
     return;
@@ -446,10 +436,10 @@ void RouteListChecks::Command11_Click() {
             ui::vbExclamation);
     return;
   }
-  const std::string file = route + "\\RouteProperties.xml";
+  const std::string file = paths::Join(route, "RouteProperties.xml");
   std::string properties;
   if (FileExists(file)) ReadTextFile(file, properties);
-  const std::string templateFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+  const std::string templateFile = paths::ProgramFile("Templates\\ProvHeader.txt");
   std::string entry;
   if (FileExists(templateFile)) ReadTextFile(templateFile, entry);
   if (entry.empty()) {
@@ -469,7 +459,7 @@ void RouteListChecks::Command11_Click() {
             ui::vbExclamation);
     return;
   }
-  const std::string work = FreshWorkFolder("RouteProperties") + "\\RouteProperties.xml";
+  const std::string work = paths::Join(FreshWorkFolder("RouteProperties"), "RouteProperties.xml");
   if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackupOrAsk(file, work).replaced) {
     Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
     return;

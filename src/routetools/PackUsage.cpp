@@ -3,9 +3,11 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteText.h"
 
@@ -71,11 +73,13 @@ void UsedSet::Add(const std::string& path) { paths_.insert(cp1252::Upper(path));
 bool UsedSet::Contains(const std::string& path) const { return paths_.count(cp1252::Upper(path)) != 0; }
 
 bool PlainPackName(const std::string& provider, const std::string& product) {
-  return routeclone::PlainFolderName(provider) && routeclone::PlainFolderName(product);
+  return paths::IsPlainName(provider) && paths::IsPlainName(product);
 }
 
 std::string DeleteLine(const std::string& path) {
-  if (path.empty() || path.find_first_of("\"%\r\n") != std::string::npos) return {};
+  // The row shows the path as it is; the batch file written from the list quotes it
+  // for its line (frmListRS::BatchDeleteLine).
+  if (!batch::QuotedPath(path)) return {};
   return "DEL \"" + path + "\"";
 }
 
@@ -94,6 +98,6 @@ UnusedList UnusedFiles(const std::vector<std::string>& files, const UsedSet& use
   return out;
 }
 
-bool RouteFolderDeletable(const std::string& folderName) { return routeclone::PlainFolderName(folderName); }
+bool RouteFolderDeletable(const std::string& folderName) { return paths::IsPlainName(folderName); }
 
 }  // namespace packusage

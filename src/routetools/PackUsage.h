@@ -34,8 +34,8 @@ class UsedSet {
   std::unordered_set<std::string> paths_;
 };
 
-// True when provider and product are plain folder names (not empty, no "\" or "/", no
-// ".."), so the pack folder is one folder two levels below Assets.
+// True when provider and product are plain names (paths::IsPlainName), so the pack
+// folder is one folder two levels below Assets.
 bool PlainPackName(const std::string& provider, const std::string& product);
 
 // The pack's files that are not used, in the order given. With `asBatch` each becomes
@@ -48,11 +48,12 @@ struct UnusedList {
 };
 UnusedList UnusedFiles(const std::vector<std::string>& files, const UsedSet& used, bool asBatch);
 
-// The batch line for one file, or "" when the path holds a double quote, "%" or a line break.
+// The "DEL" row for one file, or "" when the path holds what no batch line can carry (a
+// double quote, a line break, NUL).
 std::string DeleteLine(const std::string& path);
 
-// True when `folderName` may name a route folder directly under Content\Routes: a plain
-// folder name (not empty, no "\" or "/", not "." and no "..").
+// True when `folderName` may name a route folder directly under Content\Routes: one plain
+// name (paths::IsPlainName).
 bool RouteFolderDeletable(const std::string& folderName);
 
 }  // namespace packusage

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -22,9 +21,11 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteScanText.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr const char* kWindow = "frmDelRoute";
 const char* const kCRLF = "\r\n";
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -123,7 +124,7 @@ int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo +
 // when the properties name none or it exists.
 std::string MissingTemplate(const std::string& routePath) {
   frmDelRouteState& w = DelRouteWindowState();
-  w.strRoutexml = routePath + "\\RouteProperties.xml";
+  w.strRoutexml = paths::Join(routePath, "RouteProperties.xml");
   w.WorkText = ReadWhole(w.strRoutexml);
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
   if (at == std::string::npos) return {};
@@ -138,29 +139,22 @@ std::string MissingTemplate(const std::string& routePath) {
 }
 
 void PrepareTempFiles() {
-  const std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  try {
-    CurrentProcedureName = "VBDeleteFolder";
-    routework::DeleteFolderWhileBusy(temp);  // the last check's thousands of working files
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  const std::string temp = workfolder::Path(kRouteWorkFolder);
+  RunStep(kWindow, "VBDeleteFolder", [&] {
+    // The last check's thousands of working files, off the window's thread.
+    routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);
+  });
   for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"}) {
-    try {
+    RunStep(kWindow, [&] {
       MakeFolderPath(temp + sub);
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
   }
 }
 
 void EnsureTempFiles() {
-  std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  try {
-    if (!FolderExists(temp)) MakeFolderPath(temp);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  RunStep(kWindow, [&] {
+    workfolder::Ensure(kRouteWorkFolder);
+  });
 }
 
 }  // namespace
@@ -206,7 +200,7 @@ bool RouteCheck::AbortTest() {
 }
 
 void RouteCheck::Command10_Click() {
-  CurrentProcedureName = "Command10_Click";
+  const ProcedureScope procedure("Command10_Click");
   ScanAborted = true;
   if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
 }
@@ -251,12 +245,12 @@ class ScenarioRowsKept {
 
 void RouteCheck::Command4_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
-  try {
+  RunStep(kWindow, [&] {
     // The lists start empty; the shapes list holds only this check's rows.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
@@ -273,7 +267,6 @@ void RouteCheck::Command4_Click() {
     // The route.
     std::string name, route;
     if (!SelectedRoute(window_, name, route)) {
-      End();
       return;
     }
     RoutePath = route;
@@ -300,7 +293,6 @@ void RouteCheck::Command4_Click() {
       kind = itemKind;
       scans.CheckForFiles(route + folder, itemKind);
       if (AbortTest()) {
-        End();
         return;
       }
     }
@@ -317,7 +309,6 @@ void RouteCheck::Command4_Click() {
       ui::LetEventsRunWhileBusy();
     }
     if (AbortTest()) {
-      End();
       return;
     }
     // Distinct assets.
@@ -350,12 +341,10 @@ void RouteCheck::Command4_Click() {
     }
     // Tiles edited in the missing list end the check.
     if (RouteTilesEdited) {
-      End();
       return;
     }
     // The texture stage.
     if (Ask("Would you like to check for missing Texture/Audio/Animation & Script files?") != ui::vbYes) {
-      End();
       return;
     }
     ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
@@ -393,7 +382,6 @@ void RouteCheck::Command4_Click() {
                            static_cast<QWidget*>(c_.Label[4])})
       if (shown) shown->show();
     if (AbortTest()) {
-      End();
       return;
     }
     ListWindowMode = 5;
@@ -421,9 +409,7 @@ void RouteCheck::Command4_Click() {
       ReportFileSuffix = "_Sounds.csv";
       ShowResult("Following Audio files were used by this route:-");
     }
-  } catch (const RuntimeError& e) {
-    if (e.Number() != 75 && e.Number() != 62) ReportError(kWindow, e);
-  }
+  }, {errnum::kPathFileAccess, errnum::kInputPastEnd});
   End();
 }
 
@@ -431,11 +417,11 @@ void RouteCheck::Command4_Click() {
 
 void RouteCheck::Command17_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command17_Click";
+  const ProcedureScope procedure("Command17_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
-  try {
+  RunStep(kWindow, [&] {
     // Fresh placement lists: this run's rows only.
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
@@ -450,7 +436,6 @@ void RouteCheck::Command17_Click() {
     if (c_.List4) c_.List4->clear();
     PrepareTempFiles();
     if (!found) {
-      End();
       return;
     }
     const std::string missing = MissingTemplate(route);
@@ -458,7 +443,6 @@ void RouteCheck::Command17_Click() {
         ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                        "Could not be found.",
                    ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
-      End();
       return;
     }
     RouteScans scans(c_);
@@ -479,15 +463,11 @@ void RouteCheck::Command17_Click() {
       kind = itemKind;
       (scans.*scan)(route + folder, itemKind);
       if (AbortTest()) {
-        End();
         return;
       }
     }
     // The scenarios' own scenery, from the route's Scenarios folder.
-    std::vector<std::string> scenarios;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
-      if (entry.is_directory(ec)) scenarios.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+    std::vector<std::string> scenarios = (paths::InternalPath(route) / "Scenarios").FolderNames();
     std::sort(scenarios.begin(), scenarios.end());
     for (const std::string& scenario : scenarios) {
       std::string scenery = route + "\\Scenarios\\" + scenario + "\\Scenery";
@@ -498,7 +478,6 @@ void RouteCheck::Command17_Click() {
       if (ScanAborted) break;
     }
     if (AbortTest()) {
-      End();
       return;
     }
     // Missing report.
@@ -522,9 +501,7 @@ void RouteCheck::Command17_Click() {
     Result()->Label4->setText(QString::number(g->Rows() - 1));
     ListWindowMode = 3;
     ShowResult("Following item(s) were used by this route:-");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
   End();
 }
 
@@ -552,7 +529,7 @@ void RouteCheck::FindTextures3(const std::string& provider, const std::string& p
 }
 
 void RouteCheck::WalkTextures(const char* procedure, const std::string* provider, const std::string* product) {
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   RouteCheckValues().SeasonCode.clear();
   // The walk index is as wide as the list: lists of any length are walked.
   const long count = GeometryFileCount;
@@ -566,27 +543,21 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
     std::string p = GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string();
     if (p.empty()) continue;
     if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
-    try {
+    RunStep(kWindow, [&] {
       if (!FileExists(p)) {
         DecodeXmlTextInPlace(p);
         if (!FileExists(p)) {
           ReportText += p + kCRLF;
-          continue;
+          return;  // on to the next file
         }
       }
       if (ContainsIgnoringCase(p, "\\Decals\\")) DecalStep(p);
       else if (EndsWith(p, "XSec")) FindTextures2(p);
       else ShapePass(p);
       ui::LetEventsRunWhileBusy();
-    } catch (const RuntimeError& e) {
-      if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
-    }
+    }, {errnum::kFileNotFound, errnum::kPathFileAccess});
   }
-  try {
-    TerrainStep(provider, product);
-  } catch (const RuntimeError& e) {
-    if (e.Number() != 53 && e.Number() != 75) ReportError(kWindow, e);
-  }
+  RunStep(kWindow, [&] { TerrainStep(provider, product); }, {errnum::kFileNotFound, errnum::kPathFileAccess});
   ui::LetEventsRunWhileBusy();
 }
 
@@ -623,12 +594,13 @@ void RouteCheck::ShapePass(const std::string& p) {
 }
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
-  CurrentProcedureName = "FindTextures2";
+  const ProcedureScope procedure("FindTextures2");
   frmDelRouteState& w = DelRouteWindowState();
   if (!w.WorkStem.empty()) DeleteQuietly(w.WorkStem + "xml");
   if (!FileExists(crossSectionFile)) return;
   const std::string name = NameAfterSlash(crossSectionFile);
-  try {
+  // A failure is reported; this cross section's work ends here.
+  RunStep(kWindow, [&] {
     const std::string xml = ConvertToTemp(crossSectionFile, StemOf(name));
     std::vector<std::string> refs;
     {
@@ -646,9 +618,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
     }
     DeleteQuietly(xml);
     DeleteQuietly(w.WorkStem + "bin");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);  // this cross section's work ends here
-  }
+  });
 }
 
 void RouteCheck::DecalStep(const std::string& p) {
@@ -675,7 +645,7 @@ void RouteCheck::DecalStep(const std::string& p) {
 void RouteCheck::TerrainStep(const std::string* provider, const std::string* product) {
   frmDelRouteState& w = DelRouteWindowState();
   // No properties, no terrain blueprint or no blueprint file: nothing to test.
-  w.WorkText = ReadWhole(RoutePath + "\\RouteProperties.xml");
+  w.WorkText = ReadWhole(paths::Join(RoutePath, "RouteProperties.xml"));
   TerrainBlueprint tb;
   if (!ReadTerrainBlueprint(w.WorkText, tb)) return;
   // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.

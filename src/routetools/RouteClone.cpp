@@ -4,13 +4,17 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
+#include "routetools/RouteToolsShared.h"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +28,6 @@ Identity NewIdentity() {
   return id;
 }
 
-bool PlainFolderName(const std::string& name) {
-  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
-  return name.find_first_of("\\/") == std::string::npos;
-}
-
 std::string SiblingFolder(const std::string& source, const std::string& name) {
   std::string folder = source;
   while (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
@@ -36,21 +35,22 @@ std::string SiblingFolder(const std::string& source, const std::string& name) {
 }
 
 std::string CloneBatchLine(const std::string& source, const std::string& target) {
-  for (const std::string* path : {&source, &target})
-    if (path->empty() || path->find_first_of("\"%\r\n") != std::string::npos) return {};
-  return "call xcopy \"" + source + "\\*.*\" \"" + target + "\\*.*\" /s /y\r\n";
+  if (source.empty() || target.empty()) return {};
+  const std::optional<std::string> from = batch::QuotedPath(source + "\\*.*");
+  const std::optional<std::string> to = batch::QuotedPath(target + "\\*.*");
+  if (!from || !to) return {};
+  return "call xcopy " + *from + " " + *to + " /s /y\r\n";
 }
 
 bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem) {
   const std::string line = CloneBatchLine(source, target);
   if (line.empty()) {
-    problem = "The folder name cannot be copied safely (it holds a quote, a % or a line break):\r\n" +
-              paths::DisplayText(source.find_first_of("\"%\r\n") != std::string::npos ? source : target);
+    problem = "The folder name cannot be copied safely (it holds a quote or a line break):\r\n" +
+              paths::DisplayText(batch::QuotedPath(source) ? target : source);
     return false;
   }
-  const std::string work = paths::ProgramFile("TempFiles");
-  MakeFolderPath(work);
-  const std::string batchFile = work + "\\do_clone.bat";
+  const std::string work = workfolder::Ensure(kCloneWorkFolder);
+  const std::string batchFile = paths::Join(work, "do_clone.bat");
   if (!WriteTextFile(batchFile, line)) {
     problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
     return false;
@@ -113,7 +113,7 @@ void RemoveChecksumAndBackups(const std::string& folder) {
 bool DeletableContentFolder(const std::string& path) {
   if (SimulatorPath.empty() || path.empty()) return false;
   std::error_code ec;
-  const fs::path base = paths::ToNative(SimulatorPath + "\\Content").lexically_normal();
+  const fs::path base = paths::ToNative(paths::Join(SimulatorPath, "Content")).lexically_normal();
   const fs::path target = paths::ToNative(path).lexically_normal();
   auto b = base.begin();
   auto t = target.begin();

@@ -17,14 +17,11 @@ struct Identity {
 };
 Identity NewIdentity();
 
-// One plain folder name: not empty, no "\" or "/", not "." or "..", no "..".
-bool PlainFolderName(const std::string& name);
-
 // The folder `name` beside `source` (in the source's parent folder).
 std::string SiblingFolder(const std::string& source, const std::string& name);
 
-// The one line of do_clone.bat; empty when a path holds a double quote, "%" or a line
-// break (the line could then run something else than the copy).
+// The one line of do_clone.bat, each path quoted for a batch line; empty when a path
+// holds what no quoting can carry (a double quote, a line break, NUL).
 std::string CloneBatchLine(const std::string& source, const std::string& target);
 
 // Writes TempFiles\do_clone.bat for the copy of `source` into `target` and runs it from

@@ -1,18 +1,17 @@
 #include "routetools/RouteListing.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "foundation/ElementText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteText.h"
 
-namespace fs = std::filesystem;
 
 namespace routelisting {
 namespace {
@@ -153,17 +152,9 @@ namespace {
 
 std::vector<std::string> Listing(const std::string& folder, bool folders, const std::string& pattern) {
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(paths::ToNative(folder), fs::directory_options::skip_permission_denied, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    const bool isFolder = it->is_directory(typeEc);
-    if (typeEc || isFolder != folders) continue;
-    if (!folders && !it->is_regular_file(typeEc)) continue;
-    const std::string name = cp1252::FromUtf8(it->path().filename().string());
-    if (!folders && !vb::Like(name, pattern, vb::Compare::Text)) continue;
-    names.push_back(name);
-  }
+  const paths::InternalPath listed(folder);
+  for (std::string& name : folders ? listed.FolderNames() : listed.FileNames())
+    if (folders || vb::Like(name, pattern, vb::Compare::Text)) names.push_back(std::move(name));
   std::stable_sort(names.begin(), names.end(),
                    [](const std::string& a, const std::string& b) { return ListBoxCompare(a, b) < 0; });
   std::string base = folder;

@@ -24,16 +24,16 @@ long Find(const std::string& text, std::string_view what, long from) {
 // closing tag. Nothing found: pos 0 and "". A start below 1, an opening tag without ">"
 // or an element without its closing tag is error 5 (pos unchanged).
 std::string Read(const std::string& text, long& pos, const std::string& tag) {
-  if (pos < 1) throw RuntimeError(5);
+  if (pos < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long open = Find(text, "<" + tag, pos);
   if (open == 0) {
     pos = 0;
     return {};
   }
   const long gt = Find(text, ">", open);
-  if (gt == 0) throw RuntimeError(5);
+  if (gt == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long close = Find(text, "</" + tag, gt);
-  if (close == 0) throw RuntimeError(5);
+  if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   pos = close;
   return text.substr(static_cast<std::size_t>(gt), static_cast<std::size_t>(close - gt - 1));
 }
@@ -41,15 +41,9 @@ std::string Read(const std::string& text, long& pos, const std::string& tag) {
 // The same, with a failure reported as the tag reader reports it: the value is then
 // empty and the position 0, which ends the walk that asked.
 std::string ReadReported(const std::string& text, long& pos, const std::string& tag) {
-  const std::string caller = CurrentProcedureName;
-  try {
-    return Read(text, pos, tag);
-  } catch (const RuntimeError& e) {
-    CurrentProcedureName = caller;
-    ReportError("frmDelRoute", e);
-    pos = 0;
-    return {};
-  }
+  std::string value;
+  if (!RunStep("frmDelRoute", [&] { value = Read(text, pos, tag); })) pos = 0;
+  return value;
 }
 
 bool IsNumber(const std::string& text) {
@@ -329,7 +323,7 @@ std::string WithoutVariant(const std::string& value) {
 }
 
 GeometrySlots ReadGeometry(const std::string& text, const std::string& assets) {
-  CurrentProcedureName = "getGeoPcDx2";
+  const ProcedureScope procedure("getGeoPcDx2");
   GeometrySlots s;
   if (long pos = Find(text, "<GeometryID", 1); pos != 0) {
     s.GeoFile = ReadReported(text, pos, "GeometryID");

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 
 #include "foundation/Converter.h"
@@ -15,15 +14,16 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
 #include "platform/Worker.h"
 
-namespace fs = std::filesystem;
 using namespace routescan;
 
 namespace {
@@ -62,12 +62,11 @@ bool Matches(const std::string& name, const std::string& pattern) {
 std::string ScanFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '\\') f.pop_back();
-  std::error_code ec;
-  return fs::is_directory(paths::ToNative(f), ec) ? f : std::string();
+  return paths::InternalPath(f).IsFolder() ? f : std::string();
 }
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
-std::string Assets() { return SimulatorPath + "\\Assets"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
 // path is left decoded when the first test fails.
@@ -89,11 +88,9 @@ std::string ReadWhole(const std::string& path) {
 }
 
 void DeleteIfThere(const std::string& path) {
-  try {
+  RunStep(kWindow, [&] {
     if (FileExists(path)) fileops::DeleteFile(path);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
 }
 
 // The XML of a scan's tiles, in their order. With the built-in codec each tile is read
@@ -148,11 +145,7 @@ class TileTexts {
 
 // A tile's XML kept as its working file, as a converter program leaves it.
 void KeepWorkFile(const std::string& path, const std::string& xml) {
-  try {
-    fileops::ReplaceFileBytes(paths::ToNative(path), xml);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
 }
 
 void Grow(VbArray<std::string>& list, long index, long step) {
@@ -180,12 +173,8 @@ void RouteScans::CloseResultWindow() {
 
 std::vector<std::string> RouteScans::TileFiles(const std::string& folder) const {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(paths::ToNative(folder), ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = paths::NameOf(paths::ToInternal(entry.path()));
-    if (Matches(name, FilePattern)) names.push_back(name);
-  }
+  for (std::string& name : paths::InternalPath(folder).FileNames())
+    if (Matches(name, FilePattern)) names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const std::string la = Lower(a), lb = Lower(b);
     return la != lb ? la < lb : a < b;
@@ -218,7 +207,7 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 // ---- the general scanner ------------------------------------------------------------------
 
 void RouteScans::CheckForFiles(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles";
+  const ProcedureScope procedure("CheckForFiles");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -237,13 +226,11 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    try {
+    RunStep(kWindow, [&] {
       const std::string work = TempFolder() + kind.subfolder;
       std::string probe = work;
       if (!FolderExists(probe)) MakeFolderPath(work);
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
     w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
     std::string text;
@@ -262,7 +249,6 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       lastPath = path;
       if (Lower(path).find("transferpoints") != std::string::npos) {
         getTransfer(path, itemKind, tile);
-        CurrentProcedureName = "CheckForFiles";
       }
       if (!Present(path)) {
         AddResultRow(MissingRow(path, itemKind, tile));
@@ -280,7 +266,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
 
 void RouteScans::getTransfer(const std::string& blueprintPath, const std::string& itemKind,
                              const std::string& tile) {
-  CurrentProcedureName = "getTransfer";
+  const ProcedureScope procedure("getTransfer");
   RouteScanState& s = RouteScanValues();
   const std::string name = paths::NameOf(blueprintPath);
   const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
@@ -296,21 +282,21 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
       Record(path, false);
     }
   }
-  // The transfer point's working XML stays in TempFiles.
+  // The transfer point's working XML stays in the work folder.
 }
 
 // ---- element scanners --------------------------------------------------------------------
 
 void RouteScans::CheckForFiles2(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles2";
+  const ProcedureScope procedure("CheckForFiles2");
   ScanPlaced(folder, itemKind, "<cDynamicEntity");
 }
 void RouteScans::CheckForFiles3(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles3";
+  const ProcedureScope procedure("CheckForFiles3");
   ScanPlaced(folder, itemKind, "<Network-cLoftRibbon");
 }
 void RouteScans::CheckForFiles4(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles4";
+  const ProcedureScope procedure("CheckForFiles4");
   ScanPlaced(folder, itemKind, "<Network-cRoadRibbon");
 }
 
@@ -352,7 +338,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
 }
 
 void RouteScans::CheckForFiles5(const std::string& folder, const std::string& itemKind) {
-  CurrentProcedureName = "CheckForFiles5";
+  const ProcedureScope procedure("CheckForFiles5");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -387,7 +373,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
 
 void RouteScans::CheckForFiles6(const std::string& folder, const std::string& itemKind, const std::string& provider,
                                 const std::string& product) {
-  CurrentProcedureName = "CheckForFiles6";
+  const ProcedureScope procedure("CheckForFiles6");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
   RouteScanState& s = RouteScanValues();
@@ -435,7 +421,7 @@ void RouteScans::FindGeopcdx2() { FindGeometry(false); }
 
 void RouteScans::FindGeometry(bool toList) {
   const char* name = toList ? "FindGeopcdx" : "FindGeopcdx2";
-  CurrentProcedureName = name;
+  const ProcedureScope procedure(name);
   if (!toList) GeometryFiles.ReDim(0, 500);
   FlexGrid* grid = c_.List3;
   const long rows = grid ? grid->Rows() : 0;
@@ -447,17 +433,14 @@ void RouteScans::FindGeometry(bool toList) {
     if (!FileExists(p)) continue;
     const std::string stem = StemOf(paths::NameOf(p));
     frmDelRouteState& w = DelRouteWindowState();
-    try {
+    RunStep(kWindow, [&] {
       fileops::CopyFile(p, TempFolder() + stem + "bin");
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, e);
-    }
+    });
     ui::LetEventsRunWhileBusy();
     w.WorkStem = TempFolder() + stem;
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
     ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
-    CurrentProcedureName = name;
     for (const std::string* slot : found.InOrder()) {
       if (slot->empty() || !FileExists(*slot)) continue;
       if (toList) {
@@ -489,7 +472,7 @@ void RouteScans::AddSound(const std::string& path) {
 }
 
 void RouteScans::GetAudio(const std::string& blueprintPath) {
-  CurrentProcedureName = "GetAudio";
+  const ProcedureScope procedure("GetAudio");
   frmDelRouteState& w = DelRouteWindowState();
   // The previous conversion's XML goes first, so nothing of it can be read again.
   if (!w.WorkStem.empty()) DeleteIfThere(w.WorkStem + "xml");
@@ -497,17 +480,14 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   // A blueprint that does not exist is passed over: the route check lists it already.
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
-  try {
+  RunStep(kWindow, [&] {
     fileops::CopyFile(blueprintPath, TempFolder() + stem + "bin");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
   ui::LetEventsRunWhileBusy();
   w.WorkStem = TempFolder() + stem;
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
-  CurrentProcedureName = "GetAudio";
   const std::string assets = Assets();
   auto proxyPath = [&](const std::string& name, std::string& proxy) {
     proxy = assets + "\\" + name + ".proxyxml";

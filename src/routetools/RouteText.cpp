@@ -18,9 +18,9 @@ void Report(const RuntimeError& e) { ReportError(kWindow, e); }
 
 // One search that must succeed: a start below 1 or a text not found is error 5.
 long Need(long start, const std::string& text, const std::string& find) {
-  if (start < 1) throw RuntimeError(5);
+  if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long at = vb::InStr(start, text, find);
-  if (at == 0) throw RuntimeError(5);
+  if (at == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   return at;
 }
 
@@ -42,24 +42,20 @@ Element FindElement(const std::string& text, long position, const std::string& t
 void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
   // The result window's reader behaves alike except that it leaves the value alone when
   // nothing is found and names itself for error reports.
+  // The caller's name is held by a scope of its own, so it is the one in place again
+  // after the reader (and when its failure is reported).
   const std::string caller = CurrentProcedureName;
+  const ProcedureScope scope(caller);
   int32_t pos = position;
   std::string found;
-  try {
-    frmListRS::GetDetail(text, pos, tag, found);
-  } catch (const RuntimeError& e) {
-    CurrentProcedureName = caller;
-    Report(e);
-    return;
-  }
-  CurrentProcedureName = caller;
+  if (!RunStep(kWindow, [&] { frmListRS::GetDetail(text, pos, tag, found); })) return;
   position = pos;
   value = pos == 0 ? std::string() : found;
 }
 
 void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  CurrentProcedureName = "GetDetail2";
-  if (position < 1) throw RuntimeError(5);
+  const ProcedureScope procedure("GetDetail2");
+  if (position < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p1 = vb::InStr(position, text, "=\"" + tag);
   if (p1 == 0) {
     position = 0;
@@ -72,22 +68,16 @@ void GetDetail2(const std::string& text, int32_t& position, const std::string& t
 }
 
 void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text) {
-  CurrentProcedureName = "GetProvider";
+  const ProcedureScope procedure("GetProvider");
   const std::string opening = "<Provider";
   long p1 = 0, p2 = 0, q1 = 0, q2 = 0;
   // Each step runs even when an earlier one failed, as the reports say.
-  auto step = [](auto&& action) {
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      Report(e);
-    }
-  };
+  auto step = [](auto&& action) { RunStep(kWindow, action); };
   step([&] {
     // Wholly within the first `position` characters (a backward search from there).
     const long within = std::min<long>(static_cast<long>(position), static_cast<long>(text.size()));
     p1 = within >= 1 ? vb::InStrRev(text, opening, within) : 0;
-    if (p1 == 0) throw RuntimeError(5);
+    if (p1 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   });
   step([&] { p2 = Need(p1, text, ">"); });
   step([&] {
@@ -103,7 +93,7 @@ void GetProvider(int32_t& position, std::string& provider, std::string& product,
 }
 
 void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const Element e = FindElement(text, position, tag);
     text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
@@ -115,7 +105,7 @@ void PutDetail(std::string& text, int32_t& position, const std::string& tag, con
 }
 
 void PutDetail3(std::string& text, double& position, const std::string& tag, const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const Element e = FindElement(text, static_cast<long>(position), tag);
     text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
@@ -127,10 +117,10 @@ void PutDetail3(std::string& text, double& position, const std::string& tag, con
 }
 
 void RemD2(const std::vector<std::string>& source, std::vector<std::string>& target) {
-  CurrentProcedureName = "RemD2";
+  const ProcedureScope procedure("RemD2");
   target.clear();
   if (source.empty()) {
-    Report(RuntimeError(9));  // a source without an element 0
+    Report(RuntimeError(errnum::kSubscriptOutOfRange));  // a source without an element 0
     return;
   }
   target.reserve(source.size());
@@ -140,7 +130,7 @@ void RemD2(const std::vector<std::string>& source, std::vector<std::string>& tar
 }
 
 void VBDeleteFolder(const std::string& path) {
-  CurrentProcedureName = "VBDeleteFolder";
+  const ProcedureScope procedure("VBDeleteFolder");
   DeleteFolder(path);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "foundation/SharedState.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
 
@@ -49,7 +50,7 @@ const launch::Rows kRows{{
         .window = "frmDelRoute",
         .recordsName = true,
         .catchesFailures = true,
-        .before = &launch::ResetWorkFolder,
+        .before = [](frmEditor&) { launch::ResetWorkFolder(kRouteWorkFolder); },
         .after = &launch::ForgetPackageFolder,
     },
 }};

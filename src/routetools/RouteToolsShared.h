@@ -12,6 +12,15 @@
 #include "foundation/SharedState.h"
 #include "platform/VbArray.h"
 
+// The route window's work folders below TempFiles (workfolder::): its scans, checks,
+// stock and pack commands work in the first (the route check and the pack walks empty
+// it when they start); Raise or Lower Track and the other track tools in the second, the
+// clones in the third, the description page in the fourth.
+inline constexpr char kRouteWorkFolder[] = "Routes";
+inline constexpr char kTrackWorkFolder[] = "Track";
+inline constexpr char kCloneWorkFolder[] = "Clone";
+inline constexpr char kDescriptionWorkFolder[] = "Description";
+
 // Steps of the route window's commands that a test replaces; empty runs the real step.
 struct RouteWindowHooks {
   // The route check (RouteCheck): the modal show of its result list, the show of its
@@ -35,7 +44,7 @@ struct RouteWindowHooks {
 struct frmDelRouteState {
   std::string WorkText;             // the properties text being read; other commands' XML buffer
   std::string strRoutexml;          // the properties file being read (quoted by messages)
-  std::string WorkStem;             // TempFiles working-copy stem (up to and including its ".")
+  std::string WorkStem;             // working-copy stem in a work folder (up to and including its ".")
   std::string ListedRoutePath;      // the route whose scenarios the grid lists
   std::string ScenariosFolderPath;  // that route's Scenarios folder
   VbArray<VbValue> AssetPaths;      // 0..500 at load

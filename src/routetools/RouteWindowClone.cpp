@@ -5,7 +5,6 @@
 // identity is removed again (the source is never touched).
 #include <QListWidget>
 #include <QWidget>
-#include <filesystem>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -14,10 +13,13 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
@@ -26,7 +28,6 @@
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
 
-namespace fs = std::filesystem;
 using namespace routeclone;
 
 namespace {
@@ -35,17 +36,10 @@ constexpr const char* kWindow = "frmDelRoute";
 
 void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
-// TempFiles emptied and made again, as every clone starts.
-void FreshTempFiles() {
-  const std::string work = paths::ProgramFile("TempFiles");
-  DeleteFolder(work);
-  MakeFolderPath(work);
-}
+// The clones' work folder emptied and made again, as every clone starts.
+void FreshTempFiles() { workfolder::Fresh(kCloneWorkFolder); }
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(paths::ToNative(path), ec));
-}
+bool Exists(const std::string& path) { return paths::InternalPath(path).Exists(); }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -85,8 +79,7 @@ void TellFailed(const std::string& problem, const std::string& clone) {
 
 // The copy's folder made fresh; false (told) when it is there already.
 bool MakeCloneFolder(const std::string& target) {
-  std::error_code ec;
-  if (Exists(target) || !fs::create_directory(paths::ToNative(target), ec) || ec) {
+  if (!paths::InternalPath(target).CreateFolder()) {
     Tell("The folder\r\n" + paths::DisplayText(target) + "\r\ncould not be made for the copy. Nothing has been cloned.");
     return false;
   }
@@ -116,7 +109,7 @@ void TellNothingSelected() { TellInLanguage(559, "Please select a scenario first
 
 void RouteWindow::Command11_Click() {
   RunCommand([this] { Guarded([this] {
-    CurrentProcedureName = "Command11_Click";
+    const ProcedureScope procedure("Command11_Click");
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to show
     // An open details window keeps the route it was loaded with; it is only brought forward.
@@ -128,14 +121,14 @@ void RouteWindow::Command11_Click() {
 
 void RouteWindow::Command2_Click() {
   RunCommand([this] { Guarded([this] {
-    CurrentProcedureName = "Command2_Click";
+    const ProcedureScope procedure("Command2_Click");
     FlexGrid* grid = c_.List3;
     if (grid->SelectedRows() == 0) {
       TellNothingSelected();
       return;
     }
     const frmDelRouteState& st = DelRouteWindowState();
-    const std::string scenarios = st.ListedRoutePath + "\\Scenarios";
+    const std::string scenarios = paths::Join(st.ListedRoutePath, "Scenarios");
     struct Doomed {
       std::string folder, shown;
     };
@@ -145,8 +138,8 @@ void RouteWindow::Command2_Click() {
       const std::string name = grid->TextMatrix(row, 1);
       // Only a row that names a scenario folder of the listed route is deleted (not the
       // "No Scenarios folder found" row, nor anything else the grid may hold).
-      std::string folder = scenarios + "\\" + name;
-      if (st.ListedRoutePath.empty() || !PlainFolderName(name) || !FolderExists(folder)) continue;
+      std::string folder = paths::Join(scenarios, name);
+      if (st.ListedRoutePath.empty() || !paths::IsPlainName(name) || !FolderExists(folder)) continue;
       doomed.push_back({folder, grid->TextMatrix(row, 0) + " (" + name + ")"});
     }
     if (doomed.empty()) {
@@ -182,7 +175,7 @@ void RouteWindow::Command2_Click() {
 
 void RouteWindow::Command8_Click() {
   RunCommand([this] { Guarded([this] {
-    CurrentProcedureName = "Command8_Click";
+    const ProcedureScope procedure("Command8_Click");
     FreshTempFiles();
     FlexGrid* grid = c_.List3;
     if (grid->SelectedRows() == 0) {
@@ -194,7 +187,7 @@ void RouteWindow::Command8_Click() {
     for (long r = 0; r < grid->Rows(); ++r) {
       if (!grid->IsSelected(r)) continue;
       grid->SetIsSelected(r, false);
-      if (!PlainFolderName(grid->TextMatrix(r, 1))) continue;
+      if (!paths::IsPlainName(grid->TextMatrix(r, 1))) continue;
       folderName = grid->TextMatrix(r, 1);
       currentName = grid->TextMatrix(r, 0);
     }
@@ -204,7 +197,7 @@ void RouteWindow::Command8_Click() {
       return;
     }
     const std::string source = st.ListedRoutePath + "\\Scenarios\\" + folderName;
-    if (!HasIdentity(ReadWhole(source + "\\ScenarioProperties.xml"))) {
+    if (!HasIdentity(ReadWhole(paths::Join(source, "ScenarioProperties.xml")))) {
       Tell("The scenario \"" + currentName + "\" has no ScenarioProperties.xml with an identity to change.\r\n"
            "Nothing has been cloned.");
       return;
@@ -213,7 +206,6 @@ void RouteWindow::Command8_Click() {
                                                  "You have not selected a new name for your cloned scenario?");
     if (!name) return;
     ReplaceApos(*name);
-    CurrentProcedureName = "Command8_Click";
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     const std::string target = SiblingFolder(source, id.Lower());
@@ -225,7 +217,7 @@ void RouteWindow::Command8_Click() {
     std::string problem;
     if (!RunCloneCopy(source, target, problem)) return TellFailed(problem, target);
     busy.LetEventsRun();
-    const std::string properties = target + "\\ScenarioProperties.xml";
+    const std::string properties = paths::Join(target, "ScenarioProperties.xml");
     std::string text = ReadWhole(properties);
     if (!HasIdentity(text))
       return TellFailed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
@@ -265,11 +257,11 @@ void RouteWindow::Command8_Click() {
 
 void RouteWindow::Command9_Click() {
   RunCommand([this] { Guarded([this] {
-    CurrentProcedureName = "Command9_Click";
+    const ProcedureScope procedure("Command9_Click");
     FreshTempFiles();
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to clone
-    const std::string sourceText = ReadWhole(route->path + "\\RouteProperties.xml");
+    const std::string sourceText = ReadWhole(paths::Join(route->path, "RouteProperties.xml"));
     if (!HasIdentity(sourceText)) {
       Tell("The route \"" + route->name + "\" has no RouteProperties.xml with an identity to change.\r\n"
            "Nothing has been cloned.");
@@ -279,7 +271,6 @@ void RouteWindow::Command9_Click() {
                                                  "You have not selected a new name for your cloned route?");
     if (!name) return;
     ReplaceApos(*name);
-    CurrentProcedureName = "Command9_Click";
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     std::string target;
@@ -303,23 +294,22 @@ void RouteWindow::Command9_Click() {
     std::string text = sourceText;
     if (!EditIdentity(text, id, id.Lower()) || !EditDisplayName(text, *name, key))
       return TellFailed("The copy's identity or name could not be changed.", target);
-    if (!WriteTextFile(target + "\\RouteProperties.xml", text))
+    if (!WriteTextFile(paths::Join(target, "RouteProperties.xml"), text))
       return TellFailed("The copy's RouteProperties.xml could not be written.", target);
 
     // Every scenario of the copy gets a folder and an identity of its own; one that
     // cannot is removed from the copy.
     std::vector<std::string> leftOver;
-    const std::string scenarios = target + "\\Scenarios";
+    const std::string scenarios = paths::Join(target, "Scenarios");
     for (const std::string& folder : routelisting::FolderListing(scenarios)) {
       CurrentFile = folder;
       const Identity sid = NewIdentity();
-      const std::string renamed = scenarios + "\\" + sid.Lower();
-      std::error_code ec;
-      fs::rename(paths::ToNative(folder), paths::ToNative(renamed), ec);
-      const std::string inWork = ec ? folder : renamed;
-      std::string scenarioText = ec ? std::string() : ReadWhole(renamed + "\\ScenarioProperties.xml");
+      const std::string renamed = paths::Join(scenarios, sid.Lower());
+      const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
+      const std::string inWork = moved ? renamed : folder;
+      std::string scenarioText = moved ? ReadWhole(paths::Join(renamed, "ScenarioProperties.xml")) : std::string();
       bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
-      if (done) done = WriteTextFile(renamed + "\\ScenarioProperties.xml", scenarioText);
+      if (done) done = WriteTextFile(paths::Join(renamed, "ScenarioProperties.xml"), scenarioText);
       if (!done) {
         DeleteContentFolder(inWork);
         if (Exists(inWork)) leftOver.push_back(inWork);

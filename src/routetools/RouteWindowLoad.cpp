@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
@@ -189,7 +190,7 @@ int RouteWindow::RouteRowCount() const { return c_.List1->count(); }
 
 std::string RouteWindow::RouteRow(int index) const {
   const QListWidgetItem* item = c_.List1->item(index);
-  if (!item) throw RuntimeError(381);
+  if (!item) throw RuntimeError(errnum::kInvalidPropertyArrayIndex);
   return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
@@ -270,13 +271,12 @@ void RouteWindow::ApplyButtonSet() {
 // bytes means the file is not in the simulator's format. The old output is deleted by
 // the conversion first, so an earlier route's output never passes for this one.
 void RouteWindow::FormatCheck(const std::string& propertiesFile) {
-  const std::string work = paths::ProgramFile("TempFiles");
-  MakeFolderPath(work);
-  const std::string copy = work + "\\RouteProperties.xml";
-  const std::string output = work + "\\RouteProperties.bin";
+  const std::string work = workfolder::Ensure(kRouteWorkFolder);
+  const std::string copy = paths::Join(work, "RouteProperties.xml");
+  const std::string output = paths::Join(work, "RouteProperties.bin");
   std::error_code ec;
   fs::copy_file(paths::ToNative(propertiesFile), paths::ToNative(copy), fs::copy_options::overwrite_existing, ec);
-  if (ec) throw RuntimeError(75);
+  if (ec) throw RuntimeError(errnum::kPathFileAccess);
   converter::ToXml(copy, output);
   const fs::path out = paths::ToNative(output);
   const bool present = fs::is_regular_file(out, ec);
@@ -287,7 +287,7 @@ void RouteWindow::FormatCheck(const std::string& propertiesFile) {
 }
 
 void RouteWindow::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   // The list is built under the busy guard; the window repaints between routes.
   std::optional<ui::BusyScope> busy(std::in_place);
   frmDelRouteState& st = DelRouteWindowState();
@@ -299,8 +299,8 @@ void RouteWindow::Form_Load() {
     try {
       action();
     } catch (const RuntimeError& e) {
-      if (e.Number() == 62) return;
-      if (e.Number() == 9 || e.Number() == 52) {
+      if (e.Number() == errnum::kInputPastEnd) return;
+      if (e.Number() == errnum::kSubscriptOutOfRange || e.Number() == errnum::kBadFileName) {
         ui::MsgBox("Error " + std::to_string(e.Number()) + " occurred please advise\r\nA = " +
                        std::to_string(st.LoadStage) + "\r\nstrRoutexml =" + st.strRoutexml + "\r\n",
                    ui::vbExclamation, ui::kProgramTitle);
@@ -335,7 +335,7 @@ void RouteWindow::Form_Load() {
   });
   std::vector<std::string> folders;
   step([&] {
-    folders = FolderListing(SimulatorPath + "\\content\\Routes");
+    folders = FolderListing(paths::Join(SimulatorPath, "content\\Routes"));
   });
   busy->LetEventsRun();
   for (const std::string& routeFolder : folders) {
@@ -343,7 +343,7 @@ void RouteWindow::Form_Load() {
     busy->LetEventsRunEvery();
     const std::string folderName = paths::NameOf(routeFolder);
     if (!RouteFolderName(folderName)) continue;
-    st.strRoutexml = routeFolder + "\\RouteProperties.xml";
+    st.strRoutexml = paths::Join(routeFolder, "RouteProperties.xml");
     if (!FileExists(st.strRoutexml)) continue;
     {
       // An empty properties file names no route: passed over without a message.
@@ -398,18 +398,18 @@ void RouteWindow::Form_Load() {
 }
 
 void RouteWindow::Form_Unload() {
-  CurrentProcedureName = "Form_Unload";
+  const ProcedureScope procedure("Form_Unload");
   ContentRoutesMode = false;
   c_.window->unsetCursor();
 }
 
+// A click on a route lists its scenarios: the listing names itself.
 void RouteWindow::List1_Click() {
-  CurrentProcedureName = "List1_Click";
   Command1_Click();
 }
 
 bool RouteWindow::CancelButton_Click() {
-  CurrentProcedureName = "CancelButton_Click";
+  const ProcedureScope procedure("CancelButton_Click");
   c_.window->unsetCursor();
   if (!busy_) return true;
   stopRequested_ = true;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <variant>
 
 #include "foundation/ErrorModule.h"
@@ -16,9 +15,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteCheckText.h"
@@ -54,18 +55,12 @@ void Step(const std::function<void()>& action) {
 }
 
 void EnsureTempFiles() {
-  std::string temp = paths::ProgramFolder() + "\\TempFiles";
-  Step([&] {
-    if (!FolderExists(temp)) MakeFolderPath(temp);
-  });
+  Step([&] { workfolder::Ensure(kRouteWorkFolder); });
 }
 
 // The scenario folders of a route, from its own Scenarios folder, sorted by name.
 std::vector<std::string> ScenarioFolders(const std::string& route) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(route + "\\Scenarios"), ec))
-    if (entry.is_directory(ec)) names.push_back(paths::NameOf(paths::ToInternal(entry.path())));
+  std::vector<std::string> names = (paths::InternalPath(route) / "Scenarios").FolderNames();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -107,7 +102,7 @@ void RoutePacks::End() {
 
 void RoutePacks::Command14_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command14_Click";
+  const ProcedureScope procedure("Command14_Click");
   auto tell = [](const RuntimeError& e) { Tell(e.Description()); };
   int row = -1;
   std::string name, folder;
@@ -146,7 +141,7 @@ void RoutePacks::Command14_Click() {
 
 void RoutePacks::Command22_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command22_Click";
+  const ProcedureScope procedure("Command22_Click");
   frmDelRouteState& w = DelRouteWindowState();
   RouteScanState& s = RouteScanValues();
   RouteCheckState& t = RouteCheckValues();
@@ -196,11 +191,10 @@ void RoutePacks::Command22_Click() {
       ReportText.clear();
     });
     // Working folders.
-    const std::string temp = paths::ProgramFolder() + "\\TempFiles";
-    Step([&] {
-      CurrentProcedureName = "VBDeleteFolder";
-      routework::DeleteFolderWhileBusy(temp);  // the last scan's working files
-    });
+    const std::string temp = workfolder::Path(kRouteWorkFolder);
+    // The last scan's working files.
+    RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kRouteWorkFolder); },
+            {errnum::kPathFileAccess, errnum::kInputPastEnd});
     busy.LetEventsRun();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
       Step([&] { MakeFolderPath(temp + sub); });
@@ -325,7 +319,7 @@ void RoutePacks::TakeUsedList(const frmListRS::Result& list) {
 
 void RoutePacks::Command23_Click() {
   if (!Begin()) return;
-  CurrentProcedureName = "Command23_Click";
+  const ProcedureScope procedure("Command23_Click");
   if (!hasUsed_) {
     Tell("There is no list of the items used yet.\r\nRun \"Display items used from selected P/P\" and close "
          "its list first.");
@@ -343,7 +337,7 @@ void RoutePacks::Command23_Click() {
     running_ = false;
     return;
   }
-  try {
+  RunStep(kWindow, [&] {
     // The walk of the pack and the comparison are pure file and text work: they run on a
     // worker while the window stays painted and the user's input waits.
     std::optional<ui::BusyScope> busy;
@@ -362,8 +356,8 @@ void RoutePacks::Command23_Click() {
       busy->LetEventsRunEvery();
     }
     if (!list.leftOut.empty()) {
-      std::string text = "These files cannot be written safely as batch lines (a name holds a double quote, "
-                         "a % or a line break) and are left out of the list:";
+      std::string text = "These files cannot be written safely as batch lines (a name holds a double quote "
+                         "or a line break) and are left out of the list:";
       for (const std::string& f : list.leftOut) text += "\r\n" + f;
       Tell(text);
     }
@@ -371,9 +365,7 @@ void RoutePacks::Command23_Click() {
     busy.reset();
     if (ShowUnusedWindow) ShowUnusedWindow();
     else Result()->show();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   running_ = false;
 }
 
@@ -387,7 +379,7 @@ void RoutePacks::ListProductFiles(const std::string& folderPath) {
 void RoutePacks::OKButton_Click() {
   if (window_.PackageRoute()) return;  // packaging, not deletion
   if (!Begin()) return;
-  CurrentProcedureName = "OKButton_Click";
+  const ProcedureScope procedure("OKButton_Click");
   int row = -1;
   std::string name, folder;
   if (!SelectedRow(window_, row, name, folder)) {
@@ -410,12 +402,10 @@ void RoutePacks::OKButton_Click() {
   const std::string path = SimulatorPath + "\\Content\\Routes\\" + folder;
   bool gone = false;
   std::string why;
-  try {
+  RunStep(kWindow, CurrentProcedureName, [&] {
     ui::BusyScope busy;
     gone = routeclone::DeleteContentFolder(path, &why);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
   if (!gone) {
     Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely." +
          (why.empty() ? "" : "\r\n" + why));

@@ -52,7 +52,7 @@ void RouteWindow::Command1_Click() {
 }
 
 void RouteWindow::ListScenarios() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   frmDelRouteState& st = DelRouteWindowState();
   // A command that needs a route does nothing without one.
   const std::optional<Route> route = SelectedRoute();
@@ -66,8 +66,8 @@ void RouteWindow::ListScenarios() {
     try {
       action();
     } catch (const RuntimeError& e) {
-      if (e.Number() == 5 || e.Number() == 9) return;
-      if (e.Number() == 62) {
+      if (e.Number() == errnum::kInvalidProcedureCall || e.Number() == errnum::kSubscriptOutOfRange) return;
+      if (e.Number() == errnum::kInputPastEnd) {
         ui::MsgBox("File " + paths::DisplayText(st.strRoutexml) + "\r\nappears to be incomplete or faulty.\r\nPlease check it.",
                    ui::vbOKOnly, ui::kProgramTitle);
         ended = true;
@@ -87,7 +87,7 @@ void RouteWindow::ListScenarios() {
 
   ListedRouteName = route->name;
   st.ListedRoutePath = route->path;
-  const std::string scenarios = route->path + "\\Scenarios";
+  const std::string scenarios = paths::Join(route->path, "Scenarios");
   if (!ScenariosFolderExists(scenarios)) {
     c_.List3->AddItem("No Scenarios folder found");
     c_.Label[9]->setText("0");
@@ -98,7 +98,7 @@ void RouteWindow::ListScenarios() {
     if (ended || stopRequested_) break;
     std::string text;
     step([&] {
-      st.strRoutexml = folder + "\\ScenarioProperties.xml";
+      st.strRoutexml = paths::Join(folder, "ScenarioProperties.xml");
       st.ScenariosFolderPath = scenarios;
       ReadTextFile(st.strRoutexml, text);
     });
@@ -147,12 +147,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
   // The text commands read every route without changing the route the grid lists: the
   // scenario commands keep acting on that one.
   auto step = [](auto&& action) {
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      if (e.Number() == 5 || e.Number() == 9 || e.Number() == 62) return;
-      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-    }
+    RunStep(kWindow, action, {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange, errnum::kInputPastEnd});
   };
   for (int r = 0; r < RouteRowCount(); ++r) {
     if (stopRequested_) return false;
@@ -166,7 +161,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
       for (const std::string& sub : FolderListing(scenarios)) {
         if (stopRequested_) return false;
         std::string text;
-        step([&] { ReadTextFile(sub + "\\ScenarioProperties.xml", text); });
+        step([&] { ReadTextFile(paths::Join(sub, "ScenarioProperties.xml"), text); });
         if (text.empty()) continue;
         ui::LetEventsRunWhileBusy();
         if (vb::InStr(1, text, "<DevString") == 0) continue;
@@ -189,7 +184,7 @@ void RouteWindow::ShowReport(const std::string& text) {
 
 void RouteWindow::Command12_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command12_Click";
+    const ProcedureScope procedure("Command12_Click");
     ui::BusyScope busy = HoldInput();
     ClearListing();
     ScenarioListText.ReDim(0, 50);
@@ -222,7 +217,7 @@ void RouteWindow::Command12_Click() {
 
 void RouteWindow::Command26_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command26_Click";
+    const ProcedureScope procedure("Command26_Click");
     ui::BusyScope busy = HoldInput();
     ClearListing();
     ScenarioListText.ReDim(0, 50);

@@ -23,6 +23,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
@@ -39,23 +40,21 @@ constexpr const char* kWindow = "frmDelRoute";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
-std::string TempFolder() { return paths::ProgramFolder() + "\\TempFiles\\"; }
+std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
 
 void EnsureFolder(std::string folder) {
-  try {
+  RunStep(kWindow, [&] {
     if (!FolderExists(folder)) MakeFolderPath(folder);
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
 }
 
-// Copies `source` into TempFiles as <stem>bin (stem ends in ".") and converts it to
+// Copies `source` into the work folder as <stem>bin (stem ends in ".") and converts it to
 // <stem>xml; the XML text, or an empty text when the converter gave none. A failing copy
 // (a missing source: 53) throws for the caller's handler. The converter deletes its old
 // output first, so an earlier file's XML is never read in place of this one's.
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
-  EnsureFolder(paths::ProgramFolder() + "\\TempFiles");
+  EnsureFolder(workfolder::Path(kRouteWorkFolder));
   w.WorkStem = TempFolder() + stem;
   fileops::CopyFile(source, w.WorkStem + "bin");
   const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
@@ -66,12 +65,9 @@ std::string ConvertWorkingCopy(const std::string& source, const std::string& ste
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
 std::string ConvertScenario(const std::string& scenarioBin) {
-  try {
-    return ConvertWorkingCopy(scenarioBin, "Scenario.");
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-    return {};
-  }
+  std::string text;
+  RunStep(kWindow, [&] { text = ConvertWorkingCopy(scenarioBin, "Scenario."); });
+  return text;
 }
 
 std::string CutAtTab(const std::string& text) {
@@ -153,13 +149,15 @@ void RouteStock::Progress(long index, long count, const std::string& label) {
   c_.el->SetCaption(label + std::to_string(*percent) + " %");
 }
 
-std::string RouteStock::ScenariosFolder() const { return DelRouteWindowState().ListedRoutePath + "\\Scenarios"; }
+std::string RouteStock::ScenariosFolder() const {
+  return paths::Join(DelRouteWindowState().ListedRoutePath, "Scenarios");
+}
 
 // ---- List Stock used by all scenarios -----------------------------------------------------------
 
 void RouteStock::Command15_Click() {
   if (!Begin(true)) return;
-  CurrentProcedureName = "Command15_Click";
+  const ProcedureScope procedure("Command15_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   c_.Label[5]->show();
   for (int hidden : {2, 8, 18}) c_.Command[static_cast<size_t>(hidden)]->hide();
@@ -228,7 +226,7 @@ void RouteStock::Command15_Click() {
 
 void RouteStock::Command19_Click() {
   if (!Begin(false)) return;
-  CurrentProcedureName = "Command19_Click";
+  const ProcedureScope procedure("Command19_Click");
   Guarded([&] {
     FlexGrid* scenarios = c_.List3;
     if (scenarios->SelectedRows() == 0) {
@@ -260,7 +258,7 @@ void RouteStock::Command19_Click() {
 
 void RouteStock::Command3_Click() {
   if (!Begin(false)) return;
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   FlexGrid* scenarios = c_.List3;
   if (scenarios->SelectedRows() == 0) {
     TellNothingSelected();
@@ -308,8 +306,8 @@ void RouteStock::Command3_Click() {
       grid->SetRows(1);
     });
     if (FolderExists(scenery)) {
-      EnsureFolder(paths::ProgramFolder() + "\\TempFiles");
-      EnsureFolder(paths::ProgramFolder() + "\\TempFiles\\Scenery");
+      EnsureFolder(workfolder::Path(kRouteWorkFolder));
+      EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
         RouteScans scans(c_);
         scans.CheckForFiles(scenery, "(Scenery Item)");
@@ -342,7 +340,7 @@ void RouteStock::Command3_Click() {
 
 void RouteStock::Command21_Click() {
   if (!Begin(true)) return;
-  CurrentProcedureName = "Command21_Click";
+  const ProcedureScope procedure("Command21_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
   frmDelRouteState& w = DelRouteWindowState();
 
@@ -370,7 +368,7 @@ void RouteStock::Command21_Click() {
     folder = vb::Trim(folder);
     if (folder.empty()) continue;
     w.ListedRoutePath = SimulatorPath + "\\content\\Routes\\" + folder;
-    std::string scenarios = w.ListedRoutePath + "\\Scenarios";
+    std::string scenarios = paths::Join(w.ListedRoutePath, "Scenarios");
     if (!FolderExists(scenarios)) {
       ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation, ui::kProgramTitle);
       continue;
@@ -405,7 +403,7 @@ void RouteStock::Command21_Click() {
 // ---- the scanners -------------------------------------------------------------------------------
 
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
-  CurrentProcedureName = "GetStock";
+  const ProcedureScope procedure("GetStock");
   mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
@@ -423,8 +421,8 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
 }
 
 void RouteStock::CheckStock(const std::string& ScenarioFolder) {
-  CurrentProcedureName = "CheckStock";
-  const std::string bin = ScenarioFolder + "\\Scenario.bin";
+  const ProcedureScope procedure("CheckStock");
+  const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
   mainEditor::ShowInPathBox(bin);
   mainEditor::DropHandedFile();
   ui::LetEventsRunWhileBusy();
@@ -436,15 +434,13 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
     stockscan::LampOutputs lamps;
     if (!stockscan::IsExcludedSuffix(parts.suffix)) {
       std::string blueprintText;
-      try {
+      // A missing blueprint is reported and read as empty.
+      RunStep(kWindow, [&] {
         blueprintText = ConvertWorkingCopy(SimulatorPath + "\\Assets\\" + entry.provider + "\\" + entry.product +
                                                "\\" + parts.base + ".bin",
                                            parts.stem + ".");
-      } catch (const RuntimeError& e) {
-        ReportError(kWindow, e);  // a missing blueprint: reported, read as empty
-      }
+      });
       stockscan::HasItLights(blueprintText, parts.suffix, lamps);
-      CurrentProcedureName = "CheckStock";
     }
     c_.List5->addItem(Q(stockscan::StockRow(entry.provider, entry.product, entry.value, lamps)));
   }

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -19,10 +18,12 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/frmMix.h"
 #include "routetools/RouteText.h"
@@ -34,24 +35,17 @@
 #include "routetools/frmDesc.h"
 #include "shell/MainEditor.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-std::string TempFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+std::string TempFile(const std::string& name) { return paths::Join(workfolder::Path(kTrackWorkFolder), name); }
 
 void Tell(const std::string& text, int style) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
 // The size of a file, or -1 when there is none.
-long long FileSize(const std::string& path) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(path);
-  if (!fs::is_regular_file(native, ec)) return -1;
-  const auto size = fs::file_size(native, ec);
-  return ec ? -1 : static_cast<long long>(size);
-}
+long long FileSize(const std::string& path) { return paths::InternalPath(path).Size(); }
 
 // The track file through the converter and back with `edit` applied to its XML, then in
 // place with a backup. Any failing step leaves the route's file as it was and says why.
@@ -61,7 +55,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
                    bool editOffThread = false) {
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
-  MakeFolderPath(paths::ProgramFile("TempFiles"));
+  workfolder::Ensure(kTrackWorkFolder);
   const converter::Result toXml = routework::ToXmlWhileBusy(tracks, xml);
   if (!toXml) {
     Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
@@ -147,21 +141,20 @@ void RouteWindow::AttachTrackTools() {
 
 void RouteWindow::Command7_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command7_Click";
+    const ProcedureScope procedure("Command7_Click");
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     ui::BusyScope busy = HoldInput();
-    try {
+    RunStep(kWindow, [&] {
       if (ui::MsgBox("This option will raise or lower ALL the track in a route by a selected amount.\r\n"
                      "It is intended for use where the track type has been changed using Veldane\r\n"
                      "and the new track is sunken into the terrain or floating above it.",
                      ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel)
         return;
       c_.el->show();
-      CurrentProcedureName = "VBDeleteFolder";
-      routework::DeleteFolderWhileBusy(paths::ProgramFile("TempFiles"));
+      // A work folder that cannot be emptied is reported and the command ends.
+      if (!RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kTrackWorkFolder); })) return;
       busy.LetEventsRun();
-      MakeFolderPath(paths::ProgramFile("TempFiles"));
       const std::string trackText =
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
@@ -190,7 +183,7 @@ void RouteWindow::Command7_Click() {
       }
       // Pure text work over the whole track file: off the window's thread.
       const bool done = EditTrackFile(
-          route->path + "\\Networks\\Tracks.bin",
+          paths::Join(route->path, "Networks\\Tracks.bin"),
           [&](std::string& text) {
             text = routetrack::RaiseTrack(text, trackAmount, objects, objectAmount).text;
             return true;
@@ -201,9 +194,7 @@ void RouteWindow::Command7_Click() {
         c_.el->SetPercent(100);
         c_.el->SetCaption("100 %");
       }
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-    }
+    });
     busy.LetEventsRun();
   });
 }
@@ -217,9 +208,9 @@ void RouteWindow::Command20_Click() {
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
     DetailsRouteName = route->name;
-    TracksBinPath = route->path + "\\Networks\\Tracks.bin";
+    TracksBinPath = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
-    try {
+    RunStep(kWindow, "Command20_Click", [&] {
       done = EditTrackFile(TracksBinPath, [this, &busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
         ui::LetEventsRunWhileBusy();
@@ -232,9 +223,7 @@ void RouteWindow::Command20_Click() {
         text = routetrack::SetSpeedLimits(text, typed).text;
         return true;
       });
-    } catch (const RuntimeError& e) {
-      ReportError(kWindow, "Command20_Click", e.Number(), e.Description());
-    }
+    });
     busy.reset();
     if (done) Tell("Your Tracks.bin file has been altered as requested.", ui::vbInformation);
   });
@@ -244,7 +233,7 @@ void RouteWindow::Command20_Click() {
 
 void RouteWindow::Command18_Click() {
   RunCommand([this] {
-    CurrentProcedureName = "Command18_Click";
+    const ProcedureScope procedure("Command18_Click");
     frmDelRouteState& st = DelRouteWindowState();
     FlexGrid* grid = c_.List3;
     const long rows = grid->Rows();
@@ -257,33 +246,29 @@ void RouteWindow::Command18_Click() {
     const ui::BusyScope busy = HoldInput();
     bool formatError = false;
     st.WorkStem = TempFile("ScenarioProperties.");
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    workfolder::Ensure(kTrackWorkFolder);
     for (long i = 0; i < rows; ++i) {
       if (!grid->IsSelected(i)) continue;
-      try {
+      RunStep(kWindow, [&] {
         grid->SetIsSelected(i, false);
         grid->SetRow(i);
         grid->SetCol(1);
         const std::string path = st.ScenariosFolderPath + "\\" + grid->TextMatrix(i, 1) + "\\ScenarioProperties.xml";
         if (!FileExists(path)) {
           Tell(paths::DisplayText(path) + "\r\nis missing.", ui::vbCritical);
-          continue;  // nothing of an earlier row's working files is checked for it
+          return;  // on to the next row: nothing of an earlier row's working files is checked for it
         }
         // The converter reads a fresh copy; the output of an earlier row is deleted first.
-        std::error_code ec;
-        fs::remove(paths::ToNative(st.WorkStem + "bin"), ec);
-        fs::copy_file(paths::ToNative(path), paths::ToNative(st.WorkStem + "xml"),
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) throw RuntimeError(75);
+        RunQuietly([&] { paths::InternalPath(st.WorkStem + "bin").Remove(); });
+        if (!RunQuietly([&] { paths::InternalPath(path).CopyTo(st.WorkStem + "xml"); }))
+          throw RuntimeError(errnum::kPathFileAccess);
         ui::LetEventsRunWhileBusy();
         converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
           Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
           formatError = true;
         }
-      } catch (const RuntimeError& e) {
-        ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-      }
+      });
     }
     if (formatError)
       Tell("All selected ScenarioProperties.xml checked - at least one had a format error.", ui::vbExclamation);
@@ -300,7 +285,7 @@ void RouteWindow::Command25_Click() {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     RoutePath = route->path;
-    const std::string routeFile = RoutePath + "\\RouteProperties.xml";
+    const std::string routeFile = paths::Join(RoutePath, "RouteProperties.xml");
     if (!FileExists(routeFile)) {
       Tell("There is no RouteProperties.xml file for this route\r\ntherefore the route is invalid and can't be used.",
            ui::vbCritical);
@@ -329,16 +314,15 @@ void RouteWindow::Command25_Click() {
     }
     const std::string name = paths::NameOf(id);
     const std::string stem = TempFile(name.substr(0, name.size() - 3));
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    workfolder::Ensure(kTrackWorkFolder);
     // The conversions wait under the busy guard; the questions and the filter window
     // between them are the user's own time.
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
-    std::error_code ec;
-    fs::copy_file(paths::ToNative(blueprint), paths::ToNative(stem + "bin"), fs::copy_options::overwrite_existing, ec);
+    const bool copied = RunQuietly([&] { paths::InternalPath(blueprint).CopyTo(stem + "bin"); });
     const converter::Result toXml = routework::ToXmlWhileBusy(stem + "bin", stem + "xml");
     busy.reset();
-    if (ec || !toXml) {
+    if (!copied || !toXml) {
       Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be converted; it was left as it was.\r\n" +
                toXml.Details(),
            ui::vbExclamation);
@@ -385,7 +369,7 @@ void RouteWindow::Command25_Click() {
     const frmBrowse::Result answer = ui::ShowModalFor<frmBrowse>();
     if (!answer.accepted) return;
     busy.emplace(HoldOptions());
-    fs::remove(paths::ToNative(stem + "bin"), ec);
+    RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
     if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
     const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
     const converter::ReplaceResult placed =
@@ -424,7 +408,7 @@ void RouteWindow::Command24_Click() {
   RunCommand([this] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
-    const frmDesc::Request request{.folder = route->path + "\\RouteInformation\\En"};
+    const frmDesc::Request request{.folder = paths::Join(route->path, "RouteInformation\\En")};
     MakeFolderPath(request.folder);
     ui::ShowModal<frmDesc>(request);
   });

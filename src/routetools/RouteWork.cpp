@@ -1,6 +1,6 @@
 #include "routetools/RouteWork.h"
 
-#include "foundation/myfile.h"
+#include "platform/WorkFolder.h"
 
 namespace routework {
 
@@ -16,11 +16,8 @@ converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& 
   return work::OffThread([&](const work::StopFlag&) { return converter::ToBinWith(kind, xmlPath, binPath); });
 }
 
-void DeleteFolderWhileBusy(const std::string& path) {
-  work::OffThread([&](const work::StopFlag&) {
-    DeleteFolder(path);
-    return true;
-  });
+std::string FreshWorkFolderWhileBusy(const char* owner) {
+  return work::OffThread([owner](const work::StopFlag&) { return workfolder::Fresh(owner); });
 }
 
 }  // namespace routework

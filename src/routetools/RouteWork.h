@@ -17,8 +17,8 @@ namespace routework {
 converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
 converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath);
 
-// DeleteFolder (a working folder of thousands of converted tiles) on a worker under the
-// open busy guard.
-void DeleteFolderWhileBusy(const std::string& path);
+// workfolder::Fresh (a work folder of thousands of converted tiles) on a worker under
+// the open busy guard; the folder's path.
+std::string FreshWorkFolderWhileBusy(const char* owner);
 
 }  // namespace routework

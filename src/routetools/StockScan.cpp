@@ -19,18 +19,16 @@ constexpr const char* kWindow = "frmDelRoute";
 // One statement of the lamp reader: a failure is reported and the next step runs.
 template <class F>
 void Step(F&& action) {
-  try {
+  RunStep(kWindow, [&] {
     action();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, e);
-  }
+  });
 }
 
 // A search that must find its text (error 5 otherwise, as a failing Mid would give).
 long Need(long start, const std::string& text, const std::string& find) {
-  if (start < 1) throw RuntimeError(5);
+  if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long at = vb::InStr(start, text, find);
-  if (at == 0) throw RuntimeError(5);
+  if (at == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   return at;
 }
 
@@ -134,7 +132,7 @@ bool IsLampSuffix(const std::string& suffix) {
 }
 
 void HasItLights(const std::string& BlueprintText, const std::string& Suffix, LampOutputs& lamps) {
-  CurrentProcedureName = "HasItLights";
+  const ProcedureScope procedure("HasItLights");
   if (!IsLampSuffix(Suffix)) return;
   LightPackNeeded = true;
   const std::string& t = BlueprintText;

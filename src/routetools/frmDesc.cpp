@@ -16,6 +16,8 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteTrackTools.h"
 
 namespace {
@@ -79,39 +81,37 @@ frmDesc::frmDesc(const Request& request) : QWidget(nullptr), request_(request) {
 frmDesc::~frmDesc() = default;
 
 void frmDesc::Form_Load() {
-  CurrentProcedureName = "Form_Load";
-  try {
+  const ProcedureScope procedure("Form_Load");
+  RunStep(kWindow, "Form_Load", [&] {
     setWindowTitle(Q(LanguageText(133)));
     Label1->setText(Q(LanguageText(134)));
     Label2->setText(Q(LanguageText(135)));
     Label3->setText(Q(LanguageText(136)));
     Label4->setText(Q(LanguageText(137)));
     Command2->setText(Q(LanguageText(103)));
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, "Form_Load", e.Number(), e.Description());
-  }
+  });
 }
 
 bool frmDesc::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   const std::string templateFile = paths::ProgramFile("Templates\\Description.txt");
   if (!FileExists(templateFile)) {
     ui::MsgBox("The template " + paths::DisplayText(templateFile) + "\r\nis missing, so no description was written.",
                ui::vbExclamation, ui::kProgramTitle);
     return false;
   }
-  try {
+  bool saved = false;
+  RunStep(kWindow, "Command1_Click", [&] {
     std::string text;
     ReadTextFile(templateFile, text);
     text = routetrack::ComposeDescription(
         text, {cp1252::FromQString(Text1->text()), cp1252::FromQString(Text2->text()), Lines(Text3), Lines(Text4),
                Lines(Text5)});
     // Written beside the program first; an existing page is kept as a backup.
-    const std::string work = paths::ProgramFile("TempFiles");
-    MakeFolderPath(work);
-    const std::string staged = work + "\\Description.html";
+    const std::string work = workfolder::Ensure(kDescriptionWorkFolder);
+    const std::string staged = paths::Join(work, "Description.html");
     MakeFolderPath(request_.folder);
-    const std::string target = request_.folder + "\\Description.html";
+    const std::string target = paths::Join(request_.folder, "Description.html");
     const bool written = WriteTextFile(staged, text);
     const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
                                             : FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)
@@ -119,18 +119,17 @@ bool frmDesc::Command1_Click() {
     if (!placed.replaced) {
       ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
-      return false;
+      return;
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, "Command1_Click", e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  if (!saved) return false;
   ui::MsgBox("Your Description file has been saved in the route's\r\nRouteInformation\\En folder.", ui::vbExclamation,
              ui::kProgramTitle);
   return true;
 }
 
 void frmDesc::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   close();
 }

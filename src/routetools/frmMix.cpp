@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/FailedFiles.h"
@@ -15,9 +14,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/BusyScope.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,14 +60,9 @@ frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
 
 void frmMix::Form_Load() {
   // Every file of the folder, hidden ones left out, in name order.
-  std::error_code ec;
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(paths::ToNative(request_.mixMapFolder), ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = cp1252::FromUtf8(entry.path().filename().string());
-    if (name.empty() || name[0] == '.') continue;
-    names.push_back(name);
-  }
+  for (std::string& name : paths::InternalPath(request_.mixMapFolder).FileNames())
+    if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return cp1252::Lower(a) < cp1252::Lower(b);
   });
@@ -85,8 +80,7 @@ void frmMix::Command2_Click() {
                ui::kProgramTitle);
     return;
   }
-  const std::string work = paths::ProgramFile("TempFiles");
-  MakeFolderPath(work);
+  const std::string work = workfolder::Ensure("Mix");
   FailedFiles failed;
   {
     // The window repaints between files; the user's clicks wait until the run has ended.

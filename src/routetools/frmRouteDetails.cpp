@@ -14,6 +14,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -32,11 +33,9 @@ std::string S(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
 // One step of the load or the update: a failure is reported and the next step runs.
 template <class F>
 void Step(F&& action) {
-  try {
+  RunStep(kWindow, CurrentProcedureName, [&] {
     action();
-  } catch (const RuntimeError& e) {
-    ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description());
-  }
+  });
 }
 
 }  // namespace
@@ -100,30 +99,30 @@ frmRouteDetails::frmRouteDetails(const Request& request) : QWidget(nullptr) {
 
 void frmRouteDetails::GetDetail(const std::string& text, int32_t& position, const std::string& tag,
                                 std::string& value) {
-  CurrentProcedureName = "GetDetail";
+  const ProcedureScope procedure("GetDetail");
   const long p1 = vb::InStr(position, text, "<" + tag);
   if (p1 == 0) {
     position = 0;
     return;
   }
   const long p2 = vb::InStr(p1, text, ">");
-  if (p2 == 0) throw RuntimeError(5);
+  if (p2 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p3 = vb::InStr(p2, text, "</" + tag);
-  if (p3 == 0) throw RuntimeError(5);
+  if (p3 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   value = vb::Mid(text, p2 + 1, p3 - p2 - 1);
   position = static_cast<int32_t>(p3);
 }
 
 void frmRouteDetails::PutDetail(std::string& text, int32_t& position, const std::string& tag,
                                 const std::string& newValue) {
-  CurrentProcedureName = "PutDetail";
+  const ProcedureScope procedure("PutDetail");
   try {
     const long p1 = vb::InStr(position, text, "<" + tag);
-    if (p1 == 0) throw RuntimeError(5);
+    if (p1 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     const long p2 = vb::InStr(p1, text, ">");
-    if (p2 == 0) throw RuntimeError(5);
+    if (p2 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     const long p3 = vb::InStr(p2, text, "</" + tag);
-    if (p3 == 0) throw RuntimeError(5);
+    if (p3 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
     text = vb::Left(text, p2) + newValue + vb::Mid(text, p3);
     position = static_cast<int32_t>(p3);
   } catch (const RuntimeError&) {
@@ -132,8 +131,8 @@ void frmRouteDetails::PutDetail(std::string& text, int32_t& position, const std:
 }
 
 void frmRouteDetails::Form_Load(const Request& request) {
-  CurrentProcedureName = "Form_Load";
-  propertiesPath_ = request.routePath + "\\RouteProperties.xml";
+  const ProcedureScope procedure("Form_Load");
+  propertiesPath_ = paths::Join(request.routePath, "RouteProperties.xml");
   Step([&] { ReadTextFile(propertiesPath_, propertiesText_); });
   // The values are shown in the encoding the file declares (a UTF-8 file's "Línea" is not
   // shown as its bytes); the file itself is never re-encoded.
@@ -189,9 +188,8 @@ void frmRouteDetails::Form_Load(const Request& request) {
 }
 
 void frmRouteDetails::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
-  std::error_code ec;
-  const bool present = fs::is_regular_file(paths::ToNative(propertiesPath_), ec);
+  const ProcedureScope procedure("Command2_Click");
+  const bool present = paths::InternalPath(propertiesPath_).IsFile();
   // Without the route file or its position there is nothing to put back: writing the
   // text would only make an empty or unchanged file.
   if (!present || propertiesText_.empty() || GeoPositionStart == 0) {
@@ -204,13 +202,12 @@ void frmRouteDetails::Command2_Click() {
   PutDetail(text, position, "Lat", S(Text3[0]));
   position = GeoPositionStart;
   PutDetail(text, position, "Long", S(Text3[1]));
-  CurrentProcedureName = "Command2_Click";
   // The new text goes beside the file; only once it is complete does it take the
   // file's place, the old file becoming the next free backup.
   const std::string staged = propertiesPath_ + ".latlong";
   bool replaced = false;
   if (WriteTextFile(staged, text)) replaced = converter::ReplaceWithBackupOrAsk(propertiesPath_, staged).replaced;
-  fs::remove(paths::ToNative(staged), ec);
+  RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!replaced) {
     ui::MsgBox("The position could not be written to\r\n" + paths::DisplayText(propertiesPath_) + "\r\nThe file has not been altered.",
                ui::vbExclamation, ui::kProgramTitle);
@@ -220,6 +217,6 @@ void frmRouteDetails::Command2_Click() {
 }
 
 void frmRouteDetails::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   close();
 }

@@ -7,6 +7,10 @@
 #include "foundation/SharedList.h"
 #include "platform/VbArray.h"
 
+// The scenario editor's work folder below TempFiles (workfolder::): the blueprints its
+// swaps read are converted there.
+inline constexpr char kScenarioEditorWorkFolder[] = "ScenarioEditor";
+
 VELDANE_SHARED_LIST(ScenarioEditorValues)
 // True while the swaps take the stock-pick values (IndexProvider …) instead of the
 // available-stock list; "Use Index File" sets it and every search clears it.

@@ -272,7 +272,7 @@ TipFields TipFor(const ConsistEntry& consist, const VehicleEntry& v, const Failu
   else if (cp1252::EqualsNoCase(v.preloaded, "eTrue")) tip.label3 = "Loaded = True";
   double flipped = 0;
   if (ReadsAsNumber(v.flipped, flipped)) tip.label4 = flipped == 1 ? "Orientation = Reversed" : "Orientation = Forward";
-  else report(RuntimeError(13));
+  else report(RuntimeError(errnum::kTypeMismatch));
   tip.label5 = "Consist Dir. = " + consist.dir;
   tip.text1 = v.startTime;
   tip.label7 = v.destination;

@@ -15,6 +15,8 @@
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
+#include "scenarios/ScenarioEditorShared.h"
 
 namespace scenarios {
 namespace {
@@ -110,14 +112,14 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
 }
 
 void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  ProcedureScope scope("GetDetail");
+  const ProcedureScope procedure("GetDetail");
   GetDetail(text, position, tag, value, ReportToEditor);
 }
 
 void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& value) {
-  ProcedureScope scope("PutDetail");
+  const ProcedureScope procedure("PutDetail");
   if (position < 1) {
-    ReportToEditor(RuntimeError(5));
+    ReportToEditor(RuntimeError(errnum::kInvalidProcedureCall));
     return;
   }
   elementtext::ReplaceValue(text, position, tag, vb::Trim(value), ReportToEditor, false);
@@ -144,7 +146,7 @@ void GetName(const std::string& text, int32_t position, std::string& name) {
 }
 
 void PutName(std::string& text, int32_t position, const std::string& name) {
-  ProcedureScope scope("PutName");
+  const ProcedureScope procedure("PutName");
   const size_t from = position > 0 ? static_cast<size_t>(position - 1) : 0;
   const size_t end = BlockEnd(text, from);
   const LanguageSpan own = FindLanguage(text, LanguageName, from, end);
@@ -220,7 +222,7 @@ void SwapCoal(std::string& vehicleText) {
   const size_t firstClose = first == npos ? npos : FindFrom(vehicleText, "e>", first + 2);
   const size_t second = firstClose == npos ? npos : FindFrom(vehicleText, "<e", firstClose + 2);
   const size_t secondClose = second == npos ? npos : FindFrom(vehicleText, "e>", second + 2);
-  if (secondClose == npos) throw RuntimeError(5);
+  if (secondClose == npos) throw RuntimeError(errnum::kInvalidProcedureCall);
   const size_t firstEnd = firstClose + 2, secondEnd = secondClose + 2;
   std::string result = vehicleText.substr(0, first);
   result.append(vehicleText, second, secondEnd - second);
@@ -247,12 +249,13 @@ std::string NumberFromList(const std::string& listText, double draw) {
 
 void GetStockDetails(const std::string& blueprintPath, std::string& workingName, std::string& mass,
                      std::string& number, int16_t& fuelOrder) {
-  ProcedureScope scope("GetStockDetails");
+  const ProcedureScope procedure("GetStockDetails");
   if (workingName.size() >= 3 && cp1252::EqualsNoCase(workingName.substr(workingName.size() - 3), "bin"))
     workingName.replace(workingName.size() - 3, 3, "xml");
   std::string text;
   RunStep(kModule, [&] {
-    const std::string work = paths::ProgramFile("TempFiles\\" + paths::PlainWorkName(workingName, "stock.xml"));
+    const std::string work =
+        paths::Join(workfolder::Ensure(kScenarioEditorWorkFolder), paths::PlainWorkName(workingName, "stock.xml"));
     if (converter::ToXml(blueprintPath, work)) ReadTextFile(work, text);
   });
   std::string csvFile;

@@ -69,7 +69,8 @@ void ChangeTimes(std::string& scenarioXml, double seconds, const std::function<v
 // InitialLevel or fewer than two entries after it.
 void SwapCoal(std::string& vehicleText);
 
-// What a swap needs from a rolling-stock blueprint: converted into TempFiles under the
+// What a swap needs from a rolling-stock blueprint: converted into the scenario editor's
+// work folder (TempFiles\ScenarioEditor) under the
 // working name (a final "bin" made "xml", for the caller too; a name that is not plain
 // becomes "stock.xml"), its mass (left as it was when there is none), a running number
 // drawn from the early part of its number list (<SimulatorPath>\Assets\<CsvFile>.dcsv;

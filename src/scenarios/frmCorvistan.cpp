@@ -403,7 +403,7 @@ void frmCorvistan::SetCaptions() {
 // ---- opening ----------------------------------------------------------------------------
 
 void frmCorvistan::Form_Load() {
-  ProcedureScope scope("Form_Load");
+  const ProcedureScope procedure("Form_Load");
   ui::BusyScope busy;
   // Every opening starts its change record clear: the flags describe this scenario.
   S.ScenarioChanged = false;
@@ -428,7 +428,7 @@ void frmCorvistan::Form_Load() {
     const std::string drive = SimulatorPath.substr(0, 2);
     Drive1->SetDrive(drive);
     Drive2->SetDrive(drive);
-    Dir2->SetPath(SimulatorPath + "\\Assets");
+    Dir2->SetPath(paths::Join(SimulatorPath, "Assets"));
   });
   const bool readScenario = !StockListBuilt;
   Command1->setEnabled(readScenario);
@@ -450,10 +450,9 @@ void frmCorvistan::Form_Load() {
       });
     });
     for (const RuntimeError& failure : S.tables.failures) {
-      CurrentProcedureName = "GetDetail";
+      const ProcedureScope procedure("GetDetail");  // "Form_Load" again after it
       scenarios::ReportToEditor(failure);
     }
-    CurrentProcedureName = "Form_Load";
     RunStep(kModule, [&] { FillConsists(); });
   }
   busy.LetEventsRun();
@@ -540,7 +539,7 @@ void frmCorvistan::List1_RowColChange() {
 }
 
 void frmCorvistan::RefillVehicles() {
-  ProcedureScope scope("List1_Click");
+  const ProcedureScope procedure("List1_Click");
   ui::BusyScope busy;
   RunQuietly([&] {
     VSG2->Clear();
@@ -583,7 +582,7 @@ void frmCorvistan::RefillVehicles() {
 }
 
 void frmCorvistan::mnuMFR_Click() {
-  ProcedureScope scope("mnuMFR_Click");
+  const ProcedureScope procedure("mnuMFR_Click");
   if (!ReportText.empty()) {
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
@@ -594,7 +593,7 @@ void frmCorvistan::mnuMFR_Click() {
 }
 
 void frmCorvistan::VSG2_MouseDown(int index) {
-  ProcedureScope scope("VSG2_MouseDown");
+  const ProcedureScope procedure("VSG2_MouseDown");
   const long k = index - 1;
   if (VSG2->ListCount() == 0) return;
   const long c = SelectedConsist();
@@ -622,7 +621,7 @@ void frmCorvistan::VSG2_MouseDown(int index) {
 // ---- closing ----------------------------------------------------------------------------
 
 bool frmCorvistan::Form_Unload() {
-  ProcedureScope scope("Form_Unload");
+  const ProcedureScope procedure("Form_Unload");
   ScenarioEditorLeft = ToTwips(x());
   ScenarioEditorTop = ToTwips(y());
   ScenarioEditorWidth = ToTwips(width());

@@ -11,7 +11,6 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -23,14 +22,15 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "scenarios/FindLoco.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,19 +39,15 @@ constexpr const char* kModule = "frmFindLoco";
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-std::string WorkFile(const std::string& name) { return paths::ProgramFile("TempFiles\\" + name); }
+// The window's work files, in its own work folder below TempFiles.
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Ensure("FindLoco"), name); }
 
 // The names of the subfolders of an internal folder, in alphabetical order (letter case
 // aside). Throws error 76 when the folder cannot be listed.
 std::vector<std::string> SubfoldersOf(const std::string& folder) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(folder);
-  if (!fs::is_directory(native, ec)) throw RuntimeError(76);
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    if (it->is_directory(typeEc)) names.push_back(paths::NameOf(paths::ToInternal(it->path())));
-  }
+  const paths::InternalPath listed(folder);
+  if (!listed.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+  std::vector<std::string> names = listed.FolderNames();
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
       const int ca = std::toupper(static_cast<unsigned char>(a[i]));
@@ -78,12 +74,9 @@ std::string FolderPart(const std::string& entry) {
 }
 
 std::string Text(int number) {
-  try {
-    return LanguageText(number);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    return {};
-  }
+  std::string text;
+  RunStep(kModule, "Form_Load", [&] { text = LanguageText(number); });
+  return text;
 }
 
 }  // namespace
@@ -147,7 +140,7 @@ frmFindLoco* frmFindLoco::ShowFinder(const Request& request) {
 }
 
 void frmFindLoco::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   setWindowTitle(Q(Text(506) + itemName_));
   const std::pair<QLabel*, int> captions[] = {{Label1, 500}, {Label2, 501}, {Label6, 502},
                                               {Label3, 503}, {Label4, 504}, {Label8, 505}};
@@ -163,11 +156,9 @@ void frmFindLoco::Form_Load() {
     // The routes are listed and the window shown before the search starts; meanwhile
     // the user's input waits, except the Exit button.
     ui::BusyScope busy(SearchGuard());
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       ListRoutes();
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
     show();
     busy.LetEventsRun();
   }
@@ -185,7 +176,7 @@ void frmFindLoco::ListRoutes() {
   RouteNames.ReDim(0, 500);
   RouteFolders.ReDim(0, 500);
   long count = 0;
-  const std::string routes = SimulatorPath + "\\content\\Routes";
+  const std::string routes = paths::Join(SimulatorPath, "content\\Routes");
   std::vector<std::string> folders;
   try {
     folders = SubfoldersOf(routes);
@@ -197,13 +188,11 @@ void frmFindLoco::ListRoutes() {
     const std::string properties = routes + "\\" + folder + "\\RouteProperties.xml";
     if (!FileExists(properties)) continue;
     // Format check: the properties must convert into the simulator's binary form.
-    try {
+    RunStep(kModule, "Form_Load", [&] {
       if (!converter::ToBin(properties, WorkFile("RouteProperties.bin")))
         ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(properties),
                    ui::vbExclamation + ui::vbOKOnly);
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, "Form_Load", e.Number(), e.Description());
-    }
+    });
     std::string text;
     ReadTextFile(properties, text);
     const std::string name = scenarios::DisplayNameOf(text, LanguageName);
@@ -229,7 +218,7 @@ void frmFindLoco::ListRoutes() {
 
 void frmFindLoco::Command2_Click() {
   if (searching_) return;
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   searching_ = true;
   QPointer<frmFindLoco> self(this);
   // A failing step asks whether to go on; Cancel ends the search without its report.
@@ -242,7 +231,7 @@ void frmFindLoco::Command2_Click() {
   // the lists reaches no command, and Exit ends the search after its current scenario.
   std::optional<ui::BusyScope> busy(std::in_place, SearchGuard());
   try {
-    const std::string consists = SimulatorPath + "\\Content\\ConsistTemplates.bin";
+    const std::string consists = paths::Join(SimulatorPath, "Content\\ConsistTemplates.bin");
     if (FileExists(consists)) {
       const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
       busy->LetEventsRun();
@@ -291,7 +280,7 @@ void frmFindLoco::Command1_Click() {
   // searched in their own folder.
   const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + FolderPart(entry);
   Label11->setText(Q(routeName_));
-  scenariosFolder_ = routeFolder + "\\Scenarios";
+  scenariosFolder_ = paths::Join(routeFolder, "Scenarios");
   std::vector<std::string> folders;
   try {
     folders = SubfoldersOf(scenariosFolder_);
@@ -323,7 +312,7 @@ void frmFindLoco::Command1_Click() {
 }
 
 void frmFindLoco::Command15_Click() {
-  CurrentProcedureName = "Command15_Click";
+  const ProcedureScope procedure("Command15_Click");
   Label5->setVisible(true);
   QPointer<frmFindLoco> self(this);
   {
@@ -336,17 +325,15 @@ void frmFindLoco::Command15_Click() {
       const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
       SelectedListItem = NamePart(entry);
       if (!FileExists(scenario)) continue;
-      try {
-        busy.LetEventsRunEvery();
-        if (!self) break;
+      busy.LetEventsRunEvery();
+      if (!self) break;
+      RunStep(kModule, "Command15_Click", [&] {
         const std::string text = ConvertedText(scenario, WorkFile("Scenario.xml"));
         const bool used = scenarios::ScenarioUses(text, itemName_, &nonMatching, [&] {
           if (self) Label5->setText(QString::number(nonMatching));
         });
         if (used) ReportText += itemName_ + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
-      } catch (const RuntimeError& e) {
-        ReportError(kModule, "Command15_Click", e.Number(), e.Description());
-      }
+      });
     }
   }
   // Exit during a route's own search (a route chosen in the list) closes the window now;

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace {
@@ -102,7 +103,7 @@ EditorDocument::EditorDocument(std::string workFolder, QObject* parent)
     : QObject(parent), workFolder_(std::move(workFolder)) {}
 
 std::string EditorDocument::WorkFile(const std::string& name) const {
-  return workFolder_.empty() ? paths::ProgramFile("TempFiles\\" + name) : paths::Join(workFolder_, name);
+  return workFolder_.empty() ? TempFile(name) : paths::Join(workFolder_, name);
 }
 
 void EditorDocument::SplitName(const std::string& path, std::string& stem, std::string& extension) {
@@ -116,6 +117,10 @@ void EditorDocument::SplitName(const std::string& path, std::string& stem, std::
     stem = name.substr(0, dot + 1);
     extension = name.substr(dot + 1);
   }
+}
+
+std::string EditorDocument::TempFile(const std::string& name) {
+  return paths::Join(workfolder::Ensure(kEditorWorkFolder), name);
 }
 
 bool EditorDocument::IsXmlTextName(const std::string& path) {

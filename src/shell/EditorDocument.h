@@ -1,6 +1,6 @@
 #pragma once
 // The file behind an editor view: opening a simulator file through the converter (or
-// XML text as it is), the work files, the line ends the file had, the modified and
+// XML text as it is), the work files in its work folder, the line ends the file had, the modified and
 // saved state, the record of the file that was opened, a file handed to the next open
 // (one named on the command line), and putting the edited text back with a numbered
 // backup. A view (the main window's editor page, the scenario editor, the consist
@@ -16,7 +16,7 @@
 // An open that fails leaves the document exactly as it was: the new state is built
 // aside and taken over only when the text was read.
 //
-//   EditorDocument doc(myWorkFolder);          // or TempFiles, the default
+//   EditorDocument doc(myWorkFolder);          // or TempFiles\Editor, the default
 //   ui::BusyScope busy;
 //   std::string text;
 //   const EditorDocument::Result opened = doc.OpenConverted(path, text, {.busy = &busy});
@@ -33,6 +33,9 @@
 
 #include "foundation/Converter.h"
 #include "platform/RuntimeError.h"
+
+// The editor's work folder below TempFiles (workfolder::).
+inline constexpr char kEditorWorkFolder[] = "Editor";
 
 namespace ui {
 class BusyScope;
@@ -89,7 +92,7 @@ class EditorDocument : public QObject {
   using Options = EditorDocumentOptions;
 
   // `workFolder`: where the work files go (internal path, no trailing "\"); the
-  // program's TempFiles when empty.
+  // editor's work folder, TempFiles\Editor, when empty.
   explicit EditorDocument(std::string workFolder = {}, QObject* parent = nullptr);
 
   // ---- state -----------------------------------------------------------------------------
@@ -108,6 +111,8 @@ class EditorDocument : public QObject {
   // Stem (the file name up to and including its last ".") and extension (after it; the
   // whole name when there is no ".").
   static void SplitName(const std::string& path, std::string& stem, std::string& extension);
+  // The work file <name> in the editor's work folder, TempFiles\Editor (made when missing).
+  static std::string TempFile(const std::string& name);
   // Whether the name has one of the XML text extensions (.xml, .cost, .tgt, .proxyxml).
   static bool IsXmlTextName(const std::string& path);
 

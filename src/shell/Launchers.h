@@ -68,8 +68,9 @@ bool IsOpen() {
 }
 
 // Steps shared by several rows.
-// Deletes and recreates the working folder TempFiles beside the program.
-void ResetWorkFolder(frmEditor&);
+// Empties the work folder `owner` below TempFiles of the window a row opens, and only
+// that one (workfolder::Fresh); one that cannot be emptied is emptied as far as it goes.
+void ResetWorkFolder(const char* owner);
 // After a packaging tool: the folder it packaged is forgotten.
 void ForgetPackageFolder(frmEditor&);
 

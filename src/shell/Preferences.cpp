@@ -58,12 +58,12 @@ void Convert(const std::string& field, bool quoted, const Slot& slot) {
     if (t == "#FALSE#" || t == "FALSE") { **b = false; return; }
     double n = 0;
     if (!quoted && ParseNumber(field, n)) { **b = n != 0; return; }
-    throw RuntimeError(13);
+    throw RuntimeError(errnum::kTypeMismatch);
   }
   double n = 0;
-  if (quoted || !ParseNumber(field, n)) throw RuntimeError(13);
+  if (quoted || !ParseNumber(field, n)) throw RuntimeError(errnum::kTypeMismatch);
   const double rounded = vb::BankersRound(n);
-  if (rounded < -32768 || rounded > 32767) throw RuntimeError(6);
+  if (rounded < -32768 || rounded > 32767) throw RuntimeError(errnum::kOverflow);
   *std::get<int16_t*>(slot) = static_cast<int16_t>(rounded);
 }
 
@@ -102,6 +102,6 @@ void WritePreferences(Preference14Holder holder) {
   try {
     fileops::ReplaceFileBytes(paths::ToNative(PreferencesFilePath()), text);
   } catch (const RuntimeError&) {
-    throw RuntimeError(75);
+    throw RuntimeError(errnum::kPathFileAccess);
   }
 }

@@ -27,7 +27,7 @@ namespace {
 // reading past the end is error 62.
 std::string NextField(vb::InputFields& fields) {
   const std::optional<vb::InputFields::Field> field = fields.Next();
-  if (!field) throw RuntimeError(62);
+  if (!field) throw RuntimeError(errnum::kInputPastEnd);
   return field->Value();
 }
 
@@ -156,7 +156,7 @@ RouteListTab::Opener RouteListTab::OpenerFor(const std::string& extension) {
 }
 
 void RouteListTab::Command8_Click() {
-  try {
+  RunStep("frmEditor", [&] {
     FlexGrid* grid = c_.VSFG1;
     const long top = std::min(grid->Row(), grid->RowSel());
     const long bottom = std::max(grid->Row(), grid->RowSel());
@@ -195,16 +195,12 @@ void RouteListTab::Command8_Click() {
     }
     // The opener takes the chosen file without a dialog of its own.
     if (opener) opener(chosen);
-  } catch (const RuntimeError& failure) {
-    ReportError("frmEditor", failure);
-  }
+  });
 }
 
 void RouteListTab::Command10_Click() {
-  try {
+  RunStep("frmEditor", [&] {
     PrintSource = 15;
     fEZPrint::Instance()->show();
-  } catch (const RuntimeError& failure) {
-    ReportError("frmEditor", failure);
-  }
+  });
 }

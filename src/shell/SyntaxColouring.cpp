@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -213,7 +214,7 @@ std::array<QColor, 5> ParseColourTable(const std::string& table) {
 bool Busy() { return g_busy; }
 
 std::string fcnGetRTFColor(uint32_t colour) {
-  CurrentProcedureName = "fcnGetRTFColor";
+  const ProcedureScope procedure("fcnGetRTFColor");
   const uint32_t red = colour % 256;
   const uint32_t green = (colour % 65536) / 256;
   const uint32_t blue = colour / 65536;
@@ -222,7 +223,7 @@ std::string fcnGetRTFColor(uint32_t colour) {
 }
 
 std::string fcnGetRTFColor(std::string_view hexText) {
-  CurrentProcedureName = "fcnGetRTFColor";
+  const ProcedureScope procedure("fcnGetRTFColor");
   const std::string hex = cp1252::Upper(vb::Right(hexText, 6));
   auto pair = [&](size_t at) -> uint32_t {
     static const std::string digits = "0123456789ABCDEF";
@@ -244,7 +245,7 @@ std::string ColourTableRtf(const ColourTable& colours) {
 }
 
 QString ReplaceText(const QString& pattern, const QString& replacement, const QString& text) {
-  CurrentProcedureName = "ReplaceText";
+  const ProcedureScope procedure("ReplaceText");
   const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
   TrackedText t{text, std::vector<int32_t>(static_cast<size_t>(text.size()), -1)};
   TrackedReplace(t, re, replacement);

@@ -14,15 +14,15 @@ XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElem
     : root_(root) {
   if (!root_) return;
   const size_t count = order.nodes.size();
-  if (count == 0 || order.nodes[0] != root_.get() || order.parents.size() != count) throw RuntimeError(5);
-  if (count >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(6);
+  if (count == 0 || order.nodes[0] != root_.get() || order.parents.size() != count) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (count >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(errnum::kOverflow);
   entries_.resize(count);
   // Children per parent, then each parent's block in children_, then the rows.
   for (size_t i = 0; i < count; ++i) {
     entries_[i].node = order.nodes[i];
     const int32_t parent = order.parents[i];
     // Every element but the root comes after its parent.
-    if ((i == 0) != (parent < 0) || parent >= static_cast<int32_t>(i)) throw RuntimeError(5);
+    if ((i == 0) != (parent < 0) || parent >= static_cast<int32_t>(i)) throw RuntimeError(errnum::kInvalidProcedureCall);
     entries_[i].parent = parent;
     if (parent >= 0) ++entries_[static_cast<size_t>(parent)].childCount;
   }
@@ -44,14 +44,14 @@ XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElem
 void XmlTreeLayout::AddNode(int32_t entry, const clsNode& node) {
   const long count = node.ChildCount();
   if (count == 0) return;
-  if (count > INT32_MAX - static_cast<long>(children_.size())) throw RuntimeError(6);
+  if (count > INT32_MAX - static_cast<long>(children_.size())) throw RuntimeError(errnum::kOverflow);
   const auto first = static_cast<int32_t>(children_.size());
   entries_[static_cast<size_t>(entry)].firstChild = first;
   entries_[static_cast<size_t>(entry)].childCount = static_cast<int32_t>(count);
   children_.resize(children_.size() + static_cast<size_t>(count));
   int32_t row = 0;
   for (const std::shared_ptr<clsNode>& child : *node.ChildNodes()) {
-    if (entries_.size() >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(6);
+    if (entries_.size() >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(errnum::kOverflow);
     const auto number = static_cast<int32_t>(entries_.size());
     entries_.push_back(Entry{child.get(), entry, row, 0, 0});
     children_[static_cast<size_t>(first + row)] = number;

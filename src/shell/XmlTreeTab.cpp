@@ -12,6 +12,7 @@
 #include <future>
 #include <utility>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -21,6 +22,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
+#include "shell/EditorDocument.h"
 #include "shell/dlgFind.h"
 
 namespace {
@@ -77,7 +79,7 @@ bool XmlTreeTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QModelIndex XmlTreeTab::Item(long index) const {
-  if (index < 1 || index > ItemCount()) throw RuntimeError(9);
+  if (index < 1 || index > ItemCount()) throw RuntimeError(errnum::kSubscriptOutOfRange);
   return model_->Item(index);
 }
 
@@ -97,7 +99,7 @@ bool XmlTreeTab::ItemBold(const QModelIndex& item) {
 void XmlTreeTab::ShowTreePage(bool& treeBuilt, const std::string& fileStem) {
   if (treeBuilt) return;
   SelectedNode = NewEmptyNode();
-  TreeFilePath = paths::ProgramFolder() + "\\TempFiles\\" + fileStem + "xml";
+  TreeFilePath = EditorDocument::TempFile(fileStem + "xml");
   LoadXMLFile();
   treeBuilt = true;
 }
@@ -118,7 +120,7 @@ void XmlTreeTab::ClearTree(std::unique_ptr<clsXMLParse> parser) {
 }
 
 void XmlTreeTab::ClearCurrentFile(const std::string& path) {
-  CurrentProcedureName = "ClearCurrentFile";
+  const ProcedureScope procedure("ClearCurrentFile");
   SetDirty(false);
   ClearTree(std::exchange(TreeParser, std::make_unique<clsXMLParse>()));
   if (c_.window) c_.window->setWindowTitle("XML File Editor - ");
@@ -129,7 +131,7 @@ void XmlTreeTab::ClearCurrentFile(const std::string& path) {
 }
 
 void XmlTreeTab::LoadXMLFile() {
-  CurrentProcedureName = "LoadXMLFile";
+  const ProcedureScope procedure("LoadXMLFile");
   auto parser = std::make_unique<clsXMLParse>();
   try {
     // The file is parsed into the node tree and its items laid out on a worker; the
@@ -153,7 +155,7 @@ void XmlTreeTab::LoadXMLFile() {
         });
         ParseXmlFile(path, reading, {});
         const std::shared_ptr<clsNode>& document = reading.DocumentNode();
-        if (!document || document->ChildCount() == 0) throw RuntimeError(91);
+        if (!document || document->ChildCount() == 0) throw RuntimeError(errnum::kObjectNotSet);
         XmlTreeLayout built(document->ChildNodes()->Item(1), reading.TakeElementOrder());
         letGo.get();
         return built;
@@ -182,7 +184,7 @@ void XmlTreeTab::LoadXMLFile() {
 // ---- the boxes -----------------------------------------------------------------------------
 
 void XmlTreeTab::EnableNodeEdit(bool enable) {
-  CurrentProcedureName = "EnableNodeEdit";
+  const ProcedureScope procedure("EnableNodeEdit");
   for (QWidget* w : {c_.fraAttribs, static_cast<QWidget*>(c_.lblNames),
                      static_cast<QWidget*>(c_.lblValue), static_cast<QWidget*>(c_.txtAttributeValue),
                      c_.fraChars, static_cast<QWidget*>(c_.txtCharacters),
@@ -199,7 +201,7 @@ void XmlTreeTab::EnableNodeEdit(bool enable) {
 }
 
 void XmlTreeTab::SetDirty(bool dirty) {
-  CurrentProcedureName = "SetDirty";
+  const ProcedureScope procedure("SetDirty");
   if (!c_.window) return;
   QString caption = c_.window->windowTitle();
   if (dirty && !caption.endsWith(u'*')) {
@@ -211,7 +213,7 @@ void XmlTreeTab::SetDirty(bool dirty) {
 }
 
 void XmlTreeTab::SelectNode(const std::string& key) {
-  CurrentProcedureName = "SelectNode";
+  const ProcedureScope procedure("SelectNode");
   SelectedNode = NewEmptyNode();
   const std::shared_ptr<clsNode> document = TreeParser->DocumentNode();
   if (!document || document->ChildCount() == 0) return;
@@ -237,7 +239,7 @@ void XmlTreeTab::SelectNode(const std::string& key) {
 }
 
 void XmlTreeTab::RecurseNodesToSelect(const std::string& key, const std::shared_ptr<clsNode>& node) {
-  CurrentProcedureName = "RecurseNodesToSelect";
+  const ProcedureScope procedure("RecurseNodesToSelect");
   const long count = node->ChildCount();
   for (long i = 1; i <= count; ++i) {
     const std::shared_ptr<clsNode>& child = node->ChildNodes()->Item(i);
@@ -254,7 +256,7 @@ void XmlTreeTab::ShowCharacters(const std::string& characters) {
 }
 
 void XmlTreeTab::trevwContents_NodeClick(const QModelIndex& item) {
-  CurrentProcedureName = "trevwContents_NodeClick";
+  const ProcedureScope procedure("trevwContents_NodeClick");
   c_.lstAttributes->clear();
   FillingNodeBoxes = true;
   c_.txtAttributeValue->clear();
@@ -276,7 +278,7 @@ void XmlTreeTab::trevwContents_NodeClick(const QModelIndex& item) {
 }
 
 void XmlTreeTab::trevwContents_AfterLabelEdit(bool& cancel, const std::string& newLabel) {
-  CurrentProcedureName = "trevwContents_AfterLabelEdit";
+  const ProcedureScope procedure("trevwContents_AfterLabelEdit");
   if (newLabel.find(' ') != std::string::npos) {
     cancel = true;
     ui::MsgBox("Node names cannot have spaces!", ui::vbExclamation + ui::vbOKOnly,
@@ -297,7 +299,7 @@ bool XmlTreeTab::LabelEdited(const QModelIndex& item, const QString& label) {
 }
 
 void XmlTreeTab::lstAttributes_Click() {
-  CurrentProcedureName = "lstAttributes_Click";
+  const ProcedureScope procedure("lstAttributes_Click");
   const int index = c_.lstAttributes->currentRow();
   if (index < 0) return;
   FillingNodeBoxes = true;
@@ -307,7 +309,7 @@ void XmlTreeTab::lstAttributes_Click() {
 }
 
 void XmlTreeTab::txtAttributeValue_Change() {
-  CurrentProcedureName = "txtAttributeValue_Change";
+  const ProcedureScope procedure("txtAttributeValue_Change");
   const int index = c_.lstAttributes->currentRow();
   if (index >= 0) {
     SelectedNode->NodeAttributes()->Item(index + 1)->AttribValue(S(c_.txtAttributeValue->text()));
@@ -316,18 +318,18 @@ void XmlTreeTab::txtAttributeValue_Change() {
 }
 
 void XmlTreeTab::txtCharacters_Change() {
-  CurrentProcedureName = "txtCharacters_Change";
+  const ProcedureScope procedure("txtCharacters_Change");
   SelectedNode->NodeCharacters(BoxText(c_.txtCharacters));
   if (!FillingNodeBoxes) SetDirty(true);
 }
 
 void XmlTreeTab::Text2_Change() {
-  CurrentProcedureName = "Text2_Change";
+  const ProcedureScope procedure("Text2_Change");
   TreeSearchStart = 1;
 }
 
 void XmlTreeTab::Text2_KeyDown(int keyCode, int /*shift*/) {
-  CurrentProcedureName = "Text2_KeyDown";
+  const ProcedureScope procedure("Text2_KeyDown");
   if (keyCode == 13) Command2_Click();
 }
 
@@ -340,17 +342,17 @@ void XmlTreeTab::SelectItem(const QModelIndex& item) {
 }
 
 void XmlTreeTab::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   Search(Walk::Find);
 }
 
 void XmlTreeTab::Command3_Click() {
-  CurrentProcedureName = "Command3_Click";
+  const ProcedureScope procedure("Command3_Click");
   Search(Walk::FindAll);
 }
 
 void XmlTreeTab::Command4_Click() {
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   Search(Walk::FindInText);
 }
 

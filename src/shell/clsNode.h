@@ -303,27 +303,27 @@ void KeyedList<T>::AppendNewKey(Item item, std::string folded) {
 
 template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByPosition(long position) const {
-  if (position < 1 || position > Count()) throw RuntimeError(9);
+  if (position < 1 || position > Count()) throw RuntimeError(errnum::kSubscriptOutOfRange);
   return body_->items[static_cast<size_t>(position - 1)];
 }
 
 template <typename T>
 const typename KeyedList<T>::Item& KeyedList<T>::ByKey(const std::string& key) const {
-  if (key.empty()) throw RuntimeError(5);
+  if (key.empty()) throw RuntimeError(errnum::kInvalidProcedureCall);
   const std::string folded = Fold(key);
   if (byKey_) {
     auto found = byKey_->find(folded);
-    if (found == byKey_->end()) throw RuntimeError(5);
+    if (found == byKey_->end()) throw RuntimeError(errnum::kInvalidProcedureCall);
     return found->second;
   }
   const long position = FindKey(folded);
-  if (position < 0) throw RuntimeError(5);
+  if (position < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   return body_->items[static_cast<size_t>(position)];
 }
 
 template <typename T>
 void KeyedList<T>::RemoveAt(long position) {
-  if (position < 1 || position > Count()) throw RuntimeError(9);
+  if (position < 1 || position > Count()) throw RuntimeError(errnum::kSubscriptOutOfRange);
   const size_t i = static_cast<size_t>(position - 1);
   std::pmr::vector<std::string>& keys = body_->keys;
   if (i < keys.size()) {
@@ -335,8 +335,8 @@ void KeyedList<T>::RemoveAt(long position) {
 
 template <typename T>
 void KeyedList<T>::RemoveKey(const std::string& key) {
-  if (key.empty()) throw RuntimeError(5);
+  if (key.empty()) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long position = FindKey(Fold(key));
-  if (position < 0) throw RuntimeError(5);
+  if (position < 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   RemoveAt(position + 1);
 }

@@ -37,7 +37,7 @@ void clsXMLParse::startDocument() {
 void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_view localName,
                                std::string_view /*qName*/, const std::vector<SaxAttribute>& attributes) {
   // The position counter of the attribute loop is a 16-bit number.
-  if (attributes.size() > 32767) throw RuntimeError(6);
+  if (attributes.size() > 32767) throw RuntimeError(errnum::kOverflow);
   auto attributeList = MakeNodeObject<clsNodeAttributes>();
   attributeList->Reserve(attributes.size());
   for (const SaxAttribute& attribute : attributes) attributeList->AddUnkeyed(attribute.qName, attribute.value);
@@ -58,7 +58,7 @@ void clsXMLParse::startElement(std::string_view /*namespaceUri*/, std::string_vi
   order_.parents.push_back(currentElement_);
   currentElement_ = static_cast<int32_t>(order_.nodes.size() - 1);
   currentNode_ = std::move(node);
-  if (elementCounter_ == INT32_MAX) throw RuntimeError(6);
+  if (elementCounter_ == INT32_MAX) throw RuntimeError(errnum::kOverflow);
   ++elementCounter_;
 }
 
@@ -179,17 +179,17 @@ void ParseXmlTextWithReader(std::string_view text, clsXMLParse& handler, const s
 void ParseXmlFile(const std::string& internalPath, clsXMLParse& handler,
                   const std::function<void()>& pump) {
   QFile file(paths::ToNativeQ(internalPath));
-  if (!file.exists()) throw RuntimeError(53);
-  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(75);
+  if (!file.exists()) throw RuntimeError(errnum::kFileNotFound);
+  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError(errnum::kPathFileAccess);
   // Read whole into a block the system backs with large pages: page by page, taking
   // in a scenario's tens of megabytes cost more than scanning them.
   const qint64 size = file.size();
-  if (size < 0) throw RuntimeError(75);
+  if (size < 0) throw RuntimeError(errnum::kPathFileAccess);
   const auto bytes = static_cast<size_t>(size);
   const std::unique_ptr<char, std::function<void(char*)>> block(
       static_cast<char*>(platform::AllocateLargeBlock(bytes + 1)),
       [bytes](char* start) { platform::FreeLargeBlock(start, bytes + 1); });
-  if (file.read(block.get(), size) != size) throw RuntimeError(75);
+  if (file.read(block.get(), size) != size) throw RuntimeError(errnum::kPathFileAccess);
   file.close();
   const std::string_view text(block.get(), bytes);
   {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
@@ -99,7 +100,7 @@ dlgSearch::dlgSearch(TextBox* editor, QWidget* parent) : QDialog(parent), editor
 }
 
 void dlgSearch::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   setWindowTitle(Caption(415));
   Command4->setText(Caption(11));
   Command2->setText(Caption(304));
@@ -124,7 +125,7 @@ int dlgSearch::Find(TextBox* box, const QString& what, int start, bool wholeWord
 }
 
 void dlgSearch::Command4_Click() {
-  CurrentProcedureName = "Command4_Click";
+  const ProcedureScope procedure("Command4_Click");
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   // The search starts at the caret: a match at the very start of the text is found, and
   // with a match selected (the caret after it) the next press finds the following one.
@@ -133,20 +134,20 @@ void dlgSearch::Command4_Click() {
 }
 
 void dlgSearch::Command2_Click() {
-  CurrentProcedureName = "Command2_Click";
+  const ProcedureScope procedure("Command2_Click");
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   SearchStartPos = editor_->SelectionStart() + 1;
   SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
 }
 
 void dlgSearch::Command5_Click() {
-  CurrentProcedureName = "Command5_Click";
+  const ProcedureScope procedure("Command5_Click");
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   editor_->ReplaceSelectionBytes(AsBoxBytes(editor_, Text3->toPlainText()));
 }
 
 void dlgSearch::Command6_Click() {
-  CurrentProcedureName = "Command6_Click";
+  const ProcedureScope procedure("Command6_Click");
   if (!editor_ || Text2->toPlainText().isEmpty()) return;
   const std::string what = AsBoxBytes(editor_, Text2->toPlainText());
   const std::string with = AsBoxBytes(editor_, Text3->toPlainText());
@@ -201,18 +202,18 @@ void dlgSearch::Command6_Click() {
 }
 
 void dlgSearch::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   Text2->clear();
   Text3->clear();
 }
 
 void dlgSearch::OKButton_Click() {
-  CurrentProcedureName = "OKButton_Click";
+  const ProcedureScope procedure("OKButton_Click");
   close();
 }
 
 void dlgSearch::mnuNext_Click() {
-  CurrentProcedureName = "mnuNext_Click";
+  const ProcedureScope procedure("mnuNext_Click");
   Command4_Click();
 }
 

@@ -32,6 +32,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/TabPages.h"
 #include "platform/TextBox.h"
@@ -292,7 +293,7 @@ void frmEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void frmEditor::Form_Resize() {
-  CurrentProcedureName = "Form_Resize";
+  const ProcedureScope procedure("Form_Resize");
   // Single-precision twips, as the layout rules compute them.
   const double W = static_cast<float>(ui::PixelsToTwips(width()));
   const double H = static_cast<float>(ui::PixelsToTwips(height()));
@@ -402,12 +403,12 @@ void frmEditor::Form_Resize() {
 // ---- status bar ---------------------------------------------------------------------------
 
 void frmEditor::SetPanelText(int panel, const std::string& text) {
-  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(9);
+  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(errnum::kSubscriptOutOfRange);
   panels_[panel - 1]->setText(Q(text));
 }
 
 std::string frmEditor::PanelText(int panel) const {
-  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(9);
+  if (panel < 1 || panel > 5 || !panels_[panel - 1]) throw RuntimeError(errnum::kSubscriptOutOfRange);
   return cp1252::FromQString(panels_[panel - 1]->text());
 }
 
@@ -453,7 +454,7 @@ void frmEditor::SetCaption(const std::string& control, const std::string& text) 
 // The start-up, step by step; a failing step is reported (or passed over) and the next
 // one runs.
 void frmEditor::Form_Load() {
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   SetStartValues();
   ShowEditorPageOnly();
   MakeStatusPanels();
@@ -554,7 +555,7 @@ void frmEditor::DisableFileEntries() {
   if (!EditorFontSize.empty()) {
     LoadStep([this] {
       const double size = vb::Val(EditorFontSize);
-      if (size <= 0) throw RuntimeError(380);
+      if (size <= 0) throw RuntimeError(errnum::kInvalidPropertyValue);
       QFont font = RichTextBox1->font();
       font.setPointSizeF(size);
       RichTextBox1->setFont(font);
@@ -609,13 +610,13 @@ void frmEditor::FillStatusPanels() {
 void frmEditor::VisitPagesAndMakeWorkFolder() {
   SSTab1->SetTab(1);
   SSTab1->SetTab(0);
-  LoadStep([] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
+  LoadStep([] { workfolder::Ensure(kEditorWorkFolder); });
 }
 
 // A simulator folder still unknown is asked for; the converter files are copied.
 void frmEditor::AskForMissingFoldersAndConverter() {
   if (SimulatorPath.empty()) mnuRWPath_Click();
-  CurrentProcedureName = "Form_Load";
+  const ProcedureScope procedure("Form_Load");
   LoadStep([this] { CopyConverterFiles(); });
 }
 
@@ -717,7 +718,7 @@ void frmEditor::closeEvent(QCloseEvent* event) {
 }
 
 void frmEditor::Form_Unload(int& Cancel) {
-  CurrentProcedureName = "Form_Unload";
+  const ProcedureScope procedure("Form_Unload");
   try {
     if (document_.IsModified() && WarnIfNotSaved && !document_.IsSaved()) {
       const int answer = ui::MsgBox(
@@ -743,8 +744,7 @@ void frmEditor::Form_Unload(int& Cancel) {
         return;
       }
     }
-    DeleteFolder(paths::ProgramFile("TempFiles"));
-    fileops::MakeFolder(paths::ProgramFile("TempFiles"));
+    workfolder::Fresh(kEditorWorkFolder);
   } catch (const RuntimeError&) {
     // Any other failure ends the program at once, without the remaining steps (the
     // window closes and the program, only this one, ends).
@@ -752,14 +752,14 @@ void frmEditor::Form_Unload(int& Cancel) {
 }
 
 void frmEditor::mnuExit_Click() {
-  CurrentProcedureName = "mnuExit_Click";
+  const ProcedureScope procedure("mnuExit_Click");
   // The closing questions come first; the text is cleared only when the window goes.
   close();
   if (closing_) RichTextBox1->Clear();
 }
 
 void frmEditor::mnuAbout_Click() {
-  CurrentProcedureName = "mnuAbout_Click";
+  const ProcedureScope procedure("mnuAbout_Click");
   AboutFromMenu = true;
   SkipStartWindow = false;
   frmAbout::ShowAsAbout();
@@ -768,13 +768,11 @@ void frmEditor::mnuAbout_Click() {
 // ---- simulator path -----------------------------------------------------------------------
 
 void frmEditor::mnuRWPath_Click() {
-  CurrentProcedureName = "mnuRWPath_Click";
+  const ProcedureScope procedure("mnuRWPath_Click");
   auto step = [](auto&& f) {
-    try {
+    RunStep(kModule, [&] {
       f();
-    } catch (const RuntimeError& e) {
-      ReportError(kModule, e);
-    }
+    });
   };
   std::string start;
   step([&] { start = SimulatorFolderFromRegistry(); });
@@ -806,7 +804,7 @@ bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmEditor::RichTextBox1_MouseDown(Qt::MouseButton button, const QPoint& at) {
-  CurrentProcedureName = "RichTextBox1_MouseDown";
+  const ProcedureScope procedure("RichTextBox1_MouseDown");
   if (button == Qt::RightButton) mnuPop1->popup(RichTextBox1->viewport()->mapToGlobal(at));
   if (SecondWindowOpen) {
     // The second window's caret follows the character position of the editor's.

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QTextDocument>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -24,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
 #include "platform/Ui.h"
@@ -321,9 +321,9 @@ void frmEditor::mnuClear_Click() {
 void frmEditor::mnuCTF_Click() {
   const ProcedureScope procedure("mnuCTF_Click");
   ui::BusyScope busy;
-  RunStep(kModule, [] { DeleteFolder(paths::ProgramFile("TempFiles")); });
+  // The editor's own work files: another window's stay where that window keeps them.
+  RunStep(kModule, [] { workfolder::Fresh(kEditorWorkFolder); });
   busy.LetEventsRun();
-  RunStep(kModule, [] { fileops::MakeFolder(paths::ProgramFile("TempFiles")); });
 }
 
 void frmEditor::Text1_Change() {
@@ -334,7 +334,8 @@ void frmEditor::Text1_Change() {
 // ---- second text window ---------------------------------------------------------------------
 
 void frmEditor::mnu2bin_Click() {
-  try {
+  // A window too small for the boxes keeps their earlier sizes.
+  RunStep(kModule, [&] {
     if (!SecondWindowOpen) {
       SecondWindowOpen = true;
       Text3->show();
@@ -363,10 +364,7 @@ void frmEditor::mnu2bin_Click() {
       RTB2->hide();
       if (QAction* a = Entry("mnu2bin")) a->setText("Open 2nd Window");
     }
-  } catch (const RuntimeError& e) {
-    // A window too small for the boxes keeps their earlier sizes.
-    if (e.Number() != errnum::kInvalidPropertyValue) ReportError(kModule, e);
-  }
+  }, {errnum::kInvalidPropertyValue});
 }
 
 void frmEditor::mnufile2_Click() {

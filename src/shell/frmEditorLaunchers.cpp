@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
+#include "platform/WorkFolder.h"
 #include "foundation/frmReport.h"
 #include "shell/Launchers.h"
 #include "shell/dlgGUID.h"
@@ -52,17 +53,10 @@ void ShowSavedReport(bool) {
 
 }  // namespace
 
-// Deletes and recreates the working folder TempFiles beside the program.
-void launch::ResetWorkFolder(frmEditor&) {
+void launch::ResetWorkFolder(const char* owner) {
   ui::BusyScope busy;
-  std::string folder = paths::ProgramFile("TempFiles");
-  try {
-    DeleteFolder(folder);
-  } catch (const RuntimeError&) {
-    // A folder that cannot be deleted is emptied as far as it goes; nothing to tell.
-  }
+  RunQuietly([owner] { workfolder::Fresh(owner); });  // emptied as far as it goes; nothing to tell
   busy.LetEventsRun();
-  if (!FolderExists(folder)) MakeFolderPath(folder);
 }
 
 void launch::ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
@@ -86,6 +80,9 @@ namespace {
 
 using launch::ForgetPackageFolder;
 using launch::ResetWorkFolder;
+
+// Before a packaging tool that works on an assets folder: a fresh work folder.
+void StartAssetsFolderTool(frmEditor&) { ResetWorkFolder("Packaging"); }
 
 bool PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
@@ -165,7 +162,7 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
         .catchesFailures = true,
-        .before = &ResetWorkFolder,
+        .before = &StartAssetsFolderTool,
         .after = &ForgetPackageFolder,
     },
     {
@@ -175,7 +172,7 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
         .catchesFailures = true,
-        .before = &ResetWorkFolder,
+        .before = &StartAssetsFolderTool,
         .after = &ForgetPackageFolder,
     },
     {
@@ -231,18 +228,20 @@ void frmEditor::WireLaunchers() {
 void frmEditor::Launch(const std::string& entry) {
   const Launcher* l = FindLauncher(entry);
   if (!l || !l->show) return;
-  if (l->recordsName) CurrentProcedureName = entry + "_Click";
+  // The menu click names itself for the log (a scope that ends at once: the outermost one
+  // leaves its name); the window it opens then names itself in turn, and that name stays
+  // after the opening, as the log expects.
+  if (l->recordsName) {
+    const std::string procedure = entry + "_Click";
+    const ProcedureScope named(procedure);
+  }
   // Launchers that catch failures report a failing step and go on with the next one.
   auto step = [&](auto&& action) {
     if (!l->catchesFailures) {
       action();
       return;
     }
-    try {
-      action();
-    } catch (const RuntimeError& e) {
-      ReportError("frmEditor", e);
-    }
+    RunStep("frmEditor", action);
   };
   if (l->isOpen && l->isOpen()) {
     l->show(false);  // brings the open window forward

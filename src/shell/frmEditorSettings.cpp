@@ -24,11 +24,9 @@ const char* const kModule = "frmEditor";
 // Writes the preferences file; a file that cannot be written is reported and the
 // command goes on.
 void StorePreferences() {
-  try {
+  RunStep(kModule, [&] {
     WritePreferences(Preference14Holder::MainWindow);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 // Flips a ticked entry and its value: the value follows the tick as it was.
@@ -48,7 +46,7 @@ void Toggle(QAction* entry, bool& value) {
 
 void frmEditor::ChooseProgram(const char* procedure, const std::string& filter,
                               const std::string& title, std::string& value) {
-  CurrentProcedureName = procedure;
+  const ProcedureScope scope(procedure);
   const std::string chosen = ui::ProgramDialog(title, filter, value);
   // A cancelled dialog keeps the program chosen before.
   if (!chosen.empty()) value = chosen;
@@ -73,7 +71,7 @@ void frmEditor::mnuViewer_Click() {
 // the folder chosen before, else at the simulator's Assets folder. Cancel keeps the
 // folder there was; the preferences file gets it with the next writer.
 void frmEditor::mnuQDPreload_Click() {
-  const std::string start = PreloadFolder.empty() ? SimulatorPath + "\\Assets" : PreloadFolder;
+  const std::string start = PreloadFolder.empty() ? paths::Join(SimulatorPath, "Assets") : PreloadFolder;
   const std::string chosen = ui::FolderDialog("Select your PreLoad folder", start);
   if (!chosen.empty()) PreloadFolder = chosen;
 }
@@ -81,7 +79,7 @@ void frmEditor::mnuQDPreload_Click() {
 // ---- switches ------------------------------------------------------------------------------
 
 void frmEditor::mnuDont_Click() {
-  CurrentProcedureName = "mnuDont_Click";
+  const ProcedureScope procedure("mnuDont_Click");
   Toggle(Entry("mnuDont"), DontAskOnExit);
   StorePreferences();
 }
@@ -94,7 +92,7 @@ void frmEditor::mnuNewVer_Click() {
 void frmEditor::mnuWarn_Click() { Toggle(Entry("mnuWarn"), WarnIfNotSaved); }
 
 void frmEditor::mnuEdMax_Click() {
-  CurrentProcedureName = "mnuEdMax_Click";
+  const ProcedureScope procedure("mnuEdMax_Click");
   if (ui::MsgBox("Start with Editor Screen Maximised", ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
     EditorWindowState = 2;
     showMaximized();
@@ -107,7 +105,7 @@ void frmEditor::mnuEdMax_Click() {
 // ---- language -----------------------------------------------------------------------------
 
 void frmEditor::mnuLang_Click() {
-  CurrentProcedureName = "mnuLang_Click";
+  const ProcedureScope procedure("mnuLang_Click");
   dlgLang::ShowLanguage = [this](const std::string& language) { SetPanelText(3, language); };
   ui::ShowModal<dlgLang>();
   StoreGeometry();
@@ -131,8 +129,8 @@ std::string frmEditor::VersionPageAddress() {
 }
 
 void frmEditor::mnuContents_Click() {
-  CurrentProcedureName = "mnuContents_Click";
-  try {
+  const ProcedureScope procedure("mnuContents_Click");
+  RunStep(kModule, [&] {
     if (PdfReaderPath.empty()) {
       // With no reader chosen the desktop's own PDF application shows the guide; the
       // message is for a desktop that has none.
@@ -151,9 +149,7 @@ void frmEditor::mnuContents_Click() {
       options.workingFolder = paths::ProgramFolder();
       process::Run(commandLine, options);
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 void frmEditor::mnuVer_Click() {
@@ -163,6 +159,6 @@ void frmEditor::mnuVer_Click() {
 }
 
 void frmEditor::mnuWeb_Click() {
-  CurrentProcedureName = "mnuWeb_Click";
+  const ProcedureScope procedure("mnuWeb_Click");
   OpenURL(HomePageAddress());
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include "platform/TextBox.h"
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/TabPages.h"
@@ -70,7 +71,7 @@ void frmEditor::ConnectEditorDocument() {
 }
 
 void frmEditor::SSTab1_Click(int /*previousTab*/) {
-  CurrentProcedureName = "SSTab1_Click";
+  const ProcedureScope procedure("SSTab1_Click");
   switch (SSTab1->Tab()) {
     case 0:
       Frame1->show();
@@ -94,7 +95,7 @@ void frmEditor::SSTab1_Click(int /*previousTab*/) {
 }
 
 void frmEditor::Command1_Click() {
-  CurrentProcedureName = "Command1_Click";
+  const ProcedureScope procedure("Command1_Click");
   syntax::ColourTable colours;
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = HighlightColours[i];
   syntax::ToggleHighlight(Command1, cp1252::FromQString(Text1->text()), SecondWindowOpen,
@@ -109,7 +110,7 @@ dlgSearch* frmEditor::SearchDialog() const {
 }
 
 void frmEditor::mnuFind_Click() {
-  CurrentProcedureName = "mnuFind_Click";
+  const ProcedureScope procedure("mnuFind_Click");
   dlgSearch* dialog = SearchDialog();
   if (!dialog) dialog = new dlgSearch(RichTextBox1, this);
   dialog->show();

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;
@@ -70,15 +72,16 @@ void DlgFolder::Drive1_Change() {
 void DlgFolder::Dir1_Change() { Text1->setText(cp1252::ToQString(Dir1->Path())); }
 
 void DlgFolder::OKButton_Click() {
-  CurrentProcedureName = "OKButton_Click";
+  const ProcedureScope procedure("OKButton_Click");
   std::string folder = cp1252::FromQString(Text1->text());
   const std::string name = cp1252::FromQString(Text2->text());
   // One plain name for the new folder: a name with a separator or ".." would put the
-  // folder somewhere else than under the chosen one.
-  if (!name.empty() && (name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos ||
-                        name == ".")) {
-    ui::MsgBox("The new folder name must be one plain name, without \\, / or ..", ui::vbExclamation,
-               ui::kProgramTitle);
+  // folder somewhere else than under the chosen one, and one Windows refuses could not
+  // be read by the simulator's tools.
+  if (!name.empty() && !paths::IsPlainName(name)) {
+    ui::MsgBox("The new folder name must be one plain name, without \\, / or .., nor any of the characters "
+               ": * ? \" < > |, a trailing dot or blank, or a device name such as CON",
+               ui::vbExclamation, ui::kProgramTitle);
     return;
   }
   if (folder.empty()) {
@@ -110,7 +113,7 @@ void DlgFolder::OKButton_Click() {
 }
 
 void DlgFolder::CancelButton_Click() {
-  CurrentProcedureName = "CancelButton_Click";
+  const ProcedureScope procedure("CancelButton_Click");
   result_->folder.clear();
   close();
 }

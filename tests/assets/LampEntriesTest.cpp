@@ -16,6 +16,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 
@@ -210,9 +211,10 @@ TEST(LampText, InsertionPointAndSuffixes) {
   EXPECT_FALSE(lamps::SplitAtChildren("<a><Children>x</Children></a>", head, tail)) << "no container component";
   EXPECT_FALSE(lamps::SplitAtChildren("<ContainerComponent><Lid/></ContainerComponent>", head, tail));
 
-  for (const char* good : {"_Rear", "_XP-Pass", "_TailLamps (red)"}) EXPECT_TRUE(lamps::IsPlainSuffix(good)) << good;
+  // A light's suffix ends a blueprint's file name: it goes through the one plain-name check.
+  for (const char* good : {"_Rear", "_XP-Pass", "_TailLamps (red)"}) EXPECT_TRUE(paths::IsPlainName(good)) << good;
   for (const char* bad : {"", "\\..\\x", "_a/b", "_C:", "_..", "_a*", "_\t"})
-    EXPECT_FALSE(lamps::IsPlainSuffix(bad)) << bad;
+    EXPECT_FALSE(paths::IsPlainName(bad)) << bad;
 }
 
 // ---- child entries --------------------------------------------------------------------
@@ -313,7 +315,8 @@ TEST_F(CoachName, CancelAndClosingByTheFrameKeepTheProposals) {
 }
 
 TEST_F(CoachName, OnlyOnePlainFileNameIsAccepted) {
-  for (const char* bad : {"", "..\\..\\Kuju\\x", "sub/x", "C:x", "a..b", "x*", "x?", "a|b", "a\"b", "a<b", ".."}) {
+  for (const char* bad : {"", "..\\..\\Kuju\\x", "sub/x", "C:x", "x.", "x*", "x?", "a|b", "a\"b", "a<b", "..", "con",
+                          "LPT1.txt"}) {
     dlgCoachName& d = Show("class390", "Coach");
     d.Text1->setText(cp1252::ToQString(bad));
     {

@@ -195,8 +195,8 @@ TEST_F(StockReports, LocoReportOfTheWindow) {
   EXPECT_FALSE(w.el->isVisible());
   EXPECT_TRUE(ReportText.empty());
   // The geometry's work name is the text after the bracketed part.
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "body.xml"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "loco.xml"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "body.xml"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "loco.xml"));
 }
 
 // Several rows, a blank Product, a blueprint without geometry, a missing geometry,
@@ -346,14 +346,14 @@ TEST_F(StockReports, LoftReportOfTheWindow) {
   EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.GeoPcDx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
                          "Loft kerb.\r\n" + R + "kerbs.XSec\r\nTextures of kerb.\r\nTextures\\stone.TgPcDx\r\n\r\n");
   EXPECT_TRUE(ReportText.empty());
-  for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / f)) << f;
+  for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
 
   // The missing-assets path: the blueprint path first, work files removed.
   ReportText.clear();
   w.GetLoftBits(1);
   EXPECT_EQ(ReportText.rfind(root_ + "Veld\\Stock\\Loft\\wall.bin\r\n" + R + "wall.geopcdx\r\n", 0), 0u)
       << ReportText;
-  for (const char* f : {"wall.xml", "wall.bin"}) EXPECT_FALSE(fs::exists(Program() / "TempFiles" / f)) << f;
+  for (const char* f : {"wall.xml", "wall.bin"}) EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
   ReportText.clear();
 }
 

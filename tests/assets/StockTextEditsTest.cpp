@@ -8,6 +8,7 @@
 #include "assets/StockTextFixtures.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
+#include "platform/PlainName.h"
 #include "support/TempFolders.h"
 
 using namespace stockfixtures;
@@ -236,7 +237,8 @@ TEST_F(EngineScriptEdits, ScriptTemplatesAndTheItemCount) {
 }
 
 TEST(LocoPictureNames, OnlyOnePlainFileNameIsTaken) {
-  for (const char* plain : {"GP38 (Kuju)", "Class 66", "my.loco"}) EXPECT_TRUE(assets::ThumbnailNameIsPlain(plain)) << plain;
-  for (const char* bad : {"", "a\"b", "a\\b", "a/b", "C:x", "..", "a..b", " "})
-    EXPECT_FALSE(assets::ThumbnailNameIsPlain(bad)) << bad;
+  // The Name cell becomes the picture's file name through the one plain-name check.
+  for (const char* plain : {"GP38 (Kuju)", "Class 66", "my.loco", "a..b"}) EXPECT_TRUE(paths::IsPlainName(plain)) << plain;
+  for (const char* bad : {"", "a\"b", "a\\b", "a/b", "C:x", "..", " "})
+    EXPECT_FALSE(paths::IsPlainName(bad)) << bad;
 }

@@ -71,7 +71,7 @@ TEST_F(Children, TheListingShowsEveryChildNameInOrder) {
   EXPECT_EQ(CurrentFileExtension, "bin");
   EXPECT_EQ(ProductFolder, Internal(Assets() / "Veld" / "Locos"));
   EXPECT_EQ(assets::ChildList().ChildListStem, "class37.");
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "class37.xml"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "class37.xml"));
   EXPECT_FALSE(Busy(w));
 }
 

@@ -422,7 +422,7 @@ TEST_F(AssetList, SaveStockIndexWritesTheGridAfterBackingUpTheOldIndex) {
   EXPECT_EQ(TempFolders::ReadFile(Reports() / "Index.csv.bak4"), "old Index.csv");
   EXPECT_EQ(TempFolders::ReadFile(Reports() / "Index.csv.bak3"), "old Index.csv.bak3");
   EXPECT_EQ(TempFolders::ReadFile(index), w.VSFG1->ToDelimitedText(','));
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Index.csv"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "Index.csv"));
 
   // A reader of the index, naming it in small letters, gets the same rows.
   FlexGrid reader;

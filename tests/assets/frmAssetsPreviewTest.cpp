@@ -128,7 +128,7 @@ class AssetPreview : public AssetWindowTest {
 
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Program() / "TempFiles")) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Program() / "TempFiles" / "AssetPreview")) names.push_back(e.path().filename().string());
     return names;
   }
 };
@@ -141,7 +141,7 @@ TEST_F(AssetPreview, ARightClickShowsTheCellAndCopiesOnlyAPath) {
   Row(w, "RailVehicles\\F\\wagon.bin", "Wagon");
   w.List1->addItem("child entry");
   w.List2->addItem("other");
-  TempFolders::WriteFile(Program() / "TempFiles" / "left.xml", "old");
+  TempFolders::WriteFile(Program() / "TempFiles" / "AssetPreview" / "left.xml", "old");
   QApplication::clipboard()->setText("before");
   {
     ui::Script script;
@@ -292,10 +292,15 @@ TEST_F(AssetPreview, WithoutAThumbnailsFolderOrOnAnotherColumnNoPreviewIsMade) {
   Row(w, "RailVehicles\\P\\pic.bin", "Picture");
   w.List1->addItem("child");
 
-  // Another column: only the work folder and the lists are emptied.
-  TempFolders::WriteFile(Program() / "TempFiles" / "left.xml", "old");
+  // Another column: only the preview's work folder and the lists are emptied; the work
+  // files of the window's other commands and of other windows stay.
+  TempFolders::WriteFile(Program() / "TempFiles" / "AssetPreview" / "left.xml", "old");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "class66.xml", "stock edit");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "open.xml", "editor");
   PressCell(w, 1, 0, Qt::LeftButton);
   EXPECT_TRUE(WorkFiles().empty());
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Assets" / "class66.xml"), "stock edit");
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Editor" / "open.xml"), "editor");
   EXPECT_EQ(w.List1->count(), 0);
   EXPECT_TRUE(w.Picture1->Image().isNull());
   EXPECT_EQ(ThumbnailFolder, Internal(Program() / "Thumbnails"));

@@ -374,7 +374,7 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   EXPECT_EQ(physics->Handed().stockName, "Class 66");
   EXPECT_EQ(physics->Handed().blueprintPath, blueprint);
   EXPECT_EQ(CurrentFile, blueprint);
-  EXPECT_EQ(physics->Handed().xmlStem, Internal(Program() / "TempFiles") + "\\class66.");
+  EXPECT_EQ(physics->Handed().xmlStem, Internal(Program() / "TempFiles" / "Assets") + "\\class66.");
   EXPECT_TRUE(Has(physics->Handed().blueprintXml, "<cEngineBlueprint>"));
   EXPECT_TRUE(physics->Handed().steam);
   EXPECT_FALSE(Busy(w));

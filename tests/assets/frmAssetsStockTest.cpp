@@ -114,7 +114,7 @@ TEST_F(StockEdit, NothingSelectedTellsAndTouchesNothing) {
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_FALSE(Busy(w));
   }
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.xml"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.xml"));
 }
 
 TEST_F(StockEdit, AnEmptySecondKeyEndsTheCommandAfterTheFirstRow) {
@@ -276,7 +276,7 @@ TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
   EXPECT_TRUE(Has(Xml("Veld\\Locos\\my.loco.bin"), ">7</Mass>"));
   // The built-in codec edits in memory: no work file, and the new binary was staged
   // beside the blueprint and renamed into place.
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "my.loco.xml"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "my.loco.xml"));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\my.loco.bin.veldane-new")));
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\my.loco.bin.bak")));
   EXPECT_EQ(AssetsWindowState().strFileStem, "my.loco");
@@ -308,8 +308,8 @@ TEST_F(StockEdit, AConverterThatWritesNothingLeavesTheBlueprintWithoutBackup) {
   Stock("Veld\\Wagons\\hta.bin", Wagon(""));
   const std::string before = Bytes("Veld\\Wagons\\hta.bin");
   // A stale work file of the same stem must not be read or installed either.
-  TempFolders::WriteFile(Program() / "TempFiles" / "hta.xml", Wagon(""));
-  TempFolders::WriteFile(Program() / "TempFiles" / "hta.bin", before + "stale");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "hta.xml", Wagon(""));
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "hta.bin", before + "stale");
   ConverterChoice = "Wine";
   TempFolders::WriteFile(Program() / "serz.exe", "#!/bin/sh\nexit 1\n");
   fs::permissions(Program() / "serz.exe", fs::perms::owner_all);

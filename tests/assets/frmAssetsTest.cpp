@@ -114,15 +114,20 @@ class AssetEditor : public AssetWindowTest {
 // ---- opening ---------------------------------------------------------------------------
 
 TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
-  TempFolders::WriteFile(Program() / "TempFiles" / "old" / "left.xml", "old");
-  TempFolders::WriteFile(Program() / "TempFiles" / "left.bin", "old");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "old" / "left.xml", "old");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "left.bin", "old");
+  // Another window's work files, and files in TempFiles itself, are not the window's own.
+  TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "open.xml", "editor");
+  TempFolders::WriteFile(Program() / "TempFiles" / "loose.bin", "loose");
   frmAssets& w = Open();
   EXPECT_EQ(CurrentProcedureName, "Form_Load");
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.isModal());
   EXPECT_EQ(S(w.windowTitle()), "text 429");
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
-  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Assets"));
+  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles" / "Assets"));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Editor" / "open.xml"), "editor");
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "loose.bin"), "loose");
 
   // Buttons: captions, shown, and only the commands that exist can be pressed.
   struct B {
@@ -236,7 +241,7 @@ TEST_F(AssetEditor, ASimulatorFolderWithoutAssetsIsReportedOnceAndTheWindowOpens
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(w.Dir1->Path(), paths::ToInternal(fs::current_path())) << "the current folder of the drive";
   EXPECT_EQ(S(w.Text1->currentText()), "*.bin") << "the opening went on";
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Assets"));
 }
 
 TEST_F(AssetEditor, CaptionsBeyondAShortLanguageTableKeepTheirDesignTexts) {
@@ -401,9 +406,9 @@ TEST_F(AssetEditor, AddToListListsEveryKindOfRow) {
   EXPECT_EQ(ScanPattern, "*.bin");
   EXPECT_FALSE(w.Scanning());
   EXPECT_FALSE(w.cmdStop->isEnabled());
-  // The built-in codec decodes the blueprints in memory: no working copies in TempFiles.
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.bin"));
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "hta.xml"));
+  // The built-in codec decodes the blueprints in memory: no working copies in the window's work folder.
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.bin"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "hta.xml"));
 }
 
 TEST_F(AssetEditor, AddToListTwiceNumbersEachRunFromOneAndReportsARemoval) {

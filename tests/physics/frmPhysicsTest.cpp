@@ -217,7 +217,8 @@ TEST_F(PhysicsWindow, ASaveThatCannotBePutInPlaceLeavesTheFileAndItsState) {
   Type(*p.VSFG1, RowOf(*p.VSFG1, "Mass"), "99");
   const std::string original = Bytes(Bin(demo::PhysicsStock::diesel));
   // The work files can still be written; only the blueprint's folder is locked.
-  std::filesystem::permissions(Program() / "TempFiles", std::filesystem::perms::all);
+  for (const char* folder : {"TempFiles", "TempFiles/Assets"})
+    std::filesystem::permissions(Program() / folder, std::filesystem::perms::all);
   {
     ReadOnlyFolder locked(At(Bin(demo::PhysicsStock::diesel)).parent_path());
     ui::Script script;

@@ -555,6 +555,37 @@ TEST_F(Batch, ABatchFileThatRunsItselfStopsAtALimit) {
   EXPECT_LE(Read("count.txt").size(), 3u * 40);
 }
 
+// A path on a batch line the program writes: quoted, "%" doubled; refused only for what
+// no quoting can carry.
+TEST(BatchQuotedPath, QuotesEveryPathAQuoteCanCarry) {
+  const struct {
+    std::string path, quoted;
+  } carried[] = {
+      {"Z:\\RW\\Assets\\a.bin", "\"Z:\\RW\\Assets\\a.bin\""},
+      {"Z:\\With Blanks\\x", "\"Z:\\With Blanks\\x\""},
+      {"Z:\\100%\\x", "\"Z:\\100%%\\x\""},
+      {"Z:\\%PATH%", "\"Z:\\%%PATH%%\""},
+      {"Z:\\a & del *.* & b", "\"Z:\\a & del *.* & b\""},
+      {"Z:\\^(x)|<y>", "\"Z:\\^(x)|<y>\""},
+      {"Z:\\\xe9t\xe9", "\"Z:\\\xe9t\xe9\""},
+  };
+  for (const auto& c : carried) EXPECT_EQ(batch::QuotedPath(c.path), c.quoted) << c.path;
+  for (const std::string& refused :
+       {std::string(), std::string("Z:\\x\" & del *.* & \""), std::string("Z:\\a\r\ndel x"), std::string("Z:\\a\nb"),
+        std::string("Z:\\a\rb"), std::string("Z:\\a\0b", 6)})
+    EXPECT_FALSE(batch::QuotedPath(refused).has_value()) << refused;
+}
+
+// What the quoting writes, the runner reads back as the path it was.
+TEST_F(Batch, AQuotedPathWithPercentAndAmpersandReachesItsFile) {
+  TempFolders::WriteFile(work / "100% & more" / "%PATH%.txt", "x");
+  const std::string from = *batch::QuotedPath(workInternal + "\\100% & more\\%PATH%.txt");
+  const std::string to = *batch::QuotedPath(workInternal + "\\Dest\\50% off.txt");
+  Run("copy " + from + " " + to + "\r\n");
+  EXPECT_EQ(Read("Dest/50% off.txt"), "x");
+  EXPECT_TRUE(Has("100% & more/%PATH%.txt"));
+}
+
 // An unset variable before "\" names a drive's root: a delete there is refused with a
 // message, on the file-system root (Z:) and on a Wine drive alike.
 TEST_F(Batch, ADeleteInADrivesRootIsRefused) {

@@ -1,7 +1,10 @@
 // Rules every source file keeps, checked by reading the sources:
 // - window events run only through the busy guard and the worker (src/platform): a
 //   bare event run elsewhere lets the user start a second command inside the first;
-// - includes name a file from an include root, never by climbing out of the folder.
+// - includes name a file from an include root, never by climbing out of the folder;
+// - a procedure names itself through ProcedureScope (foundation/ErrorModule), never by
+//   assigning the name the error log records: an assigned name outlives its procedure
+//   and the next failure is logged under it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +75,13 @@ TEST(SourceRules, IncludesNeverClimbOutOfTheirFolder) {
   const std::vector<Finding> found =
       Scan({"src", "tests", "bench", "tools"}, std::regex(R"(#\s*include\s*"\.\./)"));
   EXPECT_TRUE(found.empty()) << "include from an include root instead:\n" << Describe(found);
+}
+
+TEST(SourceRules, ProcedureNamesAreSetOnlyByTheirScope) {
+  const std::vector<Finding> found =
+      Scan({"src"}, std::regex(R"(\bCurrentProcedureName\s*=[^=])"), "src/foundation/ErrorModule.");
+  EXPECT_TRUE(found.empty()) << "name the procedure with const ProcedureScope procedure(\"…\") instead:\n"
+                             << Describe(found);
 }
 
 }  // namespace

@@ -558,10 +558,11 @@ TEST_F(ListWindow, TheBatchFileTakesOnlyQuotedDeletesBelowTheSimulatorAndIsAppen
         "DEL " + Sim("Assets\\a%PATH%.bin"), "DEL " + Sim("Assets\\a\" & echo x.bin"), "DEL " + Sim("Assets\\*.*"),
         "echo hello", "del " + a, "DEL " + Sim("")});
   const std::string file = paths::ProgramFile("Reports\\unused.bat");
-  const std::string lines = "DEL \"" + a + "\"\r\nDEL \"" + b + "\"\r\n";
+  // A "%" is carried, doubled as the command interpreter reads it.
+  const std::string lines = "DEL \"" + a + "\"\r\nDEL \"" + b + "\"\r\nDEL \"" + Sim("Assets\\a%%PATH%%.bin") + "\"\r\n";
   for (int round = 1; round <= 2; ++round) {
     ui::Script script;
-    script.File(file).Answer(ui::vbOK, "8 rows were left out");
+    script.File(file).Answer(ui::vbOK, "7 rows were left out");
     W().Command7_Click();
     ASSERT_EQ(script.Shown().size(), 2u);
     EXPECT_EQ(script.Shown()[0].text, "Save Grid as Batch File");

@@ -61,10 +61,18 @@ TEST_F(RouteCloneDemo, DemoRouteShowsItsDetailsAndClonesWithoutItsPropertiesLess
 TEST(RouteCloneCopy, APathThatCouldRunSomethingElseIsRefusedBeforeAnythingIsWritten) {
   TempFolders folders;
   std::string problem;
-  EXPECT_FALSE(routeclone::RunCloneCopy(folders.Internal("a%PATH%b"), folders.Internal("t"), problem));
-  EXPECT_NE(problem.find("a%PATH%b"), std::string::npos);
-  EXPECT_FALSE(fs::exists(folders.ProgramNative() / "TempFiles" / "do_clone.bat"));
+  EXPECT_FALSE(routeclone::RunCloneCopy(folders.Internal("a\" & b"), folders.Internal("t"), problem));
+  EXPECT_NE(problem.find("a\" & b"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folders.ProgramNative() / "TempFiles" / "Clone" / "do_clone.bat"));
   EXPECT_FALSE(fs::exists(folders.Root() / "t"));
+}
+
+TEST(RouteCloneCopy, APathWithPercentSignsIsCopiedAsItIsNamed) {
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "a%PATH%b" / "Sub" / "x.bin", "x");
+  std::string problem;
+  EXPECT_TRUE(routeclone::RunCloneCopy(folders.Internal("a%PATH%b"), folders.Internal("t 100%"), problem)) << problem;
+  EXPECT_EQ(TempFolders::ReadFile(folders.Root() / "t 100%" / "Sub" / "x.bin"), "x");
 }
 
 TEST(RouteCloneCopy, ACopyThatFailsIsReported) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/SharedState.h"
+#include "platform/PlainName.h"
 #include "routetools/RouteClone.h"
 #include "support/TempFolders.h"
 
@@ -25,7 +26,8 @@ const char* kProperties =
 TEST(RouteClone, BatchLineCopiesEverythingAndRefusesWhatCouldRunSomethingElse) {
   EXPECT_EQ(CloneBatchLine("Z:\\R\\Scenarios\\a b", "Z:\\R\\Scenarios\\c"),
             "call xcopy \"Z:\\R\\Scenarios\\a b\\*.*\" \"Z:\\R\\Scenarios\\c\\*.*\" /s /y\r\n");
-  for (const char* bad : {"Z:\\x\" & del *.* & \"", "Z:\\100%\\x", "Z:\\a\r\ndel x", "Z:\\a\nb", ""}) {
+  EXPECT_EQ(CloneBatchLine("Z:\\100%\\x", "Z:\\t & u"), "call xcopy \"Z:\\100%%\\x\\*.*\" \"Z:\\t & u\\*.*\" /s /y\r\n");
+  for (const char* bad : {"Z:\\x\" & del *.* & \"", "Z:\\a\r\ndel x", "Z:\\a\nb", ""}) {
     EXPECT_EQ(CloneBatchLine(bad, "Z:\\t"), "") << bad;
     EXPECT_EQ(CloneBatchLine("Z:\\s", bad), "") << bad;
   }
@@ -40,9 +42,9 @@ TEST(RouteClone, SiblingFolderIsBesideTheSourceWhateverTheWordsOfItsPath) {
 }
 
 TEST(RouteClone, PlainFolderNames) {
-  for (const char* ok : {"abc", "a.b", "3f2c-aa"}) EXPECT_TRUE(PlainFolderName(ok)) << ok;
+  for (const char* ok : {"abc", "a.b", "3f2c-aa"}) EXPECT_TRUE(paths::IsPlainName(ok)) << ok;
   for (const char* bad : {"", ".", "..", "a\\b", "a/b", "..\\x", "x..", "No Scenarios folder found\\.."})
-    EXPECT_FALSE(PlainFolderName(bad)) << bad;
+    EXPECT_FALSE(paths::IsPlainName(bad)) << bad;
 }
 
 TEST(RouteClone, IdentityAndNameEditsChangeOnlyTheirElements) {

@@ -151,17 +151,18 @@ TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
   for (std::size_t k = 1; k < plain.size(); ++k) EXPECT_LE(depth(plain[k - 1]), depth(plain[k])) << plain[k];
   EXPECT_EQ(static_cast<std::size_t>(w_->Packs().ProductFileCount) + 1, w_->Packs().ProductFiles.size());
 
-  // Yes: quoted "DEL " lines; the name with "%" is left out and named.
+  // Yes: quoted "DEL " lines, the name with "%" among them (the batch file doubles it).
   {
     ui::Script script;
-    script.Answer(ui::vbYes, "add 'DEL ' to each item").Answer(ui::vbOK, "100% Hut.bin");
+    script.Answer(ui::vbYes, "add 'DEL ' to each item");
     Button(23)->click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
   ASSERT_EQ(unused_.size(), 2u);
   EXPECT_TRUE(SaveAsBatch);
-  EXPECT_EQ(unused_[1].size(), plain.size() - 1);
+  EXPECT_EQ(unused_[1].size(), plain.size());
   EXPECT_LT(IndexOf(unused_[1], "DEL \"" + Asset("Textures\\Worn & Torn.TgPcDx") + "\""), unused_[1].size());
+  EXPECT_LT(IndexOf(unused_[1], "DEL \"" + Asset("Scenery\\100% Hut.bin") + "\""), unused_[1].size());
   for (const std::string& row : unused_[1]) EXPECT_EQ(row.rfind("DEL \"", 0), 0u) << row;
   // The window of that list closes, handing its DEL rows back; No afterwards lists the
   // same plain paths as the first time.
@@ -354,8 +355,9 @@ TEST(PackUsage, UnusedFilesIgnoreLetterCaseAndQuoteDeleteLines) {
   EXPECT_EQ(plain.rows, (std::vector<std::string>{files[1], files[2], files[3]}));
   EXPECT_TRUE(plain.leftOut.empty());
   const packusage::UnusedList batch = packusage::UnusedFiles(files, used, true);
-  EXPECT_EQ(batch.rows, (std::vector<std::string>{"DEL \"Z:\\RW\\Assets\\P\\Q\\A & B.bin\""}));
-  EXPECT_EQ(batch.leftOut, (std::vector<std::string>{files[2], files[3]}));
+  EXPECT_EQ(batch.rows, (std::vector<std::string>{"DEL \"Z:\\RW\\Assets\\P\\Q\\A & B.bin\"",
+                                                  "DEL \"Z:\\RW\\Assets\\P\\Q\\50%.bin\""}));
+  EXPECT_EQ(batch.leftOut, (std::vector<std::string>{files[3]}));
 }
 
 TEST(PackUsage, PackAndRouteFolderNamesMustBePlain) {

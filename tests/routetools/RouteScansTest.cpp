@@ -34,7 +34,8 @@ class RouteScansTest : public ScanRouteWindowTest {
 
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
   fs::path Temp(const std::string& relative = "") const {
-    return relative.empty() ? folders_.ProgramNative() / "TempFiles" : folders_.ProgramNative() / "TempFiles" / relative;
+    const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
+    return relative.empty() ? work : work / relative;
   }
   std::vector<std::string> Recorded() const {
     std::vector<std::string> out;
@@ -88,7 +89,7 @@ TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"+000000+000001.xml", "+000001+000000.xml"}));
   EXPECT_TRUE(fs::exists(Temp("Depot.xml")));
-  EXPECT_EQ(DelRouteWindowState().WorkStem, paths::ProgramFolder() + "\\TempFiles\\Scenery\\-000001+000000.");
+  EXPECT_EQ(DelRouteWindowState().WorkStem, paths::ProgramFolder() + "\\TempFiles\\Routes\\Scenery\\-000001+000000.");
 }
 
 TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
@@ -98,7 +99,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
   EXPECT_EQ(RouteScanValues().AssetCount, 0);
   EXPECT_FALSE(frmListRS::IsLoaded());
 
-  // One tile: the progress is not touched; an unknown kind works in TempFiles itself and
+  // One tile: the progress is not touched; an unknown kind works in the work folder itself and
   // stands in the rows as passed.
   w_->Controls().el->SetCaption("untouched");
   const std::string scenario = RouteFolder() + "\\Scenarios\\" + route_.scenario + "\\Scenery";

@@ -36,7 +36,7 @@ class RouteStockTest : public RouteWindowTest {
  protected:
   void SetUp() override {
     demo::WriteStockCases(folders_.SimulatorNative());
-    fs::create_directories(folders_.ProgramNative() / "TempFiles");
+    fs::create_directories(folders_.ProgramNative() / "TempFiles" / "Routes");
     w_ = Open();
     RouteStock::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
@@ -117,8 +117,8 @@ TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) 
                            kDead + ".xml" + none,  // excluded: not even converted
                        }));
   EXPECT_TRUE(LightPackNeeded);
-  EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "HTA_DEAD.xml"));
-  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "BrakeVan_Rear.xml"));
+  EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "HTA_DEAD.xml"));
+  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "BrakeVan_Rear.xml"));
   EXPECT_EQ(ScratchText.find("<BlueprintID d:type") != std::string::npos, true);
 
   // A Quick Drive scenario has no Scenario.bin: reported, no rows added, and the rows of

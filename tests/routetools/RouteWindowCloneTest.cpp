@@ -361,7 +361,7 @@ TEST_F(CloneScenario, CareerScenarioClonedAsStandardWithANewIdentityAndName) {
   // The source is as it was, checksum and backups included.
   EXPECT_EQ(Properties(Scenarios(Folder('a')) / "career"), source);
   EXPECT_TRUE(fs::exists(Scenarios(Folder('a')) / "career" / "ScenarioProperties.xml.MD5"));
-  const std::string batch = TempFolders::ReadFile(folders_.ProgramNative() / "TempFiles" / "do_clone.bat");
+  const std::string batch = TempFolders::ReadFile(folders_.ProgramNative() / "TempFiles" / "Clone" / "do_clone.bat");
   const std::string from = SimulatorPath + "\\content\\Routes\\" + Folder('a') + "\\Scenarios\\career";
   EXPECT_EQ(batch, "call xcopy \"" + from + "\\*.*\" \"" + paths::FolderOf(from) + "\\" + clones[0] + "\\*.*\" /s /y\r\n");
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);

@@ -303,7 +303,7 @@ TEST_F(RouteTrackTest, PropertiesCheckOnGoodMalformedAndMissingFiles) {
   EXPECT_EQ(script.Shown()[2].style, ui::vbExclamation);
   for (long row : {0, 1, 2}) EXPECT_FALSE(grid->IsSelected(row));
   EXPECT_FALSE(grid->IsSelected(3));
-  EXPECT_EQ(DelRouteWindowState().WorkStem, folders_.Program() + "\\TempFiles\\ScenarioProperties.");
+  EXPECT_EQ(DelRouteWindowState().WorkStem, folders_.Program() + "\\TempFiles\\Track\\ScenarioProperties.");
 }
 
 TEST_F(RouteTrackTest, PropertiesCheckSizeThresholdIsAThousandBytes) {
@@ -328,7 +328,7 @@ TEST_F(RouteTrackTest, PropertiesCheckSizeThresholdIsAThousandBytes) {
     if (size == 999) script.Answer(ui::vbOK, "there is a format");
     script.Answer(ui::vbOK, size == 999 ? "at least one had a format error" : "all formats OK.");
     w->Logic().Command18_Click();
-    EXPECT_EQ(fs::file_size(folders_.ProgramNative() / "TempFiles" / "ScenarioProperties.bin"),
+    EXPECT_EQ(fs::file_size(folders_.ProgramNative() / "TempFiles" / "Track" / "ScenarioProperties.bin"),
               static_cast<uintmax_t>(size));
     CloseForGood(w);
   }

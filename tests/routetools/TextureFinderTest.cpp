@@ -46,7 +46,7 @@ class TextureFinderTest : public RouteWindowTest {
 };
 
 TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
-  fs::create_directories(folders_.ProgramNative() / "TempFiles");
+  fs::create_directories(folders_.ProgramNative() / "TempFiles" / "Routes");
   Binary("Scenery\\Trees\\Tree.GeoPcDx", Shape("TextureByName", {"[09]..\\..\\Textures\\Tree", "Bark_nm", "[00]Leaf"}));
   Binary("Scenery\\Trees\\Pine.GeoPcDx", Shape("TextureByName", {"Needle_nm"}));
   Binary("Track\\Rail.XSec", Shape("Texture", {"[0d]Ballast"}));
@@ -57,7 +57,7 @@ TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
   for (const char* letter : {"A", "B", "D", "E", "F", "G", "H"}) Touch(std::string("Terrain\\Rock_") + letter + ".TgPcDx");
   // The decal's XML as the geometry finder leaves it in TempFiles under its stem.
   Touch("Decals\\Sign.GeoPcDx");
-  TempFolders::WriteFile(folders_.ProgramNative() / "TempFiles" / "Sign.xml",
+  TempFolders::WriteFile(folders_.ProgramNative() / "TempFiles" / "Routes" / "Sign.xml",
                          "<x><TextureID d:type=\"cDeltaString\">Kit\\Pack\\Decals\\[00]SignTex</TextureID></x>");
   // The terrain blueprint: a plain set, a lettered set, then a name missing entirely.
   std::string terrain = std::string(kHead) + "<cTerrainBlueprint xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n";
@@ -106,8 +106,8 @@ TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
                             Kit("Terrain\\Rock_C.TgPcDx") + " Called by Texturing.bin\r\n" +
                             Kit("Terrain\\Mud.TgPcDx") + " Called by Texturing.bin\r\n");
   // Shapes' working files are gone; the terrain blueprint's stay.
-  EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Tree.xml"));
-  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Texturing.xml"));
+  EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "Tree.xml"));
+  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "Texturing.xml"));
 }
 
 TEST_F(TextureFinderTest, AbortBeforeTheWalkSkipsTheTerrainAndNoTerrainIsNoError) {

@@ -153,7 +153,7 @@ TEST_F(EditorConverterChecksTest, AnOpenWhoseConverterOutputIsNotCompleteXmlShow
     }
     EXPECT_EQ(e.EditorText(), before);
     EXPECT_EQ(e.OpenFile().path, Internal(shownFile));
-    EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Other.xml"));
+    EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Editor" / "Other.xml"));
   }
 }
 

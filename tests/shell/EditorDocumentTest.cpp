@@ -15,7 +15,7 @@ class EditorDocumentTest : public EditorTest {
  protected:
   EditorDocumentTest() {
     StandardProgram();
-    fs::create_directories(Program() / "TempFiles");
+    fs::create_directories(Program() / "TempFiles" / "Editor");
   }
 };
 
@@ -47,7 +47,7 @@ TEST_F(EditorDocumentTest, OpenGivesTheTextAndStandsForTheFile) {
   EXPECT_EQ(text, SampleXml("Loco"));
   EXPECT_EQ(doc.File(), (EditorDocument::FileRecord{Internal(file), "Loco.", "bin", true}));
   EXPECT_EQ(doc.Stem(), "Loco.");
-  EXPECT_EQ(doc.WorkPath(), Internal(Program() / "TempFiles" / "Loco."));
+  EXPECT_EQ(doc.WorkPath(), Internal(Program() / "TempFiles" / "Editor" / "Loco."));
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(doc.IsSaved());
   EXPECT_EQ(heard.Take(), (Signals{"file:" + Internal(file)}));
@@ -189,7 +189,7 @@ TEST_F(EditorDocumentTest, AnotherWindowsDocumentOpensAndSavesItsOwnFile) {
   EXPECT_EQ(otherText, SampleXml("Extracted entry"));
   EXPECT_EQ(other.WorkPath(), Internal(work / "Loco."));
   EXPECT_EQ(other.File().path, Internal(work / "Loco.bin"));
-  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Loco.xml"), SampleXml("Main window"));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Editor" / "Loco.xml"), SampleXml("Main window"));
 
   ASSERT_TRUE(other.SaveBack(SampleXml("Entry edited")));
   ASSERT_TRUE(main.SaveBack(SampleXml("Main edited")));

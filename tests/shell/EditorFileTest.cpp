@@ -58,10 +58,10 @@ TEST_F(EditorFileTest, OpenEditAndSaveKeepsANumberedBackupChain) {
   EXPECT_EQ(e.EditorText(), XmlOf(file));
   EXPECT_EQ(e.Text1->text(), paths::Display(Internal(file)));
   EXPECT_EQ(e.Label2->text(), paths::Display(Internal(file)));
-  EXPECT_EQ(e.Document().WorkPath(), Internal(Program() / "TempFiles" / "Barn."));
+  EXPECT_EQ(e.Document().WorkPath(), Internal(Program() / "TempFiles" / "Editor" / "Barn."));
   EXPECT_EQ(e.Document().Stem(), "Barn.");
   EXPECT_EQ(e.Document().File().extension, "bin");
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Barn.bin"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "Barn.bin"));
   EXPECT_EQ(e.PanelText(4).rfind("File Opened: ", 0), 0u);
   EXPECT_EQ(e.PanelText(3).rfind("File last Modified: ", 0), 0u);
   EXPECT_EQ(e.PanelText(5).rfind("File Loaded: ", 0), 0u);
@@ -100,11 +100,11 @@ TEST_F(EditorFileTest, AnotherEndingIsConvertedUnderItsOwnName) {
   EXPECT_EQ(e.RichTextBox1->TextEncoding(), TextBox::Encoding::Utf8);
   EXPECT_TRUE(e.RichTextBox1->PlainText().contains(QString::fromUtf8("Caf\xC3\xA9 \xC3\xA0 la gare")));
   EXPECT_EQ(e.Document().Stem(), "a.b.");
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.bin"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.xml"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "a.b.bin"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "a.b.xml"));
   Edit(e, "Shape", "Shaped");
   e.mnuSaveRS_Click();
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "a.b.XSec"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Editor" / "a.b.XSec"));
   EXPECT_TRUE(fs::exists(file.string() + ".bak"));
   EXPECT_EQ(XmlOf(file), SampleXml("Shaped", true));
 }
@@ -208,7 +208,7 @@ TEST_F(EditorFileTest, WhenTheNewFileCannotBePutInPlaceTheOriginalStays) {
   Open(e, file);
   Edit(e, "Old name", "New name");
   // The converted file cannot take its final name: a folder of that name is in the way.
-  fs::create_directories(Program() / "TempFiles" / "Thing.XSec" / "in the way");
+  fs::create_directories(Program() / "TempFiles" / "Editor" / "Thing.XSec" / "in the way");
   {
     ui::Script script;
     // Reported once; the save stops there.
@@ -240,7 +240,7 @@ TEST_F(EditorFileTest, AFailedConversionNeverShowsAnotherFilesText) {
   EXPECT_EQ(e.EditorText(), shown);
   EXPECT_EQ(e.Text1->text(), paths::Display(Internal(good)));
   EXPECT_EQ(e.OpenFile().path, Internal(good));
-  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Same.xml"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Editor" / "Same.xml"));
   EXPECT_EQ(TempFolders::ReadFile(bad), "this is not a serialised file");
 }
 
@@ -300,11 +300,11 @@ TEST_F(EditorFileTest, OpeningOverAnUnsavedEditAsksAndNoKeepsTheText) {
   EXPECT_TRUE(e.Document().IsModified());
   {
     ui::Script script;
-    script.File(Internal(Program() / "TempFiles" / "out.xml"));
+    script.File(Internal(Program() / "TempFiles" / "Editor" / "out.xml"));
     e.mnuSavexml_Click();
   }
   EXPECT_FALSE(e.Document().IsModified());
-  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "out.xml"), SampleXml("Xml edited", true));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Editor" / "out.xml"), SampleXml("Xml edited", true));
 }
 
 TEST_F(EditorFileTest, SaveAsWritesANewSimulatorFileAndLeavesTheOpenOneAlone) {
@@ -339,10 +339,13 @@ TEST_F(EditorFileTest, ClearCommandsAndTexturePaths) {
   MakeBinary(file, SampleXml("Old name", true));
   frmEditor& e = StartEditor();
   Open(e, file);
-  TempFolders::WriteFile(Program() / "TempFiles" / "junk.txt", "x");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "junk.txt", "x");
+  // Clear Temp Files empties the editor's own work folder: the asset window's stays.
+  TempFolders::WriteFile(Program() / "TempFiles" / "Assets" / "class66.xml", "held");
   e.mnuCTF_Click();
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
-  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Editor"));
+  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles" / "Editor"));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Assets" / "class66.xml"), "held");
   e.mnuClear_Click();
   EXPECT_TRUE(e.EditorText().empty());
   EXPECT_TRUE(e.Text1->text().isEmpty());
@@ -625,12 +628,12 @@ TEST_F(EditorFileTest, SaveAsConvertsOnlyTheTextShownNeverAnOlderFileOfThatName)
 TEST_F(EditorFileTest, AnXmlFileThatCannotBeCopiedNeverShowsAnEarlierWorkingCopy) {
   // An earlier run left a working copy of another file named Route.xml, and TempFiles
   // cannot be changed by this user (a shared installation).
-  TempFolders::WriteFile(Program() / "TempFiles" / "Route.xml", SampleXml("Some other route", true));
+  TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "Route.xml", SampleXml("Some other route", true));
   const fs::path file = Sim() / "Routes" / "Route.xml";
   TempFolders::WriteFile(file, SampleXml("This route", true));
   frmEditor& e = StartEditor();
   {
-    ReadOnlyFolder locked(Program() / "TempFiles");
+    ReadOnlyFolder locked(Program() / "TempFiles" / "Editor");
     ui::Script script;
     // The old copy cannot be removed: reported once, and nothing is copied or read.
     script.File(Internal(file)).Answer(ui::vbOK, "Path/File access error");
@@ -647,6 +650,7 @@ TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFile
   // TempFiles is a link to a folder of the user's: the files it points at are not the
   // program's to delete, neither by Clear Temp Files nor at shutdown.
   TempFolders::WriteFile(folders_.Root() / "Mine" / "Route.bin", "mine");
+  TempFolders::WriteFile(folders_.Root() / "Mine" / "Editor" / "Route.xml", "mine too");
   fs::remove_all(Program() / "TempFiles");
   fs::create_directory_symlink(folders_.Root() / "Mine", Program() / "TempFiles");
   e.mnuCTF_Click();
@@ -654,6 +658,7 @@ TEST_F(EditorFileTest, ClearingTempFilesNeverReachesThroughALinkIntoTheUsersFile
   e.Form_Unload(cancel);
   EXPECT_EQ(cancel, 0);
   EXPECT_EQ(TempFolders::ReadFile(folders_.Root() / "Mine" / "Route.bin"), "mine");
+  EXPECT_EQ(TempFolders::ReadFile(folders_.Root() / "Mine" / "Editor" / "Route.xml"), "mine too");
 }
 
 TEST_F(EditorFileTest, SavingAfterSaveAsBesideTheOpenFileKeepsEachVersion) {

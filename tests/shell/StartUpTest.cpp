@@ -99,7 +99,7 @@ TEST_F(EditorTest, WithoutPreferencesOrRegistryTheUserPicksTheSimulatorAndTheCon
   EXPECT_EQ(e->Command6->text().toStdString(), LangText(414));
   EXPECT_EQ(e->Label1->text().toStdString(), LangText(61));
   EXPECT_EQ(e->SSTab1->Tab(), 0);
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Editor"));
   EXPECT_EQ(TempFolders::ReadFile(Program() / "zlibwapi.dll"), "zlib");
   EXPECT_EQ(TempFolders::ReadFile(Program() / "stlport_vc10.5.2.dll"), "stlport");
   EXPECT_EQ(TempFolders::ReadFile(Program() / "serz.exe"), TempFolders::ReadFile(Sim() / "serz.exe"));
@@ -276,7 +276,8 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
   e.RichTextBox1->SetCaret(0);
   e.RichTextBox1->ReplaceSelectionBytes(" ");
   ASSERT_TRUE(e.Document().IsModified());
-  TempFolders::WriteFile(Program() / "TempFiles" / "left.txt", "x");
+  TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "left.txt", "x");
+  TempFolders::WriteFile(Program() / "TempFiles" / "RouteCheck" / "Track.xml", "route window");
 
   {  // unsaved edit: No keeps the window and leaves the preferences file untouched
     ui::Script script;
@@ -306,8 +307,9 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
     e.Entry("mnuExit")->trigger();
   }
   EXPECT_FALSE(e.isVisible());
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
-  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles"));
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Editor"));
+  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles" / "Editor"));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "RouteCheck" / "Track.xml"), "route window");
 }
 
 TEST_F(EditorTest, HugeWindowGeometryIsClampedWhenStored) {

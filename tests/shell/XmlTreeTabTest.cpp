@@ -73,7 +73,7 @@ struct TreeFixture {
   }
   // Writes the working copy of a file with this stem and shows the tree page.
   void Open(const std::string& xml, const std::string& stem = "Scenario.") {
-    TempFolders::WriteFile(folders.ProgramNative() / "TempFiles" / (stem + "xml"), xml);
+    TempFolders::WriteFile(folders.ProgramNative() / "TempFiles" / "Editor" / (stem + "xml"), xml);
     treeBuilt = false;
     tab->ShowTreePage(treeBuilt, stem);
   }
@@ -123,10 +123,10 @@ TEST(XmlTreeTab, TheTreeShowsOneItemPerElementKeyedAsItsNode) {
     EXPECT_EQ(f.tab->Item(i + 1).data().toString(), labels[i]);
     EXPECT_EQ(XmlTreeTab::ItemKey(f.tab->Item(i + 1)), "nod" + std::to_string(i + 1));
   }
-  EXPECT_EQ(f.tab->TreeFilePath, f.folders.Program() + "\\TempFiles\\Scenario.xml");
+  EXPECT_EQ(f.tab->TreeFilePath, f.folders.Program() + "\\TempFiles\\Editor\\Scenario.xml");
 
   // Showing the page again does not read the file again.
-  TempFolders::WriteFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml", "<x/>");
+  TempFolders::WriteFile(f.folders.ProgramNative() / "TempFiles" / "Editor" / "Scenario.xml", "<x/>");
   f.tab->ShowTreePage(f.treeBuilt, "Scenario.");
   EXPECT_EQ(f.tab->ItemCount(), 7);
 }
@@ -155,7 +155,7 @@ TEST(XmlTreeTab, ClickingAnItemShowsItsAttributesAndCharacters) {
 TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
   TreeFixture f;
   f.Open(kFixture);
-  const std::string before = TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml");
+  const std::string before = TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Editor" / "Scenario.xml");
   const QModelIndex item = f.ByKey("nod3");
   QAbstractItemModel* model = f.c.trevwContents->model();
   f.tab->trevwContents_NodeClick(item);
@@ -178,7 +178,7 @@ TEST(XmlTreeTab, EditsChangeOnlyTheModelAndMarkTheCaptionOnce) {
   EXPECT_EQ(f.tab->SelectedNode->NodeAttributes()->Item(1)->AttribValue(), "99");
   EXPECT_EQ(f.tab->SelectedNode->NodeCharacters(), "new text");
   EXPECT_EQ(f.window.windowTitle(), "Veldane*");
-  EXPECT_EQ(TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Scenario.xml"), before);
+  EXPECT_EQ(TempFolders::ReadFile(f.folders.ProgramNative() / "TempFiles" / "Editor" / "Scenario.xml"), before);
 
   // A new file forgets the tree, empties the boxes and takes the "*" away.
   f.tab->ClearCurrentFile("Z:\\x.bin");

@@ -1,0 +1,30 @@
+#pragma once
+// Work folders. Every window (or command) keeps its work files in a folder of its own
+// below TempFiles in the program folder ("TempFiles\Assets", "TempFiles\RouteCheck"),
+// and empties only that one: a work file another open window holds is never removed
+// under it. Nothing empties TempFiles as a whole. The file names inside a work folder
+// are the window's own ("Index.csv", "<stem>xml").
+//
+//   const std::string work = workfolder::Fresh(kWorkFolder);   // a command that starts clean
+//   const std::string file = paths::Join(workfolder::Ensure(kWorkFolder), "Index.csv");
+//
+// `owner` is one plain name (paths::IsPlainName), fixed in the window's source.
+// These functions touch no widget and let no events run, so a job on a worker may call
+// them.
+#include <string>
+#include <string_view>
+
+namespace workfolder {
+
+// The internal path of `owner`'s work folder, "<program>\TempFiles\<owner>" (without a
+// trailing "\"); nothing is made.
+std::string Path(std::string_view owner);
+// The same folder, made (with TempFiles) when missing. RuntimeError 75 when it cannot be.
+std::string Ensure(std::string_view owner);
+// The folder emptied (every file and folder in it removed, read-only ones too) and made
+// again; TempFiles itself and every other owner's folder stay as they are. When TempFiles
+// is a link to a folder elsewhere, nothing is removed (those files are not the program's).
+// RuntimeError 75 when the folder cannot be made.
+std::string Fresh(std::string_view owner);
+
+}  // namespace workfolder

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/InternalPath.h"
+#include "platform/RuntimeError.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+using paths::InternalPath;
+
+TEST(InternalPath, NamesItsPartsInTheWindowsForm) {
+  const InternalPath folder = "Z:\\RW\\Assets\\";
+  const InternalPath file = folder / "Kuju" / "\\RailSimulator\\Loco.Class66.bin";
+  EXPECT_EQ(file.Text(), "Z:\\RW\\Assets\\Kuju\\RailSimulator\\Loco.Class66.bin");
+  EXPECT_EQ(file.FileName(), "Loco.Class66.bin");
+  EXPECT_EQ(file.Extension(), ".bin");
+  EXPECT_EQ(file.Stem(), "Loco.Class66");
+  EXPECT_EQ(file.Parent().Text(), "Z:\\RW\\Assets\\Kuju\\RailSimulator");
+  EXPECT_EQ(file.Parent().Parent(), InternalPath("Z:\\RW\\Assets\\Kuju"));
+  EXPECT_EQ(InternalPath("Z:\\RW") / "Networks\\Loft Tiles", InternalPath("Z:\\RW\\Networks\\Loft Tiles"));
+  // A name alone, no extension, an empty path.
+  EXPECT_EQ(InternalPath("Readme").Extension(), "");
+  EXPECT_EQ(InternalPath("Readme").Stem(), "Readme");
+  EXPECT_EQ(InternalPath("Readme").Parent().Text(), "");
+  EXPECT_EQ((InternalPath() / "x.bin").Text(), "x.bin");
+  EXPECT_TRUE(InternalPath().Empty());
+  EXPECT_FALSE(InternalPath().Exists());
+  EXPECT_EQ(InternalPath::FromNative(fs::path("/home/me/RailWorks")).Text(), "Z:\\home\\me\\RailWorks");
+}
+
+TEST(InternalPath, FindsCopiesMovesAndRemovesWithoutRegardToCase) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Assets" / "kuju" / "Loco.bin", "loco");
+  const InternalPath assets = t.Internal("Assets");
+  const InternalPath loco = assets / "Kuju" / "LOCO.BIN";  // the disk says kuju/Loco.bin
+  EXPECT_TRUE(loco.Exists());
+  EXPECT_TRUE(loco.IsFile());
+  EXPECT_FALSE(loco.IsFolder());
+  EXPECT_TRUE((assets / "KUJU").IsFolder());
+  EXPECT_EQ(loco.Native(), t.Root() / "Assets" / "kuju" / "Loco.bin");
+  EXPECT_EQ(loco.Display(), (t.Root() / "Assets" / "kuju" / "Loco.bin").string());
+
+  const InternalPath copy = assets / "Kuju" / "Copy.bin";
+  loco.CopyTo(copy);
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Assets" / "kuju" / "Copy.bin"), "loco");
+  try {
+    (assets / "missing.bin").CopyTo(copy);
+    ADD_FAILURE() << "a missing source copies nothing";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), errnum::kFileNotFound);
+  }
+
+  // A move never replaces what is there.
+  try {
+    copy.MoveTo(loco);
+    ADD_FAILURE() << "the move would have replaced Loco.bin";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), errnum::kFileAlreadyExists);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Assets" / "kuju" / "Loco.bin"), "loco");
+  const InternalPath moved = assets / "Kuju" / "Moved.bin";
+  copy.MoveTo(moved);
+  EXPECT_FALSE(copy.Exists());
+  EXPECT_TRUE(moved.IsFile());
+
+  // Read-only and back; removal says whether anything was there.
+  EXPECT_TRUE(moved.Writable());
+  moved.SetWritable(false);
+  EXPECT_EQ((fs::status(moved.Native()).permissions() & fs::perms::owner_write), fs::perms::none);
+  moved.SetWritable(true);
+  EXPECT_TRUE(moved.Writable());
+  EXPECT_TRUE(moved.Remove());
+  EXPECT_FALSE(moved.Exists());
+  EXPECT_FALSE(moved.Remove());
+}
+
+TEST(InternalPath, ListsAFoldersFilesAndFoldersApartAndTellsAFilesSize) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Route" / "Tiles" / "+000001+000002.bin", "12345");
+  TempFolders::WriteFile(t.Root() / "Route" / ".hidden", "");
+  TempFolders::WriteFile(t.Root() / "Route" / "Scenarios" / "one" / "x.bin", "x");
+  fs::create_directories(t.Root() / "Route" / "Scenarios" / "two");
+  fs::create_directory_symlink(t.Root() / "Route" / "Scenarios" / "one", t.Root() / "Route" / "Scenarios" / "linked");
+  fs::create_symlink(t.Root() / "Route" / "gone.bin", t.Root() / "Route" / "broken.bin");
+  const InternalPath route = t.Internal("Route");
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(route.FileNames()), (std::vector<std::string>{".hidden"})) << "a broken link is no file";
+  EXPECT_EQ(sorted(route.FolderNames()), (std::vector<std::string>{"Scenarios", "Tiles"}));
+  EXPECT_EQ(sorted((route / "SCENARIOS").FolderNames()), (std::vector<std::string>{"linked", "one", "two"}));
+  EXPECT_TRUE((route / "Tiles" / "+000001+000002.bin").FileNames().empty()) << "a file lists nothing";
+  EXPECT_TRUE((route / "Missing").FolderNames().empty());
+  EXPECT_TRUE(InternalPath().FileNames().empty());
+
+  EXPECT_EQ((route / "tiles" / "+000001+000002.BIN").Size(), 5);
+  EXPECT_EQ((route / ".hidden").Size(), 0);
+  EXPECT_EQ((route / "Tiles").Size(), -1) << "a folder has no size";
+  EXPECT_EQ((route / "missing.bin").Size(), -1);
+  EXPECT_EQ((route / "broken.bin").Size(), -1);
+}
