@@ -28,6 +28,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "foundation/myfile.h"
+#include "platform/EntryProgress.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -418,28 +419,10 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
   cmdCancel->show();
   metExisting_ = false;
   // The worker notes how far it is; the window shows it whenever events run.
-  struct Progress {
-    std::atomic<long> count{0};
-    std::mutex lock;
-    std::string last;
-  } progress;
-  long shown = 0;
-  auto show = [&] {
-    const long count = progress.count.load();
-    if (count == shown) return;
-    std::string name;
-    {
-      const std::lock_guard<std::mutex> hold(progress.lock);
-      name = progress.last;
-    }
-    ProgressCount += static_cast<int32_t>(count - shown - 1);
-    shown = count;
+  work::EntryProgress progress(this, [this](long skipped, const std::string& name) {
+    ProgressCount += static_cast<int32_t>(skipped);
     Zip_OnExtract(name);
-  };
-  QTimer tick;
-  tick.setInterval(15);
-  connect(&tick, &QTimer::timeout, this, show);
-  tick.start();
+  });
   archive::ExtractResult result = work::Run(busy, [&](const work::StopFlag& stop) {
     archive::ExtractOptions options;
     options.replaceExisting = workFolder;
@@ -456,18 +439,13 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
       });
     };
     options.progress = [&](const archive::Entry& e) {
-      {
-        const std::lock_guard<std::mutex> hold(progress.lock);
-        progress.last = e.name;
-      }
-      ++progress.count;
+      progress.Note(e.name);
       return !stop.load();
     };
     options.cancelled = [&stop] { return stop.load(); };
     return zip_->Extract(indexes, folder, keepPaths, options);
   });
-  tick.stop();
-  show();
+  progress.Finish();
   cmdCancel->hide();
   return result;
 }

@@ -26,6 +26,7 @@
 
 #include "archives/ArchiveFinder.h"
 #include "foundation/myfile.h"
+#include "platform/EntryProgress.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -587,28 +588,10 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdAbort}});
     cmdAbort->show();
-    struct Progress {
-      std::atomic<long> count{0};
-      std::mutex lock;
-      std::string last;
-    } progress;
-    long shown = 0;
-    auto show = [&] {
-      const long count = progress.count.load();
-      if (count == shown) return;
-      std::string name;
-      {
-        const std::lock_guard<std::mutex> hold(progress.lock);
-        name = progress.last;
-      }
-      ExtractCount += static_cast<int32_t>(count - shown - 1);
-      shown = count;
+    work::EntryProgress progress(this, [this](long skipped, const std::string& name) {
+      ExtractCount += static_cast<int32_t>(skipped);
       Zip_OnExtract(name);
-    };
-    QTimer tick;
-    tick.setInterval(15);
-    connect(&tick, &QTimer::timeout, this, show);
-    tick.start();
+    });
     r = work::Run(busy, [&](const work::StopFlag& stop) {
       archive::ExtractOptions options;
       options.askReplace = [this](const std::string& path) {
@@ -622,18 +605,13 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
         return answer;
       };
       options.progress = [&](const archive::Entry& e) {
-        {
-          const std::lock_guard<std::mutex> hold(progress.lock);
-          progress.last = e.name;
-        }
-        ++progress.count;
+        progress.Note(e.name);
         return !stop.load();
       };
       options.cancelled = [&stop] { return stop.load(); };
       return reader_->Extract(indexes, folder, keepPaths, options);
     });
-    tick.stop();
-    show();
+    progress.Finish();
     cmdAbort->hide();
   }
   unsetCursor();
