@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "foundation/frmReport.h"
+#include "packaging/frmNewZip.h"
 #include "platform/BatchRunner.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -85,6 +86,13 @@ void ShowFailedLines(const CopyRun& run, const std::string& batchFile) {
   report->RTB1->setVisible(true);
   report->SetText(text);
   ui::ShowModal<frmReport>();
+}
+
+void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName) {
+  const int answer = ui::MsgBox(saved + paths::DisplayText(packagePath) +
+                                    "\r\nDo you wish them to be automatically zipped up ready for distribution?",
+                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
+  if (answer == ui::vbYes) ui::ShowModal<frmNewZip>(frmNewZip::Request{packageName});
 }
 
 }  // namespace packaging

@@ -27,4 +27,8 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
 // said in a message box.
 void ShowFailedLines(const CopyRun& run, const std::string& batchFile);
 
+// The packagers' last question: `saved` (such as "Your Assets are now saved in ") with the
+// package's path, then whether to zip it; Yes shows the zip window modal on `packageName`.
+void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName);
+
 }  // namespace packaging

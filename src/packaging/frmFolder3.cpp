@@ -12,7 +12,6 @@
 #include "packaging/PackageBatch.h"
 #include "packaging/PackageText.h"
 #include "packaging/PackagingShared.h"
-#include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -260,10 +259,7 @@ void frmFolder3::Command3_Click() {
     }
   }
   packaging::ShowFailedLines(run, batchFile);
-  const int answer = ui::MsgBox("Your Assets are now saved in " + paths::DisplayText(package) +
-                                    "\r\nDo you wish them to be automatically zipped up ready for distribution?",
-                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
-  if (answer == ui::vbYes) ui::ShowModal<frmNewZip>(frmNewZip::Request{PackageFolder});
+  packaging::OfferZip("Your Assets are now saved in ", package, PackageFolder);
 }
 
 void frmFolder3::Command2_Click() { close(); }

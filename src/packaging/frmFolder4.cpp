@@ -14,7 +14,6 @@
 #include "packaging/PackageText.h"
 #include "packaging/PackagingShared.h"
 #include "packaging/ReskinPackage.h"
-#include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -264,10 +263,7 @@ void frmFolder4::Command5_Click() {
     for (const std::string& k : result.kept) text += "\r\n" + paths::DisplayText(k);
     Warn(text);
   }
-  const int answer = ui::MsgBox("Your Reskins are now saved in " + paths::DisplayText(packagePath) +
-                                    "\r\nDo you wish them to be automatically zipped up ready for distribution?",
-                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
-  if (answer == ui::vbYes) ui::ShowModal<frmNewZip>(frmNewZip::Request{PackageFolder});
+  packaging::OfferZip("Your Reskins are now saved in ", packagePath, PackageFolder);
 }
 
 void frmFolder4::Command2_Click() { close(); }
