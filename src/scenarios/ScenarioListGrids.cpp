@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 #include "routetools/RouteListing.h"
 
@@ -41,6 +42,24 @@ FlexGrid* ScenarioGrid(QWidget* parent) {
   FlexGrid* g = Grid(parent, {"Scenario Name", "Folder Name", "Index", "Size"});
   g->SetColWidth(3, 960);
   return g;
+}
+
+long IndexOfRow(const FlexGrid* grid, long row) {
+  if (row < grid->FixedRows() || row >= grid->Rows()) return -1;
+  const std::string index = grid->TextMatrix(row, 2);
+  return index.empty() ? -1 : static_cast<long>(vb::Val(index));
+}
+
+std::string EntryOfRow(const FlexGrid* grid, long row, const std::vector<std::string>& entries) {
+  const long i = IndexOfRow(grid, row);
+  if (i < 0 || i >= static_cast<long>(entries.size())) return {};
+  return entries[static_cast<size_t>(i)];
+}
+
+long FirstSelectedRow(const FlexGrid* grid) {
+  for (long r = grid->FixedRows(); r < grid->Rows(); ++r)
+    if (grid->IsSelected(r)) return r;
+  return -1;
 }
 
 Legend MakeLegend(QWidget* parent) {

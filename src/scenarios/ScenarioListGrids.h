@@ -25,6 +25,16 @@ FlexGrid* RouteGrid(QWidget* parent);
 // "Scenario Name", "Folder Name", "Index" (hidden), "Size".
 FlexGrid* ScenarioGrid(QWidget* parent);
 
+// The entry of `entries` that data row `row` of a grid points at through its hidden
+// "Index" column; empty for a row outside the data rows, without an index ("No
+// Scenarios folder found") or with one outside `entries`.
+std::string EntryOfRow(const FlexGrid* grid, long row, const std::vector<std::string>& entries);
+// The place in the listing that data row `row` of a grid names in its "Index" column;
+// -1 for a row outside the data rows or without an index.
+long IndexOfRow(const FlexGrid* grid, long row);
+// The first data row the grid reports as selected; -1 when none is.
+long FirstSelectedRow(const FlexGrid* grid);
+
 // "Legend" with each class's key in its colour (the standard one in the window's own
 // text colour).
 struct Legend {

@@ -157,11 +157,7 @@ void frmConsistDupe::Command1_Click(long row) {
   List3->SetRows(1);
   listedFolders_.clear();
   busy.LetEventsRun();
-  long r = listedRoute_;
-  if (row >= 0) {
-    const std::string index = List1->TextMatrix(row, 2);
-    r = index.empty() ? -1 : static_cast<long>(vb::Val(index));
-  }
+  const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
   if (route.name.empty()) return;
@@ -177,15 +173,7 @@ void frmConsistDupe::Command1_Click(long row) {
 // ---- the selected scenario --------------------------------------------------------------
 
 std::string frmConsistDupe::SelectedScenarioName() const {
-  for (long r = List3->FixedRows(); r < List3->Rows(); ++r) {
-    if (!List3->IsSelected(r)) continue;
-    const std::string index = List3->TextMatrix(r, 2);
-    if (index.empty()) return {};  // "No Scenarios folder found"
-    const long i = static_cast<long>(vb::Val(index));
-    if (i < 0 || i >= static_cast<long>(listedFolders_.size())) return {};
-    return listedFolders_[static_cast<size_t>(i)];
-  }
-  return {};
+  return scenariogrids::EntryOfRow(List3, scenariogrids::FirstSelectedRow(List3), listedFolders_);
 }
 
 std::string frmConsistDupe::ScenarioFolderOf(const std::string& name) const { return scenariosFolder_ + "\\" + name; }

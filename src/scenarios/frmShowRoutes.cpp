@@ -254,11 +254,7 @@ void frmShowRoutes::Command1_Click(long row) {
   ScenarioListValues.ReDim(0, 50);
   busy.LetEventsRun();
 
-  long r = listedRoute_;
-  if (row >= 0) {
-    const std::string index = List1->TextMatrix(row, 2);
-    r = index.empty() ? -1 : static_cast<long>(vb::Val(index));
-  }
+  const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
   const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
@@ -308,20 +304,9 @@ void frmShowRoutes::Command9_Click() { close(); }
 
 // ---- the selected-scenario lookup -----------------------------------------------------
 
-long frmShowRoutes::FirstSelectedScenarioRow() const {
-  for (long r = List3->FixedRows(); r < List3->Rows(); ++r)
-    if (List3->IsSelected(r)) return r;
-  return -1;
-}
+long frmShowRoutes::FirstSelectedScenarioRow() const { return scenariogrids::FirstSelectedRow(List3); }
 
-std::string frmShowRoutes::NameOfRow(long row) const {
-  if (row < List3->FixedRows() || row >= List3->Rows()) return {};
-  const std::string index = List3->TextMatrix(row, 2);
-  if (index.empty()) return {};  // "No Scenarios folder found"
-  const long i = static_cast<long>(vb::Val(index));
-  if (i < 0 || i >= static_cast<long>(listedFolders_.size())) return {};
-  return listedFolders_[static_cast<size_t>(i)];
-}
+std::string frmShowRoutes::NameOfRow(long row) const { return scenariogrids::EntryOfRow(List3, row, listedFolders_); }
 
 std::string frmShowRoutes::SelectedScenarioName() const { return NameOfRow(FirstSelectedScenarioRow()); }
 
