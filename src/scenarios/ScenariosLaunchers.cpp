@@ -1,10 +1,11 @@
-// The main menu's rows of the scenario browser and the consist comparison, and the
-// browser's command on the result grid: the deletion of the scenario folders without
-// properties that it lists there.
+// The main menu's rows of the scenario browser, the consist comparison and the stock
+// index picker, and the browser's command on the result grid: the deletion of the
+// scenario folders without properties that it lists there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
 #include "scenarios/frmConsistDupe.h"
+#include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/Launchers.h"
 
@@ -23,6 +24,13 @@ const launch::Rows kRows{{
         .window = "frmConsistDupe",
         .show = &launch::Show<frmConsistDupe>,
         .isOpen = &launch::IsOpen<frmConsistDupe>,
+    },
+    {
+        .entry = "mnuRollingStock",
+        .window = "frmIndex",
+        .show = &launch::Show<frmIndex>,
+        .isOpen = &launch::IsOpen<frmIndex>,
+        .recordsName = true,
     },
 }};
 
