@@ -242,21 +242,20 @@ void WriteNames(std::string& xml, const std::string& name) {
   }
 }
 
-bool MergeLightPack(const std::string& reference) {
-  if (FileExists(SimulatorPath + "\\Assets\\" + reference)) return false;
+bool StageLightPack(const std::string& staging) {
   const std::string pack = paths::ProgramFile("TamselLights\\Assets");
   const fs::path packNative = paths::ToNative(pack);
   std::error_code ec;
   if (!fs::is_directory(packNative, ec)) throw RuntimeError(errnum::kPathNotFound);  // Path not found
 
   // The lamps become blueprints in a staging copy of the pack; only a complete copy is
-  // merged, so the simulator never gets half a pack.
-  const std::string staging = paths::Join(RollingStockEdit::WorkFolder(), "TamselLights");
+  // used, so the simulator never gets half a pack.
   if (fs::exists(paths::ToNative(staging), ec)) DeleteFolder(staging);
-  fileops::MakeFolder(staging);
+  const std::string stagedAssets = paths::Join(staging, "Assets");
+  fileops::MakeFolder(stagedAssets);
   for (fs::recursive_directory_iterator it(packNative, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path relative = fs::relative(it->path(), packNative, ec);
-    std::string target = paths::Join(staging, paths::ToInternal(relative));
+    std::string target = paths::Join(stagedAssets, paths::ToInternal(relative));
     if (it->is_directory(ec)) {
       fileops::MakeFolder(target);
       continue;
@@ -277,7 +276,14 @@ bool MergeLightPack(const std::string& reference) {
     ui::LetEventsRunWhileBusy();
   }
   if (ec) throw RuntimeError(errnum::kPathNotFound);
-  CopyFolder(staging, paths::Join(SimulatorPath, "Assets"), true);
+  return true;
+}
+
+bool MergeLightPack(const std::string& reference) {
+  if (FileExists(SimulatorPath + "\\Assets\\" + reference)) return false;
+  const std::string staging = paths::Join(RollingStockEdit::WorkFolder(), "TamselLights");
+  if (!StageLightPack(staging)) return false;
+  CopyFolder(paths::Join(staging, "Assets"), paths::Join(SimulatorPath, "Assets"), true);
   ui::LetEventsRunWhileBusy();
   return true;
 }

@@ -98,4 +98,11 @@ void WriteNames(std::string& xml, const std::string& name);
 // merge with a message and nothing is copied.
 bool MergeLightPack(const std::string& reference);
 
+// The light pack as the simulator takes it, staged in `staging` (emptied first):
+// `staging`\Assets holds the pack's tree with its XML lamps made into blueprints by the
+// converter and its other files copied. False (after a message) when the converter
+// refuses a lamp; a missing pack folder throws (error 76). The lamp merge and the scenario
+// packager's light models both take the pack from here, never its XML.
+bool StageLightPack(const std::string& staging);
+
 }  // namespace assets::lamps

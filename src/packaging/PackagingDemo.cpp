@@ -5,6 +5,11 @@
 //    WagonBlue beside it: files equal to the base's (one in another letter case, an empty
 //    one, one whose name the base holds twice), changed and unmatched files,
 //    Description.html, image.png and an empty subfolder;
+//  - for "Package Route", the route "Harbour Line..." (its name ends in dots) with a
+//    Scenarios.bin, a template of its own with TemplateRoutes and RouteMarkers, and a
+//    terrain of the provider Demo (not Kuju) with an Environment folder; and the route
+//    "Plain Spur" whose template has no RouteMarkers folder. Their asset lists are what
+//    the route check saves (Check Route, then save each list as comma text);
 //  - a finished package folder as a packager leaves it (its RailWorks tree and installer),
 //    and a split zip archive of it in parts of 64 KB (DemoPackage.z01 … and
 //    DemoPackage.zip), which Open Archive renames and lists.
@@ -63,6 +68,27 @@ std::size_t WritePackagingCases(const fs::path& root) {
   w.Bytes(stock + "Wagon.GeoPcDx", Scattered(1, 70000));
   w.Bytes(stock + "Textures\\Wagon.TgPcDx", Scattered(2, 70000));
   w.Bytes(package + "RailWorks\\Assets\\Demo\\PackKit\\ReadMe.txt", "A package made by the demo.");
+  auto packagedRoute = [&](uint64_t seed, const std::string& name, const std::string& templ) {
+    const Guid id = MakeGuid(seed);
+    const std::string folder = "Content\\Routes\\" + id.text;
+    XmlText x;
+    x.Root("cRouteProperties");
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", name, "", MakeGuid(seed + 1).text);
+    Localised(x, "Description", "A route to package with its assets.", "", MakeGuid(seed + 2).text);
+    AbsoluteBlueprintId(x, "TerrainBlueprint", {"Demo", "PackKit", "Environment\\Terrain\\HarbourTerrain.xml"});
+    AbsoluteBlueprintId(x, "BlueprintID", {"Demo", templ, "RouteTemplates\\Harbour\\RouteTemplate.xml"});
+    w.Bytes(folder + "\\RouteProperties.xml", x.Done());
+    w.Bytes(folder + "\\Scenarios.bin", "the simulator's scenario index (not packaged)");
+    w.Bytes(folder + "\\Networks\\Tracks.txt", "track network stand-in");
+    fs::create_directories(root / Native(folder + "\\Scenarios"));
+  };
+  packagedRoute(7500001, "Harbour Line...", "PackKit");
+  packagedRoute(7500101, "Plain Spur", "SpurKit");
+  w.Bytes("Assets\\Demo\\PackKit\\TemplateRoutes\\Harbour.txt", "route template stand-in");
+  w.Bytes("Assets\\Demo\\PackKit\\RouteMarkers\\Harbour.txt", "route markers stand-in");
+  w.Bytes("Assets\\Demo\\SpurKit\\TemplateRoutes\\Spur.txt", "route template stand-in");
+  w.Bytes("Assets\\Demo\\PackKit\\Environment\\Sky\\HarbourSky.txt", "environment stand-in");
   archive::ZipWriter zip;
   zip.Create(paths::ToInternal(root / "Packages" / "DemoPackage.zip"), archive::kMinimumPartSize);
   zip.SetBaseFolder(paths::ToInternal(root / "Packages"));

@@ -1,4 +1,8 @@
-// The Packaging menu's rows of the asset and reskin packagers. Each empties the
+// The Packaging menu's rows of the asset and reskin packagers, and the route and scenario
+// packagers' commands on the route window (which "Package Route" and "Package Scenarios"
+// open, rows of src/routetools).
+//
+// The asset and reskin packagers' rows: Each empties the
 // packagers' own work folder first, opens its window modal with the assets mode (the
 // folder lists start at the simulator's Assets folder), and forgets the package folder
 // once the window has closed.
@@ -6,6 +10,8 @@
 #include "packaging/PackagingShared.h"
 #include "packaging/frmFolder3.h"
 #include "packaging/frmFolder4.h"
+#include "packaging/RoutePackager.h"
+#include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
 
 namespace {
@@ -36,5 +42,7 @@ const launch::Rows kRows{{
         .after = &launch::ForgetPackageFolder,
     },
 }};
+
+const frmDelRoute::Commands kRouteWindowCommands{&RoutePackager::AttachTo};
 
 }  // namespace

@@ -47,6 +47,15 @@ struct frmFolder4State {
 };
 inline void ChangeValue(frmFolder4State& s) { s.ReskinPath += "changed"; }
 
+// The scenario packager's commands on the route window: the copy lines "Add to Package"
+// recorded and "Process Package" has not run yet.
+struct ScenarioPackagerState {
+  std::string PackageBatchText;
+  bool operator==(const ScenarioPackagerState&) const = default;
+};
+inline void ChangeValue(ScenarioPackagerState& s) { s.PackageBatchText += "changed"; }
+
 VELDANE_SHARED_LIST(PackagingValues)
 VELDANE_SHARED_STATE(PackagingValues, frmFolder3State, AssetPackageWindow);
 VELDANE_SHARED_STATE(PackagingValues, frmFolder4State, ReskinPackageWindow);
+VELDANE_SHARED_STATE(PackagingValues, ScenarioPackagerState, ScenarioPackageWork);

@@ -1,1 +1,1 @@
-veldane_uses(archives routetools)
+veldane_uses(archives assets resultgrid routetools)

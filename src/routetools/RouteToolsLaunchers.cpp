@@ -1,7 +1,7 @@
 // The main menu's rows of the route window: delete, details and map of a route, and the
-// packaging of a route or a scenario (not built yet). The window's mode is its request:
-// every row here opens it in the normal mode (the default request); "Package Route"
-// will hand it `{.packageRoute = true}` once the packager's commands are built.
+// packaging of a route or a scenario (the packagers attach their commands to the window
+// from src/packaging). The window's mode is its request: "Package Route" hands it
+// `{.packageRoute = true}`, every other row opens it in the normal mode.
 #include <QApplication>
 
 #include "foundation/SharedState.h"
@@ -38,19 +38,21 @@ const launch::Rows kRows{{
         .recordsName = true,
     },
     {
-        // Its show, once the packager is built:
-        //   [](bool modal) { launch::Show<frmDelRoute>(modal, frmDelRoute::Request{.packageRoute = true}); }
         .entry = "mnuPack",
         .window = "frmDelRoute",
+        .show = [](bool modal) { launch::Show<frmDelRoute>(modal, frmDelRoute::Request{.packageRoute = true}); },
+        .isOpen = &launch::IsOpen<frmDelRoute>,
         .modal = true,
         .recordsName = true,
     },
     {
+        // The scenario packager's first added scenario names the package.
         .entry = "mnuPackSce",
         .window = "frmDelRoute",
+        .show = &launch::Show<frmDelRoute>,
+        .isOpen = &launch::IsOpen<frmDelRoute>,
         .recordsName = true,
         .catchesFailures = true,
-        .before = [](frmEditor&) { launch::ResetWorkFolder(kRouteWorkFolder); },
         .after = &launch::ForgetPackageFolder,
     },
 }};

@@ -1,5 +1,7 @@
 #include "routetools/frmDelRoute.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -24,6 +26,13 @@
 frmDelRoute* frmDelRoute::Instance() { return ui::LoadWindow<frmDelRoute>(); }
 
 bool frmDelRoute::IsLoaded() { return ui::OpenWindow<frmDelRoute>() != nullptr; }
+
+namespace {
+std::vector<frmDelRoute::Attach>& AttachedCommands() {
+  static std::vector<frmDelRoute::Attach> attached;
+  return attached;
+}
+}  // namespace
 
 frmDelRoute::frmDelRoute(const Request& request) : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -63,9 +72,12 @@ frmDelRoute::frmDelRoute(const Request& request) : QWidget(nullptr) {
   connect(c_.CancelButton, &QPushButton::clicked, this, [this] {
     if (logic_->CancelButton_Click()) close();
   });
+  for (Attach attach : AttachedCommands()) attach(*this);
 }
 
 frmDelRoute::~frmDelRoute() = default;
+
+frmDelRoute::Commands::Commands(Attach attach) { AttachedCommands().push_back(attach); }
 
 void frmDelRoute::closeEvent(QCloseEvent* event) {
   // Never unloaded under a running command: it is asked to stop, and the window closes

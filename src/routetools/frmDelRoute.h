@@ -33,6 +33,18 @@ class frmDelRoute : public QWidget {
   RouteStock& Stock() { return *stock_; }
   const RouteWindowControls& Controls() const { return c_; }
 
+  // ---- commands a subsystem adds --------------------------------------------------------
+  // The window is below the packagers: a subsystem that offers commands on it (the route
+  // and scenario packagers' OK in package mode, Command5, Command6, Command16, mnuCRF)
+  // attaches them from its own folder with a static `frmDelRoute::Commands` in its
+  // *Launchers.cpp. Each window runs every attach function once, after its own commands
+  // are wired; the function connects and enables the controls it owns, and may keep an
+  // object of its own as a child of the window.
+  using Attach = void (*)(frmDelRoute&);
+  struct Commands {
+    explicit Commands(Attach attach);
+  };
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

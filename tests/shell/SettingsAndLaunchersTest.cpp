@@ -164,8 +164,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuCnt",
                             "mnuBuildCon",
-                            "mnuBuildQD", "mnuPack",
-                            "mnuPackSce"}) {
+                            "mnuBuildQD"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
     ASSERT_NE(E().Entry(entry), nullptr);

@@ -1,0 +1,118 @@
+#include "packaging/RoutePackageText.h"
+
+#include "packaging/PackageText.h"
+#include "platform/BatchRunner.h"
+#include "platform/VbHelpers.h"
+#include "routetools/RouteCheckText.h"
+
+namespace packaging {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+bool HoldsDotDot(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string RoutePackageName(const std::string& displayName) {
+  std::string name = displayName;
+  for (int pass = 0; pass < 5 && !name.empty() && name.back() == '.'; ++pass) name.pop_back();
+  return routescan::SafeReportName(name);
+}
+
+std::string ScenarioPackageName(const std::string& displayName) {
+  return routescan::SafeReportName(Trimmed(vb::Replace(displayName, ":", "-")));
+}
+
+const std::array<ReportPhase, 4>& ReportPhases() {
+  static const std::array<ReportPhase, 4> phases{{
+      {"_Assets.csv", "Missing your Assets list which should be:-", {nullptr, nullptr}},
+      {"_GeoShapes.csv", "Missing your Geometry files list which should be:-", {".GeoPcDx", ".XSec"}},
+      {"_Textures.csv", "Missing your Textures list which should be:-", {".TgPcDx", nullptr}},
+      {"_Sounds.csv", "Missing your Sounds list which should be:-", {".Dav", nullptr}},
+  }};
+  return phases;
+}
+
+AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::string& simulatorPath,
+                        const std::string& destinationRoot) {
+  AssetLine result;
+  std::string line = reportLine;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.empty() || line == "," || line == ",,,,") return result;
+  result.entry = true;
+  const size_t comma = line.find(',');
+  const std::string source = comma == std::string::npos ? line : line.substr(0, comma);
+  const std::string assets = WithoutTrailingSeparator(simulatorPath) + "\\Assets";
+  if (simulatorPath.empty() || !InsideFolder(source, assets) || HoldsDotDot(source)) {
+    result.refused = "it does not name a file inside " + assets;
+    return result;
+  }
+  std::string relative = source.substr(assets.size() + 1);
+  const ReportPhase& p = ReportPhases()[static_cast<size_t>(phase - 1)];
+  for (const char* extension : p.extensions) {
+    if (!extension) continue;
+    const std::string ext = extension;
+    if (relative.size() > ext.size() && relative.compare(relative.size() - ext.size(), ext.size(), ext) == 0) {
+      relative = relative.substr(0, relative.size() - ext.size()) + "*";
+      break;
+    }
+  }
+  const std::string destination = Trimmed(destinationRoot + relative);
+  const std::optional<std::string> from = batch::QuotedPath(source), to = batch::QuotedPath(destination);
+  if (!from || !to) {
+    result.refused = "its path cannot be written into a batch line";
+    return result;
+  }
+  result.line = "call Xcopy " + *from + " " + *to + " /C /S /Y\r\n";
+  return result;
+}
+
+std::optional<std::string> EnvironmentLine(const std::string& simulatorPath, const std::string& provider,
+                                           const std::string& product, const std::string& destinationRoot) {
+  const std::string below = provider + "\\" + product + "\\Environment\\*.*";
+  const std::optional<std::string> from =
+      batch::QuotedPath(WithoutTrailingSeparator(simulatorPath) + "\\Assets\\" + below);
+  const std::optional<std::string> to = batch::QuotedPath(destinationRoot + below);
+  if (!from || !to) return std::nullopt;
+  return "call Xcopy " + *from + " " + *to + " /C /S /Y\r\n";
+}
+
+std::optional<std::string> ScenarioCopyLine(const std::string& scenarioFolder, const std::string& simulatorPath,
+                                            const std::string& packageRoot) {
+  const std::string sim = WithoutTrailingSeparator(simulatorPath);
+  if (sim.empty() || !InsideFolder(scenarioFolder, sim) || HoldsDotDot(scenarioFolder)) return std::nullopt;
+  const std::string below = WithoutTrailingSeparator(scenarioFolder).substr(sim.size() + 1);
+  const std::optional<std::string> from = batch::QuotedPath(WithoutTrailingSeparator(scenarioFolder) + "\\*.*");
+  const std::optional<std::string> to = batch::QuotedPath(packageRoot + "\\RailWorks\\" + below + "\\*.*");
+  if (!from || !to) return std::nullopt;
+  return "call Xcopy " + *from + " " + *to + " /I /C /S\r\n";
+}
+
+std::optional<std::string> LightPackLine(const std::string& stagedPack, const std::string& packageRoot) {
+  const std::optional<std::string> from = batch::QuotedPath(stagedPack + "\\*.*");
+  const std::optional<std::string> to = batch::QuotedPath(packageRoot + "\\RailWorks\\*.*");
+  if (!from || !to) return std::nullopt;
+  return "xcopy " + *from + " " + *to + " /I /C /S\r\n";
+}
+
+}  // namespace packaging

@@ -1,0 +1,495 @@
+#include "packaging/RoutePackager.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "assets/LampEntries.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "packaging/PackageBatch.h"
+#include "packaging/PackageText.h"
+#include "packaging/PackagingShared.h"
+#include "packaging/RoutePackageText.h"
+#include "packaging/frmNewZip.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
+#include "platform/Worker.h"
+#include "resultgrid/frmListRS.h"
+#include "routetools/RouteCheckText.h"
+#include "routetools/RouteStock.h"
+#include "routetools/RouteText.h"
+#include "routetools/RouteToolsShared.h"
+#include "routetools/RouteWindow.h"
+#include "routetools/frmDelRoute.h"
+
+namespace {
+
+constexpr char kWindow[] = "frmDelRoute";
+
+void Warn(const std::string& text) { ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle); }
+
+// Copies the folder `from` with everything below it into `to` (made as needed),
+// replacing files of the same name, and stops between two files when `stop` is set.
+// The first failure is kept in `failure`; the copy goes on with the next file.
+void CopyTree(const paths::InternalPath& from, const paths::InternalPath& to, const work::StopFlag& stop,
+              std::string& failure) {
+  try {
+    fileops::MakeFolder(to.Text());
+  } catch (const RuntimeError& e) {
+    if (failure.empty()) failure = e.Description();
+    return;
+  }
+  for (const std::string& name : from.FileNames()) {
+    if (stop) return;
+    try {
+      (from / name).CopyTo(to / name);
+    } catch (const RuntimeError& e) {
+      if (failure.empty()) failure = e.Description();
+    }
+  }
+  for (const std::string& name : from.FolderNames()) {
+    if (stop) return;
+    CopyTree(from / name, to / name, stop, failure);
+  }
+}
+
+std::vector<std::string> ReportLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// What a packaging command left undone, told once it has ended.
+struct Leftovers {
+  std::vector<packaging::CopyRun> runs;
+  std::vector<std::string> leftOut;  // report lines that gave no copy line, with why
+  std::string batchFile;
+  void Tell() const {
+    for (const packaging::CopyRun& run : runs) packaging::ShowFailedLines(run, batchFile);
+    if (leftOut.empty()) return;
+    std::string text = "These lines of the route's lists were left out (nothing was copied for them):";
+    const size_t shown = std::min<size_t>(leftOut.size(), 15);
+    for (size_t i = 0; i < shown; ++i) text += "\r\n" + leftOut[i];
+    if (leftOut.size() > shown) text += "\r\n… and " + std::to_string(leftOut.size() - shown) + " more.";
+    Warn(text);
+  }
+};
+
+// The four reports' copy lines into `destinationRoot` (ending in "\"), phase by phase;
+// false (after a message) when a report is missing, a line holds no "," where
+// `wholeLinesOnly` asks for one, or the run was stopped. `name` is the route's display
+// name, under which the route check saved its reports.
+bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::string& destinationRoot,
+                       const std::vector<std::string>& changeable, bool wholeLinesOnly, Leftovers& left);
+
+}  // namespace
+
+RoutePackager::RoutePackager(RouteWindow& window, RouteStock& stock)
+    : window_(window), stock_(stock), c_(window.Controls()) {}
+
+void RoutePackager::AttachTo(frmDelRoute& window) {
+  // The window owns the packager's life: it is deleted with the window.
+  struct Holder : QObject {
+    explicit Holder(frmDelRoute& w) : QObject(&w), packager(w.Logic(), w.Stock()) {}
+    RoutePackager packager;
+  };
+  (new Holder(window))->packager.Attach();
+}
+
+void RoutePackager::Attach() {
+  QObject* owner = c_.window;
+  if (window_.PackageRoute()) {
+    QObject::connect(c_.OKButton, &QPushButton::clicked, owner, [this] { OKButton_Click(); });
+    c_.OKButton->setEnabled(true);
+  }
+  QObject::connect(c_.Command[16], &QPushButton::clicked, owner, [this] { Command16_Click(); });
+  QObject::connect(c_.Command[5], &QPushButton::clicked, owner, [this] { Command5_Click(); });
+  QObject::connect(c_.Command[6], &QPushButton::clicked, owner, [this] { Command6_Click(); });
+  QObject::connect(c_.mnuCRF, &QAction::triggered, owner, [this] { mnuCRF_Click(); });
+  for (QPushButton* b : {c_.Command[16], c_.Command[5], c_.Command[6]}) b->setEnabled(true);
+  c_.mnuCRF->setEnabled(true);
+}
+
+// ---- Package Selected Route -------------------------------------------------------------------
+
+void RoutePackager::OKButton_Click() {
+  const ProcedureScope procedure("OKButton_Click");
+  if (window_.Busy() || ui::BusyScope::Active()) return;
+  const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
+  if (!route) {
+    Warn("Select the route to package in the list first: nothing has been packaged.");
+    return;
+  }
+  const std::string name = packaging::RoutePackageName(route->name);
+  const paths::InternalPath root = paths::InternalPath(paths::ProgramFolder()) / name;
+  int marker = 0;
+  std::string tested = route->name;
+  // A failing step is told with the step reached and the folder last tested; the next
+  // step goes on.
+  auto step = [&](const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const RuntimeError& e) {
+      Warn("Error " + e.Description() + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+    }
+  };
+  bool aborted = false;
+  {
+    ScanButtons buttons;
+    buttons.Begin(c_);
+    ScanAborted = false;
+    ui::BusyScope busy({.allowed = {c_.Command[10]}});
+    c_.el->SetCaption("");
+    c_.el->SetPercent(0);
+    c_.el->show();
+    auto make = [&](const paths::InternalPath& folder) {
+      tested = folder.Text();
+      if (!folder.IsFolder()) fileops::MakeFolder(folder.Text());
+      busy.LetEventsRun();
+    };
+    const paths::InternalPath railworks = root / "RailWorks";
+    const paths::InternalPath routeCopy = railworks / "Content\\Routes" / route->folder;
+    step([&] { make(root); });
+    step([&] {
+      make(railworks);
+      c_.el->SetPercent(25);
+      marker = 3;
+    });
+    step([&] { make(railworks / "Content"); });
+    step([&] {
+      make(railworks / "Assets");
+      c_.el->SetPercent(50);
+      marker = 4;
+    });
+    step([&] {
+      make(railworks / "Content\\Routes");
+      marker = 5;
+    });
+    step([&] {
+      make(routeCopy);
+      c_.el->SetPercent(75);
+      marker = 8;
+    });
+    step([&] {
+      fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), (root / "Quarnel.exe").Text());
+      marker = 9;
+    });
+    busy.LetEventsRun();
+    const paths::InternalPath source(route->path);
+    std::string failure;
+    work::Run(busy, [&](const work::StopFlag& stop) {
+      CopyTree(source, routeCopy, stop, failure);
+      return 0;
+    });
+    aborted = busy.AbortRequested() || ScanAborted;
+    if (!failure.empty())
+      Warn("Error " + failure + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+    marker = 10;
+    step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
+    busy.LetEventsRun();
+    if (!aborted) {
+      std::string properties;
+      step([&] {
+        const std::string file = (source / "RouteProperties.xml").Text();
+        if (FileExists(file)) ReadTextFile(file, properties);
+      });
+      int32_t position = static_cast<int32_t>(properties.find("<BlueprintID>") + 1);
+      std::string provider, product;
+      routetext::GetDetail(properties, position, "Provider", provider);
+      routetext::GetDetail(properties, position, "Product", product);
+      if (!paths::IsPlainName(provider) || !paths::IsPlainName(product)) {
+        Warn("The route's template names no provider and product folder (\"" + provider + "\", \"" + product +
+             "\"): its TemplateRoutes and RouteMarkers folders have not been packaged.");
+      } else {
+        const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets" / provider / product;
+        const paths::InternalPath target = railworks / "Assets" / provider / product;
+        step([&] {
+          tested = (target / "TemplateRoutes").Text();
+          MakeFolderPath(tested);
+        });
+        step([&] {
+          tested = (target / "RouteMarkers").Text();
+          MakeFolderPath(tested);
+        });
+        // The simulator's Templateroutes into the package's TemplateRoutes; RouteMarkers
+        // only when the product has one (else the package's stays empty).
+        struct TemplateFolder {
+          const char* from;
+          const char* to;
+          bool required;
+        };
+        for (const TemplateFolder& f : {TemplateFolder{"Templateroutes", "TemplateRoutes", true},
+                                        TemplateFolder{"RouteMarkers", "RouteMarkers", false}}) {
+          const paths::InternalPath from = assets / f.from;
+          if (!f.required && !from.IsFolder()) continue;
+          step([&] {
+            if (!from.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+            std::string copyFailure;
+            work::Run(busy, [&](const work::StopFlag& stop) {
+              CopyTree(from, target / f.to, stop, copyFailure);
+              return 0;
+            });
+            if (!copyFailure.empty()) throw RuntimeError(errnum::kPathFileAccess, copyFailure);
+          });
+        }
+      }
+      c_.el->SetPercent(100);
+    }
+    buttons.End(c_);
+    ScanAborted = false;
+  }
+  if (aborted) {
+    Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far.");
+    return;
+  }
+  const int answer = ui::MsgBox("Your Route is now saved in " + paths::DisplayText(root.Text()) +
+                                    "\r\nDo you wish to add Assets ready for distribution?",
+                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
+  if (answer == ui::vbYes) Command16_Click();
+}
+
+// ---- the route's assets --------------------------------------------------------------------------
+
+namespace {
+bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::string& destinationRoot,
+                       const std::vector<std::string>& changeable, bool wholeLinesOnly, Leftovers& left) {
+  const auto& phases = packaging::ReportPhases();
+  std::array<std::string, 4> reports;
+  for (size_t p = 0; p < phases.size(); ++p) {
+    reports[p] = paths::ProgramFile("Reports\\" + routescan::SafeReportName(name) + phases[p].suffix);
+    if (!FileExists(reports[p])) {
+      Warn(std::string(phases[p].missing) + "\r\n" + paths::DisplayText(reports[p]));
+      return false;
+    }
+  }
+  const std::string batchFile = paths::Join(workfolder::Ensure(kPackagingWorkFolder), "do_read.bat");
+  left.batchFile = batchFile;
+  for (size_t p = 0; p < phases.size(); ++p) {
+    std::string text;
+    RunStep(kWindow, [&] { ReadTextFile(reports[p], text); }, {errnum::kPathFileAccess});
+    std::string batch = p == 0 ? "chcp 1252\r\n" : "";
+    for (const std::string& line : ReportLines(text)) {
+      if (wholeLinesOnly && !line.empty() && line.find(',') == std::string::npos) {
+        Warn("This line of " + paths::DisplayText(reports[p]) + " has no \",\"; nothing more has been copied:\r\n" +
+             line);
+        return false;
+      }
+      const packaging::AssetLine copy =
+          packaging::AssetCopyLine(line, static_cast<int>(p + 1), SimulatorPath, destinationRoot);
+      if (!copy.refused.empty()) left.leftOut.push_back(line + " (" + copy.refused + ")");
+      batch += copy.line;
+    }
+    left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, batch + "\r\n", changeable));
+    busy.LetEventsRun();
+    if (left.runs.back().stopped || busy.AbortRequested()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void RoutePackager::Command16_Click() {
+  const ProcedureScope procedure("Command16_Click");
+  if (window_.Busy() || ui::BusyScope::Active()) return;
+  ReportText.clear();
+  const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
+  if (!route) {
+    Warn("Select the route whose assets are to be packaged in the list first: nothing has been packaged.");
+    return;
+  }
+  const std::string name = packaging::RoutePackageName(route->name);
+  const std::string root = paths::Join(paths::ProgramFolder(), name);
+  const std::string destinationRoot = root + "\\RailWorks\\Assets\\";
+  Leftovers left;
+  bool done = false;
+  {
+    ScanButtons buttons;
+    buttons.Begin(c_);
+    ScanAborted = false;
+    ui::BusyScope busy({.allowed = {c_.Command[10]}});
+    c_.el->show();
+    // Only the packagers' own work folder is emptied: other windows keep theirs.
+    RunStep(kWindow, [] { workfolder::Fresh(kPackagingWorkFolder); }, {errnum::kPathFileAccess});
+    RunStep(kWindow, [] { fileops::DeleteFile(paths::ProgramFile("Do_Run.bat")); }, {errnum::kPathFileAccess});
+    RunStep(kWindow, [&] { MakeFolderPath(root + "\\RailWorks\\Assets"); }, {errnum::kPathFileAccess});
+    const std::vector<std::string> changeable{root, workfolder::Path(kPackagingWorkFolder)};
+    done = CopyReportedFiles(busy, route->name, destinationRoot, changeable, false, left);
+    if (done) {
+      // The terrain's environment folder, unless it is the simulator's own (Kuju).
+      std::string properties;
+      RunStep(kWindow, [&] {
+        const std::string file = paths::Join(route->path, "RouteProperties.xml");
+        if (FileExists(file)) ReadTextFile(file, properties);
+      }, {errnum::kPathFileAccess});
+      const size_t terrain = properties.find("<TerrainBlueprint>");
+      int32_t position = terrain == std::string::npos ? 0 : static_cast<int32_t>(terrain + 1);
+      std::string provider, product;
+      routetext::GetDetail(properties, position, "Provider", provider);
+      if (provider != "Kuju") {
+        routetext::GetDetail(properties, position, "Product", product);
+        const std::optional<std::string> line =
+            paths::IsPlainName(provider) && paths::IsPlainName(product)
+                ? packaging::EnvironmentLine(SimulatorPath, provider, product, destinationRoot)
+                : std::nullopt;
+        if (!line) {
+          Warn("The route's terrain names no provider and product folder (\"" + provider + "\", \"" + product +
+               "\"): its Environment folder has not been packaged.");
+        } else {
+          left.runs.push_back(packaging::RunCopyBatch(busy, left.batchFile, *line + "\r\n", changeable));
+        }
+      }
+    }
+    buttons.End(c_);
+    ScanAborted = false;
+  }
+  left.Tell();
+  if (!done) return;
+  const int answer = ui::MsgBox("Your Route is now saved in " + paths::DisplayText(root) +
+                                    "\r\nDo you wish it to be automatically zipped up ready for distribution?",
+                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
+  if (answer == ui::vbYes) {
+    PackageFolder = name;
+    ui::ShowModal<frmNewZip>(frmNewZip::Request{PackageFolder});
+  }
+}
+
+void RoutePackager::mnuCRF_Click() {
+  const ProcedureScope procedure("mnuCRF_Click");
+  if (window_.Busy() || ui::BusyScope::Active()) return;
+  if (ui::MsgBox("To use this option, you must have already saved the\r\nSounds,Textures,GeoShapes and Assets.csv "
+                 "files\r\nFrom the 'Check Route' option",
+                 ui::vbOKCancel + ui::vbInformation, ui::kProgramTitle) == ui::vbCancel)
+    return;
+  const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
+  if (!route) {
+    Warn("Select the route in the list first: no asset folder has been made.");
+    return;
+  }
+  const std::string folder = paths::Join(SimulatorPath, "Assets_" + routescan::SafeReportName(route->name));
+  Leftovers left;
+  bool done = false;
+  {
+    ScanButtons buttons;
+    buttons.Begin(c_);
+    ScanAborted = false;
+    ui::BusyScope busy({.allowed = {c_.Command[10]}});
+    RunStep(kWindow, [&] { MakeFolderPath(folder); });
+    done = CopyReportedFiles(busy, route->name, folder + "\\", {folder, workfolder::Path(kPackagingWorkFolder)},
+                             true, left);
+    buttons.End(c_);
+    ScanAborted = false;
+  }
+  left.Tell();
+  if (done)
+    ui::MsgBox("The route's asset files are now in " + paths::DisplayText(folder), ui::vbOKOnly + ui::vbInformation,
+               ui::kProgramTitle);
+}
+
+// ---- scenarios ---------------------------------------------------------------------------------------
+
+void RoutePackager::Command5_Click() {
+  const ProcedureScope procedure("Command5_Click");
+  if (window_.Busy() || ui::BusyScope::Active()) return;
+  FlexGrid* grid = c_.List3;
+  long row = -1;
+  for (long r = 0; r < grid->Rows() && row < 0; ++r)
+    if (grid->IsSelected(r)) row = r;
+  if (row < 0) {
+    TellNothingSelected();
+    return;
+  }
+  grid->SetIsSelected(row, false);
+  const std::string folderName = grid->TextMatrix(row, 1), displayName = grid->TextMatrix(row, 0);
+  const frmDelRouteState& s = DelRouteWindow;
+  const std::string scenarioFolder = s.ListedRoutePath + "\\Scenarios\\" + folderName;
+  const std::string package = PackageFolder.empty() ? packaging::ScenarioPackageName(displayName) : PackageFolder;
+  const std::optional<std::string> line =
+      paths::IsPlainName(folderName)
+          ? packaging::ScenarioCopyLine(scenarioFolder, SimulatorPath, paths::Join(paths::ProgramFolder(), package))
+          : std::nullopt;
+  if (!line) {
+    Warn("This scenario's folder cannot be packaged (it does not lie in the simulator's routes, or its path "
+         "cannot be written into a batch line):\r\n" + paths::DisplayText(scenarioFolder));
+    return;
+  }
+  c_.List4->addItem(cp1252::ToQString(scenarioFolder));
+  c_.window->setCursor(Qt::WaitCursor);
+  stock_.CheckStock(scenarioFolder);
+  PackageFolder = package;
+  ScenarioPackageWork.PackageBatchText += *line;
+  // The scenario's line in the route list, named from the simulator folder down; it holds
+  // no TAB, so it is never taken for a route.
+  std::string sim = SimulatorPath;
+  while (sim.size() > 1 && sim.back() == '\\') sim.pop_back();
+  const std::string treeLine = packaging::LastName(sim) + scenarioFolder.substr(sim.size());
+  int at = 0;
+  while (at < c_.List1->count() && cp1252::CompareNoCase(window_.RouteRow(at), treeLine) <= 0) ++at;
+  auto* item = new QListWidgetItem(cp1252::ToQString(treeLine));
+  item->setData(Qt::UserRole, QByteArray::fromStdString(treeLine));
+  c_.List1->insertItem(at, item);
+  c_.window->unsetCursor();
+  ui::MsgBox("Scenario Added - Add another or click Process to finish.", ui::vbOKOnly + ui::vbInformation,
+             ui::kProgramTitle);
+}
+
+void RoutePackager::Command6_Click() {
+  const ProcedureScope procedure("Command6_Click");
+  if (window_.Busy() || ui::BusyScope::Active()) return;
+  ScenarioPackagerState& s = ScenarioPackageWork;
+  if (PackageFolder.empty() || s.PackageBatchText.empty()) {
+    Warn("No scenario has been added to a package: add one with \"Add to Package\" first.");
+    return;
+  }
+  // Repeated rows of the sorted stock list shrink to one.
+  QListWidget* list = c_.List5;
+  for (int i = list->count() - 1; i >= 0; --i) {
+    const QString above = i > 0 ? list->item(i - 1)->text() : QString();
+    if (list->item(i)->text() == above) delete list->takeItem(i);
+  }
+  const std::string root = paths::Join(paths::ProgramFolder(), PackageFolder);
+  std::string work;
+  if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;
+  if (LightPackNeeded) {
+    // The light models as the simulator takes them: the pack's lamps made blueprints.
+    const std::string staging = paths::Join(work, "TamselLights");
+    bool staged = false;
+    RunStep(kWindow, [&] { staged = assets::lamps::StageLightPack(staging); });
+    if (staged) {
+      if (const std::optional<std::string> line = packaging::LightPackLine(staging, root)) s.PackageBatchText += *line;
+    }
+    LightPackNeeded = false;
+  }
+  const std::string batchFile = paths::Join(work, "do_read.bat");
+  packaging::CopyRun run;
+  {
+    ui::BusyScope busy({.allowed = {c_.Command[10]}});
+    run = packaging::RunCopyBatch(busy, batchFile, s.PackageBatchText + "\r\n", {root, work});
+    // Each recorded line runs at one Process only.
+    s.PackageBatchText.clear();
+    busy.LetEventsRun();
+    RunStep(kWindow, [&] { fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(root, "Pellowin.exe")); });
+  }
+  packaging::ShowFailedLines(run, batchFile);
+  packaging::OfferZip("Your Scenario(s) are now saved in ", root, PackageFolder);
+}
