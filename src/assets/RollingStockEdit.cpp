@@ -62,16 +62,18 @@ RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedu
   running = true;
   started_ = true;
   w_.setCursor(Qt::WaitCursor);
-  if (QMenu* menu = w_.MenuNamed("mnuEditRS")) {
-    menu_ = menu->menuAction();
-    menuWasEnabled_ = menu_->isEnabled();
-    menu_->setEnabled(false);
+  for (const char* name : {"mnuEditRS", "mnuDavurevov", "mnuOcc"}) {
+    if (QMenu* menu = w_.MenuNamed(name)) {
+      menus_.push_back({menu->menuAction(), menu->menuAction()->isEnabled()});
+      menu->menuAction()->setEnabled(false);
+    }
   }
 }
 
 RollingStockEdit::~RollingStockEdit() {
   if (!started_) return;
-  if (menu_) menu_->setEnabled(menuWasEnabled_);
+  for (const HeldMenu& held : menus_)
+    if (held.menu) held.menu->setEnabled(held.wasEnabled);
   w_.unsetCursor();
   running = false;
 }
@@ -105,10 +107,10 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan&
   row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
   row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
   if (plan.acceptKey && !plan.acceptKey(row.key)) return RowKey::Refused;
-  if (!KeyIsPlain(row.key)) return RowKey::Refused;
+  if (!KeyIsPlain(row.key)) return RowKey::Unsafe;
   const size_t first = row.key.find('\\');
   const size_t second = row.key.find('\\', first + 1);
-  if (first == std::string::npos || second == std::string::npos) return RowKey::Refused;
+  if (first == std::string::npos || second == std::string::npos) return RowKey::Unsafe;
   row.provider = row.key.substr(0, first);
   row.product = row.key.substr(first + 1, second - first - 1);
   const std::string base = SimulatorPath + "\\" + plan.root + "\\";
@@ -147,6 +149,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
 
   // Step 6.
   if (plan.edit && !plan.edit(row, xml)) {
+    if (row.unwritten) return false;
     failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
     return false;
   }
@@ -219,7 +222,9 @@ void RollingStockEdit::Run(const EditPlan& plan) {
       if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
         StockRow row;
         const RowKey key = MakeRow(gridRow, plan, row);
-        if (key == RowKey::Refused) {
+        if (key == RowKey::Unsafe && plan.passOverUnsafeKeys) {
+          failed_.Add(row.key, "Its cells lead outside its product folder; it was skipped.");
+        } else if (key == RowKey::Refused || key == RowKey::Unsafe) {
           if (plan.refusedKeyText != 0) {
             TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
@@ -248,6 +253,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     }
   }
 
+  if (plan.afterLastEntry) plan.afterLastEntry();
   // Step 9.
   RunStep(kModule, CurrentProcedureName, [&] {
     if (!lastProductFolder.empty()) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -38,6 +39,9 @@ struct StockRow {
   bool endCommand = false;
   // Why an edit left the row as it was (for the command's closing message).
   std::string leftBecause;
+  // Set by an edit that ends its row unwritten on purpose (it has nothing to change and
+  // says so in its own report): the row is not named as a failure.
+  bool unwritten = false;
 };
 
 struct EditPlan {
@@ -52,6 +56,9 @@ struct EditPlan {
   std::string outputSuffix;
   // A further test of the key (false: refused as above).
   std::function<bool(const std::string& key)> acceptKey;
+  // A key that is not empty but would lead outside its product folder is named in the
+  // closing message and passed over (false: refused like an empty key).
+  bool passOverUnsafeKeys = false;
   // Asked before the row is converted; false ends the command (no cache deletion, no
   // final message).
   std::function<bool(const StockRow&)> beforeConvert;
@@ -66,12 +73,16 @@ struct EditPlan {
   std::function<void(StockRow&)> afterReplace;
   // Runs after every entry of the row list, passed over or handled alike.
   std::function<void()> afterEntry;
+  // Runs once after the last entry, before the cache is deleted and the final message
+  // shown (not when the command ended early).
+  std::function<void()> afterLastEntry;
 };
 
 class RollingStockEdit {
  public:
   // Records the command's name, shows the busy pointer and disables the window's other
-  // stock commands until the frame ends.
+  // stock commands (the Edit Rolling Stock, Update Sounds and Add Cab Occlusions menus)
+  // until the frame ends.
   RollingStockEdit(frmAssets& window, const std::string& procedure);
   ~RollingStockEdit();
   RollingStockEdit(const RollingStockEdit&) = delete;
@@ -118,10 +129,11 @@ class RollingStockEdit {
   static std::string Template(const std::string& name);
 
  private:
-  enum class RowKey { Made, Refused, Outside };
+  enum class RowKey { Made, Refused, Unsafe, Outside };
   // Builds the row's key and paths from its cells (read in place: moving the grid's
-  // current cell for each would repaint it per row). Refused: an empty or unsafe key;
-  // Outside: a plain key whose blueprint lies outside the tree through a link.
+  // current cell for each would repaint it per row). Refused: an empty or not accepted
+  // key; Unsafe: a key with a part that is no plain name (rooted, a drive, ".."); Outside:
+  // a plain key whose blueprint lies outside the tree through a link.
   RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
   // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
   bool HandleRow(StockRow& row, const EditPlan& plan);
@@ -129,8 +141,11 @@ class RollingStockEdit {
   frmAssets& w_;
   std::string procedure_;
   ProcedureScope procedureScope_{procedure_};  // the command's name, for the frame's life
-  QPointer<QAction> menu_;
-  bool menuWasEnabled_ = true;
+  struct HeldMenu {
+    QPointer<QAction> menu;
+    bool wasEnabled = true;
+  };
+  std::vector<HeldMenu> menus_;
   bool started_ = false;
   FailedFiles failed_;
 };

@@ -163,7 +163,7 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
   EXPECT_TRUE(w.Entry("mnuDel")->isEnabled());
   for (const char* built : {"mnuCheckLoco", "mnuShowFiles", "mnuWag", "mnuLoft", "mnuCond", "mnuSFA", "mnuWhere", "mnuPhysics"})
     EXPECT_TRUE(w.Entry(built)->isEnabled()) << built;
-  for (const char* later : {"mnuLod", "mnuChangeName", "mnuMK1", "mnuAdd47"}) {
+  for (const char* later : {"mnuLod", "mnuChangeName", "mnuSnd37", "mnuAdd47"}) {
     EXPECT_TRUE(w.Entry(later)->isVisible()) << later;
     EXPECT_FALSE(w.Entry(later)->isEnabled()) << later;
   }
