@@ -22,7 +22,7 @@
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
