@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -62,9 +64,9 @@ RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedu
   running = true;
   started_ = true;
   w_.setCursor(Qt::WaitCursor);
-  for (const char* name : {"mnuEditRS", "mnuDavurevov", "mnuOcc"}) {
+  for (const char* name : {"mnuEditRS", "mnuEdAss", "mnuDavurevov", "mnuOcc"}) {
     if (QMenu* menu = w_.MenuNamed(name)) {
-      menus_.push_back({menu->menuAction(), menu->menuAction()->isEnabled()});
+      menus_.emplace_back(menu->menuAction(), menu->menuAction()->isEnabled());
       menu->menuAction()->setEnabled(false);
     }
   }
@@ -72,8 +74,8 @@ RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedu
 
 RollingStockEdit::~RollingStockEdit() {
   if (!started_) return;
-  for (const HeldMenu& held : menus_)
-    if (held.menu) held.menu->setEnabled(held.wasEnabled);
+  for (auto& [menu, wasEnabled] : menus_)
+    if (menu) menu->setEnabled(wasEnabled);
   w_.unsetCursor();
   running = false;
 }
@@ -149,10 +151,11 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
 
   // Step 6.
   if (plan.edit && !plan.edit(row, xml)) {
-    if (row.unwritten) return false;
-    failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+    if (!row.passOver)
+      failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
     return false;
   }
+  if (!plan.rewriteBlueprint) return true;
 
   // Step 7: the edited text back to a blueprint file.
   const std::string outStem = row.stem + plan.outputSuffix;
@@ -206,15 +209,66 @@ void RollingStockEdit::TellOutcome(const std::string& successText) const {
 }
 
 void RollingStockEdit::Run(const EditPlan& plan) {
-  // The rows are worked with the user's input held back; the messages the work shows
-  // take their answers, and the window repaints between steps.
-  ui::BusyScope busy({.allowDialogs = true});
-  frmAssetsState& s = AssetsWindowState();
   failed_ = FailedFiles{};
   std::string lastProductFolder;
+  RowWalk walk = RowWalk::Whole;
+  auto rows = [&] {
+    // The rows are worked with the user's input held back; the messages the work shows
+    // take their answers, and the window repaints between steps.
+    ui::BusyScope busy({.allowDialogs = true});
+    walk = RunRows(plan, lastProductFolder);
+  };
+  if (plan.progress) {
+    w_.el->setValue(0);
+    w_.el->setFormat("Processed 0 %");
+    w_.el->setVisible(true);
+    w_.RunStoppable(rows);
+    w_.el->setVisible(false);
+  } else {
+    rows();
+  }
+  if (walk == RowWalk::Ended) return;
+  const bool whole = walk == RowWalk::Whole;
+  if (plan.afterLastEntry) plan.afterLastEntry();
+
+  // Step 9.
+  if (plan.deleteCache) {
+    RunStep(kModule, CurrentProcedureName, [&] {
+      if (!lastProductFolder.empty()) {
+        const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
+        if (FileExists(cache)) {
+          fileops::DeleteFile(cache);
+          ui::LetEventsRunWhileBusy();
+        }
+      }
+    });
+  }
+  if (plan.finish) {
+    plan.finish(failed_, !whole);
+    return;
+  }
+  if (!whole) {
+    TellFailures();
+    Tell("The command was stopped; the rows after the last one handled were left as they were.", ui::vbInformation);
+    return;
+  }
+  // The final message says the assets were modified only when every one was.
+  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
+}
+
+RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::string& lastProductFolder) {
+  frmAssetsState& s = AssetsWindowState();
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
+  const long total = last - first + 1;
   for (long i = first; i <= last; ++i) {
+    if (plan.progress) {
+      // Stop ends the command between rows, never inside one.
+      if (w_.StopRequested()) return RowWalk::Stopped;
+      const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i - first + 1) * 100.0 / total));
+      w_.el->setValue(percent);
+      w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+    }
     const long gridRow = s.intSelRows(i);
     bool end = false;
     std::string handling;  // the blueprint being worked on, for a failure's message
@@ -228,13 +282,17 @@ void RollingStockEdit::Run(const EditPlan& plan) {
           if (plan.refusedKeyText != 0) {
             TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
-            return;
+            return RowWalk::Ended;
           }
+          if (plan.nameRefusedKeys && !vb::Trim(w_.VSFG1->TextMatrix(gridRow, 1)).empty() &&
+              (!plan.acceptKey || plan.acceptKey(row.key)))
+            failed_.Add(SimulatorPath + "\\" + plan.root + "\\" + row.key,
+                        "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
           TellFailures();
-          return;
+          return RowWalk::Ended;
         } else {
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;
@@ -249,23 +307,10 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     if (plan.afterEntry) plan.afterEntry();
     if (end) {
       TellFailures();
-      return;
+      return RowWalk::Ended;
     }
   }
-
-  if (plan.afterLastEntry) plan.afterLastEntry();
-  // Step 9.
-  RunStep(kModule, CurrentProcedureName, [&] {
-    if (!lastProductFolder.empty()) {
-      const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
-      if (FileExists(cache)) {
-        fileops::DeleteFile(cache);
-        ui::LetEventsRunWhileBusy();
-      }
-    }
-  });
-  // The final message says the assets were modified only when every one was.
-  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
+  return RowWalk::Whole;
 }
 
 }  // namespace assets

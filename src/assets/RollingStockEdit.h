@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
@@ -39,9 +40,9 @@ struct StockRow {
   bool endCommand = false;
   // Why an edit left the row as it was (for the command's closing message).
   std::string leftBecause;
-  // Set by an edit that ends its row unwritten on purpose (it has nothing to change and
-  // says so in its own report): the row is not named as a failure.
-  bool unwritten = false;
+  // Set by an edit that has nothing to do for the row: it is left as it was without
+  // being named as a failure.
+  bool passOver = false;
 };
 
 struct EditPlan {
@@ -76,13 +77,27 @@ struct EditPlan {
   // Runs once after the last entry, before the cache is deleted and the final message
   // shown (not when the command ended early).
   std::function<void()> afterLastEntry;
+  // The blueprint cache of the last product handled is deleted at the end.
+  bool deleteCache = true;
+  // The edited text is converted back and put over the blueprint; false: the edit does
+  // all the row's work itself (it changes other files) and the blueprint stays as it is.
+  bool rewriteBlueprint = true;
+  // With refusedKeyText 0: a row whose Product cell is not blank but whose key would
+  // lead outside the tree is named in the closing message (blank rows pass silently).
+  bool nameRefusedKeys = false;
+  // The window's progress bar counts the entries, and its Stop ends the command after
+  // the current row.
+  bool progress = false;
+  // Replaces the closing message: hands over every file left as it was (none: all went
+  // well) and whether Stop ended the command early.
+  std::function<void(const FailedFiles& failed, bool stopped)> finish;
 };
 
 class RollingStockEdit {
  public:
   // Records the command's name, shows the busy pointer and disables the window's other
-  // stock commands (the Edit Rolling Stock, Update Sounds and Add Cab Occlusions menus)
-  // until the frame ends.
+  // stock commands (the Edit Rolling Stock, Edit Assets, Update Sounds and Add Cab
+  // Occlusions menus) until the frame ends.
   RollingStockEdit(frmAssets& window, const std::string& procedure);
   ~RollingStockEdit();
   RollingStockEdit(const RollingStockEdit&) = delete;
@@ -137,15 +152,16 @@ class RollingStockEdit {
   RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
   // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
   bool HandleRow(StockRow& row, const EditPlan& plan);
+  // The walk over the row list: every entry, ended by Stop, or ended by the command
+  // itself (its message shown; no cache deletion, no final message).
+  enum class RowWalk { Whole, Stopped, Ended };
+  RowWalk RunRows(const EditPlan& plan, std::string& lastProductFolder);
 
   frmAssets& w_;
   std::string procedure_;
   ProcedureScope procedureScope_{procedure_};  // the command's name, for the frame's life
-  struct HeldMenu {
-    QPointer<QAction> menu;
-    bool wasEnabled = true;
-  };
-  std::vector<HeldMenu> menus_;
+  // The window's edit menus, disabled while the frame runs, and whether each was enabled.
+  std::vector<std::pair<QPointer<QAction>, bool>> menus_;
   bool started_ = false;
   FailedFiles failed_;
 };

@@ -180,7 +180,7 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   plan.passOverUnsafeKeys = true;
   plan.edit = [&](assets::StockRow& row, std::string& xml) {
     if (c.edit(run, row, xml)) return true;
-    row.unwritten = true;
+    row.passOver = true;
     return false;
   };
   plan.afterLastEntry = [&] {
