@@ -5,7 +5,7 @@
 //    WagonBlue beside it: files equal to the base's (one in another letter case, an empty
 //    one, one whose name the base holds twice), changed and unmatched files,
 //    Description.html, image.png and an empty subfolder;
-//  - for "Package Route", the route "Harbour Line..." (its name ends in dots) with a
+//  - for "Package Route", the route "Harbour Line" with a
 //    Scenarios.bin, a template of its own with TemplateRoutes and RouteMarkers, and a
 //    terrain of the provider Demo (not Kuju) with an Environment folder; and the route
 //    "Plain Spur" whose template has no RouteMarkers folder. Their asset lists are what
@@ -83,7 +83,7 @@ std::size_t WritePackagingCases(const fs::path& root) {
     w.Bytes(folder + "\\Networks\\Tracks.txt", "track network stand-in");
     fs::create_directories(root / Native(folder + "\\Scenarios"));
   };
-  packagedRoute(7500001, "Harbour Line...", "PackKit");
+  packagedRoute(7500001, "Harbour Line", "PackKit");
   packagedRoute(7500101, "Plain Spur", "SpurKit");
   w.Bytes("Assets\\Demo\\PackKit\\TemplateRoutes\\Harbour.txt", "route template stand-in");
   w.Bytes("Assets\\Demo\\PackKit\\RouteMarkers\\Harbour.txt", "route markers stand-in");

@@ -322,10 +322,14 @@ TEST_F(RouteDeletionTest, ARowNamingNoPlainRouteFolderIsRefusedWithoutTheQuestio
   EXPECT_EQ(w->Logic().RouteRowCount(), 2);
 }
 
-TEST_F(RouteDeletionTest, InPackageModeTheButtonStaysThePackagersAndDisabled) {
+TEST_F(RouteDeletionTest, InPackageModeTheButtonIsThePackagersAndDeletesNothing) {
   frmDelRoute* w = Open({.packageRoute = true});
-  EXPECT_FALSE(w->Controls().OKButton->isEnabled());
+  EXPECT_TRUE(w->Controls().OKButton->isEnabled()) << "the packager attaches to it";
   EXPECT_TRUE(w->Controls().Command[14]->isEnabled());
+  // No route selected: the packager says so; no deletion question is asked.
+  ui::Script script;
+  script.Answer(ui::vbOK, "Select the route to package");
+  w->Controls().OKButton->click();
 }
 
 // ---- the widget-free parts ---------------------------------------------------------------------
