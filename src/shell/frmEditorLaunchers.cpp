@@ -145,7 +145,6 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
     },
-    {.entry = "mnuIdent", .window = "frmMain", .recordsName = true},
     {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
     {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
     {.entry = "mnuCnt", .window = "frmContent"},

@@ -3,6 +3,7 @@
 #include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
 #include "utilities/frmFolder6.h"
+#include "utilities/frmMain.h"
 
 namespace {
 
@@ -13,6 +14,13 @@ const launch::Rows kRows{{
         .show = &frmFolder6::Open,
         .isOpen = &launch::IsOpen<frmFolder6>,
         .modal = true,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuIdent",
+        .window = "frmMain",
+        .show = &launch::Show<frmMain>,
+        .isOpen = &launch::IsOpen<frmMain>,
         .recordsName = true,
     },
 }};
