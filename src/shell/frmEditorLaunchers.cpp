@@ -94,7 +94,6 @@ bool PreloadFolderSet() {
 // The main window's rows and the placeholders, in menu order.
 const Launcher kLaunchers[] = {
     {.entry = "mnuAP", .window = "frmNewAP"},
-    {.entry = "mnuFindMult", .window = "frmFolder5", .modal = true},
     {.entry = "mnuTgpcdx", .window = "frmGFX2", .recordsName = true},
     {
         .entry = "mnuTime",
