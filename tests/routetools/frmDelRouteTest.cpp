@@ -113,13 +113,15 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     for (int n = 1; n <= 26; ++n)
       if (n != 13 && k.Command[static_cast<size_t>(n)]->isVisible() && k.Command[static_cast<size_t>(n)]->isEnabled())
         enabled.push_back(n);
-    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{9, 11, 14, 19, 21, 25, 26}));
-    else EXPECT_EQ(enabled, (std::vector<int>{2, 3, 4, 7, 8, 9, 11, 12, 14, 15, 17, 18, 19, 21, 24, 25, 26}));
+    // The packager attaches Make Asset Folder (5), Add to Package (6), "Package this
+    // routes Assets" (16) and the route-folder menu entry.
+    if (c.packageMode) EXPECT_EQ(enabled, (std::vector<int>{5, 6, 9, 11, 14, 16, 19, 21, 25, 26}));
+    else EXPECT_EQ(enabled, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 21, 24, 25, 26}));
     EXPECT_TRUE(k.mnuTex->isEnabled());
-    EXPECT_FALSE(k.mnuCRF->isEnabled());
+    EXPECT_TRUE(k.mnuCRF->isEnabled());
     EXPECT_TRUE(k.CancelButton->isEnabled());
-    // The route deletion is built; packaging a route is not yet.
-    EXPECT_EQ(k.OKButton->isEnabled(), !c.packageMode);
+    // OK deletes the route, or in package mode packages it (the packager's).
+    EXPECT_TRUE(k.OKButton->isEnabled());
     if (!c.withRoute) {
       EXPECT_EQ(Text(k.Label[7]), "");
       EXPECT_FALSE(RouteNames.Dimensioned());
