@@ -184,7 +184,7 @@ TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
             "<a>1</a><b>Hyyyyy</b><c>K</c>");
   const std::pair<std::string, std::string> names[] = {
       {"Coal & ore", "Coal &amp; ore"},
-      {"a<b", "a&lt;b"},
+      {"a<b>", "a&lt;b&gt;"},
       {"it's", "it&quot;s"},
       {"&amp; typed", "&amp;amp; typed"},
       {"&apox", "&amp;apox"},

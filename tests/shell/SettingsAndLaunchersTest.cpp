@@ -163,7 +163,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuCnt",
-                            "mnuEC", "mnuBuildCon",
+                            "mnuEC",
                             "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
