@@ -17,6 +17,13 @@ namespace {
 
 void Tell(const Text& text) { ui::MsgBox(text.Get(), ui::vbExclamation); }
 
+// The selected rows, lowest on screen first; none (and the user told) when none is.
+std::vector<long> SelectedOrTell(const FlexGrid& grid, const Text& nothingSelected) {
+  std::vector<long> rows = SelectionFromBottom(grid);
+  if (rows.empty()) Tell(nothingSelected);
+  return rows;
+}
+
 }  // namespace
 
 std::string Text::Get() const {
@@ -47,11 +54,8 @@ void Clear(FlexGrid& grid) {
 bool Delete(const Kind& kind, FlexGrid& consist) {
   const ProcedureScope procedure("mnuDel_Click");
   const ui::BusyScope busy;
-  const std::vector<long> rows = SelectionFromBottom(consist);
-  if (rows.empty()) {
-    Tell(kind.nothingToDelete);
-    return false;
-  }
+  const std::vector<long> rows = SelectedOrTell(consist, kind.nothingToDelete);
+  if (rows.empty()) return false;
   for (const long row : rows) RunStep(kind.window, [&] { consist.RemoveItem(row); });
   return true;
 }
@@ -59,11 +63,8 @@ bool Delete(const Kind& kind, FlexGrid& consist) {
 bool Flip(const Kind& kind, FlexGrid& consist) {
   const ProcedureScope procedure("mnuFlip_Click");
   const ui::BusyScope busy;
-  const std::vector<long> rows = SelectionFromBottom(consist);
-  if (rows.empty()) {
-    Tell(kind.nothingToFlip);
-    return false;
-  }
+  const std::vector<long> rows = SelectedOrTell(consist, kind.nothingToFlip);
+  if (rows.empty()) return false;
   for (const long row : rows) {
     RunStep(kind.window, [&] {
       const std::string& text = consist.TextMatrix(row, kind.flipColumn);
@@ -76,11 +77,8 @@ bool Flip(const Kind& kind, FlexGrid& consist) {
 
 bool Insert(const Kind& kind, FlexGrid& consist, const std::string& pendingRow, long count) {
   const ui::BusyScope busy;
-  const std::vector<long> rows = SelectionFromBottom(consist);
-  if (rows.empty()) {
-    Tell(kind.noPlace);
-    return false;
-  }
+  const std::vector<long> rows = SelectedOrTell(consist, kind.noPlace);
+  if (rows.empty()) return false;
   if (pendingRow.empty()) {
     Tell(kind.noStock);
     return false;
@@ -104,10 +102,7 @@ bool Insert(const Kind& kind, FlexGrid& consist, const std::string& pendingRow, 
 
 bool InsertMultiple(const Kind& kind, FlexGrid& consist, const std::string& pendingRow) {
   const ProcedureScope procedure("mnuMulti_Click");
-  if (SelectionFromBottom(consist).empty()) {
-    Tell(kind.noPlace);
-    return false;
-  }
+  if (SelectedOrTell(consist, kind.noPlace).empty()) return false;
   if (pendingRow.empty()) {
     Tell(kind.noStock);
     return false;

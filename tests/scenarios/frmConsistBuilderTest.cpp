@@ -24,7 +24,7 @@
 #include "scenarios/SavedConsistsDemo.h"
 #include "scenarios/dlgConGen.h"
 #include "scenarios/frmConsistBuilder.h"
-#include "shell/EditorFixture.h"
+#include "scenarios/SavedConsistsFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -35,13 +35,10 @@ namespace {
 
 const std::string kMissing = "The following rolling-stock listed in the consist is missing";
 
-class ConsistBuilder : public EditorTest {
+class ConsistBuilder : public SavedConsistsFolders {
  protected:
   void SetUp() override {
-    StandardProgram();
-    fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    demo::WriteSavedConsistCases(Sim());
+    SavedConsistsFolders::SetUp();
     demo::WriteConsistBuilderProgramFiles(Program());
     StartEditor();
   }
@@ -85,12 +82,6 @@ class ConsistBuilder : public EditorTest {
     for (long i = grid->SelectedRows() - 1; i >= 0; --i) grid->SetIsSelected(grid->SelectedRow(i), false);
     for (long r : rows) grid->SetIsSelected(r, true);
     if (rows.size()) grid->SetRow(*std::prev(rows.end()));
-  }
-  // The saved file as the builder reads it.
-  savedconsists::Contents Saved() {
-    savedconsists::Contents c;
-    EXPECT_TRUE(savedconsists::Parse(XmlOf(Sim() / "Content" / "ConsistTemplates.bin"), Internal(Sim()), c));
-    return c;
   }
   // Starts a new consist named `name` through Add New Consist.
   static void NewConsist(frmConsistBuilder& w, const std::string& name) {
