@@ -32,6 +32,7 @@
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/frmShowRoutes.h"
+#include "scenarios/ScenarioGrids.h"
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
 #include "support/BuildDirs.h"
@@ -93,24 +94,8 @@ class ScenarioBrowserWindow : public EditorTest {
     return *w;
   }
 
-  // A left press on data row `row` of a grid (its mouse row); -1 presses below the rows.
-  static void Press(FlexGrid* grid, long row) {
-    QTableView* view = grid->View();
-    QApplication::processEvents();
-    QPoint at(5, view->viewport()->height() - 2);
-    if (row >= 1) at = view->visualRect(view->model()->index(static_cast<int>(row - 1), 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QApplication::sendEvent(view->viewport(), &release);
-  }
-  static long RowNamed(FlexGrid* grid, const std::string& name) {
-    for (long r = 1; r < grid->Rows(); ++r)
-      if (grid->TextMatrix(r, 0) == name) return r;
-    return -1;
-  }
+  static void Press(FlexGrid* grid, long row) { scenariogridtest::Press(grid, row); }
+  static long RowNamed(FlexGrid* grid, const std::string& name) { return scenariogridtest::RowNamed(grid, name); }
   // Lists the route shown as `name`.
   static void ListRoute(frmShowRoutes& w, const std::string& name) {
     const long row = RowNamed(w.List1, name);

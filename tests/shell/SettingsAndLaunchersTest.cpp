@@ -163,7 +163,6 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuCnt",
-                            "mnuEC",
                             "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
