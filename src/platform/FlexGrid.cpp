@@ -439,6 +439,7 @@ uint32_t FlexGrid::NewSlot() {
   cells_.resize(cells_.size() + static_cast<size_t>(cols_));
   if (!formats_.empty()) formats_.resize(cells_.size());
   marks_.push_back(0);
+  rowData_.emplace_back();
   return slot;
 }
 
@@ -449,6 +450,7 @@ void FlexGrid::FreeSlot(uint32_t slot) {
     if (!formats_.empty()) formats_[base + static_cast<size_t>(c)] = CellFormat{};
   }
   marks_[slot] = 0;
+  rowData_[slot] = std::string();
   free_.push_back(slot);
 }
 
@@ -459,6 +461,7 @@ void FlexGrid::Rebuild(long newCols) {
   std::vector<std::string> cells(rows * static_cast<size_t>(newCols));
   std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows);
+  std::vector<std::string> rowData(rows);
   for (size_t r = 0; r < rows; ++r) {
     const size_t from = static_cast<size_t>(order_[r]) * static_cast<size_t>(cols_);
     const size_t to = r * static_cast<size_t>(newCols);
@@ -467,10 +470,12 @@ void FlexGrid::Rebuild(long newCols) {
       if (!formats.empty()) formats[to + c] = formats_[from + c];
     }
     marks[r] = marks_[order_[r]];
+    rowData[r] = std::move(rowData_[order_[r]]);
   }
   cells_ = std::move(cells);
   formats_ = std::move(formats);
   marks_ = std::move(marks);
+  rowData_ = std::move(rowData);
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();
   cols_ = newCols;
@@ -850,6 +855,16 @@ void FlexGrid::SetIsSelected(long row, bool selected) {
   CellsChanged();
 }
 
+const std::string& FlexGrid::RowData(long row) const {
+  if (row < 0 || row >= Rows()) BadIndex();
+  return rowData_[Slot(row)];
+}
+
+void FlexGrid::SetRowData(long row, std::string data) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  rowData_[Slot(row)] = std::move(data);
+}
+
 long FlexGrid::SelectedRows() const {
   if (!markedValid_) {
     markedRows_.clear();
@@ -995,6 +1010,7 @@ void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   cells_.assign(static_cast<size_t>(newRows) * static_cast<size_t>(newCols), std::string());
   formats_.clear();
   marks_.assign(static_cast<size_t>(newRows), 0);
+  rowData_.assign(static_cast<size_t>(newRows), std::string());
   order_.resize(static_cast<size_t>(newRows));
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();

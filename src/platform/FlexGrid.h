@@ -133,6 +133,13 @@ class FlexGrid : public QWidget {
   // left keep their order); the number of rows removed.
   long RemoveUnmarkedRows(long firstRow);
 
+  // ---- row data -------------------------------------------------------------------------
+  // A text a window keeps with a row and shows nowhere (the file a row was made from): it
+  // moves with the row when rows are sorted or removed, is empty for a new row, and is
+  // neither saved nor loaded with the grid's files.
+  const std::string& RowData(long row) const;
+  void SetRowData(long row, std::string data);
+
   // ---- sort and search ------------------------------------------------------------------
   // Orders the rows below the fixed rows on the columns Col..ColSel; equal keys keep their
   // order, and each row's marks and formatting move with it.
@@ -219,6 +226,7 @@ class FlexGrid : public QWidget {
   std::vector<std::string> cells_;   // slot-major, cols_ per slot
   std::vector<CellFormat> formats_;  // empty until a cell gets a format, then as cells_
   std::vector<uint8_t> marks_;       // per slot
+  std::vector<std::string> rowData_; // per slot
   std::vector<uint32_t> order_;      // grid row -> slot
   std::vector<uint32_t> free_;       // slots of removed rows
   mutable std::vector<long> markedRows_;

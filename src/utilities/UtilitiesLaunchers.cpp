@@ -2,6 +2,7 @@
 // enters the subsystem's shared values in the one reset.
 #include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
+#include "utilities/frmContent.h"
 #include "utilities/frmFolder6.h"
 
 namespace {
@@ -13,6 +14,13 @@ const launch::Rows kRows{{
         .show = &frmFolder6::Open,
         .isOpen = &launch::IsOpen<frmFolder6>,
         .modal = true,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuCnt",
+        .window = "frmContent",
+        .show = &launch::Show<frmContent>,
+        .isOpen = &launch::IsOpen<frmContent>,
         .recordsName = true,
     },
 }};
