@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,24 +42,6 @@ constexpr const char* kModule = "frmContent";
 constexpr int kWidths[7] = {4005, 3000, 1200, 4005, 4005, 3495, 600};
 
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
-
-// F3 pressed while the Find button has the focus runs Find again.
-class FindAgainKey : public QObject {
- public:
-  FindAgainKey(QObject* parent, std::function<void()> find) : QObject(parent), find_(std::move(find)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-      find_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> find_;
-};
 
 }  // namespace
 
@@ -222,7 +203,7 @@ void frmContent::BuildControls() {
   connect(Combo1, &QComboBox::currentIndexChanged, this,
           [this](int index) { searchColumn_ = index < 0 ? 0 : index; });
   connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-  Command14->installEventFilter(new FindAgainKey(Command14, [this] { Command14_Click(); }));
+  gridlist::FindAgainOnF3(Command14, [this] { Command14_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
@@ -449,9 +430,7 @@ void frmContent::Command16_Click() {
 void frmContent::LoadListFile(const std::string& file) {
   const std::optional<FlexGrid::FileFormat> format = gridlist::FormatOfName(file);
   if (!format) {
-    ui::MsgBox("No list was loaded from \"" + paths::DisplayText(file) +
-                   "\":\r\nonly names ending in csv, txt, tab or xls select a list form.",
-               ui::vbExclamation, ui::kProgramTitle);
+    gridlist::TellNoListForm(file, false);
     return;
   }
   // A file that cannot be read leaves the list as it was.
@@ -481,9 +460,7 @@ void frmContent::Command3_Click() {
   if (file.empty()) return;
   const std::optional<FlexGrid::FileFormat> format = gridlist::FormatOfName(file);
   if (!format) {
-    ui::MsgBox("The list was not saved to \"" + paths::DisplayText(file) +
-                   "\":\r\nonly names ending in csv, txt, tab or xls select a list form.",
-               ui::vbExclamation, ui::kProgramTitle);
+    gridlist::TellNoListForm(file, true);
     return;
   }
   try {

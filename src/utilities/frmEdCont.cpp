@@ -152,51 +152,35 @@ void frmEdCont::Form_Load(const std::string& path) {
 
 void frmEdCont::OpenBin(const std::string& path) {
   const ProcedureScope procedure("OpenBin");
-  RunStep(kModule, [&] {
-    document_ = std::make_unique<EditorDocument>(workfolder::Ensure(kContentEditorWorkFolder));
-    // This window converts a file of its own: a file the command line handed the main
-    // window waits for the main window's next open no longer.
-    mainEditor::DropHandedFile();
-    ui::BusyScope busy;
-    std::string text;
-    const EditorDocument::Result opened = document_->OpenConverted(path, text, {.busy = &busy});
-    if (!opened) {
-      RTB1->Clear();
-      ShowFailure(opened, kModule);
-      return;
-    }
-    RTB1->SetBytes(text, &busy);
-    opened_ = true;
-  });
+  OpenInto([] { return workfolder::Ensure(kContentEditorWorkFolder); }, path, true);
 }
 
 void frmEdCont::OpenTexture(const std::string& path) {
   const ProcedureScope procedure("mnuOpenTex_Click");
-  RunStep(kModule, [&] {
-    const std::string folder = paths::ProgramFile("TempDDS");
-    fileops::MakeFolder(folder);
-    document_ = std::make_unique<EditorDocument>(folder);
-    mainEditor::DropHandedFile();
-    ui::BusyScope busy;
-    std::string text;
-    const EditorDocument::Result opened = document_->OpenConverted(path, text, {.busy = &busy});
-    if (!opened) {
-      RTB1->Clear();
-      ShowFailure(opened, kModule);
-      return;
-    }
-    RTB1->SetBytes(text, &busy);
-    opened_ = true;
-  });
+  OpenInto(
+      [] {
+        const std::string folder = paths::ProgramFile("TempDDS");
+        fileops::MakeFolder(folder);
+        return folder;
+      },
+      path, true);
 }
 
 void frmEdCont::OpenXML(const std::string& path) {
   const ProcedureScope procedure("OpenXML");
+  OpenInto([] { return workfolder::Ensure(kContentEditorWorkFolder); }, path, false);
+}
+
+void frmEdCont::OpenInto(const std::function<std::string()>& workFolder, const std::string& path, bool converted) {
   RunStep(kModule, [&] {
-    document_ = std::make_unique<EditorDocument>(workfolder::Ensure(kContentEditorWorkFolder));
+    document_ = std::make_unique<EditorDocument>(workFolder());
+    // This window converts a file of its own: a file the command line handed the main
+    // window waits for the main window's next open no longer.
+    if (converted) mainEditor::DropHandedFile();
     ui::BusyScope busy;
     std::string text;
-    const EditorDocument::Result opened = document_->OpenText(path, text, {.busy = &busy});
+    const EditorDocument::Result opened = converted ? document_->OpenConverted(path, text, {.busy = &busy})
+                                                    : document_->OpenText(path, text, {.busy = &busy});
     if (!opened) {
       RTB1->Clear();
       ShowFailure(opened, kModule);

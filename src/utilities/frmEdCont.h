@@ -11,6 +11,7 @@
 // Opened with frmEdCont::Open(path); the path is read once, when the window is made: an
 // open editor is only brought forward.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,9 @@ class frmEdCont : public QMainWindow {
   void OpenBin(const std::string& path);
   void OpenTexture(const std::string& path);
   void OpenXML(const std::string& path);
+  // Opens `path` (through the converter when `converted`) with its work files in the
+  // folder `workFolder` gives; a failure is told and leaves the box empty.
+  void OpenInto(const std::function<std::string()>& workFolder, const std::string& path, bool converted);
   void DisplayImage();
   // True when a file was opened; else says that nothing can be saved.
   bool HasOpenFile() const;
