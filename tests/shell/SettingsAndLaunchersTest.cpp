@@ -164,7 +164,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent",
                             "mnuEC", "mnuBuildCon",
-                            "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
+                            "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
