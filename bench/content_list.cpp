@@ -7,6 +7,7 @@
 // defaults 40 routes of 1,000 files (40,000 files, 20 scenarios a route); the tree is
 // made once under /tmp and reused by later runs of the same shape.
 #include <QApplication>
+#include <QComboBox>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
