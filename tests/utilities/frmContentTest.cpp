@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
@@ -158,6 +160,33 @@ TEST_F(ContentLister, ARowKeepsThePathItWasFoundAtForOpeningAndHandingOver) {
   EXPECT_EQ(editor->RTB1->Bytes(), "The copy's notes.\r\n");
   CloseForGood(editor);
   EXPECT_EQ(w.RowPath(notes), copied);
+}
+
+TEST_F(ContentLister, AMousePressShowsOrHandsOverTheRowsFileAndEmptiesNoWorkFolder) {
+  TempFolders::WriteFile(Program() / "TempFiles" / "Other" / "work.xml", "another window's work file");
+  frmContent& w = Open();
+  Add(w, "*.lua");
+  ASSERT_EQ(DataRows(w), 1);
+  const std::string lua = Internal(RouteFile("Scripts/Signal.lua"));
+  QCoreApplication::processEvents();
+  QTableView* view = w.VSFG1->View();
+  auto press = [&](long col, Qt::MouseButton button) {
+    const QPoint at = view->visualRect(view->model()->index(0, static_cast<int>(col))).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &down);
+    QApplication::sendEvent(view->viewport(), &up);
+  };
+  press(1, Qt::LeftButton);  // the Route Name column: the folder box stays
+  EXPECT_NE(paths::FromDisplayText(S(w.Text2->text())), lua);
+  press(5, Qt::LeftButton);
+  EXPECT_EQ(paths::FromDisplayText(S(w.Text2->text())), lua);
+  press(5, Qt::RightButton);  // outside the Route column: nothing handed over
+  EXPECT_EQ(ContentFilePath, "");
+  press(0, Qt::RightButton);
+  EXPECT_EQ(ContentFilePath, lua);
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Other" / "work.xml"));
 }
 
 TEST_F(ContentLister, FindMatchesTheFirstLetterInEitherCaseInTheChosenColumn) {
