@@ -163,7 +163,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent",
-                            "mnuEC", "mnuBuildCon",
+                            "mnuBuildCon",
                             "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
