@@ -164,7 +164,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper", "mnuIdent",
                             "mnuBuildCon",
-                            "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
+                            "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
