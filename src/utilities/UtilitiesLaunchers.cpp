@@ -3,7 +3,9 @@
 #include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
 #include "utilities/frmContent.h"
+#include "utilities/frmFolder5.h"
 #include "utilities/frmFolder6.h"
+#include "utilities/frmMain.h"
 
 namespace {
 
@@ -21,6 +23,20 @@ const launch::Rows kRows{{
         .window = "frmContent",
         .show = &launch::Show<frmContent>,
         .isOpen = &launch::IsOpen<frmContent>,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuFindMult",
+        .window = "frmFolder5",
+        .show = &launch::Show<frmFolder5>,
+        .isOpen = &launch::IsOpen<frmFolder5>,
+        .modal = true,
+    },
+    {
+        .entry = "mnuIdent",
+        .window = "frmMain",
+        .show = &launch::Show<frmMain>,
+        .isOpen = &launch::IsOpen<frmMain>,
         .recordsName = true,
     },
 }};

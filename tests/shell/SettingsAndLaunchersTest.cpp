@@ -160,9 +160,9 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuFindMult", "mnuCheckQD",
+  for (const char* entry : {"mnuCheckQD",
                             "mnuAddProv", "mnuDRS",
-                            "mnuMkRW", "mnuDeveloper", "mnuIdent",
+                            "mnuMkRW", "mnuDeveloper",
                             "mnuBuildCon",
                             "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
