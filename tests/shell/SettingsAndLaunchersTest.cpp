@@ -163,7 +163,6 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuCheckQD",
                             "mnuAddProv", "mnuDRS",
                             "mnuMkRW", "mnuDeveloper",
-                            "mnuBuildCon",
                             "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
