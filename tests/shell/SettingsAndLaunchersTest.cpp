@@ -161,8 +161,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
-                            "mnuAddProv", "mnuDRS",
-                            "mnuMkRW", "mnuDeveloper", "mnuIdent", "mnuCnt",
+                            "mnuDeveloper", "mnuIdent", "mnuCnt",
                             "mnuEC", "mnuBuildCon",
                             "mnuBuildQD", "mnuRollingStock", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
