@@ -15,7 +15,7 @@
 #include <string>
 
 #include "assets/AssetsShared.h"
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"

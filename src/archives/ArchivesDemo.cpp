@@ -160,7 +160,43 @@ std::size_t WriteArchiveCases(const fs::path& root) {
   return routes;
 }
 
+// What the main window's archive finders tell apart: asset archives with their files
+// unpacked beside them (rolling stock, sounds) or only textures beside them, a hidden and
+// a read-only archive, archives of a route other than MainContent.ap and one below
+// Content but outside the routes, one outside Assets and Content; and a Temp folder with
+// files and subfolders for "Clear Railworks\Temp".
+std::size_t WriteFinderCases(const fs::path& root) {
+  Writer w(root);
+  auto pack = [&](std::string_view relative) {
+    w.Archive(relative, {{"Readme.txt", "An archive for the finders.\r\n"}});
+  };
+  const std::string kit = "Assets\\Demo\\FinderKit\\";
+  pack(kit + "Wagons\\Wagons.ap");
+  w.Bytes(kit + "Wagons\\RailVehicles\\Readme.txt", "Unpacked beside its archive.\r\n");
+  pack(kit + "Sounds\\Sounds.ap");
+  w.Bytes(kit + "Sounds\\Audio\\Readme.txt", "Unpacked beside its archive.\r\n");
+  pack(kit + "Skins\\Skins.ap");
+  w.Bytes(kit + "Skins\\Textures\\Readme.txt", "Only textures beside the archive.\r\n");
+  pack(kit + "Hidden\\.Hidden.ap");
+  pack(kit + "Locked\\Locked.ap");
+  fs::permissions(root / "Assets" / "Demo" / "FinderKit" / "Locked" / "Locked.ap",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::error_code ec;
+  std::vector<fs::path> routes;
+  for (const auto& e : fs::directory_iterator(root / "Content" / "Routes", ec))
+    if (e.is_directory() && fs::exists(e.path() / "RouteProperties.xml")) routes.push_back(e.path());
+  std::sort(routes.begin(), routes.end());
+  if (!routes.empty()) pack("Content\\Routes\\" + routes.front().filename().string() + "\\Extras.ap");
+  pack("Content\\Loose.ap");
+  pack("Manuals\\Outside.ap");
+  w.Bytes("Temp\\Install.log", "A file left by an installer.\r\n");
+  w.Bytes("Temp\\Unpack\\part1.tmp", "part one\r\n");
+  w.Bytes("Temp\\Unpack\\Deeper\\part2.tmp", "part two\r\n");
+  return 0;
+}
+
 const Cases kArchives{70, [](const fs::path& root) { return WriteArchiveCases(root); }};
+const Cases kFinders{71, [](const fs::path& root) { return WriteFinderCases(root); }};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -62,16 +64,18 @@ RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedu
   running = true;
   started_ = true;
   w_.setCursor(Qt::WaitCursor);
-  if (QMenu* menu = w_.MenuNamed("mnuEditRS")) {
-    menu_ = menu->menuAction();
-    menuWasEnabled_ = menu_->isEnabled();
-    menu_->setEnabled(false);
+  for (const char* name : {"mnuEditRS", "mnuEdAss"}) {
+    if (QMenu* menu = w_.MenuNamed(name)) {
+      menus_.emplace_back(menu->menuAction(), menu->menuAction()->isEnabled());
+      menu->menuAction()->setEnabled(false);
+    }
   }
 }
 
 RollingStockEdit::~RollingStockEdit() {
   if (!started_) return;
-  if (menu_) menu_->setEnabled(menuWasEnabled_);
+  for (auto& [menu, wasEnabled] : menus_)
+    if (menu) menu->setEnabled(wasEnabled);
   w_.unsetCursor();
   running = false;
 }
@@ -147,9 +151,11 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
 
   // Step 6.
   if (plan.edit && !plan.edit(row, xml)) {
-    failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+    if (!row.passOver)
+      failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
     return false;
   }
+  if (!plan.rewriteBlueprint) return true;
 
   // Step 7: the edited text back to a blueprint file.
   const std::string outStem = row.stem + plan.outputSuffix;
@@ -203,15 +209,65 @@ void RollingStockEdit::TellOutcome(const std::string& successText) const {
 }
 
 void RollingStockEdit::Run(const EditPlan& plan) {
-  // The rows are worked with the user's input held back; the messages the work shows
-  // take their answers, and the window repaints between steps.
-  ui::BusyScope busy({.allowDialogs = true});
-  frmAssetsState& s = AssetsWindowState();
   failed_ = FailedFiles{};
   std::string lastProductFolder;
+  RowWalk walk = RowWalk::Whole;
+  auto rows = [&] {
+    // The rows are worked with the user's input held back; the messages the work shows
+    // take their answers, and the window repaints between steps.
+    ui::BusyScope busy({.allowDialogs = true});
+    walk = RunRows(plan, lastProductFolder);
+  };
+  if (plan.progress) {
+    w_.el->setValue(0);
+    w_.el->setFormat("Processed 0 %");
+    w_.el->setVisible(true);
+    w_.RunStoppable(rows);
+    w_.el->setVisible(false);
+  } else {
+    rows();
+  }
+  if (walk == RowWalk::Ended) return;
+  const bool whole = walk == RowWalk::Whole;
+
+  // Step 9.
+  if (plan.deleteCache) {
+    RunStep(kModule, CurrentProcedureName, [&] {
+      if (!lastProductFolder.empty()) {
+        const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
+        if (FileExists(cache)) {
+          fileops::DeleteFile(cache);
+          ui::LetEventsRunWhileBusy();
+        }
+      }
+    });
+  }
+  if (plan.finish) {
+    plan.finish(failed_, !whole);
+    return;
+  }
+  if (!whole) {
+    TellFailures();
+    Tell("The command was stopped; the rows after the last one handled were left as they were.", ui::vbInformation);
+    return;
+  }
+  // The final message says the assets were modified only when every one was.
+  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
+}
+
+RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::string& lastProductFolder) {
+  frmAssetsState& s = AssetsWindowState();
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
+  const long total = last - first + 1;
   for (long i = first; i <= last; ++i) {
+    if (plan.progress) {
+      // Stop ends the command between rows, never inside one.
+      if (w_.StopRequested()) return RowWalk::Stopped;
+      const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i - first + 1) * 100.0 / total));
+      w_.el->setValue(percent);
+      w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+    }
     const long gridRow = s.intSelRows(i);
     bool end = false;
     std::string handling;  // the blueprint being worked on, for a failure's message
@@ -223,13 +279,17 @@ void RollingStockEdit::Run(const EditPlan& plan) {
           if (plan.refusedKeyText != 0) {
             TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
-            return;
+            return RowWalk::Ended;
           }
+          if (plan.nameRefusedKeys && !vb::Trim(w_.VSFG1->TextMatrix(gridRow, 1)).empty() &&
+              (!plan.acceptKey || plan.acceptKey(row.key)))
+            failed_.Add(SimulatorPath + "\\" + plan.root + "\\" + row.key,
+                        "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
           TellFailures();
-          return;
+          return RowWalk::Ended;
         } else {
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;
@@ -244,22 +304,10 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     if (plan.afterEntry) plan.afterEntry();
     if (end) {
       TellFailures();
-      return;
+      return RowWalk::Ended;
     }
   }
-
-  // Step 9.
-  RunStep(kModule, CurrentProcedureName, [&] {
-    if (!lastProductFolder.empty()) {
-      const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
-      if (FileExists(cache)) {
-        fileops::DeleteFile(cache);
-        ui::LetEventsRunWhileBusy();
-      }
-    }
-  });
-  // The final message says the assets were modified only when every one was.
-  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
+  return RowWalk::Whole;
 }
 
 }  // namespace assets

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -38,6 +40,9 @@ struct StockRow {
   bool endCommand = false;
   // Why an edit left the row as it was (for the command's closing message).
   std::string leftBecause;
+  // Set by an edit that has nothing to do for the row: it is left as it was without
+  // being named as a failure.
+  bool passOver = false;
 };
 
 struct EditPlan {
@@ -66,6 +71,20 @@ struct EditPlan {
   std::function<void(StockRow&)> afterReplace;
   // Runs after every entry of the row list, passed over or handled alike.
   std::function<void()> afterEntry;
+  // The blueprint cache of the last product handled is deleted at the end.
+  bool deleteCache = true;
+  // The edited text is converted back and put over the blueprint; false: the edit does
+  // all the row's work itself (it changes other files) and the blueprint stays as it is.
+  bool rewriteBlueprint = true;
+  // With refusedKeyText 0: a row whose Product cell is not blank but whose key would
+  // lead outside the tree is named in the closing message (blank rows pass silently).
+  bool nameRefusedKeys = false;
+  // The window's progress bar counts the entries, and its Stop ends the command after
+  // the current row.
+  bool progress = false;
+  // Replaces the closing message: hands over every file left as it was (none: all went
+  // well) and whether Stop ended the command early.
+  std::function<void(const FailedFiles& failed, bool stopped)> finish;
 };
 
 class RollingStockEdit {
@@ -125,12 +144,16 @@ class RollingStockEdit {
   RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
   // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
   bool HandleRow(StockRow& row, const EditPlan& plan);
+  // The walk over the row list: every entry, ended by Stop, or ended by the command
+  // itself (its message shown; no cache deletion, no final message).
+  enum class RowWalk { Whole, Stopped, Ended };
+  RowWalk RunRows(const EditPlan& plan, std::string& lastProductFolder);
 
   frmAssets& w_;
   std::string procedure_;
   ProcedureScope procedureScope_{procedure_};  // the command's name, for the frame's life
-  QPointer<QAction> menu_;
-  bool menuWasEnabled_ = true;
+  // The window's edit menus, disabled while the frame runs, and whether each was enabled.
+  std::vector<std::pair<QPointer<QAction>, bool>> menus_;
   bool started_ = false;
   FailedFiles failed_;
 };

@@ -22,7 +22,7 @@
 
 #include "assets/AssetScan.h"
 #include "assets/AssetText.h"
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -73,7 +73,7 @@ const ButtonRow kButtons[] = {
     {.name = "Command8", .caption = "Show All", .text = 381},
     {.name = "Command15", .caption = "Select All", .text = 375},
     {.name = "Command16", .caption = "Unselect All", .text = 376},
-    {.name = "Command17", .caption = "Rename Selected Asset", .text = 377, .built = false},
+    {.name = "Command17", .caption = "Rename Selected Asset", .text = 377},
     {.name = "Command18", .caption = "Restore", .text = 382},
     {.name = "Command19", .caption = "Process Missing Assets File", .text = 0, .shown = false},
     {.name = "Command21", .caption = "Package Missing Assets", .text = 0, .shown = false},
@@ -117,21 +117,21 @@ const MenuRow kMenus[] = {
     {.menu = "mnuEditRS", .name = "mnuLocoScript", .caption = "Add Loco Script (Diesel)", .text = 441},
     {.menu = "mnuEditRS", .name = "mnuWagScript", .caption = "Add Wagon Script", .text = 442},
     {.name = "mnuEdAss", .caption = "Edit Assets", .text = 78},
-    {.menu = "mnuEdAss", .name = "mnuLod", .caption = "Change LODs", .text = 79, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuCategory", .caption = "Change Category", .text = 507, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuChangeName", .caption = "Change Name", .text = 508, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuCNLK", .caption = "Change Loco Name/Localized/Key", .text = 0, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuLod", .caption = "Change LODs", .text = 79},
+    {.menu = "mnuEdAss", .name = "mnuCategory", .caption = "Change Category", .text = 507},
+    {.menu = "mnuEdAss", .name = "mnuChangeName", .caption = "Change Name", .text = 508},
+    {.menu = "mnuEdAss", .name = "mnuCNLK", .caption = "Change Loco Name/Localized/Key", .text = 0},
     {.menu = "mnuEdAss", .name = "mnuRB", .caption = "Clone for Reskin Blueprint", .text = 509, .built = false},
     {.menu = "mnuEdAss", .name = "mnuCloneReskin", .caption = "Clone Scenery for ReSkinning",
      .text = 303, .built = false},
     {.menu = "mnuEdAss", .name = "mnuDel", .caption = "Delete Selected", .text = 80},
     {.menu = "mnuEdAss", .name = "mnuSnow", .caption = "Make Better Snow", .text = 510, .built = false},
     {.menu = "mnuEdAss", .name = "mnuEnglish", .caption = "Make English Only",
-     .text = 81, .shown = false, .built = false},
+     .text = 81, .shown = false},
     {.menu = "mnuEdAss", .name = "mnuMakeSource", .caption = "Make Equivalent Source Folder",
      .text = 0, .shown = false, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuInScene", .caption = "Use in Scenarios", .text = 82, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuZero", .caption = "Zero EmissiveAsVec", .text = 0, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuInScene", .caption = "Use in Scenarios", .text = 82},
+    {.menu = "mnuEdAss", .name = "mnuZero", .caption = "Zero EmissiveAsVec", .text = 0},
     {.name = "mnuCheckStock", .caption = "Check Assets", .text = 370},
     {.menu = "mnuCheckStock", .name = "mnuCheckLoco", .caption = "Check Loco for missing files", .text = 511},
     {.menu = "mnuCheckStock", .name = "mnuShowFiles", .caption = "Show Files Used by Locos", .text = 512},
@@ -226,6 +226,8 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectStockCommands2();
   ConnectLampCommands();
   ConnectChildCommands();
+  ConnectFieldEdits();
+  ConnectGeometryEdits();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

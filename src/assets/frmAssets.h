@@ -152,6 +152,18 @@ class frmAssets : public QMainWindow {
   void mnuPhysics_Click();     // Edit rolling stock physics (Diesel & Electric)
   void mnuPhysSteam_Click();   // Edit rolling stock physics (Steam)
   void Command20_Click();      // Add LocoInformation
+  // Field edits of the selected blueprints (frmAssetsFieldEdits.cpp).
+  void mnuCategory_Click();    // Change Category
+  void mnuChangeName_Click();  // Change Name
+  void mnuCNLK_Click();        // Change Loco Name/Localized/Key
+  void mnuEnglish_Click();     // Make English Only (the entry stays hidden)
+  void mnuInScene_Click();     // Use in Scenarios
+  // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
+  void mnuLod_Click();   // Change LODs
+  void mnuZero_Click();  // Zero EmissiveAsVec
+  // The smallest and largest of `values` with their positions (LBound-based).
+  void FindMinMax(const VbArray<double>& values, double& smallest, double& largest, int32_t& smallestPosition,
+                  int32_t& largestPosition) const;
   // Head and tail lamps (frmAssetsLamps.cpp).
   void mnuHead_Click();  // Add head-lights
   void mnuTail_Click();  // Add tail-lights
@@ -187,6 +199,10 @@ class frmAssets : public QMainWindow {
 
   // True while a scan command walks a folder or a report runs.
   bool Scanning() const { return scanning_; }
+  // Runs a long command on the selected rows as the reports run (input held, Stop
+  // offered); the command reads StopRequested() between rows.
+  void RunStoppable(const std::function<void()>& body) { RunBlocked(body); }
+  bool StopRequested() const { return stopRequested_; }
   // Called after each row a scan adds (progress displays and tests).
   std::function<void(long row)> RowAdded;
 
@@ -212,6 +228,8 @@ class frmAssets : public QMainWindow {
   // The physics commands: the first selected row's blueprint handed to frmPhysics.
   void HandOverPhysics(bool steam, const std::string& procedure);
   void ConnectLampCommands();
+  void ConnectFieldEdits();
+  void ConnectGeometryEdits();
   void ConnectChildCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.

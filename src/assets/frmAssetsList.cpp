@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "assets/AssetsShared.h"
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"

@@ -102,6 +102,12 @@ Summary Generate(const fs::path& root, double scale, const fs::path& converter) 
   const RouteBase base = WriteRouteBase(w, s);
   const std::size_t archives = std::max<std::size_t>(1, s.providers / 3);
   for (std::size_t a = 0; a < archives; ++a) WriteArchive(w, s, products[(a * perProvider + 1) % products.size()], a);
+  // A large folder holds hundreds of archives, as a real install does: every fifth
+  // product also ships its extras packed.
+  if (scale >= 100)
+    for (std::size_t i = 0; i < products.size(); i += 5)
+      w.Archive("Assets\\" + products[i].provider + "\\" + products[i].name + "\\" + products[i].name + "Extras.ap",
+                {{"Readme.txt", "The extras of " + products[i].name + ".\r\n"}});
 
   const std::size_t routes = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(scale / 10)));
   const std::size_t tiles = scale <= 1 ? 4 : 4 + static_cast<std::size_t>(std::lround(scale / 20));

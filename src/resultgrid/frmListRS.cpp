@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unordered_map>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
@@ -871,13 +872,20 @@ void frmListRS::BuildStockList() {
 void frmListRS::BuildArchiveList() {
   Quiet([&] { List1->SetRows(0); });
   double size = 0, folderSize = 0;
+  // Archives that share a folder share its size: each folder is measured once.
+  std::unordered_map<std::string, double> folderSizes;
   for (long i = 0; i <= FoundArchiveCount; ++i) {
     std::string f;
     Quiet([&] { f = FoundArchives(i); });
     if (f.empty()) continue;
     Quiet([&] { size = static_cast<double>(fileops::FileLength(f)); });
     const std::string folder = vb::Left(f, std::max(0L, vb::InStrRev(f, "\\") - 1));
-    ShowFolderSize(folder, folderSize);
+    if (const auto known = folderSizes.find(folder); known != folderSizes.end()) {
+      folderSize = known->second;
+    } else {
+      ShowFolderSize(folder, folderSize);
+      folderSizes.emplace(folder, folderSize);
+    }
     Quiet([&] { GetTime(f); });
     List1->AddItem(f + "\t" + FileDate + "\t" + WholeNumber(size) + "\t" + WholeNumber(folderSize));
     std::string state;

@@ -1,8 +1,10 @@
-// The main menu's row of the scenario browser, and its command on the result grid: the
-// deletion of the scenario folders without properties that it lists there.
+// The main menu's rows of the scenario browser and the stock index picker, and the
+// browser's command on the result grid: the deletion of the scenario folders without
+// properties that it lists there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
+#include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/Launchers.h"
 
@@ -14,6 +16,13 @@ const launch::Rows kRows{{
         .window = "frmShowRoutes",
         .show = &launch::Show<frmShowRoutes>,
         .isOpen = &launch::IsOpen<frmShowRoutes>,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuRollingStock",
+        .window = "frmIndex",
+        .show = &launch::Show<frmIndex>,
+        .isOpen = &launch::IsOpen<frmIndex>,
         .recordsName = true,
     },
 }};

@@ -49,6 +49,7 @@
 #include "scenarios/StockClass.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/dlgWeather.h"
+#include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
 
 namespace {
@@ -326,6 +327,8 @@ void frmCorvistan::BuildControls() {
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
   List3 = new QListWidget(stock);
+  // Several rows may be selected, to pin them.
+  List3->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(List3, &QListWidget::itemPressed, this, [this] { List3_MouseDown(); });
   List4 = new QListWidget(stock);
   List4->setVisible(false);
@@ -337,10 +340,14 @@ void frmCorvistan::BuildControls() {
   SuperPicCtl1 = new ui::ZoomPicture(stock);
   SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
   connect(SuperPicCtl1, &ui::ZoomPicture::DblClick, this, [this] { SuperPicCtl1_DblClick(); });
-  Command24 = button("Pin Selected");
-  Command25 = button("Unpin all items");
-  Command26 = button("Select All");
-  Command8 = button("Use Index File");
+  Command24 = button("Pin Selected", true);
+  Command25 = button("Unpin all items", true);
+  Command26 = button("Select All", true);
+  Command8 = button("Use Index File", true);
+  connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
+  connect(Command25, &QPushButton::clicked, this, [this] { Command25_Click(); });
+  connect(Command26, &QPushButton::clicked, this, [this] { Command26_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   int s = 0;
   sl->addWidget(Label10, s++, 0, 1, 2);
   sl->addWidget(Drive2, s++, 0, 1, 2);
@@ -804,6 +811,58 @@ void frmCorvistan::Command6_Click() {
         });
   });
   SetTextColour(List3, scenarios::kBlack);
+}
+
+// ---- pinned stock and the index pick -------------------------------------------------------
+
+// Keeps only the selected rows, in list order, and protects them from the next search,
+// which appends to them. With none selected the whole list is emptied.
+void frmCorvistan::Command24_Click() {
+  const ProcedureScope procedure("Command24_Click");
+  StockPinned = true;
+  long k = 0;
+  RunStep(kModule, [&] {
+    for (long i = 0; i < List3->count(); ++i) {
+      if (!List3->item(static_cast<int>(i))->isSelected() || i >= S.AvailableStockCount) continue;
+      AvailableStockNames(k) = AvailableStockNames(i);
+      AvailableStockFiles(k) = AvailableStockFiles(i);
+      AvailableStockBlueprintIDs(k) = AvailableStockBlueprintIDs(i);
+      ++k;
+    }
+  });
+  if (k == 0) {
+    ui::MsgBox("You have not selected any rolling-stock?", ui::vbExclamation);
+    Command25_Click();
+    return;
+  }
+  RunStep(kModule, [&] {
+    for (int i = List3->count() - 1; i >= 0; --i)
+      if (!List3->item(i)->isSelected()) delete List3->takeItem(i);
+    AvailableStockNames.ReDimPreserve(k + 99);
+    AvailableStockFiles.ReDimPreserve(k + 99);
+    AvailableStockBlueprintIDs.ReDimPreserve(k + 99);
+    S.AvailableStockCount = k;
+    SetTextColour(List3, scenarios::kRed);
+    List3->clearSelection();
+  });
+}
+
+void frmCorvistan::Command25_Click() {
+  const ProcedureScope procedure("Command25_Click");
+  StockPinned = false;
+  List3->clear();
+  SetTextColour(List3, scenarios::kBlack);
+}
+
+void frmCorvistan::Command26_Click() {
+  const ProcedureScope procedure("Command26_Click");
+  List3->selectAll();
+}
+
+void frmCorvistan::Command8_Click() {
+  const ProcedureScope procedure("Command8_Click");
+  UseIndexPick = true;
+  ui::ShowModeless<frmIndex>();
 }
 
 // ---- saving and closing -------------------------------------------------------------------

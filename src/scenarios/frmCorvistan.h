@@ -58,6 +58,10 @@ class frmCorvistan : public QWidget {
   void Combo1_LostFocus();     // the season list left
   void List3_MouseDown();      // a press on a row of available stock: its picture, the swaps' stock
   void SuperPicCtl1_DblClick(); // shows the previews' bitmap again
+  void Command24_Click();      // Pin Selected
+  void Command25_Click();      // Unpin all items
+  void Command26_Click();      // Select All
+  void Command8_Click();       // Use Index File
   void VSG2_MouseDown(int index);
   void Command1_Click();             // Save Changes to Scenario
   void Command2_Click();             // Close without saving changes

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "archives/ArchiveFinder.h"
+#include "demo/DemoFolder.h"
 #include "archives/FinderCommands.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -132,6 +133,21 @@ TEST_F(ArchiveFinders, EachFinderListsItsArchivesWithTheirState) {
       EXPECT_EQ(rows, c.rows);
     }
   }
+}
+
+TEST_F(ArchiveFinders, OnTheDemoFolderEachKindOfArchiveShows) {
+  demo::Generate(Sim(), 1.0, {});
+  demo::WriteCases(Sim());
+  std::set<std::string> kit;
+  for (const std::string& row : Find("mnuFindAllAP", Sim(), 11))
+    if (row.find("FinderKit") != std::string::npos || row.find("Extras.ap") != std::string::npos ||
+        row.find("Loose.ap") != std::string::npos || row.find("Outside.ap") != std::string::npos)
+      kit.insert(row.substr(row.rfind('\\') + 1));
+  // Unpacked beside their archive: plain; only textures beside, and a route archive its
+  // route's folder does not outweigh: red; one below Content in a folder of more than its
+  // size: plain; hidden, read-only and outside Assets and Content: not listed.
+  EXPECT_EQ(kit, (std::set<std::string>{"Wagons.ap", "Sounds.ap", "Skins.ap *", "Extras.ap *", "Loose.ap"}));
+  EXPECT_TRUE(fs::is_regular_file(Sim() / "Temp" / "Unpack" / "Deeper" / "part2.tmp"));
 }
 
 TEST_F(ArchiveFinders, TheStateIsReadBelowTheSimulatorFolder) {

@@ -15,7 +15,7 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"

@@ -138,7 +138,7 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
       {w.Command1, "text 87", true, true},     {w.Command10, "text 292", true, true},
       {w.Command22, "text 379", true, true},   {w.Command4, "text 9", true, true},
       {w.Command11, "text 373", true, true},   {w.Command5, "text 91", true, true},
-      {w.Command17, "text 377", true, false},  {w.Command19, "Process Missing Assets File", false, true},
+      {w.Command17, "text 377", true, true},  {w.Command19, "Process Missing Assets File", false, true},
       {w.Command21, "Package Missing Assets", false, true}, {w.Command12, "text 93", false, true},
       {w.Command7, "text 94", false, true},    {w.Command9, "text 88", true, true},   {w.Command20, "text 378", true, true},
       {w.cmdStop, "Stop", true, false},
@@ -161,9 +161,10 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
   for (const char* hidden : {"mnuClone", "mnuEnglish", "mnuMakeSource", "mnuApp"})
     EXPECT_FALSE(w.Entry(hidden)->isVisible()) << hidden;
   EXPECT_TRUE(w.Entry("mnuDel")->isEnabled());
-  for (const char* built : {"mnuCheckLoco", "mnuShowFiles", "mnuWag", "mnuLoft", "mnuCond", "mnuSFA", "mnuWhere", "mnuPhysics"})
+  for (const char* built : {"mnuCheckLoco", "mnuShowFiles", "mnuWag", "mnuLoft", "mnuCond", "mnuSFA", "mnuWhere", "mnuPhysics",
+                            "mnuCategory", "mnuChangeName", "mnuCNLK", "mnuInScene", "mnuLod", "mnuZero"})
     EXPECT_TRUE(w.Entry(built)->isEnabled()) << built;
-  for (const char* later : {"mnuLod", "mnuChangeName", "mnuMK1", "mnuAdd47"}) {
+  for (const char* later : {"mnuRB", "mnuSnow", "mnuMK1", "mnuAdd47"}) {
     EXPECT_TRUE(w.Entry(later)->isVisible()) << later;
     EXPECT_FALSE(w.Entry(later)->isEnabled()) << later;
   }

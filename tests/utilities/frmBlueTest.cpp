@@ -2,6 +2,7 @@
 // rule, and what it refuses to write.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "utilities/frmBlue.h"
 
@@ -103,4 +105,17 @@ TEST_F(BlueprintDesigner, WritesNothingItCannotWriteWhereItShouldAndSaysWhy) {
   EXPECT_FALSE(fs::exists(Sim() / "A.xml"));
 }
 
+TEST_F(BlueprintDesigner, LayoutHoldsInEachModeAtItsSmallestAndALargeSize) {
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    frmBlue* w = Open(mode, {});
+    w->show();
+    for (QSize size : {w->minimumSizeHint(), QSize(1100, 800)}) {
+      w->resize(size);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(layoutcheck::Problems(w), std::vector<std::string>{}) << size.width();
+    }
+    CloseForGood(w);
+  }
+}
 }  // namespace

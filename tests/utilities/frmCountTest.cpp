@@ -2,6 +2,7 @@
 // folder on drive E:, adding them again at each Start.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "utilities/frmCount.h"
 
@@ -77,4 +79,13 @@ TEST_F(FolderCounter, AFolderWithoutSubfoldersCountsNoneAndAMissingOneIsNamed) {
   EXPECT_EQ(Items(w->List3), (std::vector<std::string>{"There are 0 Folders", "There are 1 Files"}));
 }
 
+TEST_F(FolderCounter, LayoutHoldsAtItsSmallestAndALargeSize) {
+  frmCount* w = ui::LoadWindow<frmCount>();
+  w->show();
+  for (QSize size : {w->minimumSizeHint(), QSize(1100, 800)}) {
+    w->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutcheck::Problems(w), std::vector<std::string>{}) << size.width();
+  }
+}
 }  // namespace

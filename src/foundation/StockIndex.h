@@ -2,7 +2,8 @@
 // The stock index Reports\Index.csv: the program's catalogue of installed rolling
 // stock. The asset editor writes it ("Save Stock Index"); the scenario editor's stock
 // picker and the consist builders read it back. Its name and layout live here alone so
-// that the writer and every reader agree.
+// that the writer and every reader agree; they lie below the subsystems, so the scenario
+// tools read the index without using the asset editor (which uses them).
 //
 // Layout: the asset grid saved as comma text by FlexGrid::SaveGrid (FileCommaText). The
 // first line is the heading row (the eight column titles below); every further line is

@@ -1,4 +1,4 @@
-#include "assets/StockIndex.h"
+#include "foundation/StockIndex.h"
 
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"

@@ -1,0 +1,96 @@
+// The main window's archive finder and the Temp clearer on large inputs, each beside its
+// command-line anchor in the same run:
+//  - "Find all .AP files - full detail" (the walk, the keep-and-state rule, and the
+//    result grid's rows with size, date and folder size) over a tree of 200,000 files,
+//    20,000 of them archives, beside `find -iname '*.ap'`;
+//  - "Delete All" of the Temp window over a Temp folder of 50,000 files beside `rm -rf`
+//    of an identical folder.
+// The tree is made once in /tmp and reused by later runs (shared with bench_archives);
+// the Temp folders are made on each run. It never passes or fails on time.
+//   bench_finders [work folder]
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchSupport.h"
+#include "LargeArchives.h"
+#include "archives/ArchiveFinder.h"
+#include "archives/FinderCommands.h"
+#include "foundation/SharedState.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "resultgrid/frmListRS.h"
+#include "support/ScanFixtures.h"
+#include "utilities/frmFolder6.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 52;
+
+void MakeTemp(const fs::path& temp) {
+  fs::remove_all(temp);
+  // 50 folders of 1,000 files, some of them a few levels down.
+  WriteManyFiles(
+      temp, 50, 1000, [](int d) { return "Job" + std::to_string(d) + (d % 5 == 0 ? "/Deeper/Still" : ""); },
+      [](int f) { return "Part" + std::to_string(f) + ".tmp"; }, [](int f) { return std::string(f % 7 * 100, 't'); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : bench::ArchiveBenchFolder();
+  fs::create_directories(work);
+  paths::SetProgramFolder(paths::ToInternal(work));
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  std::printf("(uptime: ");
+  std::fflush(stdout);
+  std::system("uptime | sed 's/.*load/load/'");
+  std::printf(")\n");
+
+  const fs::path tree = work / "tree";
+  bench::MakeTree(tree);
+  SimulatorPath = paths::ToInternal(tree);
+  const double find = bench::TimeShell("anchor: find -iname '*.ap'",
+                                       "find " + bench::Quote(tree.string()) + " -iname '*.ap' > /dev/null", kWidth);
+  const double full = bench::TimeMs("Find all .AP files - full detail (walk and grid)", [] {
+    archives::RunFinder(archives::kFinderRows[0]);
+  }, kWidth);
+  long rows = 0;
+  if (frmListRS* w = ui::OpenWindow<frmListRS>()) {
+    rows = w->List1->Rows() - w->List1->FixedRows();
+    w->close();
+    delete w;
+  }
+  std::printf("  %ld rows, %.2f x find\n", rows, full / find);
+
+  // The result grid emptied the lists at its close: the walk alone starts afresh.
+  long found = 0;
+  const double walk = bench::TimeMs("the walk alone (keep and state, no grid)", [&] {
+    found = archives::FindArchives(SimulatorPath, "*.ap", {}, "frmEditor").found;
+  }, kWidth);
+  std::printf("  %ld archives, %.2f x find\n", found, walk / find);
+
+  const fs::path sim = work / "sim";
+  const fs::path temp = sim / "Temp", anchorTemp = work / "anchor-temp";
+  std::printf("generating two Temp folders of 50,000 files ...\n");
+  MakeTemp(temp);
+  MakeTemp(anchorTemp);
+  SimulatorPath = paths::ToInternal(sim);
+  const double rm = bench::TimeShell("anchor: rm -rf", "rm -rf " + bench::Quote(anchorTemp.string()), kWidth);
+  const double all = bench::TimeMs("Clear Railworks\\Temp: Delete All", [] {
+    frmFolder6 w;
+    w.Command2_Click();
+  }, kWidth);
+  long left = 0;
+  for (auto it = fs::recursive_directory_iterator(temp); it != fs::recursive_directory_iterator(); ++it) ++left;
+  std::printf("  %ld entries left in Temp, %.2f x rm -rf\n", left, all / rm);
+  fs::remove_all(sim);
+  return 0;
+}

@@ -1,0 +1,350 @@
+#include "scenarios/SavedConsists.h"
+
+#include <cctype>
+#include <unordered_map>
+
+#include "foundation/RandomId.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
+
+namespace savedconsists {
+
+namespace {
+
+constexpr std::string_view kRecordClose = "\t\t\t</ConsistEntry>\r\n\t\t</cConsistTemplate>\r\n";
+
+// Searches in the text without regard to letter case: a lower-case copy holds the same
+// positions, so every search is one pass over it.
+class Text {
+ public:
+  explicit Text(const std::string& text) : text_(text), lower_(cp1252::Lower(text)) {}
+
+  // The next `lowerNeedle` at or after `from`, before `end`; npos when none.
+  size_t Find(std::string_view lowerNeedle, size_t from, size_t end = std::string::npos) const {
+    const size_t at = lower_.find(lowerNeedle, from);
+    if (at == std::string::npos || (end != std::string::npos && at + lowerNeedle.size() > end))
+      return std::string::npos;
+    return at;
+  }
+
+  // The value of the next element `lowerTag` at or after `pos` and before `end`: the
+  // text between the ">" of its opening tag and its closing tag (empty for <tag/>).
+  // `pos` moves past the value; false, `pos` unchanged, when there is none.
+  bool Value(std::string_view lowerTag, size_t& pos, size_t end, std::string& value) const {
+    size_t at = pos;
+    while (true) {
+      at = Find(std::string("<").append(lowerTag), at, end);
+      if (at == std::string::npos) return false;
+      const size_t after = at + 1 + lowerTag.size();
+      const char next = after < lower_.size() ? lower_[after] : '\0';
+      if (next == '>' || next == '/' || std::isspace(static_cast<unsigned char>(next))) break;
+      at = after;  // a longer name that begins alike
+    }
+    const size_t gt = Find(">", at, end);
+    if (gt == std::string::npos) return false;
+    if (lower_[gt - 1] == '/') {
+      value.clear();
+      pos = gt + 1;
+      return true;
+    }
+    const size_t close = Find(std::string("</").append(lowerTag), gt + 1, end);
+    if (close == std::string::npos) return false;
+    value = text_.substr(gt + 1, close - gt - 1);
+    pos = close;
+    return true;
+  }
+
+  const std::string& Original() const { return text_; }
+
+ private:
+  const std::string& text_;
+  std::string lower_;
+};
+
+// Whether a blueprint's file is there; asked once per file (a consist file repeats its
+// wagons many times).
+class BlueprintFiles {
+ public:
+  explicit BlueprintFiles(std::string simulatorPath) : assets_(paths::Join(simulatorPath, "Assets")) {}
+
+  // The missing file's path (decoded), or empty when the file is there.
+  std::string Missing(const Row& row) {
+    std::string path = assets_ + "\\" + row.provider + "\\" + row.product + "\\" + row.path;
+    if (path.size() >= 4 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".xml"))
+      path.replace(path.size() - 4, 4, ".bin");
+    const auto [it, added] = known_.try_emplace(path);
+    if (added) {
+      if (!FileExists(path)) {
+        std::string decoded = path;
+        DecodeXmlText(decoded);
+        if (decoded == path || !FileExists(decoded)) it->second = decoded;
+      }
+    }
+    return it->second;
+  }
+
+ private:
+  std::string assets_;
+  std::unordered_map<std::string, std::string> known_;
+};
+
+// The rows of one record between `start` and `end`; false when it cannot be listed.
+bool ReadRecord(const Text& t, size_t start, size_t end, std::vector<Row>& rows) {
+  const std::string& text = t.Original();
+  Row consist;
+  const size_t id = t.Find("d:id", start, end);
+  const size_t firstGt = t.Find(">", start, end);
+  if (id == std::string::npos || firstGt == std::string::npos || id + 6 > firstGt) return false;
+  consist.id = text.substr(id + 6, firstGt - 1 - (id + 6));
+  size_t pos = t.Find("<name>", start, end);
+  if (pos == std::string::npos) return false;
+  for (const char* language : {"english", "french", "italian", "german", "spanish"}) {
+    size_t at = pos;
+    std::string value;
+    if (!t.Value(language, at, end, value)) continue;  // a language the record lacks
+    pos = at;
+    if (!value.empty()) {
+      consist.name = value;
+      break;
+    }
+  }
+  if (!t.Value("key", pos, end, consist.key)) return false;
+  size_t entry = t.Find("<cconsisttemplateentry", pos, end);
+  if (entry == std::string::npos) return false;  // a consist without vehicles
+  while (entry != std::string::npos) {
+    const size_t entryEnd = std::min(end, [&] {
+      const size_t close = t.Find("</cconsisttemplateentry>", entry, end);
+      return close == std::string::npos ? end : close;
+    }());
+    Row row = consist;
+    const size_t quote1 = t.Find("\"", entry, entryEnd);
+    const size_t quote2 = quote1 == std::string::npos ? quote1 : t.Find("\"", quote1 + 1, entryEnd);
+    if (quote2 == std::string::npos) return false;
+    row.entryId = text.substr(quote1 + 1, quote2 - quote1 - 1);
+    size_t p = quote2 + 1;
+    if (!t.Value("provider", p, entryEnd, row.provider) || !t.Value("product", p, entryEnd, row.product) ||
+        !t.Value("blueprintid", p, entryEnd, row.path) || !t.Value("flipped", p, entryEnd, row.flip))
+      return false;
+    rows.push_back(std::move(row));
+    entry = t.Find("<cconsisttemplateentry", entryEnd, end);
+  }
+  return true;
+}
+
+void CloseRecord(std::string& text) {
+  text += kRecordClose;
+}
+
+std::string FilledEntry(const Templates& templates, const std::string& entryId, const std::string& provider,
+                        const std::string& product, const std::string& path, const std::string& flip) {
+  return Fill(templates.entry,
+              {{"aaaaa", entryId}, {"bbbbb", provider}, {"ccccc", product}, {"ddddd", path}, {"eeeee", flip}});
+}
+
+std::string FilledName(const Templates& templates, const std::string& id, const std::string& name,
+                       const std::string& key) {
+  return Fill(templates.name, {{"zzzzz", id}, {"xxxxx", name}, {"yyyyy", key}});
+}
+
+}  // namespace
+
+std::string RowText(const Row& row) {
+  return row.name + '\t' + row.key + '\t' + row.id + '\t' + row.provider + '\t' + row.product + '\t' + row.path +
+         '\t' + row.flip + '\t' + row.entryId;
+}
+
+Row RowOf(const std::vector<std::string>& cells) {
+  auto cell = [&](int column) { return column < static_cast<int>(cells.size()) ? cells[column] : std::string(); };
+  return Row{cell(kName), cell(kKey),  cell(kId),   cell(kProvider),
+             cell(kProduct), cell(kPath), cell(kFlip), cell(kEntryId)};
+}
+
+bool Parse(const std::string& xml, const std::string& simulatorPath, Contents& contents) {
+  contents = Contents{};
+  const Text t(xml);
+  size_t first = t.Find("<cconsisttemplate", 0);
+  if (first == std::string::npos) {
+    // A record set whose record list is empty (every consist deleted) holds no record.
+    if (const size_t close = t.Find("</record", 0); close != std::string::npos) {
+      contents.head = xml.substr(0, close);
+      return true;
+    }
+    if (const size_t empty = t.Find("<record/>", 0); empty != std::string::npos) {
+      contents.head = xml.substr(0, empty) + "<Record>\r\n\t\t";
+      return true;
+    }
+    return false;
+  }
+  contents.head = xml.substr(0, first);
+  BlueprintFiles files(simulatorPath);
+  size_t start = t.Find("<cconsisttemplate d", 0);
+  while (start != std::string::npos) {
+    const size_t close = t.Find("</cconsisttemplate>", start);
+    const size_t end = close == std::string::npos ? xml.size() : close + std::string_view("</cconsisttemplate>").size();
+    std::vector<Row> rows;
+    if (ReadRecord(t, start, end, rows)) {
+      for (Row& row : rows) {
+        if (std::string missing = files.Missing(row); !missing.empty()) contents.missing.push_back(std::move(missing));
+        contents.rows.push_back(std::move(row));
+      }
+    } else {
+      contents.kept.push_back(xml.substr(start, end - start));
+    }
+    start = t.Find("<cconsisttemplate d", end);
+  }
+  return true;
+}
+
+ReadResult Read(converter::Kind kind, const std::string& file, const std::string& workXml,
+                const std::string& simulatorPath) {
+  ReadResult result;
+  std::string xml;
+  const converter::Result converted = converter::ToXmlText(kind, file, workXml, xml);
+  if (!converted) {
+    result.status = ReadStatus::NotConverted;
+    result.problem = converted.Details();
+    return result;
+  }
+  result.status = Parse(xml, simulatorPath, result.contents) ? ReadStatus::Read : ReadStatus::Invalid;
+  return result;
+}
+
+std::string LoadTemplates(Templates& templates) {
+  const std::pair<const char*, std::string*> files[] = {{"ConsistHeader.txt", &templates.header},
+                                                         {"ConsistName.txt", &templates.name},
+                                                         {"ConsistTemplateEntry.txt", &templates.entry}};
+  for (const auto& [name, text] : files) {
+    const std::string path = paths::ProgramFile(std::string("Templates\\") + name);
+    ReadTextFile(path, *text);
+    if (text->empty()) return "The template " + paths::DisplayText(path) + " is missing or empty.";
+  }
+  return {};
+}
+
+std::string Fill(std::string_view text, const std::vector<std::pair<std::string_view, std::string_view>>& values) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  size_t i = 0;
+  while (i < text.size()) {
+    bool replaced = false;
+    for (const auto& [placeholder, value] : values) {
+      if (!placeholder.empty() && cp1252::EqualsNoCase(text.substr(i, placeholder.size()), placeholder)) {
+        out += value;
+        i += placeholder.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out.push_back(text[i++]);
+  }
+  return out;
+}
+
+std::string NewHead(const Templates& templates) { return Fill(templates.header, {{"qqqqq", NewIdentifier()}}); }
+
+std::string Rebuild(const std::string& head, const std::string& tail, const std::vector<Row>& rows,
+                    const std::vector<std::string>& kept, const Templates& templates) {
+  std::string text = head;
+  text.reserve(head.size() + rows.size() * (templates.entry.size() + 64) + tail.size());
+  const std::string* previous = nullptr;
+  for (const Row& row : rows) {
+    if (!previous || !cp1252::EqualsNoCase(*previous, row.name)) {
+      if (previous) {
+        CloseRecord(text);
+        text += '\t';
+      }
+      text += FilledName(templates, row.id, row.name, row.key);
+    }
+    previous = &row.name;
+    text += '\t';
+    text += FilledEntry(templates, row.entryId, row.provider, row.product, row.path, row.flip);
+  }
+  if (previous) {
+    CloseRecord(text);
+    text += '\t';
+  }
+  for (const std::string& record : kept) {
+    text += record;
+    text += "\r\n\t";
+  }
+  return text + tail;
+}
+
+bool Append(const std::string& existing, const std::string& name, const std::vector<Vehicle>& vehicles,
+            const Templates& templates, std::string& text) {
+  std::string head;
+  if (existing.empty()) {
+    head = NewHead(templates);
+  } else {
+    const size_t at = Text(existing).Find("</record", 0);
+    if (at == std::string::npos) return false;
+    head = existing.substr(0, at);
+  }
+  text = head + FilledName(templates, NewIdentifier(), name, NewKey());
+  for (const Vehicle& v : vehicles) text += FilledEntry(templates, NewIdentifier(), v.provider, v.product, v.path, v.flip);
+  CloseRecord(text);
+  text += kTail;
+  return true;
+}
+
+std::string EncodeName(const std::string& typed) {
+  std::string simulatorForm = typed;
+  ReplaceApos(simulatorForm);
+  std::string out;
+  out.reserve(simulatorForm.size() + 8);
+  for (size_t i = 0; i < simulatorForm.size(); ++i) {
+    const char c = simulatorForm[i];
+    if (c == '<') {
+      out += "&lt;";
+    } else if (c == '&') {
+      // Kept only where a whole entity follows (&name; or &#digits;).
+      size_t j = i + 1;
+      if (j < simulatorForm.size() && simulatorForm[j] == '#') ++j;
+      const size_t letters = j;
+      while (j < simulatorForm.size() && std::isalnum(static_cast<unsigned char>(simulatorForm[j]))) ++j;
+      const bool entity = j > letters && j < simulatorForm.size() && simulatorForm[j] == ';';
+      out += entity ? "&" : "&amp;";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string NewIdentifier() { return NewRandomIdentifier(RandomIdForm::NineDigits); }
+
+std::string NewKey() {
+  std::string low, high;
+  return NewGuidString(low, high);
+}
+
+bool Save(const std::string& file, const std::string& text) {
+  const std::string work = workfolder::Ensure(kWorkFolder);
+  const std::string workXml = paths::Join(work, "ConsistTemplates.xml");
+  const std::string workBin = paths::Join(work, "ConsistTemplates.bin");
+  std::string problem;
+  bool written = false;
+  problem = WriteTextFileProblem(workXml, text, written);
+  if (written) {
+    const converter::Result converted = converter::ToBin(workXml, workBin);
+    if (converted) {
+      const converter::ReplaceResult replaced = converter::ReplaceWithBackupOrAsk(file, workBin);
+      if (replaced) {
+        ui::MsgBox("Your new ConsistTemplate.bin file is now ready for use.", ui::vbInformation);
+        return true;
+      }
+      problem = replaced.problem;
+    } else {
+      problem = converted.Details();
+    }
+  }
+  ui::MsgBox("Your new ConsistTemplate.bin file was not written.\r\nNo changes have been made to the original." +
+                 (problem.empty() ? std::string() : "\r\n\r\n" + problem),
+             ui::vbExclamation);
+  return false;
+}
+
+}  // namespace savedconsists

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/AssetWindowFixture.h"
+#include "assets/BlueprintText.h"
+#include "assets/frmAssets.h"
+#include "foundation/ElementText.h"
+#include "foundation/frmReport.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "support/FaultyConverter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Row(const std::string& path) { return "Veld\tShapes\t" + path + "\tItem\tYes\tx\tcSceneryBlueprint\t1"; }
+
+// A blueprint naming the shape `geometryId`.
+std::string Naming(const std::string& geometryId) {
+  return Blueprint("cSceneryBlueprint", Element("Name", "Shed") +
+                                            "\t\t\t<RenderComponent>\r\n" + Element("GeometryID", geometryId) +
+                                            "\t\t\t</RenderComponent>\r\n");
+}
+
+// A shape with one level of detail per value and one material with ambient and emissive
+// colours.
+std::string Shape(const std::vector<int>& lods) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                     "<cHcRGeometry xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n";
+  for (const int v : lods) {
+    const std::string tag = elementtext::WithAltEncoding(
+        "<e d:type=\"sFloat32\" d:alt_encoding=\"0000000000000000\" d:precision=\"string\">", std::to_string(v));
+    text += "\t<LOD>\r\n\t\t" + tag + std::to_string(v) + "</e>\r\n\t</LOD>\r\n";
+  }
+  text += "\t<Material>\r\n"
+          "\t\t<AmbientAsVec d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">"
+          "1.0000000 1.0000000 1.0000000 1.0000000</AmbientAsVec>\r\n"
+          "\t\t<EmissiveAsVec d:numElements=\"4\" d:elementType=\"sFloat32\" d:precision=\"string\">"
+          "0.5000000 0.5000000 0.5000000 1.0000000</EmissiveAsVec>\r\n"
+          "\t</Material>\r\n</cHcRGeometry>\r\n";
+  return text;
+}
+
+// The level-of-detail values of a shape's XML, as numbers.
+std::vector<double> Lods(const std::string& xml) {
+  std::vector<double> out;
+  for (size_t at = xml.find("<e "); at != std::string::npos; at = xml.find("<e ", at + 1)) {
+    const size_t gt = xml.find('>', at);
+    out.push_back(std::stod(xml.substr(gt + 1, xml.find("</e>", gt) - gt - 1)));
+  }
+  return out;
+}
+
+class GeometryEdit : public AssetWindowTest {
+ protected:
+  std::string ReportText() {
+    frmReport* report = ui::OpenWindow<frmReport>();
+    return report && report->isVisible() ? cp1252::FromQString(report->RTB1->toPlainText()) : std::string();
+  }
+};
+
+}  // namespace
+
+TEST_F(GeometryEdit, LodsAreRescaledInTheShapeAndTheBlueprintStays) {
+  Stock("Veld\\Shapes\\shed.bin", Naming("Veld\\Shapes\\[00]Shed"));
+  Stock("Veld\\Shapes\\Shed.GeoPcDx", Shape({100, 500, 1000}));
+  Stock("Veld\\Shapes\\plain.bin", Naming("Veld\\Shapes\\Hut"));
+  Stock("Veld\\Shapes\\Hut.GeoPcDx", Shape({1000, 500, 100}));
+  const std::string blueprint = Bytes("Veld\\Shapes\\shed.bin");
+  frmAssets& w = Open({Row("shed.bin"), Row("plain.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 474\r\ntext 475");
+  w.Entry("mnuLod")->trigger();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Lods(Xml("Veld\\Shapes\\Shed.GeoPcDx")), (std::vector<double>{300, 833, 1500}));
+  EXPECT_EQ(Lods(Xml("Veld\\Shapes\\Hut.GeoPcDx")), (std::vector<double>{1500, 833, 300}));
+  EXPECT_EQ(Backups("Veld\\Shapes\\Shed.GeoPcDx"), 1u);
+  EXPECT_EQ(Bytes("Veld\\Shapes\\shed.bin"), blueprint);
+  EXPECT_EQ(Backups("Veld\\Shapes\\shed.bin"), 0u);
+  EXPECT_EQ(ReportText(), "");
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(GeometryEdit, SkippedShapesAndEveryProblemGoToTheReport) {
+  std::vector<int> many;
+  for (int i = 1; i <= 51; ++i) many.push_back(i * 10);
+  Stock("Veld\\Shapes\\many.bin", Naming("Veld\\Shapes\\Many"));
+  Stock("Veld\\Shapes\\Many.GeoPcDx", Shape(many));
+  Stock("Veld\\Shapes\\none.bin", Blueprint("cSceneryBlueprint", Element("Name", "n")));
+  Stock("Veld\\Shapes\\missing.bin", Naming("Veld\\Shapes\\Gone"));
+  Stock("Veld\\Shapes\\escape.bin", Naming("..\\..\\Escape"));
+  Stock("Veld\\Shapes\\empty.bin", Naming("Veld\\Shapes\\Empty"));
+  Stock("Veld\\Shapes\\Empty.GeoPcDx", Shape({}));
+  const std::string empty = Bytes("Veld\\Shapes\\Empty.GeoPcDx");
+  frmAssets& w = Open({Row("many.bin"), Row("none.bin"), Row("missing.bin"), Row("escape.bin"), Row("empty.bin"),
+                       "Provider\tProduct\tPath\tName\tIn Scene\tCategory\tBlueprint\tIndex"});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  w.mnuLod_Click();
+  const std::string report = ReportText();
+  // Over fifty values: the first fifty rescaled, told once.
+  const std::vector<double> values = Lods(Xml("Veld\\Shapes\\Many.GeoPcDx"));
+  EXPECT_EQ(values[0], 300);
+  EXPECT_EQ(values[49], 1500);
+  EXPECT_EQ(values[50], 510);
+  EXPECT_TRUE(Has(report, "more than 50 level-of-detail values")) << report;
+  EXPECT_EQ(report.find("more than 50"), report.rfind("more than 50"));
+  EXPECT_TRUE(Has(report, "\"..\\..\\Escape\"")) << report;
+  // No GeometryID, a missing shape, no value, the heading row: passed over unnamed.
+  EXPECT_FALSE(Has(report, "none.bin"));
+  EXPECT_FALSE(Has(report, "Gone"));
+  EXPECT_FALSE(Has(report, "Empty"));
+  EXPECT_FALSE(Has(report, "Provider"));
+  EXPECT_EQ(Bytes("Veld\\Shapes\\Empty.GeoPcDx"), empty);
+  EXPECT_EQ(Backups("Veld\\Shapes\\Empty.GeoPcDx"), 0u);
+}
+
+TEST_F(GeometryEdit, BoxesAreCheckedAfterTheQuestion) {
+  Stock("Veld\\Shapes\\shed.bin", Naming("Veld\\Shapes\\Shed"));
+  Stock("Veld\\Shapes\\Shed.GeoPcDx", Shape({100, 1000}));
+  const std::string before = Bytes("Veld\\Shapes\\Shed.GeoPcDx");
+  frmAssets& w = Open({Row("shed.bin")});
+  SelectAll(w);
+  w.Text4->setText("");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 474").Answer(ui::vbOK, "text 476");
+    w.mnuLod_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(Bytes("Veld\\Shapes\\Shed.GeoPcDx"), before);
+  // Typed past their limits, the boxes hold them.
+  w.Text3->setText("5000");
+  w.Text4->setText("12000");
+  EXPECT_EQ(w.Text3->text().toStdString(), "4000");
+  EXPECT_EQ(w.Text4->text().toStdString(), "10000");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    w.mnuLod_Click();
+  }
+  EXPECT_EQ(Lods(Xml("Veld\\Shapes\\Shed.GeoPcDx")), (std::vector<double>{4000, 10000}));
+}
+
+TEST_F(GeometryEdit, ProgressGoesByRowWithBankersRounding) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 8; ++i) rows.push_back(Row("x" + std::to_string(i) + ".bin"));  // none exists
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  std::vector<int> shown;
+  QObject::connect(w.el, &QProgressBar::valueChanged, w.el, [&](int v) {
+    if (v > 0) shown.push_back(v);
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK);  // the question; the files it could not read go to the report
+  w.mnuZero_Click();
+  EXPECT_EQ(shown, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+}
+
+TEST_F(GeometryEdit, EmissiveColoursAreZeroedAndTheEndSaysSo) {
+  Stock("Veld\\Shapes\\shed.bin", Naming("Veld\\Shapes\\Shed"));
+  Stock("Veld\\Shapes\\Shed.GeoPcDx", Shape({100}));
+  Stock("Veld\\Shapes\\missing.bin", Naming("Veld\\Shapes\\Gone"));
+  frmAssets& w = Open({Row("shed.bin"), Row("missing.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 493\r\ntext 494\r\ntext 475").Answer(ui::vbOK, "Requested changes have been made.");
+  w.Entry("mnuZero")->trigger();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string xml = Xml("Veld\\Shapes\\Shed.GeoPcDx");
+  EXPECT_FALSE(Has(xml, "0.5000000"));
+  EXPECT_TRUE(Has(xml, ">1.0000000 1.0000000 1.0000000 1.0000000</AmbientAsVec>"));
+  EXPECT_EQ(Backups("Veld\\Shapes\\Shed.GeoPcDx"), 1u);
+  EXPECT_EQ(Lods(xml), (std::vector<double>{100}));
+}
+
+// A shape the converter cannot turn back stays as it was, with no backup, and is the one
+// line of the report; the other shape is changed.
+TEST_F(GeometryEdit, AShapeThatDoesNotConvertBackIsReportedAndUntouched) {
+  Stock("Veld\\Shapes\\a.bin", Naming("Veld\\Shapes\\A"));
+  Stock("Veld\\Shapes\\A.GeoPcDx", Shape({100}));
+  Stock("Veld\\Shapes\\b.bin", Naming("Veld\\Shapes\\B"));
+  Stock("Veld\\Shapes\\B.GeoPcDx", Shape({100}));
+  const std::string before = Bytes("Veld\\Shapes\\A.GeoPcDx");
+  frmAssets& w = Open({Row("a.bin"), Row("b.bin")});
+  SelectAll(w);
+  {
+    // Calls: a.bin to XML (1), A to XML (2), A back (3).
+    FaultyConverter faulty(Program(), FaultyConverter::Fault::Garbage, 3);
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    w.mnuZero_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Shown().size(), 1u);  // the report, not the final message
+  }
+  EXPECT_EQ(ReportText(), "\nSerz.exe could not convert file a.GeoPcDx");
+  EXPECT_EQ(Bytes("Veld\\Shapes\\A.GeoPcDx"), before);
+  EXPECT_EQ(Backups("Veld\\Shapes\\A.GeoPcDx"), 0u);
+  EXPECT_FALSE(Has(Xml("Veld\\Shapes\\B.GeoPcDx"), "0.5000000"));
+}
