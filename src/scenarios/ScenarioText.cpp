@@ -232,7 +232,7 @@ void SwapCoal(std::string& vehicleText) {
   vehicleText.swap(result);
 }
 
-std::string NumberFromList(const std::string& listText, double draw) {
+std::string NumberFromList(const std::string& listText, double draw, const FailureSink& report) {
   const size_t item = FindFrom(listText, "<cCSVItem");
   const size_t name = FindFrom(listText, "<Name");
   if (name == npos) return {};
@@ -243,8 +243,20 @@ std::string NumberFromList(const std::string& listText, double draw) {
   if (k == 0) k = 1;
   std::string number;
   int32_t position = static_cast<int32_t>(step * k);
-  GetDetail(listText, position, "Name", number);
+  GetDetail(listText, position, "Name", number, report);
   return number;
+}
+
+void StockDetailsOfText(const std::string& text, std::string& csvFile, std::string& mass, int16_t& fuelOrder,
+                        const FailureSink& report) {
+  const size_t component = FindFrom(text, "<RailVehicleComponent");
+  int32_t position = component == npos ? 1 : static_cast<int32_t>(component + 1);
+  GetDetail(text, position, "CsvFile", csvFile, report);
+  if (position == 0) position = 1;
+  GetDetail(text, position, "Mass", mass, report);
+  const size_t coal = FindFrom(text, "CoalFuel");
+  const size_t water = FindFrom(text, "WaterFuel");
+  fuelOrder = coal == npos ? 0 : (water != npos && water > coal ? 1 : 2);
 }
 
 void GetStockDetails(const std::string& blueprintPath, std::string& workingName, std::string& mass,
@@ -259,14 +271,7 @@ void GetStockDetails(const std::string& blueprintPath, std::string& workingName,
     if (converter::ToXml(blueprintPath, work)) ReadTextFile(work, text);
   });
   std::string csvFile;
-  const size_t component = FindFrom(text, "<RailVehicleComponent");
-  int32_t position = component == npos ? 1 : static_cast<int32_t>(component + 1);
-  GetDetail(text, position, "CsvFile", csvFile);
-  if (position == 0) position = 1;
-  GetDetail(text, position, "Mass", mass);
-  const size_t coal = FindFrom(text, "CoalFuel");
-  const size_t water = FindFrom(text, "WaterFuel");
-  fuelOrder = coal == npos ? 0 : (water != npos && water > coal ? 1 : 2);
+  StockDetailsOfText(text, csvFile, mass, fuelOrder, ReportToEditor);
   number.clear();
   RunStep(kModule, [&] {
     const std::string list = SimulatorPath + "\\Assets\\" + csvFile + ".dcsv";

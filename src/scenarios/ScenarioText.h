@@ -80,8 +80,14 @@ void SwapCoal(std::string& vehicleText);
 void GetStockDetails(const std::string& blueprintPath, std::string& workingName, std::string& mass,
                      std::string& number, int16_t& fuelOrder);
 // The number GetStockDetails takes from a number list's text with the random fraction
-// `draw` (0 <= draw < 1); empty when the list holds no "<Name".
-std::string NumberFromList(const std::string& listText, double draw);
+// `draw` (0 <= draw < 1); empty when the list holds no "<Name". A Name without its
+// closing tag is reported to `report` (the editor's reporter unless one is given).
+std::string NumberFromList(const std::string& listText, double draw, const FailureSink& report = ReportToEditor);
+// What GetStockDetails reads from a converted blueprint's text: its number list (the
+// first CsvFile after "<RailVehicleComponent"), its mass (the first Mass after that;
+// left as it was when there is none) and its fuel order.
+void StockDetailsOfText(const std::string& text, std::string& csvFile, std::string& mass, int16_t& fuelOrder,
+                        const FailureSink& report = [](const RuntimeError&) {});
 
 // A new nine-digit record identifier.
 void NewRandomId(std::string& identifier);

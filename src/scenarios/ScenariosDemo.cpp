@@ -27,6 +27,7 @@ void Vehicle(XmlText& x, const EditorVehicle& v, long long id) {
   x.Open("cOwnedEntity", {{"d:id", std::to_string(id)}});
   x.Open("Component").Open(v.engine ? "cEngine" : "cWagon", {{"d:id", std::to_string(id + 1)}});
   x.Bool("Flipped", v.flipped).Text("UniqueNumber", v.number).Text("IsPreloaded", v.preloaded);
+  x.Float("TotalMass", v.engine ? 84 : 21);
   x.Close();
   x.Open("cCargoComponent", {{"d:id", std::to_string(id + 2)}});
   if (v.emptyLoad) {
@@ -266,6 +267,19 @@ void WriteSearchStock(Writer& w, const SearchStock& s) {
   }
   if (*s.engineType) x.Text("EngineType", s.engineType);
   if (std::string(s.kind) == "cEngineBlueprint") x.Empty("cEngineComponentBlueprint");
+  // A vehicle (not a part, not a reskin) has a mass and a number list, so the editor's
+  // swaps can put it in; the tank engine carries coal and water.
+  const std::string path = s.path;
+  bool part = std::string(s.kind) == "cReskinBlueprint";
+  for (const char* folder : {"\\Simulation\\", "\\Textures\\", "\\Cameras\\", "\\DriverCab\\", "\\Bogie\\"})
+    part = part || path.find(folder) != std::string::npos;
+  if (!part) {
+    x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+    x.Open("NumberingList").Open("cCSVContainer");
+    x.Text("CsvFile", std::string(kStockDemoProvider) + "\\StockDemo\\RailVehicles\\Numbers").Close().Close();
+    x.Float("Mass", std::string(s.kind) == "cEngineBlueprint" ? 73 : 25.5).Close().Close();
+    if (path.find("Jinty.bin") != std::string::npos) x.Text("FuelTypes", "CoalFuel WaterFuel");
+  }
   Names(x, "DisplayName", {s.name});
   w.Binary(std::string("Assets\\") + kStockDemoProvider + "\\" + s.path, x.Done());
 }
@@ -322,6 +336,9 @@ std::size_t WriteStockSearchCases(const fs::path& root) {
     w.Binary(assets + "StockDemo\\RailVehicles\\Freight\\HTA\\HTA.bin.bak", x.Done());
   }
   w.Bytes(assets + "StockDemo\\RailVehicles\\Freight\\Broken.bin", "not a blueprint");
+  w.Bytes(assets + "StockDemo\\RailVehicles\\Numbers.dcsv",
+          "<cCSVContainer><CsvItem><cCSVItem><Name>D1001</Name></cCSVItem><cCSVItem><Name>D1002</Name></cCSVItem>"
+          "<cCSVItem><Name>D1003</Name></cCSVItem></CsvItem></cCSVContainer>");
   w.Bytes(assets + "StockDemo\\RailVehicles\\Diesel\\Class20\\LocoInformation\\image.png", EnginePicture());
   return 0;
 }

@@ -1,9 +1,10 @@
-// The main menu's rows of the scenario browser and the stock index picker, and the
-// browser's command on the result grid: the deletion of the scenario folders without
-// properties that it lists there.
+// The main menu's rows of the scenario browser, the consist comparison and the stock
+// index picker, and the browser's command on the result grid: the deletion of the
+// scenario folders without properties that it lists there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
+#include "scenarios/frmConsistDupe.h"
 #include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/Launchers.h"
@@ -17,6 +18,12 @@ const launch::Rows kRows{{
         .show = &launch::Show<frmShowRoutes>,
         .isOpen = &launch::IsOpen<frmShowRoutes>,
         .recordsName = true,
+    },
+    {
+        .entry = "mnuEC",
+        .window = "frmConsistDupe",
+        .show = &launch::Show<frmConsistDupe>,
+        .isOpen = &launch::IsOpen<frmConsistDupe>,
     },
     {
         .entry = "mnuRollingStock",

@@ -21,6 +21,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/Language.h"
 #include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
@@ -39,6 +40,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 #include "routetools/RouteToolsShared.h"
@@ -47,6 +49,7 @@
 #include "scenarios/ScenarioSave.h"
 #include "scenarios/ScenarioText.h"
 #include "scenarios/StockClass.h"
+#include "scenarios/StockSwap.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmIndex.h"
@@ -177,10 +180,17 @@ void frmCorvistan::BuildControls() {
   vl->addWidget(Label13, 3, 0);
   vl->addWidget(Label14, 3, 1);
   connect(VSG2, &UltraBox::MouseDown, this, [this](int index) { VSG2_MouseDown(index); });
-  Command10 = button("Swap Selected Item");
-  Command7 = button("Swap All Identical Stock");
-  Command22 = button("Swap in EVERY consist");
-  Command20 = button("Swap in ALL Scenarios for this route");
+  Command10 = button("Swap Selected Item", true);
+  Command10->setToolTip("Just Swap Selected Item with one from Available Stock.");
+  Command7 = button("Swap All Identical Stock", true);
+  Command7->setToolTip(
+      "Swap ALL this type of stock in this consist with one from Available Stock (all items with same name will change)");
+  Command22 = button("Swap in EVERY consist", true);
+  Command20 = button("Swap in ALL Scenarios for this route", true);
+  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
+  connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
   Command11 = button("Duplicate Item");
   Command9 = button("Delete Item");
   Command21 = button("Flip Selected");
@@ -206,6 +216,15 @@ void frmCorvistan::BuildControls() {
     vehicleCommands[i]->setParent(vehicles);
     vl->addWidget(vehicleCommands[i], row + static_cast<int>(i / 2), static_cast<int>(i % 2));
   }
+  row += static_cast<int>((std::size(vehicleCommands) + 1) / 2);
+  // Shown only while the swap walks the route's scenarios.
+  lblSwapWalk = new QLabel(vehicles);
+  lblSwapWalk->setWordWrap(true);
+  lblSwapWalk->setVisible(false);
+  cmdAbort = new QPushButton("&Abort", vehicles);
+  cmdAbort->setVisible(false);
+  vl->addWidget(lblSwapWalk, row, 0);
+  vl->addWidget(cmdAbort, row, 1);
 
   // The scenario's details.
   auto* details = new QWidget(this);
@@ -863,6 +882,266 @@ void frmCorvistan::Command8_Click() {
   const ProcedureScope procedure("Command8_Click");
   UseIndexPick = true;
   ui::ShowModeless<frmIndex>();
+}
+
+// ---- swapping rolling stock --------------------------------------------------------------
+
+// The vehicle selected in the vehicle list: its consist, its slot in the consist's table
+// (the list leaves out vehicles without a name), and its block in the scenario, whose
+// stored name the bulk swaps match (earlier swaps included).
+std::optional<frmCorvistan::ChosenVehicle> frmCorvistan::ChosenVehicleToSwap() {
+  ChosenVehicle v;
+  v.consist = SelectedConsist();
+  if (v.consist < 0 || v.consist >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return std::nullopt;
+  }
+  const long line = VSG2->ListIndex();
+  const std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(v.consist)].vehicles;
+  long seen = 0;
+  for (long j = 0; line >= 1 && j < std::min<long>(scenarios::kListedSlots, static_cast<long>(vehicles.size())); ++j) {
+    if (vehicles[static_cast<size_t>(j)].name.empty()) continue;
+    if (++seen == line) {
+      v.slot = j;
+      break;
+    }
+  }
+  if (v.slot >= 0) v.block = scenarios::FindVehicleBlock(ScenarioXml, v.consist, v.slot);
+  if (!v.block.Found()) {
+    ui::MsgBox("You have not selected an item to swap?\r\nNothing has been swapped.", ui::vbExclamation);
+    return std::nullopt;
+  }
+  v.name = scenarios::VehicleName(std::string_view(ScenarioXml).substr(v.block.start, v.block.end - v.block.start));
+  return v;
+}
+
+// The stock chosen: the row picked in the stock index while the index pick is on, else
+// the selected row of the available stock, its own entry (of two rows with one name,
+// the one chosen). Each value comes from that row, never from an earlier press.
+std::optional<scenarios::SwapStock> frmCorvistan::ChosenStock() {
+  const char* const kNoStock = "You have not selected any rolling-stock from the Available Stock list?";
+  scenarios::SwapStock stock;
+  if (UseIndexPick) {
+    if (IndexField3.empty()) {
+      ui::MsgBox(kNoStock, ui::vbExclamation);
+      return std::nullopt;
+    }
+    S.StockTypeFilter = IndexField5;
+    stock = {IndexProvider, IndexProduct, IndexField3, scenarios::AsXmlBlueprintId(IndexBlueprintPath), IndexField5,
+             SimulatorPath + "\\Assets\\" + IndexProvider + "\\" + IndexProduct + "\\" +
+                 scenarios::AsBinFile(IndexBlueprintPath)};
+    return stock;
+  }
+  int row = -1;
+  if (const QListWidgetItem* current = List3->currentItem(); current && current->isSelected()) row = List3->row(current);
+  for (int i = 0; row < 0 && i < List3->count(); ++i)
+    if (List3->item(i)->isSelected()) row = i;
+  const std::string name = row < 0 ? std::string() : S8(List3->item(row)->text());
+  if (name.empty()) {
+    ui::MsgBox(kNoStock, ui::vbExclamation);
+    return std::nullopt;
+  }
+  long entry = -1;
+  if (row < S.AvailableStockCount && cp1252::EqualsNoCase(AvailableStockNames(row), name)) entry = row;
+  for (long k = 0; entry < 0 && k < S.AvailableStockCount; ++k)
+    if (cp1252::EqualsNoCase(AvailableStockNames(k), name)) entry = k;
+  if (entry < 0) {
+    ui::MsgBox("You do not appear to have selected a rolling-stock item from the Available Stock list?",
+               ui::vbExclamation);
+    return std::nullopt;
+  }
+  stock.name = AvailableStockNames(entry);
+  stock.file = AvailableStockFiles(entry);
+  stock.blueprintId = scenarios::AsXmlBlueprintId(AvailableStockBlueprintIDs(entry));
+  stock.type = S.StockTypeFilter;
+  if (const std::optional<scenarios::StockEntry> cut = scenarios::StockEntryOf(stock.file, SimulatorPath, stock.name)) {
+    stock.provider = cut->provider;
+    stock.product = cut->product;
+  } else {
+    stock.provider = S.StockProvider;
+    stock.product = S.StockProduct;
+  }
+  return stock;
+}
+
+// The new stock's blueprint, converted once for the whole command; a blueprint that
+// cannot be read or gives no mass is refused before any vehicle changes.
+std::optional<scenarios::SwapBlueprint> frmCorvistan::ReadChosenBlueprint(const scenarios::SwapStock& stock) {
+  const scenarios::StockReader reader{converter::CurrentKind(),
+                                      paths::Join(workfolder::Ensure(kScenarioEditorWorkFolder), "temp.xml"),
+                                      SimulatorPath, LanguageName};
+  scenarios::SwapBlueprint blueprint;
+  {
+    ui::BusyScope busy;
+    blueprint = work::Run(busy, [&](const work::StopFlag&) { return scenarios::ReadSwapBlueprint(stock, reader); });
+  }
+  if (!blueprint.problem.empty()) {
+    ui::MsgBox(blueprint.problem, ui::vbExclamation);
+    return std::nullopt;
+  }
+  return blueprint;
+}
+
+// Every swap starts from the keep-numbers box as it stands.
+void frmCorvistan::CopyKeepNumbers() {
+  const Qt::CheckState state = Check2->checkState();
+  S.KeepNumbers = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+
+void frmCorvistan::Command10_Click() { SwapInScenario(SwapScope::Vehicle); }
+void frmCorvistan::Command7_Click() { SwapInScenario(SwapScope::Consist); }
+void frmCorvistan::Command22_Click() { SwapInScenario(SwapScope::Scenario); }
+
+// One vehicle, every vehicle of its name in its consist, or in the whole scenario, in
+// memory; the save writes it.
+void frmCorvistan::SwapInScenario(SwapScope scope) {
+  const ProcedureScope procedure(scope == SwapScope::Vehicle    ? "Command10_Click"
+                                 : scope == SwapScope::Consist ? "Command7_Click"
+                                                               : "Command22_Click");
+  if (ui::BusyScope::Active()) return;
+  CopyKeepNumbers();
+  const std::optional<ChosenVehicle> vehicle = ChosenVehicleToSwap();
+  if (!vehicle) return;
+  const std::optional<scenarios::SwapStock> stock = ChosenStock();
+  if (!stock) return;
+  const std::optional<scenarios::SwapBlueprint> blueprint = ReadChosenBlueprint(*stock);
+  if (!blueprint) return;
+  scenarios::VehicleBlock range = vehicle->block;
+  if (scope == SwapScope::Consist) range = scenarios::FindConsistBlock(ScenarioXml, vehicle->consist);
+  if (scope == SwapScope::Scenario) range = {0, ScenarioXml.size()};
+  const std::string refused = scenarios::ClassRefusal(
+      std::string_view(ScenarioXml).substr(range.start, range.end - range.start), stock->type);
+  if (!refused.empty()) {
+    ui::MsgBox(refused, ui::vbExclamation);
+    return;
+  }
+  const long n = S.SwappedProductCount;
+  if (n >= static_cast<long>(S.SwappedProducts.size())) S.SwappedProducts.resize(static_cast<size_t>(n) + 20);
+  S.SwappedProducts[static_cast<size_t>(n)] = stock->provider + "|" + stock->product;
+  S.SwappedProductCount = n + 1;
+  const scenarios::SwapRules rules{.plainIntoReskinReference = scope == SwapScope::Consist,
+                                   .keepNumbers = S.KeepNumbers == 1};
+  RunStep(kModule, [&] {
+    // The worker changes the scenario's text while the window waits: lent, not copied.
+    struct Lend {
+      std::string text = std::move(ScenarioXml);
+      ~Lend() { ScenarioXml = std::move(text); }
+    } lent;
+    ui::BusyScope busy;
+    work::Run(busy, [&](const work::StopFlag&) {
+      std::vector<scenarios::NumberPair> pairs;
+      if (scope == SwapScope::Vehicle) {
+        std::string block = lent.text.substr(range.start, range.end - range.start);
+        scenarios::SwapVehicleBlock(block, *blueprint, rules, RandomFraction, pairs);
+        lent.text.replace(range.start, range.end - range.start, block);
+      } else {
+        scenarios::SwapMatching(lent.text, range.start, range.end, vehicle->name, *blueprint, rules, RandomFraction,
+                                pairs);
+      }
+      if (!rules.keepNumbers) scenarios::RenumberReferences(lent.text, pairs);
+      return 0;
+    });
+  });
+  // The list shows the new name: the line swapped, or every line of the old name.
+  std::string shown = blueprint->name;
+  DecodeXmlTextInPlace(shown);
+  std::string old = vehicle->name;
+  DecodeXmlTextInPlace(old);
+  if (scope == SwapScope::Vehicle) {
+    VSG2->SetItemText(VSG2->ListIndex(), shown);
+  } else {
+    const int current = VSG2->ListIndex();
+    for (int i = 1; i <= VSG2->ListCount(); ++i) {
+      VSG2->SetSelected(i, true);
+      if (cp1252::EqualsNoCase(VSG2->ItemText(), old)) VSG2->SetItemText(i, shown);
+    }
+    if (current >= 1) VSG2->SetSelected(current, true);
+  }
+  VSG2->SetPaint(true);
+  S.ScenarioChanged = true;
+  if (S.SuppressSaveMessages) return;
+  ui::MsgBox(scope == SwapScope::Scenario
+                 ? "All Consists' Rolling-Stock information will be updated once you save changes."
+                 : "Your Consist's Rolling-Stock information will be updated once you save changes.",
+             ui::vbInformation);
+}
+
+// Every vehicle of the selected vehicle's name in every scenario the scenario list shows,
+// written to the scenarios' own files; the editor then closes without saving its own.
+void frmCorvistan::Command20_Click() {
+  const ProcedureScope procedure("Command20_Click");
+  if (ui::BusyScope::Active()) return;
+  CopyKeepNumbers();
+  const std::optional<ChosenVehicle> vehicle = ChosenVehicleToSwap();
+  if (!vehicle) return;
+  const std::optional<scenarios::SwapStock> stock = ChosenStock();
+  if (!stock) return;
+  const std::optional<scenarios::SwapBlueprint> blueprint = ReadChosenBlueprint(*stock);
+  if (!blueprint) return;
+  // The walk ends with the editor closed: unsaved edits are asked about first.
+  if (S.ScenarioChanged && !S.ScenarioSaved && !asked_) {
+    if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return;
+    asked_ = true;
+  }
+  scenarios::RouteSwap swap;
+  swap.routeFolder = SelectedRoutePath;
+  if (const frmShowRoutes* routes = ui::OpenWindow<frmShowRoutes>()) {
+    for (long r = routes->List3->FixedRows(); r < routes->List3->Rows(); ++r)
+      swap.scenarioFolders.push_back(routes->List3->TextMatrix(r, 1));
+  }
+  swap.oldName = vehicle->name;
+  swap.stock = *blueprint;
+  swap.rules = {.plainIntoReskinReference = false, .keepNumbers = S.KeepNumbers == 1};
+  swap.preloadEntry = stock->provider + "|" + stock->product;
+  const std::string entryFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+  if (FileExists(entryFile)) ReadTextFile(entryFile, swap.preloadTemplate);
+  swap.kind = converter::CurrentKind();
+  swap.workXml = paths::Join(workfolder::Ensure(kScenarioEditorWorkFolder), "temp2.xml");
+  scenarios::RouteSwapOutcome outcome;
+  RunStep(kModule, [&] {
+    ui::BusyScope busy({.allowed = {cmdAbort}});
+    const QMetaObject::Connection abort =
+        connect(cmdAbort, &QPushButton::clicked, this, [&busy] { busy.RequestAbort(); });
+    lblSwapWalk->setVisible(true);
+    cmdAbort->setVisible(true);
+    struct Hide {
+      frmCorvistan* w;
+      QMetaObject::Connection c;
+      ~Hide() {
+        QObject::disconnect(c);
+        w->lblSwapWalk->setVisible(false);
+        w->cmdAbort->setVisible(false);
+      }
+    } hide{this, abort};
+    outcome = work::RunJob<std::string>(
+        busy,
+        [&](work::Channel<std::string>& channel) {
+          return scenarios::SwapThroughRoute(
+              swap, [&] { return channel.Stopped(); }, [&](const std::string& folder) { channel.Report(folder); },
+              [&](const std::string& question) {
+                return channel.Ask([question] { return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation); },
+                                   ui::vbNo) == ui::vbYes;
+              },
+              RandomFraction, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
+        },
+        [&](std::vector<std::string>& folders) {
+          if (!folders.empty()) lblSwapWalk->setText(Q("Swapping in " + paths::DisplayText(folders.back())));
+        });
+  });
+  unsetCursor();
+  if (!outcome.failed.Empty()) {
+    ui::MsgBox(outcome.failed.Text("These scenarios were left as they were (" + std::to_string(outcome.rewritten) +
+                                   " were changed):"),
+               ui::vbExclamation);
+  } else if (outcome.stopped) {
+    ui::MsgBox("The swap was stopped: " + std::to_string(outcome.rewritten) +
+                   " scenario(s) had been changed and saved.",
+               ui::vbInformation);
+  } else {
+    ui::MsgBox("All changed Scenario.bin & ScenarioProperties.xml files have been saved. ", ui::vbInformation);
+  }
+  S.ScenarioSaved = true;
+  CloseDiscarding();
 }
 
 // ---- saving and closing -------------------------------------------------------------------

@@ -10,9 +10,11 @@
 // next opening finds the available stock as this one left it.
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "scenarios/CorvistanState.h"
+#include "scenarios/StockSwap.h"
 #include "shell/EditorDocument.h"
 
 class FlexGrid;
@@ -62,6 +64,10 @@ class frmCorvistan : public QWidget {
   void Command25_Click();      // Unpin all items
   void Command26_Click();      // Select All
   void Command8_Click();       // Use Index File
+  void Command10_Click();      // Swap Selected Item
+  void Command7_Click();       // Swap All Identical Stock (in the selected consist)
+  void Command22_Click();      // Swap in EVERY consist
+  void Command20_Click();      // Swap in ALL Scenarios for this route
   void VSG2_MouseDown(int index);
   void Command1_Click();             // Save Changes to Scenario
   void Command2_Click();             // Close without saving changes
@@ -103,6 +109,8 @@ class frmCorvistan : public QWidget {
   QListWidget* List3 = nullptr;  // the available stock
   QListWidget* List4 = nullptr;  // the stock walk's folder queue (hidden)
   ui::ZoomPicture* SuperPicCtl1 = nullptr;
+  QLabel* lblSwapWalk = nullptr;     // the scenario the route's swap is working on
+  QPushButton* cmdAbort = nullptr;   // stops the route's swap between scenarios
   QMenuBar* menuBar = nullptr;
   QAction* mnuMFR = nullptr;
 
@@ -124,6 +132,22 @@ class frmCorvistan : public QWidget {
   bool Form_Unload();  // false: the closing is cancelled
 
   void ShowClassBoxes();
+
+  // The swaps: the vehicle selected (its consist, its slot, its block and stored name),
+  // the stock chosen, and what its blueprint gives; each shows its refusal and gives
+  // nothing.
+  struct ChosenVehicle {
+    long consist = -1;
+    long slot = -1;
+    scenarios::VehicleBlock block;
+    std::string name;  // as stored
+  };
+  std::optional<ChosenVehicle> ChosenVehicleToSwap();
+  std::optional<scenarios::SwapStock> ChosenStock();
+  std::optional<scenarios::SwapBlueprint> ReadChosenBlueprint(const scenarios::SwapStock& stock);
+  void CopyKeepNumbers();
+  enum class SwapScope { Vehicle, Consist, Scenario };
+  void SwapInScenario(SwapScope scope);
   // Empties the scenario texts and closes without asking again (the caller has asked).
   void CloseDiscarding();
 

@@ -31,6 +31,8 @@
 #include "scenarios/ScenarioBrowser.h"
 #include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenarioListGrids.h"
+#include "scenarios/ScenarioRepair.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/frmCorvistan.h"
 
@@ -58,10 +60,6 @@ const Receiver& ReceiverOf(HandOverKind kind) {
   return kReceivers[0];
 }
 bool Built(HandOverKind kind) { return ReceiverOf(kind).show != nullptr; }
-
-// The commands on a scenario whose work is not built yet stay disabled.
-constexpr bool kEmptyConsistRemovalBuilt = false;
-constexpr bool kMakeStandardBuilt = false;
 
 
 // Closes the open instance of W through its own closing (which may refuse) and destroys
@@ -98,27 +96,8 @@ void frmShowRoutes::BuildControls() {
     b->setEnabled(enabled);
     return b;
   };
-  auto grid = [this](std::initializer_list<const char*> headings) {
-    auto* g = new FlexGrid(this);
-    g->SetCols(static_cast<long>(headings.size()));
-    g->SetFixedRows(1);
-    g->SetRows(1);
-    long c = 0;
-    for (const char* h : headings) g->SetTextMatrix(0, c++, h);
-    g->SetGridSelectionMode(FlexGrid::SelectionListBox);
-    return g;
-  };
-  List1 = grid({"Route Name", "Folder Name", "Index"});
-  List1->SetColWidth(0, 7005);
-  List1->SetColWidth(1, 3495);
-  List1->SetColWidth(2, 960);
-  List1->SetColHidden(2, true);
-  List3 = grid({"Scenario Name", "Folder Name", "Index", "Size"});
-  List3->SetColWidth(0, 7005);
-  List3->SetColWidth(1, 3495);
-  List3->SetColWidth(2, 960);
-  List3->SetColWidth(3, 960);
-  List3->SetColHidden(2, true);
+  List1 = scenariogrids::RouteGrid(this);
+  List3 = scenariogrids::ScenarioGrid(this);
   Label5 = new QLabel("No. of Routes", this);
   Label6 = new QLabel(this);
   Label7 = new QLabel("No. of Scenarios", this);
@@ -126,32 +105,21 @@ void frmShowRoutes::BuildControls() {
   Label2 = new QLabel("Saved Copies of Selected Scenario", this);
   File2 = new ui::FileListBox(this);
 
-  Frame1 = new QGroupBox("Legend", this);
-  auto* legend = new QVBoxLayout(Frame1);
-  // Each key in its class's colour; the standard one in the window's own text colour.
-  auto key = [&](const char* caption, uint32_t colour) {
-    auto* label = new QLabel(caption, Frame1);
-    if (colour != FlexGrid::kDefaultColour)
-      label->setStyleSheet(QString("color: rgb(%1, %2, %3)")
-                               .arg(colour & 0xff)
-                               .arg((colour >> 8) & 0xff)
-                               .arg((colour >> 16) & 0xff));
-    legend->addWidget(label);
-    return label;
-  };
-  Label1 = key("Free Roam Scenario", Rgb(0, 0, 192));
-  Label3 = key("Standard Scenario", FlexGrid::kDefaultColour);
-  Label4 = key("Career Scenario", Rgb(255, 0, 0));
-  Label9 = key("Quick Drive Scenario", Rgb(0, 255, 0));
-  Label10 = key("Workshop Scenario", Rgb(0, 255, 255));
-  Label11 = key("Timetable Scenario", Rgb(255, 0, 255));
+  const scenariogrids::Legend legend = scenariogrids::MakeLegend(this);
+  Frame1 = legend.frame;
+  Label1 = legend.freeRoam;
+  Label3 = legend.standard;
+  Label4 = legend.career;
+  Label9 = legend.quickDrive;
+  Label10 = legend.workshop;
+  Label11 = legend.timetable;
 
   Command10 = button("Edit Selected Scenario", false);
   Command7 = button("Display Details of Selected Scenario", Built(HandOverKind::Details));
   Command12 = button("Display Work Order", Built(HandOverKind::WorkOrder));
   Command11 = button("Remove Empty Consists from selected Scenario", false);
-  Command14 = button("Make Selected Career Scenarios 'Standard'", kMakeStandardBuilt);
-  Command16 = button("Make Selected Timetable Scenarios 'Standard'", kMakeStandardBuilt);
+  Command14 = button("Make Selected Career Scenarios 'Standard'");
+  Command16 = button("Make Selected Timetable Scenarios 'Standard'");
   Command15 = button("Show Saved Copies of Selected Scenario");
   Command4 = button("Save CurrentSave.bin As");
   Command5 = button("Overwrite CurrentSave.bin with Selected file");
@@ -199,9 +167,12 @@ void frmShowRoutes::BuildControls() {
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
   connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
   connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
 }
 
 void frmShowRoutes::SetCaptions() {
@@ -237,23 +208,12 @@ void frmShowRoutes::Form_Load() {
   RouteNames.ReDim(0, 500);
   RouteFolders.ReDim(0, 500);
   RunStep(kModule, [&] { SetCaptions(); });
-  std::vector<browser::RouteRow> routes;
-  {
-    ui::BusyScope busy;
-    const std::string routesFolder = SimulatorPath + "\\content\\Routes";
-    const std::string language = LanguageName;
-    RunStep(kModule, [&] {
-      routes = work::Run(busy, [&](const work::StopFlag& stop) {
-        return browser::ListRoutes(routesFolder, language, &stop);
-      });
-    });
-  }
+  const std::vector<browser::RouteRow> routes = scenariogrids::ListRoutes(List1, kModule);
   routes_ = routes;
   long n = 0;
   for (const browser::RouteRow& route : routes) {
     RouteFolders(n) = route.folder;
     RouteNames(n) = route.name;
-    List1->AddItem(route.name + "\t" + route.folder + "\t" + std::to_string(n));
     ++n;
     if (n > RouteNames.UBound()) {
       RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
@@ -261,9 +221,6 @@ void frmShowRoutes::Form_Load() {
     }
   }
   Label6->setText(QString::number(List1->Rows() - 1));
-  List1->SetCol(0);
-  List1->SetColSel(0);
-  List1->Sort(FlexGrid::SortGenericAscending);
   List3->SetRows(1);
   if (n > 0) {
     RouteNames.ReDimPreserve(n - 1);
@@ -297,11 +254,7 @@ void frmShowRoutes::Command1_Click(long row) {
   ScenarioListValues.ReDim(0, 50);
   busy.LetEventsRun();
 
-  long r = listedRoute_;
-  if (row >= 0) {
-    const std::string index = List1->TextMatrix(row, 2);
-    r = index.empty() ? -1 : static_cast<long>(vb::Val(index));
-  }
+  const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
   const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
@@ -313,30 +266,13 @@ void frmShowRoutes::Command1_Click(long row) {
   routeFolder_ = routeFolder;
   listedRoute_ = r;
 
-  browser::ScenarioListing listing;
-  const std::string language = LanguageName;
-  RunStep(kModule, [&] {
-    listing = work::Run(busy, [&](const work::StopFlag& stop) {
-      return browser::ListScenarios(routeFolder, language, &stop);
-    });
-  });
+  const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule);
   InvalidScenariosFolder = listing.scenariosFolder;
   InvalidScenarioFolders = listing.invalidFolders;
-  if (!listing.scenariosFolderFound) {
-    List3->AddItem("No Scenarios folder found");
-    return;
-  }
+  if (!listing.scenariosFolderFound) return;
   scenariosFolder_ = listing.scenariosFolder;
-  // Errors 5, 9 and 62 (an invalid argument, an index out of range, input past the end)
-  // pass without a message, as the listing always let them.
-  for (const browser::ScenarioListing::Failure& failure : listing.failures)
-    RunStep(kModule, [&] { throw RuntimeError(failure.number, failure.text); }, {5, 9, 62});
   long c = 0;
   for (const browser::ScenarioRow& scenario : listing.rows) {
-    List3->AddItem(scenario.name + "\t" + scenario.folder + "\t" + std::to_string(c) + "\t" + scenario.size);
-    List3->SetCellForeColor(List3->Rows() - 1, 0, scenario.colour);
-    if (scenario.sizeFailed)
-      ui::MsgBox("Incorrect Path, Please Enter correct Path.", ui::vbCritical, "Error :");
     listedFolders_.push_back(scenario.folder);
     ScenarioListText(c) = scenario.folder;
     ScenarioListValues(c) = scenario.name;
@@ -346,13 +282,7 @@ void frmShowRoutes::Command1_Click(long row) {
       ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
     }
   }
-  if (c == 0) {
-    ui::MsgBox("No Scenarios were found for this route.", ui::vbExclamation);
-    return;
-  }
-  List3->SetCol(0);
-  List3->SetColSel(0);
-  List3->Sort(FlexGrid::SortGenericAscending);
+  if (c == 0) return;
   ScenarioListValues.ReDimPreserve(c - 1);
   ScenarioListText.ReDimPreserve(c - 1);
   Label8->setText(QString::number(List3->Rows() - 1));
@@ -363,7 +293,7 @@ void frmShowRoutes::List3_MouseDown() { EnableScenarioCommands(); }
 void frmShowRoutes::EnableScenarioCommands() {
   Command10->setEnabled(Built(HandOverKind::Edit));
   Command3->setEnabled(true);
-  Command11->setEnabled(kEmptyConsistRemovalBuilt);
+  Command11->setEnabled(true);
 }
 
 void frmShowRoutes::Command2_Click() {
@@ -374,20 +304,9 @@ void frmShowRoutes::Command9_Click() { close(); }
 
 // ---- the selected-scenario lookup -----------------------------------------------------
 
-long frmShowRoutes::FirstSelectedScenarioRow() const {
-  for (long r = List3->FixedRows(); r < List3->Rows(); ++r)
-    if (List3->IsSelected(r)) return r;
-  return -1;
-}
+long frmShowRoutes::FirstSelectedScenarioRow() const { return scenariogrids::FirstSelectedRow(List3); }
 
-std::string frmShowRoutes::NameOfRow(long row) const {
-  if (row < List3->FixedRows() || row >= List3->Rows()) return {};
-  const std::string index = List3->TextMatrix(row, 2);
-  if (index.empty()) return {};  // "No Scenarios folder found"
-  const long i = static_cast<long>(vb::Val(index));
-  if (i < 0 || i >= static_cast<long>(listedFolders_.size())) return {};
-  return listedFolders_[static_cast<size_t>(i)];
-}
+std::string frmShowRoutes::NameOfRow(long row) const { return scenariogrids::EntryOfRow(List3, row, listedFolders_); }
 
 std::string frmShowRoutes::SelectedScenarioName() const { return NameOfRow(FirstSelectedScenarioRow()); }
 
@@ -583,6 +502,24 @@ void frmShowRoutes::Command6_Click() {
   if (!started.started)
     ui::MsgBox("The simulator could not be started.\r\n" + started.problem, ui::vbExclamation);
 }
+
+// ---- repairs --------------------------------------------------------------------------
+
+void frmShowRoutes::Command11_Click() {
+  ProcedureScope scope("Command11_Click");
+  const std::string name = SelectedScenarioName();
+  repair::RemoveEmptyConsists(kModule, List3->Rows() > List3->FixedRows(), name.empty() ? name : ScenarioFolderOf(name));
+}
+
+void frmShowRoutes::MakeStandard(repair::ClassChange change) {
+  ProcedureScope scope(change == repair::ClassChange::Career ? "Command14_Click" : "Command16_Click");
+  std::vector<std::string> folders;
+  for (const std::string& name : SelectedScenarioNames()) folders.push_back(name.empty() ? name : ScenarioFolderOf(name));
+  repair::MakeSelectedStandard(List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders, change);
+}
+
+void frmShowRoutes::Command14_Click() { MakeStandard(repair::ClassChange::Career); }
+void frmShowRoutes::Command16_Click() { MakeStandard(repair::ClassChange::Timetable); }
 
 // ---- revert, delete, invalid scenarios ------------------------------------------------
 

@@ -4,8 +4,9 @@
 // lists that route's scenarios with their sizes, each name in the colour of its class.
 // Its buttons act on the scenarios selected there: hand one over to the window that
 // works on it, keep and restore the simulator's save file and start the simulator,
-// revert a scenario to its first backup, delete scenarios, and show the scenario folders
-// without properties.
+// revert a scenario to its first backup, delete scenarios, show the scenario folders
+// without properties, cut the empty consists out of a scenario and make career or
+// timetable scenarios standard.
 //
 // The window keeps its own copy of the routes and the folder names it listed, so its
 // commands act on the rows it shows even when another window rebuilds the shared lists
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "scenarios/ScenarioBrowser.h"
+#include "scenarios/ScenarioRepair.h"
 
 class FlexGrid;
 class QGroupBox;
@@ -54,6 +56,9 @@ class frmShowRoutes : public QWidget {
   void Command6_Click();   // Run RailWorks using selected Save file
   void Command3_Click();   // Revert to Default for selected Scenario
   void Command8_Click();   // Delete Selected Scenario(s)
+  void Command11_Click();  // Remove Empty Consists from selected Scenario
+  void Command14_Click();  // Make Selected Career Scenarios 'Standard'
+  void Command16_Click();  // Make Selected Timetable Scenarios 'Standard'
   void Command13_Click();  // Show Invalid Scenarios
   void Command9_Click();   // Exit
 
@@ -94,6 +99,7 @@ class frmShowRoutes : public QWidget {
   std::string NameOfRow(long row) const;
   // The folder the saved-copy commands work on (File2's), or empty after a message.
   std::string SavedCopiesFolder() const;
+  void MakeStandard(repair::ClassChange change);
 
   std::string routeFolder_;      // <SimulatorPath>\content\Routes\<route folder>
   std::string scenariosFolder_;  // its Scenarios folder, once listed

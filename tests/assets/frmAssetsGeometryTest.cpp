@@ -11,6 +11,8 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
+#include "assets/AssetEditsDemo.h"
+#include "platform/Paths.h"
 #include "foundation/ElementText.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
@@ -211,4 +213,57 @@ TEST_F(GeometryEdit, AShapeThatDoesNotConvertBackIsReportedAndUntouched) {
   EXPECT_EQ(Bytes("Veld\\Shapes\\A.GeoPcDx"), before);
   EXPECT_EQ(Backups("Veld\\Shapes\\A.GeoPcDx"), 0u);
   EXPECT_FALSE(Has(Xml("Veld\\Shapes\\B.GeoPcDx"), "0.5000000"));
+}
+
+// A newcomer lists the demo's DemoEdits product and runs each Edit Assets command on it.
+TEST_F(GeometryEdit, TheDemoFolderTakesEveryEditAssetsCommand) {
+  demo::WriteAssetEditCases(Sim());
+  frmAssets& w = Open();
+  w.Text2->setText(paths::Display(Internal(Assets() / "DemoEdits")));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    w.Command1_Click();
+  }
+  ASSERT_TRUE(fs::exists(Assets() / "DemoEdits" / "FieldEdits" / "Scenery" / "Signal Box.bin"));
+  ASSERT_EQ(w.VSFG1->Rows() - 1, 7);
+  SelectAll(w);
+  const std::string shapes = "DemoEdits\\FieldEdits\\Shapes\\";
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Answer(ui::vbOK, "text 482");
+    w.mnuInScene_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  long marked = 0;
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) marked += w.VSFG1->TextMatrix(r, 4) == "Yes" ? 1 : 0;
+  EXPECT_GE(marked, 5);  // the three made valid and the two that already were
+  EXPECT_TRUE(Has(Xml("DemoEdits\\FieldEdits\\Scenery\\Water Tower.bin"), ">eUncategorised</Category>"));
+  EXPECT_TRUE(Has(Xml("DemoEdits\\FieldEdits\\Scenery\\Odd Hut.bin"), ">eSometimes</ValidInScenarios>"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Input("Stations").Answer(ui::vbOK, "text 482");
+    w.mnuCategory_Click();
+  }
+  for (const char* f : {"Signal Box", "Goods Shed", "Water Tower"})
+    EXPECT_TRUE(Has(Xml(std::string("DemoEdits\\FieldEdits\\Scenery\\") + f + ".bin"), ">eStations</Category>")) << f;
+  // Neither a category nor a description to put one after: rewritten as it was.
+  EXPECT_FALSE(Has(Xml("DemoEdits\\FieldEdits\\Scenery\\Bare Post.bin"), "Category"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    w.mnuLod_Click();
+  }
+  EXPECT_EQ(Lods(Xml(shapes + "Signal Box.GeoPcDx")), (std::vector<double>{300, 833, 1500}));
+  EXPECT_EQ(Lods(Xml(shapes + "Water Tower.GeoPcDx")), (std::vector<double>{1500, 1500}));
+  EXPECT_TRUE(Has(ReportText(), "Class 20.GeoPcDx holds more than 50")) << ReportText();
+  frmReport::Instance()->close();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Answer(ui::vbOK, "Requested changes have been made.");
+    w.mnuZero_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_FALSE(Has(Xml(shapes + "Signal Box.GeoPcDx"), "0.8000000"));
+  EXPECT_EQ(Backups(shapes + "Signal Box.GeoPcDx"), 2u);
 }

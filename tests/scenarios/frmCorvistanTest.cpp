@@ -161,7 +161,8 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_EQ(CorvistanState().ScenarioStartTime, "28800");
   EXPECT_EQ(w->VSG2->ListCount(), 0) << "no consist chosen yet";
   EXPECT_TRUE(w->Command1->isEnabled()) << "the opening enables the save";
-  EXPECT_FALSE(w->Command10->isEnabled());
+  EXPECT_TRUE(w->Command10->isEnabled()) << "the swaps are built";
+  EXPECT_FALSE(w->Command11->isEnabled()) << "Duplicate Item is not";
 }
 
 TEST_F(ScenarioEditor, OpeningShowsTheFreeRoamStartLocationAndTellsOfAMissingWeatherFolder) {

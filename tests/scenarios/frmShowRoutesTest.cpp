@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "foundation/UltraBox.h"
 #include "platform/Cp1252.h"
 #include "platform/DirListBox.h"
 #include "platform/Dialogs.h"
@@ -29,8 +32,10 @@
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/frmShowRoutes.h"
+#include "scenarios/ScenarioGrids.h"
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
+#include "support/BuildDirs.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -89,24 +94,8 @@ class ScenarioBrowserWindow : public EditorTest {
     return *w;
   }
 
-  // A left press on data row `row` of a grid (its mouse row); -1 presses below the rows.
-  static void Press(FlexGrid* grid, long row) {
-    QTableView* view = grid->View();
-    QApplication::processEvents();
-    QPoint at(5, view->viewport()->height() - 2);
-    if (row >= 1) at = view->visualRect(view->model()->index(static_cast<int>(row - 1), 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QApplication::sendEvent(view->viewport(), &release);
-  }
-  static long RowNamed(FlexGrid* grid, const std::string& name) {
-    for (long r = 1; r < grid->Rows(); ++r)
-      if (grid->TextMatrix(r, 0) == name) return r;
-    return -1;
-  }
+  static void Press(FlexGrid* grid, long row) { scenariogridtest::Press(grid, row); }
+  static long RowNamed(FlexGrid* grid, const std::string& name) { return scenariogridtest::RowNamed(grid, name); }
   // Lists the route shown as `name`.
   static void ListRoute(frmShowRoutes& w, const std::string& name) {
     const long row = RowNamed(w.List1, name);
@@ -551,3 +540,100 @@ TEST_F(ScenarioBrowserWindow, CommandsActOnTheRowsShownAfterAnotherWindowRebuilt
   EXPECT_FALSE(fs::exists(shunt));
   EXPECT_TRUE(fs::exists(Browser()));
 }
+
+namespace {
+
+// The editor opened on the demo's standard scenario with the demo's freight stock found
+// and "HTA hopper" pressed, and the driven consist's coal wagon selected.
+frmCorvistan* EditorWithHtaChosen(frmShowRoutes& w, const std::string& simulator) {
+  w.Command10->click();
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  if (!editor) return nullptr;
+  editor->Dir2->SetPath(simulator + "\\Assets\\Veldane\\StockDemo\\RailVehicles\\Freight");
+  editor->Option1[4]->setChecked(true);
+  editor->Command6->click();
+  for (int i = 0; i < editor->List3->count(); ++i) {
+    if (S8(editor->List3->item(i)->text()) != "HTA hopper") continue;
+    editor->List3->setCurrentRow(i);
+    editor->List3->item(i)->setSelected(true);
+    editor->List3_MouseDown();
+  }
+  editor->List1->SetIsSelected(0, true);
+  editor->List1_Click();
+  editor->VSG2->SetSelected(2, true);
+  return editor;
+}
+
+TEST_F(ScenarioBrowserWindow, AWagonFoundInTheDemoSwappedInAndSavedShowsWhenTheScenarioOpensAgain) {
+  // The preload list's entry template.
+  fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  frmCorvistan* editor = EditorWithHtaChosen(w, Internal(Sim()));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->VSG2->ItemText(), "Coal wagon");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Your Consist's Rolling-Stock information will be updated once you save changes.");
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command10->click();
+    editor->Command1->click();
+    Settle();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  editor->List1->SetIsSelected(0, true);
+  editor->List1_Click();
+  editor->VSG2->SetSelected(2, true);
+  EXPECT_EQ(editor->VSG2->ItemText(), "HTA hopper");
+  EXPECT_NE(ScenarioPropertiesText.find(">StockDemo<"), std::string::npos) << "its product is preloaded";
+}
+
+TEST_F(ScenarioBrowserWindow, SwapInAllScenariosRewritesTheRoutesScenariosAfterTheCloseQuestion) {
+  // The preload list's entry template.
+  fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  std::vector<fs::path> folders;
+  for (long r = 1; r < w.List3->Rows(); ++r)
+    folders.push_back(Sim() / "Content/Routes" / paths::ToNative(SelectedRoutePath).filename() / "Scenarios" /
+                      w.List3->TextMatrix(r, 1));
+  ASSERT_EQ(folders.size(), 2u);
+  frmCorvistan* editor = EditorWithHtaChosen(w, Internal(Sim()));
+  ASSERT_NE(editor, nullptr);
+  CorvistanState().ScenarioChanged = true;  // an edit not saved
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, "You have made changes to this Scenario");
+    editor->Command20->click();
+  }
+  for (const fs::path& folder : folders) EXPECT_FALSE(fs::exists(folder / "Scenario.bak")) << "nothing walked";
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "You have made changes to this Scenario");
+    script.Answer(ui::vbOK, "All changed Scenario.bin & ScenarioProperties.xml files have been saved. ");
+    editor->Command20->click();
+    Settle();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr) << "the editor closes without saving its own";
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(folder.filename().string());
+    EXPECT_TRUE(fs::exists(folder / "Scenario.bak"));
+    EXPECT_TRUE(fs::exists(folder / "ScenarioProperties.xml.bak"));
+    const std::string xml = XmlOf(folder / "Scenario.bin");
+    EXPECT_EQ(xml.find(">Coal wagon<"), std::string::npos);
+    EXPECT_NE(xml.find(">HTA hopper<"), std::string::npos);
+    EXPECT_NE(TempFolders::ReadFile(folder / "ScenarioProperties.xml").find(">StockDemo<"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -162,7 +162,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuDeveloper", "mnuIdent", "mnuCnt",
-                            "mnuEC", "mnuBuildCon",
+                            "mnuBuildCon",
                             "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
