@@ -64,7 +64,7 @@ RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedu
   running = true;
   started_ = true;
   w_.setCursor(Qt::WaitCursor);
-  for (const char* name : {"mnuEditRS", "mnuEdAss"}) {
+  for (const char* name : {"mnuEditRS", "mnuEdAss", "mnuDavurevov", "mnuOcc"}) {
     if (QMenu* menu = w_.MenuNamed(name)) {
       menus_.emplace_back(menu->menuAction(), menu->menuAction()->isEnabled());
       menu->menuAction()->setEnabled(false);
@@ -109,10 +109,10 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan&
   row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
   row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
   if (plan.acceptKey && !plan.acceptKey(row.key)) return RowKey::Refused;
-  if (!KeyIsPlain(row.key)) return RowKey::Refused;
+  if (!KeyIsPlain(row.key)) return RowKey::Unsafe;
   const size_t first = row.key.find('\\');
   const size_t second = row.key.find('\\', first + 1);
-  if (first == std::string::npos || second == std::string::npos) return RowKey::Refused;
+  if (first == std::string::npos || second == std::string::npos) return RowKey::Unsafe;
   row.provider = row.key.substr(0, first);
   row.product = row.key.substr(first + 1, second - first - 1);
   const std::string base = SimulatorPath + "\\" + plan.root + "\\";
@@ -229,6 +229,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
   if (walk == RowWalk::Ended) return;
   const bool whole = walk == RowWalk::Whole;
+  if (plan.afterLastEntry) plan.afterLastEntry();
 
   // Step 9.
   if (plan.deleteCache) {
@@ -275,7 +276,9 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
         StockRow row;
         const RowKey key = MakeRow(gridRow, plan, row);
-        if (key == RowKey::Refused) {
+        if (key == RowKey::Unsafe && plan.passOverUnsafeKeys) {
+          failed_.Add(row.key, "Its cells lead outside its product folder; it was skipped.");
+        } else if (key == RowKey::Refused || key == RowKey::Unsafe) {
           if (plan.refusedKeyText != 0) {
             TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);

@@ -57,6 +57,9 @@ struct EditPlan {
   std::string outputSuffix;
   // A further test of the key (false: refused as above).
   std::function<bool(const std::string& key)> acceptKey;
+  // A key that is not empty but would lead outside its product folder is named in the
+  // closing message and passed over (false: refused like an empty key).
+  bool passOverUnsafeKeys = false;
   // Asked before the row is converted; false ends the command (no cache deletion, no
   // final message).
   std::function<bool(const StockRow&)> beforeConvert;
@@ -71,6 +74,9 @@ struct EditPlan {
   std::function<void(StockRow&)> afterReplace;
   // Runs after every entry of the row list, passed over or handled alike.
   std::function<void()> afterEntry;
+  // Runs once after the last entry, before the cache is deleted and the final message
+  // shown (not when the command ended early).
+  std::function<void()> afterLastEntry;
   // The blueprint cache of the last product handled is deleted at the end.
   bool deleteCache = true;
   // The edited text is converted back and put over the blueprint; false: the edit does
@@ -90,7 +96,8 @@ struct EditPlan {
 class RollingStockEdit {
  public:
   // Records the command's name, shows the busy pointer and disables the window's other
-  // stock commands until the frame ends.
+  // stock commands (the Edit Rolling Stock, Edit Assets, Update Sounds and Add Cab
+  // Occlusions menus) until the frame ends.
   RollingStockEdit(frmAssets& window, const std::string& procedure);
   ~RollingStockEdit();
   RollingStockEdit(const RollingStockEdit&) = delete;
@@ -137,10 +144,11 @@ class RollingStockEdit {
   static std::string Template(const std::string& name);
 
  private:
-  enum class RowKey { Made, Refused, Outside };
+  enum class RowKey { Made, Refused, Unsafe, Outside };
   // Builds the row's key and paths from its cells (read in place: moving the grid's
-  // current cell for each would repaint it per row). Refused: an empty or unsafe key;
-  // Outside: a plain key whose blueprint lies outside the tree through a link.
+  // current cell for each would repaint it per row). Refused: an empty or not accepted
+  // key; Unsafe: a key with a part that is no plain name (rooted, a drive, ".."); Outside:
+  // a plain key whose blueprint lies outside the tree through a link.
   RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
   // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
   bool HandleRow(StockRow& row, const EditPlan& plan);

@@ -140,20 +140,17 @@ const MenuRow kMenus[] = {
     {.menu = "mnuCheckStock", .name = "mnuLoft", .caption = "Show files used by Lofts", .text = 515},
     {.menu = "mnuCheckStock", .name = "mnuWhere", .caption = "Where is it used?", .text = 516},
     {.name = "mnuDavurevov", .caption = "Update Sounds", .text = 371},
-    {.menu = "mnuDavurevov", .name = "mnuMK1", .caption = "Add MK1 & Mk2a/b/c Coach Sounds",
-     .text = 517, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuMk2", .caption = "Add Mk2d/e/f (air cond) Coach Sounds",
-     .text = 518, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuMk3", .caption = "Add Mk3 Coach Sounds", .text = 519, .built = false},
+    {.menu = "mnuDavurevov", .name = "mnuMK1", .caption = "Add MK1 & Mk2a/b/c Coach Sounds", .text = 517},
+    {.menu = "mnuDavurevov", .name = "mnuMk2", .caption = "Add Mk2d/e/f (air cond) Coach Sounds", .text = 518},
+    {.menu = "mnuDavurevov", .name = "mnuMk3", .caption = "Add Mk3 Coach Sounds", .text = 519},
     {.menu = "mnuDavurevov", .name = "mnuApp", .caption = "Add Appropriate Coach Sounds",
-     .text = 0, .shown = false, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuNewWag", .caption = "New Wagon Sounds", .text = 520, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuOldH", .caption = "Old heavy wagons", .text = 521, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuOHR", .caption = "Old Heavy Rattly", .text = 522, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuCntrFlats", .caption = "Container Flats", .text = 523, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnu4WW", .caption = "4 Wheel Wagons", .text = 524, .built = false},
-    {.menu = "mnuDavurevov", .name = "mnuBacn", .caption = "Change BogieAudioControlName",
-     .text = 525, .built = false},
+     .text = 0, .shown = false},
+    {.menu = "mnuDavurevov", .name = "mnuNewWag", .caption = "New Wagon Sounds", .text = 520},
+    {.menu = "mnuDavurevov", .name = "mnuOldH", .caption = "Old heavy wagons", .text = 521},
+    {.menu = "mnuDavurevov", .name = "mnuOHR", .caption = "Old Heavy Rattly", .text = 522},
+    {.menu = "mnuDavurevov", .name = "mnuCntrFlats", .caption = "Container Flats", .text = 523},
+    {.menu = "mnuDavurevov", .name = "mnu4WW", .caption = "4 Wheel Wagons", .text = 524},
+    {.menu = "mnuDavurevov", .name = "mnuBacn", .caption = "Change BogieAudioControlName", .text = 525},
     {.menu = "mnuDavurevov", .name = "mnuSnd37", .caption = "Class 37 Sounds", .text = 526, .built = false},
     {.menu = "mnuDavurevov", .name = "mnuHST", .caption = "Class 43/HST Sounds", .text = 527, .built = false},
     {.menu = "mnuDavurevov", .name = "mnuCL47", .caption = "Class 47 Sounds", .text = 528, .built = false},
@@ -228,6 +225,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectChildCommands();
   ConnectFieldEdits();
   ConnectGeometryEdits();
+  ConnectSoundCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);
   QPointer<frmAssets> self(this);

@@ -167,6 +167,19 @@ class frmAssets : public QMainWindow {
   // Head and tail lamps (frmAssetsLamps.cpp).
   void mnuHead_Click();  // Add head-lights
   void mnuTail_Click();  // Add tail-lights
+  // Update Sounds commands (frmAssetsSounds.cpp), each a row of assets::SoundCommands().
+  void mnuMK1_Click();        // Add MK1 & Mk2a/b/c Coach Sounds
+  void mnuMK2_Click();        // Add Mk2d/e/f (air cond) Coach Sounds
+  void mnuMK3_Click();        // Add Mk3 Coach Sounds
+  void mnuApp_Click();        // Add Appropriate Coach Sounds
+  void mnuNewWag_Click();     // New Wagon Sounds
+  void mnuOldH_Click();       // Old heavy wagons
+  void mnuOHR_Click();        // Old Heavy Rattly
+  void mnuCntrFlats_Click();  // Container Flats
+  void mnu4WW_Click();        // 4 Wheel Wagons
+  void mnuBacn_Click();       // Change BogieAudioControlName
+  // Runs the sound command of the menu entry `entry`.
+  void RunSoundCommand(const std::string& entry);
   // Child entries of one blueprint (frmAssetsChildren.cpp).
   void Command9_Click();   // Display Child Entries.
   void Command12_Click();  // Remove Selected Child Entries.
@@ -231,6 +244,7 @@ class frmAssets : public QMainWindow {
   void ConnectFieldEdits();
   void ConnectGeometryEdits();
   void ConnectChildCommands();
+  void ConnectSoundCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.
   // A failing search is reported, counts as row 0 and sets *failed.
   long FindNext(const std::string& procedure, bool* failed);

@@ -8,11 +8,12 @@
 // The next random fraction x with 0 <= x < 1.
 double RandomFraction();
 
-// The two forms of identifier the simulator's files use:
+// The forms of identifier the simulator's files use:
 //  - NineDigits: 100000000 to 999999999, written with nine digits;
 //  - EightDigitsSpaced: 10000000 to 29999999, written as a space and eight digits (the
-//    form a number takes when the sign position is kept).
-enum class RandomIdForm { NineDigits, EightDigitsSpaced };
+//    form a number takes when the sign position is kept);
+//  - EightDigitsLow: 10000000 to 29999999, the eight digits alone.
+enum class RandomIdForm { NineDigits, EightDigitsSpaced, EightDigitsLow };
 
 // A new identifier in the given form.
 std::string NewRandomIdentifier(RandomIdForm form = RandomIdForm::NineDigits);

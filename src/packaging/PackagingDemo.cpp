@@ -1,6 +1,13 @@
-// The demo folder's content for the zip window: a finished package folder as a packager
-// leaves it (its RailWorks tree and installer), and a split zip archive of it in parts of
-// 64 KB (DemoPackage.z01 … and DemoPackage.zip), which Open Archive renames and lists.
+// The demo folder's content for the packagers and the zip window:
+//  - for "Package Assets", an asset folder Assets\Demo\PackKit\RailVehicles\Diesel with
+//    a blueprint, a shape and a texture in a subfolder;
+//  - for "Package Reskins", a base Assets\Demo\PackKit\RailVehicles\Wagon and its reskin
+//    WagonBlue beside it: files equal to the base's (one in another letter case, an empty
+//    one, one whose name the base holds twice), changed and unmatched files,
+//    Description.html, image.png and an empty subfolder;
+//  - a finished package folder as a packager leaves it (its RailWorks tree and installer),
+//    and a split zip archive of it in parts of 64 KB (DemoPackage.z01 … and
+//    DemoPackage.zip), which Open Archive renames and lists.
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +33,29 @@ std::string Scattered(unsigned seed, size_t n) {
 
 std::size_t WritePackagingCases(const fs::path& root) {
   Writer w(root);
+  const std::string vehicles = "Assets\\Demo\\PackKit\\RailVehicles\\";
+  w.Bytes(vehicles + "Diesel\\Diesel.xml", "<cBlueprintLoader><Name>Demo diesel</Name></cBlueprintLoader>");
+  w.Bytes(vehicles + "Diesel\\Diesel.GeoPcDx", Scattered(3, 4000));
+  w.Bytes(vehicles + "Diesel\\Textures\\Diesel.TgPcDx", Scattered(4, 4000));
+  const std::string base = vehicles + "Wagon\\", reskin = vehicles + "WagonBlue\\";
+  const std::string body = Scattered(5, 3000), bogie = Scattered(6, 2000), cab = Scattered(7, 1000);
+  w.Bytes(base + "Wagon.GeoPcDx", body);
+  w.Bytes(base + "Bogie.GeoPcDx", bogie);
+  w.Bytes(base + "Empty.dat", "");
+  w.Bytes(base + "Description.html", "<html>Demo wagon</html>");
+  w.Bytes(base + "image.png", "not a picture");
+  w.Bytes(base + "Textures\\Wagon.TgPcDx", Scattered(8, 3000));
+  w.Bytes(base + "Textures\\Cab.TgPcDx", cab);
+  w.Bytes(base + "Spare\\Cab.TgPcDx", Scattered(9, 1000));
+  w.Bytes(reskin + "wagon.geopcdx", body);                        // equal, in another letter case
+  w.Bytes(reskin + "Bogie.GeoPcDx", bogie);                       // equal
+  w.Bytes(reskin + "Empty.dat", "");                              // equal and empty
+  w.Bytes(reskin + "Description.html", "<html>Demo wagon</html>");  // always kept
+  w.Bytes(reskin + "image.png", "not a picture");                 // always kept
+  w.Bytes(reskin + "Textures\\Wagon.TgPcDx", Scattered(10, 3000)); // the new paint
+  w.Bytes(reskin + "Textures\\Cab.TgPcDx", cab);  // named twice in the base: Spare's comes first, so kept
+  w.Bytes(reskin + "Textures\\Blue.TgPcDx", Scattered(11, 500));  // not in the base
+  fs::create_directories(root / "Assets/Demo/PackKit/RailVehicles/WagonBlue/Decals");
   const std::string package = "Packages\\DemoPackage\\";
   const std::string stock = package + "RailWorks\\Assets\\Demo\\PackKit\\RailVehicles\\Wagon\\";
   w.Bytes(package + "Pellowin.exe", "installer stand-in");

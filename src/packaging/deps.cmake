@@ -1,1 +1,1 @@
-veldane_uses(archives)
+veldane_uses(archives routetools)

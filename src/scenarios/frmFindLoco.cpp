@@ -285,12 +285,15 @@ void frmFindLoco::Command1_Click() {
   try {
     folders = SubfoldersOf(scenariosFolder_);
   } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command1_Click", e.Number(), e.Description() + " (" + scenariosFolder_ + ")");
+    ReportError(kModule, "Command1_Click", e.Number(), e.Description() + " (" + paths::DisplayText(scenariosFolder_) + ")");
   }
   long count = 0;
   for (const std::string& folder : folders) {
+    // A properties file that cannot be read is reported (invalid arguments and indexes
+    // out of range pass silently) and the listing goes on without it.
     std::string text;
-    ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text);
+    RunStep(kModule, "Command1_Click",
+            [&] { ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text); }, {5, 9});
     if (text.empty()) continue;
     const std::string name = scenarios::DisplayNameOf(text, LanguageName);
     if (name.empty()) continue;

@@ -4,8 +4,8 @@
 // A window takes its request only when it is created, so a launcher whose window is
 // already open just brings it forward and runs no step.
 //
-// The mode a placeholder's window will take is named on its row (FolderWindowMode,
-// AssetsFolderMode): the subsystem that builds the window gives it a
+// The mode a placeholder's window will take is named on its row (FolderWindowMode):
+// the subsystem that builds the window gives it a
 // request with that field and its row a show that hands it over.
 //
 // The table here holds the main window's own rows and the rows of windows not built yet
@@ -78,12 +78,6 @@ const std::vector<Launcher>& Registered() { return RegisteredRows(); }
 
 namespace {
 
-using launch::ForgetPackageFolder;
-using launch::ResetWorkFolder;
-
-// Before a packaging tool that works on an assets folder: a fresh work folder.
-void StartAssetsFolderTool(frmEditor&) { ResetWorkFolder("Packaging"); }
-
 bool PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
   ui::MsgBox("You have not set up a path for your\r\nPreLoad folder - See the Options Menu",
@@ -155,26 +149,6 @@ const Launcher kLaunchers[] = {
     {.entry = "mnuBuildCon", .window = "frmConsistBuilder"},
     {.entry = "mnuBuildQD", .window = "frmQD", .precondition = &PreloadFolderSet},
     {.entry = "mnuRollingStock", .window = "frmIndex", .recordsName = true},
-    {
-        // A fresh work folder first; request: AssetsFolderMode (its lists start at Assets).
-        .entry = "mnuPackAss",
-        .window = "frmFolder3",
-        .modal = true,
-        .recordsName = true,
-        .catchesFailures = true,
-        .before = &StartAssetsFolderTool,
-        .after = &ForgetPackageFolder,
-    },
-    {
-        // A fresh work folder first; request: AssetsFolderMode (its lists start at Assets).
-        .entry = "mnuReskin",
-        .window = "frmFolder4",
-        .modal = true,
-        .recordsName = true,
-        .catchesFailures = true,
-        .before = &StartAssetsFolderTool,
-        .after = &ForgetPackageFolder,
-    },
     {
         .entry = "mnuTxt",
         .window = "frmReport",

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
 #include "scenarios/frmFindLoco.h"
@@ -259,6 +261,119 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
   // The saved consists were searched before the click; no scenario was.
   EXPECT_EQ(Shown(), "veld\\STOCK\\Wagon\\HTA.bin found in Consist Freight\r\n"
                      "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n");
+}
+
+// Each route is searched in its own folder: two routes of one display name both, and one
+// whose name has blanks at its ends. A route chosen afterwards is searched again, its
+// findings added to the report without showing it.
+TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
+  auto route = [&](const std::string& id, const std::string& name, const std::string& scenario, bool scenarios = true) {
+    const fs::path r = Sim() / "Content" / "Routes" / ("00000000-0000-0000-0000-00000000000" + id);
+    TempFolders::WriteFile(r / "RouteProperties.xml", Properties("cRouteProperties", name));
+    if (!scenarios) return r;
+    TempFolders::WriteFile(r / "Scenarios" / ("s" + id) / "ScenarioProperties.xml",
+                           Properties("cScenarioProperties", scenario));
+    MakeBinary(r / "Scenarios" / ("s" + id) / "Scenario.bin", Scenario({"Engine\\a.xml", "Wagon\\hta.xml"}));
+    return r;
+  };
+  route("1", "Valley", "First");
+  route("2", "Valley", "Second");
+  route("3", " Hills ", "Third");
+  const fs::path bare = route("4", "Zed", "", false);
+  frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
+  {
+    ui::Script script;
+    // The route without a Scenarios folder is reported, its folder named natively.
+    script.Answer(ui::vbOK, paths::DisplayText(paths::ToInternal(bare / "Scenarios")));
+    script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.Entry("mnuWhere")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  ASSERT_EQ(finder->List1->count(), 4);
+  EXPECT_EQ(Shown(), "Veld\\Stock\\Wagon\\hta.bin found in Hills - Third\r\n"
+                     "Veld\\Stock\\Wagon\\hta.bin found in Valley - First\r\n"
+                     "Veld\\Stock\\Wagon\\hta.bin found in Valley - Second\r\n");
+  EXPECT_EQ(finder->el->value(), 100);
+  EXPECT_EQ(finder->Label5->text(), "0") << "the last route searched holds no reference";
+
+  frmReport::Instance()->hide();
+  finder->List1->setCurrentRow(2);
+  emit finder->List1->itemClicked(finder->List1->item(2));
+  EXPECT_FALSE(frmReport::Instance()->isVisible());
+  const std::string second = "Veld\\Stock\\Wagon\\hta.bin found in Valley - Second\r\n";
+  ASSERT_GE(ReportText.size(), 2 * second.size());
+  EXPECT_EQ(ReportText.substr(ReportText.size() - 2 * second.size()), second + second) << "added a second time";
+  EXPECT_EQ(finder->Label5->text(), "1") << "the other reference before the hit";
+  EXPECT_EQ(ScenarioListText(0), "s2");
+  EXPECT_EQ(std::get<std::string>(ScenarioListValues(0)), "Second");
+  EXPECT_EQ(SelectedListItem, "Second");
+}
+
+// The gauge shows the share of routes begun, halves going to the even neighbour.
+TEST_F(WhereIsItUsed, TheGaugeRoundsHalvesToEven) {
+  for (int i = 1; i <= 9; ++i)
+    fs::create_directories(Sim() / "Content" / "Routes" / ("00000000-0000-0000-0000-00000000000" + std::to_string(i)) /
+                           "Scenarios"),
+        TempFolders::WriteFile(Sim() / "Content" / "Routes" /
+                                   ("00000000-0000-0000-0000-00000000000" + std::to_string(i)) / "RouteProperties.xml",
+                               Properties("cRouteProperties", "Route " + std::to_string(i)));
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
+  std::vector<int> shown;
+  auto* timer = new QTimer;
+  timer->setInterval(0);  // runs at the first event pass, before the search
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+    if (!finder) return;
+    QObject::connect(finder->el, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+  Where(w);
+  EXPECT_EQ(shown, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+}
+
+// The format check converts each route's properties: a file that does not convert is
+// named natively, and the route is listed all the same.
+TEST_F(WhereIsItUsed, APropertiesFileThatDoesNotConvertIsNamedAndListed) {
+  const fs::path route = Sim() / "Content" / "Routes" / "00000000-0000-0000-0000-000000000001";
+  const std::string text = Properties("cRouteProperties", "Broken");
+  TempFolders::WriteFile(route / "RouteProperties.xml", text.substr(0, text.rfind("</")));
+  fs::create_directories(route / "Scenarios");
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "If you saw a message regarding Line 113, there is a format\r\nerror in " +
+                                paths::DisplayText(paths::ToInternal(route / "RouteProperties.xml")));
+    script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.Entry("mnuWhere")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->List1->count(), 1);
+  EXPECT_EQ(Shown(), "Veld\\Stock\\Engine\\engine.bin is not used in any scenarios");
+}
+
+// A failure in the search asks: Retry goes on to the report, Cancel ends the search
+// without it. (The finder's work folder is taken by a file, so no work file can be made.)
+TEST_F(WhereIsItUsed, AFailingSearchAsksWhetherToGoOn) {
+  MakeBinary(Sim() / "Content" / "ConsistTemplates.bin", Consists({{"Freight", {"Wagon\\hta.xml"}}}));
+  TempFolders::WriteFile(Program() / "TempFiles" / "FindLoco", "a file where the work folder goes");
+  for (const int answer : {ui::vbCancel, ui::vbRetry}) {
+    SCOPED_TRACE(answer);
+    if (frmFindLoco* f = ui::OpenWindow<frmFindLoco>()) CloseForGood(f);
+    if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+    frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
+    ui::Script script;
+    script.Answer(answer, "An error occurred in frmFindLoco");
+    script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.Entry("mnuWhere")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(Shown(), answer == ui::vbCancel ? "" : "Veld\\Stock\\Wagon\\hta.bin is not used in any scenarios");
+  }
 }
 
 TEST_F(WhereIsItUsed, NoRouteAndNoSavedConsists) {

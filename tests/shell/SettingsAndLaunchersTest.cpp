@@ -163,7 +163,7 @@ TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuFindMult", "mnuCheckQD",
                             "mnuDeveloper", "mnuIdent", "mnuCnt",
                             "mnuBuildCon",
-                            "mnuBuildQD", "mnuPackAss", "mnuReskin", "mnuPack",
+                            "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));

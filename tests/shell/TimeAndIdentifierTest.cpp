@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -66,6 +67,21 @@ TEST(RandomIdentifier, EightDigitsWithALeadingSpaceFromTenToTwentyNineMillion) {
     ASSERT_GE(value, 10000000);
     ASSERT_LE(value, 29999999);
   }
+}
+
+TEST(RandomIdentifier, EightDigitsAloneFromTenToTwentyNineMillion) {
+  long low = 30000000, high = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string id = NewRandomIdentifier(RandomIdForm::EightDigitsLow);
+    ASSERT_EQ(id.size(), 8u) << id;
+    for (char c : id) ASSERT_TRUE(c >= '0' && c <= '9') << id;
+    const long value = std::stol(id);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  EXPECT_GE(low, 10000000);
+  EXPECT_LE(high, 29999999);
+  EXPECT_GT(high - low, 10000000);  // the draws spread over the range, not one corner
 }
 
 TEST(RandomIdentifier, IdentifiersDrawnInTheSameMomentDiffer) {

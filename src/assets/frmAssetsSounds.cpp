@@ -1,0 +1,197 @@
+// The asset editor's Update Sounds commands: the table of commands and the frame each
+// runs (SoundCommands.h).
+#include <QAction>
+#include <QTextEdit>
+
+#include "assets/AssetsShared.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/SoundCommands.h"
+#include "assets/SoundEdits.h"
+#include "assets/dlgBogie.h"
+#include "assets/dlgFreightAudio.h"
+#include "assets/frmAssets.h"
+#include "foundation/RandomId.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleWindow.h"
+
+namespace assets {
+namespace {
+
+using Edit = std::function<bool(SoundRun&, const StockRow&, std::string& xml)>;
+
+// The name a report line gives a blueprint: its file name up to and including its last
+// point.
+std::string BaseName(const StockRow& row) {
+  const std::string fileName = row.blueprintPath.substr(row.blueprintFolder.size());
+  const size_t point = fileName.rfind('.');
+  return point == std::string::npos ? fileName : fileName.substr(0, point + 1);
+}
+
+Edit Coach(const char* coachSound) {
+  return [coachSound](SoundRun&, const StockRow&, std::string& xml) {
+    sounds::SetCoachSounds(xml, coachSound);
+    return true;
+  };
+}
+
+// Only coaches with a "BG_Modern" bogie sound are changed; the others are named with
+// `unchangedText` (a language text, or the text itself when the number is 0).
+Edit Mk3(int unchangedNumber, const char* unchangedText) {
+  return [unchangedNumber, unchangedText](SoundRun& run, const StockRow& row, std::string& xml) {
+    if (sounds::SetMk3Bogie(xml, run.bogieValue)) return true;
+    run.ReportUnchanged(row, unchangedNumber != 0 ? RollingStockEdit::Text(unchangedNumber) : unchangedText);
+    return false;
+  };
+}
+
+bool BogieName(SoundRun&, const StockRow&, std::string& xml) {
+  sounds::SetBogieName(xml, BogieAudioName);
+  return true;
+}
+
+Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
+  const sounds::WagonSound sound{sounds::kBogies + bogie, entrySound,
+                                 std::string("Audio\\RailVehicles\\Wagons\\AP\\") + mainSound};
+  return [sound](SoundRun& run, const StockRow& row, std::string& xml) {
+    if (run.choices.addEntry && !run.templateRead) {
+      run.entryTemplate = RollingStockEdit::Template("WagonSounds.txt");
+      run.templateRead = true;
+    }
+    const sounds::WagonOutcome outcome = sounds::SetWagonSounds(
+        xml, sound, run.choices, run.entryTemplate, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsLow); });
+    if (outcome.noTemplate && !run.noTemplateTold) {
+      run.noTemplateTold = true;
+      ui::MsgBox("The template Templates\\WagonSounds.txt is missing or empty, so no \"Wagon Sound\" entry can be "
+                 "added: empty child lists are left as they are.",
+                 ui::vbExclamation + ui::vbOKOnly);
+    }
+    if (outcome.changed) return true;
+    run.ReportUnchanged(row, RollingStockEdit::Text(535));
+    return false;
+  };
+}
+
+const std::vector<SoundCommand>& Table() {
+  static const std::vector<SoundCommand> table = {
+      {.entry = "mnuMK1", .procedure = "mnuMK1_Click", .secondText = 530,
+       .edit = Coach("Audio\\RailVehicles\\Passenger\\AP\\AP_Mk1-2a_Sound.xml")},
+      {.entry = "mnuMk2", .procedure = "mnuMK2_Click", .secondText = 531,
+       .edit = Coach("Audio\\RailVehicles\\Passenger\\AP\\AP_Mk2f_Sound.xml")},
+      {.entry = "mnuMk3", .procedure = "mnuMK3_Click", .secondText = 532, .edit = Mk3(533, nullptr)},
+      {.entry = "mnuApp", .procedure = "mnuApp_Click", .fixedSecondText = "Mk3 Coach Packs as appropriate",
+       .edit = Mk3(0, " was not using the BG_Modern audio files. No change was made to it."),
+       .report = SoundReport::Own},
+      {.entry = "mnuNewWag", .procedure = "mnuNewWag_Click", .secondText = 534,
+       .dialog = SoundDialog::FreightAudioBusy, .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_New_Sound.xml")},
+      {.entry = "mnuOldH", .procedure = "mnuOldH_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
+       .edit = Wagon("BG_Steam", "AP_Old_1_Sound.xml", "AP_Old_1_Sound.xml")},
+      {.entry = "mnuOHR", .procedure = "mnuOHR_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
+       .edit = Wagon("BG_Steam", "AP_Old_2_Sound.xml", "AP_Old_1_Sound.xml")},
+      {.entry = "mnuCntrFlats", .procedure = "mnuCntrFlats_Click", .secondText = 534,
+       .dialog = SoundDialog::FreightAudio,
+       .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_Containers_Sound.xml"),
+       .pointerBackBeforeMessage = false},
+      {.entry = "mnu4WW", .procedure = "mnu4WW_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
+       .edit = Wagon("BG_Steam", "AP_4Wheel_Sound.xml", "AP_4Wheel_Sound.xml")},
+      {.entry = "mnuBacn", .procedure = "mnuBacn_Click", .firstText = 540, .secondText = 541,
+       .dialog = SoundDialog::BogieName, .edit = BogieName},
+  };
+  return table;
+}
+
+}  // namespace
+
+void SoundRun::ReportUnchanged(const StockRow& row, const std::string& text) {
+  const std::string base = BaseName(row);
+  if (!base.empty() && report) *report += "\r\n" + base + text;
+}
+
+const std::vector<SoundCommand>& SoundCommands() { return Table(); }
+
+const SoundCommand* SoundCommandFor(const std::string& entry) {
+  for (const SoundCommand& c : Table())
+    if (entry == c.entry) return &c;
+  return nullptr;
+}
+
+}  // namespace assets
+
+using assets::RollingStockEdit;
+using assets::SoundCommand;
+using assets::SoundDialog;
+
+void frmAssets::ConnectSoundCommands() {
+  for (const SoundCommand& c : assets::SoundCommands()) {
+    const std::string entry = c.entry;
+    connect(Entry(entry), &QAction::triggered, this, [this, entry] { RunSoundCommand(entry); });
+  }
+}
+
+void frmAssets::mnuMK1_Click() { RunSoundCommand("mnuMK1"); }
+void frmAssets::mnuMK2_Click() { RunSoundCommand("mnuMk2"); }
+void frmAssets::mnuMK3_Click() { RunSoundCommand("mnuMk3"); }
+void frmAssets::mnuApp_Click() { RunSoundCommand("mnuApp"); }
+void frmAssets::mnuNewWag_Click() { RunSoundCommand("mnuNewWag"); }
+void frmAssets::mnuOldH_Click() { RunSoundCommand("mnuOldH"); }
+void frmAssets::mnuOHR_Click() { RunSoundCommand("mnuOHR"); }
+void frmAssets::mnuCntrFlats_Click() { RunSoundCommand("mnuCntrFlats"); }
+void frmAssets::mnu4WW_Click() { RunSoundCommand("mnu4WW"); }
+void frmAssets::mnuBacn_Click() { RunSoundCommand("mnuBacn"); }
+
+void frmAssets::RunSoundCommand(const std::string& entry) {
+  const SoundCommand* command = assets::SoundCommandFor(entry);
+  if (!command) return;
+  const SoundCommand& c = *command;
+  RollingStockEdit frame(*this, c.procedure);
+  if (!frame.Started()) return;
+  const std::string second = c.fixedSecondText ? c.fixedSecondText : RollingStockEdit::Text(c.secondText);
+  if (ui::MsgBox(RollingStockEdit::Text(c.firstText) + "\r\n" + second, ui::vbOKCancel + ui::vbExclamation) !=
+      ui::vbOK) {
+    return;
+  }
+
+  assets::SoundRun run;
+  std::string ownReport;
+  run.report = c.report == assets::SoundReport::Own ? &ownReport : &ReportText;
+  switch (c.dialog) {
+    case SoundDialog::None:
+      break;
+    case SoundDialog::BogieName:
+      // Closed by its frame, the dialog chose nothing: the command ends unchanged.
+      if (!ui::ShowModalFor<dlgBogie>().accepted) return;
+      break;
+    case SoundDialog::FreightAudio:
+      unsetCursor();
+      ui::ShowModalFor<dlgFreightAudio>();
+      setCursor(Qt::WaitCursor);
+      break;
+    case SoundDialog::FreightAudioBusy:
+      ui::ShowModalFor<dlgFreightAudio>();
+      break;
+  }
+  // Closed by its frame, the freight dialog leaves the choices of its last OK.
+  run.choices = {.addBogie = AddBogieAudio, .addEntry = AddWagonSound};
+  if (!frame.HasSelection()) return;
+  frame.FillRowList();
+
+  assets::EditPlan plan;
+  plan.passOverUnsafeKeys = true;
+  plan.edit = [&](assets::StockRow& row, std::string& xml) {
+    if (c.edit(run, row, xml)) return true;
+    row.passOver = true;
+    return false;
+  };
+  plan.afterLastEntry = [&] {
+    if (!run.report->empty()) {
+      frmReport* report = frmReport::Instance();
+      report->RTB1->setVisible(true);
+      report->SetText(*run.report);
+      report->show();
+    }
+    if (c.pointerBackBeforeMessage) unsetCursor();
+    run.report->clear();
+  };
+  frame.Run(plan);
+}

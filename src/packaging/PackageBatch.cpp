@@ -1,0 +1,98 @@
+#include "packaging/PackageBatch.h"
+
+#include <QTextEdit>
+
+#include "foundation/frmReport.h"
+#include "packaging/frmNewZip.h"
+#include "platform/BatchRunner.h"
+#include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+#include "platform/Worker.h"
+
+namespace packaging {
+
+namespace {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
+                     const std::vector<std::string>& changeable) {
+  CopyRun run;
+  try {
+    fileops::ReplaceFileBytes(paths::ToNative(batchFile), text);
+    run.written = true;
+  } catch (const RuntimeError&) {
+    return run;
+  }
+  const std::string folder = paths::FolderOf(batchFile);
+  const std::vector<std::string> lines = Lines(text);
+  work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& channel) {
+        batch::Options options;
+        options.workingFolder = folder;
+        options.changeableFolders = changeable;
+        options.showUnsupported = false;
+        options.ask = [&channel](const std::string& prompt, int style) {
+          return channel.Ask([prompt, style] { return ui::MsgBox(prompt, style, ui::kProgramTitle); }, ui::vbNo);
+        };
+        options.stopped = [&channel] { return channel.Stopped(); };
+        for (const std::string& line : lines) {
+          if (channel.Stopped()) {
+            run.stopped = true;
+            break;
+          }
+          const batch::Result result = batch::RunCommandLine(line, options);
+          if (result.stopped) run.stopped = true;
+          if (result.exitCode != 0 || !result.unsupported.empty()) {
+            std::string told = line + "\r\n" + result.output;
+            for (const std::string& u : result.unsupported) told += "not run: " + u + "\r\n";
+            run.failed.push_back(told);
+          }
+        }
+        return 0;
+      },
+      [](std::vector<int>&) {});
+  return run;
+}
+
+void ShowFailedLines(const CopyRun& run, const std::string& batchFile) {
+  if (!run.written) {
+    ui::MsgBox("The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile) +
+                   "\r\nNothing has been copied.",
+               ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
+  if (run.failed.empty()) return;
+  std::string text = "These lines of " + batchFile + " did not complete:\r\n";
+  for (const std::string& f : run.failed) text += "\r\n" + f;
+  if (run.stopped) text += "\r\nStopped: the lines after these were not run.\r\n";
+  frmReport* report = frmReport::Instance();
+  report->RTB1->setVisible(true);
+  report->SetText(text);
+  ui::ShowModal<frmReport>();
+}
+
+void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName) {
+  const int answer = ui::MsgBox(saved + paths::DisplayText(packagePath) +
+                                    "\r\nDo you wish them to be automatically zipped up ready for distribution?",
+                                ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
+  if (answer == ui::vbYes) ui::ShowModal<frmNewZip>(frmNewZip::Request{packageName});
+}
+
+}  // namespace packaging

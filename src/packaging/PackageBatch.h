@@ -1,0 +1,34 @@
+#pragma once
+// The packagers' copy batches: the batch file is written (and left in place, a record of
+// what was run), and its lines run one by one through the batch runner on a worker while
+// the window stays painted. There is no console window here, so the lines that fail are
+// gathered with what they wrote and shown in the report window.
+#include <string>
+#include <vector>
+
+#include "platform/BusyScope.h"
+
+namespace packaging {
+
+struct CopyRun {
+  bool written = false;              // the batch file could be written
+  bool stopped = false;              // Abort ended the run between lines
+  std::vector<std::string> failed;   // each failing line with what it wrote
+};
+
+// Writes `text` to `batchFile` (replacing it) and runs its lines in the batch file's
+// folder, on a worker under `busy`; xcopy's questions are asked on the window's thread.
+// The lines may change files only below `changeable` (the package, the work folder).
+CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
+                     const std::vector<std::string>& changeable);
+
+// Shows the failing lines of `run` in the report window (modal, over the packager),
+// under `heading`; nothing when none failed. A batch file that could not be written is
+// said in a message box.
+void ShowFailedLines(const CopyRun& run, const std::string& batchFile);
+
+// The packagers' last question: `saved` (such as "Your Assets are now saved in ") with the
+// package's path, then whether to zip it; Yes shows the zip window modal on `packageName`.
+void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName);
+
+}  // namespace packaging

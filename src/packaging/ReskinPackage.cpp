@@ -1,0 +1,127 @@
+#include "packaging/ReskinPackage.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "packaging/PackageText.h"
+#include "platform/Cp1252.h"
+#include "platform/FileOps.h"
+#include "platform/InternalPath.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace packaging {
+
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  return names;
+}
+
+// `path` below `folder` without the leading "\" (empty for the folder itself).
+std::string Below(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() ? path.substr(folder.size() + 1) : std::string();
+}
+
+void WalkBase(const paths::InternalPath& folder, const std::string& assetsRoot, const std::atomic<bool>& stop,
+              BaseTree& tree) {
+  if (stop) return;
+  for (const std::string& name : Sorted(folder.FileNames())) {
+    tree.firstByName.try_emplace(cp1252::Lower(name), tree.files.size());
+    tree.files.push_back({name, Below(folder.Text(), assetsRoot)});
+  }
+  for (const std::string& sub : Sorted(folder.FolderNames())) WalkBase(folder / sub, assetsRoot, stop, tree);
+}
+
+bool AlwaysKept(const std::string& name) {
+  return cp1252::EqualsNoCase(name, "Description.html") || cp1252::EqualsNoCase(name, "image.png");
+}
+
+void WalkReskin(const paths::InternalPath& folder, const ReskinWalk& walk, const BaseTree& base,
+                const std::atomic<bool>& stop, std::vector<WalkFailure>& failures, ReskinResult& result) {
+  if (stop) return;
+  const std::string reskinBelowAssets = Below(walk.reskin, walk.assetsRoot);
+  const std::string sub = Below(folder.Text(), walk.reskin);
+  const std::string mirror =
+      paths::Join(walk.packageAssets, sub.empty() ? reskinBelowAssets : reskinBelowAssets + "\\" + sub);
+  try {
+    fileops::MakeFolder(mirror);
+  } catch (const RuntimeError& e) {
+    failures.push_back({"WorkWithOrigFolders", e.Number(), e.Description()});
+  }
+  for (const std::string& name : Sorted(folder.FileNames())) {
+    if (stop) return;
+    if (AlwaysKept(name)) continue;
+    const auto found = base.firstByName.find(cp1252::Lower(name));
+    if (found == base.firstByName.end()) continue;
+    const BaseFile& entry = base.files[found->second];
+    const std::string reskinFile = (folder / name).Text();
+    const std::string baseFile = paths::Join(paths::Join(walk.assetsRoot, entry.folder), entry.name);
+    try {
+      if (fileops::FileLength(reskinFile) != fileops::FileLength(baseFile)) continue;
+      if (ChecksumText(reskinFile) != ChecksumText(baseFile)) continue;
+      if (!SameBytes(reskinFile, baseFile)) continue;
+    } catch (const RuntimeError& e) {
+      failures.push_back({"GetCRC", e.Number(), e.Description()});
+      continue;
+    }
+    const std::optional<std::string> line = InstallCopyLine(entry.folder, entry.name, reskinBelowAssets, sub);
+    if (!line) {
+      result.kept.push_back(reskinFile);
+      continue;
+    }
+    const std::string copy = paths::Join(mirror, name);
+    try {
+      fileops::DeleteFile(copy);
+      result.copyLines += *line;
+      result.dropped.push_back(reskinFile);
+    } catch (const RuntimeError& e) {
+      failures.push_back({"WorkWithOrigFolders", e.Number(), e.Description()});
+    }
+  }
+  for (const std::string& subfolder : Sorted(folder.FolderNames()))
+    WalkReskin(folder / subfolder, walk, base, stop, failures, result);
+}
+
+}  // namespace
+
+BaseTree ListBaseTree(const std::string& baseFolder, const std::string& assetsRoot, const std::atomic<bool>& stop,
+                      std::vector<WalkFailure>& failures) {
+  BaseTree tree;
+  const paths::InternalPath folder(baseFolder);
+  if (!folder.IsFolder()) {
+    failures.push_back({"WorkWithSubFolders", errnum::kPathNotFound, RuntimeError::StandardText(errnum::kPathNotFound)});
+    return tree;
+  }
+  WalkBase(folder, assetsRoot, stop, tree);
+  return tree;
+}
+
+ReskinResult DropUnchanged(const ReskinWalk& walk, const BaseTree& base, const std::atomic<bool>& stop,
+                           std::vector<WalkFailure>& failures) {
+  ReskinResult result;
+  const paths::InternalPath folder(walk.reskin);
+  if (!folder.IsFolder()) {
+    failures.push_back({"WorkWithOrigFolders", errnum::kPathNotFound, RuntimeError::StandardText(errnum::kPathNotFound)});
+    return result;
+  }
+  WalkReskin(folder, walk, base, stop, failures, result);
+  return result;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(paths::ToNative(a), std::ios::binary), fb(paths::ToNative(b), std::ios::binary);
+  if (!fa || !fb) return false;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  while (true) {
+    fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+    fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+    const std::streamsize na = fa.gcount(), nb = fb.gcount();
+    if (na != nb || !std::equal(ba.begin(), ba.begin() + na, bb.begin())) return false;
+    if (na == 0 || !fa || !fb) return fa.eof() && fb.eof() && (!fa.bad() && !fb.bad());
+  }
+}
+
+}  // namespace packaging

@@ -1,0 +1,65 @@
+#pragma once
+// "Package Assets": the user walks the simulator's asset tree, adds asset folders to a
+// list and presses Process. The window copies every listed folder with its subfolders
+// into the package <program folder>\<PackageFolder>, mirroring the simulator's tree from
+// the simulator folder's name down, by a batch of xcopy lines (do_read.bat in the
+// work folder TempFiles\Packaging); puts the asset installer Pellowin.exe (a copy of Quarnel.exe) and its
+// data file Pellowin.ggg into the package, and offers the zip window.
+//
+// Only folders inside the simulator's Assets folder are added. The package holds what the
+// list shows: removing an entry drops its copy line, and every opening starts with an
+// empty list. The window's values live for the run in AssetPackageWindow
+// (PackagingShared.h).
+#include <QWidget>
+#include <string>
+
+#include "platform/DirListBox.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmFolder3 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The menu entry hands the mode it opens in: true starts the folder list at the
+  // simulator's Assets folder.
+  struct Request {
+    bool assetsFolderMode = false;
+  };
+  frmFolder3() : frmFolder3(Request{}) {}
+  explicit frmFolder3(const Request& request);
+  const Request& Handed() const { return request_; }
+
+  ui::DriveListBox* Drive1 = nullptr;
+  ui::DirListBox* Dir1 = nullptr;
+  ui::FileListBox* File1 = nullptr;
+  QLineEdit* Text2 = nullptr;  // the file list's pattern
+  QLineEdit* Text1 = nullptr;  // the folder list's path
+  QListWidget* List1 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  QPushButton* Command1 = nullptr;  // Add to Package
+  QPushButton* Command4 = nullptr;  // Remove from Package
+  QPushButton* Command3 = nullptr;  // Process
+  QPushButton* Command2 = nullptr;  // Exit
+
+  void Form_Load();
+  void Form_Resize();
+  void Drive1_Change();
+  void Dir1_Click(const std::string& clickedPath);
+  void Text2_Change();
+  void Command1_Click();  // Add to Package
+  void Command4_Click();  // Remove from Package
+  void Command3_Click();  // Process
+  void Command2_Click();  // Exit
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowFolder();
+  void TakeFolder();  // the open folder becomes the source
+  Request request_;
+};
