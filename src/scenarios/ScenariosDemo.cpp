@@ -94,6 +94,8 @@ std::string EditorScenarioXml(const std::vector<EditorConsist>& consists) {
       x.Bool("PlayerDriver", c.player).Value("ServiceClass", "sInt32", c.serviceClass);
       Names(x, "ServiceName", c.names);
       x.Float("StartTime", c.startTime).Value("DriverEngineIndex", "sInt32", c.driverEngineIndex);
+      if (!c.startTriggerSquared.empty())
+        x.Value("StartTriggerDistanceFromPlayerSquared", "sFloat32", c.startTriggerSquared);
       x.Close().Close();
     }
     x.Close();

@@ -42,6 +42,8 @@ struct EditorConsist {
   // The length of the text from "<FinalDestination>" up to its closing tag; 0 for a
   // short block. Above 250 the editor shows the consist as AI traffic.
   std::size_t destinationLength = 0;
+  // StartTriggerDistanceFromPlayerSquared as stored; none when empty.
+  std::string startTriggerSquared;
   std::vector<EditorVehicle> vehicles;
 };
 

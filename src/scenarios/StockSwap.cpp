@@ -13,6 +13,7 @@
 #include "platform/VbHelpers.h"
 #include "scenarios/ScenarioSave.h"
 #include "scenarios/ScenarioText.h"
+#include "scenarios/XmlElements.h"
 
 namespace scenarios {
 namespace {
@@ -21,82 +22,6 @@ constexpr size_t npos = std::string::npos;
 
 bool EndsWithNoCase(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && cp1252::EqualsNoCase(std::string_view(text).substr(text.size() - end.size()), end);
-}
-
-// An element of exactly this tag name (letter case ignored) at or after `from`, before
-// `end`: where its start tag begins and where its value lies. Not found when it is
-// missing, empty in the "<tag/>" form, or not closed.
-struct Element {
-  size_t open = npos, valueStart = npos, valueEnd = npos;
-  bool Found() const { return open != npos; }
-};
-
-bool TagEndsAt(std::string_view text, size_t at) {
-  if (at >= text.size()) return false;
-  const char c = text[at];
-  return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/';
-}
-
-Element ElementAt(std::string_view text, size_t open, std::string_view tag, size_t end) {
-  Element e;
-  const size_t gt = text.find('>', open);
-  if (gt == npos || gt >= end || text[gt - 1] == '/') return e;
-  const size_t close = FindFrom(text, "</" + std::string(tag), gt + 1, end);
-  if (close == npos) return e;
-  e.open = open;
-  e.valueStart = gt + 1;
-  e.valueEnd = close;
-  return e;
-}
-
-Element FindElement(std::string_view text, std::string_view tag, size_t from, size_t end = npos) {
-  const std::string start = "<" + std::string(tag);
-  for (size_t at = FindFrom(text, start, from, end); at != npos; at = FindFrom(text, start, at + 1, end)) {
-    if (!TagEndsAt(text, at + start.size())) continue;
-    const Element e = ElementAt(text, at, tag, end == npos ? text.size() : end);
-    if (e.Found()) return e;
-  }
-  return {};
-}
-
-// The last element of this tag in the text (a vehicle's own Name follows its component).
-Element LastElement(std::string_view text, std::string_view tag) {
-  const std::string start = "<" + std::string(tag);
-  for (size_t at = FindBack(text, start, text.size()); at != npos;
-       at = at == 0 ? npos : FindBack(text, start, at)) {
-    if (!TagEndsAt(text, at + start.size())) continue;
-    const Element e = ElementAt(text, at, tag, text.size());
-    if (e.Found()) return e;
-  }
-  return {};
-}
-
-std::string ValueOf(std::string_view text, const Element& e) {
-  return e.Found() ? std::string(text.substr(e.valueStart, e.valueEnd - e.valueStart)) : std::string();
-}
-
-// Writes `value` (blanks around it removed) into the element; `from` moves past it.
-bool Write(std::string& text, size_t& from, std::string_view tag, const std::string& value) {
-  const Element e = FindElement(text, tag, from);
-  if (!e.Found()) return false;
-  const std::string trimmed = vb::Trim(value);
-  text.replace(e.valueStart, e.valueEnd - e.valueStart, trimmed);
-  from = e.valueStart + trimmed.size();
-  return true;
-}
-
-// A text for the scenario: the simulator's encoding, with "<" and ">" as entities too,
-// which the encoding leaves and which would end the element.
-std::string Encoded(std::string text) {
-  ReplaceApos(text);
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
 }
 
 std::string Decoded(std::string text) {
@@ -129,18 +54,17 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
     b.problem = Refused(stock, stock.file, "its blueprint could not be converted.") + "\r\n" + read.Details();
     return b;
   }
-  b.name = Encoded(stock.name);
-  b.provider = Encoded(stock.provider);
-  b.product = Encoded(stock.product);
-  b.blueprintId = Encoded(AsXmlBlueprintId(stock.blueprintId));
+  b.name = EncodedForScenario(stock.name);
+  b.provider = EncodedForScenario(stock.provider);
+  b.product = EncodedForScenario(stock.product);
+  b.blueprintId = EncodedForScenario(AsXmlBlueprintId(stock.blueprintId));
   std::string detailsFile = stock.file;
-  const size_t reskin = FindFrom(text, "<cReskinBlueprint");
-  if (reskin != npos && TagEndsAt(text, reskin + 17)) {
+  if (FindElement(text, "cReskinBlueprint", 0).Found()) {
     b.reskin = true;
     const size_t display = FindFrom(text, "<DisplayName");
     if (display != npos) {
       const std::string english = ValueOf(text, FindElement(text, "English", display));
-      if (!english.empty()) b.name = Encoded(Decoded(english));
+      if (!english.empty()) b.name = EncodedForScenario(Decoded(english));
     }
     const size_t reference = FindFrom(text, "ReskinAssetBpId");
     size_t at = reference == npos ? text.size() : reference;
@@ -201,16 +125,16 @@ std::string ClassRefusal(std::string_view text, const std::string& type) {
 void SwapVehicleBlock(std::string& block, const SwapBlueprint& stock, const SwapRules& rules,
                       const std::function<double()>& draw, std::vector<NumberPair>& pairs) {
   size_t at = 0;
-  Write(block, at, "Provider", stock.provider);
-  Write(block, at, "Product", stock.product);
-  Write(block, at, "BlueprintID", stock.blueprintId);
+  WriteElement(block, at, "Provider", stock.provider);
+  WriteElement(block, at, "Product", stock.product);
+  WriteElement(block, at, "BlueprintID", stock.blueprintId);
   const size_t group = FindFrom(block, "<ReskinBlueprintID", at);
   if (group != npos) {
     at = group + 1;
     const bool same = !stock.reskin && rules.plainIntoReskinReference;
-    Write(block, at, "Provider", stock.reskin ? stock.reskinProvider : same ? stock.provider : "");
-    Write(block, at, "Product", stock.reskin ? stock.reskinProduct : same ? stock.product : "");
-    Write(block, at, "BlueprintID", stock.reskin ? stock.reskinBlueprintId : same ? stock.blueprintId : "");
+    WriteElement(block, at, "Provider", stock.reskin ? stock.reskinProvider : same ? stock.provider : "");
+    WriteElement(block, at, "Product", stock.reskin ? stock.reskinProduct : same ? stock.product : "");
+    WriteElement(block, at, "BlueprintID", stock.reskin ? stock.reskinBlueprintId : same ? stock.blueprintId : "");
   }
   if (const Element name = LastElement(block, "Name"); name.Found())
     block.replace(name.valueStart, name.valueEnd - name.valueStart, vb::Trim(stock.name));
@@ -223,7 +147,7 @@ void SwapVehicleBlock(std::string& block, const SwapBlueprint& stock, const Swap
     }
   }
   size_t massAt = 0;
-  Write(block, massAt, "TotalMass", stock.mass);
+  WriteElement(block, massAt, "TotalMass", stock.mass);
   if (stock.fuelOrder != 1 && stock.fuelOrder != 2) return;
   const size_t level = FindFrom(block, "<InitialLevel>");
   if (level == npos) return;

@@ -50,6 +50,8 @@
 #include "scenarios/ScenarioText.h"
 #include "scenarios/StockClass.h"
 #include "scenarios/StockSwap.h"
+#include "scenarios/VehicleEdits.h"
+#include "scenarios/XmlElements.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmIndex.h"
@@ -191,19 +193,24 @@ void frmCorvistan::BuildControls() {
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
   connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
-  Command11 = button("Duplicate Item");
-  Command9 = button("Delete Item");
-  Command21 = button("Flip Selected");
+  Command11 = button("Duplicate Item", true);
+  Command9 = button("Delete Item", true);
+  Command21 = button("Flip Selected", true);
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(Command21, &QPushButton::clicked, this, [this] { Command21_Click(); });
   Command15[0] = button("Load Selected  Wagon(s)");
   Command15[1] = button("Unload Selected Wagon(s)");
   Command14 = button("Change Number");
   Command17 = button("Change Start Time");
   Command19 = button("Change Service Class");
   Command18 = button("Delete Consist");
-  Command23 = button("Rename Consist");
+  Command23 = button("Rename Consist", true);
+  connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
   Command13 = button("Change start speed of Driven Consist");
   Command16 = button("Change start speed of selected AI Consist");
-  Command27 = button(" Trigger distance of selected AI from Player consist in metres.");
+  Command27 = button(" Trigger distance of selected AI from Player consist in metres.", true);
+  connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
   Command28 = button("Save Selected Loose Consist");
   Command29 = button("Add Previously Saved Loose Consist");
   cmdConsist = button("Save as Named Consist");
@@ -217,6 +224,10 @@ void frmCorvistan::BuildControls() {
     vl->addWidget(vehicleCommands[i], row + static_cast<int>(i / 2), static_cast<int>(i % 2));
   }
   row += static_cast<int>((std::size(vehicleCommands) + 1) / 2);
+  auto* triggerLabel = new QLabel("Trigger distance (metres):", vehicles);
+  Text4 = new QLineEdit(vehicles);
+  vl->addWidget(triggerLabel, row, 0);
+  vl->addWidget(Text4, row++, 1);
   // Shown only while the swap walks the route's scenarios.
   lblSwapWalk = new QLabel(vehicles);
   lblSwapWalk->setWordWrap(true);
@@ -896,16 +907,7 @@ std::optional<frmCorvistan::ChosenVehicle> frmCorvistan::ChosenVehicleToSwap() {
     ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
     return std::nullopt;
   }
-  const long line = VSG2->ListIndex();
-  const std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(v.consist)].vehicles;
-  long seen = 0;
-  for (long j = 0; line >= 1 && j < std::min<long>(scenarios::kListedSlots, static_cast<long>(vehicles.size())); ++j) {
-    if (vehicles[static_cast<size_t>(j)].name.empty()) continue;
-    if (++seen == line) {
-      v.slot = j;
-      break;
-    }
-  }
+  v.slot = SlotOfLine(v.consist, VSG2->ListIndex());
   if (v.slot >= 0) v.block = scenarios::FindVehicleBlock(ScenarioXml, v.consist, v.slot);
   if (!v.block.Found()) {
     ui::MsgBox("You have not selected an item to swap?\r\nNothing has been swapped.", ui::vbExclamation);
@@ -1142,6 +1144,181 @@ void frmCorvistan::Command20_Click() {
   }
   S.ScenarioSaved = true;
   CloseDiscarding();
+}
+
+// ---- vehicle and consist edits -----------------------------------------------------------
+
+long frmCorvistan::SlotOfLine(long consist, long line) const {
+  if (consist < 0 || consist >= static_cast<long>(S.tables.consists.size()) || line < 1) return -1;
+  const std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(consist)].vehicles;
+  long seen = 0;
+  for (long j = 0; j < std::min<long>(scenarios::kListedSlots, static_cast<long>(vehicles.size())); ++j) {
+    if (vehicles[static_cast<size_t>(j)].name.empty()) continue;
+    if (++seen == line) return j;
+  }
+  return -1;
+}
+
+void frmCorvistan::ShowItemCount() { Label14->setText(QString::number(VSG2->ListCount())); }
+
+void frmCorvistan::SavedLater() {
+  if (!S.SuppressSaveMessages)
+    ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
+}
+
+// Reverses every selected vehicle of the list ("0" forward, "1" reversed); the tip shows
+// the last one's orientation.
+void frmCorvistan::Command21_Click() {
+  const ProcedureScope procedure("Command21_Click");
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  {
+    ui::BusyScope busy;
+    for (int n = 1; n <= VSG2->ListCount(); ++n) {
+      if (!VSG2->IsSelected(n)) continue;
+      const long slot = SlotOfLine(c, n);
+      const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+      S.ScenarioChanged = true;
+      if (!block.Found()) continue;
+      const std::string now = scenarios::FlipVehicle(ScenarioXml, block);
+      if (now.empty()) continue;
+      S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].flipped = now;
+      ui::LoadWindow<dlgTips>()->Label4->setText(now == "1" ? "Orientation = Reversed" : "Orientation = Forward");
+    }
+  }
+  SavedLater();
+}
+
+// Removes the current vehicle; its line goes and the table follows, so every line still
+// stands for its vehicle.
+void frmCorvistan::Command9_Click() {
+  const ProcedureScope procedure("Command9_Click");
+  const int n = VSG2->ListIndex();
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  const long slot = SlotOfLine(c, n);
+  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+  if (n < 1 || !block.Found()) {
+    ui::MsgBox("You have not selected an item to delete?", ui::vbExclamation);
+    return;
+  }
+  scenarios::DeleteVehicle(ScenarioXml, block);
+  std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(c)].vehicles;
+  vehicles.erase(vehicles.begin() + slot);
+  VSG2->RemoveItem(n);
+  ShowItemCount();
+  S.ScenarioChanged = true;
+  SavedLater();
+}
+
+// A copy of the current vehicle directly behind it, numbered 3 above it; its line and
+// its table entry follow the vehicle copied.
+void frmCorvistan::Command11_Click() {
+  const ProcedureScope procedure("Command11_Click");
+  const int k = VSG2->ListIndex();
+  const std::string text = VSG2->ItemText();
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  const long slot = SlotOfLine(c, k);
+  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+  if (k < 1 || !block.Found()) {
+    ui::MsgBox("You have not selected an item to duplicate?", ui::vbExclamation);
+    return;
+  }
+  const std::optional<std::string> number = scenarios::DuplicateVehicle(ScenarioXml, block);
+  std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(c)].vehicles;
+  scenarios::VehicleEntry copy = vehicles[static_cast<size_t>(slot)];
+  if (number) copy.number = *number;
+  vehicles.insert(vehicles.begin() + slot + 1, copy);
+  // The lines behind the copied one move down by one; the copy's line follows it.
+  VSG2->AddItem("  ", {.BCOLOR = 0xFFFFFF});
+  for (int j = VSG2->ListCount() - 1; j >= k + 1; --j) {
+    VSG2->SetSelected(j, true);
+    VSG2->SetItemText(j + 1, VSG2->ItemText());
+  }
+  VSG2->SetItemText(k + 1, text);
+  VSG2->SetSelected(k, true);
+  VSG2->SetPaint(true);
+  S.ScenarioChanged = true;
+  ShowItemCount();
+  SavedLater();
+}
+
+// A new name for the consist's service in every language, and for the same whole values
+// of the properties; the consist's row shows it.
+void frmCorvistan::Command23_Click() {
+  const ProcedureScope procedure("Command23_Click");
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (!consist.Found() || !scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+    ui::MsgBox("A loose consist has no service name to rename.", ui::vbExclamation);
+    return;
+  }
+  scenarios::ConsistEntry& entry = S.tables.consists[static_cast<size_t>(c)];
+  const std::string answer = vb::Trim(ui::InputBox("Type New Name for consist " + entry.displayName, "Rename Consist"));
+  if (answer.empty()) return;
+  const std::string name = scenarios::EncodedForScenario(answer);
+  scenarios::RenameService(ScenarioXml, consist, name);
+  scenarios::ReplaceWholeValues(ScenarioPropertiesText, entry.storedName, name);
+  entry.storedName = name;
+  entry.displayName = answer;
+  List1->SetTextMatrix(c, 0, answer);
+  if (c == S.tables.drivenConsist) Text2->setText(Q(answer));
+  S.ScenarioChanged = true;
+  SavedLater();
+}
+
+// The distance from the driven consist at which the selected AI consist starts; the
+// scenario stores its square.
+void frmCorvistan::Command27_Click() {
+  if (ui::MsgBox("This option will alter the trigger distance of a selected AI consist to\r\n"
+                 "start when the Driven consist is within that distance. Continue?",
+                 ui::vbYesNo + ui::vbInformation) == ui::vbNo)
+    return;
+  for (int i = VSG2->ListCount(); i >= 1; --i) VSG2->RemoveItem(i);
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
+  const scenarios::ConsistEntry& entry = S.tables.consists[static_cast<size_t>(c)];
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (!consist.Found()) return;
+  if (entry.playerDriver == "1") {
+    ui::MsgBox("You have selected the Driven Consist, you must\r\nselect an AI consist.", ui::vbCritical);
+    return;
+  }
+  if (!scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+    ui::MsgBox("You have selected a Loose Consist, you must\r\nselect an AI consist.", ui::vbCritical);
+    return;
+  }
+  const std::optional<scenarios::TriggerDistance> trigger = scenarios::FindTriggerDistance(ScenarioXml, consist);
+  if (!trigger) {
+    ui::MsgBox("There is no option to change the 'Start Trigger Distance'\r\n"
+               "in this consist, it must have been written on an earlier\r\n"
+               "version of Train Simulator.",
+               ui::vbExclamation);
+    return;
+  }
+  if (ui::MsgBox("The Start Trigger Distance for this Consist is\r\ncurrently " +
+                     scenarios::GeneralNumber(trigger->metres) + "  metres.Use new distance?\r\n",
+                 ui::vbYesNo + ui::vbInformation) == ui::vbNo)
+    return;
+  scenarios::WriteTriggerDistance(ScenarioXml, *trigger, vb::Val(S8(Text4->text())));
+  S.ScenarioChanged = true;
+  if (!S.SuppressSaveMessages)
+    ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
+  ReportText.clear();
 }
 
 // ---- saving and closing -------------------------------------------------------------------

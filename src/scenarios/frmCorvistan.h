@@ -68,6 +68,11 @@ class frmCorvistan : public QWidget {
   void Command7_Click();       // Swap All Identical Stock (in the selected consist)
   void Command22_Click();      // Swap in EVERY consist
   void Command20_Click();      // Swap in ALL Scenarios for this route
+  void Command21_Click();      // Flip Selected
+  void Command9_Click();       // Delete Item
+  void Command11_Click();      // Duplicate Item
+  void Command23_Click();      // Rename Consist
+  void Command27_Click();      // the start trigger distance of an AI consist (Text4)
   void VSG2_MouseDown(int index);
   void Command1_Click();             // Save Changes to Scenario
   void Command2_Click();             // Close without saving changes
@@ -91,6 +96,7 @@ class frmCorvistan : public QWidget {
   std::array<QRadioButton*, 8> Option1{};  // the kind of stock to find
   std::array<QPushButton*, 2> Command15{};
   QLineEdit* Text2 = nullptr;  // the driven consist
+  QLineEdit* Text4 = nullptr;  // a new start trigger distance in metres
   QComboBox* Combo1 = nullptr; // seasons, over Text1(8)
   QCheckBox *Check1 = nullptr, *Check2 = nullptr, *chkMsg = nullptr;
   QLabel *Label2 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr,
@@ -143,6 +149,11 @@ class frmCorvistan : public QWidget {
     std::string name;  // as stored
   };
   std::optional<ChosenVehicle> ChosenVehicleToSwap();
+  // The slot in consist c's table of the vehicle on line `line` (from 1) of the vehicle
+  // list, which leaves out vehicles without a name; -1 when there is none.
+  long SlotOfLine(long consist, long line) const;
+  void ShowItemCount();
+  void SavedLater();  // the reminder that the change takes effect with the save
   std::optional<scenarios::SwapStock> ChosenStock();
   std::optional<scenarios::SwapBlueprint> ReadChosenBlueprint(const scenarios::SwapStock& stock);
   void CopyKeepNumbers();

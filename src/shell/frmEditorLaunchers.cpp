@@ -88,7 +88,6 @@ bool PreloadFolderSet() {
 // The main window's rows and the placeholders, in menu order.
 const Launcher kLaunchers[] = {
     {.entry = "mnuAP", .window = "frmNewAP"},
-    {.entry = "mnuFindMult", .window = "frmFolder5", .modal = true},
     {.entry = "mnuTgpcdx", .window = "frmGFX2", .recordsName = true},
     {
         .entry = "mnuTime",
@@ -139,7 +138,6 @@ const Launcher kLaunchers[] = {
         .modal = true,
         .recordsName = true,
     },
-    {.entry = "mnuIdent", .window = "frmMain", .recordsName = true},
     {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
     {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
     {.entry = "mnuCnt", .window = "frmContent"},

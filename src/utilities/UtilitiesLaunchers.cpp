@@ -2,7 +2,9 @@
 // enters the subsystem's shared values in the one reset.
 #include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
+#include "utilities/frmFolder5.h"
 #include "utilities/frmFolder6.h"
+#include "utilities/frmMain.h"
 
 namespace {
 
@@ -13,6 +15,20 @@ const launch::Rows kRows{{
         .show = &frmFolder6::Open,
         .isOpen = &launch::IsOpen<frmFolder6>,
         .modal = true,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuFindMult",
+        .window = "frmFolder5",
+        .show = &launch::Show<frmFolder5>,
+        .isOpen = &launch::IsOpen<frmFolder5>,
+        .modal = true,
+    },
+    {
+        .entry = "mnuIdent",
+        .window = "frmMain",
+        .show = &launch::Show<frmMain>,
+        .isOpen = &launch::IsOpen<frmMain>,
         .recordsName = true,
     },
 }};

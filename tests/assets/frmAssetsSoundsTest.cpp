@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/AssetsShared.h"
+#include "assets/SoundsDemo.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/SoundCommands.h"
 #include "assets/SoundEdits.h"
@@ -566,4 +567,36 @@ TEST_F(SoundCommand, TheFreightDialogShowsItsLanguageTexts) {
     d.close();
   });
   ui::ShowModalFor<dlgFreightAudio>();
+}
+
+// ---- the demo stock ------------------------------------------------------------------
+
+// Every command finds something to change in the demo stock, and the commands that
+// leave stock alone find some to report.
+TEST_F(SoundCommand, TheDemoStockGivesEveryCommandSomethingToDo) {
+  const std::string product = demo::kSoundsProvider + "\\" + demo::kSoundsProduct;
+  for (const assets::SoundCommand& c : assets::SoundCommands()) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At(product));
+    demo::WriteSoundStock(Sim());
+    std::vector<std::string> rows;
+    for (const std::string& path : demo::SoundStockPaths())
+      rows.push_back(Row(demo::kSoundsProvider, demo::kSoundsProduct, path));
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    if (c.dialog == assets::SoundDialog::BogieName) BogieOk(1);
+    if (c.dialog == assets::SoundDialog::FreightAudio || c.dialog == assets::SoundDialog::FreightAudioBusy)
+      FreightOk(true, true);
+    RunConfirmed(w, c.entry);
+    size_t changed = 0;
+    for (const std::string& path : demo::SoundStockPaths()) changed += Backups(product + "\\" + path);
+    EXPECT_GT(changed, 0u);
+    if (c.dialog != assets::SoundDialog::None || std::string(c.entry) == "mnuMk3") {
+      const bool reports = c.dialog != assets::SoundDialog::BogieName;
+      EXPECT_EQ(!Report().empty(), reports);
+      if (reports) EXPECT_LT(changed, demo::SoundStockPaths().size());
+    }
+    HideReport();
+    CloseForGood(&w);
+  }
 }

@@ -25,6 +25,7 @@
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
 #include "support/FaultyConverter.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -278,6 +279,17 @@ TEST_F(ScenarioRepairs, CompareConsistsListsTwoScenariosIntoTheirOwnPanes) {
   EXPECT_EQ(ListOf(Folder(w.List3, demo::kRepairEmpties) / "Scenario.bin"), kCutList);
   Run(w.Command5, {});
   EXPECT_EQ(w.PaneText(1), kCutList);
+}
+
+TEST_F(ScenarioRepairs, CompareConsistsHoldsItsLayoutAtTheSmallestAndALargeSize) {
+  frmConsistDupe& w = OpenFrom<frmConsistDupe>("mnuEC");
+  for (const QSize size : {w.minimumSizeHint(), QSize(1900, 1000)}) {
+    w.resize(size);
+    Settle();
+    EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(&w)), "") << size.width() << "x" << size.height();
+  }
+  EXPECT_GT(w.RTB1->height(), 150) << "the panes grow with the window";
+  EXPECT_GT(w.RTB2->width(), 400);
 }
 
 }  // namespace

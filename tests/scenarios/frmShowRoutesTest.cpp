@@ -637,3 +637,46 @@ TEST_F(ScenarioBrowserWindow, SwapInAllScenariosRewritesTheRoutesScenariosAfterT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAreThereWhenTheScenarioOpensAgain) {
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  auto consist = [&editor] {
+    editor->List1->SetIsSelected(0, true);
+    editor->List1_Click();
+  };
+  consist();
+  {
+    ui::Script script;
+    const char* const later = "Your Scenario information will be updated once you save changes.";
+    script.Input("Coal train").Answer(ui::vbOK, later);
+    editor->Command23->click();
+    editor->VSG2->SetSelected(1, true);
+    script.Answer(ui::vbOK, later);
+    editor->Command21->click();
+    editor->VSG2->SetSelected(4, true);
+    script.Answer(ui::vbOK, later);
+    editor->Command9->click();
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command1->click();
+    Settle();
+  }
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->List1->TextMatrix(0, 0), "Coal train");
+  consist();
+  EXPECT_EQ(editor->VSG2->ListCount(), 3) << "the lost wagon is gone";
+  ASSERT_FALSE(CorvistanState().tables.consists.empty());
+  EXPECT_EQ(CorvistanState().tables.consists[0].vehicles[0].flipped, "1");
+}
+
+}  // namespace

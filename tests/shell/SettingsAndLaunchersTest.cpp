@@ -160,8 +160,8 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuFindMult", "mnuCheckQD",
-                            "mnuDeveloper", "mnuIdent", "mnuCnt",
+  for (const char* entry : {"mnuCheckQD",
+                            "mnuDeveloper", "mnuCnt",
                             "mnuBuildCon",
                             "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {

@@ -1,0 +1,90 @@
+// The Update Sounds demo stock (SoundsDemo.h).
+#include "assets/SoundsDemo.h"
+
+#include <string>
+#include <vector>
+
+#include "demo/DemoWriter.h"
+
+namespace demo {
+namespace {
+
+const std::string kBogies = "Kuju\\RailSimulator\\Audio\\RailNetwork\\Bogies\\";
+const std::string kWagonSounds = "Audio\\RailVehicles\\Wagons\\";
+
+struct Vehicle {
+  const char* path;     // below the product folder, without extension
+  const char* english;  // its display name
+  std::string bogie;    // BogieAudioControlName
+  // Its children: a "Wagon Sound" child naming this sound (none when empty), and a
+  // coupling child; neither gives an empty child list.
+  std::string sound;
+  bool coupling;
+};
+
+const std::vector<Vehicle>& Vehicles() {
+  static const std::vector<Vehicle> vehicles = {
+      {"RailVehicles\\Passenger\\Mk1\\Coach\\mk1_bso", "Mk1 BSO (sounds demo)", kBogies + "BG_Modern",
+       kWagonSounds + "Wagon Generic Sound.xml", false},
+      {"RailVehicles\\Passenger\\Mk2\\Coach\\mk2_tso", "Mk2 TSO (sounds demo)", kBogies + "BG_Modern",
+       "Audio\\RailVehicles\\Passenger\\Coach Sound.xml", true},
+      {"RailVehicles\\Passenger\\Mk3\\Coach\\mk3_tso", "Mk3 TSO (sounds demo)", kBogies + "AP\\AP_2Axle_Joints",
+       "Audio\\RailVehicles\\Passenger\\AP\\AP_Mk1-2a_Sound.xml", false},
+      {"RailVehicles\\Freight\\Hopper\\Wagon\\hopper", "Hopper (sounds demo)", kBogies + "BG_Steam",
+       kWagonSounds + "Wagon Generic Sound.xml", true},
+      {"RailVehicles\\Freight\\Van\\Wagon\\van", "Van (sounds demo)", "", "", false},
+      {"RailVehicles\\Freight\\Flat\\Wagon\\flat", "Container flat (sounds demo)", kBogies + "BG_Modern",
+       kWagonSounds + "Wagon Sound.xml", false},
+      {"RailVehicles\\Freight\\Tank\\Wagon\\tank", "Tank (sounds demo)", kBogies + "BG_Steam", "", true},
+  };
+  return vehicles;
+}
+
+std::string VehicleXml(const Vehicle& v, uint64_t seed) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
+  x.Text("Name", NameOf(v.path));
+  BrowseInformation(x, v.english, "", seed);
+  RenderComponent(x, kSoundsProvider + "\\" + kSoundsProduct + "\\" + v.path);
+  x.Float("Mass", 30.0);
+  x.Text("BogieAudioControlName", v.bogie);
+  if (v.sound.empty() && !v.coupling) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    if (v.coupling)
+      PlacedChild(x, "Coupling", {kSoundsProvider, kSoundsProduct, "RailVehicles\\Couplings\\Buckeye.xml"}, 0.0,
+                  0.9, 10.0);
+    if (!v.sound.empty()) PlacedChild(x, "Wagon Sound", {"Kuju", "RailSimulator", v.sound}, 0.0, 1.0, 0.0);
+    x.Close();
+  }
+  return x.Done();
+}
+
+}  // namespace
+
+std::vector<std::string> SoundStockPaths() {
+  std::vector<std::string> paths;
+  for (const Vehicle& v : Vehicles()) paths.push_back(std::string(v.path) + ".bin");
+  return paths;
+}
+
+void WriteSoundStock(const fs::path& root) {
+  Writer w(root);
+  const std::string folder = "Assets\\" + kSoundsProvider + "\\" + kSoundsProduct;
+  uint64_t seed = 91000;
+  for (const Vehicle& v : Vehicles()) {
+    w.Binary(folder + "\\" + v.path + ".bin", VehicleXml(v, seed));
+    GeometryAndTexture(w, folder, v.path);
+    seed += 10;
+  }
+}
+
+namespace {
+const Cases kSounds{85, [](const fs::path& root) -> std::size_t {
+                      WriteSoundStock(root);
+                      return 0;
+                    }};
+}  // namespace
+
+}  // namespace demo

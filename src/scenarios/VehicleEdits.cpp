@@ -1,0 +1,92 @@
+#include "scenarios/VehicleEdits.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/Cp1252.h"
+#include "platform/VbHelpers.h"
+#include "scenarios/ScenarioText.h"
+#include "scenarios/XmlElements.h"
+
+namespace scenarios {
+namespace {
+constexpr size_t npos = std::string::npos;
+}
+
+std::string GeneralNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FlipVehicle(std::string& xml, const VehicleBlock& vehicle) {
+  const Element flipped = FindElement(xml, "Flipped", vehicle.start, vehicle.end);
+  const std::string value = vb::Trim(ValueOf(xml, flipped));
+  if (value != "0" && value != "1") return {};
+  const std::string now = value == "0" ? "1" : "0";
+  xml.replace(flipped.valueStart, flipped.valueEnd - flipped.valueStart, now);
+  return now;
+}
+
+void DeleteVehicle(std::string& xml, const VehicleBlock& vehicle) {
+  xml.erase(vehicle.start, vehicle.end - vehicle.start);
+}
+
+std::optional<std::string> DuplicateVehicle(std::string& xml, const VehicleBlock& vehicle) {
+  std::string copy = xml.substr(vehicle.start, vehicle.end - vehicle.start);
+  const Element unique = FindElement(copy, "UniqueNumber", 0);
+  std::optional<std::string> number;
+  if (unique.Found()) {
+    number = GeneralNumber(vb::Val(ValueOf(copy, unique)) + 3);
+    copy.replace(unique.valueStart, unique.valueEnd - unique.valueStart, *number);
+  }
+  xml.insert(vehicle.end, copy);
+  return number;
+}
+
+bool RenameService(std::string& xml, const VehicleBlock& consist, const std::string& name) {
+  const Element service = FindElement(xml, "ServiceName", consist.start, consist.end);
+  if (!service.Found()) return false;
+  // Each language's element is written in place; the block's end moves with each write.
+  size_t end = service.valueEnd;
+  for (const char* language : {"English", "French", "Italian", "German", "Spanish"}) {
+    const Element e = FindElement(xml, language, service.valueStart, end);
+    if (!e.Found()) continue;
+    const std::string trimmed = vb::Trim(name);
+    xml.replace(e.valueStart, e.valueEnd - e.valueStart, trimmed);
+    end = end + trimmed.size() - (e.valueEnd - e.valueStart);
+  }
+  return true;
+}
+
+long ReplaceWholeValues(std::string& text, const std::string& oldValue, const std::string& newValue) {
+  if (oldValue.empty()) return 0;
+  const std::string needle = ">" + oldValue + "<";
+  std::string out;
+  size_t copied = 0;
+  long replaced = 0;
+  for (size_t at = FindFrom(text, needle); at != npos; at = FindFrom(text, needle, at + needle.size() - 1)) {
+    out.append(text, copied, at + 1 - copied);
+    out += newValue;
+    copied = at + 1 + oldValue.size();
+    ++replaced;
+  }
+  if (replaced == 0) return 0;
+  out.append(text, copied, npos);
+  text.swap(out);
+  return replaced;
+}
+
+std::optional<TriggerDistance> FindTriggerDistance(std::string_view xml, const VehicleBlock& consist) {
+  const Element e = FindElement(xml, "StartTriggerDistanceFromPlayerSquared", consist.start, consist.end);
+  if (!e.Found()) return std::nullopt;
+  const double squared = vb::Val(ValueOf(xml, e));
+  return TriggerDistance{e, squared > 0 ? std::sqrt(squared) : 0};
+}
+
+void WriteTriggerDistance(std::string& xml, const TriggerDistance& where, double metres) {
+  const Element& e = where.element;
+  xml.replace(e.valueStart, e.valueEnd - e.valueStart, GeneralNumber(metres * metres));
+}
+
+}  // namespace scenarios

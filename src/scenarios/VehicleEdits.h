@@ -1,0 +1,50 @@
+#pragma once
+// The scenario editor's edits of one vehicle or one consist in a scenario's XML, without
+// its window: flipping, deleting and duplicating a vehicle, renaming a consist's service
+// in every language, replacing a name in the properties text, and the start trigger
+// distance of an AI consist. Blocks are those of scenarios/StockSwap.h (FindVehicleBlock,
+// FindConsistBlock); nothing here touches a widget or a shared value.
+#include <optional>
+#include <string>
+
+#include "scenarios/StockSwap.h"
+#include "scenarios/XmlElements.h"
+
+namespace scenarios {
+
+// The vehicle's first Flipped value: "0" becomes "1" and "1" becomes "0"; the new value,
+// or empty (nothing written) for any other value or none.
+std::string FlipVehicle(std::string& xml, const VehicleBlock& vehicle);
+
+// Removes the vehicle's block.
+void DeleteVehicle(std::string& xml, const VehicleBlock& vehicle);
+
+// Puts a copy of the vehicle's block directly behind it; the copy's first UniqueNumber
+// is the old number's leading numeric value plus 3 (0 plus 3 without one: "D1015" gives
+// "3"). The new number, or nullopt when the block has no UniqueNumber (copied as it is).
+std::optional<std::string> DuplicateVehicle(std::string& xml, const VehicleBlock& vehicle);
+
+// Writes `name` (as the scenario stores it) into the English, French, Italian, German
+// and Spanish elements of the consist's own ServiceName, those that are there. False,
+// and nothing changed, when the consist has no service name (a loose consist).
+bool RenameService(std::string& xml, const VehicleBlock& consist, const std::string& name);
+
+// Every element value equal to `oldValue` (letter case ignored; the whole value, not the
+// start of another) becomes `newValue`. The number of values replaced.
+long ReplaceWholeValues(std::string& text, const std::string& oldValue, const std::string& newValue);
+
+// The consist's StartTriggerDistanceFromPlayerSquared: where it is and the distance in
+// metres it stands for (its square root; 0 for "0", for a negative or unreadable value).
+struct TriggerDistance {
+  Element element;
+  double metres = 0;
+};
+std::optional<TriggerDistance> FindTriggerDistance(std::string_view xml, const VehicleBlock& consist);
+// Writes the square of `metres` into the element, as a plain number with "." whatever
+// the user's locale.
+void WriteTriggerDistance(std::string& xml, const TriggerDistance& where, double metres);
+
+// A number in general form with up to 15 significant digits and "." (no locale).
+std::string GeneralNumber(double value);
+
+}  // namespace scenarios

@@ -1,0 +1,77 @@
+#pragma once
+// "Find in Multiple Files" (Multi-file Search & Replace): the user picks simulator files
+// of one folder, shows any one of them as XML, finds and replaces text in the shown XML,
+// replaces a text in every selected file (each changed file converted back, backed up
+// and replaced; a file without a match is left alone), or saves the selected files as
+// XML copies in TempXML beside the program. Opened modal from Search > "Find in
+// Multiple Files".
+//
+// Searches ignore letter case and match inside words. Find starts at the text's start,
+// Find Next after the selected match; Replace replaces the first match from the caret;
+// Replace All replaces every match once, left to right, never searching the text it
+// has put in.
+#include <QWidget>
+#include <string>
+
+#include "platform/DirListBox.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TextBox;
+
+class frmFolder5 : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmFolder5();
+
+  void Drive1_Change();
+  void Dir1_Change();
+  void Text1_Change();
+  void Command1_Click();  // Clear All
+  void Command2_Click();  // Find Next
+  void Command3_Click();  // Select All
+  void Command4_Click();  // Find
+  void Command5_Click();  // Replace
+  void Command6_Click();  // Replace All
+  void Command7_Click();  // Display
+  void Command8_Click();  // Replace in all selected files
+  void Command9_Click();  // Save Selected as XML
+  void OKButton_Click();  // Close
+
+  // Replaces every match of `search` in the shown text once, left to right, never
+  // searching inserted text; the number replaced. The caret ends after the last one.
+  int ReplaceEveryMatch(const std::string& search, const std::string& replacement);
+
+  ui::DriveListBox* Drive1 = nullptr;
+  ui::DirListBox* Dir1 = nullptr;
+  ui::FileListBox* File1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPlainTextEdit* Text2 = nullptr;
+  QPlainTextEdit* Text3 = nullptr;
+  TextBox* RichTextBox1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QPushButton* Command6 = nullptr;
+  QPushButton* Command7 = nullptr;
+  QPushButton* Command8 = nullptr;
+  QPushButton* Command9 = nullptr;
+  QPushButton* OKButton = nullptr;
+
+ private:
+  void Form_Load();
+  // The search and replacement boxes' texts in the shown text's encoding.
+  std::string SearchBytes() const;
+  std::string ReplacementBytes() const;
+  // Selects the first match at or after `start`; its index, or -1.
+  int FindFrom(int start);
+  // The file list's full path of entry `index`.
+  std::string FullPath(int index) const;
+};

@@ -1,0 +1,216 @@
+// The scenario editor's vehicle and consist buttons: Flip Selected, Delete Item,
+// Duplicate Item, Rename Consist and the start trigger distance of an AI consist.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/SharedState.h"
+#include "foundation/UltraBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/SingleWindow.h"
+#include "scenarios/EditorWindows.h"
+#include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenariosDemo.h"
+#include "scenarios/StockSwap.h"
+#include "scenarios/XmlElements.h"
+#include "scenarios/dlgTips.h"
+#include "scenarios/frmCorvistan.h"
+#include "support/TempFolders.h"
+#include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
+
+namespace {
+
+using demo::EditorConsist;
+
+class EditorEdits : public ::testing::Test {
+ protected:
+  TempFolders folders_;
+
+  EditorEdits() {
+    editortest::StartClean();
+    SimulatorPath = folders_.Simulator();
+    LanguageName = "English";
+    LoadTestLanguage({{155, "Scenario Editor"}});
+    std::filesystem::create_directories(folders_.SimulatorNative() / "Assets/Kuju/RailSimulator/Weather");
+  }
+  ~EditorEdits() override { editortest::CloseEditorWindows(); }
+
+  // The driven consist (four wagons numbered 41 to 44), an AI consist with a trigger
+  // distance, an AI consist without one, and a loose consist.
+  frmCorvistan* Open() {
+    auto v = [](const std::string& name, const std::string& number) {
+      return demo::EditorStock("P", "Q", "RV\\" + name + ".xml", name, number);
+    };
+    EditorConsist driven, ai, old, loose;
+    driven.names = {"Coal train"};
+    driven.player = true;
+    driven.vehicles = {v("W1", "41"), v("W2", "42"), v("W3", "43"), v("W4", "44")};
+    ai.names = {"Ore train", "Train de minerai"};
+    ai.startTriggerSquared = "10000";
+    ai.vehicles = {v("Ore", "O1")};
+    old.names = {"Old train"};
+    old.vehicles = {v("Old", "X1")};
+    loose.loose = true;
+    loose.vehicles = {v("Loose", "L1")};
+    ScenarioXml = demo::EditorScenarioXml({driven, ai, old, loose});
+    demo::EditorProperties properties;
+    properties.displayName = {"Ore train"};
+    properties.description = "Ore train to the port";
+    ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
+    frmCorvistan* w = frmCorvistan::Open();
+    Settle();
+    return w;
+  }
+
+  static void Select(frmCorvistan* w, long consist, int line) {
+    for (long r = 0; r < w->List1->Rows(); ++r) w->List1->SetIsSelected(r, r == consist);
+    w->List1_Click();
+    if (line > 0) w->VSG2->SetSelected(line, true);
+  }
+  static std::vector<std::string> Lines(frmCorvistan* w) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= w->VSG2->ListCount(); ++i) {
+      w->VSG2->SetSelected(i, true);
+      lines.push_back(w->VSG2->ItemText());
+    }
+    return lines;
+  }
+  static std::vector<std::string> Values(long consist, const std::string& tag) {
+    std::vector<std::string> values;
+    for (long k = 0;; ++k) {
+      const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(ScenarioXml, consist, k);
+      if (!b.Found()) break;
+      values.push_back(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, tag, b.start, b.end)));
+    }
+    return values;
+  }
+  static void Press(QPushButton* command, const std::string& message) {
+    ui::Script script;
+    if (!message.empty()) script.Answer(ui::vbOK, message);
+    command->click();
+  }
+};
+
+const char* const kLater = "Your Scenario information will be updated once you save changes.";
+
+TEST_F(EditorEdits, FlipDeleteAndDuplicateChangeTheVehicleTheLineStandsFor) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  Select(w, 0, 2);
+  Press(w->Command21, kLater);
+  EXPECT_EQ(Values(0, "Flipped"), (std::vector<std::string>{"0", "1", "0", "0"}));
+  EXPECT_EQ(ui::OpenWindow<dlgTips>()->Label4->text().toStdString(), "Orientation = Reversed");
+  Press(w->Command21, kLater);
+  EXPECT_EQ(Values(0, "Flipped"), (std::vector<std::string>{"0", "0", "0", "0"}));
+  EXPECT_EQ(ui::OpenWindow<dlgTips>()->Label4->text().toStdString(), "Orientation = Forward");
+  EXPECT_TRUE(CorvistanState().ScenarioChanged);
+
+  // Duplicate the second of four: a copy numbered 44 behind it; then the last one.
+  Select(w, 0, 2);
+  Press(w->Command11, kLater);
+  EXPECT_EQ(Values(0, "UniqueNumber"), (std::vector<std::string>{"41", "42", "45", "43", "44"}));
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"W1", "W2", "W2", "W3", "W4"}));
+  EXPECT_EQ(w->Label14->text().toStdString(), "5");
+  Select(w, 0, 5);
+  Press(w->Command11, kLater);
+  EXPECT_EQ(Values(0, "UniqueNumber"), (std::vector<std::string>{"41", "42", "45", "43", "44", "47"}));
+  EXPECT_EQ(Values(1, "UniqueNumber"), std::vector<std::string>{"O1"}) << "inside the same consist";
+
+  // Delete item 1: the rest move up and still stand for their vehicles.
+  Select(w, 0, 1);
+  Press(w->Command9, kLater);
+  EXPECT_EQ(Values(0, "UniqueNumber"), (std::vector<std::string>{"42", "45", "43", "44", "47"}));
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"W2", "W2", "W3", "W4", "W4"}));
+  w->VSG2->SetSelected(3, true);
+  Press(w->Command9, kLater);
+  EXPECT_EQ(Values(0, "UniqueNumber"), (std::vector<std::string>{"42", "45", "44", "47"}));
+  Select(w, 0, 0);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"W2", "W2", "W4", "W4"})) << "the consist listed again follows";
+  Select(w, 0, 0);
+  Press(w->Command9, "You have not selected an item to delete?");
+  Press(w->Command11, "You have not selected an item to duplicate?");
+}
+
+TEST_F(EditorEdits, RenameWritesEveryLanguageAndTheWholeValuesOfTheProperties) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  Select(w, 3, 0);
+  Press(w->Command23, "A loose consist has no service name to rename.");
+  Select(w, 1, 0);
+  {
+    ui::Script script;
+    script.Input("  Iron & ore  ", "Type New Name for consist Ore train");
+    script.Answer(ui::vbOK, kLater);
+    w->Command23->click();
+  }
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
+  const scenarios::Element service = scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end);
+  for (const char* language : {"English", "French", "Italian", "German", "Spanish"})
+    EXPECT_EQ(scenarios::ValueOf(ScenarioXml,
+                                 scenarios::FindElement(ScenarioXml, language, service.valueStart, service.valueEnd)),
+              "Iron &amp; ore")
+        << language;
+  EXPECT_NE(ScenarioPropertiesText.find(">Iron &amp; ore<"), std::string::npos) << "the display name";
+  EXPECT_NE(ScenarioPropertiesText.find(">Ore train to the port<"), std::string::npos) << "not a whole value";
+  EXPECT_EQ(w->List1->TextMatrix(1, 0), "Iron & ore");
+  {
+    ui::Script script;
+    script.Input("");  // cancelled: nothing changes
+    const std::string before = ScenarioXml;
+    w->Command23->click();
+    EXPECT_EQ(ScenarioXml, before);
+  }
+}
+
+TEST_F(EditorEdits, TheTriggerDistanceOfAnAiConsistIsShownAndStoredSquared) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  const char* const kAsk = "This option will alter the trigger distance";
+  struct Case {
+    const char* what;
+    long consist;
+    std::string refusal;
+  };
+  const Case refusals[] = {
+      {"the driven consist", 0, "You have selected the Driven Consist"},
+      {"a loose consist", 3, "You have selected a Loose Consist"},
+      {"no element", 2, "There is no option to change the 'Start Trigger Distance'"},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.what);
+    Select(w, c.consist, 1);
+    const std::string before = ScenarioXml;
+    {
+      ui::Script script;
+      script.Answer(ui::vbYes, kAsk).Answer(ui::vbOK, c.refusal);
+      w->Command27->click();
+    }
+    EXPECT_EQ(ScenarioXml, before);
+    EXPECT_EQ(w->VSG2->ListCount(), 0) << "the vehicle list is emptied";
+  }
+  Select(w, 1, 0);
+  w->Text4->setText("150");
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kAsk).Answer(ui::vbYes, "currently 100  metres.Use new distance?").Answer(ui::vbOK, kLater);
+    w->Command27->click();
+  }
+  EXPECT_NE(ScenarioXml.find(">22500</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
+  EXPECT_TRUE(CorvistanState().ScenarioChanged);
+  w->Text4->setText("0");
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kAsk).Answer(ui::vbYes, "currently 150  metres").Answer(ui::vbOK, kLater);
+    w->Command27->click();
+  }
+  EXPECT_NE(ScenarioXml.find(">0</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// "Find in Multiple Files": the searches of the shown text, Display, the batch replace
+// (backups, other extensions, files without a match, a file the converter refuses
+// either way), Save Selected as XML and the file list's mask.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleWindow.h"
+#include "platform/TextBox.h"
+#include "shell/EditorFixture.h"
+#include "support/LayoutCheck.h"
+#include "support/WindowHelpers.h"
+#include "utilities/frmFolder5.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Blueprint(const std::string& provider, const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+         "\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
+         "\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
+         "</cBlueprintLoader>\r\n";
+}
+
+class MultiFileSearch : public EditorTest {
+ protected:
+  void SetUp() override {
+    StandardProgram();
+    DontAskOnExit = true;
+    fs::create_directories(Folder());
+    StartEditor();
+  }
+  void TearDown() override {
+    if (frmFolder5* w = ui::OpenWindow<frmFolder5>()) CloseForGood(w);
+  }
+  fs::path Folder() const { return Sim() / "Assets" / "Kuju" / "Work"; }
+  frmFolder5* Open() {
+    QAction* action = frmEditor::Get().Entry("mnuFindMult");
+    EXPECT_TRUE(action && action->isEnabled());
+    frmFolder5* w = ui::LoadWindow<frmFolder5>();
+    w->Dir1->SetPath(Internal(Folder()));
+    return w;
+  }
+  static void Select(frmFolder5* w, std::initializer_list<const char*> names) {
+    for (int i = 0; i < w->File1->ListCount(); ++i) {
+      bool chosen = false;
+      for (const char* n : names) chosen = chosen || w->File1->List(i) == n;
+      w->File1->item(i)->setSelected(chosen);
+    }
+  }
+  static std::string Shown(frmFolder5* w) { return w->RichTextBox1->Bytes(); }
+};
+
+TEST_F(MultiFileSearch, SearchesAndReplacesInTheShownText) {
+  frmFolder5* w = Open();
+  struct Case {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    const char* command;  // Find, FindNext (after a Find), Replace, ReplaceAll
+    const char* result;   // the text after the command
+    int selStart, selEnd; // the selection after it (replace: the caret twice)
+  } cases[] = {
+      {"Kuju and kuju", "KUJU", "", "Find", "Kuju and kuju", 0, 4},  // at index 0, case ignored
+      {"Kuju and kuju", "kuju", "", "FindNext", "Kuju and kuju", 9, 13},
+      {"Kuju Kuju", "Kuju", "KujuX", "ReplaceAll", "KujuX KujuX", 11, 11},  // never searches what it put in
+      {"KujuKuju", "Kuju", "Ab", "ReplaceAll", "AbAb", 4, 4},             // adjacent matches both go
+      {"a Kuju b Kuju", "Kuju", "", "ReplaceAll", "a  b ", 5, 5},        // an empty replacement deletes
+      {"Kuju Kuju", "Kuju", "KujuX", "Replace", "KujuX Kuju", 5, 5},
+      {"nothing here", "Kuju", "X", "ReplaceAll", "nothing here", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.text);
+    w->RichTextBox1->SetBytes(c.text);
+    w->RichTextBox1->SetCaret(0);
+    w->Text2->setPlainText(c.search);
+    w->Text3->setPlainText(c.replacement);
+    const std::string command = c.command;
+    if (command == "Find") {
+      w->Command4->click();
+      w->Command4->click();  // twice: the same match
+    } else if (command == "FindNext") {
+      w->Command4->click();
+      w->Command2->click();
+    } else if (command == "Replace") {
+      w->Command5->click();
+    } else {
+      w->Command6->click();
+    }
+    EXPECT_EQ(Shown(w), c.result);
+    EXPECT_EQ(w->RichTextBox1->SelectionStart(), c.selStart);
+    EXPECT_EQ(w->RichTextBox1->SelectionEnd(), c.selEnd);
+  }
+  // With the search box empty no search runs; Clear All empties the three boxes.
+  w->RichTextBox1->SetBytes("Kuju");
+  w->Text2->clear();
+  w->Text3->setPlainText("X");
+  w->Command6->click();
+  EXPECT_EQ(Shown(w), "Kuju");
+  w->Command1->click();
+  EXPECT_TRUE(Shown(w).empty());
+  EXPECT_TRUE(w->Text3->toPlainText().isEmpty());
+}
+
+TEST_F(MultiFileSearch, TheListFollowsTheFolderAndMaskAndDisplayShowsTheFocusedFile) {
+  MakeBinary(Folder() / "A.bin", Blueprint("Kuju", "a"));
+  TempFolders::WriteFile(Folder() / "notes.txt", "n");
+  frmFolder5* w = Open();
+  EXPECT_EQ(w->File1->ListCount(), 1) << "the shown mask *.bin from the start";
+  w->Text1->clear();
+  EXPECT_EQ(w->Text1->text().toStdString(), "*.*");
+  EXPECT_EQ(w->File1->ListCount(), 2);
+  w->Text1->setText("*.bin");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "file list first");
+    w->Command7->click();
+  }
+  w->File1->setCurrentRow(0);
+  w->Command7->click();
+  EXPECT_NE(Shown(w).find("<Provider d:type=\"cDeltaString\">Kuju</Provider>"), std::string::npos);
+}
+
+TEST_F(MultiFileSearch, ReplaceInAllSelectedFilesBacksUpWhatItChangesAndLeavesTheRest) {
+  MakeBinary(Folder() / "A.bin", Blueprint("Acme", "a"));
+  MakeBinary(Folder() / "B.bin", Blueprint("Other", "b"));
+  MakeBinary(Folder() / "C.bin", Blueprint("Acme", "c"));
+  TempFolders::WriteFile(Folder() / "C.bin.bak", "an older backup");
+  MakeBinary(Folder() / "Track.XSec", Blueprint("acme", "track"));
+  TempFolders::WriteFile(Folder() / "D.bin", "not a simulator file");
+  MakeBinary(Folder() / "E.bin", Blueprint("Acme", "not selected"));
+  const auto bDate = fs::last_write_time(Folder() / "B.bin");
+  // "Acme", not "Kuju": the namespace of every file names kuju.com.
+  frmFolder5* w = Open();
+  w->Text1->setText("*.*");
+  Select(w, {"A.bin", "B.bin", "C.bin", "D.bin", "Track.XSec"});
+  w->Text2->setPlainText("Acme");
+  w->Text3->setPlainText("AcmeX");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "D.bin");  // the file it could not read, named at the end
+    w->Command8->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_NE(XmlOf(Folder() / "A.bin").find(">AcmeX<"), std::string::npos);
+  EXPECT_NE(XmlOf(Folder() / "A.bin.bak").find(">Acme<"), std::string::npos);
+  EXPECT_NE(XmlOf(Folder() / "C.bin").find(">AcmeX<"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "C.bin.bak"), "an older backup");
+  EXPECT_TRUE(fs::exists(Folder() / "C.bin.bak1"));
+  EXPECT_NE(XmlOf(Folder() / "Track.XSec").find(">AcmeX<"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Folder() / "Track.XSec.bak"));
+  EXPECT_FALSE(fs::exists(Folder() / "Track.bin"));
+  EXPECT_FALSE(fs::exists(Folder() / "B.bin.bak"));
+  EXPECT_EQ(fs::last_write_time(Folder() / "B.bin"), bDate);
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "D.bin"), "not a simulator file");
+  EXPECT_NE(XmlOf(Folder() / "E.bin").find(">Acme<"), std::string::npos);
+
+  // An empty search box converts each file for display and writes nothing back.
+  w->Text2->clear();
+  Select(w, {"A.bin"});
+  const auto aDate = fs::last_write_time(Folder() / "A.bin");
+  w->Command8->click();
+  EXPECT_EQ(fs::last_write_time(Folder() / "A.bin"), aDate);
+  EXPECT_FALSE(fs::exists(Folder() / "A.bin.bak1"));
+  EXPECT_NE(Shown(w).find(">AcmeX<"), std::string::npos) << "shows the last file handled";
+}
+
+TEST_F(MultiFileSearch, AFileTheConverterCannotPutBackEndsTheRunAndStaysAsItWas) {
+  MakeBinary(Folder() / "A.bin", Blueprint("Kuju", "a"));
+  MakeBinary(Folder() / "B.bin", Blueprint("Kuju", "b"));
+  const std::string before = TempFolders::ReadFile(Folder() / "A.bin");
+  frmFolder5* w = Open();
+  Select(w, {"A.bin", "B.bin"});
+  // Taking a closing tag out leaves XML the converter refuses.
+  w->Text2->setPlainText("</Provider>");
+  w->Text3->clear();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Serz.exe was unable to recompress this file.");
+    w->Command8->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "A.bin"), before);
+  EXPECT_FALSE(fs::exists(Folder() / "A.bin.bak"));
+  EXPECT_FALSE(fs::exists(Folder() / "B.bin.bak")) << "later files are not touched";
+}
+
+TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
+  MakeBinary(Folder() / "A.bin", Blueprint("Kuju", "a"));
+  MakeBinary(Folder() / "B.bin", Blueprint("Kuju", "b"));
+  const fs::path out = Program() / "TempXML";
+  TempFolders::WriteFile(out / "old.xml", "old");
+  frmFolder5* w = Open();
+  Select(w, {"B.bin"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "will be deleted");
+    w->Command9->click();
+  }
+  EXPECT_TRUE(fs::exists(out / "old.xml"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This option will save all selected files in .xml format");
+    w->Command9->click();
+  }
+  EXPECT_FALSE(fs::exists(out / "old.xml"));
+  EXPECT_FALSE(fs::exists(out / "A.xml"));
+  EXPECT_NE(TempFolders::ReadFile(out / "B.xml").find(">b<"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out / "B.bin"));
+}
+
+TEST_F(MultiFileSearch, LayoutHoldsAtItsSmallestAndALargeSize) {
+  frmFolder5* w = Open();
+  w->show();
+  for (QSize size : {w->minimumSizeHint(), QSize(1300, 900)}) {
+    w->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutcheck::Problems(w), std::vector<std::string>{}) << size.width();
+  }
+}
+
+}  // namespace
