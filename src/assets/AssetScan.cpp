@@ -4,6 +4,7 @@
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
+#include "assets/StockTextEdits.h"
 #include "foundation/ElementText.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -182,6 +183,22 @@ AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent, co
   parts.path = fullPath.substr(productEnd + 1);
   parts.result = AssetPathParts::Ok;
   return parts;
+}
+
+bool SourceFolderFor(const std::string& chosenFolder, const std::string& simulatorPath, std::string& target) {
+  if (chosenFolder.empty()) return false;
+  const std::string folder = chosenFolder.back() == '\\' ? chosenFolder : chosenFolder + "\\";
+  size_t start = std::string::npos;
+  const std::string own = simulatorPath + "\\Assets\\";
+  if (!simulatorPath.empty() && folder.size() >= own.size() && SameNoCase(folder.substr(0, own.size()), own))
+    start = own.size();
+  if (start == std::string::npos) start = AfterWholeFolder(folder, "Assets");
+  if (start == std::string::npos) return false;
+  std::string rest = folder.substr(start);
+  if (!rest.empty()) rest.pop_back();
+  if (!rest.empty() && !KeyIsPlain(rest)) return false;
+  target = simulatorPath + "\\Source" + (rest.empty() ? "" : "\\" + rest);
+  return true;
 }
 
 void GetName(const std::string& xml, std::string& name, const std::string& language) {

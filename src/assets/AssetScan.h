@@ -40,6 +40,11 @@ struct AssetPathParts {
 // its provider folder gives NoProductFolder.
 AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent,
                               const std::string& simulatorPath);
+// The folder below "<simulatorPath>\Source" that matches `chosenFolder` below an asset
+// folder: what follows the simulator's own "Assets\", else the first whole folder named
+// "Assets" (the asset folder itself gives the Source folder). False when there is no
+// such folder, or when what follows holds a part that is no plain name ("..", a drive).
+bool SourceFolderFor(const std::string& chosenFolder, const std::string& simulatorPath, std::string& target);
 
 // ---- classification of a converted blueprint ------------------------------------------
 

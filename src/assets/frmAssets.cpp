@@ -129,7 +129,7 @@ const MenuRow kMenus[] = {
     {.menu = "mnuEdAss", .name = "mnuEnglish", .caption = "Make English Only",
      .text = 81, .shown = false},
     {.menu = "mnuEdAss", .name = "mnuMakeSource", .caption = "Make Equivalent Source Folder",
-     .text = 0, .shown = false, .built = false},
+     .text = 0, .shown = false},
     {.menu = "mnuEdAss", .name = "mnuInScene", .caption = "Use in Scenarios", .text = 82},
     {.menu = "mnuEdAss", .name = "mnuZero", .caption = "Zero EmissiveAsVec", .text = 0},
     {.name = "mnuCheckStock", .caption = "Check Assets", .text = 370},

@@ -158,6 +158,7 @@ class frmAssets : public QMainWindow {
   void mnuCNLK_Click();        // Change Loco Name/Localized/Key
   void mnuEnglish_Click();     // Make English Only (the entry stays hidden)
   void mnuInScene_Click();     // Use in Scenarios
+  void mnuMakeSource_Click();  // Make Equivalent Source Folder (the entry stays hidden)
   // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
   void mnuLod_Click();   // Change LODs
   void mnuZero_Click();  // Zero EmissiveAsVec

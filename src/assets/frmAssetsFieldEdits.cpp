@@ -49,6 +49,7 @@ void frmAssets::ConnectFieldEdits() {
   connect(Entry("mnuCNLK"), &QAction::triggered, this, [this] { mnuCNLK_Click(); });
   connect(Entry("mnuEnglish"), &QAction::triggered, this, [this] { mnuEnglish_Click(); });
   connect(Entry("mnuInScene"), &QAction::triggered, this, [this] { mnuInScene_Click(); });
+  connect(Entry("mnuMakeSource"), &QAction::triggered, this, [this] { mnuMakeSource_Click(); });
 }
 
 void frmAssets::mnuCategory_Click() {

@@ -89,4 +89,43 @@ void WriteTriggerDistance(std::string& xml, const TriggerDistance& where, double
   xml.replace(e.valueStart, e.valueEnd - e.valueStart, GeneralNumber(metres * metres));
 }
 
+bool SetPreloaded(std::string& xml, const VehicleBlock& vehicle, const std::string& value) {
+  if (FindFrom(xml, "<InitialLevel/>", vehicle.start, vehicle.end) != npos) return false;
+  size_t at = vehicle.start;
+  const Element e = FindElement(xml, "IsPreloaded", at, vehicle.end);
+  if (e.Found()) xml.replace(e.valueStart, e.valueEnd - e.valueStart, value);
+  return true;
+}
+
+bool SetVehicleNumber(std::string& xml, const VehicleBlock& vehicle, const std::string& number) {
+  const Element e = FindElement(xml, "UniqueNumber", vehicle.start, vehicle.end);
+  if (!e.Found()) return false;
+  xml.replace(e.valueStart, e.valueEnd - e.valueStart, vb::Trim(number));
+  return true;
+}
+
+std::string NextVehicleNumber(const std::string& number, double draw) {
+  if (number.size() < 3) return number;
+  const long r = static_cast<long>(std::floor(999 * draw + 2));
+  std::string digits = std::to_string(r);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return number.substr(0, number.size() - 3) + digits;
+}
+
+bool SetStartTime(std::string& xml, const VehicleBlock& consist, const std::string& seconds) {
+  const size_t service = FindFrom(xml, "</ServiceName>", consist.start, consist.end);
+  if (service == npos) return false;
+  const Element e = FindElement(xml, "StartTime", service, consist.end);
+  if (!e.Found()) return false;
+  xml.replace(e.valueStart, e.valueEnd - e.valueStart, seconds);
+  return true;
+}
+
+bool SetServiceClass(std::string& xml, const VehicleBlock& consist, const std::string& value) {
+  const Element e = FindElement(xml, "ServiceClass", consist.start, consist.end);
+  if (!e.Found()) return false;
+  xml.replace(e.valueStart, e.valueEnd - e.valueStart, vb::Trim(value));
+  return true;
+}
+
 }  // namespace scenarios

@@ -44,6 +44,21 @@ std::optional<TriggerDistance> FindTriggerDistance(std::string_view xml, const V
 // the user's locale.
 void WriteTriggerDistance(std::string& xml, const TriggerDistance& where, double metres);
 
+// Writes the vehicle's IsPreloaded value ("eTrue" loaded, "eFalse" empty); false, and
+// nothing written, for a vehicle that cannot be loaded (its block holds an empty
+// "<InitialLevel/>").
+bool SetPreloaded(std::string& xml, const VehicleBlock& vehicle, const std::string& value);
+// Writes the vehicle's first UniqueNumber; false when it has none.
+bool SetVehicleNumber(std::string& xml, const VehicleBlock& vehicle, const std::string& number);
+// The number the next of several renumbered vehicles gets: all of `number` but its last
+// three characters, then 2 to 1000 drawn with `draw` (0 <= x < 1) as at least three
+// digits. A number of fewer than three characters stays as it is.
+std::string NextVehicleNumber(const std::string& number, double draw);
+// The consist's start time (the first StartTime after its service name) and service
+// class (its first ServiceClass); false when the consist has none.
+bool SetStartTime(std::string& xml, const VehicleBlock& consist, const std::string& seconds);
+bool SetServiceClass(std::string& xml, const VehicleBlock& consist, const std::string& value);
+
 // A number in general form with up to 15 significant digits and "." (no locale).
 std::string GeneralNumber(double value);
 

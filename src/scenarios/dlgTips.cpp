@@ -25,6 +25,7 @@ dlgTips::dlgTips() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::W
   Text2 = new QLineEdit(this);
   Label11 = new QLabel("Service Class", this);
   Combo1 = new QComboBox(this);
+  Combo1->setEditable(true);  // a class may be typed, as a name or as its number
   for (const char* entry : scenarios::kServiceClasses) Combo1->addItem(entry);
   Label12 = new QLabel("Name:", this);
   Label9 = new QLabel(this);

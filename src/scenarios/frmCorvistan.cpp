@@ -199,12 +199,18 @@ void frmCorvistan::BuildControls() {
   connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
   connect(Command21, &QPushButton::clicked, this, [this] { Command21_Click(); });
-  Command15[0] = button("Load Selected  Wagon(s)");
-  Command15[1] = button("Unload Selected Wagon(s)");
-  Command14 = button("Change Number");
-  Command17 = button("Change Start Time");
-  Command19 = button("Change Service Class");
-  Command18 = button("Delete Consist");
+  Command15[0] = button("Load Selected  Wagon(s)", true);
+  Command15[1] = button("Unload Selected Wagon(s)", true);
+  Command14 = button("Change Number", true);
+  Command17 = button("Change Start Time", true);
+  Command19 = button("Change Service Class", true);
+  Command18 = button("Delete Consist", true);
+  connect(Command15[0], &QPushButton::clicked, this, [this] { Command15_Click(0); });
+  connect(Command15[1], &QPushButton::clicked, this, [this] { Command15_Click(1); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+  connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+  connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
+  connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
   Command23 = button("Rename Consist", true);
   connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
   Command13 = button("Change start speed of Driven Consist");
@@ -1319,6 +1325,123 @@ void frmCorvistan::Command27_Click() {
   if (!S.SuppressSaveMessages)
     ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
   ReportText.clear();
+}
+
+// The tip's number for the first selected vehicle, then numbers of the same beginning
+// with three new digits for the others.
+void frmCorvistan::Command14_Click() {
+  const ProcedureScope procedure("Command14_Click");
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  std::string number = S8(ui::LoadWindow<dlgTips>()->Text2->text());
+  for (int k = 1; k <= VSG2->ListCount(); ++k) {
+    if (!VSG2->IsSelected(k) || vb::Trim(number).empty()) continue;
+    const long slot = SlotOfLine(c, k);
+    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+    if (!block.Found() || !scenarios::SetVehicleNumber(ScenarioXml, block, number)) continue;
+    S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].number = vb::Trim(number);
+    S.ScenarioChanged = true;
+    number = scenarios::NextVehicleNumber(number, RandomFraction());
+  }
+  ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
+}
+
+void frmCorvistan::Command15_Click(int index) {
+  const ProcedureScope procedure("Command15_Click");
+  const long c = SelectedConsist();
+  if (c < 0) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  const std::string value = index == 0 ? "eTrue" : "eFalse";
+  for (int k = 1; k <= VSG2->ListCount(); ++k) {
+    if (!VSG2->IsSelected(k)) continue;
+    const long slot = SlotOfLine(c, k);
+    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+    if (!block.Found()) continue;
+    if (!scenarios::SetPreloaded(ScenarioXml, block, value)) {
+      VSG2->SetSelected(k, true);
+      ui::MsgBox(VSG2->ItemText() + " is not a loadable vehicle", ui::vbExclamation);
+      return;
+    }
+    S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].preloaded = value;
+    S.ScenarioChanged = true;
+  }
+  SavedLater();
+}
+
+void frmCorvistan::Command17_Click() {
+  const ProcedureScope procedure("Command17_Click");
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  const std::string time = S8(ui::LoadWindow<dlgTips>()->Text1->text());
+  if (time.size() != 4 || vb::Val(time) > 2400) {
+    ui::MsgBox("The time must be in 24hour format, e.g. 0530", ui::vbExclamation);
+    return;
+  }
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (consist.Found() && scenarios::SetStartTime(ScenarioXml, consist, scenarios::StartTimeSeconds(time)))
+    for (scenarios::VehicleEntry& v : S.tables.consists[static_cast<size_t>(c)].vehicles) v.startTime = time;
+  S.ScenarioChanged = true;
+  Check1->setChecked(false);
+  SavedLater();
+}
+
+// Removes the selected consist; its row and its table go too, so every row still stands
+// for its consist. One consist may be deleted until the scenario is saved.
+void frmCorvistan::Command18_Click() {
+  const ProcedureScope procedure("Command18_Click");
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  if (S.ConsistDeleted) {
+    ui::MsgBox("You have already deleted one consist, no more\r\ncan be deleted until you save the changes.",
+               ui::vbExclamation);
+    return;
+  }
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (!consist.Found()) return;
+  ScenarioXml.erase(consist.start, consist.end - consist.start);
+  S.tables.consists.erase(S.tables.consists.begin() + c);
+  if (S.tables.drivenConsist == c) S.tables.drivenConsist = -1;
+  else if (S.tables.drivenConsist > c) --S.tables.drivenConsist;
+  List1->RemoveItem(c);
+  --S.ConsistCount;
+  VSG2->Clear();
+  VSG2->SetPaint(true);
+  S.ScenarioChanged = true;
+  S.ConsistDeleted = true;
+  SavedLater();
+}
+
+// The tip's class: a class name (letter case aside) becomes its number; anything else
+// is written as it stands.
+void frmCorvistan::Command19_Click() {
+  const ProcedureScope procedure("Command19_Click");
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+    return;
+  }
+  std::string value = S8(ui::LoadWindow<dlgTips>()->Combo1->currentText());
+  for (int i = 0; i < 11; ++i)
+    if (cp1252::EqualsNoCase(value, scenarios::kServiceClasses[i])) {
+      value = std::to_string(i);
+      break;
+    }
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (consist.Found() && scenarios::SetServiceClass(ScenarioXml, consist, value))
+    S.tables.consists[static_cast<size_t>(c)].serviceClass = vb::Trim(value);
+  S.ScenarioChanged = true;
+  SavedLater();
 }
 
 // ---- saving and closing -------------------------------------------------------------------

@@ -73,6 +73,11 @@ class frmCorvistan : public QWidget {
   void Command11_Click();      // Duplicate Item
   void Command23_Click();      // Rename Consist
   void Command27_Click();      // the start trigger distance of an AI consist (Text4)
+  void Command14_Click();      // Change Number (the tip's number)
+  void Command15_Click(int index);  // 0 Load, 1 Unload Selected Wagon(s)
+  void Command17_Click();      // Change Start Time (the tip's start time)
+  void Command18_Click();      // Delete Consist
+  void Command19_Click();      // Change Service Class (the tip's class)
   void VSG2_MouseDown(int index);
   void Command1_Click();             // Save Changes to Scenario
   void Command2_Click();             // Close without saving changes

@@ -126,3 +126,12 @@ TEST(VehicleEdits, TheTriggerDistanceIsShownAsTheRootAndStoredAsTheSquare) {
   EXPECT_FALSE(scenarios::FindTriggerDistance(none, scenarios::FindConsistBlock(none, 0)))
       << "another consist's element is not this one's";
 }
+
+TEST(VehicleEdits, FurtherRenumberedVehiclesKeepTheBeginningAndDrawThreeDigits) {
+  const struct {
+    std::string number;
+    double draw;
+    std::string next;
+  } cases[] = {{"12345", 0, "12002"}, {"12345", 0.5, "12501"}, {"12345", 0.9999999, "121000"}, {"12", 0.5, "12"}};
+  for (const auto& c : cases) EXPECT_EQ(scenarios::NextVehicleNumber(c.number, c.draw), c.next) << c.number;
+}

@@ -20,6 +20,7 @@
 #include "scenarios/StockSwap.h"
 #include "scenarios/XmlElements.h"
 #include "scenarios/dlgTips.h"
+#include <QComboBox>
 #include "scenarios/frmCorvistan.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -52,6 +53,7 @@ class EditorEdits : public ::testing::Test {
     driven.names = {"Coal train"};
     driven.player = true;
     driven.vehicles = {v("W1", "41"), v("W2", "42"), v("W3", "43"), v("W4", "44")};
+    driven.vehicles[3].emptyLoad = true;
     ai.names = {"Ore train", "Train de minerai"};
     ai.startTriggerSquared = "10000";
     ai.vehicles = {v("Ore", "O1")};
@@ -211,6 +213,60 @@ TEST_F(EditorEdits, TheTriggerDistanceOfAnAiConsistIsShownAndStoredSquared) {
     w->Command27->click();
   }
   EXPECT_NE(ScenarioXml.find(">0</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
+}
+
+TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  dlgTips* tips = ui::LoadWindow<dlgTips>();
+  Select(w, 0, 2);
+  tips->Text2->setText("12345");
+  Press(w->Command14, kLater);
+  EXPECT_EQ(Values(0, "UniqueNumber"), (std::vector<std::string>{"41", "12345", "43", "44"}));
+
+  Select(w, 0, 4);
+  Press(w->Command15[0], "W4 is not a loadable vehicle");
+  EXPECT_EQ(Values(0, "IsPreloaded"), (std::vector<std::string>{"eTrue", "eTrue", "eTrue", "eTrue"}));
+  Select(w, 0, 1);
+  Press(w->Command15[1], kLater);
+  EXPECT_EQ(Values(0, "IsPreloaded"), (std::vector<std::string>{"eFalse", "eTrue", "eTrue", "eTrue"}));
+
+  const struct {
+    std::string typed, stored;  // stored empty: refused
+  } times[] = {{"2400", "86400.0000"}, {"0575", "22500.0000"}, {"abcd", "00000.0000"}, {"2401", ""}, {"530", ""}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.typed);
+    Select(w, 1, 0);
+    tips->Text1->setText(QString::fromStdString(t.typed));
+    const std::string before = ScenarioXml;
+    Press(w->Command17, t.stored.empty() ? "The time must be in 24hour format, e.g. 0530" : kLater);
+    if (t.stored.empty()) {
+      EXPECT_EQ(ScenarioXml, before);
+      continue;
+    }
+    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
+    EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, "StartTime", consist.start, consist.end)),
+              t.stored);
+  }
+
+  tips->Combo1->setEditable(true);
+  for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{{"express freight", "5"}, {"7", "7"}}) {
+    Select(w, 1, 0);
+    tips->Combo1->setEditText(QString::fromStdString(typed));
+    Press(w->Command19, kLater);
+    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
+    EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, "ServiceClass", consist.start, consist.end)),
+              stored);
+  }
+
+  Select(w, 1, 0);
+  Press(w->Command18, kLater);
+  EXPECT_EQ(w->List1->Rows(), 3);
+  EXPECT_EQ(w->List1->TextMatrix(1, 0), "Old train") << "the rows follow the text";
+  Select(w, 1, 1);
+  EXPECT_EQ(Lines(w), std::vector<std::string>{"Old"});
+  Press(w->Command18, "You have already deleted one consist");
+  EXPECT_EQ(w->List1->Rows(), 3);
 }
 
 }  // namespace

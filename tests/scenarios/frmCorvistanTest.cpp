@@ -162,7 +162,7 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_EQ(w->VSG2->ListCount(), 0) << "no consist chosen yet";
   EXPECT_TRUE(w->Command1->isEnabled()) << "the opening enables the save";
   EXPECT_TRUE(w->Command10->isEnabled()) << "the swaps are built";
-  EXPECT_FALSE(w->Command14->isEnabled()) << "Change Number is not";
+  EXPECT_FALSE(w->Command13->isEnabled()) << "the start speeds are not";
 }
 
 TEST_F(ScenarioEditor, OpeningShowsTheFreeRoamStartLocationAndTellsOfAMissingWeatherFolder) {
