@@ -186,6 +186,7 @@ bool Parse(const std::string& xml, const std::string& simulatorPath, Contents& c
     const size_t end = close == std::string::npos ? xml.size() : close + std::string_view("</cconsisttemplate>").size();
     std::vector<Row> rows;
     if (ReadRecord(t, start, end, rows)) {
+      contents.recordStarts.push_back(contents.rows.size());
       for (Row& row : rows) {
         if (std::string missing = files.Missing(row); !missing.empty()) contents.missing.push_back(std::move(missing));
         contents.rows.push_back(std::move(row));
@@ -230,8 +231,10 @@ std::string Fill(std::string_view text, const std::vector<std::pair<std::string_
   size_t i = 0;
   while (i < text.size()) {
     bool replaced = false;
+    const unsigned char lower = cp1252::ToLower(static_cast<unsigned char>(text[i]));
     for (const auto& [placeholder, value] : values) {
-      if (!placeholder.empty() && cp1252::EqualsNoCase(text.substr(i, placeholder.size()), placeholder)) {
+      if (placeholder.empty() || cp1252::ToLower(static_cast<unsigned char>(placeholder[0])) != lower) continue;
+      if (cp1252::EqualsNoCase(text.substr(i, placeholder.size()), placeholder)) {
         out += value;
         i += placeholder.size();
         replaced = true;
@@ -247,8 +250,13 @@ std::string NewHead(const Templates& templates) { return Fill(templates.header, 
 
 std::string Rebuild(const std::string& head, const std::string& tail, const std::vector<Row>& rows,
                     const std::vector<std::string>& kept, const Templates& templates) {
-  std::string text = head;
-  text.reserve(head.size() + rows.size() * (templates.entry.size() + 64) + tail.size());
+  std::string text;
+  size_t keptSize = 0;
+  for (const std::string& record : kept) keptSize += record.size() + 4;
+  // Room for every row to start a record: the text is never copied as it grows.
+  text.reserve(head.size() + rows.size() * (templates.entry.size() + templates.name.size() + 256) + keptSize +
+               tail.size());
+  text += head;
   const std::string* previous = nullptr;
   for (const Row& row : rows) {
     if (!previous || !cp1252::EqualsNoCase(*previous, row.name)) {
@@ -270,7 +278,8 @@ std::string Rebuild(const std::string& head, const std::string& tail, const std:
     text += record;
     text += "\r\n\t";
   }
-  return text + tail;
+  text += tail;
+  return text;
 }
 
 bool Append(const std::string& existing, const std::string& name, const std::vector<Vehicle>& vehicles,
@@ -299,6 +308,8 @@ std::string EncodeName(const std::string& typed) {
     const char c = simulatorForm[i];
     if (c == '<') {
       out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";  // as the converter writes it
     } else if (c == '&') {
       // Kept only where a whole entity follows (&name; or &#digits;).
       size_t j = i + 1;

@@ -56,6 +56,7 @@ struct Contents {
   std::string head;
   std::string tail = kTail;
   std::vector<Row> rows;  // every entry of every listed record, in the text's order
+  std::vector<size_t> recordStarts;  // the index in `rows` of each listed record's first row
   // Records that cannot be listed (no <Name>, no Key, no entries, an entry without its
   // identifier or one of its four values), as they stand in the text: a rebuild writes
   // them back after the listed records, so no save loses a consist.
@@ -115,7 +116,8 @@ bool Append(const std::string& existing, const std::string& name, const std::vec
             const Templates& templates, std::string& text);
 
 // A name the user typed, in the simulator's form, encoded once (the simulator's text
-// encoding, "<" as "&lt;", and every "&" that starts no entity as "&amp;"), so no name
+// encoding, "<" and ">" as "&lt;" and "&gt;", and every "&" that starts no entity as
+// "&amp;"), so no name
 // can make a text the converter refuses.
 std::string EncodeName(const std::string& typed);
 

@@ -1,9 +1,10 @@
-// The main menu's rows of the scenario browser, the consist comparison and the stock
-// index picker, and the browser's command on the result grid: the deletion of the
-// scenario folders without properties that it lists there.
+// The main menu's rows of the scenario browser, the consist comparison, the stock index
+// picker and the consist builder, and the browser's command on the result grid: the
+// deletion of the scenario folders without properties that it lists there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
+#include "scenarios/frmConsistBuilder.h"
 #include "scenarios/frmConsistDupe.h"
 #include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
@@ -30,6 +31,13 @@ const launch::Rows kRows{{
         .window = "frmIndex",
         .show = &launch::Show<frmIndex>,
         .isOpen = &launch::IsOpen<frmIndex>,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuBuildCon",
+        .window = "frmConsistBuilder",
+        .show = [](bool) { frmConsistBuilder::Open(); },
+        .isOpen = &launch::IsOpen<frmConsistBuilder>,
         .recordsName = true,
     },
 }};

@@ -11,7 +11,7 @@
 #include "platform/Paths.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/SavedConsistsDemo.h"
-#include "shell/EditorFixture.h"
+#include "scenarios/SavedConsistsFixture.h"
 #include "support/FaultyConverter.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +48,10 @@ std::vector<Vehicle> Vehicles(const std::vector<Row>& rows) {
   return v;
 }
 
-class SavedConsistsFile : public EditorTest {
+class SavedConsistsFile : public SavedConsistsFolders {
  protected:
   void SetUp() override {
-    StandardProgram();
-    fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    demo::WriteSavedConsistCases(Sim());
+    SavedConsistsFolders::SetUp();
     ASSERT_EQ(savedconsists::LoadTemplates(templates_), "");
   }
   std::string SimPath() const { return Internal(Sim()); }
@@ -184,7 +181,7 @@ TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
             "<a>1</a><b>Hyyyyy</b><c>K</c>");
   const std::pair<std::string, std::string> names[] = {
       {"Coal & ore", "Coal &amp; ore"},
-      {"a<b", "a&lt;b"},
+      {"a<b>", "a&lt;b&gt;"},
       {"it's", "it&quot;s"},
       {"&amp; typed", "&amp;amp; typed"},
       {"&apox", "&amp;apox"},
@@ -248,8 +245,7 @@ TEST_F(SavedConsistsFile, SavesKeepNumberedBackupsAndAFailedSaveChangesNothing) 
     ASSERT_TRUE(savedconsists::Save(file, savedconsists::Rebuild(c.head, c.tail, {}, c.kept, templates_)));
     EXPECT_EQ(TempFolders::ReadFile(Sim() / "Content" / "ConsistTemplates.bin.bak1"), first);
   }
-  savedconsists::Contents saved;
-  ASSERT_TRUE(savedconsists::Parse(XmlOf(native), SimPath(), saved));
+  savedconsists::Contents saved = Saved();
   EXPECT_TRUE(saved.rows.empty());
   EXPECT_EQ(saved.kept.size(), 2u);
 
@@ -273,7 +269,7 @@ TEST_F(SavedConsistsFile, SavesKeepNumberedBackupsAndAFailedSaveChangesNothing) 
     ASSERT_TRUE(savedconsists::Save(file, text));
   }
   EXPECT_FALSE(fs::exists(Sim() / "Content" / "ConsistTemplates.bin.bak"));
-  ASSERT_TRUE(savedconsists::Parse(XmlOf(native), SimPath(), saved));
+  saved = Saved();
   EXPECT_EQ(saved.rows.size(), c.rows.size());
 }
 

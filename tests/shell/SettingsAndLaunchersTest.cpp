@@ -162,7 +162,6 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuCheckQD",
                             "mnuDeveloper", "mnuCnt",
-                            "mnuBuildCon",
                             "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
