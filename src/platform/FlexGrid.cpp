@@ -440,6 +440,7 @@ uint32_t FlexGrid::NewSlot() {
   if (!formats_.empty()) formats_.resize(cells_.size());
   marks_.push_back(0);
   rowData_.emplace_back();
+  hidden_.push_back(0);
   return slot;
 }
 
@@ -451,6 +452,7 @@ void FlexGrid::FreeSlot(uint32_t slot) {
   }
   marks_[slot] = 0;
   rowData_[slot] = std::string();
+  hidden_[slot] = 0;
   free_.push_back(slot);
 }
 
@@ -462,6 +464,7 @@ void FlexGrid::Rebuild(long newCols) {
   std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows);
   std::vector<std::string> rowData(rows);
+  std::vector<uint8_t> hidden(rows);
   for (size_t r = 0; r < rows; ++r) {
     const size_t from = static_cast<size_t>(order_[r]) * static_cast<size_t>(cols_);
     const size_t to = r * static_cast<size_t>(newCols);
@@ -471,11 +474,13 @@ void FlexGrid::Rebuild(long newCols) {
     }
     marks[r] = marks_[order_[r]];
     rowData[r] = std::move(rowData_[order_[r]]);
+    hidden[r] = hidden_[order_[r]];
   }
   cells_ = std::move(cells);
   formats_ = std::move(formats);
   marks_ = std::move(marks);
   rowData_ = std::move(rowData);
+  hidden_ = std::move(hidden);
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();
   cols_ = newCols;
@@ -676,6 +681,30 @@ void FlexGrid::SetColHidden(long col, bool hidden) {
   if (col < 0 || col >= cols_) BadIndex();
   colHidden_[static_cast<size_t>(col)] = hidden;
   if (col < model_->columnCount()) ApplyColumnLayout();
+}
+
+bool FlexGrid::RowHidden(long row) const {
+  if (row < 0 || row >= Rows()) BadIndex();
+  return hidden_[Slot(row)] != 0;
+}
+
+void FlexGrid::SetRowHidden(long row, bool hidden) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  if ((hidden_[Slot(row)] != 0) == hidden) return;
+  hidden_[Slot(row)] = hidden ? 1 : 0;
+  rowsHidden_ = true;
+  CellsChanged();
+}
+
+// The view hides what the rows say; only grids that ever hid a row pay for the pass.
+void FlexGrid::ApplyHiddenRows() {
+  if (!rowsHidden_) return;
+  for (int m = 0; m < model_->rowCount(); ++m) {
+    const long row = model_->GridRow(m);
+    if (row >= Rows()) break;
+    const bool hide = hidden_[Slot(row)] != 0;
+    if (view_->isRowHidden(m) != hide) view_->setRowHidden(m, hide);
+  }
 }
 
 int FlexGrid::ColWidth(long col) const {
@@ -1011,6 +1040,7 @@ void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   formats_.clear();
   marks_.assign(static_cast<size_t>(newRows), 0);
   rowData_.assign(static_cast<size_t>(newRows), std::string());
+  hidden_.assign(static_cast<size_t>(newRows), 0);
   order_.resize(static_cast<size_t>(newRows));
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();
@@ -1113,6 +1143,7 @@ void FlexGrid::Flush() {
   } else {
     model_->Append();
   }
+  ApplyHiddenRows();
   view_->horizontalHeader()->setVisible(model_->Header() == 1);
   view_->viewport()->update();
   view_->horizontalHeader()->viewport()->update();

@@ -86,6 +86,12 @@ class FlexGrid : public QWidget {
   int ColWidth(long col) const;  // twips
   void SetColWidth(long col, int twips);
 
+  // ---- rows -----------------------------------------------------------------------------
+  // A hidden row keeps its cells and its place (sorts move it like any other); it is not
+  // shown and not printed.
+  bool RowHidden(long row) const;
+  void SetRowHidden(long row, bool hidden);
+
   // ---- current cell, block selection and view --------------------------------------------
   long Row() const { return row_; }
   void SetRow(long row);
@@ -217,6 +223,7 @@ class FlexGrid : public QWidget {
   void CellsChanged();
   void Flush();
   void ApplyColumnLayout();
+  void ApplyHiddenRows();
   void MarksChanged();
   void SetCurrentFromUser(long row, long col, Qt::KeyboardModifiers mods, bool extend);
 
@@ -227,6 +234,8 @@ class FlexGrid : public QWidget {
   std::vector<CellFormat> formats_;  // empty until a cell gets a format, then as cells_
   std::vector<uint8_t> marks_;       // per slot
   std::vector<std::string> rowData_; // per slot
+  std::vector<uint8_t> hidden_;      // per slot: the row is hidden
+  bool rowsHidden_ = false;          // a row was hidden at some time (the view is told)
   std::vector<uint32_t> order_;      // grid row -> slot
   std::vector<uint32_t> free_;       // slots of removed rows
   mutable std::vector<long> markedRows_;

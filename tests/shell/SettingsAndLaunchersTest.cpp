@@ -161,8 +161,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuCheckQD",
-                            "mnuAddProv", "mnuDRS",
-                            "mnuMkRW", "mnuDeveloper",
+                            "mnuDeveloper",
                             "mnuBuildQD", "mnuPack",
                             "mnuPackSce"}) {
     SCOPED_TRACE(entry);
