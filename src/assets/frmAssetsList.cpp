@@ -14,6 +14,7 @@
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/GridListFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
@@ -32,32 +33,8 @@
 namespace {
 
 constexpr const char* kModule = "frmAssets";
-constexpr const char* kListFilter =
-    "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt";
 
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
-
-// The grid file format a list file's name selects by its last three characters.
-std::optional<FlexGrid::FileFormat> ListFileFormat(const std::string& fileName) {
-  const std::string ending = cp1252::Lower(vb::Right(fileName, 3));
-  if (ending == "csv") return FlexGrid::FileCommaText;
-  if (ending == "txt" || ending == "tab") return FlexGrid::FileTabText;
-  if (ending == "xls") return FlexGrid::FileExcel;
-  return std::nullopt;
-}
-
-void TellNoListFormat(const std::string& fileName, bool saving) {
-  ui::MsgBox(std::string(saving ? "The list was not saved" : "No list was loaded") + " from the name \"" +
-                 paths::DisplayText(fileName) + "\":\r\nonly names ending in csv, txt, tab or xls select a list format.",
-             ui::vbExclamation + ui::vbOKOnly);
-}
-
-// The Reports folder beside the program, made when missing.
-std::string ReportsFolder() {
-  std::string folder = paths::ProgramFile("Reports");
-  if (!FolderExists(folder)) fileops::MakeFolder(folder);
-  return folder;
-}
 
 // The window's pointer shows the hourglass while the scope lives (or until Release).
 class WaitPointer {
@@ -75,24 +52,6 @@ class WaitPointer {
   QWidget* w_;
 };
 
-// F3 pressed while the Find button has the focus runs Find again.
-class FindAgainKey : public QObject {
- public:
-  FindAgainKey(QObject* parent, std::function<void()> find) : QObject(parent), find_(std::move(find)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-      find_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> find_;
-};
-
 }  // namespace
 
 void frmAssets::ConnectListCommands() {
@@ -101,7 +60,7 @@ void frmAssets::ConnectListCommands() {
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
   connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-  Command14->installEventFilter(new FindAgainKey(Command14, [this] { Command14_Click(); }));
+  gridlist::FindAgainOnF3(Command14, [this] { Command14_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
@@ -116,12 +75,12 @@ void frmAssets::ConnectListCommands() {
 
 void frmAssets::Command3_Click() {
   RunStep(kModule, "Command3_Click", [&] {
-    const std::string folder = ReportsFolder();
-    const std::string file = ui::SaveFileDialog("Save Grid as File", kListFilter, folder);
+    const std::string folder = gridlist::ReportsFolder();
+    const std::string file = ui::SaveFileDialog("Save Grid as File", gridlist::kListFilter, folder);
     if (file.empty()) return;
-    const auto format = ListFileFormat(file);
+    const auto format = gridlist::FormatOfName(file);
     if (!format) {
-      TellNoListFormat(file, true);
+      gridlist::TellNoListForm(file, true);
       return;
     }
     VSFG1->SaveGrid(file, *format);
@@ -131,11 +90,11 @@ void frmAssets::Command3_Click() {
 void frmAssets::Command11_Click() {
   // The grid's load replaces nothing when it fails: the list stays as it was.
   RunStep(kModule, "Command11_Click", [&] {
-    const std::string folder = ReportsFolder();
-    const std::string file = ui::OpenFileDialog("Load Grid from File", kListFilter, folder);
+    const std::string folder = gridlist::ReportsFolder();
+    const std::string file = ui::OpenFileDialog("Load Grid from File", gridlist::kListFilter, folder);
     if (file.empty()) return;
-    if (const auto format = ListFileFormat(file)) VSFG1->LoadGrid(file, *format);
-    else TellNoListFormat(file, false);
+    if (const auto format = gridlist::FormatOfName(file)) VSFG1->LoadGrid(file, *format);
+    else gridlist::TellNoListForm(file, false);
     ui::LetEventsRunWhileBusy();
     S.strLoadedListFile = file;
     UpdateTotal();
@@ -166,7 +125,7 @@ void frmAssets::Command13_Click() {
   if (answer == ui::vbNo) return;
   auto report = [](const RuntimeError& e) { ReportError(kModule, "Command13_Click", e.Number(), e.Description()); };
   try {
-    ReportsFolder();
+    gridlist::ReportsFolder();
   } catch (const RuntimeError& e) {
     report(e);
   }
@@ -192,11 +151,7 @@ void frmAssets::Command13_Click() {
 
 // ---- find and narrow ---------------------------------------------------------------------
 
-std::string frmAssets::SearchPattern(const std::string& findText) {
-  const std::string rest = findText.empty() ? std::string() : findText.substr(1);
-  const std::string first = findText.empty() ? std::string() : findText.substr(0, 1);
-  return "(" + findText + ")|(" + cp1252::Upper(first) + rest + ")|(" + cp1252::Lower(first) + rest + ")";
-}
+std::string frmAssets::SearchPattern(const std::string& findText) { return gridlist::SearchPattern(findText); }
 
 long frmAssets::FindNext(const std::string& procedure, bool* failed) {
   S.varFindPattern = S8(Text6->text());
@@ -315,7 +270,7 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
 void frmAssets::Command18_Click() {
   if (S.strLoadedListFile.empty()) return;
   RunStep(kModule, "Command18_Click", [&] {
-    if (const auto format = ListFileFormat(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
+    if (const auto format = gridlist::FormatOfName(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
   });
   ui::LetEventsRunWhileBusy();
   UpdateTotal();

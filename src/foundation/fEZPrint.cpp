@@ -41,6 +41,7 @@ const std::map<int, GridSource>& GridSources() {
       {fEZPrint::kScenarioGrid, {QPageLayout::Landscape, 6, false}},
       {fEZPrint::kProviderGrid, {QPageLayout::Portrait, 6, true}},
       {fEZPrint::kRouteGrid, {QPageLayout::Portrait, 6, true}},
+      {fEZPrint::kContentGrid, {QPageLayout::Landscape, 8, false}},
   };
   return sources;
 }

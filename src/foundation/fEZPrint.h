@@ -25,6 +25,7 @@ class fEZPrint : public QWidget {
   // Print sources that print a grid; 77 prints PrintText.
   enum Source : int {
     kResultGrid = 2, kAssetGrid = 5, kScenarioGrid = 6, kProviderGrid = 8, kRouteGrid = 15,
+    kContentGrid = 18,  // the content lister's list
     kText = 77
   };
 

@@ -439,6 +439,8 @@ uint32_t FlexGrid::NewSlot() {
   cells_.resize(cells_.size() + static_cast<size_t>(cols_));
   if (!formats_.empty()) formats_.resize(cells_.size());
   marks_.push_back(0);
+  rowData_.emplace_back();
+  hidden_.push_back(0);
   return slot;
 }
 
@@ -449,6 +451,8 @@ void FlexGrid::FreeSlot(uint32_t slot) {
     if (!formats_.empty()) formats_[base + static_cast<size_t>(c)] = CellFormat{};
   }
   marks_[slot] = 0;
+  rowData_[slot] = std::string();
+  hidden_[slot] = 0;
   free_.push_back(slot);
 }
 
@@ -459,6 +463,8 @@ void FlexGrid::Rebuild(long newCols) {
   std::vector<std::string> cells(rows * static_cast<size_t>(newCols));
   std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows);
+  std::vector<std::string> rowData(rows);
+  std::vector<uint8_t> hidden(rows);
   for (size_t r = 0; r < rows; ++r) {
     const size_t from = static_cast<size_t>(order_[r]) * static_cast<size_t>(cols_);
     const size_t to = r * static_cast<size_t>(newCols);
@@ -467,10 +473,14 @@ void FlexGrid::Rebuild(long newCols) {
       if (!formats.empty()) formats[to + c] = formats_[from + c];
     }
     marks[r] = marks_[order_[r]];
+    rowData[r] = std::move(rowData_[order_[r]]);
+    hidden[r] = hidden_[order_[r]];
   }
   cells_ = std::move(cells);
   formats_ = std::move(formats);
   marks_ = std::move(marks);
+  rowData_ = std::move(rowData);
+  hidden_ = std::move(hidden);
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();
   cols_ = newCols;
@@ -673,6 +683,30 @@ void FlexGrid::SetColHidden(long col, bool hidden) {
   if (col < model_->columnCount()) ApplyColumnLayout();
 }
 
+bool FlexGrid::RowHidden(long row) const {
+  if (row < 0 || row >= Rows()) BadIndex();
+  return hidden_[Slot(row)] != 0;
+}
+
+void FlexGrid::SetRowHidden(long row, bool hidden) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  if ((hidden_[Slot(row)] != 0) == hidden) return;
+  hidden_[Slot(row)] = hidden ? 1 : 0;
+  rowsHidden_ = true;
+  CellsChanged();
+}
+
+// The view hides what the rows say; only grids that ever hid a row pay for the pass.
+void FlexGrid::ApplyHiddenRows() {
+  if (!rowsHidden_) return;
+  for (int m = 0; m < model_->rowCount(); ++m) {
+    const long row = model_->GridRow(m);
+    if (row >= Rows()) break;
+    const bool hide = hidden_[Slot(row)] != 0;
+    if (view_->isRowHidden(m) != hide) view_->setRowHidden(m, hide);
+  }
+}
+
 int FlexGrid::ColWidth(long col) const {
   if (col < 0 || col >= cols_) BadIndex();
   const int w = colWidths_[static_cast<size_t>(col)];
@@ -850,6 +884,16 @@ void FlexGrid::SetIsSelected(long row, bool selected) {
   CellsChanged();
 }
 
+const std::string& FlexGrid::RowData(long row) const {
+  if (row < 0 || row >= Rows()) BadIndex();
+  return rowData_[Slot(row)];
+}
+
+void FlexGrid::SetRowData(long row, std::string data) {
+  if (row < 0 || row >= Rows()) BadIndex();
+  rowData_[Slot(row)] = std::move(data);
+}
+
 long FlexGrid::SelectedRows() const {
   if (!markedValid_) {
     markedRows_.clear();
@@ -995,6 +1039,8 @@ void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   cells_.assign(static_cast<size_t>(newRows) * static_cast<size_t>(newCols), std::string());
   formats_.clear();
   marks_.assign(static_cast<size_t>(newRows), 0);
+  rowData_.assign(static_cast<size_t>(newRows), std::string());
+  hidden_.assign(static_cast<size_t>(newRows), 0);
   order_.resize(static_cast<size_t>(newRows));
   std::iota(order_.begin(), order_.end(), 0u);
   free_.clear();
@@ -1097,6 +1143,7 @@ void FlexGrid::Flush() {
   } else {
     model_->Append();
   }
+  ApplyHiddenRows();
   view_->horizontalHeader()->setVisible(model_->Header() == 1);
   view_->viewport()->update();
   view_->horizontalHeader()->viewport()->update();

@@ -86,6 +86,12 @@ class FlexGrid : public QWidget {
   int ColWidth(long col) const;  // twips
   void SetColWidth(long col, int twips);
 
+  // ---- rows -----------------------------------------------------------------------------
+  // A hidden row keeps its cells and its place (sorts move it like any other); it is not
+  // shown and not printed.
+  bool RowHidden(long row) const;
+  void SetRowHidden(long row, bool hidden);
+
   // ---- current cell, block selection and view --------------------------------------------
   long Row() const { return row_; }
   void SetRow(long row);
@@ -132,6 +138,13 @@ class FlexGrid : public QWidget {
   // Removes every row from `firstRow` on whose mark is not set, in one pass (the rows
   // left keep their order); the number of rows removed.
   long RemoveUnmarkedRows(long firstRow);
+
+  // ---- row data -------------------------------------------------------------------------
+  // A text a window keeps with a row and shows nowhere (the file a row was made from): it
+  // moves with the row when rows are sorted or removed, is empty for a new row, and is
+  // neither saved nor loaded with the grid's files.
+  const std::string& RowData(long row) const;
+  void SetRowData(long row, std::string data);
 
   // ---- sort and search ------------------------------------------------------------------
   // Orders the rows below the fixed rows on the columns Col..ColSel; equal keys keep their
@@ -210,6 +223,7 @@ class FlexGrid : public QWidget {
   void CellsChanged();
   void Flush();
   void ApplyColumnLayout();
+  void ApplyHiddenRows();
   void MarksChanged();
   void SetCurrentFromUser(long row, long col, Qt::KeyboardModifiers mods, bool extend);
 
@@ -219,6 +233,9 @@ class FlexGrid : public QWidget {
   std::vector<std::string> cells_;   // slot-major, cols_ per slot
   std::vector<CellFormat> formats_;  // empty until a cell gets a format, then as cells_
   std::vector<uint8_t> marks_;       // per slot
+  std::vector<std::string> rowData_; // per slot
+  std::vector<uint8_t> hidden_;      // per slot: the row is hidden
+  bool rowsHidden_ = false;          // a row was hidden at some time (the view is told)
   std::vector<uint32_t> order_;      // grid row -> slot
   std::vector<uint32_t> free_;       // slots of removed rows
   mutable std::vector<long> markedRows_;

@@ -76,13 +76,18 @@ void PrintDocument::AddGrid(const FlexGrid& grid, double pointSize, const std::s
       shown.push_back(c);
       s.widths.push_back(grid.ColWidth(c));
     }
-  s.rows = grid.Rows();
-  s.fixedRows = grid.FixedRows();
-  s.cells.reserve(static_cast<size_t>(s.rows) * shown.size());
-  for (long r = 0; r < s.rows; ++r)
+  // Rows hidden on screen are not printed.
+  s.rows = 0;
+  s.fixedRows = 0;
+  s.cells.reserve(static_cast<size_t>(grid.Rows()) * shown.size());
+  for (long r = 0; r < grid.Rows(); ++r) {
+    if (grid.RowHidden(r)) continue;
+    ++s.rows;
+    if (r < grid.FixedRows()) ++s.fixedRows;
     for (long c : shown)
       s.cells.push_back({grid.TextMatrix(r, c), grid.CellForeColor(r, c), grid.CellBackColor(r, c),
                          grid.CellFontBold(r, c)});
+  }
   sections_.push_back(std::move(s));
 }
 

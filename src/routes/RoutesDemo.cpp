@@ -169,14 +169,68 @@ std::size_t WriteMarkerCases(const fs::path& root) {
   return 0;
 }
 
-// A route whose properties hold everything the route details window shows, with a
-// Career scenario (checksum and backup files beside it), a Workshop scenario and a
-// scenario folder without properties: the cases of the clone and delete commands.
+std::size_t WriteRouteBuildCases(const fs::path& root) {
+  Writer w(root);
+  const uint64_t seed = 9700000;
+  const Guid id = MakeGuid(seed);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  auto properties = [&](const std::string& english) {
+    XmlText x;
+    x.Root("cRouteProperties");
+    // The route's own blueprint comes first: its provider and product receive the
+    // world-editor markers.
+    AbsoluteBlueprintId(x, "BlueprintID", {"Veldane", "ProviderDemo", "RouteInformation\\Route.xml"});
+    GuidElement(x, "ID", id);
+    Localised(x, "DisplayName", english, "", MakeGuid(seed + 1).text);
+    x.Open("RBlueprintSetPreLoad");
+    BlueprintSetId(x, "Kuju", "RailSimulator", {{"d:id", "20000001"}});
+    BlueprintSetId(x, "kuju", "railsimulator", {{"d:id", "20000002"}});  // the same, in other letter case
+    BlueprintSetId(x, "Smith & Sons", "Branch Lines", {{"d:id", "20000003"}});
+    BlueprintSetId(x, "Lost Provider", "Gone Pack", {{"d:id", "20000004"}});
+    BlueprintSetId(x, "Lost Provider", "Gone Pack", {{"d:id", "20000005"}});  // missing, named twice
+    x.Close();
+    x.Bool("InfrastructureModified", false);
+    return x.Done();
+  };
+  w.Bytes(folder + "\\RouteProperties.xml", properties("Provider Demo Line & Branch"));
+  // A copy of the route in a folder of another name: its identifier still names the
+  // first folder, which is where the provider editor looks.
+  w.Bytes("Content\\Routes\\Provider Demo Copy\\RouteProperties.xml", properties("Provider Demo Copy"));
+  // Product folders: one named with "&", one of the route's products.
+  w.Bytes("Assets\\Smith & Sons\\Branch Lines\\ReadMe.txt", "A product folder whose provider holds \"&\".\r\n");
+  w.Bytes("Assets\\Veldane\\ProviderDemo\\RouteInformation\\ReadMe.txt", "The provider demo route's own product.\r\n");
+  // Terrain files: one with texture data, one without.
+  {
+    XmlText x;
+    x.Root("cRecordSet").Open("Record").Open("cTerrainMixMap", {{"d:id", "97000300"}});
+    x.Integer("TileX", "sInt32", 0).Integer("TileZ", "sInt32", 0).Open("MixData");
+    x.Leaf("d:blob", {{"d:size", "8"}}, "1122334455667788");
+    w.Binary(folder + "\\MixMap\\+000000+000000.bin", x.Done());
+    XmlText bare;
+    bare.Root("cRecordSet").Open("Record").Open("cTerrainMixMap", {{"d:id", "97000301"}});
+    bare.Integer("TileX", "sInt32", 1).Integer("TileZ", "sInt32", 0);
+    w.Binary(folder + "\\MixMap\\+000001+000000.bin", bare.Done());
+  }
+  // Skies, weather and terrain for the route template's pickers.
+  const std::string core = "Assets\\Kuju\\RailSimulatorCore\\";
+  const char* const skies[] = {"Spring", "Summer", "Autumn", "Winter"};
+  for (int i = 0; i < 4; ++i)
+    w.Binary(core + "TimeOfDay\\" + skies[i] + "Sky.bin",
+             SimpleXml("cTimeOfDayBlueprint", std::string(skies[i]) + " sky", std::string(skies[i]) + " sky", seed + 10 + i));
+  w.Binary(core + "Weather\\Showers.bin", SimpleXml("cWeatherBlueprint", "Showers", "Showers", seed + 20));
+  w.Binary("Assets\\Kuju\\RailSimulator\\Environment\\Terrain\\Grassland.bin",
+           SimpleXml("cTerrainBlueprint", "Grassland", "Grassland", seed + 21));
+  // Blueprint caches that saving world-editor markers deletes.
+  for (const char* product : {"Veldane\\ProviderDemo", "Kuju\\RailSimulator", "Smith & Sons\\Branch Lines"})
+    w.Bytes("Assets\\" + std::string(product) + "\\Blueprints.PAK", Placeholder("blueprint cache"));
+  return 2;
+}
 
 namespace {
 
 const Cases kTileEdits{40, [](const fs::path& root) { return WriteTileEditCases(root); }};
 const Cases kMarkers{41, [](const fs::path& root) { return WriteMarkerCases(root); }};
+const Cases kRouteBuild{42, [](const fs::path& root) { return WriteRouteBuildCases(root); }};
 
 }  // namespace
 }  // namespace demo

@@ -24,4 +24,11 @@ std::size_t WriteTileEditCases(const std::filesystem::path& root);
 // Assets\Veldane\MarkerDemo\RouteMarkers to build route markers into. Writes no route.
 std::size_t WriteMarkerCases(const std::filesystem::path& root);
 
+// Adds the route-building cases: "Provider Demo Line & Branch", whose provider list
+// names a present product, the same in other letter case, a provider with "&" and a
+// missing product twice, with a copy in a folder whose name differs from its
+// identifier; its MixMap files with and without texture data; skies, weather and
+// terrain for route templates; Blueprints.PAK caches under Assets. The routes written.
+std::size_t WriteRouteBuildCases(const std::filesystem::path& root);
+
 }  // namespace demo

@@ -23,3 +23,40 @@ VELDANE_SHARED(TileEditValues, std::string, SubstituteBlueprintID);
 VELDANE_SHARED(TileEditValues, std::string, TileFolder);
 VELDANE_SHARED(TileEditValues, bool, SubstituteCancelled);
 VELDANE_SHARED(TileEditValues, bool, TrackItemChosen);
+
+// ---- provider list editor (frmProvider) ---------------------------------------------------
+// The window object's values: the route last shown (its RouteProperties.xml and that
+// text) and the count of product folders found, which the progress figure goes on from
+// when the window is opened again in the same run.
+struct frmProviderState {
+  std::string RouteText;
+  std::string RouteFilePath;
+  long ProductFolderCount = 0;
+
+  bool operator==(const frmProviderState&) const = default;
+};
+inline void ChangeValue(frmProviderState& s) { s.RouteText += "changed"; }
+
+VELDANE_SHARED_LIST(RouteBuildValues)
+VELDANE_SHARED_STATE(RouteBuildValues, frmProviderState, ProviderWindow);
+
+// ---- world-editor markers (frmMKRE) -------------------------------------------------------
+// The route chosen last, kept by the window object across closing and opening: its name
+// as the route file holds it (RawName), the marker set name the files are named after
+// (decoded; a save may number it), its RouteProperties.xml and text, and the
+// RouteMarkers folder of its own provider and product. `Problem` says why markers
+// cannot be saved for it (empty when they can).
+struct frmMKREState {
+  std::string RawName;
+  std::string MarkerSetName;
+  std::string RouteFilePath;
+  std::string RouteText;
+  std::string RawProvider;
+  std::string RawProduct;
+  std::string MarkerFolder;
+  std::string Problem;
+
+  bool operator==(const frmMKREState&) const = default;
+};
+inline void ChangeValue(frmMKREState& s) { s.RawName += "changed"; }
+VELDANE_SHARED_STATE(RouteBuildValues, frmMKREState, WorldEditorMarkers);

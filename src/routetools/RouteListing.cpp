@@ -29,7 +29,7 @@ bool ValueAt(const std::string& text, long p, const std::string& language, std::
 }  // namespace
 
 LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor,
-                                Case letterCase) {
+                                Case letterCase, Decode decode) {
   const vb::Compare mode = letterCase == Case::Ignore ? vb::Compare::Text : vb::Compare::Binary;
   LocalisedName result;
   const long d = vb::InStr(1, text, "<DevString", mode);
@@ -62,7 +62,7 @@ LocalisedName FindLocalisedName(const std::string& text, const std::string& lang
     ValueAt(text, p, fallback, name, mode);
     start = p;
   }
-  DecodeXmlTextInPlace(name);
+  if (decode == Decode::Yes) DecodeXmlTextInPlace(name);
   result.name = name;
   return result;
 }

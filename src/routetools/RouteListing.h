@@ -26,16 +26,19 @@ enum class NameAnchor {
 struct LocalisedName {
   bool hasDevString = false;      // false: the file is listed nowhere
   std::string devString;          // the identifier (the DevString's value)
-  std::string name;               // decoded once for display; empty when none was found
+  std::string name;               // decoded once for display (unless asked not to); empty when none was found
   bool fromUserLanguage = false;  // found under the user's language, not a fallback
 };
+
+// Whether the name found is decoded for display or handed back as the file holds it.
+enum class Decode { Yes, No };
 
 // The display name of a route or scenario: the element of `language` searched from the
 // anchor, else the first non-empty of English, French, Italian, German and Spanish, each
 // searched on from where the previous one's opening tag was found. Searches match
 // element names by prefix, with or without their letter case.
 LocalisedName FindLocalisedName(const std::string& text, const std::string& language, NameAnchor anchor,
-                                Case letterCase = Case::Sensitive);
+                                Case letterCase = Case::Sensitive, Decode decode = Decode::Yes);
 
 // ---- scenario classes -----------------------------------------------------------------
 

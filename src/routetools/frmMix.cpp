@@ -59,6 +59,12 @@ frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
 }
 
 void frmMix::Form_Load() {
+  if (!paths::InternalPath(request_.mixMapFolder).IsFolder()) {
+    ui::MsgBox("The route's terrain folder " + paths::DisplayText(request_.mixMapFolder) +
+                   "\r\ncannot be found, so there are no terrain files to change.",
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
   // Every file of the folder, hidden ones left out, in name order.
   std::vector<std::string> names;
   for (std::string& name : paths::InternalPath(request_.mixMapFolder).FileNames())

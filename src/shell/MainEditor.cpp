@@ -96,3 +96,11 @@ bool OpenWith(const std::string& path, void (frmEditor::*open)(const std::string
 bool mainEditor::OpenSimulatorFile(const std::string& path) { return OpenWith(path, &frmEditor::OpenSimulatorFile); }
 
 bool mainEditor::OpenXmlFile(const std::string& path) { return OpenWith(path, &frmEditor::OpenXmlFile); }
+
+void mainEditor::BringForward() {
+  if (frmEditor* window = frmEditor::Existing()) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+  }
+}

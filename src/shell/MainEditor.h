@@ -51,5 +51,8 @@ void ShowTextureXml(const std::string& xml);
 // failure is told there and leaves the window as it was.
 bool OpenSimulatorFile(const std::string& path);
 bool OpenXmlFile(const std::string& path);
+// Brings the main window to the front as it is (it opens nothing): the content lister's
+// hand-over of a row's file.
+void BringForward();
 
 }  // namespace mainEditor

@@ -2,6 +2,7 @@
 // enters the subsystem's shared values in the one reset.
 #include "shell/Launchers.h"
 #include "utilities/UtilitiesShared.h"
+#include "utilities/frmContent.h"
 #include "utilities/frmFolder5.h"
 #include "utilities/frmFolder6.h"
 #include "utilities/frmMain.h"
@@ -15,6 +16,13 @@ const launch::Rows kRows{{
         .show = &frmFolder6::Open,
         .isOpen = &launch::IsOpen<frmFolder6>,
         .modal = true,
+        .recordsName = true,
+    },
+    {
+        .entry = "mnuCnt",
+        .window = "frmContent",
+        .show = &launch::Show<frmContent>,
+        .isOpen = &launch::IsOpen<frmContent>,
         .recordsName = true,
     },
     {

@@ -347,3 +347,32 @@ TEST(FlexGrid, PathCellsAreShownNativelyWhenAsked) {
             "(Scenery Item) on tile +000000+000000.bin");
   EXPECT_EQ(g.TextMatrix(1, 0), "Z:\\no\\such\\Oak.bin");
 }
+
+TEST(FlexGrid, RowDataMovesWithItsRowAndNeverReachesAFile) {
+  FlexGrid g;
+  g.SetCols(2);
+  Fill(g, {"c\t3", "a\t1", "b\t2"});
+  for (long r = 1; r <= 3; ++r) g.SetRowData(r, "file-" + g.TextMatrix(r, 0));
+  g.SetCol(0);
+  g.SetColSel(0);
+  g.Sort(FlexGrid::SortStringAscending);
+  for (long r = 1; r <= 3; ++r) EXPECT_EQ(g.RowData(r), "file-" + g.TextMatrix(r, 0));
+  g.RemoveItem(1);  // "a"
+  EXPECT_EQ(g.RowData(1), "file-b");
+  g.SetGridSelectionMode(FlexGrid::SelectionListBox);
+  g.SetIsSelected(2, true);
+  g.RemoveUnmarkedRows(1);
+  EXPECT_EQ(g.RowData(1), "file-c");
+  g.AddItem("d\t4");  // a new row, in the place of a removed one, has none
+  EXPECT_EQ(g.RowData(2), "");
+  g.SetCols(3);  // the rows laid out again
+  EXPECT_EQ(g.RowData(1), "file-c");
+  EXPECT_EQ(g.RowData(2), "");
+  const TempFolders folders;
+  const std::string file = folders.Internal("grid.txt");
+  g.SaveGrid(file, FlexGrid::FileTabText);
+  EXPECT_EQ(TempFolders::ReadFile(folders.Root() / "grid.txt").find("file-"), std::string::npos);
+  g.LoadGrid(file, FlexGrid::FileTabText);
+  EXPECT_EQ(g.RowData(1), "");
+  EXPECT_THROW(g.RowData(9), RuntimeError);
+}

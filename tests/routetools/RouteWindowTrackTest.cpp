@@ -564,6 +564,41 @@ TEST_F(RouteTrackTest, ClearerLeavesFilesItCannotBlankAsTheyWere) {
   CloseForGood(m);
 }
 
+TEST_F(RouteTrackTest, ClearerKeepsABackupOfEachRunAndTellsOfAMissingFolder) {
+  const std::string mixXml = std::string(kHead) +
+                             "\t<Record>\r\n\t\t<cTerrainMixMap d:id=\"5\">\r\n\t\t\t<MixData>\r\n"
+                             "\t\t\t\t<d:blob d:size=\"4\">0102FFFF</d:blob>\r\n\t\t\t\t</MixData>\r\n"
+                             "\t\t\t</cTerrainMixMap>\r\n\t\t</Record>\r\n\t</cRecordSet>\r\n";
+  const fs::path mix = Routes() / "mix";
+  WriteBinary(mix / "a.bin", mixXml);
+  WriteBinary(mix / "b.bin", mixXml);
+  const std::string original = TempFolders::ReadFile(mix / "a.bin");
+  for (int run = 0; run < 2; ++run) {
+    frmMix* m = ui::LoadWindow<frmMix>(frmMix::Request{Internal(mix)});
+    m->Command1_Click();  // Select All: the backups of the first run are processed too
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected files have been modified.");
+    m->Command2_Click();
+    CloseForGood(m);
+  }
+  // The second run's backup of a.bin is the blanked file of the first run; the first
+  // run's backup was listed and processed like any file, so the original went on to its
+  // own backup.
+  EXPECT_EQ(ReadBack(mix / "a.bin.bak1").find("0102FFFF"), std::string::npos);
+  EXPECT_EQ(ReadBack(mix / "a.bin").find("0102FFFF"), std::string::npos);
+  EXPECT_EQ(ReadBack(mix / "a.bin.bak").find("0102FFFF"), std::string::npos);
+  EXPECT_EQ(TempFolders::ReadFile(mix / "a.bin.bak.bak"), original);
+  EXPECT_TRUE(fs::exists(mix / "b.bin.bak1"));
+
+  // A folder that is not there: said, and nothing is listed.
+  ui::Script script;
+  script.Answer(ui::vbOK, "cannot be found, so there are no terrain files to change.");
+  frmMix* m = ui::LoadWindow<frmMix>(frmMix::Request{Internal(Routes() / "gone" / "MixMap")});
+  EXPECT_EQ(m->File1->count(), 0);
+  EXPECT_EQ(script.Shown().at(0).style, ui::vbExclamation);
+  CloseForGood(m);
+}
+
 // ---- description page -------------------------------------------------------------------------------
 
 TEST_F(RouteTrackTest, DescriptionPageFromTheTemplate) {

@@ -161,8 +161,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
   for (const char* entry : {"mnuCheckQD",
-                            "mnuAddProv", "mnuDRS",
-                            "mnuMkRW", "mnuDeveloper", "mnuCnt",
+                            "mnuDeveloper",
                             "mnuBuildQD"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));

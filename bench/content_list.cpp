@@ -1,0 +1,86 @@
+// Times the content lister's "Add to List" of "*.*" over a generated routes tree,
+// beside two anchors in the same run: `find <routes> -type f` (the walk alone) and `cat`
+// of every properties file (the reads of the route and scenario names). The lister
+// reads each properties file once a scan, so its time should stay a small multiple of
+// the walk's plus the reads'.
+//   bench_content_list [routes [files per route]]
+// defaults 40 routes of 1,000 files (40,000 files, 20 scenarios a route); the tree is
+// made once under /tmp and reused by later runs of the same shape.
+#include <QApplication>
+#include <QComboBox>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BenchSupport.h"
+#include "FreezeMeter.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "utilities/UtilitiesDemo.h"
+#include "utilities/frmContent.h"
+
+namespace fs = std::filesystem;
+using bench::Quote;
+using bench::RunCount;
+using bench::Seconds;
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const std::size_t routes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 40;
+  const std::size_t files = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000;
+  const std::size_t scenarios = 20;
+  const fs::path root = "/tmp/veldane-bench-content-" + std::to_string(routes) + "x" + std::to_string(files);
+  const fs::path sim = root / "RailWorks", program = root / "program";
+  fs::path marker = root;
+  marker += ".complete";
+  if (!fs::exists(marker)) {
+    std::printf("generating %zu routes of %zu files under %s ...\n", routes, files, root.c_str());
+    fs::remove_all(root);
+    demo::WriteContentTree(sim, routes, scenarios, files);
+    std::ofstream(marker) << "ok";
+  }
+  fs::create_directories(program / "TempFiles");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  SimulatorPath = paths::ToInternal(sim);
+  const fs::path routesFolder = sim / "Content" / "Routes";
+
+  const std::string findCommand = "find " + Quote(routesFolder.string()) + " -type f";
+  RunCount(findCommand + " | wc -l");  // the tree in the file system's cache for all
+  long found = 0;
+  const double find = Seconds([&] { found = RunCount(findCommand + " | wc -l"); });
+  const double cat = Seconds([&] {
+    RunCount(findCommand + " -name '*Properties.xml' -exec cat {} + | wc -c");
+  });
+
+  frmContent* w = ui::ShowModeless<frmContent>();
+  w->Text1->setEditText("*.*");
+  double scan = 0;
+  long long freeze = 0;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    FreezeMeter meter;
+    meter.Reset();
+    scan = Seconds([&] { w->Command1_Click(); });
+    freeze = meter.WorstMs();
+  }
+  const long rows = w->VSFG1->Rows() - 1;
+  std::printf("%zu routes, %ld files (%zu scenarios a route)\n", routes, found, scenarios);
+  std::printf("  anchor: find -type f                     %8.3f s\n", find);
+  std::printf("  anchor: cat of every properties file     %8.3f s\n", cat);
+  std::printf("  Add to List *.* (walk, split, names)     %8.3f s  (%ld rows, %.1fx find, %.1fx find + cat)\n", scan,
+              rows, find > 0 ? scan / find : 0.0, find + cat > 0 ? scan / (find + cat) : 0.0);
+  std::printf("  properties files read by the scan        %8ld\n", w->PropertiesFilesRead());
+  std::printf("  longest stretch without window events    %8lld ms\n", freeze);
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}

@@ -1,0 +1,112 @@
+// Times "Remove terrain textures" (Select All, Process) over a generated MixMap folder
+// of 500 terrain tiles, each with 8 KB of texture data, beside the converter's bare
+// round trip of the same 500 files (to XML and back, nothing changed, nothing put in
+// place). The tiles are generated once in /tmp and restored before each run.
+//   bench_terrain_blank [work folder]
+#include <QApplication>
+#include <QListWidget>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchSupport.h"
+#include "foundation/Converter.h"
+#include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "routetools/frmMix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTiles = 500;
+
+std::string TileXml(int tile) {
+  std::string blob;
+  blob.reserve(16 * 1024 + 1024);
+  static const char* const hex = "0123456789ABCDEF";
+  for (int i = 0; i < 8 * 1024; ++i) {
+    const unsigned v = static_cast<unsigned>(i * 31 + tile) & 0xFF;
+    blob += hex[v >> 4];
+    blob += hex[v & 15];
+    if (i % 8 == 7) blob += ' ';
+  }
+  if (blob.back() == ' ') blob.pop_back();
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+         "d:version=\"1.0\">\r\n\t<Record>\r\n\t\t<cTerrainMixMap d:id=\"" + std::to_string(90000000 + tile) +
+         "\">\r\n\t\t\t<MixData>\r\n\t\t\t\t<d:blob d:size=\"8192\">" + blob +
+         "</d:blob>\r\n\t\t\t\t</MixData>\r\n\t\t\t</cTerrainMixMap>\r\n\t\t</Record>\r\n</cRecordSet>\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-terrain";
+  const fs::path pristine = work / "pristine";
+  const fs::path mixMap = work / "RailWorks" / "Content" / "Routes" / "bench" / "MixMap";
+  const fs::path program = work / "program";
+  const fs::path installed = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program";
+  fs::create_directories(program / "Templates");
+  fs::copy_file(installed / "Templates" / "BlankTerrain.txt", program / "Templates" / "BlankTerrain.txt",
+                fs::copy_options::overwrite_existing);
+  paths::SetProgramFolder(paths::ToInternal(program));
+  auto internal = [](const fs::path& p) { return paths::ToInternal(p); };
+  auto name = [](int tile) {
+    char n[32];
+    std::snprintf(n, sizeof n, "%+07d%+07d.bin", tile % 25, tile / 25);
+    return std::string(n);
+  };
+  if (!fs::exists(work / "tiles.complete")) {
+    std::printf("generating %d terrain tiles in %s ...\n", kTiles, work.c_str());
+    fs::create_directories(pristine);
+    for (int t = 0; t < kTiles; ++t) {
+      bench::WriteFile(work / "tile.xml", TileXml(t));
+      if (!converter::ToBin(internal(work / "tile.xml"), internal(pristine / name(t)))) {
+        std::fprintf(stderr, "a generated tile does not convert\n");
+        return 1;
+      }
+    }
+    bench::WriteFile(work / "tiles.complete", "done");
+  }
+  auto restore = [&] {
+    fs::remove_all(mixMap);
+    fs::create_directories(mixMap);
+    for (int t = 0; t < kTiles; ++t) fs::copy_file(pristine / name(t), mixMap / name(t));
+  };
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+
+  // The bare round trip: each file to XML and back, nothing else.
+  restore();
+  const fs::path trip = work / "trip";
+  fs::create_directories(trip);
+  const double tTrip = bench::Best(2, [&] {
+    for (int t = 0; t < kTiles; ++t) {
+      converter::ToXml(internal(mixMap / name(t)), internal(trip / "t.xml"));
+      converter::ToBin(internal(trip / "t.xml"), internal(trip / "t.bin"));
+    }
+  });
+
+  long backups = 0;
+  const double tRun = bench::Best(2, [&] {
+    restore();
+    frmMix* w = ui::LoadWindow<frmMix>(frmMix::Request{internal(mixMap)});
+    w->Command1_Click();
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected files have been modified.");
+    w->Command2_Click();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  for (const fs::directory_entry& e : fs::directory_iterator(mixMap))
+    if (e.path().extension() == ".bak") ++backups;
+
+  std::printf("%-62s %9s\n", "", "seconds");
+  std::printf("%-62s %9.3f  (%ld files replaced with a backup)\n", "Remove terrain textures, 500 tiles", tRun, backups);
+  std::printf("%-62s %9.3f\n", "the converter's bare round trip of the same 500 files", tTrip);
+  std::printf("ratio: %.2f\n", tRun / tTrip);
+  return backups == kTiles ? 0 : 1;
+}

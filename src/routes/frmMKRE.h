@@ -1,0 +1,52 @@
+#pragma once
+// "Set Markers from WorldEditor": the user picks an installed route, types the
+// longitude, latitude and name of each marker read off the world editor, collects them
+// in a list and saves them as the route's marker list and route-marker blueprint in the
+// RouteMarkers folder of the route's own product; the simulator's blueprint caches under
+// Assets are then deleted so that it picks the new markers up.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+struct frmMKREState;
+
+class frmMKRE : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmMKRE();
+
+  QListWidget* List1 = nullptr;  // routes: name, TAB, identifier
+  QListWidget* List2 = nullptr;  // identifiers (not shown)
+  QListWidget* List3 = nullptr;  // markers: longitude,latitude,name
+  QLabel* Label1 = nullptr;      // Route Name
+  QLabel* Label2 = nullptr;      // Route Folder
+  QLabel* Label3 = nullptr;      // Longitude
+  QLabel* Label4 = nullptr;      // Latitude
+  QLabel* Label5 = nullptr;      // Name
+  QLabel* Label6 = nullptr;      // the route markers are added to
+  QLineEdit* Text1 = nullptr;    // longitude
+  QLineEdit* Text2 = nullptr;    // latitude
+  QLineEdit* Text3 = nullptr;    // name
+  QPushButton* Command1 = nullptr;  // the route choice (not shown)
+  QPushButton* Command3 = nullptr;  // Add to List
+  QPushButton* Command4 = nullptr;  // Save Markers
+  QPushButton* CancelButton = nullptr;
+
+  void Form_Load();
+  void Command1_Click();  // the route chosen in List1
+  void Command3_Click();
+  void Command4_Click();
+  void CancelButton_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The files of a save; why it stopped, or empty when all went through.
+  std::string SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun);
+};

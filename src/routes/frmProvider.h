@@ -1,0 +1,55 @@
+#pragma once
+// "Edit Providers": the provider list editor. It lists the installed routes and every
+// product folder under the simulator's Assets, ticks the product folders the chosen
+// route's provider list (RBlueprintSetPreLoad in its RouteProperties.xml) names, reports
+// the names without a folder, and rewrites the list from the ticked rows, keeping a
+// backup of the file. The provider grid prints through the print preview.
+#include <QWidget>
+#include <string>
+
+class FlexGrid;
+class QProgressBar;
+class QPushButton;
+
+class frmProvider : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmProvider();
+
+  FlexGrid* List1 = nullptr;  // routes: name, identifier
+  FlexGrid* List3 = nullptr;  // product folders: tick, provider, product
+  QPushButton* Command1 = nullptr;  // Show Providers (not shown)
+  QPushButton* Command2 = nullptr;  // Update Providers
+  QPushButton* Command3 = nullptr;  // Display Providers (not shown)
+  QPushButton* Command4 = nullptr;  // Select All
+  QPushButton* Command5 = nullptr;  // Clear All
+  QPushButton* Command6 = nullptr;  // Hide Unused / Show All
+  QPushButton* Command7 = nullptr;  // Print List
+  QPushButton* CancelButton = nullptr;
+  QProgressBar* el = nullptr;  // the product-folder scan's figure
+
+  void Form_Load();
+  void List1_Click();
+  void List3_MouseDown(int button);
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  void CancelButton_Click();
+
+  // Tick cells hold "X" (any letter case) for a ticked row.
+  static bool Ticked(const std::string& cell);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowProvidersOf(const std::string& routeFile);
+  void SortByProvider();
+  bool hiding_ = true;      // Command6 hides the unticked rows on its next click
+  bool routeShown_ = false;  // a route was chosen since the window opened
+};

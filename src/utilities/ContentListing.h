@@ -1,0 +1,66 @@
+#pragma once
+// What the content lister makes of a file it found: the cells of its row, or why it has
+// none. No widget and no event here: the window's scan hands each found file to
+// ClassifyFile and adds the row it gives; the names beside the cells come from a
+// RouteNames cache that reads each route's and each scenario's properties once a scan.
+#include <map>
+#include <string>
+
+namespace contentlist {
+
+// The path cells of a row, as the grid shows them (columns 0, 2, 4 and 5).
+struct FileCells {
+  std::string route;       // the route folder
+  std::string subFolder;   // the first folder below it; empty for a file in the route folder
+  std::string subFolder2;  // the folder below that; empty for a file in Sub-Folder itself
+  std::string fileName;    // the rest: the file name, or deeper folders and the name joined by "\"
+};
+
+struct Found {
+  enum Kind { kRow, kSkip, kInvalid };
+  Kind kind = kSkip;
+  FileCells cells;
+  // The routes folder the file lies in (internal, ending in "\"): where the row's route
+  // folder is, whatever folder was scanned.
+  std::string routesFolder;
+  // kInvalid: what the user is told ("<name> is invalid and contains errors").
+  std::string message;
+};
+
+// Classifies the file `name` in `folder` (internal, ending in "\"). The part of the path
+// below the routes folder decides: the simulator's routes folder `routesFolder` when the
+// file lies in it, else the first "Content\Routes\" of the path (a copy of a routes tree
+// elsewhere). Skipped: a path with no routes folder, a path whose part below it holds
+// "PreLoad" or "Assets" (any case), a name ending in ".MD5" (any case). A file lying
+// directly in the routes folder is invalid.
+Found ClassifyFile(const std::string& name, const std::string& folder, const std::string& routesFolder);
+
+// The full path the cells name below `routesFolder` (the path a row loaded from a list
+// file stands for), or empty when a cell is no plain name ("..", a drive, a leading "\",
+// a character no file name may hold) or the route or file name is missing. Cells are
+// trimmed of blanks first.
+std::string PathOfCells(const FileCells& cells, const std::string& routesFolder);
+
+// The row's text: its seven cells joined by TAB.
+std::string RowText(const FileCells& cells, const std::string& routeName, const std::string& scenarioName,
+                    long index);
+
+// The display names of routes and scenarios: the text of the first English element of a
+// route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
+// file is missing, unreadable or holds no such element. Each file is read once for the
+// life of the cache (one scan).
+class RouteNames {
+ public:
+  // `routesFolder` ends in "\".
+  std::string RouteName(const std::string& routesFolder, const std::string& route);
+  std::string ScenarioName(const std::string& routesFolder, const std::string& route, const std::string& scenario);
+  // How many properties files were read (for the checks that each is read once).
+  long FilesRead() const { return filesRead_; }
+
+ private:
+  const std::string& NameIn(const std::string& propertiesFile);
+  std::map<std::string, std::string> names_;  // by the properties file's path, lower case
+  long filesRead_ = 0;
+};
+
+}  // namespace contentlist

@@ -1,0 +1,1 @@
+veldane_uses(textures)

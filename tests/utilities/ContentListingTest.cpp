@@ -1,0 +1,112 @@
+// What the content lister makes of a found file: the row's path cells, a skip, or the
+// "is invalid" message; the path a loaded row names; the names read once a scan.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
+#include "utilities/ContentListing.h"
+
+using contentlist::ClassifyFile;
+using contentlist::FileCells;
+using contentlist::Found;
+
+namespace {
+
+const std::string kRoutes = "C:\\RailWorks\\Content\\Routes\\";
+
+struct SplitCase {
+  const char* label;
+  std::string folder, name;
+  Found::Kind kind;
+  FileCells cells;
+  std::string routes = kRoutes;  // the simulator's routes folder
+};
+
+}  // namespace
+
+TEST(ContentListing, SplitsFoundFilesIntoCellsOrSkipsThem) {
+  const SplitCase cases[] = {
+      {"in the route folder", kRoutes + "R1\\", "RouteProperties.xml", Found::kRow, {"R1", "", "", "RouteProperties.xml"}},
+      {"in a sub-folder", kRoutes + "R1\\Networks\\", "Tracks.bin", Found::kRow, {"R1", "Networks", "", "Tracks.bin"}},
+      {"a scenario", kRoutes + "R1\\Scenarios\\S9\\", "Scenario.bin", Found::kRow, {"R1", "Scenarios", "S9", "Scenario.bin"}},
+      {"three folders down", kRoutes + "R1\\Scenery\\A\\B\\", "Tree.bin", Found::kRow, {"R1", "Scenery", "A", "B\\Tree.bin"}},
+      {"four folders down", kRoutes + "R1\\Scenery\\A\\B\\C\\", "T.bin", Found::kRow, {"R1", "Scenery", "A", "B\\C\\T.bin"}},
+      {"PreLoad in any case", kRoutes + "R1\\preLOAD\\", "Consist.bin", Found::kSkip, {}},
+      {"Assets in a route's name", kRoutes + "MyAssetsLine\\", "RouteProperties.xml", Found::kSkip, {}},
+      {".MD5 in any case", kRoutes + "R1\\", "Route.md5", Found::kSkip, {}},
+      {"not below a routes folder", "C:\\RailWorks\\Content\\", "ConsistTemplates.bin", Found::kSkip, {}},
+      {"in the routes folder itself", kRoutes, "Stray.txt", Found::kInvalid, {}},
+      // The simulator folder's own path is not tested: only what lies below Routes.
+      {"a simulator folder below Assets", "D:\\Assets\\RailWorks\\Content\\Routes\\R2\\", "A.bin", Found::kRow,
+       {"R2", "", "", "A.bin"}, "D:\\Assets\\RailWorks\\Content\\Routes\\"},
+      // A copy of a routes tree elsewhere: its own Content\Routes is the routes folder.
+      {"a copy elsewhere", "E:\\Copy\\content\\routes\\R3\\Scenarios\\S1\\", "x.xml", Found::kRow,
+       {"R3", "Scenarios", "S1", "x.xml"}},
+      {"a copy elsewhere, PreLoad", "E:\\Copy\\Content\\Routes\\R3\\PreLoad\\", "x.bin", Found::kSkip, {}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Found found = ClassifyFile(c.name, c.folder, c.routes);
+    EXPECT_EQ(found.kind, c.kind);
+    if (c.kind == Found::kRow) {
+      EXPECT_EQ(found.cells.route, c.cells.route);
+      EXPECT_EQ(found.cells.subFolder, c.cells.subFolder);
+      EXPECT_EQ(found.cells.subFolder2, c.cells.subFolder2);
+      EXPECT_EQ(found.cells.fileName, c.cells.fileName);
+      EXPECT_EQ(found.routesFolder + c.cells.route, c.folder.substr(0, found.routesFolder.size() + c.cells.route.size()));
+    }
+    if (c.kind == Found::kInvalid) EXPECT_EQ(found.message, "Stray.txt is invalid and contains errors");
+  }
+}
+
+TEST(ContentListing, RowTextHoldsTheSevenCellsInGridOrder) {
+  EXPECT_EQ(contentlist::RowText({"R1", "Scenarios", "S9", "Scenario.bin"}, "Line", "Run", 12),
+            "R1\tLine\tScenarios\tRun\tS9\tScenario.bin\t12");
+}
+
+TEST(ContentListing, ALoadedRowNamesAFileOnlyThroughPlainNames) {
+  struct Case {
+    FileCells cells;
+    std::string path;  // empty: no file
+  };
+  const Case cases[] = {
+      {{"R1", "", "", "RouteProperties.xml"}, kRoutes + "R1\\RouteProperties.xml"},
+      {{" R1 ", "Scenery", "A", "B\\Tree.bin "}, kRoutes + "R1\\Scenery\\A\\B\\Tree.bin"},
+      {{"..", "", "", "x.bin"}, ""},
+      {{"R1", "..", "", "x.bin"}, ""},
+      {{"R1", "", "", "..\\..\\x.bin"}, ""},
+      {{"R1", "", "", "\\Windows\\x.bin"}, ""},
+      {{"C:", "", "", "x.bin"}, ""},
+      {{"R1", "A", "", "C:\\x.bin"}, ""},
+      {{"", "", "", "x.bin"}, ""},
+      {{"R1", "", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells.route + "|" + c.cells.subFolder + "|" + c.cells.fileName);
+    EXPECT_EQ(contentlist::PathOfCells(c.cells, kRoutes), c.path);
+  }
+}
+
+TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml",
+                         "<cRouteProperties><DisplayName><English>North Line</English><French>Nord</French>"
+                         "</DisplayName><English>Second</English></cRouteProperties>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S1" / "ScenarioProperties.xml",
+                         "<x><English>Early Goods</English></x>");
+  TempFolders::WriteFile(routes / "R2" / "RouteProperties.xml", "<x><French>Sans nom</French></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  contentlist::RouteNames names;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(names.RouteName(base, "R1"), "North Line");
+    EXPECT_EQ(names.RouteName(base, "r1"), "North Line");  // the same file, in another case
+    EXPECT_EQ(names.ScenarioName(base, "R1", "S1"), "Early Goods");
+    EXPECT_EQ(names.RouteName(base, "R2"), "");   // no English element
+    EXPECT_EQ(names.RouteName(base, "R3"), "");   // no properties file
+    EXPECT_EQ(names.ScenarioName(base, "R1", "S2"), "");
+  }
+  EXPECT_EQ(names.FilesRead(), 3);
+}
