@@ -574,6 +574,13 @@ long frmCorvistan::SelectedConsist() const {
   return -1;
 }
 
+long frmCorvistan::ConsistChosenOrSay() const {
+  const long c = SelectedConsist();
+  if (c >= 0 && c < static_cast<long>(S.tables.consists.size())) return c;
+  ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
+  return -1;
+}
+
 void frmCorvistan::List1_Click() { RefillVehicles(); }
 
 void frmCorvistan::List1_RowColChange() {
@@ -908,11 +915,8 @@ void frmCorvistan::Command8_Click() {
 // stored name the bulk swaps match (earlier swaps included).
 std::optional<frmCorvistan::ChosenVehicle> frmCorvistan::ChosenVehicleToSwap() {
   ChosenVehicle v;
-  v.consist = SelectedConsist();
-  if (v.consist < 0 || v.consist >= static_cast<long>(S.tables.consists.size())) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return std::nullopt;
-  }
+  v.consist = ConsistChosenOrSay();
+  if (v.consist < 0) return std::nullopt;
   v.slot = SlotOfLine(v.consist, VSG2->ListIndex());
   if (v.slot >= 0) v.block = scenarios::FindVehicleBlock(ScenarioXml, v.consist, v.slot);
   if (!v.block.Found()) {
@@ -1176,11 +1180,8 @@ void frmCorvistan::SavedLater() {
 // the last one's orientation.
 void frmCorvistan::Command21_Click() {
   const ProcedureScope procedure("Command21_Click");
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   {
     ui::BusyScope busy;
     for (int n = 1; n <= VSG2->ListCount(); ++n) {
@@ -1203,11 +1204,8 @@ void frmCorvistan::Command21_Click() {
 void frmCorvistan::Command9_Click() {
   const ProcedureScope procedure("Command9_Click");
   const int n = VSG2->ListIndex();
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   const long slot = SlotOfLine(c, n);
   const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
   if (n < 1 || !block.Found()) {
@@ -1229,11 +1227,8 @@ void frmCorvistan::Command11_Click() {
   const ProcedureScope procedure("Command11_Click");
   const int k = VSG2->ListIndex();
   const std::string text = VSG2->ItemText();
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   const long slot = SlotOfLine(c, k);
   const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
   if (k < 1 || !block.Found()) {
@@ -1263,11 +1258,8 @@ void frmCorvistan::Command11_Click() {
 // of the properties; the consist's row shows it.
 void frmCorvistan::Command23_Click() {
   const ProcedureScope procedure("Command23_Click");
-  const long c = SelectedConsist();
-  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
   if (!consist.Found() || !scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
     ui::MsgBox("A loose consist has no service name to rename.", ui::vbExclamation);
@@ -1331,11 +1323,8 @@ void frmCorvistan::Command27_Click() {
 // with three new digits for the others.
 void frmCorvistan::Command14_Click() {
   const ProcedureScope procedure("Command14_Click");
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   std::string number = S8(ui::LoadWindow<dlgTips>()->Text2->text());
   for (int k = 1; k <= VSG2->ListCount(); ++k) {
     if (!VSG2->IsSelected(k) || vb::Trim(number).empty()) continue;
@@ -1351,11 +1340,8 @@ void frmCorvistan::Command14_Click() {
 
 void frmCorvistan::Command15_Click(int index) {
   const ProcedureScope procedure("Command15_Click");
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   const std::string value = index == 0 ? "eTrue" : "eFalse";
   for (int k = 1; k <= VSG2->ListCount(); ++k) {
     if (!VSG2->IsSelected(k)) continue;
@@ -1375,11 +1361,8 @@ void frmCorvistan::Command15_Click(int index) {
 
 void frmCorvistan::Command17_Click() {
   const ProcedureScope procedure("Command17_Click");
-  const long c = SelectedConsist();
-  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   const std::string time = S8(ui::LoadWindow<dlgTips>()->Text1->text());
   if (time.size() != 4 || vb::Val(time) > 2400) {
     ui::MsgBox("The time must be in 24hour format, e.g. 0530", ui::vbExclamation);
@@ -1397,11 +1380,8 @@ void frmCorvistan::Command17_Click() {
 // for its consist. One consist may be deleted until the scenario is saved.
 void frmCorvistan::Command18_Click() {
   const ProcedureScope procedure("Command18_Click");
-  const long c = SelectedConsist();
-  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   if (S.ConsistDeleted) {
     ui::MsgBox("You have already deleted one consist, no more\r\ncan be deleted until you save the changes.",
                ui::vbExclamation);
@@ -1426,11 +1406,8 @@ void frmCorvistan::Command18_Click() {
 // is written as it stands.
 void frmCorvistan::Command19_Click() {
   const ProcedureScope procedure("Command19_Click");
-  const long c = SelectedConsist();
-  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   std::string value = S8(ui::LoadWindow<dlgTips>()->Combo1->currentText());
   for (int i = 0; i < 11; ++i)
     if (cp1252::EqualsNoCase(value, scenarios::kServiceClasses[i])) {
@@ -1606,11 +1583,8 @@ void frmCorvistan::Command3_Click() {
 
 void frmCorvistan::Command4_Click() {
   ProcedureScope scope("Command4_Click");
-  const long c = SelectedConsist();
-  if (c < 0) {
-    ui::MsgBox("You do not appear to have selected a consist?", ui::vbExclamation);
-    return;
-  }
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
   if (VSG2->ListIndex() < 1) {
     ui::MsgBox("You have not selected a locomotive to drive?", ui::vbExclamation);
     return;

@@ -140,6 +140,8 @@ class frmCorvistan : public QWidget {
   void FillConsists();
   void RefillVehicles();
   long SelectedConsist() const;
+  // The selected consist, or -1 after telling the user none is selected.
+  long ConsistChosenOrSay() const;
   bool Form_Unload();  // false: the closing is cancelled
 
   void ShowClassBoxes();
