@@ -103,9 +103,8 @@ const MenuRow kMenus[] = {
     {.menu = "mnuEditRS", .name = "mnuTail", .caption = "Add tail-lights", .text = 72},
     {.menu = "mnuEditRS", .name = "mnuHead", .caption = "Add head-lights", .text = 73},
     {.menu = "mnuEditRS", .name = "mnuClone", .caption = "Clone selected Asset",
-     .text = 74, .shown = false, .built = false},
-    {.menu = "mnuEditRS", .name = "mnuCloneDefault", .caption = "Clone Selected rolling-stock",
-     .text = 75, .built = false},
+     .text = 74, .shown = false},
+    {.menu = "mnuEditRS", .name = "mnuCloneDefault", .caption = "Clone Selected rolling-stock", .text = 75},
     {.menu = "mnuEditRS", .name = "mnuMass", .caption = "Correct Mass/Capacity of Selected", .text = 438},
     {.menu = "mnuEditRS", .name = "mnuPhysics", .caption = "Edit rolling stock physics (Diesel && Electric)",
      .text = 76},
@@ -224,6 +223,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectLampCommands();
   ConnectChildCommands();
   ConnectFieldEdits();
+  ConnectCloneCommands();
   ConnectGeometryEdits();
   ConnectSoundCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));

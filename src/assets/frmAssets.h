@@ -159,6 +159,9 @@ class frmAssets : public QMainWindow {
   void mnuEnglish_Click();     // Make English Only (the entry stays hidden)
   void mnuInScene_Click();     // Use in Scenarios
   void mnuMakeSource_Click();  // Make Equivalent Source Folder (the entry stays hidden)
+  // Clones under new names (frmAssetsClone.cpp).
+  void mnuCloneDefault_Click();  // Clone Selected rolling-stock
+  void mnuClone_Click();         // Clone selected Asset (the entry stays hidden)
   // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
   void mnuLod_Click();   // Change LODs
   void mnuZero_Click();  // Zero EmissiveAsVec
@@ -243,6 +246,7 @@ class frmAssets : public QMainWindow {
   void HandOverPhysics(bool steam, const std::string& procedure);
   void ConnectLampCommands();
   void ConnectFieldEdits();
+  void ConnectCloneCommands();
   void ConnectGeometryEdits();
   void ConnectChildCommands();
   void ConnectSoundCommands();

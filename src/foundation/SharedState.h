@@ -110,9 +110,6 @@ void StoreFoundArchive(long index, const std::string& path, const std::string& s
 
 // ---- dialog results ------------------------------------------------------------------
 VELDANE_SHARED_LIST(DialogValues)
-VELDANE_SHARED(DialogValues, std::string, NewFileName);
-VELDANE_SHARED(DialogValues, std::string, NewFolderName);
-VELDANE_SHARED(DialogValues, std::string, NewAssetCategory);
 VELDANE_SHARED(DialogValues, bool, DialogCancelled);
 VELDANE_SHARED(DialogValues, bool, AddBogieAudio);
 VELDANE_SHARED(DialogValues, bool, AddWagonSound);

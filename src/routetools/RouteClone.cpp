@@ -2,14 +2,13 @@
 
 #include <filesystem>
 
+#include "foundation/FolderCopy.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "routetools/RouteListing.h"
@@ -35,34 +34,11 @@ std::string SiblingFolder(const std::string& source, const std::string& name) {
 }
 
 std::string CloneBatchLine(const std::string& source, const std::string& target) {
-  if (source.empty() || target.empty()) return {};
-  const std::optional<std::string> from = batch::QuotedPath(source + "\\*.*");
-  const std::optional<std::string> to = batch::QuotedPath(target + "\\*.*");
-  if (!from || !to) return {};
-  return "call xcopy " + *from + " " + *to + " /s /y\r\n";
+  return foldercopy::XcopyLine(source, target);
 }
 
 bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem) {
-  const std::string line = CloneBatchLine(source, target);
-  if (line.empty()) {
-    problem = "The folder name cannot be copied safely (it holds a quote or a line break):\r\n" +
-              paths::DisplayText(batch::QuotedPath(source) ? target : source);
-    return false;
-  }
-  const std::string work = workfolder::Ensure(kCloneWorkFolder);
-  const std::string batchFile = paths::Join(work, "do_clone.bat");
-  if (!WriteTextFile(batchFile, line)) {
-    problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
-    return false;
-  }
-  // The copy changes files in its target folder alone (and in its work folder).
-  const process::RunResult run =
-      process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true, .changeableFolders = {work, target}});
-  if (!run.started || run.exitCode != 0) {
-    problem = "The copy of\r\n" + paths::DisplayText(source) + "\r\ninto\r\n" + paths::DisplayText(target) + "\r\ndid not complete.";
-    return false;
-  }
-  return true;
+  return foldercopy::Run(source, target, workfolder::Ensure(kCloneWorkFolder), problem);
 }
 
 bool HasIdentity(const std::string& text) {

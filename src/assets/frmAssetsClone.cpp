@@ -1,0 +1,151 @@
+// "Clone Selected rolling-stock" and "Clone selected Asset": for each selected row a copy
+// of the asset under a new file name, internal name and folder. The source blueprint is
+// converted, the user names the clone, the folder is copied by do_clone.bat, the
+// blueprint gets the new name and its references to its own folders re-pointed, and is
+// converted back into the new folder, where it takes the place of the copied source
+// blueprint. The source asset is never changed.
+#include <QAction>
+#include <algorithm>
+#include <vector>
+
+#include "assets/AssetClone.h"
+#include "assets/BlueprintFieldEdits.h"
+#include "assets/RollingStockEdit.h"
+#include "assets/dlgNewName.h"
+#include "assets/frmAssets.h"
+#include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
+#include "foundation/FolderCopy.h"
+#include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/FileOps.h"
+#include "platform/InternalPath.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleWindow.h"
+
+using assets::EditPlan;
+using assets::RollingStockEdit;
+using assets::StockRow;
+namespace clones = assets::clones;
+
+namespace {
+
+constexpr const char* kModule = "frmAssets";
+
+// The product folders that received a clone, each once.
+struct Received {
+  std::vector<std::string> folders;
+  void Add(const std::string& folder) {
+    if (folder.empty()) return;
+    const std::string lower = cp1252::Lower(folder);
+    for (const std::string& f : folders)
+      if (cp1252::Lower(f) == lower) return;
+    folders.push_back(folder);
+  }
+};
+
+// One row after its source was converted to `xml`: the dialog, the copy, the edits, the
+// new blueprint. False leaves the row (with why); Cancel ends the command.
+bool CloneRow(clones::Kind kind, StockRow& row, std::string& xml, Received& received) {
+  const std::string assetsFolder = paths::Join(SimulatorPath, "Assets");
+  const clones::Source source = clones::SourceOf(kind, row.blueprintPath);
+  ui::LetEventsRunWhileBusy();
+
+  dlgNewName::Request request{.fileName = row.stem, .internalName = row.name, .folder = source.offered};
+  request.check = [&](const dlgNewName::Result& answer) {
+    return clones::Refusal(answer.fileName, answer.folder, source.copied, assetsFolder);
+  };
+  const dlgNewName::Result answer = ui::ShowModalFor<dlgNewName>(request);
+  if (!answer.accepted) {
+    row.endCommand = true;
+    row.passOver = true;
+    return false;
+  }
+  const std::string newRelative = clones::NewRelative(kind, answer.folder, source.blueprintFolderName);
+  const std::string newUpper = clones::Upper(newRelative);
+  const std::string folder = clones::WithoutTrailingSlash(answer.folder);
+  const std::string target = clones::TargetFolder(kind, folder, source.blueprintFolderName);
+  if (!paths::ResolvesInside(folder, assetsFolder))
+    return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its new folder leads out of the Assets folder through a link");
+
+  // The asset clone makes every missing level of its folder; the rolling-stock clone
+  // only the last one, below a folder that must exist.
+  if (!paths::InternalPath(folder).IsFolder()) {
+    if (kind == clones::Kind::Asset) {
+      MakeFolderPath(folder);
+    } else {
+      // A missing parent is reported; the copy then makes the whole chain.
+      RunStep(kModule, [&] {
+        if (!paths::InternalPath(folder).CreateFolder()) throw RuntimeError(errnum::kPathNotFound);
+      });
+    }
+    ui::LetEventsRunWhileBusy();
+  }
+
+  std::string problem;
+  if (!foldercopy::Run(source.copied, folder, RollingStockEdit::WorkFolder(), problem))
+    return RollingStockEdit::LeaveAsItWas(row, "was not cloned. " + problem);
+  ui::LetEventsRunWhileBusy();
+
+  assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
+  clones::RepointReferences(xml, source.oldRelative, newRelative, source.oldUpper, newUpper);
+
+  // The new blueprint is made and checked in the work folder; only then does the copy of
+  // the source blueprint in the new folder go.
+  const converter::Kind converterKind = converter::CurrentKind();
+  const std::string work = RollingStockEdit::WorkFolder();
+  const std::string workBin = paths::Join(work, answer.fileName + ".bin");
+  if (const converter::Result toBin =
+          converter::ToBinFromText(converterKind, xml + "\r\n", paths::Join(work, answer.fileName + ".xml"), workBin);
+      !toBin)
+    return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be converted.\r\n" +
+                                                   toBin.Details());
+  ui::LetEventsRunWhileBusy();
+  const std::string fileName = paths::NameOf(row.blueprintPath);
+  const std::string newBlueprint = paths::Join(target, answer.fileName + ".bin");
+  const std::string copiedSource = paths::Join(target, fileName);
+  if (cp1252::Lower(copiedSource) != cp1252::Lower(newBlueprint) && FileExists(copiedSource))
+    RunStep(kModule, [&] { fileops::DeleteFile(copiedSource); });
+  if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(newBlueprint, workBin); !placed)
+    return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be put in place: " +
+                                                   placed.problem);
+  received.Add(clones::ProductFolderOf(folder, assetsFolder));
+  ui::LetEventsRunWhileBusy();
+  return true;
+}
+
+void Clone(frmAssets& w, clones::Kind kind, const char* procedure) {
+  RollingStockEdit frame(w, procedure);
+  if (!frame.Started()) return;
+  if (!frame.HasSelection(444)) return;
+  frame.FillRowList();
+  Received received;
+  EditPlan plan;
+  plan.rewriteBlueprint = false;
+  plan.edit = [&](StockRow& row, std::string& xml) { return CloneRow(kind, row, xml, received); };
+  // Besides the source's product (the frame's own step), every product that received a
+  // clone rebuilds its blueprint cache.
+  plan.afterLastEntry = [&] {
+    for (const std::string& product : received.folders) {
+      RunStep(kModule, [&] {
+        const std::string cache = paths::Join(product, "BluePrints.pak");
+        if (FileExists(cache)) fileops::DeleteFile(cache);
+      });
+    }
+  };
+  frame.Run(plan);
+}
+
+}  // namespace
+
+void frmAssets::ConnectCloneCommands() {
+  connect(Entry("mnuClone"), &QAction::triggered, this, [this] { mnuClone_Click(); });
+  connect(Entry("mnuCloneDefault"), &QAction::triggered, this, [this] { mnuCloneDefault_Click(); });
+}
+
+void frmAssets::mnuClone_Click() { Clone(*this, clones::Kind::Asset, "mnuClone_Click"); }
+
+void frmAssets::mnuCloneDefault_Click() { Clone(*this, clones::Kind::RollingStock, "mnuCloneDefault_Click"); }

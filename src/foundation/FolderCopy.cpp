@@ -1,0 +1,42 @@
+#include "foundation/FolderCopy.h"
+
+#include <optional>
+
+#include "foundation/myfile.h"
+#include "platform/BatchRunner.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+
+namespace foldercopy {
+
+std::string XcopyLine(const std::string& source, const std::string& target) {
+  if (source.empty() || target.empty()) return {};
+  const std::optional<std::string> from = batch::QuotedPath(source + "\\*.*");
+  const std::optional<std::string> to = batch::QuotedPath(target + "\\*.*");
+  if (!from || !to) return {};
+  return "call xcopy " + *from + " " + *to + " /s /y\r\n";
+}
+
+bool Run(const std::string& source, const std::string& target, const std::string& workFolder, std::string& problem) {
+  const std::string line = XcopyLine(source, target);
+  if (line.empty()) {
+    problem = "The folder name cannot be copied safely (it holds a quote or a line break):\r\n" +
+              paths::DisplayText(batch::QuotedPath(source) ? target : source);
+    return false;
+  }
+  const std::string batchFile = paths::Join(workFolder, "do_clone.bat");
+  if (!WriteTextFile(batchFile, line)) {
+    problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
+    return false;
+  }
+  const process::RunResult run = process::Run(
+      "do_clone.bat", {.workingFolder = workFolder, .letEventsRun = true, .changeableFolders = {workFolder, target}});
+  if (!run.started || run.exitCode != 0) {
+    problem = "The copy of\r\n" + paths::DisplayText(source) + "\r\ninto\r\n" + paths::DisplayText(target) +
+              "\r\ndid not complete.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace foldercopy
