@@ -4,6 +4,8 @@
 #include "platform/SingleWindow.h"
 #include "shell/Launchers.h"
 #include "shell/MainEditor.h"
+#include "utilities/HousekeepingCommands.h"
+#include "utilities/SimulatorBackups.h"
 #include "utilities/UtilitiesShared.h"
 #include "utilities/frmContent.h"
 #include "utilities/frmFolder.h"
@@ -70,6 +72,12 @@ const launch::Rows kRows{{
         .recordsName = true,
     },
     {.entry = "mnuRWB", .show = [](bool) { mnuRWB_Click(); }, .recordsName = true},
+    {.entry = "mnuReadWrite", .show = [](bool) { housekeeping::mnuReadWrite_Click(); }},
+    {.entry = "mnuSelRW", .show = [](bool) { housekeeping::mnuSelRW_Click(); }},
+    {.entry = "mnuSP", .show = [](bool) { housekeeping::mnuSP_Click(); }},
+    {.entry = "mnuKelvash", .show = [](bool) { housekeeping::mnuKelvash_Click(); }},
+    {.entry = "mnuBackup", .show = [](bool) { backups::mnuBackup_Click(); }},
+    {.entry = "mnuInc", .show = [](bool) { backups::mnuInc_Click(); }},
 }};
 
 }  // namespace
