@@ -222,6 +222,11 @@ std::optional<FlexGrid::FileFormat> SaveFormat(const std::string& fileName, bool
   return std::nullopt;
 }
 
+std::string NoFormatMessage(const std::string& fileName, bool spreadsheet) {
+  return "Nothing was saved: the name \"" + paths::DisplayText(fileName) + "\" ends in none of " +
+         (spreadsheet ? "xls or csv." : "csv, xls, txt or tab.");
+}
+
 EditTarget EditTargetOf(const std::string& simulatorPath, const std::string& pathCell) {
   EditTarget target;
   target.path = simulatorPath + "\\Assets\\" + pathCell;

@@ -114,6 +114,8 @@ std::optional<std::string> ListingRow(const Found& found, const std::string& xml
 // The form the last three letters of a chosen name select (exact case): "csv", "xls",
 // and for the check grid also "txt" or "tab"; nothing for any other ending.
 std::optional<FlexGrid::FileFormat> SaveFormat(const std::string& fileName, bool spreadsheet);
+// Tells why a chosen name saved nothing.
+std::string NoFormatMessage(const std::string& fileName, bool spreadsheet);
 inline constexpr const char* kCheckGridFilter =
     "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt";
 inline constexpr const char* kSpreadsheetFilter = "Excel file (*.xls)|*.xls|Comma Separated (*.csv)|*.csv";
