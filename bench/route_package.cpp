@@ -49,12 +49,20 @@ void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& lis
     reports[phase] << assets << "\\" << windows << ",tile\r\n";
     names << file.string() << "\n";
   }
-  const fs::path route = sim / "Content/Routes/bench-route";
+  // Route folders are named by a 36-character identifier; others are passed over.
+  const fs::path route = sim / "Content/Routes/5f0c2a8e-1b7d-4c3e-9a61-0d2f4b8c7e15";
   fs::create_directories(route / "Scenarios");
   std::ofstream(route / "RouteProperties.xml", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRouteProperties>\r\n\t<DisplayName>\r\n"
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cRouteProperties xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+         "\t<ID>\r\n\t\t<cGUID>\r\n\t\t\t<DevString d:type=\"cDeltaString\">bench-route</DevString>\r\n"
+         "\t\t</cGUID>\r\n\t</ID>\r\n\t<DisplayName>\r\n"
          "\t\t<Localisation-cUserLocalisedString>\r\n\t\t\t<English d:type=\"cDeltaString\">Bench Line</English>\r\n"
-         "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n\t<TerrainBlueprint>\r\n"
+         "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n\t<Description>\r\n"
+         "\t\t<Localisation-cUserLocalisedString>\r\n\t\t\t<English d:type=\"cDeltaString\">"
+      // A real properties file is well over the size the route list's format check expects.
+      << std::string(900, 'd')
+      << "</English>\r\n\t\t</Localisation-cUserLocalisedString>\r\n\t</Description>\r\n\t<TerrainBlueprint>\r\n"
          "\t\t<Provider d:type=\"cDeltaString\">Kuju</Provider>\r\n\t</TerrainBlueprint>\r\n</cRouteProperties>\r\n";
   std::ofstream(marker) << "ok";
 }
@@ -86,15 +94,32 @@ int main(int argc, char** argv) {
                                      52);
   fs::remove_all(program / "Bench Line");
   frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
+  w->show();
+  QCoreApplication::processEvents();
+  bool found = false;
   for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
-    if (w->Logic().RouteRow(i).rfind("Bench Line\t", 0) == 0) w->Controls().List1->setCurrentRow(i);
+    if (w->Logic().RouteRow(i).rfind("Bench Line\t", 0) == 0) {
+      w->Controls().List1->setCurrentRow(i);
+      found = true;
+    }
+  QCoreApplication::processEvents();
+  if (!found) {
+    std::fprintf(stderr, "the route window lists no \"Bench Line\" (%d rows)\n", w->Logic().RouteRowCount());
+    return 1;
+  }
   const double ms = bench::TimeMs("Package this routes Assets (20,000 listed files)", [&] {
     ui::Script script;
     script.Answer(ui::vbNo);
     w->Controls().Command[16]->click();
   }, 52);
   long copied = 0;
-  for (const auto& e : fs::recursive_directory_iterator(program / "Bench Line")) copied += e.is_regular_file() ? 1 : 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator e(program / "Bench Line", ec), end; !ec && e != end; e.increment(ec))
+    copied += e->is_regular_file() ? 1 : 0;
+  if (copied == 0) {
+    std::fprintf(stderr, "the packager copied nothing\n");
+    return 1;
+  }
   std::printf("  %ld files in the package, %.2f x xargs cp --parents\n", copied, ms / cp);
   w->close();
   fs::remove_all(anchorOut);
