@@ -191,7 +191,9 @@ void frmEdQD::Form_Load() {
   Label4->setText(Q(paths::DisplayText(request_.path)));
   text_ = request_.text;
   const qdedit::Loaded loaded = qdedit::Load(text_, LanguageName, SimulatorPath);
-  if (loaded.consist) {
+  // Anything but a consist blueprint (a fragment) shows only its path and the types.
+  if (!loaded.consist) return;
+  {
     std::string contents;
     for (const std::string& vehicle : loaded.vehicles) contents += paths::DisplayText(vehicle) + "\r\n";
     Text1->setPlainText(cp1252::ToQStringLineFeeds(contents));
@@ -209,7 +211,6 @@ void frmEdQD::Form_Load() {
     List2->SetIsSelected(0, false);
     List2->Sort(FlexGrid::SortStringAscending);
   }
-  changed_ = false;
 }
 
 void frmEdQD::ListInstalledRoutes() {
