@@ -81,16 +81,6 @@ void WriteFields(std::string& xml, const Fields& fields, const std::string& lang
   write(position, "ConsistType", fields.consistType);
 }
 
-std::string RouteEntry(const std::string& entryTemplate, const std::string& guid, const std::string& identifier) {
-  std::string entry = entryTemplate;
-  for (const auto& [token, value] : {std::pair<std::string, const std::string*>{"dddddd", &guid},
-                                     std::pair<std::string, const std::string*>{"nnnnnn", &identifier}}) {
-    for (size_t at = entry.find(token); at != npos; at = entry.find(token, at + value->size()))
-      entry.replace(at, token.size(), *value);
-  }
-  return entry;
-}
-
 Edit RemoveRoutes(std::string& xml, const std::vector<std::string>& guids) {
   const size_t list = xml.find("<ValidBuildAnd");
   if (list == npos) return {"The consist's text holds no route list: no route was removed."};

@@ -50,9 +50,6 @@ struct Edit {
 // last upwards. An entry begins on its line of four tabs and "<cConsist" and ends with the
 // first "Route>" after its GUID. When one of them cannot be found the text stays whole.
 Edit RemoveRoutes(std::string& xml, const std::vector<std::string>& guids);
-// One route entry: the template with every "dddddd" replaced by the route's GUID (its
-// folder name), then every "nnnnnn" by the entry's identifier, letters compared exactly.
-std::string RouteEntry(const std::string& entryTemplate, const std::string& guid, const std::string& identifier);
 // Puts `block` (filled route entries, each ending its line) at the end of the route list:
 // an empty list element is opened for it, else the block goes before the list's closing
 // tag on its line of three tabs. A text with neither stays unchanged.

@@ -13,7 +13,6 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
@@ -25,6 +24,7 @@
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "scenarios/QuickDriveEdit.h"
+#include "scenarios/QuickDriveText.h"
 #include "scenarios/ScenarioBrowser.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::vector<long> SelectedRows(const FlexGrid* grid) {
 
 }  // namespace
 
-const char* const frmEdQD::kConsistTypes[25] = {
+const std::array<const char*, 25> frmEdQD::kConsistTypes = {
     "Consist Type Passenger Regional",   "Consist Type Passenger Fast",     "Consist Type Passenger Intercity",
     "Consist Type Passenger International", "Consist Type Passenger Commuter", "Consist Type Passenger Scrap",
     "Consist Type Freight Coal",         "Consist Type Freight Gravel",     "Consist Type Freight Oil",
@@ -279,11 +279,10 @@ void frmEdQD::Command3_Click() {
     ui::MsgBox("You have not selected any routes?", ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const std::string file = paths::ProgramFile("Templates\\QD6.txt");
-  std::string entry;
-  RunStep(kModule, [&] { ReadTextFile(file, entry); });
-  if (entry.empty()) {
-    ui::MsgBox("The route entry template " + paths::DisplayText(file) + " is missing or empty: no route was added.",
+  const quickdrive::Templates templates = quickdrive::LoadTemplates();
+  if (templates.qd6.empty()) {
+    ui::MsgBox("The route entry template " + paths::DisplayText(paths::ProgramFile("Templates\\QD6.txt")) +
+                   " is missing or empty: no route was added.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
@@ -291,7 +290,7 @@ void frmEdQD::Command3_Click() {
   std::vector<std::string> added;
   for (long row : rows) {
     const std::string guid = List1->TextMatrix(row, 1);
-    block += qdedit::RouteEntry(entry, guid, NewRandomIdentifier(RandomIdForm::EightDigitsLow));
+    block += quickdrive::AddedRouteText(templates, guid);
     added.push_back(guid);
   }
   const qdedit::Edit edit = qdedit::AddRoutes(text_, block);

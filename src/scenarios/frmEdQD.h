@@ -8,6 +8,7 @@
 // The editor edits the text it converted itself from the blueprint (Edit converts it before
 // the window opens), never a work file another window left behind.
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,7 @@ class frmEdQD : public QWidget {
 
   static constexpr const char* kWorkFolder = "QuickDriveEditor";
   // The consist types offered, in their order.
-  static const char* const kConsistTypes[25];
+  static const std::array<const char*, 25> kConsistTypes;
 
   // ---- controls --------------------------------------------------------------------
   QLabel* Label4 = nullptr;          // the blueprint's path

@@ -8,6 +8,7 @@
 #include "foundation/Converter.h"
 #include "scenarios/QuickDriveCheckDemo.h"
 #include "scenarios/QuickDriveEdit.h"
+#include "scenarios/QuickDriveText.h"
 
 namespace {
 
@@ -115,8 +116,10 @@ TEST(QuickDriveEditText, RemovedRoutesLeaveTheOthersAndTheLayoutWhole) {
 }
 
 TEST(QuickDriveEditText, AddedRoutesGoAtTheEndOfTheListOrOpenAnEmptyOne) {
-  EXPECT_EQ(qdedit::RouteEntry("dddddd nnnnnn DDDDDD dddddd", "G", "12345678"), "G 12345678 DDDDDD G");
-  const std::string block = qdedit::RouteEntry(kEntry, "new", "10000001") + qdedit::RouteEntry(kEntry, "r1", "99999999");
+  quickdrive::Templates templates;
+  templates.qd6 = kEntry;
+  const std::string block = quickdrive::AddedRouteText(templates, "new", [] { return std::string("10000001"); }) +
+                            quickdrive::AddedRouteText(templates, "r1", [] { return std::string("99999999"); });
   struct Case {
     const char* name;
     std::vector<std::string> routes;
