@@ -84,7 +84,7 @@ Labels AxisLabels(const PlotState& st) {
 void PlotSegment(Surface& s, double x, double y, uint32_t colour) {
   PlotState& st = PlotModule;
   if (x - st.PlotXMin < 0 || y - st.PlotYMin < 0) return;
-  if (st.PlotXMax == st.PlotXMin || st.PlotYMax == st.PlotYMin) throw RuntimeError(errnum::kDivisionByZero);
+  if (st.PlotXMax == st.PlotXMin || st.PlotYMax == st.PlotYMin) throw RuntimeError(11);
   const double px = (x - st.PlotXMin) / (st.PlotXMax - st.PlotXMin) * (st.PlotRight - st.PlotLeft) + st.PlotLeft;
   const double py = st.PlotBottom - (y - st.PlotYMin) / (st.PlotYMax - st.PlotYMin) * (st.PlotBottom - st.PlotTop);
   if (st.LastPlotX != -100 && st.LastPlotY != -100 && s.image && !s.image->isNull()) {

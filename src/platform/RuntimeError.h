@@ -10,7 +10,6 @@ namespace errnum {
 constexpr int kInvalidProcedureCall = 5;
 constexpr int kOverflow = 6;
 constexpr int kSubscriptOutOfRange = 9;
-constexpr int kDivisionByZero = 11;
 constexpr int kTypeMismatch = 13;
 constexpr int kBadFileName = 52;
 constexpr int kFileNotFound = 53;
@@ -25,7 +24,6 @@ constexpr int kObjectNotSet = 91;
 constexpr int kInvalidPatternString = 93;
 constexpr int kInvalidPropertyValue = 380;
 constexpr int kInvalidPropertyArrayIndex = 381;
-constexpr int kKeyAlreadyInCollection = 457;
 }  // namespace errnum
 
 class RuntimeError : public std::runtime_error {

@@ -281,7 +281,7 @@ void KeyedList<T>::Append(Item item, const std::string& key) {
   folded = Fold(key);
   const bool taken = byKey_ ? byKey_->count(folded) != 0 : FindKey(folded) >= 0;
   if (taken) {
-    throw RuntimeError(errnum::kKeyAlreadyInCollection, "This key is already associated with an element of this collection");
+    throw RuntimeError(457, "This key is already associated with an element of this collection");
   }
   AppendNewKey(std::move(item), std::move(folded));
 }
