@@ -30,6 +30,9 @@ std::string NewRandomIdentifier(RandomIdForm form) {
   if (form == RandomIdForm::EightDigitsSpaced || form == RandomIdForm::EightDigitsLow) {
     const auto number = static_cast<long long>(std::floor(RandomFraction() * 20000000.0)) + 10000000;
     std::snprintf(text, sizeof text, form == RandomIdForm::EightDigitsSpaced ? " %08lld" : "%08lld", number);
+  } else if (form == RandomIdForm::EightDigits) {
+    const auto number = static_cast<long long>(std::floor(RandomFraction() * 90000000.0)) + 10000000;
+    std::snprintf(text, sizeof text, "%08lld", number);
   } else {
     const auto number = static_cast<long long>(std::floor(RandomFraction() * 900000000.0)) + 100000000;
     std::snprintf(text, sizeof text, "%09lld", number);

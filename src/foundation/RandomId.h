@@ -12,8 +12,9 @@ double RandomFraction();
 //  - NineDigits: 100000000 to 999999999, written with nine digits;
 //  - EightDigitsSpaced: 10000000 to 29999999, written as a space and eight digits (the
 //    form a number takes when the sign position is kept);
-//  - EightDigitsLow: 10000000 to 29999999, the eight digits alone.
-enum class RandomIdForm { NineDigits, EightDigitsSpaced, EightDigitsLow };
+//  - EightDigitsLow: 10000000 to 29999999, the eight digits alone;
+//  - EightDigits: 10000000 to 99999999, eight digits (Quick Drive entries and routes).
+enum class RandomIdForm { NineDigits, EightDigitsSpaced, EightDigitsLow, EightDigits };
 
 // A new identifier in the given form.
 std::string NewRandomIdentifier(RandomIdForm form = RandomIdForm::NineDigits);

@@ -28,6 +28,7 @@ void Vehicle(XmlText& x, const EditorVehicle& v, long long id) {
   x.Open("Component").Open(v.engine ? "cEngine" : "cWagon", {{"d:id", std::to_string(id + 1)}});
   x.Bool("Flipped", v.flipped).Text("UniqueNumber", v.number).Text("IsPreloaded", v.preloaded);
   x.Float("TotalMass", v.engine ? 84 : 21);
+  if (!v.speed.empty()) x.Value("Speed", "sFloat32", v.speed);
   x.Close();
   x.Open("cCargoComponent", {{"d:id", std::to_string(id + 2)}});
   if (v.emptyLoad) {
@@ -93,7 +94,9 @@ std::string EditorScenarioXml(const std::vector<EditorConsist>& consists) {
       Destination(x, c, std::string(c.destinationLength > plain ? c.destinationLength - plain : 0, 'x'));
       x.Bool("PlayerDriver", c.player).Value("ServiceClass", "sInt32", c.serviceClass);
       Names(x, "ServiceName", c.names);
-      x.Float("StartTime", c.startTime).Value("DriverEngineIndex", "sInt32", c.driverEngineIndex);
+      x.Float("StartTime", c.startTime);
+      if (!c.startSpeed.empty()) x.Value("StartSpeed", "sFloat32", c.startSpeed);
+      x.Value("DriverEngineIndex", "sInt32", c.driverEngineIndex);
       if (!c.startTriggerSquared.empty())
         x.Value("StartTriggerDistanceFromPlayerSquared", "sFloat32", c.startTriggerSquared);
       x.Close().Close();
@@ -191,6 +194,7 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
                      Stock("RailVehicles\\Wagons\\Ore & Stone.xml", "Ore & Stone hopper", "O201"),
                      Stock("RailVehicles\\Wagons\\Lost.xml", "Lost wagon", "L301")};
   driven.vehicles[1].emptyLoad = true;
+  driven.vehicles[0].speed = "13";  // shown as 29 mph
   EditorConsist ai;
   ai.names = {"", "", "", "G\xc3\xbcterzug nach S\xc3\xbc" "den"};  // German only
   ai.serviceClass = "6";
@@ -202,6 +206,7 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
                  Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C102")};
   ai.vehicles[0].coalAndWater = true;
   ai.vehicles[0].flipped = true;
+  ai.startSpeed = "8.9408";  // 20 mph
   EditorConsist loose;
   loose.loose = true;
   loose.vehicles = {Stock("RailVehicles\\Wagons\\Coal.xml", "Coal wagon", "C103")};

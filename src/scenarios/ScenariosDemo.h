@@ -23,6 +23,7 @@ struct EditorVehicle {
   std::string preloaded = "eTrue";
   bool emptyLoad = false;     // an empty <InitialLevel/>
   bool coalAndWater = false;  // an InitialLevel with a coal and a water entry
+  std::string speed;          // Speed after TotalMass (metres per second); none when empty
 };
 
 // A vehicle of blueprint `path` in provider and product.
@@ -44,6 +45,8 @@ struct EditorConsist {
   std::size_t destinationLength = 0;
   // StartTriggerDistanceFromPlayerSquared as stored; none when empty.
   std::string startTriggerSquared;
+  // StartSpeed after the start time (metres per second); none when empty.
+  std::string startSpeed;
   std::vector<EditorVehicle> vehicles;
 };
 

@@ -1,9 +1,11 @@
 // The main menu's rows of the scenario browser, the consist comparison, the stock index
-// picker and the consist builder, and the browser's command on the result grid: the
-// deletion of the scenario folders without properties that it lists there.
+// picker, the consist builder and the Quick Drive checker, and the browser's command on
+// the result grid: the deletion of the scenario folders without properties that it lists
+// there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
+#include "scenarios/frmCheckQD.h"
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/frmConsistDupe.h"
 #include "scenarios/frmIndex.h"
@@ -39,6 +41,12 @@ const launch::Rows kRows{{
         .show = [](bool) { frmConsistBuilder::Open(); },
         .isOpen = &launch::IsOpen<frmConsistBuilder>,
         .recordsName = true,
+    },
+    {
+        .entry = "mnuCheckQD",
+        .window = "frmCheckQD",
+        .show = &launch::Show<frmCheckQD>,
+        .isOpen = &launch::IsOpen<frmCheckQD>,
     },
 }};
 

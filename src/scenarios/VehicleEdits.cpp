@@ -1,5 +1,6 @@
 #include "scenarios/VehicleEdits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -126,6 +127,42 @@ bool SetServiceClass(std::string& xml, const VehicleBlock& consist, const std::s
   if (!e.Found()) return false;
   xml.replace(e.valueStart, e.valueEnd - e.valueStart, vb::Trim(value));
   return true;
+}
+
+namespace {
+// Rounded down, kept within what a whole number of the file can hold.
+long long WholeDown(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<long long>(std::floor(std::clamp(value, -1e15, 1e15)));
+}
+}  // namespace
+
+long SpeedInMph(const std::string& stored) {
+  const float metresPerSecond = static_cast<float>(vb::Val(stored));
+  return static_cast<long>(WholeDown(static_cast<double>(metresPerSecond) * 2.24));
+}
+
+std::string SpeedToStore(const std::string& mph) {
+  const float metresPerSecond = static_cast<float>(vb::Val(mph) / 2.24);
+  return std::to_string(WholeDown(metresPerSecond));
+}
+
+Element FindDrivenSpeed(std::string_view xml, long consist) {
+  const VehicleBlock block = FindConsistBlock(xml, consist);
+  const VehicleBlock first = FindVehicleBlock(xml, consist, 0);
+  if (!block.Found() || !first.Found()) return {};
+  const Element number = FindElement(xml, "UniqueNumber", first.start, first.end);
+  const Element mass = FindElement(xml, "TotalMass", number.Found() ? number.valueEnd : first.start, first.end);
+  if (!mass.Found()) return {};
+  return FindElement(xml, "Speed", mass.valueEnd, block.end);
+}
+
+Element FindStartSpeed(std::string_view xml, const VehicleBlock& consist) {
+  const Element service = FindElement(xml, "ServiceName", consist.start, consist.end);
+  if (!service.Found()) return {};
+  const Element start = FindElement(xml, "StartTime", service.valueEnd, consist.end);
+  if (!start.Found()) return {};
+  return FindElement(xml, "StartSpeed", start.valueEnd, consist.end);
 }
 
 }  // namespace scenarios

@@ -59,6 +59,18 @@ std::string NextVehicleNumber(const std::string& number, double draw);
 bool SetStartTime(std::string& xml, const VehicleBlock& consist, const std::string& seconds);
 bool SetServiceClass(std::string& xml, const VehicleBlock& consist, const std::string& value);
 
+// Start speeds: the scenario stores metres per second; the editor shows and asks miles
+// per hour. Both ways the number is taken in single precision and rounded down (a stored
+// 13 shows as 29, 30 mph stores 13; text without a leading number reads as 0).
+long SpeedInMph(const std::string& stored);
+std::string SpeedToStore(const std::string& mph);
+// The driven consist's start speed: the first Speed after the TotalMass of the consist's
+// first vehicle, inside the consist. Not found without a vehicle, a TotalMass or a Speed.
+Element FindDrivenSpeed(std::string_view xml, long consist);
+// An AI consist's start speed: the first StartSpeed after the first StartTime that
+// follows its service name, inside its block. Not found for a loose consist.
+Element FindStartSpeed(std::string_view xml, const VehicleBlock& consist);
+
 // A number in general form with up to 15 significant digits and "." (no locale).
 std::string GeneralNumber(double value);
 

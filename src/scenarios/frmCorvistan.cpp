@@ -213,8 +213,10 @@ void frmCorvistan::BuildControls() {
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
   Command23 = button("Rename Consist", true);
   connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
-  Command13 = button("Change start speed of Driven Consist");
-  Command16 = button("Change start speed of selected AI Consist");
+  Command13 = button("Change start speed of Driven Consist", true);
+  Command16 = button("Change start speed of selected AI Consist", true);
+  connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
   Command27 = button(" Trigger distance of selected AI from Player consist in metres.", true);
   connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
   Command28 = button("Save Selected Loose Consist");
@@ -1317,6 +1319,60 @@ void frmCorvistan::Command27_Click() {
   if (!S.SuppressSaveMessages)
     ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
   ReportText.clear();
+}
+
+void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::string& prompt) {
+  const long mph = scenarios::SpeedInMph(scenarios::ValueOf(ScenarioXml, speed));
+  const std::string answer = ui::InputBox("Current speed " + std::to_string(mph) + prompt);
+  if (vb::Trim(answer).empty()) return;
+  ScenarioXml.replace(speed.valueStart, speed.valueEnd - speed.valueStart, scenarios::SpeedToStore(answer));
+  S.ScenarioChanged = true;
+  SavedLater();
+  ReportText.clear();
+}
+
+// The start speed of the consist whose PlayerDriver is 1, kept after its first vehicle's
+// mass.
+void frmCorvistan::Command13_Click() {
+  const ProcedureScope procedure("Command13_Click");
+  if (ui::MsgBox("This option will alter the start speed of the Driven consist \r\nand may help in some instances. Continue?",
+                 ui::vbYesNo + ui::vbInformation) == ui::vbNo)
+    return;
+  VSG2->Clear();
+  VSG2->SetPaint(true);
+  const long c = S.tables.drivenConsist;
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
+    ui::MsgBox("This scenario has no driven consist.", ui::vbExclamation);
+    return;
+  }
+  for (long r = 0; r < List1->Rows(); ++r) List1->SetIsSelected(r, r == c);
+  List1->SetRow(c);
+  const scenarios::Element speed = scenarios::FindDrivenSpeed(ScenarioXml, c);
+  if (!speed.Found()) {
+    ui::MsgBox("The driven consist has no start speed to change.", ui::vbExclamation);
+    return;
+  }
+  AskStartSpeed(speed, " mph Replace with");
+}
+
+// The start speed of the selected consist, kept after its start time.
+void frmCorvistan::Command16_Click() {
+  const ProcedureScope procedure("Command16_Click");
+  if (ui::MsgBox("This option will alter the start speed of a selected AI consist (not\r\n"
+                 "the Driven consist) and may help in some instances. Continue?",
+                 ui::vbYesNo + ui::vbInformation) == ui::vbNo)
+    return;
+  VSG2->Clear();
+  VSG2->SetPaint(true);
+  const long c = SelectedConsist();
+  if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  const scenarios::Element speed = scenarios::FindStartSpeed(ScenarioXml, consist);
+  if (!consist.Found() || !speed.Found()) {
+    ui::MsgBox("This consist has no start speed to change.", ui::vbExclamation);
+    return;
+  }
+  AskStartSpeed(speed, "mph Replace with");
 }
 
 // The tip's number for the first selected vehicle, then numbers of the same beginning

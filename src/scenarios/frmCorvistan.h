@@ -15,6 +15,7 @@
 
 #include "scenarios/CorvistanState.h"
 #include "scenarios/StockSwap.h"
+#include "scenarios/XmlElements.h"
 #include "shell/EditorDocument.h"
 
 class FlexGrid;
@@ -73,6 +74,8 @@ class frmCorvistan : public QWidget {
   void Command11_Click();      // Duplicate Item
   void Command23_Click();      // Rename Consist
   void Command27_Click();      // the start trigger distance of an AI consist (Text4)
+  void Command13_Click();      // Change start speed of Driven Consist
+  void Command16_Click();      // Change start speed of selected AI Consist
   void Command14_Click();      // Change Number (the tip's number)
   void Command15_Click(int index);  // 0 Load, 1 Unload Selected Wagon(s)
   void Command17_Click();      // Change Start Time (the tip's start time)
@@ -161,6 +164,9 @@ class frmCorvistan : public QWidget {
   long SlotOfLine(long consist, long line) const;
   void ShowItemCount();
   void SavedLater();  // the reminder that the change takes effect with the save
+  // Asks for a start speed in mph beside the stored one and writes it into `speed` (an
+  // empty answer writes nothing).
+  void AskStartSpeed(const scenarios::Element& speed, const std::string& prompt);
   std::optional<scenarios::SwapStock> ChosenStock();
   std::optional<scenarios::SwapBlueprint> ReadChosenBlueprint(const scenarios::SwapStock& stock);
   void CopyKeepNumbers();

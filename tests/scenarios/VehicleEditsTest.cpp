@@ -135,3 +135,44 @@ TEST(VehicleEdits, FurtherRenumberedVehiclesKeepTheBeginningAndDrawThreeDigits) 
   } cases[] = {{"12345", 0, "12002"}, {"12345", 0.5, "12501"}, {"12345", 0.9999999, "121000"}, {"12", 0.5, "12"}};
   for (const auto& c : cases) EXPECT_EQ(scenarios::NextVehicleNumber(c.number, c.draw), c.next) << c.number;
 }
+
+TEST(VehicleEdits, StartSpeedsAreShownInMphAndStoredInMetresPerSecondRoundedDown) {
+  const struct {
+    const char* stored;
+    long mph;
+  } shown[] = {{"13", 29}, {"8.9408", 20}, {"0", 0}, {"", 0}, {"fast", 0}, {"13.4112", 30}};
+  for (const auto& s : shown) EXPECT_EQ(scenarios::SpeedInMph(s.stored), s.mph) << s.stored;
+  const struct {
+    const char* typed;
+    const char* stored;
+  } typed[] = {{"30", "13"}, {"29", "12"}, {"0", "0"}, {"abc", "0"}, {"45 mph", "20"}};
+  for (const auto& t : typed) EXPECT_EQ(scenarios::SpeedToStore(t.typed), t.stored) << t.typed;
+}
+
+TEST(VehicleEdits, StartSpeedsAreFoundInTheirOwnConsist) {
+  auto stock = [](const std::string& name, const std::string& speed) {
+    demo::EditorVehicle v = demo::EditorStock("P", "Q", "RV\\" + name + ".xml", name, name + "1");
+    v.speed = speed;
+    return v;
+  };
+  EditorConsist driven, ai, loose, bare;
+  driven.player = true;
+  driven.vehicles = {stock("Loco", "13"), stock("Wagon", "5")};
+  ai.names = {"Ore train"};
+  ai.startSpeed = "8.9408";
+  ai.vehicles = {stock("Ore", "7")};
+  loose.loose = true;
+  loose.vehicles = {stock("Loose", "3")};
+  bare.names = {"No speeds"};
+  const std::string xml = demo::EditorScenarioXml({driven, ai, loose, bare});
+  auto value = [&](const scenarios::Element& e) { return e.Found() ? scenarios::ValueOf(xml, e) : "<none>"; };
+  EXPECT_EQ(value(scenarios::FindDrivenSpeed(xml, 0)), "13") << "the first vehicle's";
+  EXPECT_EQ(value(scenarios::FindDrivenSpeed(xml, 1)), "7");
+  EXPECT_EQ(value(scenarios::FindDrivenSpeed(xml, 3)), "<none>") << "no vehicle";
+  const struct {
+    long consist;
+    const char* speed;
+  } starts[] = {{0, "<none>"}, {1, "8.9408"}, {2, "<none>"}, {3, "<none>"}};
+  for (const auto& s : starts)
+    EXPECT_EQ(value(scenarios::FindStartSpeed(xml, scenarios::FindConsistBlock(xml, s.consist))), s.speed) << s.consist;
+}

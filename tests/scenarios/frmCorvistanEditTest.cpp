@@ -1,5 +1,6 @@
 // The scenario editor's vehicle and consist buttons: Flip Selected, Delete Item,
-// Duplicate Item, Rename Consist and the start trigger distance of an AI consist.
+// Duplicate Item, Rename Consist, the start trigger distance of an AI consist, the start
+// speeds, numbers, loads, start times, service classes and Delete Consist.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/StockSwap.h"
+#include "scenarios/VehicleEdits.h"
 #include "scenarios/XmlElements.h"
 #include "scenarios/dlgTips.h"
 #include <QComboBox>
@@ -54,8 +56,11 @@ class EditorEdits : public ::testing::Test {
     driven.player = true;
     driven.vehicles = {v("W1", "41"), v("W2", "42"), v("W3", "43"), v("W4", "44")};
     driven.vehicles[3].emptyLoad = true;
+    driven.vehicles[0].speed = "13";
+    driven.startSpeed = "5";
     ai.names = {"Ore train", "Train de minerai"};
     ai.startTriggerSquared = "10000";
+    ai.startSpeed = "20";
     ai.vehicles = {v("Ore", "O1")};
     old.names = {"Old train"};
     old.vehicles = {v("Old", "X1")};
@@ -267,6 +272,69 @@ TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
   EXPECT_EQ(Lines(w), std::vector<std::string>{"Old"});
   Press(w->Command18, "You have already deleted one consist");
   EXPECT_EQ(w->List1->Rows(), 3);
+}
+
+TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  const char* const kDriven = "This option will alter the start speed of the Driven consist";
+  const char* const kAi = "This option will alter the start speed of a selected AI consist";
+  auto startSpeed = [](long c) {
+    return scenarios::ValueOf(ScenarioXml,
+                              scenarios::FindStartSpeed(ScenarioXml, scenarios::FindConsistBlock(ScenarioXml, c)));
+  };
+  const std::string opened = ScenarioXml;
+  Select(w, 2, 1);
+  for (const char* answer : {"", "   "}) {
+    ui::Script script;
+    script.Answer(ui::vbYes, kDriven).Input(answer, "Current speed 29 mph Replace with");
+    w->Command13->click();
+  }
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, kAi);
+    w->Command16->click();
+  }
+  EXPECT_EQ(ScenarioXml, opened) << "Cancel, blanks and No change nothing";
+  EXPECT_FALSE(CorvistanState().ScenarioChanged);
+  EXPECT_TRUE(w->List1->IsSelected(0) && !w->List1->IsSelected(2)) << "the driven consist's row is selected";
+  EXPECT_EQ(w->VSG2->ListCount(), 0);
+
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kDriven).Input("40", "Current speed 29 mph Replace with").Answer(ui::vbOK, kLater);
+    w->Command13->click();
+  }
+  EXPECT_EQ(Values(0, "Speed"), (std::vector<std::string>{"17", "", "", ""}));
+  EXPECT_TRUE(CorvistanState().ScenarioChanged);
+
+  Select(w, 1, 0);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kAi).Input("30", "Current speed 44mph Replace with").Answer(ui::vbOK, kLater);
+    w->Command16->click();
+  }
+  EXPECT_EQ(startSpeed(1), "13");
+  EXPECT_EQ(startSpeed(0), "5") << "only the selected consist";
+  for (long refused : {2L, 3L}) {
+    Select(w, refused, 0);
+    const std::string before = ScenarioXml;
+    ui::Script script;
+    script.Answer(ui::vbYes, kAi).Answer(ui::vbOK, "This consist has no start speed to change.");
+    w->Command16->click();
+    EXPECT_EQ(ScenarioXml, before) << refused;
+  }
+
+  // Without a driven consist there is nothing to change.
+  Select(w, 0, 0);
+  Press(w->Command18, kLater);
+  const std::string before = ScenarioXml;
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kDriven).Answer(ui::vbOK, "This scenario has no driven consist.");
+    w->Command13->click();
+  }
+  EXPECT_EQ(ScenarioXml, before);
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_EQ(w->VSG2->ListCount(), 0) << "no consist chosen yet";
   EXPECT_TRUE(w->Command1->isEnabled()) << "the opening enables the save";
   EXPECT_TRUE(w->Command10->isEnabled()) << "the swaps are built";
-  EXPECT_FALSE(w->Command13->isEnabled()) << "the start speeds are not";
+  EXPECT_TRUE(w->Command13->isEnabled() && w->Command16->isEnabled()) << "the start speeds are built";
+  EXPECT_FALSE(w->Command28->isEnabled()) << "the loose-consist files are not";
 }
 
 TEST_F(ScenarioEditor, OpeningShowsTheFreeRoamStartLocationAndTellsOfAMissingWeatherFolder) {

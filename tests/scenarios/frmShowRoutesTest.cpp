@@ -31,6 +31,7 @@
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/VehicleEdits.h"
 #include "scenarios/frmShowRoutes.h"
 #include "scenarios/ScenarioGrids.h"
 #include "shell/EditorFixture.h"
@@ -640,7 +641,7 @@ TEST_F(ScenarioBrowserWindow, SwapInAllScenariosRewritesTheRoutesScenariosAfterT
 
 namespace {
 
-TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAreThereWhenTheScenarioOpensAgain) {
+TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAndAStartSpeedAreThereWhenTheScenarioOpensAgain) {
   frmShowRoutes& w = Open();
   ListRoute(w, "Scenario Editor Junction");
   Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
@@ -664,6 +665,8 @@ TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAreThereW
     editor->VSG2->SetSelected(4, true);
     script.Answer(ui::vbOK, later);
     editor->Command9->click();
+    script.Answer(ui::vbYes, "start speed of the Driven consist").Input("40", "Current speed 29 mph").Answer(ui::vbOK, later);
+    editor->Command13->click();
     script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
     editor->Command1->click();
     Settle();
@@ -677,6 +680,7 @@ TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAreThereW
   EXPECT_EQ(editor->VSG2->ListCount(), 3) << "the lost wagon is gone";
   ASSERT_FALSE(CorvistanState().tables.consists.empty());
   EXPECT_EQ(CorvistanState().tables.consists[0].vehicles[0].flipped, "1");
+  EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindDrivenSpeed(ScenarioXml, 0)), "17") << "40 mph";
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ TEST(RandomIdentifier, EightDigitsAloneFromTenToTwentyNineMillion) {
   EXPECT_GT(high - low, 10000000);  // the draws spread over the range, not one corner
 }
 
+TEST(RandomIdentifier, EightDigitsFromTenToNinetyNineMillion) {
+  long low = 100000000, high = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string id = NewRandomIdentifier(RandomIdForm::EightDigits);
+    ASSERT_EQ(id.size(), 8u) << id;
+    for (char c : id) ASSERT_TRUE(c >= '0' && c <= '9') << id;
+    const long value = std::stol(id);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  EXPECT_GE(low, 10000000);
+  EXPECT_LE(high, 99999999);
+  EXPECT_LT(low, 20000000);  // the whole range is drawn from, not the low form's
+  EXPECT_GT(high, 80000000);
+}
+
 TEST(RandomIdentifier, IdentifiersDrawnInTheSameMomentDiffer) {
   // Drawn back to back, well inside one tick of any clock.
   std::set<std::string> drawn;
