@@ -160,8 +160,7 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuDeveloper",
-                            "mnuBuildQD"}) {
+  for (const char* entry : {"mnuDeveloper"}) {
     SCOPED_TRACE(entry);
     EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
     ASSERT_NE(E().Entry(entry), nullptr);
