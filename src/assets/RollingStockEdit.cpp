@@ -54,7 +54,13 @@ std::string RollingStockEdit::WorkFolder() { return workfolder::Ensure(kAssetsWo
 
 std::string RollingStockEdit::Template(const std::string& name) {
   std::string text;
-  ReadTextFile(paths::Join(paths::ProgramFile("Templates"), name), text);
+  try {
+    ReadTextFile(paths::Join(paths::ProgramFile("Templates"), name), text);
+  } catch (const RuntimeError& e) {
+    // An empty file has nothing to read: it is an empty template, like a missing one.
+    if (e.Number() != errnum::kInputPastEnd) throw;
+    text.clear();
+  }
   return text;
 }
 
@@ -296,7 +302,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
         } else {
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;
-          HandleRow(row, plan);
+          if (!row.passOver) HandleRow(row, plan);
           end = row.endCommand;
         }
       }

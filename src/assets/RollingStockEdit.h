@@ -40,8 +40,8 @@ struct StockRow {
   bool endCommand = false;
   // Why an edit left the row as it was (for the command's closing message).
   std::string leftBecause;
-  // Set by an edit that has nothing to do for the row: it is left as it was without
-  // being named as a failure.
+  // Set by an edit (or beforeConvert) that has nothing to do for the row: it is left as
+  // it was without being named as a failure.
   bool passOver = false;
 };
 
@@ -61,8 +61,9 @@ struct EditPlan {
   // closing message and passed over (false: refused like an empty key).
   bool passOverUnsafeKeys = false;
   // Asked before the row is converted; false ends the command (no cache deletion, no
-  // final message).
-  std::function<bool(const StockRow&)> beforeConvert;
+  // final message). A row it marks passOver is not converted (its product still counts
+  // for the cache deletion).
+  std::function<bool(StockRow&)> beforeConvert;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
   std::function<bool(StockRow&, std::string& xml)> edit;
@@ -140,7 +141,8 @@ class RollingStockEdit {
   static std::string Text(int number);
   // The asset window's work folder, TempFiles\Assets (made when missing).
   static std::string WorkFolder();
-  // Text of a template in the Templates folder beside the program; empty when missing.
+  // Text of a template in the Templates folder beside the program; empty when missing
+  // or empty.
   static std::string Template(const std::string& name);
 
  private:

@@ -5,7 +5,9 @@
 // the text to the row's edit, converts it back and puts it in place with a backup, shows
 // the report the edits wrote, deletes the last product's blueprint cache and says it is
 // done. An edit may end its row unwritten (it has nothing to change): the blueprint is
-// neither converted back nor backed up, and the edit has said so in its report.
+// neither converted back nor backed up, and the edit has said so in its report. An edit
+// may also end the whole command (a template it needs is missing): no report, no cache
+// deletion, no closing message; the rows before stay changed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace assets {
 
 struct StockRow;
+class RollingStockEdit;
 
 // What one run of a command keeps from row to row.
 struct SoundRun {
@@ -27,10 +30,17 @@ struct SoundRun {
   std::string entryTemplate;
   bool templateRead = false;
   bool noTemplateTold = false;
+  // Set by an edit that ends the whole command.
+  bool endCommand = false;
+  // The frame, for a row's files a command leaves as they were.
+  RollingStockEdit* frame = nullptr;
 
   // Appends CR LF, the row's base name and `text` to the report (nothing for an empty
   // base name).
   void ReportUnchanged(const StockRow& row, const std::string& text);
+  // Tells that the template `name` (below the program folder) is missing or empty and
+  // ends the command; answers false, for the edit to return.
+  bool EndForMissing(const std::string& name);
 };
 
 enum class SoundDialog {
@@ -51,6 +61,13 @@ struct SoundCommand {
   // The edit of one blueprint's text: false ends the row unwritten.
   std::function<bool(SoundRun&, const StockRow&, std::string& xml)> edit;
   SoundReport report = SoundReport::Shared;
+  // Runs before the confirmation; false ends the command.
+  std::function<bool(SoundRun&)> beforeConfirmation{};
+  // Runs for every row whose key is made, before it is converted; it may pass the row
+  // over (StockRow::passOver).
+  std::function<void(SoundRun&, StockRow&)> beforeConvert{};
+  // A row whose path holds no "." (no base name) is passed over without a message.
+  bool skipWithoutBaseName = false;
   // The busy pointer goes back before the report and the closing message (false: after).
   bool pointerBackBeforeMessage = true;
 };

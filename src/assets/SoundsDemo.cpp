@@ -61,11 +61,70 @@ std::string VehicleXml(const Vehicle& v, uint64_t seed) {
   return x.Done();
 }
 
+// The locomotives: one of each class the locomotive commands fit, with every element
+// those commands look for, and a shunter that has none of them.
+struct Loco {
+  const char* path;
+  const char* english;
+  const char* cls;  // "37", "47", "43", or empty for the shunter
+};
+
+const std::vector<Loco>& Locos() {
+  static const std::vector<Loco> locos = {
+      {"RailVehicles\\Diesel\\Class37\\Engine\\c37", "Class 37 (sounds demo)", "37"},
+      {"RailVehicles\\Diesel\\Class47\\Engine\\c47", "Class 47 (sounds demo)", "47"},
+      {"RailVehicles\\Diesel\\HST\\Engine\\c43", "Class 43 MTU MTU power car (sounds demo)", "43"},
+      {"RailVehicles\\Diesel\\Shunter\\Engine\\shunter", "Shunter (sounds demo)", ""},
+  };
+  return locos;
+}
+
+std::string LocoXml(const Loco& l, uint64_t seed) {
+  const std::string cls = l.cls, folder = "Audio\\RailVehicles\\Diesel\\Class " + cls + "\\";
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+  x.Text("Name", NameOf(l.path));
+  BrowseInformation(x, l.english, "", seed);
+  RenderComponent(x, kSoundsProvider + "\\" + kSoundsProduct + "\\" + l.path);
+  x.Float("Mass", 110.0);
+  if (cls.empty()) {
+    x.Text("BogieAudioControlName", kBogies + "BG_Steam").Empty("Children");
+    return x.Done();
+  }
+  x.Text("IntermediateRemapper", "Class" + cls).Text("ExpertRemapper", "Class" + cls + "_Expert");
+  x.Text("BogieAudioControlName", kBogies + "BG_Modern");
+  x.Open("ControlValues");
+  CabControl(x, "Regulator", false, "cInteriorLinearLever", "Throttle");
+  CabControl(x, "Reverser", false, "cInteriorLinearLever", "Reverser");
+  CabControl(x, "Horn", false);
+  x.Close();
+  if (cls == "43") {
+    x.Open("EngineSimulationContainer").Open("cEngineSimContainer");
+    AbsoluteBlueprintId(x, "Blueprint", {"Kuju", "RailSimulator",
+                                         "RailVehicles\\Diesel\\HST\\Default\\Simulation\\HST Engine Simulation.xml"});
+    x.Close().Close();
+  }
+  x.Open("Children");
+  PlacedChild(x, "Horn", {kSoundsProvider, kSoundsProduct, folder + "Class " + cls + " Horn Sound.xml"}, 0.0, 3.5, 0.0);
+  if (cls == "43") {
+    PlacedChild(x, "EngineSound",
+                {kSoundsProvider, kSoundsProduct, "Audio\\RailVehicles\\Diesel\\RA_Class 43_MTU\\Class 43 Engine Sound MTU.xml"},
+                0.0, 2.54521, 7.80187);
+    PlacedChild(x, "CabSound", {kSoundsProvider, kSoundsProduct, folder + "Class 43 Cab Sound.xml"}, 0.0, 2.5, 8.0);
+  } else {
+    PlacedChild(x, "EngineSound", {kSoundsProvider, kSoundsProduct, folder + "Class " + cls + " Engine Sound.xml"},
+                0.0, 2.0, 1.0);
+  }
+  x.Close();
+  return x.Done();
+}
+
 }  // namespace
 
 std::vector<std::string> SoundStockPaths() {
   std::vector<std::string> paths;
   for (const Vehicle& v : Vehicles()) paths.push_back(std::string(v.path) + ".bin");
+  for (const Loco& l : Locos()) paths.push_back(std::string(l.path) + ".bin");
   return paths;
 }
 
@@ -76,6 +135,11 @@ void WriteSoundStock(const fs::path& root) {
   for (const Vehicle& v : Vehicles()) {
     w.Binary(folder + "\\" + v.path + ".bin", VehicleXml(v, seed));
     GeometryAndTexture(w, folder, v.path);
+    seed += 10;
+  }
+  for (const Loco& l : Locos()) {
+    w.Binary(folder + "\\" + l.path + ".bin", LocoXml(l, seed));
+    GeometryAndTexture(w, folder, l.path);
     seed += 10;
   }
 }

@@ -7,6 +7,9 @@
 //   van                a wagon with an empty bogie value and an empty child list
 //   flat               a wagon with a BG_Modern bogie and the older generic wagon sound
 //   tank               a wagon with a bogie sound and a child, but no generic sound
+//   c37, c47, c43      locomotives with every element the Class 37, 47 and 43 commands
+//                      and the cab occlusions look for
+//   shunter            a locomotive with none of them
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +18,7 @@ namespace demo {
 
 inline const std::string kSoundsProvider = "Veldane", kSoundsProduct = "SoundsDemo";
 
-// The blueprints below the product folder (with ".bin"), coaches first.
+// The blueprints below the product folder (with ".bin"), coaches first, locomotives last.
 std::vector<std::string> SoundStockPaths();
 // Writes the stock into the simulator folder at `root`.
 void WriteSoundStock(const std::filesystem::path& root);

@@ -179,6 +179,11 @@ class frmAssets : public QMainWindow {
   void mnuCntrFlats_Click();  // Container Flats
   void mnu4WW_Click();        // 4 Wheel Wagons
   void mnuBacn_Click();       // Change BogieAudioControlName
+  void mnuSnd37_Click();      // Class 37 Sounds
+  void mnuCL47_Click();       // Class 47 Sounds
+  void mnuHST_Click();        // Class 43/HST Sounds
+  void mnuAdd37_Click();      // Add Class 37 Occlusions
+  void mnuAdd47_Click();      // Add Class 47 Occlusions
   // Runs the sound command of the menu entry `entry`.
   void RunSoundCommand(const std::string& entry);
   // Child entries of one blueprint (frmAssetsChildren.cpp).

@@ -6,6 +6,7 @@
 #include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/SoundCommands.h"
+#include "assets/LocoSoundEdits.h"
 #include "assets/SoundEdits.h"
 #include "assets/dlgBogie.h"
 #include "assets/dlgFreightAudio.h"
@@ -15,6 +16,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
+#include "platform/VbHelpers.h"
 
 namespace assets {
 namespace {
@@ -73,6 +75,72 @@ Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
   };
 }
 
+// The message that ends a command whose template `name` is missing or empty.
+void TellMissing(const std::string& name) {
+  ui::MsgBox("Unable to convert files, the file\r\n" + name + " is missing.", ui::vbExclamation + ui::vbOKOnly);
+}
+
+// A blueprint that lacks a place an edit needs is named in the report and left as it was.
+bool LeaveWithout(SoundRun& run, const StockRow& row, const std::string& what) {
+  run.ReportUnchanged(row, " was left unchanged: it has no " + what + ".");
+  return false;
+}
+
+// A template the row needs; empty (the command ended) when it is missing or empty.
+std::string NeededTemplate(SoundRun& run, const std::string& name) {
+  std::string text = RollingStockEdit::Template(name);
+  if (text.empty()) run.EndForMissing("Templates\\" + name);
+  return text;
+}
+
+bool Class37(SoundRun& run, const StockRow& row, std::string& xml) {
+  if (vb::InStr(xml, sounds::kClass37Done, vb::Compare::Text) > 0) {
+    ui::MsgBox("This Loco file appears to have already been modified.", ui::vbExclamation + ui::vbOKOnly);
+    return false;
+  }
+  if (const std::string missing = sounds::MissingClass37Places(xml); !missing.empty())
+    return LeaveWithout(run, row, missing);
+  sounds::Class37Sounds s{.provider = row.provider, .product = row.product,
+                          .identifier = NewRandomIdentifier(RandomIdForm::NineDigits)};
+  s.childTemplate = NeededTemplate(run, "ChildAudio37.txt");
+  if (run.endCommand) return false;
+  if (sounds::Class37NeedsBell(xml)) {
+    s.bellControl = NeededTemplate(run, "Bell37.txt");
+    if (run.endCommand) return false;
+  }
+  sounds::SetClass37Sounds(xml, s);
+  return true;
+}
+
+bool Class47(SoundRun& run, const StockRow& row, std::string& xml) {
+  // A converted blueprint is passed over without a word.
+  if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0) return false;
+  if (const std::string missing = sounds::MissingClass47Places(xml); !missing.empty())
+    return LeaveWithout(run, row, missing);
+  sounds::Class47Sounds s;
+  s.childTemplate = NeededTemplate(run, "ChildAudio.txt");
+  if (run.endCommand) return false;
+  if (sounds::Class47NeedsBell(xml)) {
+    s.bellControl = NeededTemplate(run, "BellControl.txt");
+    if (run.endCommand) return false;
+  }
+  for (int i = 0; i < 3; ++i) s.identifiers.push_back(NewRandomIdentifier(RandomIdForm::NineDigits));
+  sounds::SetClass47Sounds(xml, s);
+  return true;
+}
+
+bool Hst(SoundRun& run, const StockRow& row, std::string& xml) {
+  const bool controls = sounds::NeedsHstControls(xml);
+  if (controls && !sounds::HasHstControlsPlace(xml)) return LeaveWithout(run, row, "\"</ControlValues>\" element");
+  sounds::SetHstSounds(xml);
+  if (controls) {
+    const std::string text = NeededTemplate(run, "HST_Controls.txt");
+    if (run.endCommand) return false;
+    sounds::InsertHstControls(xml, text);
+  }
+  return true;
+}
+
 const std::vector<SoundCommand>& Table() {
   static const std::vector<SoundCommand> table = {
       {.entry = "mnuMK1", .procedure = "mnuMK1_Click", .secondText = 530,
@@ -97,6 +165,11 @@ const std::vector<SoundCommand>& Table() {
        .edit = Wagon("BG_Steam", "AP_4Wheel_Sound.xml", "AP_4Wheel_Sound.xml")},
       {.entry = "mnuBacn", .procedure = "mnuBacn_Click", .firstText = 540, .secondText = 541,
        .dialog = SoundDialog::BogieName, .edit = BogieName},
+      {.entry = "mnuSnd37", .procedure = "mnuSnd37_Click", .secondText = 542, .edit = Class37,
+       .skipWithoutBaseName = true},
+      {.entry = "mnuHST", .procedure = "mnuHST_Click", .secondText = 543, .edit = Hst, .skipWithoutBaseName = true},
+      {.entry = "mnuCL47", .procedure = "mnuCL47_Click", .secondText = 544, .edit = Class47,
+       .skipWithoutBaseName = true},
   };
   return table;
 }
@@ -106,6 +179,12 @@ const std::vector<SoundCommand>& Table() {
 void SoundRun::ReportUnchanged(const StockRow& row, const std::string& text) {
   const std::string base = BaseName(row);
   if (!base.empty() && report) *report += "\r\n" + base + text;
+}
+
+bool SoundRun::EndForMissing(const std::string& name) {
+  TellMissing(name);
+  endCommand = true;
+  return false;
 }
 
 const std::vector<SoundCommand>& SoundCommands() { return Table(); }
@@ -139,6 +218,9 @@ void frmAssets::mnuOHR_Click() { RunSoundCommand("mnuOHR"); }
 void frmAssets::mnuCntrFlats_Click() { RunSoundCommand("mnuCntrFlats"); }
 void frmAssets::mnu4WW_Click() { RunSoundCommand("mnu4WW"); }
 void frmAssets::mnuBacn_Click() { RunSoundCommand("mnuBacn"); }
+void frmAssets::mnuSnd37_Click() { RunSoundCommand("mnuSnd37"); }
+void frmAssets::mnuCL47_Click() { RunSoundCommand("mnuCL47"); }
+void frmAssets::mnuHST_Click() { RunSoundCommand("mnuHST"); }
 
 void frmAssets::RunSoundCommand(const std::string& entry) {
   const SoundCommand* command = assets::SoundCommandFor(entry);
@@ -146,13 +228,15 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   const SoundCommand& c = *command;
   RollingStockEdit frame(*this, c.procedure);
   if (!frame.Started()) return;
+  assets::SoundRun run;
+  run.frame = &frame;
+  if (c.beforeConfirmation && !c.beforeConfirmation(run)) return;
   const std::string second = c.fixedSecondText ? c.fixedSecondText : RollingStockEdit::Text(c.secondText);
   if (ui::MsgBox(RollingStockEdit::Text(c.firstText) + "\r\n" + second, ui::vbOKCancel + ui::vbExclamation) !=
       ui::vbOK) {
     return;
   }
 
-  assets::SoundRun run;
   std::string ownReport;
   run.report = c.report == assets::SoundReport::Own ? &ownReport : &ReportText;
   switch (c.dialog) {
@@ -178,9 +262,17 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
 
   assets::EditPlan plan;
   plan.passOverUnsafeKeys = true;
+  plan.beforeConvert = [&](assets::StockRow& row) {
+    if (c.beforeConvert) c.beforeConvert(run, row);
+    // The base name is the file name up to its last point: without a point there is none.
+    if (c.skipWithoutBaseName && row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos)
+      row.passOver = true;
+    return true;
+  };
   plan.edit = [&](assets::StockRow& row, std::string& xml) {
     if (c.edit(run, row, xml)) return true;
     row.passOver = true;
+    row.endCommand = run.endCommand;
     return false;
   };
   plan.afterLastEntry = [&] {

@@ -224,7 +224,9 @@ class Interpreter {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       start = end + 1;
       if (!Spend(line, false)) break;
+      if (depth == 0 && options_.lineStarted) options_.lineStarted(line);
       RunLine(line, frame, depth);
+      if (depth == 0 && options_.lineEnded) options_.lineEnded(line, errorLevel_);
       LetEventsRun();
       if (chained_) {  // a batch file named without "call" replaced this one
         chained_ = false;
@@ -1278,6 +1280,18 @@ class Interpreter {
     return true;
   }
 
+  // xcopy /m: `to` is a copy of `from` made earlier, of the same size and time (the
+  // copy keeps the source's time), so `from` has not changed since.
+  static bool SameCopy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_regular_file(to, ec)) return false;
+    const auto size = fs::file_size(from, ec);
+    if (ec || fs::file_size(to, ec) != size || ec) return false;
+    const auto time = fs::last_write_time(from, ec);
+    if (ec) return false;
+    return fs::last_write_time(to, ec) == time && !ec;
+  }
+
   static bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec);
@@ -1366,7 +1380,7 @@ class Interpreter {
 
   void Xcopy(const std::string& line, const std::string& rest, Streams& s) {
     bool sub = false, empty = false, overwrite = false, goOn = false,
-         quiet = false, full = false;
+         quiet = false, full = false, changedOnly = false;
     std::vector<std::string> names;
     const std::string refusal = SortArgs("xcopy", rest,
                                          {{"s", &sub},
@@ -1377,7 +1391,8 @@ class Interpreter {
                                           {"i"},  // several files always go into a folder here
                                           {"c", &goOn},
                                           {"q", &quiet},
-                                          {"f", &full}},
+                                          {"f", &full},
+                                          {"m", &changedOnly}},
                                          names);
     if (!refusal.empty()) return Unsupported(line, refusal);
     if (names.empty() || names.size() > 2) {
@@ -1466,6 +1481,7 @@ class Interpreter {
               if (fails("File cannot be copied onto itself\r\n")) return;
               continue;
             }
+            if (changedOnly && SameCopy(f.native, to)) continue;
             if (IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
             if (!quiet) {
               const std::string src = paths::Join(fromInternal, f.name);
@@ -1473,7 +1489,13 @@ class Interpreter {
             }
             if (CopyOneFile(f.native, to)) ++copied;
             else if (fails("Access denied\r\n")) return;
-            if (copied % 50 == 0) LetEventsRun();
+            if (copied % 50 == 0) {
+              LetEventsRun();
+              if (Stopped()) {
+                failed = true;
+                return;
+              }
+            }
           }
           if (!sub) return;
           for (const Entry& d : SubFolders(from))

@@ -4,12 +4,16 @@
 //
 // Executed: "@" and "echo off/on", echo (also "echo."), rem and "::" lines, labels,
 // chcp, cd / chdir (with /d), md / mkdir, rd / rmdir (/s /q), copy (/y /-y /b /a /v),
-// xcopy (/s /e /y /-y /i /c /q /f), del / erase (/s /q /f /p), attrib +r / -r (/s /d),
+// xcopy (/s /e /y /-y /i /c /q /f /m; switches may be written together, "/i/y/m"), del / erase (/s /q /f /p), attrib +r / -r (/s /d),
 // call (a batch file, a command or a program), pause (no wait), output redirection
 // (">", ">>", "2>", "2>>", "nul"), and the loops "for", "for /d" and "for /r" over a set
 // of names and wildcards, with any loop letter and the forms %%~d, p, n, x and f
 // (combined) of its value. Any other line names a program and runs through the
 // caller's program runner; a batch file named without "call" runs and ends this one.
+//
+// xcopy /m copies only files changed since the last such copy. Windows keeps that mark in
+// the archive attribute; here, with no such attribute, a file is copied when the target
+// has no copy of it or its copy differs in size or time.
 //
 // Paths in a batch file are Windows paths, relative ones to the batch's own current
 // folder; each name is found without regard to case. Wildcards ("*", "?") in the last
@@ -70,9 +74,14 @@ struct Options {
   long maxCalls = 10000;     // batch files called or chained to
   long maxLines = 1000000;   // lines read and run
   int timeLimitMs = 0;       // 0: no limit
-  // Asked after each line and each turn of a loop: true ends the run there (a Cancel
-  // that keeps what was done).
+  // Asked after each line, each turn of a loop and now and then during a long copy: true
+  // ends the run there (a Cancel that keeps what was done).
   std::function<bool()> stopped;
+  // Called before each line of the batch file itself runs (not those of the batch files
+  // it calls), with the line as written: the caller shows how far the run is.
+  std::function<void(const std::string& line)> lineStarted;
+  // Called after each such line has run, with its ERRORLEVEL.
+  std::function<void(const std::string& line, int errorLevel)> lineEnded;
 };
 
 struct Result {

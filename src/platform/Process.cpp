@@ -426,9 +426,18 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
 
 }  // namespace
 
+static RunRecorder& TheRunRecorder() {
+  static RunRecorder recorder;
+  return recorder;
+}
+
 RunResult Run(const std::string& commandLine, const Options& options) {
+  if (const RunRecorder& recorder = TheRunRecorder())
+    if (std::optional<RunResult> recorded = recorder(commandLine, options)) return *recorded;
   return RunWith(commandLine, options.outputFile, false, options);
 }
+
+void SetRunRecorder(RunRecorder recorder) { TheRunRecorder() = std::move(recorder); }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const Options& options) {

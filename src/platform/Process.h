@@ -67,6 +67,11 @@ struct Options {
 // button of the small window shown when a wait with events lasts) is ended (only that
 // process, by its id) and the result says so.
 RunResult Run(const std::string& commandLine, const Options& options);
+// Tests: while a recorder is set, Run hands it each command line with its options, and
+// runs nothing when the recorder answers a result (that result is Run's). An empty
+// recorder runs programs again.
+using RunRecorder = std::function<std::optional<RunResult>(const std::string& commandLine, const Options& options)>;
+void SetRunRecorder(RunRecorder recorder);
 
 // Runs `program` (a native path) with `arguments` handed over exactly as written (1252
 // text), and waits for it as Run does: time limit, Cancel, held-back input, kept output.

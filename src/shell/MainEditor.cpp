@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "shell/Preferences.h"
 #include "shell/frmEditor.h"
 
 namespace {
@@ -103,4 +104,12 @@ void mainEditor::BringForward() {
     window->raise();
     window->activateWindow();
   }
+}
+
+void mainEditor::StoreSettings() {
+  frmEditor* window = frmEditor::Existing();
+  if (!window) return;
+  window->SetMainCaption();
+  window->StoreGeometry();
+  RunStep(kModule, [] { WritePreferences(Preference14Holder::MainWindow); });
 }

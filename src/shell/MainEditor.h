@@ -54,5 +54,8 @@ bool OpenXmlFile(const std::string& path);
 // Brings the main window to the front as it is (it opens nothing): the content lister's
 // hand-over of a row's file.
 void BringForward();
+// After a preference changed: the main window's caption again, its place and size kept,
+// and the preferences file written whole.
+void StoreSettings();
 
 }  // namespace mainEditor

@@ -4,9 +4,9 @@
 // A window takes its request only when it is created, so a launcher whose window is
 // already open just brings it forward and runs no step.
 //
-// The mode a placeholder's window will take is named on its row (FolderWindowMode):
-// the subsystem that builds the window gives it a
-// request with that field and its row a show that hands it over.
+// The mode a placeholder's window will take is named on its row: the subsystem that
+// builds the window gives it a request with that field and its row a show that hands
+// it over.
 //
 // The table here holds the main window's own rows and the rows of windows not built yet
 // (no show function: the entry stays disabled). A subsystem that builds a window adds
@@ -124,20 +124,6 @@ const Launcher kLaunchers[] = {
         .recordsName = true,
     },
     {.entry = "mnuMkRW", .window = "frmMKRE", .recordsName = true},
-    {
-        .entry = "mnuDeveloper",
-        .window = "frmSetAS",
-        .modal = true,
-        .recordsName = true,
-        .catchesFailures = true,
-    },
-    {
-        // Request: FolderWindowMode 0.
-        .entry = "mnuDevFolders",
-        .window = "frmFolder",
-        .modal = true,
-        .recordsName = true,
-    },
     {.entry = "mnuUUID", .window = "dlgGUID", .show = &Show<dlgGUID>, .isOpen = &IsOpen<dlgGUID>},
     {.entry = "mnuAPEdit", .window = "frmAssetsAP"},
     {.entry = "mnuCnt", .window = "frmContent"},

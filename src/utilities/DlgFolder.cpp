@@ -11,16 +11,66 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
+#include "utilities/DeveloperFolders.h"
 
 namespace fs = std::filesystem;
 
-DlgFolder::DlgFolder() : QWidget(nullptr) {
+namespace {
+
+// How the pickers differ, one row each (indexed by DlgFolder::Kind).
+struct Variant {
+  const char* caption;
+  const char* newFolderLabel;
+  const char* confirm;      // the confirm button's caption
+  bool hasCancel;           // a Cancel button that hands back nothing
+  bool startsAtSimulator;   // else at the process's current folder, the path box empty
+  bool newFolderBox;        // false: the path box is handed back as it stands
+  const char* question;     // when the folder to hand back exists already
+  bool everyLevel;          // the new folder may name several levels, all made
+};
+
+const Variant kVariants[] = {
+    {.caption = "Save In Folder",
+     .newFolderLabel = "Add New Folder",
+     .confirm = "OK",
+     .hasCancel = true,
+     .startsAtSimulator = false,
+     .newFolderBox = true,
+     .question = "A folder with that name already exists. Do you wish to proceed adding\r\nany missing sub-folders ?",
+     .everyLevel = false},
+    {.caption = "Save Unpacked Files in:-",
+     .newFolderLabel = "Add new folder",
+     .confirm = "Confirm",
+     .hasCancel = false,
+     .startsAtSimulator = true,
+     .newFolderBox = true,
+     .question = "A folder with that name already exists. Do you wish to proceed?",
+     .everyLevel = true},
+    {.caption = "Save Unpacked Files in:-",
+     .newFolderLabel = "Add new folder",
+     .confirm = "Confirm",
+     .hasCancel = false,
+     .startsAtSimulator = true,
+     .newFolderBox = false,
+     .question = "",
+     .everyLevel = true},
+};
+
+const Variant& VariantOf(DlgFolder::Kind kind) { return kVariants[kind]; }
+
+}  // namespace
+
+DlgFolder::DlgFolder() : DlgFolder(Request{}) {}
+
+DlgFolder::DlgFolder(const Request& request) : QWidget(nullptr), request_(request) {
+  const Variant& v = VariantOf(request_.kind);
   setAttribute(Qt::WA_DeleteOnClose);
   ui::WindowSlot<DlgFolder>() = this;
-  setWindowTitle("Save In Folder");
+  setWindowTitle(v.caption);
   auto* grid = new QGridLayout(this);
   Drive1 = new ui::DriveListBox(this);
   Drive1->setObjectName("Drive1");
@@ -28,11 +78,12 @@ DlgFolder::DlgFolder() : QWidget(nullptr) {
   Dir1->setObjectName("Dir1");
   Text1 = new QLineEdit(this);
   Text1->setObjectName("Text1");
-  Label1 = new QLabel("Add New Folder", this);
+  Label1 = new QLabel(v.newFolderLabel, this);
+  Label1->setObjectName("Label1");
   Text2 = new QLineEdit(this);
   Text2->setObjectName("Text2");
-  OKButton = new QPushButton("OK", this);
-  OKButton->setObjectName("OKButton");
+  OKButton = new QPushButton(v.confirm, this);
+  OKButton->setObjectName(v.hasCancel ? "OKButton" : "Command1");
   CancelButton = new QPushButton("Cancel", this);
   CancelButton->setObjectName("CancelButton");
   grid->addWidget(Drive1, 0, 0, 1, 2);
@@ -40,17 +91,30 @@ DlgFolder::DlgFolder() : QWidget(nullptr) {
   grid->addWidget(Text1, 2, 0, 1, 2);
   grid->addWidget(Label1, 3, 0);
   grid->addWidget(Text2, 3, 1);
-  grid->addWidget(OKButton, 4, 0);
-  grid->addWidget(CancelButton, 4, 1);
-  // The lists start on the process's current folder; the path box stays empty until
-  // the user picks a drive or a folder.
+  if (v.hasCancel) {
+    grid->addWidget(OKButton, 4, 0);
+    grid->addWidget(CancelButton, 4, 1);
+  } else {
+    grid->addWidget(OKButton, 4, 0, 1, 2);
+    CancelButton->hide();
+  }
+  if (!v.newFolderBox) {
+    Label1->hide();
+    Text2->hide();
+  }
+  // The lists start on the simulator folder (the path box showing it), or on the
+  // process's current folder with the path box empty until the user picks one. A
+  // simulator folder that is not there leaves the lists on the current folder.
   {
     std::error_code ec;
     const std::string current = paths::ToInternal(fs::current_path(ec));
+    const bool atSimulator = v.startsAtSimulator && !SimulatorPath.empty() && paths::InternalPath(SimulatorPath).IsFolder();
+    const std::string start = atSimulator ? SimulatorPath : current;
     Drive1->blockSignals(true);
-    Drive1->SetDrive(current.substr(0, 2));
+    Drive1->SetDrive(start.substr(0, 2));
     Drive1->blockSignals(false);
-    Dir1->SetPath(current);
+    Dir1->SetPath(start);
+    if (atSimulator) Dir1_Change();
   }
   Dir1->OnChange = [this] { Dir1_Change(); };
   // One click on a folder opens it.
@@ -72,15 +136,26 @@ void DlgFolder::Drive1_Change() {
 void DlgFolder::Dir1_Change() { Text1->setText(cp1252::ToQString(Dir1->Path())); }
 
 void DlgFolder::OKButton_Click() {
-  const ProcedureScope procedure("OKButton_Click");
+  const Variant& v = VariantOf(request_.kind);
+  const ProcedureScope procedure(v.hasCancel ? "OKButton_Click" : "Command1_Click");
   std::string folder = cp1252::FromQString(Text1->text());
+  if (!v.newFolderBox) {
+    // The caller checks the folder before it acts on it.
+    result_->folder = folder;
+    close();
+    return;
+  }
   const std::string name = cp1252::FromQString(Text2->text());
-  // One plain name for the new folder: a name with a separator or ".." would put the
-  // folder somewhere else than under the chosen one, and one Windows refuses could not
-  // be read by the simulator's tools.
-  if (!name.empty() && !paths::IsPlainName(name)) {
-    ui::MsgBox("The new folder name must be one plain name, without \\, / or .., nor any of the characters "
-               ": * ? \" < > |, a trailing dot or blank, or a device name such as CON",
+  // The new folder lies below the chosen one: plain names only (several joined by "\"
+  // where every level is made). A name with "..", a drive or a character Windows refuses
+  // would put the folder somewhere else, or nowhere.
+  const bool nameOk = v.everyLevel ? devfolders::IsRelativeFolderName(name) : name.empty() || paths::IsPlainName(name);
+  if (!nameOk) {
+    ui::MsgBox(v.everyLevel ? "The new folder name must be one plain name, or several joined by \\, without .., a drive "
+                              "or any of the characters : * ? \" < > |, a trailing dot or blank, or a device name such "
+                              "as CON"
+                            : "The new folder name must be one plain name, without \\, / or .., nor any of the "
+                              "characters : * ? \" < > |, a trailing dot or blank, or a device name such as CON",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
@@ -91,20 +166,22 @@ void DlgFolder::OKButton_Click() {
   std::string path = folder + "\\" + name;
   std::string probe = path;
   if (FolderExists(probe)) {
-    if (ui::MsgBox("A folder with that name already exists. Do you wish to proceed adding\r\n"
-                   "any missing sub-folders ?",
-                   ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) != ui::vbYes)
+    if (ui::MsgBox(v.question, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) != ui::vbYes) {
+      // Declined: this opening hands back nothing yet (the window stays open).
+      result_->folder.clear();
       return;
+    }
   }
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
   Text1->setText(cp1252::ToQString(path));
-  std::error_code ec;
-  const fs::path native = paths::ToNative(path);
-  if (!fs::is_directory(native, ec)) {
-    // One level only: the chosen folder must exist.
-    ec.clear();
-    if (!fs::create_directory(native, ec) || ec) {
-      ui::MsgBox("The folder\r\n" + paths::DisplayText(path) + "\r\ncould not be created.", ui::vbExclamation, ui::kProgramTitle);
+  const paths::InternalPath made(path);
+  if (!made.IsFolder()) {
+    // Every missing level, or one level whose parent must exist.
+    if (v.everyLevel) MakeFolderPath(path);
+    else made.CreateFolder();
+    if (!made.IsFolder()) {
+      ui::MsgBox("The folder\r\n" + paths::DisplayText(path) + "\r\ncould not be created.", ui::vbExclamation,
+                 ui::kProgramTitle);
       return;
     }
   }

@@ -10,7 +10,5 @@ VELDANE_SHARED_LIST(UtilitiesValues)
 VELDANE_SHARED(UtilitiesValues, std::string, ContentFilePath);
 // The blueprint file name the object identification looks for (kept between scans).
 VELDANE_SHARED(UtilitiesValues, std::string, IdentifyBlueprintName);
-// True while the folder picker serves "Make files in Selected folder Read/Write".
-VELDANE_SHARED(UtilitiesValues, bool, ReadWriteFolderMode);
 // The folder the blueprint designer writes its templates into.
 VELDANE_SHARED(UtilitiesValues, std::string, BlueprintFolder);

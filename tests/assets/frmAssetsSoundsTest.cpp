@@ -292,7 +292,7 @@ TEST_F(SoundCommand, CancelAtTheConfirmationOpensNoDialogAndChangesNothing) {
     DialogWatch<dlgBogie> bogie;
     DialogWatch<dlgFreightAudio> freight;
     ui::Script script;
-    script.Answer(ui::vbCancel, c.firstText == 529 ? "text 529" : "text 540");
+    script.Answer(ui::vbCancel, "text " + std::to_string(c.firstText));
     w.RunSoundCommand(c.entry);
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_EQ(script.Shown().size(), 1u);
@@ -541,7 +541,7 @@ TEST_F(SoundCommand, TheEntriesRunFromTheMenuWithTheOtherStockCommandsHeld) {
     EXPECT_EQ(entry->isVisible(), std::string(c.entry) != "mnuApp") << c.entry;
     if (entry->isVisible()) EXPECT_TRUE(entry->isEnabled()) << c.entry;
   }
-  EXPECT_EQ(assets::SoundCommands().size(), 10u);
+  EXPECT_EQ(assets::SoundCommands().size(), 13u);
   bool held = false;
   WhenShown<dlgBogie>([&](dlgBogie& d) {
     held = !w.MenuNamed("mnuDavurevov")->menuAction()->isEnabled() &&

@@ -200,10 +200,33 @@ TEST_F(Batch, Xcopy) {
   }
   EXPECT_EQ(Read("Backup/b.txt"), "changed");
   // A switch the runner does not know is reported, and nothing is copied.
-  const auto m = Run("call xcopy \"Source Folder\\*.*\" \"Incremental\\\" /i/y/m\r\n");
+  const auto m = Run("call xcopy \"Source Folder\\*.*\" \"Incremental\\\" /i/y/z\r\n");
   ASSERT_EQ(m.unsupported.size(), 1u);
-  EXPECT_NE(m.unsupported[0].find("/m"), std::string::npos);
+  EXPECT_NE(m.unsupported[0].find("/z"), std::string::npos);
   EXPECT_FALSE(Has("Incremental"));
+}
+
+TEST_F(Batch, XcopyChangedOnlyCopiesWhatTheTargetHasNoSameCopyOf) {
+  const std::string line = "call xcopy \"Source Folder\\*.*\" \"Incremental\\*.*\" /e/i/y/m\r\n";
+  const auto first = Run(line);
+  EXPECT_TRUE(first.unsupported.empty()) << batch::UnsupportedMessage(first);
+  EXPECT_EQ(Read("Incremental/b.txt"), "content of Source Folder/b.txt");
+  EXPECT_TRUE(Has("Incremental/Empty"));
+  // Nothing changed: nothing copied, as the interpreter says when no file is found.
+  const auto second = Run(line);
+  EXPECT_NE(second.output.find("0 File(s) copied"), std::string::npos) << second.output;
+  EXPECT_EQ(second.exitCode, 1);
+  // A copy of the same size and time stays; a changed source and a new one are copied.
+  const std::string same(std::string("content of Source Folder/b.txt").size(), 's');
+  TempFolders::WriteFile(work / "Incremental" / "b.txt", same);
+  fs::last_write_time(work / "Incremental" / "b.txt", fs::last_write_time(work / "Source Folder" / "b.txt"));
+  TempFolders::WriteFile(work / "Source Folder" / "Sub Dir" / "new.txt", "new");
+  TempFolders::WriteFile(work / "Incremental" / "Mixed Case.BIN", "older copy of another size");
+  const auto third = Run(line);
+  EXPECT_EQ(third.exitCode, 0);
+  EXPECT_EQ(Read("Incremental/b.txt"), same);
+  EXPECT_EQ(Read("Incremental/Sub Dir/new.txt"), "new");
+  EXPECT_EQ(Read("Incremental/Mixed Case.BIN"), "content of Source Folder/Mixed Case.BIN");
 }
 
 TEST_F(Batch, Del) {

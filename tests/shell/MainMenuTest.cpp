@@ -94,7 +94,7 @@ TEST_F(MainMenu, EveryEntryHasItsPlaceCaptionShortcutAndStartState) {
     const bool hidden = (r.flags & editormenu::kHidden) || std::string(r.name) == "mnuKelvash";
     const bool built = r.handler || frmEditor::LauncherBuilt(r.name);
     EXPECT_EQ(a->isVisible(), !hidden);
-    EXPECT_EQ(a->isEnabled(), !(r.flags & (editormenu::kDisabled | editormenu::kHidden)) && built)
+    EXPECT_EQ(a->isEnabled(), !(r.flags & editormenu::kDisabled) && !hidden && built)
         << "an entry can be chosen only when it is shown, not disabled, and its command exists";
     EXPECT_EQ(a->isChecked(), bool(r.flags & editormenu::kTicked));
   }

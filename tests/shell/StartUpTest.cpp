@@ -193,6 +193,7 @@ TEST_F(EditorTest, RouteIndexAndKelvashAreTakenFromBesideTheProgram) {
   EXPECT_EQ(RouteIndexNames(2), "North - South");
   EXPECT_EQ(RouteIndexNames(3), "Third");
   EXPECT_TRUE(e.Entry("mnuKelvash")->isVisible());
+  EXPECT_TRUE(e.Entry("mnuKelvash")->isEnabled());
   EXPECT_EQ(KelvashPath, Internal(Program() / "Kelvash" / "kelvash.exe"));
 }
 

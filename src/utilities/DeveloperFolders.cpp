@@ -1,0 +1,65 @@
+#include "utilities/DeveloperFolders.h"
+
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
+#include "platform/PlainName.h"
+
+namespace devfolders {
+
+const std::array<Group, 3>& Groups() {
+  static const std::array<Group, 3> groups{{
+      {"",
+       {"Audio", "Environment", "Particles", "PreLoad", "RailNetwork", "RailVehicles", "RouteMarkers", "Scenery",
+        "Stations", "System", "TemplateRoutes", "Weather"}},
+      {"Scenery",
+       {"Animated", "Billboards", "Brushes", "Buildings", "Characters", "Clocks", "Clutter", "DestinationBoards",
+        "Procedural", "Structures", "Vegetation", "Vehicles", "Wildlife"}},
+      {"RailVehicles", {"Couplings", "Diesel", "Electric", "Freight", "Passenger", "Steam"}},
+  }};
+  return groups;
+}
+
+Outcome BuildSet(const std::string& base, const std::string& question,
+                 const std::function<bool(const std::string&)>& ask) {
+  Outcome outcome;
+  std::string probe = base;
+  if (FolderExists(probe) && !(ask && ask(question))) {
+    outcome.declined = true;
+    return outcome;
+  }
+  auto make = [&](const std::string& folder) {
+    if (paths::InternalPath(folder).IsFolder()) return;
+    MakeFolderPath(folder);
+    if (!paths::InternalPath(folder).IsFolder()) outcome.failed.push_back(folder);
+  };
+  make(base);
+  for (const Group& group : Groups()) {
+    const std::string parent = *group.parent ? base + "\\" + group.parent : base;
+    for (const char* name : group.names) make(parent + "\\" + name);
+  }
+  return outcome;
+}
+
+std::string AssetsTwin(const std::string& folder, const std::string& simulatorPath) {
+  const std::string source = simulatorPath + "\\Source";
+  if (simulatorPath.empty() || folder.size() < source.size() ||
+      !cp1252::EqualsNoCase(std::string_view(folder).substr(0, source.size()), source))
+    return folder;
+  if (folder.size() > source.size() && folder[source.size()] != '\\') return folder;  // "SourceX"
+  return simulatorPath + "\\Assets" + folder.substr(source.size());
+}
+
+bool IsRelativeFolderName(const std::string& name) {
+  if (name.empty()) return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('\\', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!paths::IsPlainName(part)) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+}  // namespace devfolders

@@ -1,0 +1,89 @@
+#include "utilities/WorkBatch.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+#include "foundation/ErrorModule.h"
+#include "foundation/myfile.h"
+#include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/WorkFolder.h"
+
+namespace workbatch {
+
+bool Run::Clean(const std::function<bool(const Line&)>& failed) const {
+  if (!written || !result.started || result.stopped || !result.unsupported.empty()) return false;
+  for (const Line& line : lines)
+    if (failed ? failed(line) : line.errorLevel != 0) return false;
+  return true;
+}
+
+std::string Run::Report() const {
+  std::string text;
+  if (!written) return "The batch file could not be written: nothing was run.";
+  if (!result.started) return "The batch file could not be read: nothing was run.";
+  if (result.stopped) text += "The run was cancelled.\r\n";
+  for (const Line& line : lines)
+    if (line.errorLevel != 0) text += "Line " + line.text + " ended with error level " + std::to_string(line.errorLevel) + ".\r\n";
+  if (!result.unsupported.empty()) text += batch::UnsupportedMessage(result) + "\r\n";
+  // The end of what the commands wrote (a copy names every file it copied).
+  constexpr size_t kShown = 3000;
+  if (result.output.size() > kShown) text += "\r\n...\r\n" + result.output.substr(result.output.size() - kShown);
+  else if (!result.output.empty()) text += "\r\n" + result.output;
+  return text;
+}
+
+Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::string>& lines,
+                const std::vector<std::string>& changeable, const std::string& waitingFor) {
+  Run run;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::string file;
+  RunStep("frmEditor", [&] {
+    file = paths::Join(workfolder::Ensure(owner), fileName);
+    run.written = WriteTextFile(file, text);
+  });
+  if (!run.written) return run;
+
+  // The progress window: the line running, and Cancel.
+  auto window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  window->setObjectName(kProgressWindow);
+  window->setWindowTitle(cp1252::ToQString(ui::kProgramTitle));
+  auto* layout = new QVBoxLayout(window.get());
+  layout->addWidget(new QLabel(cp1252::ToQString("Running " + waitingFor + "..."), window.get()));
+  auto* progress = new QLabel(window.get());
+  progress->setObjectName("progressLine");
+  progress->setMinimumWidth(420);
+  layout->addWidget(progress);
+  auto* cancel = new QPushButton("Cancel", window.get());
+  cancel->setObjectName("cancelBatch");
+  layout->addWidget(cancel);
+  bool cancelled = false;
+  QObject::connect(cancel, &QPushButton::clicked, [&cancelled] { cancelled = true; });
+  window->show();
+
+  ui::BusyScope busy(ui::BusyScope::Options{.allowed = {window.get()}});
+  batch::Options options;
+  options.workingFolder = paths::FolderOf(file);
+  options.changeableFolders = changeable;
+  options.changeableFolders.push_back(options.workingFolder);
+  options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
+  options.showUnsupported = false;  // the caller tells them (Run::Report)
+  options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };
+  options.stopped = [&] { return cancelled || busy.AbortRequested(); };
+  options.lineEnded = [&](const std::string& line, int level) { run.lines.push_back({line, level}); };
+  options.lineStarted = [&](const std::string& line) {
+    progress->setText(cp1252::ToQString(paths::DisplayTextIn(line)));
+    busy.LetEventsRun();
+  };
+  RunStep("frmEditor", [&] { run.result = batch::RunBatchFile(file, options); });
+  return run;
+}
+
+}  // namespace workbatch

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/ChildStockFixture.h"
+#include "assets/LocoFixtures.h"
+#include "assets/LocoSoundEdits.h"
+#include "assets/SoundFixtures.h"
+#include "assets/frmAssets.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "support/WindowHelpers.h"
+
+namespace fs = std::filesystem;
+using namespace locofixtures;
+using soundfixtures::Count;
+using soundfixtures::ValueOf;
+
+namespace {
+
+const std::string kModern = "Kuju\\RailSimulator\\Audio\\RailNetwork\\Bogies\\BG_Modern";
+const std::string kRefused = "This Loco file appears to have already been modified.";
+
+// A Class 43 power car: the names, numbers and references the HST command changes.
+LocoParts Hst() {
+  LocoParts p;
+  p.children = {
+      stockfixtures::Child("Horn", kDiesel + "Class 43\\Class 43 Horn Sound.xml", 0.0),
+      stockfixtures::Child("EngineSound", kDiesel + "RA_Class 43_MTU\\Class 43 Engine Sound MTU.xml", 0.0),
+      stockfixtures::Child("CabSound", kDiesel + "Class 43\\Class 43 Cab Sound New.xml", 0.0),
+  };
+  p.extra = Element("Sound", "Class 43 mtu MTU Mtu") + Element("Offset", "2.54521") + Element("Other", "12.545219") +
+            Element("Simulation", "RailVehicles\\Diesel\\HST\\Default\\Simulation\\HST Engine Simulation.xml");
+  return p;
+}
+
+// The identifier of the child entry named `name`.
+std::string IdOf(const std::string& xml, const std::string& name) {
+  const size_t child = xml.find(">" + name + "</ChildName>");
+  if (child == std::string::npos) return "";
+  const size_t open = xml.rfind("<cEntityContainerBlueprint-sChild", child);
+  std::smatch m;
+  const std::string tag = xml.substr(open, xml.find('>', open) - open);
+  return std::regex_search(tag, m, std::regex("d:id=\"([0-9]+)\"")) ? m[1].str() : "";
+}
+
+class LocoSounds : public AssetWindowTest {
+ protected:
+  void SetUp() override { SetUpWith({"Templates", "Occlusions"}); }
+  void TearDown() override {
+    if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
+    AssetWindowTest::TearDown();
+  }
+  static std::string Report() {
+    if (!frmReport::IsLoaded() || !frmReport::Instance()->isVisible()) return "";
+    return frmReport::Instance()->Text();
+  }
+  // Chooses the entry from the window's menu: its confirmation, `more`, then `closing`.
+  static void Choose(frmAssets& w, const std::string& entry, const std::function<void(ui::Script&)>& more = {},
+                     const std::string& closing = "text 445") {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 529\r\ntext");
+    if (more) more(script);
+    if (!closing.empty()) script.Answer(ui::vbOK, closing);
+    QAction* action = w.Entry(entry);
+    ASSERT_TRUE(action && action->isEnabled()) << entry;
+    action->trigger();
+    EXPECT_EQ(script.Remaining(), 0u) << entry;
+  }
+  frmAssets& OpenLocos(const std::vector<std::pair<std::string, std::string>>& locos) {
+    std::vector<std::string> rows;
+    for (const auto& [file, xml] : locos) {
+      Stock("Veld\\Locos\\" + file, xml);
+      rows.push_back(Row(" Veld ", "Locos  ", file));
+    }
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    return w;
+  }
+};
+
+}  // namespace
+
+TEST_F(LocoSounds, Class37SoundsFromTheMenuAndASecondRunIsRefused) {
+  frmAssets& w = OpenLocos({{"a.bin", Loco(Class(37))}, {"b.bin", Loco(Class(37))}});
+  Choose(w, "mnuSnd37");
+  std::set<std::string> ids;
+  for (const char* f : {"a.bin", "b.bin"}) {
+    SCOPED_TRACE(f);
+    const std::string xml = Xml("Veld\\Locos\\" + std::string(f));
+    EXPECT_EQ(ValueOf(xml, "ExpertRemapper"), "TwoTone_Expert");
+    EXPECT_EQ(ValueOf(xml, "BogieAudioControlName"), "AP\\C37P\\Audio\\RailNetwork\\Class 37 Bogie");
+    const std::vector<std::string> horn = MatrixOf(xml, "Horn");
+    ASSERT_EQ(horn.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(horn.begin() + 12, horn.end()),
+              (std::vector<std::string>{"0.5", "4.9533", "9.4107", "1"}));
+    EXPECT_EQ(ControlNames(xml), (std::vector<std::string>{"Regulator", "Reverser", "Horn", "Bell"}));
+    EXPECT_EQ(AppliesToConsist(xml, "Regulator"), "eTrue");
+    EXPECT_EQ(AppliesToConsist(xml, "Reverser"), "eTrue");
+    EXPECT_EQ(AppliesToConsist(xml, "Horn"), "eFalse");
+    EXPECT_EQ(ChildNames(xml), (std::vector<std::string>{"Horn", "EngineSound", "EngineSound2", "Exhaust"}));
+    // The new entry names the grid row's trimmed provider and product.
+    EXPECT_EQ(ChildValue(xml, "EngineSound2", "Provider"), "Veld");
+    EXPECT_EQ(ChildValue(xml, "EngineSound2", "Product"), "Locos");
+    EXPECT_EQ(ChildValue(xml, "EngineSound2", "BlueprintID d:type"),
+              "Audio\\RailVehicles\\Diesel\\Class37\\Class 37 Engine Sound 2.xml");
+    const std::vector<std::string> child = MatrixOf(xml, "EngineSound2");
+    ASSERT_EQ(child.size(), 16u);
+    EXPECT_EQ(child[13], "2.50444");
+    EXPECT_EQ(child[14], "-1.03766");
+    EXPECT_TRUE(std::regex_match(IdOf(xml, "EngineSound2"), std::regex("[1-9][0-9]{8}")));
+    ids.insert(IdOf(xml, "EngineSound2"));
+    EXPECT_EQ(Backups("Veld\\Locos\\" + std::string(f)), 1u);
+  }
+  EXPECT_EQ(ids.size(), 2u);
+
+  // A second run refuses each blueprint with the message and leaves it and its backups.
+  const std::string a = Bytes("Veld\\Locos\\a.bin");
+  Choose(w, "mnuSnd37", [](ui::Script& s) { s.Answer(ui::vbOK, kRefused).Answer(ui::vbOK, kRefused); });
+  EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
+  EXPECT_EQ(Report(), "");
+}
+
+TEST_F(LocoSounds, Class47SoundsFromTheMenuAndASecondRunSkipsInSilence) {
+  LocoParts belled = Class(47);
+  belled.extra = Element("Note", "Bellows");
+  frmAssets& w = OpenLocos({{"a.bin", Loco(Class(47))}, {"b.bin", Loco(belled)}});
+  Choose(w, "mnuCL47");
+  const std::string xml = Xml("Veld\\Locos\\a.bin");
+  EXPECT_EQ(ChildNames(xml),
+            (std::vector<std::string>{"Horn", "EngineSound", "EngineSound2", "EngineSound3", "EngineCabSound", "Exhaust"}));
+  std::set<std::string> ids;
+  for (const char* child : {"EngineSound2", "EngineSound3", "EngineCabSound"}) ids.insert(IdOf(xml, child));
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids.count(""), 0u);
+  EXPECT_EQ(ChildValue(xml, "EngineCabSound", "BlueprintID d:type"),
+            "Audio\\RailVehicles\\Diesel\\Class 47\\Class 47 Engine Cab Sound.xml");
+  EXPECT_EQ(MatrixOf(xml, "EngineCabSound")[13], "2.6865");
+  EXPECT_EQ(MatrixOf(xml, "EngineCabSound")[14], "-8.95135");
+  EXPECT_EQ(MatrixOf(xml, "Horn")[14], "9.7");
+  EXPECT_EQ(ControlNames(xml), (std::vector<std::string>{"Regulator", "Reverser", "Horn", "Bell"}));
+  EXPECT_EQ(ValueOf(xml, "BogieAudioControlName"), "AP\\C47P\\Audio\\RailNetwork\\Class 47 Bogie");
+  EXPECT_EQ(ValueOf(xml, "ExpertRemapper"), "TwoTone_Expert");
+  EXPECT_EQ(AppliesToConsist(xml, "Reverser"), "eTrue");
+  // "Bellows" is bell enough for this command.
+  EXPECT_EQ(ControlNames(Xml("Veld\\Locos\\b.bin")), (std::vector<std::string>{"Regulator", "Reverser", "Horn"}));
+
+  const std::string a = Bytes("Veld\\Locos\\a.bin"), b = Bytes("Veld\\Locos\\b.bin");
+  Choose(w, "mnuCL47");
+  EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
+  EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
+}
+
+TEST_F(LocoSounds, HstSoundsFromTheMenuAndASecondRunMovesNothing) {
+  LocoParts guarded = Hst();
+  guarded.controls.push_back(stockfixtures::FlagControl("GuardSignal", "eFalse"));
+  frmAssets& w = OpenLocos({{"a.bin", Loco(Hst())}, {"b.bin", Loco(guarded)}});
+  Choose(w, "mnuHST");
+  const std::string xml = Xml("Veld\\Locos\\a.bin");
+  EXPECT_EQ(ValueOf(xml, "Sound"), "Class 43 MTU");
+  EXPECT_EQ(ChildValue(xml, "EngineSound", "BlueprintID d:type"),
+            "Audio\\RailVehicles\\Diesel\\Class 43\\Class 43 Engine Sound MTU.xml");
+  EXPECT_EQ(ChildValue(xml, "CabSound", "BlueprintID d:type"), kDiesel + "Class 43\\Class 43 Cab Sound MTU.xml");
+  EXPECT_EQ(ValueOf(xml, "BogieAudioControlName"), "AP\\C43MTUP\\Audio\\RailNetwork\\Bogies\\Class 43 Bogie");
+  EXPECT_EQ(ValueOf(xml, "Offset"), "0");
+  EXPECT_EQ(ValueOf(xml, "Other"), "12.545219");
+  EXPECT_EQ(ValueOf(xml, "Simulation"), "RailVehicles\\Diesel\\HST\\FGW\\Simulation\\HST Engine Simulation.xml");
+  // The first "0" after the horn's fourteenth element: the next child's second value.
+  EXPECT_EQ(MatrixOf(xml, "EngineSound")[1], "8.8");
+  EXPECT_EQ(Count(xml, ">8.8<"), 1u);
+  EXPECT_EQ(ControlNames(xml), (std::vector<std::string>{"Regulator", "Reverser", "Horn", "GuardSignal", "DoorsOpenClose"}));
+  // A blueprint that has the guard's signal gets no second set of controls.
+  EXPECT_EQ(Count(Xml("Veld\\Locos\\b.bin"), ">GuardSignal<"), 1u);
+
+  Choose(w, "mnuHST");
+  EXPECT_EQ(Xml("Veld\\Locos\\a.bin"), xml);
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 2u);
+}
+
+// A blueprint without a place one of the edits needs is named in the report and left
+// byte for byte; the others of the run still change.
+TEST_F(LocoSounds, ABlueprintLackingAPlaceIsLeftAndReported) {
+  LocoParts noHorn = Class(37), noEngine47 = Class(47), noControls = Hst();
+  noHorn.children.erase(noHorn.children.begin());
+  noEngine47.children.erase(noEngine47.children.begin() + 1);
+  noControls.controls.clear();
+  struct Case {
+    const char* entry;
+    std::string good, lacking, why;
+  };
+  const std::vector<Case> cases = {
+      {"mnuSnd37", Loco(Class(37)), Loco(noHorn), "the elements that follow its \"Horn Sound.xml\" reference"},
+      {"mnuCL47", Loco(Class(47)), Loco(noEngine47), "child entry holding \"Class 47 Engine Sound\""},
+      {"mnuHST", Loco(Hst()), Blueprint("cEngineBlueprint", Element("Name", "x") + "\t\t\t<ControlValues/>\r\n"),
+       "\"</ControlValues>\" element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At("Veld\\Locos"));
+    frmAssets& w = OpenLocos({{"good.bin", c.good}, {"lacking.bin", c.lacking}});
+    const std::string before = Bytes("Veld\\Locos\\lacking.bin");
+    Choose(w, c.entry);
+    EXPECT_EQ(Report(), "\r\nlacking. was left unchanged: it has no " + c.why + ".");
+    EXPECT_EQ(Bytes("Veld\\Locos\\lacking.bin"), before);
+    EXPECT_EQ(Backups("Veld\\Locos\\lacking.bin"), 0u);
+    EXPECT_EQ(Backups("Veld\\Locos\\good.bin"), 1u);
+    EXPECT_EQ(ReportText, "");
+    frmReport::Instance()->hide();
+    CloseForGood(&w);
+  }
+}
+
+// A template a row needs but missing ends the command with its name before that row is
+// written: the rows before stay changed, no closing message, the cache stays.
+TEST_F(LocoSounds, AMissingTemplateEndsTheCommandBeforeTheRowIsWritten) {
+  LocoParts bell37 = Class(37), bell47 = Class(47), guarded = Hst();
+  bell37.controls.push_back(stockfixtures::FlagControl("Bell", "eFalse"));
+  bell47.controls.push_back(stockfixtures::FlagControl("Bell", "eFalse"));
+  guarded.controls.push_back(stockfixtures::FlagControl("GuardSignal", "eFalse"));
+  struct Case {
+    const char* entry;
+    const char* templateFile;
+    std::string first, second;  // the first needs no such template, the second does
+  };
+  const std::vector<Case> cases = {
+      {"mnuSnd37", "Bell37.txt", Loco(bell37), Loco(Class(37))},
+      {"mnuCL47", "BellControl.txt", Loco(bell47), Loco(Class(47))},
+      {"mnuHST", "HST_Controls.txt", Loco(guarded), Loco(Hst())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At("Veld\\Locos"));
+    Template(c.templateFile, "");
+    frmAssets& w = OpenLocos({{"a.bin", c.first}, {"b.bin", c.second}, {"c.bin", c.second}});
+    TempFolders::WriteFile(At("Veld\\Locos\\BluePrints.pak"), "cache");
+    const std::string b = Bytes("Veld\\Locos\\b.bin"), cc = Bytes("Veld\\Locos\\c.bin");
+    Choose(w, c.entry, {}, "Unable to convert files, the file\r\nTemplates\\" + std::string(c.templateFile) + " is missing.");
+    EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
+    EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
+    EXPECT_EQ(Bytes("Veld\\Locos\\c.bin"), cc);
+    EXPECT_TRUE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
+    EXPECT_FALSE(Busy(w));
+    CloseForGood(&w);
+  }
+}
+
+// A row whose path has no point is passed over without a word, but its product's cache
+// still goes when it is the last row.
+TEST_F(LocoSounds, ARowWithoutABaseNameIsSkippedInSilence) {
+  Stock("Veld\\Locos\\a.bin", Loco(Hst()));
+  Stock("Veld\\Other\\engine", Loco(Hst()));
+  for (const char* p : {"Veld\\Locos\\BluePrints.pak", "Veld\\Other\\BluePrints.pak"})
+    TempFolders::WriteFile(At(p), "cache");
+  const std::string bare = Bytes("Veld\\Other\\engine");
+  frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Other", "engine")});
+  SelectAll(w);
+  for (const char* entry : {"mnuSnd37", "mnuCL47", "mnuHST"}) {
+    SCOPED_TRACE(entry);
+    Choose(w, entry);
+    EXPECT_EQ(Bytes("Veld\\Other\\engine"), bare);
+    EXPECT_TRUE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
+    EXPECT_FALSE(fs::exists(At("Veld\\Other\\BluePrints.pak")));
+    TempFolders::WriteFile(At("Veld\\Other\\BluePrints.pak"), "cache");
+  }
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);  // only the HST command changes it
+}
