@@ -77,6 +77,35 @@ std::string BlueprintClass(const std::string& text) {
   return text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(end - start - 2));
 }
 
+std::vector<std::string> VehiclePaths(const std::string& xml, const std::string& simulatorPath) {
+  std::vector<std::string> vehicles;
+  int32_t position = 1;
+  while ((position = Find(xml, "<cConsistEntry", position)) != 0) {
+    const int32_t next = Find(xml, "<cConsistEntry", position + 1);
+    auto read = [&](const char* tag, std::string& value) {
+      return GetDetail(xml, position, tag, value) && (next == 0 || position < next);
+    };
+    std::string provider, product, blueprint;
+    if (!read("Provider", provider) || !read("Product", product) || !read("BlueprintID", blueprint)) break;
+    if (EndsWith(blueprint, "xml")) blueprint.replace(blueprint.size() - 3, 3, "bin");
+    vehicles.push_back(simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + blueprint);
+    position += 50;
+  }
+  return vehicles;
+}
+
+std::vector<std::string> RouteGuids(const std::string& xml, size_t most) {
+  std::vector<std::string> routes;
+  int32_t position = Find(xml, "<ValidBuildAndDriveRoutes>", 1);
+  while (position != 0 && (most == 0 || routes.size() < most)) {
+    std::string guid;
+    if (!GetDetail(xml, position, "RouteGUID", guid) || guid.empty()) break;
+    routes.push_back(guid);
+    position += 30;
+  }
+  return routes;
+}
+
 std::optional<PathParts> CutPath(const std::string& fullPath) {
   const size_t assets = fullPath.find("Assets");
   if (assets == npos) return std::nullopt;
@@ -136,23 +165,10 @@ Checked CheckText(Kind kind, const Found& found, const std::string& xml, const s
   std::string locoName, displayName;
   if (kind == Kind::Consists && xml.find("<LocoName>") != npos) GetName(xml, locoName, language, displayName);
 
-  // Every vehicle the blueprint names. An entry that lacks one of its three fields ends
-  // the check of this file, rather than taking the field of the entry after it.
-  int32_t position = 1;
-  while ((position = Find(xml, "<cConsistEntry", position)) != 0) {
-    const int32_t next = Find(xml, "<cConsistEntry", position + 1);
-    auto read = [&](const char* tag, std::string& value) {
-      return GetDetail(xml, position, tag, value) && (next == 0 || position < next);
-    };
-    std::string provider, product, blueprint;
-    if (!read("Provider", provider) || !read("Product", product) || !read("BlueprintID", blueprint)) break;
-    if (EndsWith(blueprint, "xml")) blueprint.replace(blueprint.size() - 3, 3, "bin");
-    std::string vehicle = simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + blueprint;
-    if (!exists(vehicle)) {
-      DecodeXmlTextInPlace(vehicle);
-      if (!exists(vehicle)) checked.missing.push_back(vehicle);
-    }
-    position += 50;
+  for (std::string vehicle : VehiclePaths(xml, simulatorPath)) {
+    if (exists(vehicle)) continue;
+    DecodeXmlTextInPlace(vehicle);
+    if (!exists(vehicle)) checked.missing.push_back(vehicle);
   }
 
   checked.row = kind == Kind::Consists ? locoName + "\t" + found.parts.BelowAssets() + "\t" + displayName
@@ -202,13 +218,8 @@ std::optional<std::string> ListingRow(const Found& found, const std::string& xml
     int32_t at = position;
     if (GetDetail(xml, at, tag, cells[column])) position = at;
   }
-  int32_t route = Find(xml, "<ValidBuildAndDriveRoutes>", 1);
-  for (size_t n = 0; route != 0 && n < 4; ++n) {
-    std::string guid;
-    if (!GetDetail(xml, route, "RouteGUID", guid) || guid.empty()) break;
-    cells[8 + n] = guid;
-    route += 30;
-  }
+  const std::vector<std::string> routes = RouteGuids(xml, 4);
+  for (size_t n = 0; n < routes.size(); ++n) cells[8 + n] = routes[n];
   std::string row = cells[0];
   for (size_t i = 1; i < cells.size(); ++i) row += "\t" + cells[i];
   return row;

@@ -34,6 +34,15 @@ void GetName(const std::string& text, std::string& locoName, const std::string& 
 // ">", without the "c" ("ConsistBlueprint"); empty when the text has none.
 std::string BlueprintClass(const std::string& text);
 
+// The blueprint file of every vehicle a blueprint's entries name, in entry order:
+// <simulator>\Assets\<provider>\<product>\<blueprint ID>, an ID ending in "xml" made
+// "bin", the rest as stored (entities not decoded). An entry that lacks one of its three
+// fields ends the list, rather than taking the field of the entry after it.
+std::vector<std::string> VehiclePaths(const std::string& xml, const std::string& simulatorPath);
+// The RouteGUID values of the route list, in file order, up to the first empty one and
+// at most `most` of them (0: all).
+std::vector<std::string> RouteGuids(const std::string& xml, size_t most);
+
 // ---- found files -----------------------------------------------------------------------
 
 // A found file's path cut at its first "Assets" (exact case): the provider and product

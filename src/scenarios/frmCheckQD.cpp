@@ -26,6 +26,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
 #include "scenarios/QuickDriveCheck.h"
+#include "scenarios/frmEdQD.h"
 
 namespace {
 
@@ -79,7 +80,6 @@ void frmCheckQD::BuildControls() {
   button(cmdAbort, "cmdAbort", "Abort");
   cmdAbort->setEnabled(false);
   Command8->setEnabled(false);
-  Command6->setEnabled(false);  // until the consist editor is there
   label(Label1, "Label1");
   label(Label2, "Label2");
   label(Label3, "Label3");
@@ -340,4 +340,10 @@ void frmCheckQD::Command6_Click() {
                ui::kProgramTitle);
     return;
   }
+  const long chosen = Grid1->SelectedRows() > 0 ? Grid1->SelectedRow(0) : -1;
+  if (chosen < Grid1->FixedRows()) return;
+  Grid1->SetRow(chosen);
+  Grid1->SetCol(1);
+  const qdcheck::EditTarget target = qdcheck::EditTargetOf(SimulatorPath, Grid1->Text());
+  frmEdQD::Edit(target.path, target.folder, target.stem);
 }

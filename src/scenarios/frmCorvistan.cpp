@@ -46,6 +46,7 @@
 #include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioModel.h"
+#include "scenarios/SavedConsists.h"
 #include "scenarios/ScenarioSave.h"
 #include "scenarios/ScenarioText.h"
 #include "scenarios/StockClass.h"
@@ -221,7 +222,8 @@ void frmCorvistan::BuildControls() {
   connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
   Command28 = button("Save Selected Loose Consist");
   Command29 = button("Add Previously Saved Loose Consist");
-  cmdConsist = button("Save as Named Consist");
+  cmdConsist = button("Save as Named Consist", true);
+  connect(cmdConsist, &QPushButton::clicked, this, [this] { cmdConsist_Click(); });
   QPushButton* const vehicleCommands[] = {Command10, Command7,     Command22,    Command20, Command11,
                                           Command9,  Command21,    Command15[0], Command15[1], Command14,
                                           Command17, Command19,    Command18,    Command23, Command13,
@@ -1373,6 +1375,56 @@ void frmCorvistan::Command16_Click() {
     return;
   }
   AskStartSpeed(speed, "mph Replace with");
+}
+
+namespace {
+const char* const kInvalidTemplates = "This Consist Template file appears to be invalid.";
+}  // namespace
+
+// Adds the selected consist to the simulator's saved consists under a name the user
+// types; the scenario itself is not saved by it, so its changes still ask on closing.
+void frmCorvistan::cmdConsist_Click() {
+  const ProcedureScope procedure("cmdConsist_Click");
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
+  const std::string typed =
+      vb::Trim(ui::InputBox("Type Name for consist " + List1->TextMatrix(c, 0), "Rename Consist"));
+  if (typed.empty()) return;
+  std::string text, refusal;
+  int icon = ui::vbCritical;
+  {
+    ui::BusyScope busy;
+    refusal = [&]() -> std::string {
+      savedconsists::Templates templates;
+      if (std::string problem = savedconsists::LoadTemplates(templates); !problem.empty()) {
+        icon = ui::vbExclamation;
+        return problem;
+      }
+      std::vector<savedconsists::Vehicle> vehicles;
+      for (const scenarios::VehicleEntry& v : S.tables.consists[static_cast<size_t>(c)].vehicles) {
+        if (v.name.empty() || static_cast<long>(vehicles.size()) >= scenarios::kListedSlots) break;
+        vehicles.push_back({v.provider, v.product, v.blueprintId, v.flipped});
+      }
+      const std::string file = paths::Join(SimulatorPath, savedconsists::kFileName);
+      CurrentFile = file;
+      // A file that is there but gives no text is refused, never started anew.
+      std::string existing;
+      if (FileExists(file)) {
+        const std::string workXml = paths::Join(workfolder::Ensure(savedconsists::kWorkFolder), "Existing.xml");
+        const converter::Result read = converter::ToXmlText(converter::CurrentKind(), file, workXml, existing);
+        if (!read) return kInvalidTemplates + std::string("\r\n\r\n") + read.Details();
+        if (existing.empty()) return kInvalidTemplates;
+      }
+      if (!savedconsists::Append(existing, savedconsists::EncodeName(typed), vehicles, templates, text))
+        return kInvalidTemplates;
+      return {};
+    }();
+  }
+  if (!refusal.empty()) {
+    ui::MsgBox(refusal, icon);
+    return;
+  }
+  savedconsists::Save(CurrentFile, text);
 }
 
 // The tip's number for the first selected vehicle, then numbers of the same beginning

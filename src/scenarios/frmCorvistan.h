@@ -76,6 +76,7 @@ class frmCorvistan : public QWidget {
   void Command27_Click();      // the start trigger distance of an AI consist (Text4)
   void Command13_Click();      // Change start speed of Driven Consist
   void Command16_Click();      // Change start speed of selected AI Consist
+  void cmdConsist_Click();     // Save as Named Consist (the simulator's saved consists)
   void Command14_Click();      // Change Number (the tip's number)
   void Command15_Click(int index);  // 0 Load, 1 Unload Selected Wagon(s)
   void Command17_Click();      // Change Start Time (the tip's start time)

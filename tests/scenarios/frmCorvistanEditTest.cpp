@@ -1,6 +1,7 @@
 // The scenario editor's vehicle and consist buttons: Flip Selected, Delete Item,
 // Duplicate Item, Rename Consist, the start trigger distance of an AI consist, the start
-// speeds, numbers, loads, start times, service classes and Delete Consist.
+// speeds, numbers, loads, start times, service classes, Delete Consist and Save as Named
+// Consist.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -14,9 +15,12 @@
 #include "foundation/UltraBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/EditorWindows.h"
 #include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/SavedConsists.h"
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/StockSwap.h"
 #include "scenarios/VehicleEdits.h"
@@ -335,6 +339,78 @@ TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {
     w->Command13->click();
   }
   EXPECT_EQ(ScenarioXml, before);
+}
+
+TEST_F(EditorEdits, SaveAsNamedConsistAddsTheConsistToTheSavedConsistsWithABackup) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::filesystem::copy(std::filesystem::path(VELDANE_PROGRAM_DIR) / "Templates", folders_.ProgramNative() / "Templates",
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path file = folders_.SimulatorNative() / "Content" / "ConsistTemplates.bin";
+  std::filesystem::create_directories(file.parent_path());
+  const char* const kReady = "Your new ConsistTemplate.bin file is now ready for use.";
+  auto saved = [&] {
+    savedconsists::Contents c;
+    EXPECT_TRUE(savedconsists::Parse(serz::Decode(TempFolders::ReadFile(file)), SimulatorPath, c));
+    return c;
+  };
+  auto name = [&](const std::string& typed, const std::string& expect) {
+    ui::Script script;
+    script.Input(typed, "Type Name for consist Coal train");
+    if (!expect.empty()) script.Answer(ui::vbOK, expect);
+    w->cmdConsist->click();
+  };
+
+  Press(w->cmdConsist, "You do not appear to have selected a consist?");
+  Select(w, 0, 2);
+  Press(w->Command21, kLater);  // the second wagon reversed
+  name("", "");
+  name("   ", "");
+  EXPECT_FALSE(std::filesystem::exists(file)) << "Cancel and blanks write nothing";
+
+  // No file yet: one is made from the header, without a backup.
+  name("  Coal & <ore>  ", kReady);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".bak"));
+  savedconsists::Contents c = saved();
+  ASSERT_EQ(c.rows.size(), 4u);
+  EXPECT_EQ(c.rows[0].name, "Coal &amp; &lt;ore&gt;") << "encoded once";
+  EXPECT_EQ(c.rows[2].path, "RV\\W3.xml");
+  std::vector<std::string> flips;
+  for (const savedconsists::Row& row : c.rows) flips.push_back(row.flip);
+  EXPECT_EQ(flips, (std::vector<std::string>{"0", "1", "0", "0"}));
+  EXPECT_EQ(CurrentFile, paths::ToInternal(file));
+  EXPECT_TRUE(CorvistanState().ScenarioChanged);
+  EXPECT_FALSE(CorvistanState().ScenarioSaved) << "the scenario's own changes still ask on closing";
+
+  // With backups none, 1, 2 and 3 there the old file becomes .bak4; the first consist stays.
+  for (const char* bak : {".bak", ".bak1", ".bak2", ".bak3"}) TempFolders::WriteFile(file.string() + bak, "old");
+  const std::string first = TempFolders::ReadFile(file);
+  Select(w, 1, 0);
+  {
+    ui::Script script;
+    script.Input("Ore", "Type Name for consist Ore train").Answer(ui::vbOK, kReady);
+    w->cmdConsist->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak4"), first);
+  c = saved();
+  ASSERT_EQ(c.rows.size(), 5u);
+  EXPECT_EQ(c.rows[0].name, "Coal &amp; &lt;ore&gt;");
+  EXPECT_EQ(c.rows[4].name, "Ore");
+  EXPECT_EQ(c.rows[4].path, "RV\\Ore.xml");
+
+  // A file without a record, or no simulator file at all, is refused and left alone.
+  for (const std::string& invalid : {serz::Encode(
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+           "d:version=\"1.0\"><Other/></cRecordSet>"), std::string("not a binary")}) {
+    TempFolders::WriteFile(file, invalid);
+    ui::Script script;
+    script.Input("Ore", "Type Name for consist Ore train")
+        .Answer(ui::vbOK, "This Consist Template file appears to be invalid.");
+    w->cmdConsist->click();
+    EXPECT_EQ(TempFolders::ReadFile(file), invalid);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".bak5"));
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "scenarios/SavedConsistsFixture.h"
 #include "scenarios/frmQD.h"
 #include "scenarios/frmQDSelect.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -426,6 +427,23 @@ TEST_F(QuickDriveBuilder, AFragmentNameIsAskedAgainUntilItFits) {
     EXPECT_EQ(script.Shown().size(), 1u);
   }
   EXPECT_EQ(Snapshot(Preload()), before);
+}
+
+TEST_F(QuickDriveBuilder, TheLayoutsHoldAtTheSmallestAndALargeSize) {
+  frmQD& w = Open();
+  frmQDSelect d;
+  d.show();
+  for (QWidget* window : std::initializer_list<QWidget*>{&w, &d}) {
+    for (const QSize size : {window->minimumSizeHint(), QSize(1900, 1000)}) {
+      window->resize(size);
+      Settle();
+      EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(window)), "")
+          << window->objectName().toStdString() << " " << size.width() << "x" << size.height();
+    }
+  }
+  EXPECT_GT(w.VSFG1->height(), 100);
+  EXPECT_GT(w.VSFG2->height(), 50);
+  EXPECT_GT(d.List1->height(), 100);
 }
 
 }  // namespace
