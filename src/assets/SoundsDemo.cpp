@@ -40,13 +40,19 @@ const std::vector<Vehicle>& Vehicles() {
   return vehicles;
 }
 
+// What every demo blueprint begins with: its class, name, display name, shape and mass.
+void Begin(XmlText& x, const char* blueprintClass, const char* path, const char* english, uint64_t seed,
+           double mass) {
+  x.Root("cBlueprintLoader").Open("Blueprint").Open(blueprintClass);
+  x.Text("Name", NameOf(path));
+  BrowseInformation(x, english, "", seed);
+  RenderComponent(x, kSoundsProvider + "\\" + kSoundsProduct + "\\" + path);
+  x.Float("Mass", mass);
+}
+
 std::string VehicleXml(const Vehicle& v, uint64_t seed) {
   XmlText x;
-  x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
-  x.Text("Name", NameOf(v.path));
-  BrowseInformation(x, v.english, "", seed);
-  RenderComponent(x, kSoundsProvider + "\\" + kSoundsProduct + "\\" + v.path);
-  x.Float("Mass", 30.0);
+  Begin(x, "cWagonBlueprint", v.path, v.english, seed, 30.0);
   x.Text("BogieAudioControlName", v.bogie);
   if (v.sound.empty() && !v.coupling) {
     x.Empty("Children");
@@ -82,11 +88,7 @@ const std::vector<Loco>& Locos() {
 std::string LocoXml(const Loco& l, uint64_t seed) {
   const std::string cls = l.cls, folder = "Audio\\RailVehicles\\Diesel\\Class " + cls + "\\";
   XmlText x;
-  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
-  x.Text("Name", NameOf(l.path));
-  BrowseInformation(x, l.english, "", seed);
-  RenderComponent(x, kSoundsProvider + "\\" + kSoundsProduct + "\\" + l.path);
-  x.Float("Mass", 110.0);
+  Begin(x, "cEngineBlueprint", l.path, l.english, seed, 110.0);
   if (cls.empty()) {
     x.Text("BogieAudioControlName", kBogies + "BG_Steam").Empty("Children");
     return x.Done();

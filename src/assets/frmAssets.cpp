@@ -155,8 +155,8 @@ const MenuRow kMenus[] = {
     {.menu = "mnuDavurevov", .name = "mnuHST", .caption = "Class 43/HST Sounds", .text = 527},
     {.menu = "mnuDavurevov", .name = "mnuCL47", .caption = "Class 47 Sounds", .text = 528},
     {.name = "mnuOcc", .caption = "Add Cab Occlusions", .text = 372},
-    {.menu = "mnuOcc", .name = "mnuAdd37", .caption = "Add Class 37 Occlusions", .text = 545, .built = false},
-    {.menu = "mnuOcc", .name = "mnuAdd47", .caption = "Add Class 47 Occlusions", .text = 546, .built = false},
+    {.menu = "mnuOcc", .name = "mnuAdd37", .caption = "Add Class 37 Occlusions", .text = 545},
+    {.menu = "mnuOcc", .name = "mnuAdd47", .caption = "Add Class 47 Occlusions", .text = 546},
 };
 
 // The grid's columns are those of the stock index it is saved as.

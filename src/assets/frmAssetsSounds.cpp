@@ -1,6 +1,7 @@
 // The asset editor's Update Sounds commands: the table of commands and the frame each
 // runs (SoundCommands.h).
 #include <QAction>
+#include <optional>
 #include <QTextEdit>
 
 #include "assets/AssetsShared.h"
@@ -14,7 +15,11 @@
 #include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/PlainName.h"
+#include "platform/Process.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 
@@ -141,6 +146,85 @@ bool Hst(SoundRun& run, const StockRow& row, std::string& xml) {
   return true;
 }
 
+// ---- cab occlusions ------------------------------------------------------------------------
+
+// Writes `line` as the one line of the work folder's do_read.bat and runs it there; the
+// copy may change files below `target` alone.
+void RunCopyBatch(const std::string& line, const std::string& target) {
+  const std::string work = RollingStockEdit::WorkFolder();
+  if (!WriteTextFile(paths::Join(work, "do_read.bat"), line + "\r\n")) return;
+  process::Options options;
+  options.workingFolder = work;
+  options.letEventsRun = true;
+  options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); };
+  options.changeableFolders = {work, target};
+  process::Run("do_read.bat", options);
+}
+
+// The class's occlusion pack and cab shadow must lie beside the program (else the
+// command ends naming the missing one); the pack is installed into Assets\Zirodir when
+// it is not there yet, before the question, so also when the user then cancels.
+std::function<bool(SoundRun&)> InstallOcclusions(const std::string& nn) {
+  return [nn](SoundRun&) {
+    const std::string pack = "Occlusions\\Zirodir\\" + nn + "Occ", shadow = "Occlusions\\" + nn + "CabShadow.bin";
+    std::string packFolder = paths::ProgramFile(pack);
+    for (const auto& [name, there] : {std::pair{pack, FolderExists(packFolder)},
+                                      std::pair{shadow, FileExists(paths::ProgramFile(shadow))}}) {
+      if (!there) {
+        TellMissing(name);
+        return false;
+      }
+    }
+    std::string installed = SimulatorPath + "\\Assets\\Zirodir\\" + nn + "Occ";
+    if (FolderExists(installed)) return true;
+    const std::optional<std::string> from = paths::BatchPathText(packFolder + "\\*.*");
+    const std::optional<std::string> to = paths::BatchPathText(installed + "\\*.*");
+    if (!from || !to) {
+      ui::MsgBox("The occlusion assets cannot be installed: the path\r\n" +
+                     paths::DisplayText(from ? installed : packFolder) +
+                     "\r\nholds a double quote or a line break, which a copy command cannot hold.",
+                 ui::vbExclamation + ui::vbOKOnly);
+      return false;
+    }
+    RunCopyBatch("call XCopy \"" + *from + "\" \"" + *to + "\"/s /y", SimulatorPath + "\\Assets");
+    return true;
+  };
+}
+
+// Every row's folder gets a fresh copy of the class's cab shadow.
+std::function<void(SoundRun&, StockRow&)> CopyCabShadow(const std::string& nn) {
+  return [nn](SoundRun& run, StockRow& row) {
+    std::string folder = row.blueprintFolder;
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    const std::optional<std::string> from = paths::BatchPathText(paths::ProgramFile("Occlusions\\" + nn + "CabShadow.bin"));
+    const std::optional<std::string> to = paths::BatchPathText(folder + "\\*.*");
+    if (!from || !to) {
+      run.frame->NoteFailure(row.blueprintPath, "Its path holds a double quote or a line break, which a copy command "
+                                                "cannot hold; it was skipped.");
+      row.passOver = true;
+      return;
+    }
+    RunCopyBatch("call Xcopy \"" + *from + "\" \"" + *to + "\" /s /y", folder);
+  };
+}
+
+// The class's child entries after the last child entry of the first child list; a
+// blueprint that names the cab shadow already is passed over in silence.
+Edit Occlusion(const std::string& nn) {
+  return [nn](SoundRun& run, const StockRow& row, std::string& xml) {
+    if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0) return false;
+    if (!sounds::HasOcclusionPlace(xml)) return LeaveWithout(run, row, "child entry in its first child list");
+    const std::string text = NeededTemplate(run, "Class" + nn + "Children.txt");
+    if (run.endCommand) return false;
+    const std::string first = NewRandomIdentifier(RandomIdForm::NineDigits);
+    const std::string second = NewRandomIdentifier(RandomIdForm::NineDigits);
+    sounds::InsertOcclusionEntries(
+        xml, sounds::OcclusionEntries(text, first, second, row.provider, row.product,
+                                      sounds::OcclusionSubFolder(row.blueprintFolder, row.productFolder)));
+    return true;
+  };
+}
+
 const std::vector<SoundCommand>& Table() {
   static const std::vector<SoundCommand> table = {
       {.entry = "mnuMK1", .procedure = "mnuMK1_Click", .secondText = 530,
@@ -169,6 +253,12 @@ const std::vector<SoundCommand>& Table() {
        .skipWithoutBaseName = true},
       {.entry = "mnuHST", .procedure = "mnuHST_Click", .secondText = 543, .edit = Hst, .skipWithoutBaseName = true},
       {.entry = "mnuCL47", .procedure = "mnuCL47_Click", .secondText = 544, .edit = Class47,
+       .skipWithoutBaseName = true},
+      {.entry = "mnuAdd37", .procedure = "mnuAdd37_Click", .firstText = 547, .secondText = 548,
+       .edit = Occlusion("37"), .beforeConfirmation = InstallOcclusions("37"), .beforeConvert = CopyCabShadow("37"),
+       .skipWithoutBaseName = true},
+      {.entry = "mnuAdd47", .procedure = "mnuAdd47_Click", .firstText = 547, .secondText = 549,
+       .edit = Occlusion("47"), .beforeConfirmation = InstallOcclusions("47"), .beforeConvert = CopyCabShadow("47"),
        .skipWithoutBaseName = true},
   };
   return table;
@@ -221,6 +311,8 @@ void frmAssets::mnuBacn_Click() { RunSoundCommand("mnuBacn"); }
 void frmAssets::mnuSnd37_Click() { RunSoundCommand("mnuSnd37"); }
 void frmAssets::mnuCL47_Click() { RunSoundCommand("mnuCL47"); }
 void frmAssets::mnuHST_Click() { RunSoundCommand("mnuHST"); }
+void frmAssets::mnuAdd37_Click() { RunSoundCommand("mnuAdd37"); }
+void frmAssets::mnuAdd47_Click() { RunSoundCommand("mnuAdd47"); }
 
 void frmAssets::RunSoundCommand(const std::string& entry) {
   const SoundCommand* command = assets::SoundCommandFor(entry);

@@ -16,6 +16,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ class LocoSounds : public AssetWindowTest {
   static void Choose(frmAssets& w, const std::string& entry, const std::function<void(ui::Script&)>& more = {},
                      const std::string& closing = "text 445") {
     ui::Script script;
-    script.Answer(ui::vbOK, "text 529\r\ntext");
+    script.Answer(ui::vbOK, entry.starts_with("mnuAdd") ? "text 547\r\ntext 54" : "text 529\r\ntext");
     if (more) more(script);
     if (!closing.empty()) script.Answer(ui::vbOK, closing);
     QAction* action = w.Entry(entry);
@@ -272,4 +273,114 @@ TEST_F(LocoSounds, ARowWithoutABaseNameIsSkippedInSilence) {
     TempFolders::WriteFile(At("Veld\\Other\\BluePrints.pak"), "cache");
   }
   EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);  // only the HST command changes it
+}
+
+// ---- cab occlusions -----------------------------------------------------------------------
+
+namespace {
+
+std::string BatchLine() {
+  return TempFolders::ReadFile(fs::path(paths::ToNative(paths::ProgramFile("TempFiles\\Assets\\do_read.bat"))));
+}
+// The cab-shadow entry's blueprint path, and the class's pack entry's provider.
+std::string ShadowPath(const std::string& xml) { return ChildValue(xml, "CabShadow", "BlueprintID d:type"); }
+
+}  // namespace
+
+// The pack is installed when its folder is missing, before the question (so also on
+// Cancel) and never again; every row's folder gets the cab shadow; the entries follow the
+// last child with the row's provider, product and sub-folder.
+TEST_F(LocoSounds, CabOcclusionsInstallThePackOnceAndFitEveryRow) {
+  const std::string installed = "Zirodir\\37Occ\\Occlusion\\37CabOcclusion.bin";
+  frmAssets& w = OpenLocos({});
+  {
+    ui::Script script;
+    script.Answer(ui::vbCancel, "text 547\r\ntext 548");
+    w.Entry("mnuAdd37")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  ASSERT_TRUE(fs::exists(At(installed)));
+  EXPECT_EQ(BatchLine(), "call XCopy \"" + paths::ProgramFile("Occlusions\\Zirodir\\37Occ") + "\\*.*\" \"" +
+                             SimulatorPath + "\\Assets\\Zirodir\\37Occ\\*.*\"/s /y\r\n");
+  CloseForGood(&w);
+  fs::remove(At(installed));
+
+  // Rows directly in the product folder, below it, in a folder holding "%1", and in a
+  // product named as a folder of the simulator's own path.
+  const std::string simFolder = paths::NameOf(SimulatorPath);
+  struct Case {
+    std::string product, path, subFolder;
+  };
+  const std::vector<Case> cases = {{"Locos", "c37.bin", ""},
+                                   {"Locos", "RailVehicles\\C37\\c37.bin", "RailVehicles\\C37"},
+                                   {"Locos", "E%1\\c37.bin", "E%1"},
+                                   {simFolder, "Engines\\c37.bin", "Engines"}};
+  std::vector<std::string> rows;
+  for (const Case& c : cases) {
+    Stock("Veld\\" + c.product + "\\" + c.path, Loco(Class(37)));
+    rows.push_back(Row("Veld", c.product, c.path));
+  }
+  frmAssets& again = Open(rows);
+  SelectAll(again);
+  Choose(again, "mnuAdd37");
+  EXPECT_FALSE(fs::exists(At(installed)));  // the pack's folder was there: not copied again
+  std::set<std::string> ids;
+  for (const Case& c : cases) {
+    const std::string key = "Veld\\" + c.product + "\\" + c.path;
+    SCOPED_TRACE(key);
+    const std::string folder = key.substr(0, key.rfind('\\'));
+    EXPECT_EQ(TempFolders::ReadFile(At(folder + "\\37CabShadow.bin")),
+              TempFolders::ReadFile(Program() / "Occlusions" / "37CabShadow.bin"));
+    const std::string xml = Xml(key);
+    EXPECT_EQ(ChildNames(xml),
+              (std::vector<std::string>{"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"}));
+    EXPECT_EQ(ShadowPath(xml), (c.subFolder.empty() ? "" : c.subFolder + "\\") + "37CabShadow.xml");
+    EXPECT_EQ(ChildValue(xml, "CabShadow", "Provider"), "Veld");
+    EXPECT_EQ(ChildValue(xml, "CabShadow", "Product"), c.product);
+    EXPECT_EQ(ChildValue(xml, "CabOcclusion", "Product"), "37Occ");
+    for (const char* child : {"CabShadow", "CabOcclusion"}) ids.insert(IdOf(xml, child));
+  }
+  EXPECT_EQ(ids.size(), 2 * cases.size());
+  EXPECT_EQ(BatchLine(), "call Xcopy \"" + paths::ProgramFile("Occlusions\\37CabShadow.bin") + "\" \"" +
+                             SimulatorPath + "\\Assets\\Veld\\" + simFolder + "\\Engines\\*.*\" /s /y\r\n");
+
+  // A second run adds no entry and writes no blueprint, but the shadow is copied again.
+  const std::string key = "Veld\\Locos\\RailVehicles\\C37\\c37.bin";
+  const std::string bytes = Bytes(key);
+  fs::remove(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin"));
+  Choose(again, "mnuAdd37");
+  EXPECT_EQ(Bytes(key), bytes);
+  EXPECT_EQ(Backups(key), 1u);
+  EXPECT_TRUE(fs::exists(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin")));
+}
+
+// What the occlusion commands need: the pack and shadow beside the program (else nothing
+// is asked or done), a child entry in the first child list, and their template.
+TEST_F(LocoSounds, CabOcclusionsLeaveWhatTheyCannotFit) {
+  LocoParts bare = Class(47);
+  bare.children.clear();
+  frmAssets& w = OpenLocos({{"a.bin", Loco(Class(47))}, {"bare.bin", Loco(bare)}});
+  const std::string before = Bytes("Veld\\Locos\\bare.bin");
+  Choose(w, "mnuAdd47");
+  EXPECT_EQ(Report(), "\r\nbare. was left unchanged: it has no child entry in its first child list.");
+  EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), before);
+  EXPECT_EQ(ShadowPath(Xml("Veld\\Locos\\a.bin")), "47CabShadow.xml");
+  frmReport::Instance()->hide();
+
+  // Without its template the command ends before the blueprint is written.
+  Stock("Veld\\Locos\\a.bin", Loco(Class(47)));
+  const std::string fresh = Bytes("Veld\\Locos\\a.bin");
+  fs::remove(Program() / "Templates" / "Class47Children.txt");
+  Choose(w, "mnuAdd47", {}, "Unable to convert files, the file\r\nTemplates\\Class47Children.txt is missing.");
+  EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), fresh);
+
+  // Without the cab shadow beside the program nothing is installed, asked or copied.
+  fs::remove_all(At("Zirodir"));
+  fs::remove(Program() / "Occlusions" / "47CabShadow.bin");
+  ui::Script script;
+  script.Answer(ui::vbOK, "Unable to convert files, the file\r\nOcclusions\\47CabShadow.bin is missing.");
+  w.Entry("mnuAdd47")->trigger();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_FALSE(fs::exists(At("Zirodir")));
+  EXPECT_FALSE(Busy(w));
 }

@@ -104,7 +104,7 @@ void BogieOk(int option) {
 
 class SoundCommand : public AssetWindowTest {
  protected:
-  void SetUp() override { SetUpWith({"Templates"}); }
+  void SetUp() override { SetUpWith({"Templates", "Occlusions"}); }
   void TearDown() override {
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     AssetWindowTest::TearDown();
@@ -135,7 +135,7 @@ class SoundCommand : public AssetWindowTest {
   static void RunConfirmed(frmAssets& w, const std::string& entry, const std::function<void(ui::Script&)>& more = {},
                            const std::string& closing = "text 445") {
     ui::Script script;
-    script.Answer(ui::vbOK, entry == "mnuBacn" ? "text 540\r\ntext 541" : "text 529\r\n");
+    script.Answer(ui::vbOK, "text " + std::to_string(assets::SoundCommandFor(entry)->firstText) + "\r\n");
     if (more) more(script);
     if (!closing.empty()) script.Answer(ui::vbOK, closing);
     w.RunSoundCommand(entry);
@@ -541,7 +541,7 @@ TEST_F(SoundCommand, TheEntriesRunFromTheMenuWithTheOtherStockCommandsHeld) {
     EXPECT_EQ(entry->isVisible(), std::string(c.entry) != "mnuApp") << c.entry;
     if (entry->isVisible()) EXPECT_TRUE(entry->isEnabled()) << c.entry;
   }
-  EXPECT_EQ(assets::SoundCommands().size(), 13u);
+  EXPECT_EQ(assets::SoundCommands().size(), 15u);
   bool held = false;
   WhenShown<dlgBogie>([&](dlgBogie& d) {
     held = !w.MenuNamed("mnuDavurevov")->menuAction()->isEnabled() &&

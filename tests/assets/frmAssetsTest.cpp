@@ -164,7 +164,7 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
   for (const char* built : {"mnuCheckLoco", "mnuShowFiles", "mnuWag", "mnuLoft", "mnuCond", "mnuSFA", "mnuWhere", "mnuPhysics",
                             "mnuCategory", "mnuChangeName", "mnuCNLK", "mnuInScene", "mnuLod", "mnuZero"})
     EXPECT_TRUE(w.Entry(built)->isEnabled()) << built;
-  for (const char* later : {"mnuRB", "mnuSnow", "mnuAdd47"}) {
+  for (const char* later : {"mnuRB", "mnuSnow"}) {
     EXPECT_TRUE(w.Entry(later)->isVisible()) << later;
     EXPECT_FALSE(w.Entry(later)->isEnabled()) << later;
   }
