@@ -74,17 +74,7 @@ void frmAssets::ConnectListCommands() {
 // ---- grid files, printing and the stock index ------------------------------------------
 
 void frmAssets::Command3_Click() {
-  RunStep(kModule, "Command3_Click", [&] {
-    const std::string folder = gridlist::ReportsFolder();
-    const std::string file = ui::SaveFileDialog("Save Grid as File", gridlist::kListFilter, folder);
-    if (file.empty()) return;
-    const auto format = gridlist::FormatOfName(file);
-    if (!format) {
-      gridlist::TellNoListForm(file, true);
-      return;
-    }
-    VSFG1->SaveGrid(file, *format);
-  });
+  RunStep(kModule, "Command3_Click", [&] { gridlist::SaveGridAs(*VSFG1); });
 }
 
 void frmAssets::Command11_Click() {

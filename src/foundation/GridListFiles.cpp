@@ -48,6 +48,17 @@ void TellNoListForm(const std::string& fileName, bool saving) {
              ui::vbExclamation + ui::vbOKOnly);
 }
 
+void SaveGridAs(FlexGrid& grid) {
+  const std::string file = ui::SaveFileDialog("Save Grid as File", kListFilter, ReportsFolder());
+  if (file.empty()) return;
+  const std::optional<FlexGrid::FileFormat> format = FormatOfName(file);
+  if (!format) {
+    TellNoListForm(file, true);
+    return;
+  }
+  grid.SaveGrid(file, *format);
+}
+
 std::string ReportsFolder() {
   std::string folder = paths::ProgramFile("Reports");
   if (!FolderExists(folder)) fileops::MakeFolder(folder);

@@ -23,6 +23,11 @@ std::optional<FlexGrid::FileFormat> FormatOfName(const std::string& fileName);
 // Tells that a list file's name selects no form, so nothing was saved (or loaded).
 void TellNoListForm(const std::string& fileName, bool saving);
 
+// "Save Grid as File": asks for a list file (starting in Reports) and saves the whole
+// grid in the form its name selects; a name that selects none saves nothing and says so,
+// a cancelled dialog does nothing. The grid's failures are thrown.
+void SaveGridAs(FlexGrid& grid);
+
 // The Reports folder beside the program, made when missing (internal path).
 std::string ReportsFolder();
 

@@ -15,6 +15,7 @@
 #include "foundation/myfile.h"
 #include "platform/Fonts.h"
 #include "platform/Cp1252.h"
+#include "platform/DocumentText.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -86,16 +87,7 @@ void frmReport::Form_Load(const Request& request) {
 }
 
 std::string frmReport::Text() const {
-  QString raw = RTB1->document()->toRawText();  // keeps no-break spaces as they are
-  raw.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
-  const std::string lf = cp1252::FromQString(raw);
-  std::string out;
-  out.reserve(lf.size() + lf.size() / 16);
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
+  return cp1252::FromDocumentText(RTB1->document()->toRawText());  // keeps no-break spaces as they are
 }
 
 void frmReport::SetText(const std::string& text) {

@@ -23,3 +23,6 @@ VELDANE_SHARED(ScenariosValues, std::string, ScenarioNetworkPropertiesText);
 // shows and the only folders its "Delete Selected Folders" deletes.
 VELDANE_SHARED(ScenariosValues, std::vector<std::string>, InvalidScenarioFolders);
 VELDANE_SHARED(ScenariosValues, std::string, InvalidScenariosFolder);
+// Whether the user accepted the scenario details window's timetable warning: once, for
+// the rest of the run.
+VELDANE_SHARED(ScenariosValues, bool, TimetableWarningAccepted);

@@ -35,6 +35,8 @@
 #include "scenarios/ScenarioRepair.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/frmScenario.h"
+#include "scenarios/frmWorkOrder.h"
 
 namespace {
 
@@ -51,8 +53,8 @@ struct Receiver {
 };
 constexpr Receiver kReceivers[] = {
     {HandOverKind::Edit, "Command10_Click", [] { frmCorvistan::Open(); }},
-    {HandOverKind::Details, "Command7_Click", nullptr},    // the scenario details window
-    {HandOverKind::WorkOrder, "Command12_Click", nullptr},  // the work order window
+    {HandOverKind::Details, "Command7_Click", [] { frmScenario::Open(); }},
+    {HandOverKind::WorkOrder, "Command12_Click", [] { frmWorkOrder::Open(); }},
 };
 const Receiver& ReceiverOf(HandOverKind kind) {
   for (const Receiver& r : kReceivers)

@@ -212,8 +212,8 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
   Press(w.List3, RowNamed(w.List3, "Career: coal to the port"));
   ASSERT_TRUE(w.Command10->isEnabled());
   ASSERT_TRUE(w.Command3->isEnabled());
-  EXPECT_FALSE(w.Command7->isEnabled()) << "the details window is not built yet";
-  EXPECT_FALSE(w.Command12->isEnabled()) << "the work order window is not built yet";
+  EXPECT_TRUE(w.Command7->isEnabled());
+  EXPECT_TRUE(w.Command12->isEnabled());
   Select(w, {"Career: coal to the port"});
   {
     ui::Script script;
