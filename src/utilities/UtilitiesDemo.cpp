@@ -99,8 +99,17 @@ std::size_t WriteContentTree(const fs::path& root, std::size_t routes, std::size
   return w.files;
 }
 
+std::size_t WriteDeveloperFolderCases(const fs::path& root) {
+  Writer w(root);
+  const std::string product = std::string("Source\\") + kDeveloperProvider + "\\" + kDeveloperProduct;
+  w.Bytes(product + "\\Scenery\\Buildings\\Notes.txt", "Kept by Set Up Developer Folders.\r\n");
+  for (const char* folder : {"Audio", "RailVehicles"}) fs::create_directories(root / Native(product + "\\" + folder));
+  return w.files;
+}
+
 namespace {
 const Cases kContentCases{80, [](const fs::path& root) { return WriteContentCases(root); }};
+const Cases kDeveloperFolderCases{81, [](const fs::path& root) { return WriteDeveloperFolderCases(root); }};
 }  // namespace
 
 }  // namespace demo

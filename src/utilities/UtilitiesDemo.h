@@ -22,6 +22,14 @@ std::size_t WriteContentCases(const std::filesystem::path& root);
 std::size_t WriteContentTree(const std::filesystem::path& root, std::size_t routes, std::size_t scenarios,
                              std::size_t filesPerRoute);
 
+// A developer product set up half way, for Set Up Developer Folders (provider
+// kDeveloperProvider, product kDeveloperProduct): below Source, the product folder with
+// Audio, Scenery\Buildings (holding Notes.txt, which a new run keeps) and RailVehicles;
+// nothing below Assets. The files written (1).
+std::size_t WriteDeveloperFolderCases(const std::filesystem::path& root);
+inline const char* const kDeveloperProvider = "VeldaneDemo";
+inline const char* const kDeveloperProduct = "HalfBuilt";
+
 // The lister route's folder name, its display name, its scenario's folder and name.
 extern const char* const kListerRoute;
 inline const char* const kListerRouteName = "Content Lister Line";

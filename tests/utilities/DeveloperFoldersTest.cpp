@@ -11,6 +11,7 @@
 #include "shell/Preferences.h"
 #include "utilities/MenuCommandFixture.h"
 #include "utilities/DeveloperFolders.h"
+#include "utilities/UtilitiesDemo.h"
 #include "utilities/frmFolder.h"
 #include "utilities/frmSetAS.h"
 
@@ -175,4 +176,21 @@ TEST_F(DeveloperFolders, AnEmptyNameBuildsInTheChosenFolderAndAFolderOutsideSour
   });
   EXPECT_EQ(SetFolders(chosen), 31);
   EXPECT_FALSE(fs::exists(Sim() / "Source" / "Audio"));
+}
+
+TEST_F(DeveloperFolders, TheDemoProductIsCompletedAndKeepsItsNotes) {
+  demo::WriteDeveloperFolderCases(Sim());
+  const fs::path source = Sim() / "Source" / demo::kDeveloperProvider / demo::kDeveloperProduct;
+  EXPECT_LT(SetFolders(source), 31);
+  FromEntry<frmSetAS>("mnuDeveloper", [&](frmSetAS* w) {
+    w->Text1->setText(demo::kDeveloperProvider);
+    w->Text2->setText(demo::kDeveloperProduct);
+    ui::Script script;
+    script.Answer(ui::vbYes, "A Source folder with that name already exists").Answer(ui::vbOK, "have been set up");
+    w->Command1->click();
+    EXPECT_EQ(script.Remaining(), 0u) << "no question for the new Assets tree";
+  });
+  EXPECT_EQ(SetFolders(source), 31);
+  EXPECT_EQ(SetFolders(Sim() / "Assets" / demo::kDeveloperProvider / demo::kDeveloperProduct), 31);
+  EXPECT_EQ(TempFolders::ReadFile(source / "Scenery" / "Buildings" / "Notes.txt"), "Kept by Set Up Developer Folders.\r\n");
 }
