@@ -58,7 +58,7 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
   const long gt = Find(text, ">", open);
   const long close = gt == 0 ? 0 : Find(text, "</" + tag, gt);
   if (close == 0) {
-    ReportError(kWindow, RuntimeError(5));
+    ReportError(kWindow, RuntimeError(errnum::kInvalidProcedureCall));
     position = 0;
     return;
   }

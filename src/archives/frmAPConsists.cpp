@@ -82,7 +82,7 @@ std::string ReadProperties(const std::string& path, std::string& problem) {
   try {
     ReadTextFile(path, text);
   } catch (const RuntimeError& e) {
-    problem = e.Number() == 62 ? "the file is empty" : e.Description();
+    problem = e.Number() == errnum::kInputPastEnd ? "the file is empty" : e.Description();
     text.clear();
   }
   return text;
@@ -676,7 +676,7 @@ void frmAPConsists::mnuRInd_Click() {
           ReadTextFile(properties, text);
         } catch (const RuntimeError& e) {
           text.clear();  // an empty file gives an empty name
-          if (e.Number() != 62) problems.push_back(paths::DisplayText(properties) + ": " + e.Description());
+          if (e.Number() != errnum::kInputPastEnd) problems.push_back(paths::DisplayText(properties) + ": " + e.Description());
         }
         index += catalogue::RouteIndexLine(routes, paths::NameOf(route), text) + "\r\n";
         busy.LetEventsRunEvery();

@@ -25,9 +25,12 @@
 #include "platform/TabPages.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 
 namespace {
 constexpr const char* kModule = "frmPhysics";
+// The engine simulation's work files; the blueprint's are the opener's.
+constexpr const char* kWorkFolder = "Physics";
 
 // The heading cells; the runs of blanks give the columns their widths.
 const std::string kHeadings[] = {"Item" + std::string(67, ' '), "Data" + std::string(174, ' '),
@@ -196,7 +199,7 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     engineSimStem_ = stem;
     EngineSimFileStem = stem;
     const std::string binary = folder + "\\" + stem + "bin";
-    const std::string work = paths::ProgramFile("TempFiles\\" + stem + "xml");
+    const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), stem + "xml");
     ui::LetEventsRunWhileBusy();
     const converter::Result made = converter::ToXml(binary, work);
     if (!made) {
@@ -324,7 +327,7 @@ bool frmPhysics::Command5_Click() {
       return;
     }
     const std::string target = engineSimPath_.substr(0, engineSimPath_.size() - 3) + "bin";
-    if (!Save(engineSimXml_, paths::ProgramFile("TempFiles\\" + engineSimStem_), target)) return;
+    if (!Save(engineSimXml_, paths::Join(workfolder::Ensure(kWorkFolder), engineSimStem_), target)) return;
     engineSimChanged_ = false;
     saved = true;
   });

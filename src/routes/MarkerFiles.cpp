@@ -7,6 +7,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 
 namespace markers {
 
@@ -500,8 +501,7 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
   }
 
   // The blueprint, through the work files of this marker file.
-  const std::string work = paths::ProgramFile("TempFiles");
-  MakeFolderPath(work);
+  const std::string work = workfolder::Ensure(markers::kWorkFolder);
   const std::string xml = paths::Join(work, base + ".xml");
   const std::string bin = paths::Join(work, base + ".bin");
   const std::string bpText = BlueprintText(run.templates.blueprint, stem, reference, rows.names, colour);

@@ -12,6 +12,9 @@
 
 namespace markers {
 
+// The marker windows' work folder below TempFiles (the blueprints made on the way).
+inline constexpr const char* kWorkFolder = "Markers";
+
 // Which run reads a file: the .csv conversion or the direct conversion to route-marker
 // files. They differ in a few KML details.
 enum class Run { Csv, Direct };

@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WorkFolder.h"
 #include "routes/MarkerFiles.h"
 #include "routetools/RouteToolsShared.h"
 
@@ -183,7 +184,7 @@ void frmMarkers::Command4_Click() {
   ProcedureScope scope("Command4_Click");
   pickingSource_ = true;
   Text2->setText("*.kml;*.gpx;*.wpt;*.mkr;*.csv");
-  MakeFolderPath(paths::ProgramFile("TempFiles"));
+  RunStep(kModule, [] { workfolder::Ensure(markers::kWorkFolder); });
   Command1->setEnabled(true);
   if (request_.markerMode == 1) {
     Command3->setVisible(true);

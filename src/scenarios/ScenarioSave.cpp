@@ -98,9 +98,9 @@ std::string PropertiesForSave(const std::string& properties, const SaveBoxes& bo
                               const std::string& startLocationBlock, const std::function<std::string()>& newGuid) {
   std::string text = properties;
   const long displayName = Find(text, "<DisplayName>");
-  if (displayName == 0) throw RuntimeError(5);
+  if (displayName == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long description = Find(text, "<Description>", displayName);
-  if (description == 0) throw RuntimeError(5);
+  if (description == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   // Each name goes in before the next is sought: the blocks follow one another.
   PutName(text, static_cast<int32_t>(displayName), Encoded(boxes.fields[0]));
   PutName(text, static_cast<int32_t>(Find(text, "<Description>", displayName)), Encoded(boxes.fields[1]));

@@ -120,10 +120,10 @@ int32_t Hex2Dec(std::string_view hex) {
     const char* at = std::char_traits<char>::find(kDigits, 16, c);
     const int64_t digit = at ? at - kDigits : -1;
     if (digit == 0) continue;
-    if (distance >= 8) throw RuntimeError(6);  // beyond 32 bits
+    if (distance >= 8) throw RuntimeError(errnum::kOverflow);  // beyond 32 bits
     sum += digit * (int64_t{1} << (4 * distance));
   }
-  if (sum > INT32_MAX || sum < INT32_MIN) throw RuntimeError(6);
+  if (sum > INT32_MAX || sum < INT32_MIN) throw RuntimeError(errnum::kOverflow);
   return static_cast<int32_t>(sum);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "textures/TextureCommands.h"
 #include "textures/TextureDds.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr const char* kWindow = "frmThumbnail";
+// The metadata's work files (the picture's own stay in the texture tools' folder).
+constexpr const char* kWorkFolder = "Thumbnail";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S(const QString& text) { return cp1252::FromQString(text); }
@@ -171,7 +174,7 @@ bool frmThumbnail::Command1_Click() {
   }
   const std::string templates = paths::ProgramFile("Templates");
   const std::string tempDds = textures::TempDdsFolder();
-  const std::string tempFiles = paths::ProgramFile("TempFiles");
+  const std::string tempFiles = workfolder::Path(kWorkFolder);
   const std::string work = paths::Join(tempDds, name + ".");
   const std::string metaWork = paths::Join(tempFiles, meta + ".");
   const std::string target = paths::Join(PreloadFolder, name + ".tgpcdx");
@@ -226,7 +229,7 @@ bool frmThumbnail::Command1_Click() {
         fileops::ReplaceFileBytes(paths::ToNative(work + "xml"), *xml);
         m.texture = converter::ToBinWith(kind, work + "xml", work + "bin");
         if (!m.texture) return m;
-        fileops::MakeFolder(tempFiles);
+        workfolder::Ensure(kWorkFolder);
         fileops::ReplaceFileBytes(paths::ToNative(metaWork + "xml"), metadata);
         m.metadata = converter::ToBinWith(kind, metaWork + "xml", metaWork + "bin");
         return m;

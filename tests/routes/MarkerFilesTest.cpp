@@ -268,7 +268,7 @@ TEST_F(MarkerBuildTest, KeepsBackupsAndInstallsOnlyAVerifiedBinary) {
   EXPECT_FALSE(fs::exists(DestinationNative() / "route2.bin"));
   // Only this marker file's work files, without line numbers.
   std::vector<std::string> work;
-  for (const auto& entry : fs::directory_iterator(folders_.ProgramNative() / "TempFiles"))
+  for (const auto& entry : fs::directory_iterator(folders_.ProgramNative() / "TempFiles" / "Markers"))
     work.push_back(entry.path().filename().string());
   std::sort(work.begin(), work.end());
   EXPECT_EQ(work, (std::vector<std::string>{"route.xml"}));
