@@ -2,7 +2,9 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
+#include "foundation/SharedState.h"
 #include "foundation/StockIndex.h"
+#include "foundation/StockPicture.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -156,6 +158,28 @@ void ShowRow(FlexGrid& stock, long row) {
   stock.SetCol(stockindex::kName);
   stock.ShowCell(row, stockindex::kName);
   stock.SetTopRow(row);
+}
+
+void Search(const Kind& kind, FlexGrid& stock, const std::string& text, long from, long& searchRow) {
+  const ui::BusyScope busy;
+  if (const long row = FindName(stock, text, from)) searchRow = row;
+  if (searchRow == 0) {
+    ui::MsgBox("Search did not find that item.", ui::vbExclamation);
+    return;
+  }
+  RunStep(kind.window, [&] { ShowRow(stock, searchRow); });
+}
+
+void PreviewCurrent(const FlexGrid& stock, ui::ZoomPicture* picture) {
+  const long row = stock.Row();
+  if (row < stock.FixedRows() || row >= stock.Rows()) return;
+  auto cell = [&](long col) { return col < stock.Cols() ? vb::Trim(stock.TextMatrix(row, col)) : std::string(); };
+  std::string folder = paths::Join(paths::Join(paths::Join(SimulatorPath, "Assets"), cell(stockindex::kProvider)),
+                                   cell(stockindex::kProduct));
+  folder = paths::Join(folder, cell(stockindex::kPath));
+  folder = folder.substr(0, folder.rfind('\\'));
+  const ui::BusyScope busy;
+  pictures::PreviewStock(picture, cell(stockindex::kName), folder);
 }
 
 }  // namespace consistgrid

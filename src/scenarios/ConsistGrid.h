@@ -15,6 +15,10 @@
 
 class FlexGrid;
 
+namespace ui {
+class ZoomPicture;
+}
+
 namespace consistgrid {
 
 // A text of a message or prompt: a literal, or language text `number` when one is given.
@@ -55,6 +59,23 @@ inline const Kind kSavedConsists{
     .multiTitle = {"Install multiple times"},
 };
 
+// The Quick Drive builder's row.
+inline const Kind kQuickDrive{
+    .window = "frmQD",
+    .flipColumn = 3,
+    .unflipped = "eFalse",
+    .flipped = "eTrue",
+    .clearEmptiesStockList = false,
+    .insertedTail = "eFalse",
+    .addNeedsDataRow = true,
+    .nothingToDelete = {"You do not appear to have selected an item to delete?", 598},
+    .nothingToFlip = {"You do not appear to have selected any rolling stock", 444},
+    .noPlace = {"You do not appear to have selected somewhere to place rolling stock", 601},
+    .noStock = {"You do not appear to have selected any rolling stock", 444},
+    .multiPrompt = {"How many instances do you wish to install?", 602},
+    .multiTitle = {"Install multiple times", 603},
+};
+
 // The selected data rows of a grid, lowest on screen first (the order the commands work
 // in, so that a row removed or inserted below never moves a row still to come).
 std::vector<long> SelectionFromBottom(const FlexGrid& grid);
@@ -89,5 +110,12 @@ bool SelectIndexFile(FlexGrid& stock, std::string& indexFilePath);
 long FindName(const FlexGrid& stock, const std::string& text, long from);
 // Makes the row current, brings its Name into view and scrolls it to the top.
 void ShowRow(FlexGrid& stock, long row);
+// The search of the stock list (Enter in the search box from row 1, Next from the row
+// after the last match): the first match from `from` on becomes `searchRow` and is
+// shown; with none, an earlier match is shown again, and without one the user is told.
+void Search(const Kind& kind, FlexGrid& stock, const std::string& text, long from, long& searchRow);
+
+// The picture of the stock list's current row.
+void PreviewCurrent(const FlexGrid& stock, ui::ZoomPicture* picture);
 
 }  // namespace consistgrid

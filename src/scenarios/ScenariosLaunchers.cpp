@@ -1,7 +1,7 @@
 // The main menu's rows of the scenario browser, the consist comparison, the stock index
-// picker, the consist builder and the Quick Drive checker, and the browser's command on
-// the result grid: the deletion of the scenario folders without properties that it lists
-// there.
+// picker, the consist builder, the Quick Drive builder and checker, and the browser's
+// command on the result grid: the deletion of the scenario folders without properties
+// that it lists there.
 #include <QPushButton>
 
 #include "resultgrid/frmListRS.h"
@@ -9,6 +9,7 @@
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/frmConsistDupe.h"
 #include "scenarios/frmIndex.h"
+#include "scenarios/frmQD.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/Launchers.h"
 
@@ -47,6 +48,14 @@ const launch::Rows kRows{{
         .window = "frmCheckQD",
         .show = &launch::Show<frmCheckQD>,
         .isOpen = &launch::IsOpen<frmCheckQD>,
+    },
+    {
+        .entry = "mnuBuildQD",
+        .window = "frmQD",
+        .show = [](bool) { frmQD::Open(); },
+        .isOpen = &launch::IsOpen<frmQD>,
+        .recordsName = true,
+        .precondition = &launch::PreloadFolderSet,
     },
 }};
 

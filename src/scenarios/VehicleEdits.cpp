@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/Converter.h"
 #include "platform/Cp1252.h"
 #include "platform/VbHelpers.h"
 #include "scenarios/ScenarioText.h"
@@ -163,6 +164,31 @@ Element FindStartSpeed(std::string_view xml, const VehicleBlock& consist) {
   const Element start = FindElement(xml, "StartTime", service.valueEnd, consist.end);
   if (!start.Found()) return {};
   return FindElement(xml, "StartSpeed", start.valueEnd, consist.end);
+}
+
+namespace {
+std::string_view TrimmedXml(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+}  // namespace
+
+bool IsOneConsistBlock(std::string_view text) {
+  const std::string_view block = TrimmedXml(text);
+  const VehicleBlock first = FindConsistBlock(block, 0);
+  return first.Found() && first.start == 0 && first.end == block.size() && !FindConsistBlock(block, 1).Found() &&
+         converter::IsCompleteXml(std::string(block));
+}
+
+bool InsertAfterFirstConsist(std::string& xml, std::string_view block) {
+  const VehicleBlock first = FindConsistBlock(xml, 0);
+  if (!first.Found()) return false;
+  size_t at = first.end;
+  while (at < xml.size() && (xml[at] == '\r' || xml[at] == '\n')) ++at;
+  const std::string lineBreak = xml.substr(first.end, at - first.end);
+  xml.insert(at, std::string(TrimmedXml(block)) + lineBreak);
+  return true;
 }
 
 }  // namespace scenarios

@@ -71,6 +71,16 @@ Element FindDrivenSpeed(std::string_view xml, long consist);
 // follows its service name, inside its block. Not found for a loose consist.
 Element FindStartSpeed(std::string_view xml, const VehicleBlock& consist);
 
+// Loose-consist files hold one consist block of a scenario, exactly as the scenario
+// stores it. True when `text` (blanks and line breaks around it aside) is one whole,
+// well-formed "<cConsist …>…</cConsist>" block and nothing else.
+bool IsOneConsistBlock(std::string_view text);
+// Puts `block` (blanks around it removed) directly behind the first consist of the
+// scenario, behind the line break that follows it, so it becomes consist 1; the block is
+// followed by the same line break. False, and nothing changed, when the scenario has no
+// consist.
+bool InsertAfterFirstConsist(std::string& xml, std::string_view block);
+
 // A number in general form with up to 15 significant digits and "." (no locale).
 std::string GeneralNumber(double value);
 

@@ -345,19 +345,7 @@ void frmConsistBuilder::Command2_Click() {
                      savedconsists::NewIdentifier();
 }
 
-void frmConsistBuilder::VSFG1_Click() {
-  const long row = VSFG1->Row();
-  if (row < VSFG1->FixedRows() || row >= VSFG1->Rows()) return;
-  const std::string provider = Trimmed(*VSFG1, row, stockindex::kProvider);
-  const std::string product = Trimmed(*VSFG1, row, stockindex::kProduct);
-  const std::string path = Trimmed(*VSFG1, row, stockindex::kPath);
-  const std::string name = Trimmed(*VSFG1, row, stockindex::kName);
-  std::string folder = paths::Join(paths::Join(paths::Join(SimulatorPath, "Assets"), provider), product);
-  folder = paths::Join(folder, path);
-  folder = folder.substr(0, folder.rfind('\\'));
-  const ui::BusyScope busy;
-  pictures::PreviewStock(SuperPicCtl1, name, folder);
-}
+void frmConsistBuilder::VSFG1_Click() { consistgrid::PreviewCurrent(*VSFG1, SuperPicCtl1); }
 
 void frmConsistBuilder::VSFG1_DblClick() {
   if (kSavedConsists.addNeedsDataRow && VSFG1->Row() < VSFG1->FixedRows()) return;
@@ -370,22 +358,12 @@ void frmConsistBuilder::Text1_Change() { searchRow_ = 0; }
 
 void frmConsistBuilder::Text1_KeyDown(int key) {
   if (key != 13) return;
-  const ui::BusyScope busy;
-  if (const long row = consistgrid::FindName(*VSFG1, cp1252::FromQString(Text1->text()), 1)) searchRow_ = row;
-  if (searchRow_ >= 1) consistgrid::ShowRow(*VSFG1, searchRow_);
-  else ui::MsgBox("Search did not find that item.", ui::vbExclamation);
+  consistgrid::Search(kSavedConsists, *VSFG1, cp1252::FromQString(Text1->text()), 1, searchRow_);
 }
 
 void frmConsistBuilder::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
-  const ui::BusyScope busy;
-  if (const long row = consistgrid::FindName(*VSFG1, cp1252::FromQString(Text1->text()), searchRow_ + 1))
-    searchRow_ = row;
-  if (searchRow_ == 0) {
-    ui::MsgBox("Search did not find that item.", ui::vbExclamation);
-    return;
-  }
-  RunStep(kModule, [&] { consistgrid::ShowRow(*VSFG1, searchRow_); });
+  consistgrid::Search(kSavedConsists, *VSFG1, cp1252::FromQString(Text1->text()), searchRow_ + 1, searchRow_);
 }
 
 // ---- menus ----------------------------------------------------------------------------

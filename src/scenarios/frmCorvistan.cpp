@@ -220,8 +220,10 @@ void frmCorvistan::BuildControls() {
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
   Command27 = button(" Trigger distance of selected AI from Player consist in metres.", true);
   connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
-  Command28 = button("Save Selected Loose Consist");
-  Command29 = button("Add Previously Saved Loose Consist");
+  Command28 = button("Save Selected Loose Consist", true);
+  Command29 = button("Add Previously Saved Loose Consist", true);
+  connect(Command28, &QPushButton::clicked, this, [this] { Command28_Click(); });
+  connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
   cmdConsist = button("Save as Named Consist", true);
   connect(cmdConsist, &QPushButton::clicked, this, [this] { cmdConsist_Click(); });
   QPushButton* const vehicleCommands[] = {Command10, Command7,     Command22,    Command20, Command11,
@@ -1425,6 +1427,74 @@ void frmCorvistan::cmdConsist_Click() {
     return;
   }
   savedconsists::Save(CurrentFile, text);
+}
+
+namespace {
+const char* const kLooseFilter = "txt Files (*.txt)|*.txt";
+std::string SavedFilesFolder() { return paths::ProgramFile("SavedFiles"); }
+}  // namespace
+
+// Writes the selected loose consist's block, as the scenario holds it, to a text file
+// in SavedFiles beside the program.
+void frmCorvistan::Command28_Click() {
+  const ProcedureScope procedure("Command28_Click");
+  std::string folder = SavedFilesFolder();
+  if (!FolderExists(folder)) RunQuietly([] { MakeFolderPath(SavedFilesFolder()); });
+  const long c = ConsistChosenOrSay();
+  if (c < 0) return;
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  if (!consist.Found() || scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+    ui::MsgBox("You do not appear to have selected a Loose Consist?", ui::vbExclamation);
+    return;
+  }
+  const std::string block = ScenarioXml.substr(consist.start, consist.end - consist.start);
+  const std::string file = ui::SaveFileDialog("Save Loose Consist", kLooseFilter, SavedFilesFolder());
+  if (file.empty() || !WriteTextFile(file, block)) return;
+  if (!S.SuppressSaveMessages) ui::MsgBox("Your Loose Consist has been saved. .", ui::vbInformation);
+}
+
+// Puts a saved loose consist behind the scenario's first consist; its row and its table
+// entry come in behind the first consist's, so every row still stands for its consist.
+void frmCorvistan::Command29_Click() {
+  const ProcedureScope procedure("Command29_Click");
+  if (ui::MsgBox("Note: A saved Loose Consist can only be inserted into\r\n"
+                 "the same location as it was originally standing...\r\nDo you wish to do this?",
+                 ui::vbYesNo + ui::vbInformation) == ui::vbNo)
+    return;
+  std::string folder = SavedFilesFolder();
+  if (!FolderExists(folder)) {
+    ui::MsgBox("You have no Saved Files to insert?", ui::vbCritical);
+    return;
+  }
+  const std::string file = ui::OpenFileDialog("Get Loose Consist", kLooseFilter, SavedFilesFolder());
+  if (file.empty()) return;
+  std::string block;
+  RunQuietly([&] { ReadTextFile(file, block); });
+  if (!scenarios::IsOneConsistBlock(block)) {
+    ui::MsgBox("This file does not hold one saved consist.\r\nNothing has been inserted.", ui::vbExclamation);
+    return;
+  }
+  if (!scenarios::InsertAfterFirstConsist(ScenarioXml, block)) {
+    ui::MsgBox("This scenario has no consist to put it behind.\r\nNothing has been inserted.", ui::vbExclamation);
+    return;
+  }
+  S.ScenarioChanged = true;
+  const scenarios::VehicleBlock added = scenarios::FindConsistBlock(ScenarioXml, 1);
+  scenarios::ScenarioTables one =
+      scenarios::ParseConsists(ScenarioXml.substr(added.start, added.end - added.start), LanguageName);
+  for (const RuntimeError& failure : one.failures) {
+    const ProcedureScope detail("GetDetail");
+    scenarios::ReportToEditor(failure);
+  }
+  if (!one.consists.empty()) {
+    S.tables.consists.insert(S.tables.consists.begin() + 1, one.consists.front());
+    if (S.tables.drivenConsist >= 1) ++S.tables.drivenConsist;
+    if (one.drivenConsist == 0 && S.tables.drivenConsist < 1) S.tables.drivenConsist = 1;
+    List1->AddItem(one.consists.front().displayName, 1);
+    List1->SetCellForeColor(1, 0, one.consists.front().colour);
+    ++S.ConsistCount;
+  }
+  ui::MsgBox("Your Loose Consist has been inserted, now save the scenario.", ui::vbInformation);
 }
 
 // The tip's number for the first selected vehicle, then numbers of the same beginning

@@ -77,6 +77,8 @@ class frmCorvistan : public QWidget {
   void Command13_Click();      // Change start speed of Driven Consist
   void Command16_Click();      // Change start speed of selected AI Consist
   void cmdConsist_Click();     // Save as Named Consist (the simulator's saved consists)
+  void Command28_Click();      // Save Selected Loose Consist
+  void Command29_Click();      // Add Previously Saved Loose Consist
   void Command14_Click();      // Change Number (the tip's number)
   void Command15_Click(int index);  // 0 Load, 1 Unload Selected Wagon(s)
   void Command17_Click();      // Change Start Time (the tip's start time)

@@ -73,5 +73,7 @@ bool IsOpen() {
 void ResetWorkFolder(const char* owner);
 // After a packaging tool: the folder it packaged is forgotten.
 void ForgetPackageFolder(frmEditor&);
+// A precondition: a PreLoad folder is set (else the user is told where to set one).
+bool PreloadFolderSet();
 
 }  // namespace launch

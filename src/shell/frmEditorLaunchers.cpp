@@ -76,14 +76,14 @@ Rows::Rows(std::initializer_list<Launcher> rows) {
 const std::vector<Launcher>& Registered() { return RegisteredRows(); }
 }  // namespace launch
 
-namespace {
-
-bool PreloadFolderSet() {
+bool launch::PreloadFolderSet() {
   if (!PreloadFolder.empty()) return true;
   ui::MsgBox("You have not set up a path for your\r\nPreLoad folder - See the Options Menu",
              ui::vbExclamation + ui::vbOKOnly);
   return false;
 }
+
+namespace {
 
 // The main window's rows and the placeholders, in menu order.
 const Launcher kLaunchers[] = {
@@ -131,7 +131,7 @@ const Launcher kLaunchers[] = {
     {.entry = "mnuCorvistan", .window = "frmShowRoutes", .recordsName = true},
     {.entry = "mnuEC", .window = "frmConsistDupe"},
     {.entry = "mnuBuildCon", .window = "frmConsistBuilder"},
-    {.entry = "mnuBuildQD", .window = "frmQD", .precondition = &PreloadFolderSet},
+    {.entry = "mnuBuildQD", .window = "frmQD", .precondition = &launch::PreloadFolderSet},
     {.entry = "mnuRollingStock", .window = "frmIndex", .recordsName = true},
     {
         .entry = "mnuTxt",

@@ -176,3 +176,33 @@ TEST(VehicleEdits, StartSpeedsAreFoundInTheirOwnConsist) {
   for (const auto& s : starts)
     EXPECT_EQ(value(scenarios::FindStartSpeed(xml, scenarios::FindConsistBlock(xml, s.consist))), s.speed) << s.consist;
 }
+
+TEST(VehicleEdits, ASavedLooseConsistIsOneWholeBlockAndGoesBehindTheFirstConsist) {
+  const std::string block = "<cConsist d:id=\"9\"><Name>L</Name></cConsist>";
+  const struct {
+    std::string text;
+    bool one;
+  } files[] = {
+      {block, true},
+      {"\r\n  " + block + "\r\n", true},
+      {"", false},
+      {"plain text", false},
+      {"<cConsist d:id=\"9\"><Name>L</Name>", false},
+      {block + block, false},
+      {"<x/>" + block, false},
+      {block + "<x/>", false},
+      {"<cConsist d:id=\"9\"><Name>L</cConsist>", false},
+  };
+  for (const auto& f : files) EXPECT_EQ(scenarios::IsOneConsistBlock(f.text), f.one) << f.text;
+
+  std::string xml = "<Record>\r\n<cConsist d:id=\"1\">A</cConsist>\r\n<cConsist d:id=\"2\">B</cConsist>\r\n</Record>";
+  ASSERT_TRUE(scenarios::InsertAfterFirstConsist(xml, "\r\n" + block + "\r\n"));
+  EXPECT_EQ(xml, "<Record>\r\n<cConsist d:id=\"1\">A</cConsist>\r\n" + block +
+                     "\r\n<cConsist d:id=\"2\">B</cConsist>\r\n</Record>");
+  std::string tight = "<cConsist d:id=\"1\">A</cConsist><cConsist d:id=\"2\">B</cConsist>";
+  ASSERT_TRUE(scenarios::InsertAfterFirstConsist(tight, block));
+  EXPECT_EQ(tight, "<cConsist d:id=\"1\">A</cConsist>" + block + "<cConsist d:id=\"2\">B</cConsist>");
+  std::string none = "<Record></Record>";
+  EXPECT_FALSE(scenarios::InsertAfterFirstConsist(none, block));
+  EXPECT_EQ(none, "<Record></Record>");
+}

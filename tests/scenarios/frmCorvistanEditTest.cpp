@@ -1,7 +1,7 @@
 // The scenario editor's vehicle and consist buttons: Flip Selected, Delete Item,
 // Duplicate Item, Rename Consist, the start trigger distance of an AI consist, the start
-// speeds, numbers, loads, start times, service classes, Delete Consist and Save as Named
-// Consist.
+// speeds, numbers, loads, start times, service classes, Delete Consist, Save as Named
+// Consist and the loose-consist files.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -411,6 +411,77 @@ TEST_F(EditorEdits, SaveAsNamedConsistAddsTheConsistToTheSavedConsistsWithABacku
     EXPECT_EQ(TempFolders::ReadFile(file), invalid);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".bak5"));
   }
+}
+
+
+TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::filesystem::path folder = folders_.ProgramNative() / "SavedFiles";
+  const std::string saved = paths::ToInternal(folder / "Wagon.txt");
+  const char* const kAsk = "Note: A saved Loose Consist can only be inserted into";
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kAsk).Answer(ui::vbOK, "You have no Saved Files to insert?");
+    w->Command29->click();
+  }
+  Select(w, 0, 0);
+  Press(w->Command28, "You do not appear to have selected a Loose Consist?");
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made all the same";
+  Select(w, 3, 0);
+  {
+    ui::Script script;
+    script.File("");  // cancelled
+    w->Command28->click();
+    script.File(saved).Answer(ui::vbOK, "Your Loose Consist has been saved. .");
+    w->Command28->click();
+  }
+  const scenarios::VehicleBlock loose = scenarios::FindConsistBlock(ScenarioXml, 3);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.txt"), ScenarioXml.substr(loose.start, loose.end - loose.start));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "the cancel wrote nothing";
+
+  // Another scenario: two consists.
+  CorvistanState().ScenarioChanged = false;
+  CloseForGood(w);
+  EditorConsist a, b;
+  a.names = {"Local"};
+  a.vehicles = {demo::EditorStock("P", "Q", "RV\\A.xml", "A", "1")};
+  b.names = {"Express"};
+  b.vehicles = {demo::EditorStock("P", "Q", "RV\\B.xml", "B", "2")};
+  ScenarioXml = demo::EditorScenarioXml({a, b});
+  ScenarioPropertiesText = demo::EditorScenarioProperties({});
+  w = frmCorvistan::Open();
+  Settle();
+  ASSERT_NE(w, nullptr);
+  const std::string before = ScenarioXml;
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, kAsk);
+    w->Command29->click();
+    script.Answer(ui::vbYes, kAsk).File("");
+    w->Command29->click();
+  }
+  for (const std::string& wrong : {std::string("plain text"), before, std::string("<cConsist d:id=\"1\"><Name>")}) {
+    TempFolders::WriteFile(folder / "Wrong.txt", wrong);
+    ui::Script script;
+    script.Answer(ui::vbYes, kAsk).File(paths::ToInternal(folder / "Wrong.txt")).Answer(ui::vbOK, "does not hold one saved consist");
+    w->Command29->click();
+  }
+  EXPECT_EQ(ScenarioXml, before) << "No, Cancel and files that are not one consist change nothing";
+  EXPECT_FALSE(CorvistanState().ScenarioChanged);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, kAsk).File(saved).Answer(ui::vbOK, "Your Loose Consist has been inserted, now save the scenario.");
+    w->Command29->click();
+  }
+  EXPECT_TRUE(CorvistanState().ScenarioChanged);
+  const std::vector<std::string> rows = {w->List1->TextMatrix(0, 0), w->List1->TextMatrix(1, 0), w->List1->TextMatrix(2, 0)};
+  EXPECT_EQ(rows, (std::vector<std::string>{"Local", "Loose Consist", "Express"}));
+  Select(w, 1, 0);
+  EXPECT_EQ(Lines(w), std::vector<std::string>{"Loose"}) << "the row stands for the inserted consist";
+  Select(w, 2, 1);
+  EXPECT_EQ(Values(2, "UniqueNumber"), std::vector<std::string>{"2"});
+  EXPECT_EQ(Lines(w), std::vector<std::string>{"B"});
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(ScenarioEditor, OpeningListsTheConsistsInRedOrBlackWithTheDrivenOneAndThe
   EXPECT_TRUE(w->Command10->isEnabled()) << "the swaps are built";
   EXPECT_TRUE(w->Command13->isEnabled() && w->Command16->isEnabled()) << "the start speeds are built";
   EXPECT_TRUE(w->cmdConsist->isEnabled()) << "the named consist is built";
-  EXPECT_FALSE(w->Command28->isEnabled()) << "the loose-consist files are not";
+  EXPECT_TRUE(w->Command28->isEnabled() && w->Command29->isEnabled()) << "the loose-consist files are built";
 }
 
 TEST_F(ScenarioEditor, OpeningShowsTheFreeRoamStartLocationAndTellsOfAMissingWeatherFolder) {

@@ -683,4 +683,47 @@ TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAndAStart
   EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindDrivenSpeed(ScenarioXml, 0)), "17") << "40 mph";
 }
 
+TEST_F(ScenarioBrowserWindow, ALooseConsistSavedFromOneScenarioIsInAnotherWhenThatOpensAgain) {
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor free roam"));
+  Select(w, {"Editor free roam"});
+  w.Command10->click();
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  const std::string saved = Internal(Program() / "SavedFiles" / "Coal wagon.txt");
+  editor->List1->SetIsSelected(1, true);
+  editor->List1_Click();
+  {
+    ui::Script script;
+    script.File(saved).Answer(ui::vbOK, "Your Loose Consist has been saved. .");
+    editor->Command28->click();
+    editor->Command2->click();
+    Settle();
+  }
+  ASSERT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->List1->Rows(), 4);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Note: A saved Loose Consist").File(saved).Answer(ui::vbOK, "Your Loose Consist has been inserted");
+    editor->Command29->click();
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command1->click();
+    Settle();
+  }
+  Select(w, {"Editor tour & friends"});
+  w.Command10->click();
+  editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->List1->Rows(), 5);
+  EXPECT_EQ(editor->List1->TextMatrix(1, 0), "Loose Consist") << "behind the first consist";
+  ASSERT_EQ(CorvistanState().tables.consists.size(), 5u);
+  EXPECT_EQ(CorvistanState().tables.consists[1].vehicles.at(0).number, "C103");
+}
+
 }  // namespace

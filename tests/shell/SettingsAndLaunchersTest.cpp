@@ -160,13 +160,17 @@ TEST_F(Settings, OpenReportsAsksForAReportOnlyWhenTheReportWindowLoads) {
 }
 
 TEST_F(Settings, LaunchersOfWindowsNotBuiltYetStayDisabled) {
-  for (const char* entry : {"mnuBuildQD"}) {
-    SCOPED_TRACE(entry);
-    EXPECT_FALSE(frmEditor::LauncherBuilt(entry));
-    ASSERT_NE(E().Entry(entry), nullptr);
-    E().EnableEntry(entry, true);
-    EXPECT_FALSE(E().Entry(entry)->isEnabled()) << "enabling a launcher without its window does nothing";
-  }
+  // The last two placeholders have their windows now; the rule still holds for an entry
+  // whose window is not built.
+  for (const char* entry : {"mnuDeveloper", "mnuBuildQD"}) EXPECT_TRUE(frmEditor::LauncherBuilt(entry)) << entry;
+  QAction* action = E().Entry("mnuBuildQD");
+  ASSERT_NE(action, nullptr);
+  action->setProperty("built", false);
+  E().EnableEntry("mnuBuildQD", true);
+  EXPECT_FALSE(action->isEnabled()) << "enabling a launcher without its window does nothing";
+  action->setProperty("built", true);
+  E().EnableEntry("mnuBuildQD", true);
+  EXPECT_TRUE(action->isEnabled());
 }
 
 // ---- program choosers ----------------------------------------------------------------------
