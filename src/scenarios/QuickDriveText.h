@@ -20,6 +20,7 @@
 // own identifier of eight digits.
 //
 // Nothing here uses a widget or a shared value.
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -55,6 +56,22 @@ struct ConsistValues {
 using NewId = std::function<std::string()>;
 // The program's: eight digits, 10000000 to 99999999, from the one generator.
 std::string NewIdentifier();
+
+// The consist types the Quick Drive windows offer, in list order.
+inline constexpr std::array<const char*, 25> kConsistTypes = {
+    "Consist Type Passenger Regional",     "Consist Type Passenger Fast",
+    "Consist Type Passenger Intercity",    "Consist Type Passenger International",
+    "Consist Type Passenger Commuter",     "Consist Type Passenger Scrap",
+    "Consist Type Freight Coal",           "Consist Type Freight Gravel",
+    "Consist Type Freight Oil",            "Consist Type Freight Wood",
+    "Consist Type Freight Paper",          "Consist Type Freight Livestock",
+    "Consist Type Freight Nuclear Flask",  "Consist Type Freight Container",
+    "Consist Type Freight Scrap",          "Consist Type Preserved",
+    "Consist Type Custom 1",               "Consist Type Custom 2",
+    "Consist Type Custom 3",               "Consist Type Custom 4",
+    "Consist Type Custom 5",               "Consist Type Custom 6",
+    "Consist Type Custom 7",               "Consist Type Custom 8",
+    "Consist Type Do Not Spawn"};
 
 // The consist type as the blueprint holds it: "e" and the type without any blank
 // ("Consist Type Freight Nuclear Flask" gives "eConsistTypeFreightNuclearFlask").

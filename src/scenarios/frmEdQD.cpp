@@ -43,17 +43,6 @@ std::vector<long> SelectedRows(const FlexGrid* grid) {
 
 }  // namespace
 
-const std::array<const char*, 25> frmEdQD::kConsistTypes = {
-    "Consist Type Passenger Regional",   "Consist Type Passenger Fast",     "Consist Type Passenger Intercity",
-    "Consist Type Passenger International", "Consist Type Passenger Commuter", "Consist Type Passenger Scrap",
-    "Consist Type Freight Coal",         "Consist Type Freight Gravel",     "Consist Type Freight Oil",
-    "Consist Type Freight Wood",         "Consist Type Freight Paper",      "Consist Type Freight Livestock",
-    "Consist Type Freight Nuclear Flask", "Consist Type Freight Container", "Consist Type Freight Scrap",
-    "Consist Type Preserved",            "Consist Type Custom 1",           "Consist Type Custom 2",
-    "Consist Type Custom 3",             "Consist Type Custom 4",           "Consist Type Custom 5",
-    "Consist Type Custom 6",             "Consist Type Custom 7",           "Consist Type Custom 8",
-    "Consist Type Do Not Spawn"};
-
 void frmEdQD::Edit(const std::string& path, const std::string& folder, const std::string& stem) {
   Request request{path, folder, stem, {}};
   converter::Result converted;
@@ -187,7 +176,7 @@ void frmEdQD::BuildControls() {
 
 void frmEdQD::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  for (const char* type : kConsistTypes) Combo1->addItem(type);
+  for (const char* type : quickdrive::kConsistTypes) Combo1->addItem(type);
   Label4->setText(Q(paths::DisplayText(request_.path)));
   text_ = request_.text;
   const qdedit::Loaded loaded = qdedit::Load(text_, LanguageName, SimulatorPath);

@@ -39,8 +39,6 @@ class frmEdQD : public QWidget {
   static void Edit(const std::string& path, const std::string& folder, const std::string& stem);
 
   static constexpr const char* kWorkFolder = "QuickDriveEditor";
-  // The consist types offered, in their order.
-  static const std::array<const char*, 25> kConsistTypes;
 
   // ---- controls --------------------------------------------------------------------
   QLabel* Label4 = nullptr;          // the blueprint's path

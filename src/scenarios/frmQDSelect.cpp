@@ -34,21 +34,6 @@ std::string Flag(const QCheckBox* box) { return box->isChecked() ? "eTrue" : "eF
 
 }  // namespace
 
-const std::array<const char*, 25> frmQDSelect::kConsistTypes = {
-    "Consist Type Passenger Regional",     "Consist Type Passenger Fast",
-    "Consist Type Passenger Intercity",    "Consist Type Passenger International",
-    "Consist Type Passenger Commuter",     "Consist Type Passenger Scrap",
-    "Consist Type Freight Coal",           "Consist Type Freight Gravel",
-    "Consist Type Freight Oil",            "Consist Type Freight Wood",
-    "Consist Type Freight Paper",          "Consist Type Freight Livestock",
-    "Consist Type Freight Nuclear Flask",  "Consist Type Freight Container",
-    "Consist Type Freight Scrap",          "Consist Type Preserved",
-    "Consist Type Custom 1",               "Consist Type Custom 2",
-    "Consist Type Custom 3",               "Consist Type Custom 4",
-    "Consist Type Custom 5",               "Consist Type Custom 6",
-    "Consist Type Custom 7",               "Consist Type Custom 8",
-    "Consist Type Do Not Spawn"};
-
 frmQDSelect::frmQDSelect() : QWidget(nullptr, Qt::Dialog) {
   setObjectName(kModule);
   setWindowTitle("Set up new QD consist");
@@ -147,7 +132,7 @@ void frmQDSelect::Form_Load() {
   RouteNames.ReDim(0, 500);
   RouteFolders.ReDim(0, 500);
   SetCaptions();
-  for (const char* type : kConsistTypes) Combo2->addItem(type);
+  for (const char* type : quickdrive::kConsistTypes) Combo2->addItem(type);
   Combo2->setEditText("Consist type passenger regional");
   ListRoutes();
 }

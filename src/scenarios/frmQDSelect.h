@@ -26,9 +26,6 @@ class frmQDSelect : public QWidget {
  public:
   frmQDSelect();
 
-  // The consist types offered, in list order.
-  static const std::array<const char*, 25> kConsistTypes;
-
   void Form_Load();
   void Combo1_Click();    // an engine type chosen from the list
   void Command1_Click();  // OK
