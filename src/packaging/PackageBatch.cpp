@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "foundation/frmReport.h"
+#include "packaging/PackageText.h"
 #include "packaging/frmNewZip.h"
 #include "platform/BatchRunner.h"
 #include "platform/Dialogs.h"
@@ -14,22 +15,6 @@
 
 namespace packaging {
 
-namespace {
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-}  // namespace
-
 CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
                      const std::vector<std::string>& changeable) {
   CopyRun run;
@@ -40,7 +25,7 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
     return run;
   }
   const std::string folder = paths::FolderOf(batchFile);
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = TextLines(text, false);
   work::RunJob<int>(
       busy,
       [&](work::Channel<int>& channel) {

@@ -80,4 +80,18 @@ std::optional<std::string> InstallCopyLine(const std::string& baseFolder, const 
   return "Copy " + *from + " " + *to + "\r\n";
 }
 
+std::vector<std::string> TextLines(const std::string& text, bool keepBlank) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (keepBlank || line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace packaging

@@ -8,6 +8,7 @@
 // or at install time does anything but copy.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace packaging {
 
@@ -46,5 +47,9 @@ std::optional<std::string> InstallCopyLine(const std::string& baseFolder, const 
 
 // The reskin package's installation instructions, each line ending in CR LF.
 extern const char kReadMeText[];
+
+// The lines of a text split at LF, a CR before it dropped; `keepBlank` false leaves out
+// lines of nothing but blanks and TABs.
+std::vector<std::string> TextLines(const std::string& text, bool keepBlank);
 
 }  // namespace packaging

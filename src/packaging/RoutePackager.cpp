@@ -67,20 +67,6 @@ void CopyTree(const paths::InternalPath& from, const paths::InternalPath& to, co
   }
 }
 
-std::vector<std::string> ReportLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // What a packaging command left undone, told once it has ended.
 struct Leftovers {
   std::vector<packaging::CopyRun> runs;
@@ -290,7 +276,7 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
     std::string text;
     RunStep(kWindow, [&] { ReadTextFile(reports[p], text); }, {errnum::kPathFileAccess});
     std::string batch = p == 0 ? "chcp 1252\r\n" : "";
-    for (const std::string& line : ReportLines(text)) {
+    for (const std::string& line : packaging::TextLines(text, true)) {
       if (wholeLinesOnly && !line.empty() && line.find(',') == std::string::npos) {
         Warn("This line of " + paths::DisplayText(reports[p]) + " has no \",\"; nothing more has been copied:\r\n" +
              line);
