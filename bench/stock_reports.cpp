@@ -114,13 +114,13 @@ int main(int argc, char** argv) {
   }
 
   const std::string rootInternal = paths::ToInternal(assets) + "\\";
-  const std::string work = paths::ToInternal(program / "TempFiles") + "\\";
+  const assets::ReportWork work =
+      assets::WorkOnWindowThread(rootInternal, paths::ToInternal(program / "TempFiles") + "\\");
   std::string report;
   const double tReport = Seconds([&] {
     for (int i = 0; i < kLocos; ++i)
-      assets::StockReportRow(assets::StockReport::Locos,
-                             rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", rootInternal, work,
-                             report);
+      report += assets::StockReportRow(assets::StockReport::Locos,
+                                       rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work);
   });
   long lines = 0;
   for (char c : report) lines += c == '\n';
