@@ -31,6 +31,7 @@
 #include "scenarios/ScenarioGrids.h"
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
+#include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -374,6 +375,24 @@ TEST_F(WorkOrderWindow, TheBoxesFollowAndFormatTheSelectionWhichPrintsAndSaves) 
     w->Command3->click();
   }
   EXPECT_EQ(TempFolders::ReadFile(Program() / "order.txt"), w->ReportText()) << "plain text";
+}
+
+TEST_F(WorkOrderWindow, BothWindowsLayOutAtTheSmallestAndALargeSize) {
+  frmScenario* details = Details("Quarry work", false, true);
+  ASSERT_NE(details, nullptr);
+  frmWorkOrder* order = WorkOrder("Quarry work");
+  ASSERT_NE(order, nullptr);
+  for (QWidget* window : std::initializer_list<QWidget*>{details, order}) {
+    for (const QSize size : {window->minimumSizeHint(), QSize(1900, 1000)}) {
+      window->resize(size);
+      Settle();
+      EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(window)), "")
+          << window->objectName().toStdString() << " " << size.width() << "x" << size.height();
+    }
+  }
+  // The report and the grids take what the window gives.
+  EXPECT_GT(order->RTB1->height(), 500);
+  EXPECT_GT(order->RTB1->width(), 1500);
 }
 
 }  // namespace
