@@ -229,8 +229,8 @@ void frmAssetsAP::BuildMenus() {
   mnuExit = files->addAction("Exit");
   mnuExit->setObjectName("mnuExit");
   connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
-  // The clone and provider commands on the asset grid's rows are not built yet: shown,
-  // disabled.
+  // The asset clone is made hidden, as the asset editor's: the menu offers the
+  // rolling-stock clone and the provider correction.
   QMenu* stock = menuBar()->addMenu("Edit Rolling Stock");
   stock->setObjectName("mnuEditRS");
   mnuClone = stock->addAction("Clone selected Asset");
@@ -240,7 +240,9 @@ void frmAssetsAP::BuildMenus() {
   mnuCloneDefault->setObjectName("mnuCloneDefault");
   mnuCProv = stock->addAction("Correct Provider");
   mnuCProv->setObjectName("mnuCProv");
-  for (QAction* a : {mnuClone, mnuCloneDefault, mnuCProv}) a->setEnabled(false);
+  connect(mnuClone, &QAction::triggered, this, [this] { mnuClone_Click(); });
+  connect(mnuCloneDefault, &QAction::triggered, this, [this] { mnuCloneDefault_Click(); });
+  connect(mnuCProv, &QAction::triggered, this, [this] { mnuCProv_Click(); });
 }
 
 // ---- load ----------------------------------------------------------------------------------------

@@ -142,6 +142,17 @@ class frmAssetsAP : public QMainWindow {
   void Picture1_ZoomOut();
   void Picture1_ZoomChanged(int newZoom);
   void VSFG1_RowCountChanged();
+
+  // The Edit Rolling Stock commands on the asset grid's selected rows
+  // (frmAssetsAPClone.cpp): "Clone selected Asset", "Clone Selected rolling-stock" and
+  // "Correct Provider". They work on the blueprints installed below the simulator's
+  // Assets folder at each row's Provider, Product and Path.
+  void mnuClone_Click();
+  void mnuCloneDefault_Click();
+  void mnuCProv_Click();
+  // The work folder of those commands (TempFiles\AssetsAP\Edits): the work XML, the
+  // converted clones and do_clone.bat.
+  static std::string EditsFolder();
   // True while a press, an extraction or a search runs.
   bool Working() const { return working_; }
 
@@ -187,6 +198,10 @@ class frmAssetsAP : public QMainWindow {
   // Clears the read-only mark of `target` (a file, or "<folder>\*.*" with everything below).
   void MakeWritable(const std::string& target);
   void PreviewCurrentRow();
+  // One Edit Rolling Stock command as data, and the row walk that runs it
+  // (frmAssetsAPClone.cpp).
+  struct RowCommand;
+  void WalkSelectedRows(const RowCommand& command);
 
   std::unique_ptr<archives::ZipArchive> zip_;
   bool working_ = false;

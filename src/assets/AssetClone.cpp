@@ -1,7 +1,9 @@
 #include "assets/AssetClone.h"
 
+#include <string_view>
 #include <vector>
 
+#include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
@@ -148,6 +150,95 @@ int RepointReferences(std::string& xml, const std::string& oldRelative, const st
     i = tagEnd;
   }
   if (count > 0) xml = std::move(out);
+  return count;
+}
+
+}  // namespace assets::clones
+
+namespace assets::clones {
+
+int RepointOwnReferences(std::string& xml, const std::string& provider, const std::string& product,
+                         const std::string& oldRelative, const std::string& newRelative, const std::string& oldUpper,
+                         const std::string& newUpper) {
+  // One pass finds the elements, which reference each BlueprintSetID names (its parent
+  // element, the one that also holds the BlueprintID) and the values that hold a "\";
+  // the second re-points the values whose nearest naming reference is this product's,
+  // or that lie in none.
+  struct Element {
+    std::string name;
+    int parent = -1;
+    std::string provider, product;
+    bool names = false;  // a reference naming a provider and product
+  };
+  struct Value {
+    size_t start = 0, end = 0;
+    int element = -1;
+  };
+  std::vector<Element> elements;
+  std::vector<int> open;
+  std::vector<Value> values;
+  size_t i = 0;
+  while (i < xml.size()) {
+    const size_t lt = xml.find('<', i);
+    const size_t end = lt == std::string::npos ? xml.size() : lt;
+    if (end > i && !open.empty()) {
+      const int at = open.back();
+      const std::string_view text(xml.data() + i, end - i);
+      if (text.find('\\') != std::string_view::npos) values.push_back({i, end, at});
+      const bool isProvider = cp1252::EqualsNoCase(elements[at].name, "Provider");
+      if (isProvider || cp1252::EqualsNoCase(elements[at].name, "Product")) {
+        for (size_t k = open.size(); k-- > 0;) {
+          if (!cp1252::EqualsNoCase(elements[open[k]].name, "BlueprintSetID")) continue;
+          if (const int owner = elements[open[k]].parent; owner >= 0) {
+            std::string name(text);
+            DecodeXmlText(name);
+            (isProvider ? elements[owner].provider : elements[owner].product) = std::move(name);
+            elements[owner].names = true;
+          }
+          break;
+        }
+      }
+    }
+    if (lt == std::string::npos) break;
+    const size_t gt = xml.find('>', lt);
+    if (gt == std::string::npos) break;
+    const char first = lt + 1 < xml.size() ? xml[lt + 1] : '>';
+    if (first == '/') {
+      if (!open.empty()) open.pop_back();
+    } else if (first != '?' && first != '!' && xml[gt - 1] != '/') {
+      size_t nameEnd = lt + 1;
+      while (nameEnd < gt && xml[nameEnd] != ' ' && xml[nameEnd] != '\t' && xml[nameEnd] != '\r' &&
+             xml[nameEnd] != '\n')
+        ++nameEnd;
+      elements.push_back({xml.substr(lt + 1, nameEnd - lt - 1), open.empty() ? -1 : open.back(), {}, {}, false});
+      open.push_back(static_cast<int>(elements.size()) - 1);
+    }
+    i = gt + 1;
+  }
+
+  int count = 0;
+  std::string out;
+  size_t copied = 0;
+  for (const Value& v : values) {
+    int e = v.element;
+    while (e >= 0 && !elements[e].names) e = elements[e].parent;
+    if (e >= 0 && !(cp1252::EqualsNoCase(elements[e].provider, provider) &&
+                    cp1252::EqualsNoCase(elements[e].product, product)))
+      continue;
+    std::string value = xml.substr(v.start, v.end - v.start);
+    int changed = ReplaceIn(value, oldRelative, newRelative, true);
+    changed += ReplaceIn(value, oldUpper, newUpper, false);  // its own "\" bound it
+    changed += ReplaceIn(value, "\\\\", "\\", false);
+    if (changed == 0) continue;
+    out.append(xml, copied, v.start - copied);
+    out += value;
+    copied = v.end;
+    count += changed;
+  }
+  if (count > 0) {
+    out.append(xml, copied, std::string::npos);
+    xml = std::move(out);
+  }
   return count;
 }
 

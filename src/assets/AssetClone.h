@@ -53,4 +53,12 @@ std::string Refusal(const std::string& fileName, const std::string& typedFolder,
 int RepointReferences(std::string& xml, const std::string& oldRelative, const std::string& newRelative,
                       const std::string& oldUpper, const std::string& newUpper);
 
+// RepointReferences for the references of one product only: a value inside a reference
+// that names its provider and product (the BlueprintSetID beside its BlueprintID) is
+// re-pointed when they are `provider` and `product`, letter case aside; a value outside
+// any such reference belongs to the blueprint's own product and is re-pointed as well.
+int RepointOwnReferences(std::string& xml, const std::string& provider, const std::string& product,
+                         const std::string& oldRelative, const std::string& newRelative, const std::string& oldUpper,
+                         const std::string& newUpper);
+
 }  // namespace assets::clones

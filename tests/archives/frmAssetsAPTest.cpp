@@ -161,8 +161,8 @@ TEST_F(AssetBrowser, OpensThroughItsMenuEntryAndLoads) {
   EXPECT_EQ(w->VSFG2->Rows(), 0);
   EXPECT_EQ(w->VSFG2->FixedRows(), 0);
   EXPECT_FALSE(w->mnuClone->isVisible());
-  EXPECT_FALSE(w->mnuCloneDefault->isEnabled());
-  EXPECT_FALSE(w->mnuCProv->isEnabled());
+  EXPECT_TRUE(w->mnuCloneDefault->isVisible());
+  EXPECT_TRUE(w->mnuCProv->isVisible());
   // Emptying the filter puts "*.*" into it.
   w->Text1->setEditText("");
   EXPECT_EQ(w->Text1->currentText(), "*.*");
