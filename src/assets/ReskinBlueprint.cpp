@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "assets/BlueprintFieldEdits.h"
+#include "assets/ReskinClone.h"
 #include "assets/TextureListers.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -27,17 +28,6 @@ size_t Find(const std::string& text, std::string_view needle, size_t from = 0) {
 }
 
 bool Has(const std::string& text, std::string_view needle) { return Find(text, needle) != npos; }
-
-// The files that go with a texture, tried beside it in this order: the ending tested
-// and the ending the copy list writes (the file system ignores case).
-struct Variant {
-  const char* tested;
-  const char* listed;
-};
-constexpr Variant kVariants[] = {
-    {"_Wi.tgpcdx", "_WI.tgpcdx"},   {"_sm.tgpcdx", "_sm.tgpcdx"},       {"_nm.tgpcdx", "_nm.tgpcdx"},
-    {"_nmc.tgpcdx", "_nmc.tgpcdx"}, {"_night.tgpcdx", "_night.tgpcdx"}, {"night.tgpcdx", "night.tgpcdx"},
-};
 
 // A texture the asset shares with others: in a "Common" folder below Assets, or one of
 // the number textures.
@@ -78,7 +68,7 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
     }
     found.list.push_back(path);
     const std::string base = path.substr(0, path.rfind('.'));
-    for (const Variant& v : kVariants)
+    for (const reskin::Variant& v : reskin::kVariants)
       if (FileExists(base + v.tested)) found.list.push_back(base + v.listed);
   }
   return found;
