@@ -26,6 +26,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "scenarios/ScenarioBrowser.h"
@@ -249,7 +250,7 @@ void frmShowRoutes::List1_MouseDown(int button) {
 void frmShowRoutes::Command1_Click(long row) {
   ProcedureScope scope("Command1_Click");
   ui::BusyScope busy;
-  RunStep(kModule, [] { MakeFolderPath(paths::ProgramFile("TempFiles")); });
+  RunStep(kModule, [] { workfolder::Ensure(kWorkFolder); });
   List3->SetRows(1);
   listedFolders_.clear();
   ScenarioListText.ReDim(0, 50);
@@ -372,13 +373,11 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
       busy.LetEventsRun();
       const std::string bin = folder + "\\Scenario.bin";
       const converter::Kind converterKind = converter::CurrentKind();
-      const std::string tempFolder = paths::ProgramFile("TempFiles");
       // One conversion on the worker: the XML text, or a message saying why there is none.
       auto convert = [&](const std::string& file, const std::string& workName, std::string& xml) {
         converter::Result result;
         RunStep(kModule, [&] {
-          MakeFolderPath(tempFolder);
-          const std::string work = tempFolder + "\\" + workName;
+          const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), workName);
           result = work::Run(busy, [&](const work::StopFlag&) {
             converter::Result r = converter::ToXmlWith(converterKind, file, work);
             if (r) ReadTextFile(work, xml);
