@@ -1622,7 +1622,8 @@ void frmCorvistan::Command1_Click() {
   {
     ui::BusyScope busy;
     std::string properties;
-    try {
+    // Nothing has been written when this step fails: the window stays open with its edits.
+    const bool prepared = RunStep(kModule, [&] {
       std::string block;
       const std::string blockFile = paths::ProgramFile("Templates") + "\\StartLocation.txt";
       if (FileExists(blockFile)) ReadTextFile(blockFile, block);
@@ -1640,11 +1641,8 @@ void frmCorvistan::Command1_Click() {
             [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
       }
       workfolder::Ensure(kScenarioEditorWorkFolder);
-    } catch (const RuntimeError& e) {
-      // Nothing has been written: the window stays open with its edits.
-      ReportError(kModule, e);
-      return;
-    }
+    });
+    if (!prepared) return;
     // Every start time moves with the scenario's when asked; the scenario in memory
     // stays as it is until the files are in place.
     const long shift =

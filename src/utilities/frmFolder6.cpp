@@ -122,12 +122,10 @@ void frmFolder6::Dir1_Change() {
     Dir1->SetPath(temp_);
     return;
   }
-  try {
+  RunStep("frmFolder6", "Dir1_Change", [&] {
     Text1->setText(cp1252::ToQString(paths::DisplayText(Dir1->Path())));
     File1->SetPath(Dir1->Path());
-  } catch (const RuntimeError& e) {
-    ReportError("frmFolder6", "Dir1_Change", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmFolder6::Command1_Click() {
