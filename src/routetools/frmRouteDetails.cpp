@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -21,7 +20,6 @@
 #include "platform/TextBox.h"
 #include "platform/VbHelpers.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
