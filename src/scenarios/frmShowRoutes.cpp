@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -19,6 +18,7 @@
 #include "platform/FileOps.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -260,7 +260,7 @@ void frmShowRoutes::Command1_Click(long row) {
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
-  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
+  const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / route.folder).Text();
   ScenarioRoutePath = routeFolder;
   SavedCopiesRoutePath = routeFolder;
   if (route.name.empty()) return;
@@ -322,7 +322,7 @@ std::vector<std::string> frmShowRoutes::SelectedScenarioNames() const {
 }
 
 std::string frmShowRoutes::ScenarioFolderOf(const std::string& name) const {
-  return scenariosFolder_ + "\\" + name;
+  return paths::Join(scenariosFolder_, name);
 }
 
 // ---- the hand-over --------------------------------------------------------------------
@@ -364,14 +364,14 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
                                           ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
       std::string properties;
       if (editorsOwn) properties = ScenarioPropertiesText;
-      else RunStep(kModule, [&] { ReadTextFile(folder + "\\ScenarioProperties.xml", properties); });
+      else RunStep(kModule, [&] { ReadTextFile(paths::Join(folder, "ScenarioProperties.xml"), properties); });
       if (kind == HandOverKind::Edit && vb::InStr(1, properties, "eCareerScenarioClass", vb::Compare::Text) > 0)
         ui::MsgBox(
             "This is a Career Scenario and may not work if edited.\r\nIf it is a cloned career scenario, you may "
             "edit\r\nit to change it to a Standard scenario.",
             ui::vbExclamation);
       busy.LetEventsRun();
-      const std::string bin = folder + "\\Scenario.bin";
+      const std::string bin = paths::Join(folder, "Scenario.bin");
       const converter::Kind converterKind = converter::CurrentKind();
       // One conversion on the worker: the XML text, or a message saying why there is none.
       auto convert = [&](const std::string& file, const std::string& workName, std::string& xml) {
@@ -403,7 +403,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
       }
       std::string network;
       if (ready && kind == HandOverKind::WorkOrder) {
-        const std::string networkBin = folder + "\\ScenarioNetworkProperties.bin";
+        const std::string networkBin = paths::Join(folder, "ScenarioNetworkProperties.bin");
         if (FileExists(networkBin)) ready = convert(networkBin, "ScenarioNetworkProperties.xml", network);
       }
       if (!ready) return;
@@ -434,7 +434,7 @@ void frmShowRoutes::Command15_Click() {
   EnableScenarioCommands();
   const std::string name = SelectedScenarioName();
   if (name.empty()) return;
-  ScenarioFolder = routeFolder_ + "\\Scenarios\\" + name;
+  ScenarioFolder = (paths::InternalPath(routeFolder_) / "Scenarios" / name).Text();
   File2->SetPattern("*.bin");
   File2->SetPath(ScenarioFolder);
 }
@@ -452,10 +452,10 @@ void frmShowRoutes::Command4_Click() {
                ui::vbExclamation);
     return;
   }
-  const std::string current = folder + "\\" + browser::kCurrentSave;
-  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, folder + "\\" + name); });
+  const std::string current = paths::Join(folder, browser::kCurrentSave);
+  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, paths::Join(folder, name)); });
   if (copied && FileExists(current + ".MD5"))
-    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", folder + "\\" + name + ".MD5"); });
+    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", paths::Join(folder, name + ".MD5")); });
   File2->Refresh();
 }
 
@@ -472,8 +472,8 @@ void frmShowRoutes::Command5_Click() {
                  "selected file. Proceed?",
                  ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
     return;
-  const std::string current = folder + "\\" + browser::kCurrentSave;
-  const std::string source = folder + "\\" + selected;
+  const std::string current = paths::Join(folder, browser::kCurrentSave);
+  const std::string source = paths::Join(folder, selected);
   // CurrentSave.bin and its checksum are each replaced by a complete copy, never
   // deleted first; a checksum that belonged to the old save goes once the save is in.
   if (RunStep(kModule, [&] { browser::ReplaceWithCopy(source, current); })) {
@@ -496,7 +496,7 @@ void frmShowRoutes::Command6_Click() {
       return;
     const std::string folder = File2->Path();
     RunStep(kModule,
-            [&] { browser::ReplaceWithCopy(folder + "\\" + selected, folder + "\\" + browser::kCurrentSave); });
+            [&] { browser::ReplaceWithCopy(paths::Join(folder, selected), paths::Join(folder, browser::kCurrentSave)); });
     File2->Refresh();
   }
   const process::StartResult started = process::StartSimulator(SimulatorPath);
@@ -537,7 +537,7 @@ void frmShowRoutes::Command3_Click() {
     return;
   }
   ui::BusyScope busy;
-  browser::RevertScenario(routeFolder_ + "\\Scenarios\\" + name, [](int number, const std::string& text) {
+  browser::RevertScenario((paths::InternalPath(routeFolder_) / "Scenarios" / name).Text(), [](int number, const std::string& text) {
     ReportError(kModule, "Command3_Click", number, text);
   });
 }
@@ -597,8 +597,7 @@ void DeleteInvalidScenarioFolders(frmListRS& window) {
     for (const std::string& folder : InvalidScenarioFolders) {
       if (shown.empty() || paths::DisplayText(folder) != shown) continue;
       if (!browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) break;
-      std::error_code ec;
-      if (std::filesystem::is_directory(paths::ToNative(folder), ec)) RunStep(kModule, [&] { DeleteFolder(folder); });
+      if (paths::InternalPath(folder).IsFolder()) RunStep(kModule, [&] { DeleteFolder(folder); });
       break;
     }
   }
