@@ -20,7 +20,6 @@
 #include "platform/TextBox.h"
 #include "platform/VbHelpers.h"
 
-
 namespace {
 
 constexpr const char* kWindow = "frmRouteDetails";
