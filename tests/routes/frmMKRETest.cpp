@@ -16,6 +16,7 @@
 #include "platform/SingleWindow.h"
 #include "routes/RoutesShared.h"
 #include "routes/frmMKRE.h"
+#include "support/LayoutCheck.h"
 #include "routetools/RouteToolsShared.h"
 #include "shell/EditorFixture.h"
 #include "support/BuildDirs.h"
@@ -211,6 +212,12 @@ TEST_F(WorldEditorMenuTest, SetMarkersFromWorldEditorOpensTheWindowModeless) {
   w->CancelButton->click();
   EXPECT_FALSE(ContentRoutesMode);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(WorldEditorMarkersTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
+  frmMKRE* w = Open();
+  EXPECT_EQ(layoutcheck::AtSmallestAndLargeSize(w), "");
+  EXPECT_GT(w->List1->height(), 300) << "the route list takes the height it is given";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "routes/ProviderList.h"
 #include "routes/RoutesShared.h"
 #include "routes/frmProvider.h"
+#include "support/LayoutCheck.h"
 #include "routetools/RouteToolsShared.h"
 #include "shell/EditorFixture.h"
 #include "support/BuildDirs.h"
@@ -337,6 +338,14 @@ TEST_F(ProviderMenuTest, EditProvidersOpensTheEditorModeless) {
   EXPECT_FALSE(ContentRoutesMode);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ui::OpenWindow<frmProvider>(), nullptr);
+}
+
+TEST_F(ProviderWindowTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
+  Product("Veldane", "Line");
+  TempFolders::WriteFile(Route("a-folder"), RouteText("Alpha-ID", "Alpha", Pair("Veldane", "Line")));
+  frmProvider* w = Open();
+  EXPECT_EQ(layoutcheck::AtSmallestAndLargeSize(w), "");
+  EXPECT_GT(w->List1->height(), 300) << "the route grid takes the height it is given";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "routes/frmRoute.h"
 #include "shell/EditorFixture.h"
 #include "support/BuildDirs.h"
+#include "support/LayoutCheck.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 
@@ -233,6 +234,12 @@ TEST_F(RouteTemplateMenuTest, DirectRouteSetupOpensTheBuilderModeless) {
   w->Command2->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ui::OpenWindow<frmRoute>(), nullptr);
+}
+
+TEST_F(RouteTemplateBuilderTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
+  frmRoute* w = Filled();
+  EXPECT_EQ(layoutcheck::AtSmallestAndLargeSize(w), "");
+  EXPECT_GT(w->Text1[0]->width(), 300) << "the boxes take the width they are given";
 }
 
 }  // namespace

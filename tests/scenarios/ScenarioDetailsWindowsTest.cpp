@@ -382,14 +382,8 @@ TEST_F(WorkOrderWindow, BothWindowsLayOutAtTheSmallestAndALargeSize) {
   ASSERT_NE(details, nullptr);
   frmWorkOrder* order = WorkOrder("Quarry work");
   ASSERT_NE(order, nullptr);
-  for (QWidget* window : std::initializer_list<QWidget*>{details, order}) {
-    for (const QSize size : {window->minimumSizeHint(), QSize(1900, 1000)}) {
-      window->resize(size);
-      Settle();
-      EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(window)), "")
-          << window->objectName().toStdString() << " " << size.width() << "x" << size.height();
-    }
-  }
+  for (QWidget* window : std::initializer_list<QWidget*>{details, order})
+    EXPECT_EQ(layoutcheck::AtSmallestAndLargeSize(window), "") << window->objectName().toStdString();
   // The report and the grids take what the window gives.
   EXPECT_GT(order->RTB1->height(), 500);
   EXPECT_GT(order->RTB1->width(), 1500);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QSize>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -117,6 +118,19 @@ inline std::vector<std::string> Problems(QWidget* window) {
 inline std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+// The problems of a window at its smallest size and at a large one, each line headed by
+// the size it was seen at; empty when both hold.
+inline std::string AtSmallestAndLargeSize(QWidget* window) {
+  std::string out;
+  for (const QSize size : {window->minimumSizeHint(), QSize(1900, 1000)}) {
+    window->resize(size);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (const std::string& line : Problems(window))
+      out += "\n  at " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + line;
+  }
   return out;
 }
 
