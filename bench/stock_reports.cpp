@@ -1,9 +1,15 @@
 // Times the report on locos over 500 generated locomotives (each with its own geometry
 // and a full set of references, half of them missing), beside the stand-in converter
-// run from a shell loop on the same blueprints and geometries.
+// run from a shell loop on the same blueprints and geometries; then the same report
+// through the asset window ("Show Files Used by Locos" over 500 selected rows): its time,
+// the longest stretch without window events, and how soon Stop ends it.
 // Generated files are made once in /tmp and reused by later runs.
 //   bench_stock_reports [work folder]
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +18,16 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "assets/StockReports.h"
+#include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +88,8 @@ void Touch(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-stock-reports");
   const fs::path program = root / "program";
   const fs::path assets = root / "Assets";
@@ -86,7 +99,9 @@ int main(int argc, char** argv) {
                 fs::copy_options::overwrite_existing);
   paths::SetProgramFolder(paths::ToInternal(program));
   LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
   LanguageText(495) = "Files used by ";
+  SimulatorPath = paths::ToInternal(root);
 
   const fs::path list = root / "inputs.txt";
   if (!fs::exists(list)) {
@@ -114,13 +129,13 @@ int main(int argc, char** argv) {
   }
 
   const std::string rootInternal = paths::ToInternal(assets) + "\\";
-  const std::string work = paths::ToInternal(program / "TempFiles") + "\\";
+  const assets::ReportWork work =
+      assets::WorkOnWindowThread(rootInternal, paths::ToInternal(program / "TempFiles") + "\\");
   std::string report;
   const double tReport = Seconds([&] {
     for (int i = 0; i < kLocos; ++i)
-      assets::StockReportRow(assets::StockReport::Locos,
-                             rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", rootInternal, work,
-                             report);
+      report += assets::StockReportRow(assets::StockReport::Locos,
+                                       rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work);
   });
   long lines = 0;
   for (char c : report) lines += c == '\n';
@@ -131,10 +146,54 @@ int main(int argc, char** argv) {
   int status = 0;
   const double tShell = Seconds([&] { status = std::system(loop.c_str()); });
 
+  // The same report through the window, every row selected.
+  frmAssets* w = ui::ShowModeless<frmAssets>();
+  for (int i = 0; i < kLocos; ++i)
+    w->VSFG1->AddItem("Bench\tStock\tLoco" + std::to_string(i) + "\\loco.bin\tLoco" + std::to_string(i) +
+                      "\tYes\tDiesel\tcEngineBlueprint\t1");
+  const auto selectAll = [&] {
+    for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+  };
+  selectAll();
+  long long freeze = 0;
+  const double tWindow = Seconds([&] {
+    FreezeMeter meter;
+    meter.Reset();
+    w->Entry("mnuShowFiles")->trigger();
+    freeze = meter.WorstMs();
+  });
+  const bool shown = frmReport::IsLoaded() && frmReport::Instance()->isVisible();
+  if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+  // Stop pressed once a third of the rows are done: how long until the report has ended.
+  double stopMs = -1;
+  {
+    selectAll();
+    std::chrono::steady_clock::time_point pressed{};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (pressed == std::chrono::steady_clock::time_point{} && w->el->value() >= 33) {
+        pressed = std::chrono::steady_clock::now();
+        w->cmdStop->click();
+      }
+    });
+    watch.start(1);
+    w->Entry("mnuShowFiles")->trigger();
+    const auto ended = std::chrono::steady_clock::now();
+    if (pressed != std::chrono::steady_clock::time_point{})
+      stopMs = std::chrono::duration<double, std::milli>(ended - pressed).count();
+  }
+  if (frmReport::IsLoaded()) frmReport::Instance()->close();
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%ld report lines)\n", "report on locos, 500 locomotives (2 conversions + walk each)",
               tReport, lines);
   std::printf("%-64s %9.3f%s\n", "stand-in serz.exe from a shell loop, same 500 blueprints + geometries", tShell,
               status == 0 ? "" : "  FAILED");
+  std::printf("%-64s %9.3f%s\n", "the same report through the asset window, 500 selected rows", tWindow,
+              shown ? "" : "  NO REPORT SHOWN");
+  std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freeze);
+  std::printf("%-64s %9.1f ms\n", "  Stop pressed at a third: report ended after", stopMs);
   return 0;
 }

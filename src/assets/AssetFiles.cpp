@@ -224,7 +224,9 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
   }
   if (identifier.empty()) {
     if (missing) {
-      LoftFiles(false, blueprintPath, root, work, report, pump);
+      ReportWork loft = WorkOnWindowThread(root, work);
+      loft.pump = pump;
+      LoftFiles(false, blueprintPath, loft, report);
     }
     return false;
   }

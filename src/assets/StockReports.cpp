@@ -1,9 +1,8 @@
 #include "assets/StockReports.h"
 
-#include "assets/AssetText.h"
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
-#include "foundation/ErrorModule.h"
+#include "foundation/ElementText.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
@@ -24,12 +23,27 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
 
 // The converted text of `input`, written to `xmlPath`; empty when the conversion fails
 // or writes nothing, so that no older work file of the same name is ever read.
-std::string Converted(const std::string& input, const std::string& xmlPath) {
+std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath) {
   std::string text;
-  if (!RunStep(kModule, [&] {
-    if (converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  })) text.clear();
+  try {
+    if (work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+  } catch (const RuntimeError& e) {
+    text.clear();
+    work.failed(work.procedure, e);
+  }
   return text;
+}
+
+// GetDetail without the window: its failure goes to `failed`.
+void Detail(const StepFailures& failed, const std::string& xml, int32_t& position, const std::string& tag,
+            std::string& value) {
+  elementtext::ReadValue(xml, position, tag, value, [&](const RuntimeError& e) { failed("GetDetail", e); });
+}
+
+std::string Text(long number) {
+  return LanguageText.Dimensioned() && number >= LanguageText.LBound() && number <= LanguageText.UBound()
+             ? LanguageText(number)
+             : std::string();
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -42,8 +56,8 @@ std::string BinEnding(const std::string& blueprintId) {
   return blueprintId.substr(0, blueprintId.size() >= 3 ? blueprintId.size() - 3 : 0) + "bin";
 }
 
-void Pump(const std::function<void()>& pump) {
-  if (pump) pump();
+void Pump(const ReportWork& work) {
+  if (work.pump) work.pump();
 }
 
 // Writes the member's line for one resolved reference. `shown` is the path without the
@@ -81,17 +95,17 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
 
 // Reads Provider, Product and BlueprintID from `position` on; a lookup that finds
 // nothing ends the reading (the following ones would only start from position 0).
-void ReadTriple(const std::string& xml, int32_t& position, std::string& provider, std::string& product,
-                std::string& blueprintId) {
+void ReadTriple(const StepFailures& failed, const std::string& xml, int32_t& position, std::string& provider,
+                std::string& product, std::string& blueprintId) {
   provider.clear();
   product.clear();
   blueprintId.clear();
   if (position < 1) return;
-  GetDetail(xml, position, "Provider", provider);
+  Detail(failed, xml, position, "Provider", provider);
   if (position < 1) return;
-  GetDetail(xml, position, "Product", product);
+  Detail(failed, xml, position, "Product", product);
   if (position < 1) return;
-  GetDetail(xml, position, "BlueprintID", blueprintId);
+  Detail(failed, xml, position, "BlueprintID", blueprintId);
 }
 
 std::string RuleB(const std::string& root, const std::string& provider, const std::string& product,
@@ -145,8 +159,23 @@ std::string CutBracketedPart(const std::string& value) {
   return value.substr(0, open) + value.substr(close + 1);
 }
 
+ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& workFolder) {
+  ReportWork work;
+  work.assetsRoot = assetsRoot;
+  work.workFolder = workFolder;
+  work.procedure = CurrentProcedureName;
+  work.filesOf = Text(495);
+  work.missing = Text(496);
+  work.loft = Text(498);
+  work.texturesOf = Text(499);
+  work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml).ok; };
+  work.failed = ReportStepFailuresAtOnce();
+  return work;
+}
+
 void WalkReferences(StockReport member, const std::string& xml, const std::string& root, std::string& report,
-                    const std::function<void()>& pump) {
+                    const StepFailures& reported) {
+  const StepFailures failed = reported ? reported : ReportStepFailuresAtOnce();
   const bool wagons = member == StockReport::Wagons;
   for (const RefEntry& entry : kEntries) {
     if (wagons && !entry.wagons) continue;
@@ -157,11 +186,11 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
     std::string provider, product, blueprintId, value;
     switch (entry.lookup) {
       case RefLookup::Value:
-        GetDetail(xml, position, entry.value, value);
+        Detail(failed, xml, position, entry.value, value);
         if (position > 0 && !value.empty()) ReportReference(member, entry, Resolve(entry, root, value), root, report);
         break;
       case RefLookup::Triple:
-        ReadTriple(xml, position, provider, product, blueprintId);
+        ReadTriple(failed, xml, position, provider, product, blueprintId);
         if (blueprintId.empty()) break;
         if (provider.empty() && (entry.providerNeeded || (wagons && entry.wagonsProviderNeeded))) break;
         ReportReference(member, entry, RuleB(root, provider, product, blueprintId), root, report);
@@ -169,10 +198,9 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
       case RefLookup::Animations:
         while (true) {
           value.clear();
-          GetDetail(xml, position, entry.value, value);
+          Detail(failed, xml, position, entry.value, value);
           if (position < 1 || value.empty()) break;
           ReportReference(member, entry, Resolve(entry, root, value), root, report);
-          if (member == StockReport::Locos) Pump(pump);
           position += 100;
         }
         break;
@@ -181,7 +209,7 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
           const long child = Find(xml, "<ChildName ", position);
           if (child == 0) break;
           position = static_cast<int32_t>(child);
-          ReadTriple(xml, position, provider, product, blueprintId);
+          ReadTriple(failed, xml, position, provider, product, blueprintId);
           if (blueprintId.empty()) {
             if (wagons || position < 1) break;
             continue;
@@ -194,20 +222,21 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
   }
 }
 
-void StockReportRow(StockReport member, const std::string& blueprintPath, const std::string& root,
-                    const std::string& workFolder, std::string& report, const std::function<void()>& pump) {
-  report += kCrLf + LanguageText(495) + blueprintPath + kCrLf;
-  if (member == StockReport::LocoCheck) report += LanguageText(496) + kCrLf;
+std::string StockReportRow(StockReport member, const std::string& blueprintPath, const ReportWork& work) {
+  const std::string& root = work.assetsRoot;
+  std::string report = kCrLf + work.filesOf + blueprintPath + kCrLf;
+  if (member == StockReport::LocoCheck) report += work.missing + kCrLf;
   else report += kCrLf;
   if (member == StockReport::Wagons) report += std::string("Files used:-") + kCrLf;
 
   const std::string fileName = FileNameOf(blueprintPath);
   const std::string stem = fileName.substr(0, fileName.rfind('.') == std::string::npos ? fileName.size()
                                                                                        : fileName.rfind('.') + 1);
-  const std::string xml = Converted(blueprintPath, workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
-  Pump(pump);
+  const std::string xml =
+      Converted(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
+  Pump(work);
   const long geometryTag = Find(xml, "<GeometryID");
-  if (geometryTag == 0) return;
+  if (geometryTag == 0) return report;
 
   // The main geometry: the text between the tag's ">" and the next "<".
   const long open = Find(xml, ">", geometryTag);
@@ -220,26 +249,21 @@ void StockReportRow(StockReport member, const std::string& blueprintPath, const 
     std::string workName = bracket == std::string::npos ? FileNameOf(CutBracketedPart(identifier))
                                                         : identifier.substr(bracket + 1);
     workName = paths::PlainWorkName(workName, "Geometry");
-    const std::string geometryXml = workFolder + workName + ".xml";
-    RunStep(kModule, [&] {
-      if (!converter::ToXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
-    });
-    Pump(pump);
+    const std::string geometryXml = work.workFolder + workName + ".xml";
+    try {
+      if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
+    } catch (const RuntimeError& e) {
+      work.failed(work.procedure, e);
+    }
+    Pump(work);
     if (member == StockReport::LocoCheck) {
-      // The lister writes into the shared report text and names CurrentFile: its lines
-      // are taken into this report, and the shared text is left as it was.
-      const std::string shared = ReportText;
-      const std::string current = CurrentFile;
-      ReportText.clear();
-      CurrentFile = blueprintPath;
-      CheckMissingTexture(geometryXml, geometryFolder, geometryPath);
-      const std::string lines = ReportText;
-      ReportText = shared;
-      CurrentFile = current;
-      report += lines;
+      // Only the missing textures, each naming the blueprint.
+      ListTextures(TextureLines::CheckMissing, geometryXml, geometryFolder, geometryPath, blueprintPath, report,
+                   work.failed);
     } else {
       std::string listing;
-      ShowTexture(geometryXml, geometryFolder, geometryPath, listing);
+      ListTextures(TextureLines::Show, geometryXml, geometryFolder, geometryPath, blueprintPath, listing,
+                   work.failed);
       if (!listing.empty()) report += listing + kCrLf;
     }
   } else {
@@ -250,7 +274,8 @@ void StockReportRow(StockReport member, const std::string& blueprintPath, const 
     }
   }
   // The second conversion would give the same text again: the first one is walked.
-  WalkReferences(member, xml, root, report, pump);
+  WalkReferences(member, xml, root, report, work.failed);
+  return report;
 }
 
 std::string FinishedStockReport(StockReport member, const std::string& report) {
@@ -260,7 +285,8 @@ std::string FinishedStockReport(StockReport member, const std::string& report) {
 
 // ---- lofts -------------------------------------------------------------------------
 
-std::string LoftTextureLines(const std::string& xml, bool crossSection) {
+std::string LoftTextureLines(const std::string& xml, bool crossSection, const StepFailures& reported) {
+  const StepFailures failed = reported ? reported : ReportStepFailuresAtOnce();
   const std::string openTag = crossSection ? "<Texture>" : "<TextureByName>";
   const std::string closeTag = crossSection ? "</Texture>" : "</TextureByName>";
   std::string lines;
@@ -272,7 +298,7 @@ std::string LoftTextureLines(const std::string& xml, bool crossSection) {
     int32_t position = static_cast<int32_t>(opening);
     while (true) {
       std::string entry;
-      GetDetail(xml, position, "e", entry);
+      Detail(failed, xml, position, "e", entry);
       if (position < 1) break;  // no further entry: the block ends
       position += 10;
       entry = CutBracketedPart(entry);
@@ -285,15 +311,15 @@ std::string LoftTextureLines(const std::string& xml, bool crossSection) {
   return lines;
 }
 
-bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const std::string& root,
-               const std::string& workFolder, std::string& report, const std::function<void()>& pump) {
+bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork& work, std::string& report) {
+  const std::string& root = work.assetsRoot;
   if (!fromMenu) report += blueprintPath + kCrLf;
   const std::string fileName = FileNameOf(blueprintPath);
   const size_t lastDot = fileName.rfind('.');
   const std::string stem = fileName.substr(0, lastDot == std::string::npos ? fileName.size() : lastDot + 1);
-  const std::string workName = workFolder + paths::PlainWorkName(stem, "Blueprint.");
-  std::string text = Converted(blueprintPath, workName + "xml");
-  Pump(pump);
+  const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Blueprint.");
+  std::string text = Converted(work, blueprintPath, workName + "xml");
+  Pump(work);
   if (!fromMenu) {
     fileops::DeleteFile(workName + "bin");
     fileops::DeleteFile(workName + "xml");
@@ -308,35 +334,29 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const std::strin
   const bool crossSection = tag == "CrossSectionID";
   int32_t position = static_cast<int32_t>(at > 20 ? at - 20 : 1);
   std::string reference;
-  GetDetail(text, position, tag, reference);
+  Detail(work.failed, text, position, tag, reference);
   const std::string referenced = root + CutBracketedPart(reference) + (crossSection ? ".XSec" : ".geopcdx");
-  if (fromMenu) report += LanguageText(498) + stem + kCrLf;
+  if (fromMenu) report += work.loft + stem + kCrLf;
   report += referenced + kCrLf;
 
   const std::string refName = FileNameOf(referenced);
   const std::string fileStem = paths::PlainWorkName(refName.substr(0, refName.find('.')), "Loft");
-  const std::string referencedXml = workFolder + fileStem + ".xml";
+  const std::string referencedXml = work.workFolder + fileStem + ".xml";
   // Converted from its own place: no copy in the work folder can stand in for it.
-  text = FileExists(referenced) ? Converted(referenced, referencedXml) : std::string();
-  Pump(pump);
+  text = FileExists(referenced) ? Converted(work, referenced, referencedXml) : std::string();
+  Pump(work);
   if (fromMenu) {
-    report += LanguageText(499) + stem + kCrLf;
-    report += LoftTextureLines(text, crossSection);
+    report += work.texturesOf + stem + kCrLf;
+    report += LoftTextureLines(text, crossSection, work.failed);
   } else {
-    if (!text.empty()) {
-      // `report` may be the shared report text itself.
-      const std::string shared = ReportText;
-      ReportText.clear();
-      CheckTexture(referencedXml, referenced.substr(0, referenced.rfind('\\')), referenced);
-      const std::string lines = ReportText;
-      ReportText = shared;
-      report += lines;
-    }
-    Pump(pump);
+    if (!text.empty())
+      ListTextures(TextureLines::Check, referencedXml, referenced.substr(0, referenced.rfind('\\')), referenced,
+                   blueprintPath, report, work.failed);
+    Pump(work);
     fileops::DeleteFile(referencedXml);
   }
   report += kCrLf;
-  Pump(pump);
+  Pump(work);
   return true;
 }
 

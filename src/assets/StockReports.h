@@ -3,13 +3,37 @@
 // blueprint refers to (and which are missing), and which geometry or cross-section file
 // a loft names with the textures that file lists.
 //
-// A blueprint is converted into the work folder TempFiles and its XML text searched as
-// plain text with GetDetail; nothing under the simulator folder is changed. Every line
-// handed back ends with CR LF.
+// A blueprint is converted into the window's work folder and its XML text searched as
+// plain text; nothing under the simulator folder is changed. Every line handed back
+// ends with CR LF.
+//
+// The file work touches no widget and no shared value: what it needs is read before it
+// starts (ReportWork), so the window runs it as a job on a worker and only shows the
+// lines and the failures it hands back.
 #include <functional>
 #include <string>
 
+#include "assets/TextureListers.h"
+
 namespace assets {
+
+// What a report's file work needs, read on the window's thread before it starts.
+struct ReportWork {
+  std::string assetsRoot;  // ends with "\"
+  std::string workFolder;  // ends with "\"; receives the working files
+  std::string procedure;   // the command's name, under which its own steps' failures are logged
+  std::string filesOf, missing, loft, texturesOf;  // the language's texts 495, 496, 498 and 499
+  // Converts a simulator file to XML at `xml`; true when the XML is there.
+  std::function<bool(const std::string& in, const std::string& xml)> toXml;
+  // Takes the failure of a step (a value lookup, a conversion, a read); the run goes on.
+  StepFailures failed;
+  // Runs between steps (events on the window's thread); none in a job.
+  std::function<void()> pump;
+};
+
+// The work as the window's thread runs it: the language's texts, CurrentProcedureName,
+// the chosen converter, each failure reported at once.
+ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& workFolder);
 
 // The three members of the rolling-stock family.
 enum class StockReport { Locos, Wagons, LocoCheck };
@@ -44,16 +68,14 @@ const RefEntry* RefEntries(int* count);
 std::string CutBracketedPart(const std::string& value);
 
 // Walks the reference entries of one converted blueprint text and appends the member's
-// lines to `report`. `assetsRoot` ends with "\". `pump` runs between animation entries.
+// lines to `report`. `assetsRoot` ends with "\". A failing value lookup goes to `failed`
+// under "GetDetail" (none: reported at once).
 void WalkReferences(StockReport member, const std::string& xml, const std::string& assetsRoot,
-                    std::string& report, const std::function<void()>& pump = {});
+                    std::string& report, const StepFailures& failed = {});
 
-// The whole report of one row: header, main geometry and its textures, references.
-// `workFolder` (TempFiles, ending in "\") receives the working files. A blueprint that
-// does not convert contributes its header only.
-void StockReportRow(StockReport member, const std::string& blueprintPath, const std::string& assetsRoot,
-                    const std::string& workFolder, std::string& report,
-                    const std::function<void()>& pump = {});
+// The lines of one row: header, main geometry and its textures, references. A blueprint
+// that does not convert contributes its header only.
+std::string StockReportRow(StockReport member, const std::string& blueprintPath, const ReportWork& work);
 
 // The report text when the run ends with `report`: "No errors found" for an empty
 // report of locos and loco check; empty (no window) for the wagon report.
@@ -62,12 +84,13 @@ std::string FinishedStockReport(StockReport member, const std::string& report);
 // ---- lofts -------------------------------------------------------------------------
 // fromMenu: the lines of "Show files used by Lofts"; otherwise those of the missing-
 // assets path (blueprint path first, textures through CheckTexture, work files removed).
-// False when the blueprint names neither a geometry nor a cross-section file.
-bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const std::string& assetsRoot,
-               const std::string& workFolder, std::string& report, const std::function<void()>& pump = {});
+// The lines are appended to `report`. False when the blueprint names neither a geometry
+// nor a cross-section file.
+bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork& work, std::string& report);
 
 // The texture lines a loft's converted geometry (`crossSection` false) or
-// cross-section text names.
-std::string LoftTextureLines(const std::string& xml, bool crossSection);
+// cross-section text names. A failing value lookup goes to `failed` (none: reported at
+// once).
+std::string LoftTextureLines(const std::string& xml, bool crossSection, const StepFailures& failed = {});
 
 }  // namespace assets

@@ -97,50 +97,6 @@ std::string_view EntryValue(std::string_view line) {
   return line.substr(start, lt == std::string_view::npos ? std::string_view::npos : lt - start);
 }
 
-enum class Output { Check, CheckMissing, Show };
-
-void Scan(const std::string& xmlPath, const std::string& geometryFolder, const std::string& geometryPath,
-          Output output, std::string* listing) {
-  const ProcedureScope procedure(output == Output::Show ? "ShowTexture" : "CheckTexture");
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-  if (!RunStep(kModule, [&] {
-    const paths::InternalPath xml(xmlPath);
-    if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
-    file.reset(std::fopen(xml.Native().c_str(), "rb"));
-    if (!file) throw RuntimeError(errnum::kPathFileAccess);
-  })) return;
-
-  const auto write = [&](std::string path) {
-    switch (output) {
-      case Output::Check:
-        if (!FileExists(path)) DecodeXmlTextInPlace(path);
-        ReportText += path + "\r\n";
-        break;
-      case Output::CheckMissing:
-        if (FileExists(path)) break;
-        DecodeXmlTextInPlace(path);
-        if (!FileExists(path)) ReportText += path + " Called by " + CurrentFile + "\r\n";
-        break;
-      case Output::Show:
-        *listing += path + "\r\n";
-        break;
-    }
-  };
-
-  RunStep(kModule, [&] {
-    LineReader reader(file.get());
-    std::string_view line;
-    while (reader.Next(line)) {
-      if (Holds(line, "<owner ")) break;
-      if (output == Output::Show && Holds(line, "<d:blob")) break;
-      if (!Holds(line, "<texturebyname")) continue;
-      // The block: one entry a line, up to its closing tag or a line that is no entry.
-      while (reader.Next(line) && !Holds(line, "</texturebyname") && Holds(line, "<e"))
-        write(ResolveTexturePath(EntryValue(line), geometryFolder, geometryPath));
-    }
-  });
-}
-
 }  // namespace
 
 std::string ResolveTexturePath(std::string_view name, std::string_view geometryFolder,
@@ -186,19 +142,79 @@ std::string ResolveTexturePath(std::string_view name, std::string_view geometryF
   return folder + n + ".TgPcDx";
 }
 
+StepFailures ReportStepFailuresAtOnce() {
+  return [](const std::string& procedure, const RuntimeError& e) {
+    ReportError(kModule, procedure, e.Number(), e.Description());
+  };
+}
+
+void ListTextures(TextureLines kind, const std::string& xmlPath, const std::string& geometryFolder,
+                  const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                  const StepFailures& failed) {
+  const char* procedure = kind == TextureLines::Show ? "ShowTexture" : "CheckTexture";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
+  try {
+    const paths::InternalPath xml(xmlPath);
+    if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
+    file.reset(std::fopen(xml.Native().c_str(), "rb"));
+    if (!file) throw RuntimeError(errnum::kPathFileAccess);
+  } catch (const RuntimeError& e) {
+    failed(procedure, e);
+    return;
+  }
+
+  const auto write = [&](std::string path) {
+    switch (kind) {
+      case TextureLines::Check:
+        if (!FileExists(path)) DecodeXmlTextInPlace(path);
+        lines += path + "\r\n";
+        break;
+      case TextureLines::CheckMissing:
+        if (FileExists(path)) break;
+        DecodeXmlTextInPlace(path);
+        if (!FileExists(path)) lines += path + " Called by " + calledBy + "\r\n";
+        break;
+      case TextureLines::Show:
+        lines += path + "\r\n";
+        break;
+    }
+  };
+
+  try {
+    LineReader reader(file.get());
+    std::string_view line;
+    while (reader.Next(line)) {
+      if (Holds(line, "<owner ")) break;
+      if (kind == TextureLines::Show && Holds(line, "<d:blob")) break;
+      if (!Holds(line, "<texturebyname")) continue;
+      // The block: one entry a line, up to its closing tag or a line that is no entry.
+      while (reader.Next(line) && !Holds(line, "</texturebyname") && Holds(line, "<e"))
+        write(ResolveTexturePath(EntryValue(line), geometryFolder, geometryPath));
+    }
+  } catch (const RuntimeError& e) {
+    failed(procedure, e);
+  }
+}
+
 void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,
                   const std::string& geometryPath) {
-  Scan(xmlPath, geometryFolder, geometryPath, Output::Check, nullptr);
+  const ProcedureScope procedure("CheckTexture");
+  ListTextures(TextureLines::Check, xmlPath, geometryFolder, geometryPath, CurrentFile, ReportText,
+               ReportStepFailuresAtOnce());
 }
 
 void CheckMissingTexture(const std::string& xmlPath, const std::string& geometryFolder,
                          const std::string& geometryPath) {
-  Scan(xmlPath, geometryFolder, geometryPath, Output::CheckMissing, nullptr);
+  const ProcedureScope procedure("CheckTexture");
+  ListTextures(TextureLines::CheckMissing, xmlPath, geometryFolder, geometryPath, CurrentFile, ReportText,
+               ReportStepFailuresAtOnce());
 }
 
 void ShowTexture(const std::string& xmlPath, const std::string& geometryFolder,
                  const std::string& geometryPath, std::string& listing) {
-  Scan(xmlPath, geometryFolder, geometryPath, Output::Show, &listing);
+  const ProcedureScope procedure("ShowTexture");
+  ListTextures(TextureLines::Show, xmlPath, geometryFolder, geometryPath, CurrentFile, listing,
+               ReportStepFailuresAtOnce());
 }
 
 }  // namespace assets

@@ -12,10 +12,32 @@
 // The geometry folder may be given with or without its final "\". An XML file that
 // cannot be opened is reported once (module "frmAssets") and nothing is written.
 // The window's busy pointer and event pumping around a call are the caller's.
+//
+// ListTextures is the same scan for work off the window's thread (a report's job): it
+// writes into the caller's text, names the caller's file, and hands a failure to the
+// caller's sink instead of reporting it.
+#include <functional>
 #include <string>
 #include <string_view>
 
+class RuntimeError;
+
 namespace assets {
+
+// Where work that reports nothing itself (a job on a worker) puts the failure of one of
+// its steps, with the procedure it is logged under; the window reports it.
+using StepFailures = std::function<void(const std::string& procedure, const RuntimeError& failure)>;
+// A sink that reports each failure at once under the asset editor's name (the log and a
+// message box), for work on the window's thread.
+StepFailures ReportStepFailuresAtOnce();
+
+enum class TextureLines { Check, CheckMissing, Show };
+// The scan of CheckTexture, CheckMissingTexture or ShowTexture into `lines`, naming
+// `calledBy` where CheckMissingTexture names CurrentFile; a failure goes to `failed`
+// under "CheckTexture" or "ShowTexture". Touches no shared value.
+void ListTextures(TextureLines kind, const std::string& xmlPath, const std::string& geometryFolder,
+                  const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                  const StepFailures& failed);
 
 void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,
                   const std::string& geometryPath);

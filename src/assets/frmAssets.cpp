@@ -121,8 +121,7 @@ const MenuRow kMenus[] = {
     {.menu = "mnuEdAss", .name = "mnuChangeName", .caption = "Change Name", .text = 508},
     {.menu = "mnuEdAss", .name = "mnuCNLK", .caption = "Change Loco Name/Localized/Key", .text = 0},
     {.menu = "mnuEdAss", .name = "mnuRB", .caption = "Clone for Reskin Blueprint", .text = 509, .built = false},
-    {.menu = "mnuEdAss", .name = "mnuCloneReskin", .caption = "Clone Scenery for ReSkinning",
-     .text = 303, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuCloneReskin", .caption = "Clone Scenery for ReSkinning", .text = 303},
     {.menu = "mnuEdAss", .name = "mnuDel", .caption = "Delete Selected", .text = 80},
     {.menu = "mnuEdAss", .name = "mnuSnow", .caption = "Make Better Snow", .text = 510, .built = false},
     {.menu = "mnuEdAss", .name = "mnuEnglish", .caption = "Make English Only",
@@ -225,6 +224,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectFieldEdits();
   ConnectCloneCommands();
   ConnectGeometryEdits();
+  ConnectReskinCommands();
   ConnectSoundCommands();
   resize(ui::TwipsToPixels(19770), ui::TwipsToPixels(13260));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, VSFG1);

@@ -165,6 +165,8 @@ class frmAssets : public QMainWindow {
   // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
   void mnuLod_Click();   // Change LODs
   void mnuZero_Click();  // Zero EmissiveAsVec
+  // Clone Scenery for ReSkinning (frmAssetsReskin.cpp).
+  void mnuCloneReskin_Click();
   // The smallest and largest of `values` with their positions (LBound-based).
   void FindMinMax(const VbArray<double>& values, double& smallest, double& largest, int32_t& smallestPosition,
                   int32_t& largestPosition) const;
@@ -253,6 +255,7 @@ class frmAssets : public QMainWindow {
   void ConnectFieldEdits();
   void ConnectCloneCommands();
   void ConnectGeometryEdits();
+  void ConnectReskinCommands();
   void ConnectChildCommands();
   void ConnectSoundCommands();
   // One search of Find and Show All: marks and shows the found row; the row or -1.

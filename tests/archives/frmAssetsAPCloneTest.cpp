@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "archives/ProviderCorrection.h"
+#include "archives/ZipArchive.h"
 #include "archives/frmAssetsAP.h"
 #include "assets/AssetClone.h"
 #include "assets/AssetWindowFixture.h"
@@ -23,8 +25,10 @@
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/dlgNewName.h"
+#include "demo/DemoFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 
@@ -468,4 +472,52 @@ TEST_F(ArchiveClones, CorrectProviderRenamesWholeProviderValuesWithABackup) {
   w.mnuCProv_Click();
   EXPECT_EQ(again.Remaining(), 0u);
   EXPECT_EQ(Backups(kLoco), 1u);
+}
+
+TEST_F(ArchiveClones, OnTheDemoFolderARowTheBrowserListedClonesTheUnpackedShunter) {
+  demo::WriteCases(Sim());
+  const std::string product = "Demo\\PackedStock";
+  {
+    archives::ZipArchive zip;
+    std::string reason;
+    ASSERT_TRUE(zip.Open(In(product + "\\PackedStock.ap"), reason)) << reason;
+    std::vector<long> all;
+    for (long i = 0; i < zip.EntryCount(); ++i) all.push_back(i);
+    zip.Extract(all, In(product), true);
+  }
+  frmAssetsAP& w = Open({});
+  w.Dir1->SetPath(In("Demo"));
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    w.Command5_Click();
+  }
+  for (long r = 1; r < w.VSFG3->Rows(); ++r)
+    if (w.VSFG3->TextMatrix(r, 1).ends_with("PackedStock.ap")) w.VSFG3->Select(r, 1);
+  w.Check1->setChecked(true);
+  w.VSFG3_Click();
+  w.Command13_Click();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    w.VSFG2_MouseDown(2);
+  }
+  long shunter = -1;
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) {
+    w.VSFG1->SetIsSelected(r, false);
+    if (w.VSFG1->TextMatrix(r, 3) == "Packed shunter") shunter = r;
+  }
+  ASSERT_GT(shunter, 0);
+  w.VSFG1->SetIsSelected(shunter, true);
+  const std::string vehicle = product + "\\RailVehicles\\Diesel\\PackedShunter\\";
+  AnswerInTurn({Answer("RedShunter", "Red shunter", In(vehicle + "Red"))});
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  w.mnuCloneDefault->trigger();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string clone = Xml(vehicle + "Red\\Engine\\RedShunter.bin");
+  EXPECT_TRUE(Has(clone, ">Red shunter</English>")) << clone;
+  EXPECT_TRUE(Has(clone, "PackedShunter\\Red\\Engine\\PackedShunter<")) << clone;
+  EXPECT_TRUE(fs::exists(At(vehicle + "Red\\Engine\\PackedShunter.GeoPcDx")));
+  EXPECT_TRUE(Has(Xml(vehicle + "Default\\Engine\\PackedShunter.bin"), ">Packed shunter</English>"));
 }

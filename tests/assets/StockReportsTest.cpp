@@ -22,6 +22,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/FaultyConverter.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -292,6 +293,71 @@ TEST_F(StockReports, StopEndsTheRunAfterTheCurrentRow) {
   EXPECT_EQ(Shown(), "\r\nFiles of " + root_ + "Veld\\Stock\\B\\b.bin\r\n\r\nFiles used:-\r\n");
   EXPECT_FALSE(w.Scanning());
   EXPECT_FALSE(w.cmdStop->isEnabled());
+}
+
+// The file work runs as a job; a converter program (which shows its wait window) is run
+// by the window's thread when the job asks, and gives the report the built-in codec
+// gives. A conversion that fails leaves that row its header, and the run goes on.
+TEST_F(StockReports, AConverterProgramGivesTheSameReport) {
+  EngineFiles();
+  Bin("Veld\\Stock\\Engine\\loco.bin", Blueprint("cEngineBlueprint", EngineBody()));
+  Bin("Veld\\Stock\\B\\b.bin", Blueprint("cWagonBlueprint", Named("B")));
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\loco.bin\tLoco", "Veld\tStock\tB\\b.bin\tB"});
+  w.Entry("mnuShowFiles")->trigger();
+  const std::string builtIn = Shown();
+  const std::string header = "\r\nFiles of " + root_ + "Veld\\Stock\\Engine\\loco.bin\r\n\r\n";
+  const std::string second = "\r\nFiles of " + root_ + "Veld\\Stock\\B\\b.bin\r\n\r\n";
+  ASSERT_EQ(builtIn.rfind(header, 0), 0u) << builtIn;
+  ASSERT_NE(builtIn.find("body.TgPcDx"), std::string::npos) << builtIn;
+  ASSERT_EQ(builtIn.substr(builtIn.size() - second.size()), second);
+  const struct {
+    int failingCall;
+    std::string report;
+    int calls;  // the blueprint and its geometry, then the wagon
+  } cases[] = {{0, builtIn, 3}, {1, header + second, 2}};
+  for (const auto& c : cases) {
+    frmReport::Instance()->hide();
+    FaultyConverter program(Program(), FaultyConverter::Fault::Garbage, c.failingCall);
+    w.Entry("mnuShowFiles")->trigger();
+    EXPECT_EQ(Shown(), c.report) << c.failingCall;
+    EXPECT_EQ(program.Calls(), c.calls) << c.failingCall;
+  }
+}
+
+// A step of a row that fails in the job (the geometry's XML is not there to be listed)
+// is reported on the window's thread under the lister's name; the next rows follow.
+TEST_F(StockReports, AFailingStepIsReportedAndTheRunGoesOn) {
+  Bin("Veld\\Stock\\Bad\\bad.bin", Blueprint("cEngineBlueprint", Element("GeometryID", "Veld\\Stock\\Bad\\[00]body")));
+  File("Veld\\Stock\\Bad\\body.GeoPcDx");  // no simulator file: it does not convert
+  // (The report window shows a file in the letter case it has on the disk.)
+  Bin("Veld\\Stock\\B\\b.bin", Blueprint("cWagonBlueprint", Named("B")));
+  const std::string R = root_ + "Veld\\Stock\\";
+  const struct {
+    const char* entry;
+    const char* lister;
+    std::string report;
+  } cases[] = {
+      {"mnuShowFiles", "ShowTexture",
+       "\r\nFiles of " + R + "Bad\\bad.bin\r\n\r\n" + R + "Bad\\body.GeoPcDx\r\n\r\nFiles of " + R +
+           "B\\b.bin\r\n\r\n"},
+      {"mnuCheckLoco", "CheckTexture",
+       "\r\nFiles of " + R + "Bad\\bad.bin\r\nMissing:\r\n\r\nFiles of " + R + "B\\b.bin\r\nMissing:\r\n"},
+  };
+  frmAssets& w = OpenWith({"Veld\tStock\tBad\\bad.bin\tBad", "Veld\tStock\tB\\b.bin\tB"});
+  for (const auto& c : cases) {
+    if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+    fs::remove(Program() / "Errors.txt");
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, std::string("Procedure: ") + c.lister);
+      w.Entry(c.entry)->trigger();
+      EXPECT_EQ(script.Remaining(), 0u) << c.entry;
+    }
+    EXPECT_EQ(Shown(), c.report) << c.entry;
+    const std::string log = TempFolders::ReadFile(Program() / "Errors.txt");
+    EXPECT_NE(log.find(std::string("Procedure:\r\n") + c.lister + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Module:\r\nfrmAssets\r\n"), std::string::npos) << log;
+  }
 }
 
 // The demo folder as a new user finds it: each engine's files in the report on locos,
