@@ -16,16 +16,30 @@
 namespace trackindex {
 namespace {
 
+// The queries run once per ribbon, compiled once (a large network holds tens of thousands
+// of ribbons). Evaluating a compiled query does not change it, so workers may share them.
+const pugi::xpath_query& PropertiesQuery() {
+  static const pugi::xpath_query query("Properties/Network-cPropertyContainer/Property/*");
+  return query;
+}
+const pugi::xpath_query& MarkerNameQuery() {
+  static const pugi::xpath_query query("Entity/cOwnedEntity/Component/Network-cTrackMarkerComponent/DisplayName");
+  return query;
+}
+const pugi::xpath_query& RibbonIdQuery() {
+  static const pugi::xpath_query query("RibbonID/cGUID/DevString");
+  return query;
+}
+
 // Appends the ribbon's line to `out` when it has named markers.
 void ExtractMarkers(const std::string& ribbonId, const pugi::xml_node& ribbon, std::string& out) {
   std::string names;
-  for (const pugi::xpath_node& entry : ribbon.select_nodes("Properties/Network-cPropertyContainer/Property/*")) {
+  for (const pugi::xpath_node& entry : ribbon.select_nodes(PropertiesQuery())) {
     const pugi::xml_node property = entry.node();
     if (!cp1252::EqualsNoCase(property.name(), "Network-cTrackMarkerProperty") &&
         !cp1252::EqualsNoCase(property.name(), "Network-cPortalProperty"))
       continue;
-    const pugi::xpath_node name =
-        property.select_node("Entity/cOwnedEntity/Component/Network-cTrackMarkerComponent/DisplayName");
+    const pugi::xpath_node name = property.select_node(MarkerNameQuery());
     if (!name) continue;
     names += " - ";
     names += cp1252::FromUtf8(name.node().child_value());
@@ -39,7 +53,7 @@ void ExtractMarkers(const std::string& ribbonId, const pugi::xml_node& ribbon, s
 
 void ExtractIdAndMarkers(const pugi::xpath_node_set& ribbons, std::string& out) {
   for (const pugi::xpath_node& ribbon : ribbons) {
-    const pugi::xpath_node id = ribbon.node().select_node("RibbonID/cGUID/DevString");
+    const pugi::xpath_node id = ribbon.node().select_node(RibbonIdQuery());
     ExtractMarkers(id ? cp1252::FromUtf8(id.node().child_value()) : std::string(), ribbon.node(), out);
   }
 }

@@ -61,6 +61,12 @@ frmScenario* frmScenario::Open() {
   }
   QPointer<frmScenario> window = ui::ShowModeless<frmScenario>();
   window->Form_Load();
+  // The questions asked while loading hand the focus back to the browser: the details
+  // come to the front again once they are filled.
+  if (window) {
+    window->raise();
+    window->activateWindow();
+  }
   return window.data();
 }
 

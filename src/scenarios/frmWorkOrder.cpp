@@ -98,6 +98,11 @@ frmWorkOrder* frmWorkOrder::Open() {
   }
   QPointer<frmWorkOrder> window = ui::LoadWindow<frmWorkOrder>();
   window->Form_Load();
+  // Loading shows the window behind the browser that opened it: it comes to the front.
+  if (window && window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
   return window.data();
 }
 

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/ReskinClone.h"
+#include "assets/ReskinDemo.h"
 #include "assets/TextureListers.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
@@ -346,4 +348,40 @@ TEST_F(Reskins, NothingSelectedCancelInASecondRowAndAProceduralRowEndTheCommand)
   EXPECT_TRUE(Exists("Veld\\Scenery\\BluePrints.pak"));
   Gone();
   EXPECT_EQ(ui::OpenWindow<dlgNewName>(), nullptr);
+}
+
+// As a newcomer tries it: the demo product listed by a scan, the station house and the
+// procedural fence selected, and the clone listed by the next scan under its new name.
+TEST_F(Reskins, OnTheDemoSceneryTheStationHouseTakesItsTexturesAndTheProceduralFenceIsRefused) {
+  demo::WriteReskinCases(Sim());
+  frmAssets& w = Open();
+  const auto scan = [&w] {
+    w.VSFG1->SetRows(1);
+    ui::Script script;
+    script.Answer(ui::vbOK, "added to the grid");
+    w.Command1_Click();
+    std::map<std::string, long> rows;
+    for (long r = 1; r < w.VSFG1->Rows(); ++r) rows[w.VSFG1->TextMatrix(r, 3)] = r;
+    return rows;
+  };
+  std::map<std::string, long> rows = scan();
+  ASSERT_TRUE(rows.count("Station House") && rows.count("Picket Fence")) << rows.size();
+  w.VSFG1->SetIsSelected(rows["Station House"], true);
+  w.VSFG1->SetIsSelected(rows["Picket Fence"], true);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 484");
+    AnswerInTurn({Typed("station_house_red", "Red Station House", In("DemoReskin\\Scenery\\Buildings\\StationRed"))});
+    w.Entry("mnuCloneReskin")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  const std::string red = "DemoReskin\\Scenery\\Buildings\\StationRed\\";
+  for (const char* t : {"walls", "walls_Wi", "walls_nm", "wallsnight", "slate_roof", "bricks"})
+    EXPECT_TRUE(Exists(red + "Textures\\" + t + ".TgPcDx")) << t;
+  EXPECT_TRUE(Has(Xml(red + "station_house_red.bin"), ">DemoReskin\\Scenery\\Buildings\\StationRed\\[00]station_house<"));
+  EXPECT_TRUE(Has(Report(), "station_sign.TgPcDx"));
+  EXPECT_FALSE(Exists("DemoReskin\\Scenery\\Procedural\\Fences_"));
+  rows = scan();
+  ASSERT_TRUE(rows.count("Red Station House"));
+  EXPECT_EQ(w.VSFG1->TextMatrix(rows["Red Station House"], 2), "Buildings\\StationRed\\station_house_red.bin");
 }
