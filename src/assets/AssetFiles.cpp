@@ -52,34 +52,47 @@ std::string StemWithDot(const std::string& fileName) {
   return dot == std::string::npos ? std::string() : fileName.substr(0, dot + 1);
 }
 
-void Pump(const std::function<void()>& pump) {
-  if (pump) pump();
+void Pump(const ReportWork& work) {
+  if (work.pump) work.pump();
+}
+
+// The same work with the failures of its own steps named by `procedure`.
+ReportWork NamedBy(const ReportWork& work, const char* procedure) {
+  ReportWork named = work;
+  named.procedure = procedure;
+  return named;
 }
 
 // The converted text of `input`, written to `xmlPath`; empty when the input is missing
 // or the conversion fails. The old output is removed first, so that no stale work file
 // of the same name is ever read.
-std::string Converted(const std::string& input, const std::string& xmlPath) {
+std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath) {
   std::string text;
-  if (!RunStep(kModule, [&] {
+  try {
     fileops::DeleteFile(xmlPath);
-    if (FileExists(input) && converter::ToXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  })) text.clear();
+    if (FileExists(input) && work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+  } catch (const RuntimeError& e) {
+    text.clear();
+    work.failed(work.procedure, e);
+  }
   return text;
 }
 
-void DeleteQuietly(const std::string& path) {
-  RunStep(kModule, [&] {
+// Removes a work file; a failure is reported and the walk goes on.
+void Delete(const ReportWork& work, const std::string& path) {
+  try {
     fileops::DeleteFile(path);
-  });
+  } catch (const RuntimeError& e) {
+    work.failed(work.procedure, e);
+  }
 }
 
 // The lines of one proxy: its path, then its sound files.
-void ProxyLines(const std::string& proxyPath, const std::string& root, std::string& report) {
+void ProxyLines(const ReportWork& work, const std::string& proxyPath, std::string& report) {
   report += proxyPath + kCrLf;
   std::string proxyText;
   ReadTextFile(proxyPath, proxyText);
-  report += ProxySoundLines(proxyText, root);
+  report += ProxySoundLines(proxyText, work.assetsRoot, work.failed);
 }
 
 // The four names a track-sound blueprint gives its proxies, in this order.
@@ -88,7 +101,8 @@ constexpr std::array<const char*, 4> kTrackSoundNames = {"RumbleAudioControlName
 
 }  // namespace
 
-std::string ProxySoundLines(const std::string& proxyText, const std::string& root) {
+std::string ProxySoundLines(const std::string& proxyText, const std::string& root, const StepFailures& reported) {
+  const StepFailures failed = reported ? reported : ReportStepFailuresAtOnce();
   std::string lines;
   long index = 1;
   while (true) {
@@ -96,7 +110,7 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
     if (at == 0) break;
     int32_t position = static_cast<int32_t>(at);
     std::string fileName;
-    GetDetail(proxyText, position, "Filename", fileName);
+    ReadDetail(failed, proxyText, position, "Filename", fileName);
     if (position < 1) break;  // no further file name in the proxy
     if (!fileName.empty()) lines += root + fileName + kCrLf;
     index = std::max<long>(position, at + 1);
@@ -104,13 +118,13 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
   return lines;
 }
 
-void AudioFileLines(const std::string& audioPath, const std::string& root, const std::string& work,
-                    std::string& report, const std::function<void()>& pump) {
-  const ProcedureScope procedure("GetAudio");
+void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, std::string& report) {
+  const ReportWork work = NamedBy(reportWork, "GetAudio");
+  const std::string& root = work.assetsRoot;
   const std::string stem = StemWithDot(FileNameOf(audioPath));
-  const std::string workName = work + paths::PlainWorkName(stem, "Audio.");
-  const std::string text = Converted(audioPath, workName + "xml");
-  Pump(pump);
+  const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Audio.");
+  const std::string text = Converted(work, audioPath, workName + "xml");
+  Pump(work);
 
   // Sound components: each proxy with its sound files.
   long index = 1;
@@ -119,7 +133,7 @@ void AudioFileLines(const std::string& audioPath, const std::string& root, const
     if (component == 0) break;
     int32_t position = static_cast<int32_t>(component);
     std::string proxyName;
-    GetDetail(text, position, "ProxyName", proxyName);
+    ReadDetail(work.failed, text, position, "ProxyName", proxyName);
     if (position < 1) break;  // no proxy named after here: nothing further to list
     index = std::max<long>(position, component + 1);
     if (proxyName.empty()) continue;
@@ -131,7 +145,7 @@ void AudioFileLines(const std::string& audioPath, const std::string& root, const
         continue;
       }
     }
-    ProxyLines(proxyPath, root, report);
+    ProxyLines(work, proxyPath, report);
   }
 
   // Track sounds: a name that is missing leaves the reading where it was, so the
@@ -142,32 +156,33 @@ void AudioFileLines(const std::string& audioPath, const std::string& root, const
     for (size_t k = 0; k < names.size(); ++k) {
       int32_t at = position;
       std::string value;
-      GetDetail(text, at, kTrackSoundNames[k], value);
+      ReadDetail(work.failed, text, at, kTrackSoundNames[k], value);
       if (at < 1) continue;
       names[k] = value;
       position = at;
     }
     for (const std::string& name : names)
-      if (!name.empty()) ProxyLines(root + name + ".proxyxml", root, report);
+      if (!name.empty()) ProxyLines(work, root + name + ".proxyxml", report);
   }
-  DeleteQuietly(workName + "xml");
-  DeleteQuietly(workName + "bin");
-  Pump(pump);
+  Delete(work, workName + "xml");
+  Delete(work, workName + "bin");
+  Pump(work);
 }
 
-bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const std::string& root,
-                    const std::string& work, std::string& report, const std::function<void()>& pump) {
+bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const ReportWork& reportWork,
+                    std::string& report) {
   const bool missing = list == AssetFilesList::Missing;
-  const std::string procedure = missing ? "GetAssetBits" : "mnuSFA_Click";
-  const ProcedureScope scope(procedure);  // the listers it calls name themselves and give it back
+  // Its own steps' failures name the list's procedure; the listers it calls name themselves.
+  const ReportWork work = NamedBy(reportWork, missing ? "GetAssetBits" : "mnuSFA_Click");
+  const std::string& root = work.assetsRoot;
   if (missing) report += blueprintPath + kCrLf;
   const std::string stem = StemWithDot(FileNameOf(blueprintPath));
   const std::string blueprintFolder = FolderOf(blueprintPath);
-  const std::string workName = work + paths::PlainWorkName(stem, "Blueprint.");
-  const std::string text = Converted(blueprintPath, workName + "xml");
-  Pump(pump);
-  DeleteQuietly(workName + "bin");  // a leftover of another command
-  DeleteQuietly(workName + "xml");
+  const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Blueprint.");
+  const std::string text = Converted(work, blueprintPath, workName + "xml");
+  Pump(work);
+  Delete(work, workName + "bin");  // a leftover of another command
+  Delete(work, workName + "xml");
 
   // Animations: every AnimationName after the first "<AnimSet>", up to the first empty one.
   if (const long animSet = Find(text, "<AnimSet>")) {
@@ -175,7 +190,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
     int32_t position = static_cast<int32_t>(animSet);
     while (true) {
       std::string name;
-      GetDetail(text, position, "AnimationName", name);
+      ReadDetail(work.failed, text, position, "AnimationName", name);
       if (position < 1 || name.empty()) break;
       if (missing) report += blueprintFolder + "\\" + FileNameOf(name) + ".ban" + kCrLf;
       else report += name + ".ban" + kCrLf;
@@ -195,11 +210,11 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
     if (provider > 0) {
       std::string providerName, productName, blueprintId;
       int32_t at = static_cast<int32_t>(provider > 1 ? provider - 1 : 1);
-      GetDetail(text, at, "Provider", providerName);
+      ReadDetail(work.failed, text, at, "Provider", providerName);
       const bool haveProvider = at > 0;
       int32_t position = static_cast<int32_t>(provider);
-      GetDetail(text, position, "Product", productName);
-      if (position > 0) GetDetail(text, position, "BlueprintID", blueprintId);
+      ReadDetail(work.failed, text, position, "Product", productName);
+      if (position > 0) ReadDetail(work.failed, text, position, "BlueprintID", blueprintId);
       if (position > 0) {
         resume = std::max<long>(resume, position + 50);
         const std::string audio = root + providerName + "\\" + productName + "\\" + blueprintId;
@@ -207,7 +222,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
           // The package needs the audio blueprint itself beside its proxies.
           const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";
           if (missing && FileExists(audioBin)) report += audioBin + kCrLf;
-          AudioFileLines(audio.substr(0, audio.size() - 3) + "bin", root, work, report, pump);
+          AudioFileLines(audio.substr(0, audio.size() - 3) + "bin", work, report);
         }
       }
     }
@@ -219,41 +234,31 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
   std::string identifier;
   if (geometryTag > 0) {
     int32_t position = static_cast<int32_t>(geometryTag > 20 ? geometryTag - 20 : 1);
-    GetDetail(text, position, "GeometryID", identifier);
+    ReadDetail(work.failed, text, position, "GeometryID", identifier);
     if (position < 1) identifier.clear();
   }
   if (identifier.empty()) {
-    if (missing) {
-      ReportWork loft = WorkOnWindowThread(root, work);
-      loft.pump = pump;
-      LoftFiles(false, blueprintPath, loft, report);
-    }
+    if (missing) LoftFiles(false, blueprintPath, work, report);
     return false;
   }
   std::string geometryPath = root + CutBracketedPart(identifier) + ".geopcdx";
   if (!missing && !FileExists(geometryPath)) DecodeXmlTextInPlace(geometryPath);
-  if (!missing) report += LanguageText(498) + stem + kCrLf;
+  if (!missing) report += work.loft + stem + kCrLf;
   report += geometryPath + kCrLf;
   const std::string geometryName = FileNameOf(geometryPath);
   const std::string geometryStem = paths::PlainWorkName(geometryName.substr(0, geometryName.find('.')), "Geometry");
-  const std::string geometryXml = work + geometryStem + ".xml";
-  const std::string geometryText = Converted(geometryPath, geometryXml);
-  Pump(pump);
+  const std::string geometryXml = work.workFolder + geometryStem + ".xml";
+  const std::string geometryText = Converted(work, geometryPath, geometryXml);
+  Pump(work);
   if (!missing) {
-    report += LanguageText(499) + stem + kCrLf;
-    report += LoftTextureLines(geometryText, false);
+    report += work.texturesOf + stem + kCrLf;
+    report += LoftTextureLines(geometryText, false, work.failed);
   } else if (!geometryText.empty()) {
-    // The lister writes into the shared report text: its lines are taken into this
-    // report and the shared text is left as it was (`report` may be that text itself).
-    const std::string shared = ReportText;
-    ReportText.clear();
-    CheckTexture(geometryXml, FolderOf(geometryPath), geometryPath);
-    const std::string lines = ReportText;
-    ReportText = shared;
-    report += lines;
+    ListTextures(TextureLines::Check, geometryXml, FolderOf(geometryPath), geometryPath, blueprintPath, report,
+                 work.failed);
   }
   report += kCrLf;
-  Pump(pump);
+  Pump(work);
   return true;
 }
 

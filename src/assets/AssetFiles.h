@@ -10,11 +10,14 @@
 // variants of its textures, into a tree that mirrors the simulator's Assets folder.
 //
 // Blueprints, audio blueprints and geometries are converted from their own place into
-// the work folder (TempFiles); nothing under the simulator folder is changed. Every line
-// handed back ends with CR LF.
+// the window's work folder; nothing under the simulator folder is changed. Every line
+// handed back ends with CR LF. The lists' file work touches no widget and no shared
+// value (what it needs is in ReportWork): the window runs it as a job on a worker.
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "assets/StockReports.h"
 
 namespace assets {
 
@@ -22,19 +25,21 @@ enum class AssetFilesList { Show, Missing };
 
 // The lines of one blueprint. False when it names no geometry (no "<GeometryID", or one
 // without a value): Show then adds its animation and audio lines only and the caller
-// warns; Missing has also added the loft lines of the blueprint. `assetsRoot` and
-// `workFolder` end with "\". `pump` lets window events run between the conversions.
-bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const std::string& assetsRoot,
-                    const std::string& workFolder, std::string& report, const std::function<void()>& pump = {});
+// warns; Missing has also added the loft lines of the blueprint. The failures of its own
+// steps are named "GetAssetBits" (Missing) or "mnuSFA_Click" (Show).
+bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const ReportWork& work,
+                    std::string& report);
 
 // The lines of one audio blueprint (its .bin): each sound component's proxy and the
 // sound files the proxy names, or "<proxy> Called by <audio blueprint>" when the proxy
 // is missing; then the proxies and sound files of a track-sound blueprint's four names.
-void AudioFileLines(const std::string& audioBlueprintPath, const std::string& assetsRoot,
-                    const std::string& workFolder, std::string& report, const std::function<void()>& pump = {});
+// The failures of its own steps are named "GetAudio".
+void AudioFileLines(const std::string& audioBlueprintPath, const ReportWork& work, std::string& report);
 
-// The sound files a proxy's text names, one "<assets root><Filename>" line each.
-std::string ProxySoundLines(const std::string& proxyText, const std::string& assetsRoot);
+// The sound files a proxy's text names, one "<assets root><Filename>" line each. A failing
+// value lookup goes to `failed` (none: reported at once).
+std::string ProxySoundLines(const std::string& proxyText, const std::string& assetsRoot,
+                            const StepFailures& failed = {});
 
 // The report shown when the walk ends with `report`: Show gives "No errors found" for an
 // empty one; Missing adds the end marker to a non-empty one and gives "" (no window)

@@ -34,12 +34,6 @@ std::string Converted(const ReportWork& work, const std::string& input, const st
   return text;
 }
 
-// GetDetail without the window: its failure goes to `failed`.
-void Detail(const StepFailures& failed, const std::string& xml, int32_t& position, const std::string& tag,
-            std::string& value) {
-  elementtext::ReadValue(xml, position, tag, value, [&](const RuntimeError& e) { failed("GetDetail", e); });
-}
-
 std::string Text(long number) {
   return LanguageText.Dimensioned() && number >= LanguageText.LBound() && number <= LanguageText.UBound()
              ? LanguageText(number)
@@ -101,11 +95,11 @@ void ReadTriple(const StepFailures& failed, const std::string& xml, int32_t& pos
   product.clear();
   blueprintId.clear();
   if (position < 1) return;
-  Detail(failed, xml, position, "Provider", provider);
+  ReadDetail(failed, xml, position, "Provider", provider);
   if (position < 1) return;
-  Detail(failed, xml, position, "Product", product);
+  ReadDetail(failed, xml, position, "Product", product);
   if (position < 1) return;
-  Detail(failed, xml, position, "BlueprintID", blueprintId);
+  ReadDetail(failed, xml, position, "BlueprintID", blueprintId);
 }
 
 std::string RuleB(const std::string& root, const std::string& provider, const std::string& product,
@@ -159,6 +153,11 @@ std::string CutBracketedPart(const std::string& value) {
   return value.substr(0, open) + value.substr(close + 1);
 }
 
+void ReadDetail(const StepFailures& failed, const std::string& xml, int32_t& position, const std::string& tag,
+                std::string& value) {
+  elementtext::ReadValue(xml, position, tag, value, [&](const RuntimeError& e) { failed("GetDetail", e); });
+}
+
 ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& workFolder) {
   ReportWork work;
   work.assetsRoot = assetsRoot;
@@ -186,7 +185,7 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
     std::string provider, product, blueprintId, value;
     switch (entry.lookup) {
       case RefLookup::Value:
-        Detail(failed, xml, position, entry.value, value);
+        ReadDetail(failed, xml, position, entry.value, value);
         if (position > 0 && !value.empty()) ReportReference(member, entry, Resolve(entry, root, value), root, report);
         break;
       case RefLookup::Triple:
@@ -198,7 +197,7 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
       case RefLookup::Animations:
         while (true) {
           value.clear();
-          Detail(failed, xml, position, entry.value, value);
+          ReadDetail(failed, xml, position, entry.value, value);
           if (position < 1 || value.empty()) break;
           ReportReference(member, entry, Resolve(entry, root, value), root, report);
           position += 100;
@@ -298,7 +297,7 @@ std::string LoftTextureLines(const std::string& xml, bool crossSection, const St
     int32_t position = static_cast<int32_t>(opening);
     while (true) {
       std::string entry;
-      Detail(failed, xml, position, "e", entry);
+      ReadDetail(failed, xml, position, "e", entry);
       if (position < 1) break;  // no further entry: the block ends
       position += 10;
       entry = CutBracketedPart(entry);
@@ -334,7 +333,7 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
   const bool crossSection = tag == "CrossSectionID";
   int32_t position = static_cast<int32_t>(at > 20 ? at - 20 : 1);
   std::string reference;
-  Detail(work.failed, text, position, tag, reference);
+  ReadDetail(work.failed, text, position, tag, reference);
   const std::string referenced = root + CutBracketedPart(reference) + (crossSection ? ".XSec" : ".geopcdx");
   if (fromMenu) report += work.loft + stem + kCrLf;
   report += referenced + kCrLf;

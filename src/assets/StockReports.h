@@ -10,6 +10,7 @@
 // The file work touches no widget and no shared value: what it needs is read before it
 // starts (ReportWork), so the window runs it as a job on a worker and only shows the
 // lines and the failures it hands back.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,11 @@ struct ReportWork {
 // The work as the window's thread runs it: the language's texts, CurrentProcedureName,
 // the chosen converter, each failure reported at once.
 ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& workFolder);
+
+// GetDetail for work off the window's thread: a failure goes to `failed` under
+// "GetDetail" instead of being reported.
+void ReadDetail(const StepFailures& failed, const std::string& xml, int32_t& position, const std::string& tag,
+                std::string& value);
 
 // The three members of the rolling-stock family.
 enum class StockReport { Locos, Wagons, LocoCheck };

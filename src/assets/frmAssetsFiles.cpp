@@ -2,8 +2,10 @@
 // assets buttons (turn Reports\MissingAssets.csv into the list of every file those
 // assets need; copy the files of the saved list Reports\MissingFiles.txt into
 // NewPackage\Assets) and "Where is it used?". The lines and the copying come from
-// AssetFiles; here the rows are walked and the windows shown. While a walk, Process or
-// Package runs the window's input is held back and Stop ends it between rows or lines.
+// AssetFiles, made by a job on a worker (assets/ReportJob.h); here the selected rows are
+// read, each row's lines, state and messages shown as the job hands them over, and the
+// windows shown. While a walk, Process or Package runs the window's input is held back
+// and Stop ends it between rows or lines.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,7 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/AssetsShared.h"
+#include "assets/ReportJob.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -82,16 +85,20 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
   const char* procedure = missingList ? "GetAssetBits" : "mnuSFA_Click";
   const ProcedureScope scope(procedure);
   const std::string root = AssetsRoot();
-  const std::string work = WorkFolder();
-  WalkSelectedRows(
-      procedure,
-      [&](const std::string& key) {
-        const long row = VSFG1->Row();
-        const std::string name = VSFG1->TextMatrix(row, 3);
-        Label3->setText(Q(name));
-        AssetItemName = name;
-        VSFG1->SetTopRow(row);
-        if (SameNoCase(vb::Trim(name), "Name")) return;  // a heading row taken into the list
+  const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, procedure);
+  assets::RunReportJob(
+      rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
+      [list](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
+        if (SameNoCase(vb::Trim(row.name), "Name")) return;  // a heading row taken into the list
+        done.named = assets::AssetFileLines(list, work.assetsRoot + *row.key, work, done.lines);
+      },
+      [&](const assets::SelectedRow& selected, assets::RowDone& done) {
+        if (!selected.key) return true;
+        const std::string& key = *selected.key;
+        Label3->setText(Q(selected.name));
+        AssetItemName = selected.name;
+        VSFG1->SetTopRow(selected.row);
+        if (SameNoCase(vb::Trim(selected.name), "Name")) return true;
         const size_t first = key.find('\\');
         const size_t second = first == std::string::npos ? std::string::npos : key.find('\\', first + 1);
         const std::string provider = key.substr(0, first);
@@ -107,16 +114,15 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
                                                                   : fileName.substr(0, fileName.rfind('.') + 1);
         if (missingList) S.strBlueprintFolder = blueprint.substr(0, blueprint.rfind('\\'));
         else S.strAssetFile = blueprint;
-        ui::LetEventsRunWhileBusy();
-        const bool geometry = assets::AssetFileLines(list, blueprint, root, work, report, [] { ui::LetEventsRunWhileBusy(); });
-        if (!geometry && !missingList) {
+        report += done.lines;
+        assets::ReportFailures(done);  // before the warning, as the row's steps met them
+        if (!done.named && !missingList) {
           ui::MsgBox("Selected item did not have an associated .GeoPcDx file\r\n"
                      "So this option can't display textures used. Sorry.",
                      ui::vbExclamation + ui::vbOKOnly);
         }
-        ui::LetEventsRunWhileBusy();
-      },
-      [this] { return !stopRequested_; });
+        return true;
+      });
 }
 
 void frmAssets::mnuSFA_Click() {

@@ -1,6 +1,6 @@
 // The asset editor's file reports of the Check Assets menu: the files the selected
 // locomotives and wagons use or miss, and the files used by lofts. The lines come from
-// StockReports, made by a job on a worker (conversions, file tests, reading); here the
+// StockReports, made by a job on a worker (assets/ReportJob.h); here the
 // selected rows are read, each row's lines, failures and progress shown as the job hands
 // them over, and the report window opened. While a report runs the window's input is
 // held back and Stop ends the run after the current row, showing what was found.
@@ -11,13 +11,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <optional>
-#include <vector>
 
 #include "assets/AssetsShared.h"
+#include "assets/ReportJob.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
-#include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -30,7 +28,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "platform/Worker.h"
 
 namespace {
 
@@ -46,96 +43,6 @@ void ShowReport(const std::string& text) {
   report->RTB1->setVisible(true);
   report->SetText(text);
   report->show();
-}
-
-// A selected row of a report: its grid row and key (Provider\Product\Path), none when
-// the walk passed it over (a blank Product). Every selected row counts for the progress.
-struct SelectedRow {
-  long row = 0;
-  std::optional<std::string> key;
-};
-
-// The selected rows in the order the window's walks take them.
-std::vector<SelectedRow> SelectedRowsOf(frmAssets& w, const std::string& procedure) {
-  std::vector<SelectedRow> rows;
-  w.WalkSelectedRows(
-      procedure,
-      [&](const std::string& key) {
-        rows.back().row = w.VSFG1->Row();
-        rows.back().key = key;
-      },
-      [&] {
-        rows.emplace_back();
-        return true;
-      });
-  return rows;
-}
-
-// One row's result, handed from the job to the window.
-struct RowDone {
-  std::size_t index = 0;  // in `rows`
-  std::string lines;
-  bool goOn = true;  // false: the run ends after this row
-  struct Failure {
-    std::string procedure;
-    RuntimeError error;
-  };
-  std::vector<Failure> failures;
-};
-
-// Runs `rowWork(key, work, done)` for every selected row with a key as a job on a worker
-// under the open busy guard. On the window's thread each row's result goes, in row
-// order, to `take(row, done)` (a failure there is reported under the command's name),
-// then the row's failures are reported; `take` returns false to end the run. Once
-// `stopped()` the rows not yet taken are dropped. An ended run's job stops before its
-// next row. A converter program runs on the window's thread, which shows its wait
-// window; the built-in codec runs in the job.
-void RunReportJob(const std::vector<SelectedRow>& rows, const assets::ReportWork& base,
-                  const std::function<bool()>& stopped,
-                  const std::function<void(const std::string& key, const assets::ReportWork& work, RowDone& done)>& rowWork,
-                  const std::function<bool(const SelectedRow& row, RowDone& done)>& take) {
-  ui::BusyScope& busy = *ui::BusyScope::Current();
-  const converter::Kind kind = converter::CurrentKind();
-  bool ended = false;
-  work::RunJob<RowDone>(
-      busy,
-      [&](work::Channel<RowDone>& out) {
-        RowDone done;
-        assets::ReportWork work = base;
-        work.failed = [&done](const std::string& procedure, const RuntimeError& e) {
-          done.failures.push_back({procedure, e});
-        };
-        work.toXml = [&out, kind](const std::string& in, const std::string& xml) {
-          if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml).ok;
-          return out.Ask([&] { return converter::ToXml(in, xml).ok ? 1 : 0; }) == 1;
-        };
-        for (std::size_t i = 0; i < rows.size() && !out.Stopped(); ++i) {
-          done = RowDone{};
-          done.index = i;
-          if (rows[i].key) {
-            try {
-              rowWork(*rows[i].key, work, done);
-            } catch (const RuntimeError& e) {
-              done.failures.push_back({base.procedure, e});
-            }
-          }
-          const bool goOn = done.goOn;
-          out.Report(std::move(done));
-          if (!goOn) break;
-        }
-      },
-      [&](std::vector<RowDone>& handed) {
-        for (RowDone& done : handed) {
-          if (!ended && stopped()) ended = true;
-          if (ended) break;
-          bool goOn = true;
-          RunStep(kModule, base.procedure, [&] { goOn = take(rows[done.index], done); });
-          for (const RowDone::Failure& f : done.failures)
-            ReportError(kModule, f.procedure, f.error.Number(), f.error.Description());
-          if (!goOn) ended = true;
-        }
-        if (ended) busy.RequestAbort();
-      });
 }
 
 std::string ExtensionOf(const std::string& path) {
@@ -176,13 +83,13 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
     el->setFormat("Processed 0 %");
     el->setVisible(true);
     const std::string root = AssetsRoot();
-    const std::vector<SelectedRow> rows = SelectedRowsOf(*this, procedure);
-    RunReportJob(
+    const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, procedure);
+    assets::RunReportJob(
         rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
-        [member](const std::string& key, const assets::ReportWork& work, RowDone& done) {
-          done.lines = assets::StockReportRow(member, work.assetsRoot + key, work);
+        [member](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
+          done.lines = assets::StockReportRow(member, work.assetsRoot + *row.key, work);
         },
-        [&](const SelectedRow& row, RowDone& done) {
+        [&](const assets::SelectedRow& row, assets::RowDone& done) {
           const int percent =
               static_cast<int>(vb::BankersRound(static_cast<double>(done.index + 1) * 100.0 / count));
           el->setValue(percent);
@@ -222,13 +129,13 @@ void frmAssets::mnuLoft_Click() {
   bool noReference = false;
   RunBlocked([&] {
     const std::string root = AssetsRoot();
-    const std::vector<SelectedRow> rows = SelectedRowsOf(*this, "mnuLoft_Click");
-    RunReportJob(
+    const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, "mnuLoft_Click");
+    assets::RunReportJob(
         rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
-        [](const std::string& key, const assets::ReportWork& work, RowDone& done) {
-          done.goOn = assets::LoftFiles(true, work.assetsRoot + key, work, done.lines);
+        [](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
+          done.named = done.goOn = assets::LoftFiles(true, work.assetsRoot + *row.key, work, done.lines);
         },
-        [&](const SelectedRow& selected, RowDone& done) {
+        [&](const assets::SelectedRow& selected, assets::RowDone& done) {
           if (!selected.key) return true;
           const std::string& key = *selected.key;
           const long row = selected.row;
@@ -246,7 +153,7 @@ void frmAssets::mnuLoft_Click() {
           const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
           S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
           CurrentFileExtension = ExtensionOf(S.strAssetFile);
-          if (!done.goOn) {
+          if (!done.named) {
             noReference = true;
             return false;
           }

@@ -144,12 +144,15 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
 }
 
 BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex) {
+                              const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml) {
+  const ToXmlFile toXml = givenToXml ? givenToXml : [](const std::string& in, const std::string& xml) {
+    return converter::ToXml(in, xml).ok;
+  };
   BlueprintCheck check;
   const std::string blueprint = prefix + relativePath;
   const std::string stem = workFolder + "\\" + std::to_string(workIndex);
   const std::string xmlPath = stem + ".xml";
-  if (!converter::ToXml(blueprint, xmlPath)) return check;  // not checked: no text to read
+  if (!toXml(blueprint, xmlPath)) return check;  // not checked: no text to read
   std::string xml;
   ReadTextFile(xmlPath, xml);
   if (xml.empty()) return check;
@@ -181,7 +184,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
       const std::string workXml = stem + "-shape.xml";
       const bool copied = RunQuietly([&] { paths::InternalPath(found).CopyTo(workBin); });
       std::string shapeXml;
-      if (copied && converter::ToXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
+      if (copied && toXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
       for (const std::string& t : MissingTextures(shapeXml, shapeFolder, shapePath))
         check.textures.push_back(t + " Called by " + shapePath);
     } else {

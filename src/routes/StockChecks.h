@@ -4,6 +4,7 @@
 // bogies, sounds, cameras, texture sets, animations, engine simulation, cab parts,
 // children, script and cargo), and which listed assets are missing altogether.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,15 @@ struct BlueprintCheck {
   std::vector<std::string> textures;  // "<texture path> Called by <shape path>"
 };
 
+// Converts a simulator file to XML at `xml`; true when the XML is there.
+using ToXmlFile = std::function<bool(const std::string& in, const std::string& xml)>;
+
 // Checks the blueprint `assetsPrefix` & `relativePath` (assetsPrefix ends with "\").
 // Work files go to `workFolder` under names made from `workIndex`, so that no run reads
-// a file another row left.
+// a file another row left. It touches no widget and no shared value when `toXml` is
+// given (a job on a worker passes its own); none converts with the chosen converter.
 BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex);
+                              const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {});
 
 // The report lines of one checked row: empty when the row found nothing to report.
 std::string RowReport(const std::string& blueprintPath, const BlueprintCheck& check);

@@ -27,6 +27,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
@@ -221,38 +222,78 @@ void RouteListChecks::Command10_Click() {
       Message("You do not appear to have selected any Assets to check", ui::vbExclamation);
       return;
     }
-    std::vector<long> rows;
-    for (long i = 0; i < w_.List1->SelectedRows(); ++i) rows.push_back(w_.List1->SelectedRow(i));
+    // The rows are read first; a job on a worker checks each one (conversions and file
+    // tests), and the window shows each row's progress and report lines in order.
+    struct Row {
+      long row = -1;
+      long processed = 0;        // the row's number among those counted
+      std::string relative;      // empty: nothing to check
+    };
+    std::vector<Row> rows;
+    for (long i = 0; i < w_.List1->SelectedRows(); ++i) rows.push_back({w_.List1->SelectedRow(i)});
+    const long counted = static_cast<long>(rows.size());
+    long processed = 0;
+    for (Row& r : rows) {
+      if (r.row < 0) continue;
+      r.processed = ++processed;
+      if (w_.List1->IsSelected(r.row)) r.relative = vb::Trim(w_.List1->TextMatrix(r.row, 0));
+    }
     const std::string work = FreshWorkFolder("StockCheck");
     const std::string prefix = SimulatorPath + "\\Assets\\";
     w_.el->SetPercent(0);
     w_.el->SetCaption("");
     w_.el->show();
+    struct Checked {
+      std::size_t index = 0;
+      std::string lines;
+    };
+    const converter::Kind kind = converter::CurrentKind();  // read here: the job reads no setting
+    ui::BusyScope& busy = *ui::BusyScope::Current();
     std::string report;
-    long processed = 0;
+    processed = 0;
     bool stopped = false;
-    for (long row : rows) {
-      if (row < 0) continue;
-      ++processed;
-      const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(rows.size())));
-      w_.el->SetPercent(percent);
-      w_.el->SetCaption("Processed " + std::to_string(percent) + " %");
-      ui::BusyScope::Current()->LetEventsRun();
-      MakeCurrent(w_.List1, row);
-      if (!w_.List1->IsSelected(row)) continue;  // deselected by the user meanwhile
-      const std::string relative = vb::Trim(w_.List1->TextMatrix(row, 0));
-      if (relative.empty()) continue;
-      const std::string blueprint = prefix + relative;
-      const size_t dot = blueprint.rfind('.');
-      CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
-      report += stockcheck::RowReport(blueprint, stockcheck::CheckBlueprint(prefix, relative, work, processed));
-      if (w_.el->CancelRequested()) {
-        stopped = true;
-        break;
-      }
-    }
+    work::RunJob<Checked>(
+        busy,
+        [&](work::Channel<Checked>& out) {
+          const stockcheck::ToXmlFile toXml = [&out, kind](const std::string& in, const std::string& xml) {
+            if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml).ok;
+            // A converter program runs on the window's thread, which shows its wait window.
+            return out.Ask([&] { return converter::ToXml(in, xml).ok ? 1 : 0; }) == 1;
+          };
+          for (std::size_t i = 0; i < rows.size() && !out.Stopped(); ++i) {
+            Checked c{i, {}};
+            if (!rows[i].relative.empty()) {
+              const std::string blueprint = prefix + rows[i].relative;
+              c.lines = stockcheck::RowReport(
+                  blueprint, stockcheck::CheckBlueprint(prefix, rows[i].relative, work, rows[i].processed, toXml));
+            }
+            out.Report(std::move(c));
+          }
+        },
+        [&](std::vector<Checked>& checked) {
+          for (const Checked& c : checked) {
+            if (stopped) return;
+            const Row& r = rows[c.index];
+            if (r.row < 0) continue;
+            processed = r.processed;
+            const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(counted)));
+            w_.el->SetPercent(percent);
+            w_.el->SetCaption("Processed " + std::to_string(percent) + " %");
+            busy.LetEventsRunEvery();
+            MakeCurrent(w_.List1, r.row);
+            if (r.relative.empty()) continue;
+            const std::string blueprint = prefix + r.relative;
+            const size_t dot = blueprint.rfind('.');
+            CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
+            report += c.lines;
+            if (w_.el->CancelRequested()) {
+              stopped = true;
+              busy.RequestAbort();  // the job stops before its next row
+            }
+          }
+        });
     w_.el->hide();
-    if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(rows.size()) +
+    if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(counted) +
                           " selected rows.\r\n" + report;
     if (report.empty()) report = "No errors found";
     w_.unsetCursor();

@@ -27,6 +27,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/FaultyConverter.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,11 @@ class AssetFiles : public AssetWindowTest {
     TempFolders::WriteFile(Program() / "Reports" / name, text);
   }
 
+  // The lists' work as the window's thread runs it, in TempFiles.
+  assets::ReportWork Work() {
+    return assets::WorkOnWindowThread(root_, Internal(Program() / "TempFiles") + "\\");
+  }
+
   std::string root_, R_;
 };
 
@@ -172,20 +178,16 @@ TEST_F(AssetFiles, BothListsOfTheFixtureInTheirOrder) {
   TempFolders::WriteFile(Program() / "TempFiles" / "body.bin", "stale");
   TempFolders::WriteFile(Program() / "TempFiles" / "engine.xml", Blueprint("cEngineBlueprint", Named("Stale")));
   std::string show;
-  EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Show, R_ + "Engine\\engine.bin", root_,
-                                     Internal(Program() / "TempFiles") + "\\", show));
+  EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Show, R_ + "Engine\\engine.bin", Work(), show));
   EXPECT_EQ(show, ShowLines());
   std::string missing;
-  EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Missing, R_ + "Engine\\engine.bin", root_,
-                                     Internal(Program() / "TempFiles") + "\\", missing));
+  EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Missing, R_ + "Engine\\engine.bin", Work(), missing));
   EXPECT_EQ(missing, MissingEngineLines());
   // A loft without geometry: the warning's case in Show, the loft lines in Missing.
   std::string loft;
-  EXPECT_FALSE(assets::AssetFileLines(AssetFilesList::Show, R_ + "Loft\\hedge.bin", root_,
-                                      Internal(Program() / "TempFiles") + "\\", loft));
+  EXPECT_FALSE(assets::AssetFileLines(AssetFilesList::Show, R_ + "Loft\\hedge.bin", Work(), loft));
   EXPECT_EQ(loft, "");
-  EXPECT_FALSE(assets::AssetFileLines(AssetFilesList::Missing, R_ + "Loft\\hedge.bin", root_,
-                                      Internal(Program() / "TempFiles") + "\\", loft));
+  EXPECT_FALSE(assets::AssetFileLines(AssetFilesList::Missing, R_ + "Loft\\hedge.bin", Work(), loft));
   EXPECT_EQ(loft, MissingLoftLines());
   // The work files of the blueprints and audio blueprints are gone; the geometry's XML stays.
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "engine.xml"));
@@ -210,11 +212,11 @@ TEST_F(AssetFiles, MissingElementsAddNoLineOfAnEarlierValue) {
                                        "\t\t\t</cTrackSoundBlueprint>\r\n"));
   File("Veld\\Stock\\Audio\\p.proxyxml", "<Pathname><Other>y</Other></Pathname><Pathname><Filename></Filename></Pathname>");
   std::string lines;
-  assets::AudioFileLines(R_ + "Audio\\odd.bin", root_, Internal(Program() / "TempFiles") + "\\", lines);
+  assets::AudioFileLines(R_ + "Audio\\odd.bin", Work(), lines);
   EXPECT_EQ(lines, R_ + "Audio\\p.proxyxml\r\n");
   // An audio blueprint that is not there adds nothing.
   lines.clear();
-  assets::AudioFileLines(R_ + "Audio\\none.bin", root_, Internal(Program() / "TempFiles") + "\\", lines);
+  assets::AudioFileLines(R_ + "Audio\\none.bin", Work(), lines);
   EXPECT_EQ(lines, "");
 }
 
@@ -255,6 +257,27 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
     w.Entry("mnuSFA")->trigger();
   }
   EXPECT_EQ(Shown(), "");
+}
+
+// The walk runs as a job; with a converter program each conversion is run by the
+// window's thread when the job asks, and the report and its warning are the built-in
+// codec's.
+TEST_F(AssetFiles, AConverterProgramGivesTheSameFilesUsed) {
+  Fixture();
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine", "Veld\tStock\tLoft\\hedge.bin\tHedge"});
+  auto show = [&] {
+    HideReport();
+    ui::Script script;
+    script.Answer(ui::vbOK, "did not have an associated .GeoPcDx file");  // the loft's
+    w.Entry("mnuSFA")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+    return Shown();
+  };
+  const std::string builtIn = show();
+  ASSERT_EQ(builtIn, ShowLines(kShownGeometry));
+  FaultyConverter program(Program(), FaultyConverter::Fault::Garbage, 0);
+  EXPECT_EQ(show(), builtIn);
+  EXPECT_GE(program.Calls(), 4) << "the blueprints, the audio blueprints and the geometry";
 }
 
 // ---- the whole road of the missing-assets list -------------------------------------------

@@ -198,6 +198,42 @@ TEST_F(ListChecks, StockCheckReportsPerSelectedRowAndRefusesAnEmptySelection) {
   EXPECT_EQ(report, "No errors found");
 }
 
+// The check runs as a job; with a converter program each conversion is run by the
+// window's thread when the job asks, and the report is the built-in codec's. A
+// blueprint the program cannot read is "Not checked", and the next rows follow.
+TEST_F(ListChecks, AConverterProgramGivesTheSameStockCheck) {
+  frmListRS& w = List(4, {"P\\Q\\Wagon.bin", "P\\Q\\Other.bin"});
+  const std::string wagon = tilefix::Document(
+      "cBlueprintLoader", "\t<Blueprint>\r\n" + tilefix::Text(2, "GeometryID", "P\\Q\\WagonShape") +
+                              tilefix::Reference(2, "FrontCoupling", {"P", "Q", "Coupling.xml"}) + "\t</Blueprint>\r\n");
+  for (const char* name : {"Wagon.bin", "Other.bin"})
+    tilefix::WriteBinary(folders_.SimulatorNative() / "Assets" / "P" / "Q" / name, wagon);
+  auto check = [&] {
+    for (long r = 1; r <= 2; ++r) w.List1->SetIsSelected(r, true);
+    std::string report;
+    WhenOpen<frmReport>([&](frmReport* r) {
+      report = InternalPathsIn(r->Text());
+      r->close();
+    });
+    RouteListChecks::Of(w)->Command10_Click();
+    return report;
+  };
+  const std::string builtIn = check();
+  ASSERT_TRUE(Has(builtIn, "Wagon.bin\r\nMissing Files:-\r\n")) << builtIn;
+  ASSERT_TRUE(Has(builtIn, "Other.bin\r\nMissing Files:-\r\n")) << builtIn;
+  {
+    FaultyConverter program(folders_.ProgramNative(), FaultyConverter::Fault::Garbage, 0);
+    EXPECT_EQ(check(), builtIn);
+    EXPECT_EQ(program.Calls(), 2);
+  }
+  {
+    FaultyConverter program(folders_.ProgramNative(), FaultyConverter::Fault::Garbage, 1);
+    const std::string report = check();
+    EXPECT_TRUE(Has(report, "Wagon.bin\r\nMissing Files:-\r\n\r\nNot checked")) << report;
+    EXPECT_TRUE(Has(report, "Other.bin\r\nMissing Files:-\r\n\r\n" + SimulatorPath)) << report;
+  }
+}
+
 // ---- substitution --------------------------------------------------------------------------
 
 TEST_F(ListChecks, SubstitutionRewritesTheItemInRouteAndScenarioTiles) {
