@@ -229,7 +229,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     w_.el->setFormat("Processed 0 %");
     w_.el->setVisible(true);
     w_.RunStoppable(rows);
-    w_.el->setVisible(false);
+    if (!plan.progressStays) w_.el->setVisible(false);
   } else {
     rows();
   }
@@ -272,8 +272,8 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       // Stop ends the command between rows, never inside one.
       if (w_.StopRequested()) return RowWalk::Stopped;
       const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i - first + 1) * 100.0 / total));
-      w_.el->setValue(percent);
       w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+      w_.el->setValue(percent);
     }
     const long gridRow = s.intSelRows(i);
     bool end = false;

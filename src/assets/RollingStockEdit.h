@@ -89,6 +89,8 @@ struct EditPlan {
   // The window's progress bar counts the entries, and its Stop ends the command after
   // the current row.
   bool progress = false;
+  // The progress bar stays shown with its last percentage once the command has ended.
+  bool progressStays = false;
   // Replaces the closing message: hands over every file left as it was (none: all went
   // well) and whether Stop ended the command early.
   std::function<void(const FailedFiles& failed, bool stopped)> finish;

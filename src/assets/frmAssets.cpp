@@ -120,10 +120,10 @@ const MenuRow kMenus[] = {
     {.menu = "mnuEdAss", .name = "mnuCategory", .caption = "Change Category", .text = 507},
     {.menu = "mnuEdAss", .name = "mnuChangeName", .caption = "Change Name", .text = 508},
     {.menu = "mnuEdAss", .name = "mnuCNLK", .caption = "Change Loco Name/Localized/Key", .text = 0},
-    {.menu = "mnuEdAss", .name = "mnuRB", .caption = "Clone for Reskin Blueprint", .text = 509, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuRB", .caption = "Clone for Reskin Blueprint", .text = 509},
     {.menu = "mnuEdAss", .name = "mnuCloneReskin", .caption = "Clone Scenery for ReSkinning", .text = 303},
     {.menu = "mnuEdAss", .name = "mnuDel", .caption = "Delete Selected", .text = 80},
-    {.menu = "mnuEdAss", .name = "mnuSnow", .caption = "Make Better Snow", .text = 510, .built = false},
+    {.menu = "mnuEdAss", .name = "mnuSnow", .caption = "Make Better Snow", .text = 510},
     {.menu = "mnuEdAss", .name = "mnuEnglish", .caption = "Make English Only",
      .text = 81, .shown = false},
     {.menu = "mnuEdAss", .name = "mnuMakeSource", .caption = "Make Equivalent Source Folder",
@@ -223,6 +223,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
   ConnectChildCommands();
   ConnectFieldEdits();
   ConnectCloneCommands();
+  ConnectReskinBlueprintAndSnow();
   ConnectGeometryEdits();
   ConnectReskinCommands();
   ConnectSoundCommands();

@@ -162,6 +162,8 @@ class frmAssets : public QMainWindow {
   // Clones under new names (frmAssetsClone.cpp).
   void mnuCloneDefault_Click();  // Clone Selected rolling-stock
   void mnuClone_Click();         // Clone selected Asset (the entry stays hidden)
+  void mnuRB_Click();            // Clone for Reskin Blueprint (frmAssetsReskinBlueprint.cpp)
+  void mnuSnow_Click();          // Make Better Snow (frmAssetsSnow.cpp)
   // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
   void mnuLod_Click();   // Change LODs
   void mnuZero_Click();  // Zero EmissiveAsVec
@@ -254,6 +256,7 @@ class frmAssets : public QMainWindow {
   void ConnectLampCommands();
   void ConnectFieldEdits();
   void ConnectCloneCommands();
+  void ConnectReskinBlueprintAndSnow();
   void ConnectGeometryEdits();
   void ConnectReskinCommands();
   void ConnectChildCommands();

@@ -135,12 +135,19 @@ bool ReskinRow(StockRow& row, std::string& xml, ReskinRun& run) {
   ui::LetEventsRunWhileBusy();
 
   // The blueprint, the shape, then every texture in the order found, each variant after
-  // its texture. A texture already in the clone's Textures folder stays where it is.
+  // its texture. A texture already in the clone's Textures folder stays where it is. The
+  // copy of the blueprint gives way to the clone; a file of its name that the folder
+  // already held (an earlier clone kept under the source's file name) is neither
+  // overwritten nor deleted.
   const std::string fileName = paths::NameOf(row.blueprintPath);
   const std::string copiedBlueprint = paths::Join(folder, fileName);
-  std::vector<std::pair<std::string, std::string>> copies = {{row.blueprintPath, copiedBlueprint},
-                                                             {shape->path, paths::Join(folder, paths::NameOf(shape->path))}};
-  std::vector<std::string> arrived = {copies[1].second};
+  const std::string newBlueprint = paths::Join(folder, answer.fileName + ".bin");
+  const bool sameName = cp1252::Lower(copiedBlueprint) == cp1252::Lower(newBlueprint);
+  const bool heldAlready = !sameName && FileExists(copiedBlueprint);
+  std::vector<std::pair<std::string, std::string>> copies;
+  if (!heldAlready) copies.emplace_back(row.blueprintPath, copiedBlueprint);
+  copies.emplace_back(shape->path, paths::Join(folder, paths::NameOf(shape->path)));
+  std::vector<std::string> arrived = {copies.back().second};
   for (const std::string& texture : textures.found) {
     if (SameFolder(paths::FolderOf(texture), texturesFolder)) continue;
     copies.emplace_back(texture, texturesFolder);
@@ -163,8 +170,7 @@ bool ReskinRow(StockRow& row, std::string& xml, ReskinRun& run) {
       !toBin)
     return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be converted.\r\n" +
                                                    toBin.Details());
-  const std::string newBlueprint = paths::Join(folder, answer.fileName + ".bin");
-  if (cp1252::Lower(copiedBlueprint) != cp1252::Lower(newBlueprint) && FileExists(copiedBlueprint))
+  if (!sameName && !heldAlready && FileExists(copiedBlueprint))
     RunStep(kModule, [&] { fileops::DeleteFile(copiedBlueprint); });
   if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(newBlueprint, workBin); !placed)
     return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be put in place: " +

@@ -334,6 +334,8 @@ TEST_F(Reskins, NothingSelectedCancelInASecondRowAndAProceduralRowEndTheCommand)
   frmReport::Instance()->close();
 
   // The procedural row ends the command before its dialog: the row before it is cloned.
+  // A file of the source blueprint's name that the folder held already stays as it was.
+  TempFolders::WriteFile(At("Veld\\Scenery\\Buildings\\HouseBlue\\house.bin"), "an earlier clone");
   w.VSFG1->SetIsSelected(2, false);
   w.VSFG1->SetIsSelected(3, true);
   {
@@ -345,6 +347,7 @@ TEST_F(Reskins, NothingSelectedCancelInASecondRowAndAProceduralRowEndTheCommand)
     EXPECT_EQ(script.Shown().size(), 1u);
   }
   EXPECT_TRUE(Exists("Veld\\Scenery\\Buildings\\HouseBlue\\house_.bin"));
+  EXPECT_EQ(Bytes("Veld\\Scenery\\Buildings\\HouseBlue\\house.bin"), "an earlier clone");
   EXPECT_TRUE(Exists("Veld\\Scenery\\BluePrints.pak"));
   Gone();
   EXPECT_EQ(ui::OpenWindow<dlgNewName>(), nullptr);

@@ -149,7 +149,7 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
     EXPECT_EQ(b.button->isVisible(), b.shown);
     EXPECT_EQ(b.button->isEnabled(), b.enabled);
   }
-  // Menus: six on the bar; the entries of later commands show but cannot be chosen.
+  // Menus: six on the bar.
   std::vector<std::string> bar;
   for (QAction* a : w.menuBar()->actions()) bar.push_back(S(a->menu()->objectName()));
   EXPECT_EQ(bar, (std::vector<std::string>{"mnuFiles", "mnuEditRS", "mnuEdAss", "mnuCheckStock", "mnuDavurevov",
@@ -164,9 +164,9 @@ TEST_F(AssetEditor, OpensWithItsCaptionsStatesAndAnEmptyWorkFolder) {
   for (const char* built : {"mnuCheckLoco", "mnuShowFiles", "mnuWag", "mnuLoft", "mnuCond", "mnuSFA", "mnuWhere", "mnuPhysics",
                             "mnuCategory", "mnuChangeName", "mnuCNLK", "mnuInScene", "mnuLod", "mnuZero"})
     EXPECT_TRUE(w.Entry(built)->isEnabled()) << built;
-  for (const char* later : {"mnuRB", "mnuSnow"}) {
-    EXPECT_TRUE(w.Entry(later)->isVisible()) << later;
-    EXPECT_FALSE(w.Entry(later)->isEnabled()) << later;
+  for (const char* built : {"mnuRB", "mnuSnow"}) {
+    EXPECT_TRUE(w.Entry(built)->isVisible()) << built;
+    EXPECT_TRUE(w.Entry(built)->isEnabled()) << built;
   }
   // Labels, boxes and the grid.
   EXPECT_EQ(S(w.Label6->text()), "text 84");
