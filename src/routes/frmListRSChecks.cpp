@@ -191,22 +191,43 @@ void RouteListChecks::Command3_Click() {
   const int mode = ListWindowMode;
   if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
   ui::BusyScope busy;
-  for (long row = w_.List1->Rows() - 1; row >= 1; --row) {
-    MakeCurrent(w_.List1, row);
-    const std::string cell = w_.List1->TextMatrix(row, 0);
-    std::string path = stockcheck::MissingStockPath(mode, SimulatorPath, cell);
-    if (FileExists(path)) {
-      w_.List1->RemoveItem(row);
-      continue;
-    }
-    if (mode != 9) {
-      DecodeXmlTextInPlace(path);
-      if (FileExists(path)) continue;  // found under its decoded name: stays, uncoloured
-    }
-    w_.List1->SetCellBackColor(row, 0, kMissingColour);
-    w_.Label1->show();
-    ui::LetEventsRunWhileBusy();
-  }
+  // The files are tested by a job on a worker, from the last row up; the window removes
+  // or colours each row as its answer comes.
+  enum class Found { There, Decoded, Missing };
+  struct Tested {
+    long row = 0;
+    Found found = Found::Missing;
+  };
+  std::vector<std::pair<long, std::string>> files;
+  for (long row = w_.List1->Rows() - 1; row >= 1; --row)
+    files.emplace_back(row, stockcheck::MissingStockPath(mode, SimulatorPath, w_.List1->TextMatrix(row, 0)));
+  work::RunJob<Tested>(
+      busy,
+      [&](work::Channel<Tested>& out) {
+        for (const auto& [row, listed] : files) {
+          std::string path = listed;
+          Found found = Found::Missing;
+          if (FileExists(path)) {
+            found = Found::There;
+          } else if (mode != 9) {
+            DecodeXmlTextInPlace(path);
+            if (FileExists(path)) found = Found::Decoded;
+          }
+          out.Report({row, found});
+        }
+      },
+      [&](std::vector<Tested>& tested) {
+        for (const Tested& t : tested) {
+          MakeCurrent(w_.List1, t.row);
+          if (t.found == Found::There) {
+            w_.List1->RemoveItem(t.row);
+          } else if (t.found == Found::Missing) {
+            // (one found under its decoded name stays, uncoloured)
+            w_.List1->SetCellBackColor(t.row, 0, kMissingColour);
+            w_.Label1->show();
+          }
+        }
+      });
   busy.LetEventsRun();
   if (mode == 9) w_.Label4->setText(QString::number(w_.List1->Rows() - 1));
 }
