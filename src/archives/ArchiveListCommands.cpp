@@ -26,6 +26,7 @@
 #include "platform/SevenZipCommand.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 
 namespace fs = std::filesystem;
@@ -523,8 +524,7 @@ void ArchiveListCommands::Command19_Click() {
   bool listed = false;
   Tally tally;
   RunArchiveCommand([&](Tally& t) {
-    const std::string listFile = paths::ProgramFile("Tempfiles\\List.txt");
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    const std::string listFile = paths::Join(workfolder::Ensure(kWorkFolder), "List.txt");
     fileops::DeleteFile(listFile);  // never an earlier archive's listing
     FlexGrid* grid = w_.List1;
     if (grid->SelectedRows() < 1) return;

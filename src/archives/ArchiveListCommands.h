@@ -49,6 +49,9 @@ class ArchiveListCommands : public QObject {
  public:
   explicit ArchiveListCommands(frmListRS& window);
 
+  // The commands' work folder below TempFiles (workfolder::): an archive's listing, List.txt.
+  static constexpr const char* kWorkFolder = "ArchiveList";
+
   // Makes the window's set and connects and enables its buttons.
   static void Attach(frmListRS& window);
   // The window's set (nullptr when none was attached).

@@ -2,9 +2,7 @@
 #include "assets/LampEntries.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "assets/AssetText.h"
 #include "assets/RollingStockEdit.h"
@@ -14,12 +12,12 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
-namespace fs = std::filesystem;
 
 namespace assets::lamps {
 namespace {
@@ -135,7 +133,7 @@ LightTableRead ReadLightTableFile(LightKind kind) {
   std::string text;
   ReadTextFile(table, text);
   return ReadLightTable(text, kind, [](const std::string& lamp) {
-    return FileExists(SimulatorPath + "\\Assets\\" + lamp);
+    return FileExists((paths::InternalPath(SimulatorPath) / "Assets" / lamp).Text());
   });
 }
 
@@ -242,25 +240,18 @@ void WriteNames(std::string& xml, const std::string& name) {
   }
 }
 
-bool StageLightPack(const std::string& staging) {
-  const std::string pack = paths::ProgramFile("TamselLights\\Assets");
-  const fs::path packNative = paths::ToNative(pack);
-  std::error_code ec;
-  if (!fs::is_directory(packNative, ec)) throw RuntimeError(errnum::kPathNotFound);  // Path not found
+namespace {
 
-  // The lamps become blueprints in a staging copy of the pack; only a complete copy is
-  // used, so the simulator never gets half a pack.
-  if (fs::exists(paths::ToNative(staging), ec)) DeleteFolder(staging);
-  const std::string stagedAssets = paths::Join(staging, "Assets");
-  fileops::MakeFolder(stagedAssets);
-  for (fs::recursive_directory_iterator it(packNative, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path relative = fs::relative(it->path(), packNative, ec);
-    std::string target = paths::Join(stagedAssets, paths::ToInternal(relative));
-    if (it->is_directory(ec)) {
-      fileops::MakeFolder(target);
-      continue;
-    }
-    const std::string source = paths::ToInternal(it->path());
+// Copies the pack's folder `from` into the staging folder `to` with everything below it,
+// its lamps (.xml) converted to blueprints (.bin); false (the user told) when a lamp
+// cannot be converted.
+bool StageFolder(const paths::InternalPath& from, const paths::InternalPath& to) {
+  fileops::MakeFolder(to.Text());
+  for (const std::string& name : from.FolderNames())
+    if (!StageFolder(from / name, to / name)) return false;
+  for (const std::string& name : from.FileNames()) {
+    const std::string source = (from / name).Text();
+    std::string target = (to / name).Text();
     if (EndsWithXml(target)) {
       target = target.substr(0, target.size() - 4) + ".bin";
       if (!converter::ToBin(source, target)) {
@@ -275,12 +266,23 @@ bool StageLightPack(const std::string& staging) {
     }
     ui::LetEventsRunWhileBusy();
   }
-  if (ec) throw RuntimeError(errnum::kPathNotFound);
   return true;
 }
 
+}  // namespace
+
+bool StageLightPack(const std::string& staging) {
+  const paths::InternalPath pack = paths::ProgramFile("TamselLights\\Assets");
+  if (!pack.IsFolder()) throw RuntimeError(errnum::kPathNotFound);  // Path not found
+
+  // The lamps become blueprints in a staging copy of the pack; only a complete copy is
+  // used, so the simulator never gets half a pack.
+  if (paths::InternalPath(staging).Exists()) DeleteFolder(staging);
+  return StageFolder(pack, paths::InternalPath(staging) / "Assets");
+}
+
 bool MergeLightPack(const std::string& reference) {
-  if (FileExists(SimulatorPath + "\\Assets\\" + reference)) return false;
+  if (FileExists((paths::InternalPath(SimulatorPath) / "Assets" / reference).Text())) return false;
   const std::string staging = paths::Join(RollingStockEdit::WorkFolder(), "TamselLights");
   if (!StageLightPack(staging)) return false;
   CopyFolder(paths::Join(staging, "Assets"), paths::Join(SimulatorPath, "Assets"), true);

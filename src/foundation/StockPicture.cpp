@@ -5,6 +5,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 #include "platform/ZoomPicture.h"
 
 namespace pictures {
@@ -19,7 +20,9 @@ bool Exists(const std::string& path) {
 bool MakeBitmap(const std::string& source) {
   ImageInfo info;
   bool made = false;
-  RunQuietly([&] { made = ConvertToBitmap(source, BitmapPath(), info, paths::ProgramFile("TempFiles")); });
+  // A texture may be converted through a work file there; a picture file needs none.
+  RunQuietly([] { workfolder::Ensure(kWorkFolder); });
+  RunQuietly([&] { made = ConvertToBitmap(source, BitmapPath(), info, workfolder::Path(kWorkFolder)); });
   return made;
 }
 }  // namespace

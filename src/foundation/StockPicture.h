@@ -13,6 +13,10 @@ class ZoomPicture;
 
 namespace pictures {
 
+// The stock previews' work folder below TempFiles (workfolder::): a texture is converted
+// there on its way to the bitmap.
+inline constexpr const char* kWorkFolder = "StockPicture";
+
 // The thumbnail's file name for a stock's name: each double quote written as two
 // apostrophes and each colon as a semicolon (characters a file name cannot hold), then
 // ".jpg". The name is taken as it is given; a caller that trims its cells trims first.

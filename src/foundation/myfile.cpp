@@ -228,10 +228,7 @@ void MakeFolderPath(const std::string& path) {
     size_t end = path.find('\\', start);
     if (end == std::string::npos) end = path.size();
     prefix = path.substr(0, end);
-    if (!prefix.empty()) {
-      std::error_code ec;
-      fs::create_directory(paths::ToNative(prefix), ec);
-    }
+    if (!prefix.empty()) paths::InternalPath(prefix).CreateFolder();  // false when there already
     start = end + 1;
   }
 }

@@ -255,8 +255,9 @@ bool frmGraphs::Command8_Click() {
     rows.push_back({cp1252::FromQString(Text1[i]->text()), cp1252::FromQString(Text2[i]->text())});
   const std::string text = curvefile::WriteBack(curveText_, rows);
   const std::string staged = converter::StagingName(curvePath_);
-  try {
-    if (!WriteTextFile(staged, text)) return false;
+  bool saved = false;
+  RunStep(kModule, [&] {
+    if (!WriteTextFile(staged, text)) return;
     // With no free backup name the user is asked; No leaves the file as it was.
     const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(curvePath_, staged);
     if (!put.replaced) {
@@ -264,12 +265,11 @@ bool frmGraphs::Command8_Click() {
       ui::MsgBox("The curve file\r\n" + paths::DisplayText(curvePath_) + "\r\ncould not be written; it was left as it was.\r\n" +
                      put.problem,
                  ui::vbExclamation + ui::vbOKOnly);
-      return false;
+      return;
     }
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, CurrentProcedureName, e.Number(), e.Description());
-    return false;
-  }
+    saved = true;
+  });
+  if (!saved) return false;
   curveText_ = text;
   return true;
 }

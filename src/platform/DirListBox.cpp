@@ -184,10 +184,15 @@ void DriveListBox::SetDrive(const std::string& drive) {
   setCurrentIndex(index);
 }
 
-std::string DriveCurrentFolder(const std::string& drive) {
+std::string CurrentFolder() {
   std::error_code ec;
-  const std::string current = paths::ToInternal(std::filesystem::current_path(ec));
-  if (!ec && current.size() >= drive.size() && cp1252::EqualsNoCase(current.substr(0, drive.size()), drive))
+  const std::filesystem::path current = std::filesystem::current_path(ec);
+  return ec ? std::string() : paths::ToInternal(current);
+}
+
+std::string DriveCurrentFolder(const std::string& drive) {
+  const std::string current = CurrentFolder();
+  if (!current.empty() && current.size() >= drive.size() && cp1252::EqualsNoCase(current.substr(0, drive.size()), drive))
     return current;
   return drive + "\\";
 }

@@ -86,6 +86,9 @@ class DriveListBox : public QComboBox {
   void SetDrive(const std::string& drive);
 };
 
+// The process's current folder (internal path); empty when it cannot be read.
+std::string CurrentFolder();
+
 // The folder a drive box's change opens on `drive` ("C:"): the process's current folder
 // when it lies on that drive, else the drive's root.
 std::string DriveCurrentFolder(const std::string& drive);

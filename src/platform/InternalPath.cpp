@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -87,11 +88,41 @@ std::vector<std::string> NamesIn(const InternalPath& folder, bool folders) {
 std::vector<std::string> InternalPath::FileNames() const { return NamesIn(*this, false); }
 std::vector<std::string> InternalPath::FolderNames() const { return NamesIn(*this, true); }
 
+long long InternalPath::BytesBelow() const {
+  if (!IsFolder()) return -1;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(Native(), fs::directory_options::skip_permission_denied, ec), end;
+  if (ec) return -1;
+  long long total = 0;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc)) {
+      const auto bytes = it->file_size(fileEc);
+      if (!fileEc) total += static_cast<long long>(bytes);
+    }
+  }
+  return total;
+}
+
+bool InternalPath::SameFileAs(const InternalPath& other) const {
+  if (cp1252::EqualsNoCase(text_, other.text_)) return true;
+  std::error_code ec;
+  return fs::equivalent(Native(), other.Native(), ec);
+}
+
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }
 
 void InternalPath::MoveTo(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   if (to.Exists()) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
+  std::error_code ec;
+  fs::rename(Native(), to.Native(), ec);
+  if (ec) throw Failure(ec);
+}
+
+void InternalPath::MoveOver(const InternalPath& to) const {
+  if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   std::error_code ec;
   fs::rename(Native(), to.Native(), ec);
   if (ec) throw Failure(ec);

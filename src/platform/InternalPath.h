@@ -53,11 +53,21 @@ class InternalPath {
   // be read.
   std::vector<std::string> FileNames() const;
   std::vector<std::string> FolderNames() const;
+  // The bytes of the files in this folder and every folder below it (a link to a folder
+  // is not followed; a folder or file this user may not read passes over); -1 when it is
+  // no folder or cannot be opened.
+  long long BytesBelow() const;
+  // Whether this and `other` name one file: the same text in any letter case, or the
+  // same file on the disk (a link, or another name of it).
+  bool SameFileAs(const InternalPath& other) const;
 
   // Copies this file to `to`, replacing a file there.
   void CopyTo(const InternalPath& to) const;
   // Moves (renames) this file or folder to `to`, which must not exist.
   void MoveTo(const InternalPath& to) const;
+  // Moves (renames) this file to `to` in one step, replacing a file there (a backup put
+  // back in place of the new file that followed it).
+  void MoveOver(const InternalPath& to) const;
   // Removes the file (or empty folder); false when there was nothing to remove.
   bool Remove() const;
   // Makes this folder (its parent must exist); false when something of that name is

@@ -17,7 +17,6 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <unordered_map>
@@ -33,6 +32,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -739,22 +739,8 @@ void frmListRS::GetTime(const std::string& path) {
 }
 
 void frmListRS::ShowFolderSize(const std::string& folder, double& size) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path native = paths::ToNative(folder);
-  if (!fs::is_directory(native, ec)) return;
-  double total = 0;
-  fs::recursive_directory_iterator it(native, fs::directory_options::skip_permission_denied, ec), end;
-  if (ec) return;
-  for (; it != end; it.increment(ec)) {
-    if (ec) return;
-    std::error_code fileEc;
-    if (it->is_regular_file(fileEc)) {
-      const auto bytes = it->file_size(fileEc);
-      if (!fileEc) total += static_cast<double>(bytes);
-    }
-  }
-  size = total;
+  const long long bytes = paths::InternalPath(folder).BytesBelow();
+  if (bytes >= 0) size = static_cast<double>(bytes);
 }
 
 std::string frmListRS::BatchDeleteLine(const std::string& row) {

@@ -1,11 +1,12 @@
 #include "routes/MarkerFiles.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "foundation/Converter.h"
+#include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
@@ -363,14 +364,12 @@ CsvWritten WriteMarkerCsv(const std::string& destination, const std::string& nam
   bool written = false;
   const std::string problem = WriteTextFileProblem(staged, rows.text, written);
   if (!written) {
-    std::error_code ec;
-    std::filesystem::remove(paths::ToNative(staged), ec);
+    RunQuietly([&] { paths::InternalPath(staged).Remove(); });
     out.problem = "could not be written: " + problem;
     return out;
   }
   const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(out.path, staged);
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(staged), ec);
+  RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   out.written = put.replaced;
   out.hadOld = !put.backupPath.empty();
   if (!put.replaced) out.problem = "was not written: " + put.problem;
@@ -487,14 +486,13 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
   bool written = false;
   const std::string writeProblem = WriteTextFileProblem(staged, MarkerListText(run, rows.text, rows.names), written);
   run.listWritten = true;
-  std::error_code ec;
   if (!written) {
-    std::filesystem::remove(paths::ToNative(staged), ec);
+    RunQuietly([&] { paths::InternalPath(staged).Remove(); });
     result.problem = paths::DisplayText(list) + " could not be written: " + writeProblem;
     return result;
   }
   const converter::ReplaceResult putList = converter::ReplaceWithBackupOrAsk(list, staged);
-  std::filesystem::remove(paths::ToNative(staged), ec);
+  RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!putList) {
     result.problem = paths::DisplayText(list) + " was not replaced: " + putList.problem;
     return result;

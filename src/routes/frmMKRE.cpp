@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -257,8 +256,7 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()
   converter::ReplaceResult putList;
   if (written) putList = converter::ReplaceWithBackupOrAsk(list, staged);
   else putList.problem = writeProblem;
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(staged), ec);
+  RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!putList) return paths::DisplayText(list) + " could not be written: " + putList.problem;
 
   // The blueprint names the raw, unnumbered list below Assets, as the route file spells it.

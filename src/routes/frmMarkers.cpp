@@ -126,13 +126,11 @@ frmMarkers::frmMarkers(const Request& request) : QWidget(nullptr), request_(requ
 void frmMarkers::Form_Load() {
   ProcedureScope scope("Form_Load");
   const bool csvMode = request_.markerMode == 1;
-  try {
+  RunStep(kModule, [&] {
     SetCaptions({{Command2, 9}, {Label1, 205}, {Command4, 206}, {Command1, 207}, {Command6, 208}, {Label4, 209},
                  {Label5, 210}, {Label6, 211}, {Label7, 212}, {Command3, 433}});
     if (!csvMode) setWindowTitle(cp1252::ToQString(LangText(428)));
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
   if (csvMode) setWindowTitle("Select Folder for saving your Markers");
   Command1->setEnabled(csvMode);
   Command3->setEnabled(csvMode);
@@ -147,13 +145,11 @@ void frmMarkers::Form_Load() {
     Dir1->SetPath(paths::Join(simulator, "Assets"));
   else
     Dir1->SetPath(ui::DriveCurrentFolder(drive));
-  try {
+  RunStep(kModule, [&] {
     const int first = csvMode ? 424 : 430;
     ui::MsgBox(LangText(first) + "\r\n" + LangText(first + 1) + "\r\n" + LangText(first + 2), ui::vbInformation,
                ui::kProgramTitle);
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  });
 }
 
 void frmMarkers::ShowFolder() { File1->SetPath(Dir1->Path()); }
@@ -251,11 +247,7 @@ void frmMarkers::Command6_Click() {
   if (running_) return;
   SetRunning(true);
   markers::BuildRun run;
-  try {
-    run.templates = markers::Templates::Read();
-  } catch (const RuntimeError& e) {
-    ReportError(kModule, e);
-  }
+  RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });
   const markers::Colour colour{markers::Fraction(HScroll1[0]->value()), markers::Fraction(HScroll1[1]->value()),
                                markers::Fraction(HScroll1[2]->value())};
   FailedFiles notes;

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -22,6 +21,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -253,8 +253,7 @@ void frmProvider::Command2_Click() {
   const std::string problem = WriteTextFileProblem(staged, rebuilt.text, written);
   converter::ReplaceResult placed;
   if (written) placed = converter::ReplaceWithBackupOrAsk(routeFile, staged);
-  std::error_code ec;
-  std::filesystem::remove(paths::ToNative(staged), ec);
+  RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!written || !placed) {
     refuse(paths::DisplayText(routeFile) + " could not be written: " + (written ? placed.problem : problem));
     return;

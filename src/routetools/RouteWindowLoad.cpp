@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -19,6 +18,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -28,7 +28,6 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 
-namespace fs = std::filesystem;
 using namespace routelisting;
 
 namespace {
@@ -215,7 +214,7 @@ std::optional<RouteWindow::Route> RouteWindow::SelectedRoute() const {
   SplitRouteRow(RouteRow(c_.List1->row(selected.first())), name, folder);
   folder = vb::Trim(folder);
   if (folder.empty()) return std::nullopt;
-  return Route{vb::Trim(name), folder, SimulatorPath + "\\content\\Routes\\" + folder};
+  return Route{vb::Trim(name), folder, (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text()};
 }
 
 // ---- load ----------------------------------------------------------------------------------
@@ -274,14 +273,11 @@ void RouteWindow::FormatCheck(const std::string& propertiesFile) {
   const std::string work = workfolder::Ensure(kRouteWorkFolder);
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
-  std::error_code ec;
-  fs::copy_file(paths::ToNative(propertiesFile), paths::ToNative(copy), fs::copy_options::overwrite_existing, ec);
-  if (ec) throw RuntimeError(errnum::kPathFileAccess);
+  // Whatever keeps the copy from being made is error 75 to the load.
+  if (!RunQuietly([&] { paths::InternalPath(propertiesFile).CopyTo(copy); }))
+    throw RuntimeError(errnum::kPathFileAccess);
   converter::ToXml(copy, output);
-  const fs::path out = paths::ToNative(output);
-  const bool present = fs::is_regular_file(out, ec);
-  const auto size = present ? fs::file_size(out, ec) : 0;
-  if (!present || ec || size < 1000)
+  if (paths::InternalPath(output).Size() < 1000)  // -1: no file
     ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(propertiesFile),
                ui::vbExclamation, ui::kProgramTitle);
 }
@@ -345,11 +341,8 @@ void RouteWindow::Form_Load() {
     if (!RouteFolderName(folderName)) continue;
     st.strRoutexml = paths::Join(routeFolder, "RouteProperties.xml");
     if (!FileExists(st.strRoutexml)) continue;
-    {
-      // An empty properties file names no route: passed over without a message.
-      std::error_code ec;
-      if (fs::file_size(paths::ToNative(st.strRoutexml), ec) == 0 && !ec) continue;
-    }
+    // An empty properties file names no route: passed over without a message.
+    if (paths::InternalPath(st.strRoutexml).Size() == 0) continue;
     step([&] {
       FormatCheck(st.strRoutexml);
       st.LoadStage = 6;

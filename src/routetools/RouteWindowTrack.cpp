@@ -112,8 +112,9 @@ std::string TemplateBlueprint(const std::string& provider, const std::string& pr
     }
   }
   // Nor through a link in the tree that leads out of it.
-  const std::string path = SimulatorPath + "\\Assets\\" + relative;
-  return paths::ResolvesInside(path, SimulatorPath + "\\Assets") ? path : "";
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+  const std::string path = (assets / relative).Text();
+  return paths::ResolvesInside(path, assets.Text()) ? path : "";
 }
 
 }  // namespace
@@ -253,7 +254,8 @@ void RouteWindow::Command18_Click() {
         grid->SetIsSelected(i, false);
         grid->SetRow(i);
         grid->SetCol(1);
-        const std::string path = st.ScenariosFolderPath + "\\" + grid->TextMatrix(i, 1) + "\\ScenarioProperties.xml";
+        const std::string path =
+            (paths::InternalPath(st.ScenariosFolderPath) / grid->TextMatrix(i, 1) / "ScenarioProperties.xml").Text();
         if (!FileExists(path)) {
           Tell(paths::DisplayText(path) + "\r\nis missing.", ui::vbCritical);
           return;  // on to the next row: nothing of an earlier row's working files is checked for it
@@ -400,7 +402,8 @@ void RouteWindow::mnuTex_Click() {
     if (ui::MsgBox("Do you really wish to remove terrain textures?", ui::vbYesNo + ui::vbExclamation,
                    ui::kProgramTitle) != ui::vbYes)
       return;
-    ui::ShowModal<frmMix>(frmMix::Request{SimulatorPath + "\\content\\Routes\\" + route->folder + "\\MixMap"});
+    ui::ShowModal<frmMix>(
+        frmMix::Request{(paths::InternalPath(SimulatorPath) / "content\\Routes" / route->folder / "MixMap").Text()});
   });
 }
 

@@ -94,8 +94,8 @@ void frmMix::Command2_Click() {
     for (int i = 0; i < File1->count(); ++i) {
       if (!File1->item(i)->isSelected()) continue;
       const std::string file = cp1252::FromQString(File1->item(i)->text());
-      const std::string path = request_.mixMapFolder + "\\" + file;
-      const std::string stem = work + "\\" + file.substr(0, file.size() >= 3 ? file.size() - 3 : 0);
+      const std::string path = paths::Join(request_.mixMapFolder, file);
+      const std::string stem = paths::Join(work, file.substr(0, file.size() >= 3 ? file.size() - 3 : 0));
       // Each step is checked: a file is only replaced by a verified conversion of its own.
       if (const std::string why = BlankTerrain(path, stem, blank); !why.empty()) failed.Add(path, why);
       busy.LetEventsRunEvery();

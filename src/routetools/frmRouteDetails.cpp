@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -20,8 +19,6 @@
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
 #include "platform/VbHelpers.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 

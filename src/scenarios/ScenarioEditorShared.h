@@ -8,7 +8,7 @@
 #include "platform/VbArray.h"
 
 // The scenario editor's work folder below TempFiles (workfolder::): the blueprints its
-// swaps read are converted there.
+// stock search and swaps read are converted there, and its save's Scenario.xml.
 inline constexpr char kScenarioEditorWorkFolder[] = "ScenarioEditor";
 
 VELDANE_SHARED_LIST(ScenarioEditorValues)

@@ -16,7 +16,7 @@
 namespace scenarios {
 
 // What the tests need besides the blueprint: the converter to use, the work file it may
-// write (<program folder>\TempFiles\temp.xml, deleted once read), the simulator folder a
+// write (temp.xml in the scenario editor's work folder, deleted once read), the simulator folder a
 // reskin's base blueprint lies in, and the user's language for the name.
 struct StockReader {
   converter::Kind kind = converter::Kind::Native;

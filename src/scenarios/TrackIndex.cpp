@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Worker.h"
+#include "platform/WorkFolder.h"
 #include "routetools/RouteCheckText.h"
 
 namespace trackindex {
@@ -111,8 +112,7 @@ Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, co
     return Prepared::Cancelled;
   if (FileExists(file)) return Prepared::Ready;
   const std::string tracks = routePath + "\\Networks\\Tracks.bin";
-  const std::string tempFolder = paths::ProgramFile("TempFiles");
-  const std::string work = tempFolder + "\\Tracks.xml";
+  const std::string work = paths::Join(workfolder::Path(kWorkFolder), "Tracks.xml");
   const converter::Kind kind = converter::CurrentKind();
   struct Built {
     converter::Result converted;
@@ -121,7 +121,7 @@ Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, co
   };
   Built built;
   try {
-    MakeFolderPath(tempFolder);
+    workfolder::Ensure(kWorkFolder);
     built = work::Run(busy, [&](const work::StopFlag&) {
       Built b;
       b.converted = converter::ToXmlWith(kind, tracks, work);

@@ -42,6 +42,9 @@ class TrackIndex {
 // safe for a file name (characters a file name cannot hold become "-").
 std::string IndexFile(const std::string& routeName);
 
+// The track index's work folder below TempFiles (workfolder::).
+inline constexpr const char* kWorkFolder = "TrackIndex";
+
 enum class Prepared {
   Ready,      // the index file exists (built now or before)
   Cancelled,  // the user did not want it built: the caller ends its opening
@@ -49,8 +52,9 @@ enum class Prepared {
 };
 
 // Makes sure the route's index exists. When it is missing the user is asked first; the
-// route's Networks\Tracks.bin is converted into TempFiles\Tracks.xml and read on a
-// worker while `busy` lets the window's events run, and the index is written whole.
+// route's Networks\Tracks.bin is converted into Tracks.xml in the work folder
+// TempFiles\TrackIndex (kWorkFolder) and read on a worker while `busy` lets the
+// window's events run, and the index is written whole.
 // A conversion that fails or leaves nothing writes no index and says so.
 Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, const std::string& routePath);
 

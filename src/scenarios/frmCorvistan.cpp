@@ -95,7 +95,8 @@ bool FolderThere(const std::string& folder) {
 
 }  // namespace
 
-frmCorvistan::frmCorvistan() : QWidget(nullptr), S(CorvistanState()) {
+frmCorvistan::frmCorvistan()
+    : QWidget(nullptr), S(CorvistanState()), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
   setWindowTitle("Scenario Editor");
   BuildControls();
 }
@@ -830,11 +831,12 @@ void frmCorvistan::Command6_Click() {
   }
   if (Check1->isChecked()) StockListBuilt = true;
   if (S.StockTypeFilter.empty()) return;  // no type chosen in this run: nothing to list
-  const scenarios::StockReader reader{converter::CurrentKind(), paths::ProgramFile("TempFiles") + "\\temp.xml",
+  const scenarios::StockReader reader{converter::CurrentKind(),
+                                      paths::Join(workfolder::Path(kScenarioEditorWorkFolder), "temp.xml"),
                                       SimulatorPath, LanguageName};
   const scenarios::StockSearch search{S.StockTypeFilter, WideStockSearch};
   RunStep(kModule, [&] {
-    MakeFolderPath(paths::ProgramFile("TempFiles"));
+    workfolder::Ensure(kScenarioEditorWorkFolder);
     ui::BusyScope busy;
     work::RunJob<scenarios::StockEntry>(
         busy,
@@ -1620,7 +1622,8 @@ void frmCorvistan::Command1_Click() {
   {
     ui::BusyScope busy;
     std::string properties;
-    try {
+    // Nothing has been written when this step fails: the window stays open with its edits.
+    const bool prepared = RunStep(kModule, [&] {
       std::string block;
       const std::string blockFile = paths::ProgramFile("Templates") + "\\StartLocation.txt";
       if (FileExists(blockFile)) ReadTextFile(blockFile, block);
@@ -1637,12 +1640,9 @@ void frmCorvistan::Command1_Click() {
             properties, std::vector<std::string>(S.SwappedProducts.begin(), S.SwappedProducts.begin() + count), entry,
             [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
       }
-      MakeFolderPath(paths::ProgramFile("TempFiles"));
-    } catch (const RuntimeError& e) {
-      // Nothing has been written: the window stays open with its edits.
-      ReportError(kModule, e);
-      return;
-    }
+      workfolder::Ensure(kScenarioEditorWorkFolder);
+    });
+    if (!prepared) return;
     // Every start time moves with the scenario's when asked; the scenario in memory
     // stays as it is until the files are in place.
     const long shift =

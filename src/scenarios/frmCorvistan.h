@@ -182,5 +182,5 @@ class frmCorvistan : public QWidget {
   bool pressing_ = false;  // a mouse press on List1 is being handled
   bool asked_ = false;     // the unsaved-changes question was answered Yes
   bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
-  EditorDocument document_;       // puts the scenario's files back
+  EditorDocument document_;       // puts the scenario's files back, through the editor's own work folder
 };

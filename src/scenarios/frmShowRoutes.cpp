@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -19,6 +18,7 @@
 #include "platform/FileOps.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -26,6 +26,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
+#include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "scenarios/ScenarioBrowser.h"
@@ -249,7 +250,7 @@ void frmShowRoutes::List1_MouseDown(int button) {
 void frmShowRoutes::Command1_Click(long row) {
   ProcedureScope scope("Command1_Click");
   ui::BusyScope busy;
-  RunStep(kModule, [] { MakeFolderPath(paths::ProgramFile("TempFiles")); });
+  RunStep(kModule, [] { workfolder::Ensure(kWorkFolder); });
   List3->SetRows(1);
   listedFolders_.clear();
   ScenarioListText.ReDim(0, 50);
@@ -259,7 +260,7 @@ void frmShowRoutes::Command1_Click(long row) {
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
-  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
+  const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / route.folder).Text();
   ScenarioRoutePath = routeFolder;
   SavedCopiesRoutePath = routeFolder;
   if (route.name.empty()) return;
@@ -321,7 +322,7 @@ std::vector<std::string> frmShowRoutes::SelectedScenarioNames() const {
 }
 
 std::string frmShowRoutes::ScenarioFolderOf(const std::string& name) const {
-  return scenariosFolder_ + "\\" + name;
+  return paths::Join(scenariosFolder_, name);
 }
 
 // ---- the hand-over --------------------------------------------------------------------
@@ -363,22 +364,20 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
                                           ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
       std::string properties;
       if (editorsOwn) properties = ScenarioPropertiesText;
-      else RunStep(kModule, [&] { ReadTextFile(folder + "\\ScenarioProperties.xml", properties); });
+      else RunStep(kModule, [&] { ReadTextFile(paths::Join(folder, "ScenarioProperties.xml"), properties); });
       if (kind == HandOverKind::Edit && vb::InStr(1, properties, "eCareerScenarioClass", vb::Compare::Text) > 0)
         ui::MsgBox(
             "This is a Career Scenario and may not work if edited.\r\nIf it is a cloned career scenario, you may "
             "edit\r\nit to change it to a Standard scenario.",
             ui::vbExclamation);
       busy.LetEventsRun();
-      const std::string bin = folder + "\\Scenario.bin";
+      const std::string bin = paths::Join(folder, "Scenario.bin");
       const converter::Kind converterKind = converter::CurrentKind();
-      const std::string tempFolder = paths::ProgramFile("TempFiles");
       // One conversion on the worker: the XML text, or a message saying why there is none.
       auto convert = [&](const std::string& file, const std::string& workName, std::string& xml) {
         converter::Result result;
         RunStep(kModule, [&] {
-          MakeFolderPath(tempFolder);
-          const std::string work = tempFolder + "\\" + workName;
+          const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), workName);
           result = work::Run(busy, [&](const work::StopFlag&) {
             converter::Result r = converter::ToXmlWith(converterKind, file, work);
             if (r) ReadTextFile(work, xml);
@@ -404,7 +403,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
       }
       std::string network;
       if (ready && kind == HandOverKind::WorkOrder) {
-        const std::string networkBin = folder + "\\ScenarioNetworkProperties.bin";
+        const std::string networkBin = paths::Join(folder, "ScenarioNetworkProperties.bin");
         if (FileExists(networkBin)) ready = convert(networkBin, "ScenarioNetworkProperties.xml", network);
       }
       if (!ready) return;
@@ -435,7 +434,7 @@ void frmShowRoutes::Command15_Click() {
   EnableScenarioCommands();
   const std::string name = SelectedScenarioName();
   if (name.empty()) return;
-  ScenarioFolder = routeFolder_ + "\\Scenarios\\" + name;
+  ScenarioFolder = (paths::InternalPath(routeFolder_) / "Scenarios" / name).Text();
   File2->SetPattern("*.bin");
   File2->SetPath(ScenarioFolder);
 }
@@ -453,10 +452,10 @@ void frmShowRoutes::Command4_Click() {
                ui::vbExclamation);
     return;
   }
-  const std::string current = folder + "\\" + browser::kCurrentSave;
-  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, folder + "\\" + name); });
+  const std::string current = paths::Join(folder, browser::kCurrentSave);
+  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, paths::Join(folder, name)); });
   if (copied && FileExists(current + ".MD5"))
-    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", folder + "\\" + name + ".MD5"); });
+    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", paths::Join(folder, name + ".MD5")); });
   File2->Refresh();
 }
 
@@ -473,8 +472,8 @@ void frmShowRoutes::Command5_Click() {
                  "selected file. Proceed?",
                  ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
     return;
-  const std::string current = folder + "\\" + browser::kCurrentSave;
-  const std::string source = folder + "\\" + selected;
+  const std::string current = paths::Join(folder, browser::kCurrentSave);
+  const std::string source = paths::Join(folder, selected);
   // CurrentSave.bin and its checksum are each replaced by a complete copy, never
   // deleted first; a checksum that belonged to the old save goes once the save is in.
   if (RunStep(kModule, [&] { browser::ReplaceWithCopy(source, current); })) {
@@ -497,7 +496,7 @@ void frmShowRoutes::Command6_Click() {
       return;
     const std::string folder = File2->Path();
     RunStep(kModule,
-            [&] { browser::ReplaceWithCopy(folder + "\\" + selected, folder + "\\" + browser::kCurrentSave); });
+            [&] { browser::ReplaceWithCopy(paths::Join(folder, selected), paths::Join(folder, browser::kCurrentSave)); });
     File2->Refresh();
   }
   const process::StartResult started = process::StartSimulator(SimulatorPath);
@@ -538,7 +537,7 @@ void frmShowRoutes::Command3_Click() {
     return;
   }
   ui::BusyScope busy;
-  browser::RevertScenario(routeFolder_ + "\\Scenarios\\" + name, [](int number, const std::string& text) {
+  browser::RevertScenario((paths::InternalPath(routeFolder_) / "Scenarios" / name).Text(), [](int number, const std::string& text) {
     ReportError(kModule, "Command3_Click", number, text);
   });
 }
@@ -598,8 +597,7 @@ void DeleteInvalidScenarioFolders(frmListRS& window) {
     for (const std::string& folder : InvalidScenarioFolders) {
       if (shown.empty() || paths::DisplayText(folder) != shown) continue;
       if (!browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) break;
-      std::error_code ec;
-      if (std::filesystem::is_directory(paths::ToNative(folder), ec)) RunStep(kModule, [&] { DeleteFolder(folder); });
+      if (paths::InternalPath(folder).IsFolder()) RunStep(kModule, [&] { DeleteFolder(folder); });
       break;
     }
   }

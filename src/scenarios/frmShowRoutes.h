@@ -37,6 +37,10 @@ class frmShowRoutes : public QWidget {
   frmShowRoutes();  // loads the window: the captions and the route list
   ~frmShowRoutes() override;
 
+  // The window's work folder below TempFiles (workfolder::): the scenario files a
+  // hand-over converts.
+  static constexpr const char* kWorkFolder = "ScenarioBrowser";
+
   // The windows a scenario is handed over to.
   enum class HandOverKind { Edit, Details, WorkOrder };
 

@@ -1,6 +1,5 @@
 #include "shell/EditorDocument.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "foundation/Converter.h"
@@ -10,6 +9,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
@@ -68,10 +68,7 @@ Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocu
   });
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return cp1252::EqualsNoCase(a, b) || std::filesystem::equivalent(paths::ToNative(a), paths::ToNative(b), ec);
-}
+bool SameFile(const std::string& a, const std::string& b) { return paths::InternalPath(a).SameFileAs(b); }
 
 // A save whose new file could not take the place of `target`: the error log and the
 // message name the file and the system's reason; the file is left as it was. A file with
@@ -380,9 +377,8 @@ EditorDocument::Result EditorDocument::SaveTogether(const std::vector<EditorFile
       continue;
     }
     for (size_t k = 0; k < placed.size(); ++k) {
-      std::error_code ec;
       if (!placed[k].backupPath.empty())
-        std::filesystem::rename(paths::ToNative(placed[k].backupPath), paths::ToNative(files[k].target), ec);
+        RunQuietly([&] { paths::InternalPath(placed[k].backupPath).MoveOver(files[k].target); });
     }
     for (size_t k = i; k < staged.size(); ++k) RunQuietly([&] { fileops::DeleteFile(staged[k]); });
     if (!replaced) return replaced;

@@ -652,26 +652,15 @@ void frmEditor::ReadRouteIndex() {
 // copy keeps the converter that was there.
 void frmEditor::CopyConverterFiles() {
   if (FileExists(paths::ProgramFile("zlibwapi.dll"))) return;
-  auto report = [](const RuntimeError& e) { ReportError(kModule, e); };
-  try {
-    const std::string fresh = paths::ProgramFile("serz.exe.new");
+  const std::string fresh = paths::ProgramFile("serz.exe.new");
+  const bool copied = RunStep(kModule, [&] {
     fileops::CopyFile(paths::Join(SimulatorPath, "serz.exe"), fresh);
     fileops::DeleteFile(paths::ProgramFile("serz.exe"));
     fileops::RenameFile(fresh, paths::ProgramFile("serz.exe"));
-  } catch (const RuntimeError& e) {
-    try {
-      fileops::DeleteFile(paths::ProgramFile("serz.exe.new"));
-    } catch (const RuntimeError&) {
-    }
-    report(e);
-  }
-  for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"}) {
-    try {
-      fileops::CopyFile(paths::Join(SimulatorPath, name), paths::ProgramFile(name));
-    } catch (const RuntimeError& e) {
-      report(e);
-    }
-  }
+  });
+  if (!copied) RunQuietly([&] { fileops::DeleteFile(fresh); });
+  for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"})
+    RunStep(kModule, [&] { fileops::CopyFile(paths::Join(SimulatorPath, name), paths::ProgramFile(name)); });
 }
 
 void frmEditor::OpenCommandLineFile() {

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
-#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -27,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
 #include "platform/Ui.h"
@@ -257,10 +257,7 @@ void frmGFX2::Form_Load() {
   for (const auto& caption : captions) RunStep(kModule, [&] { caption.first(Q(LangText(caption.second))); });
 
   // The folder list starts in the current folder; the drive list shows its drive.
-  RunStep(kModule, [&] {
-    std::error_code ec;
-    Dir1->SetPath(paths::ToInternal(std::filesystem::current_path(ec)));
-  });
+  RunStep(kModule, [&] { Dir1->SetPath(ui::CurrentFolder()); });
   RunStep(kModule, [&] { Drive1->SetDrive(Dir1->Path().substr(0, 2)); });
   RunStep(kModule, [&] { Dir1->SetPath(paths::Join(SimulatorPath, "Assets")); });
   RunStep(kModule, [&] { Text1->setText(kPatterns); });
@@ -344,8 +341,7 @@ bool frmGFX2::ConvertPicture(const std::string& source) {
   Converted out = work::Run(busy, [&](const work::StopFlag&) {
     Converted c;
     // The old bitmap goes first: a picture that cannot be read leaves none.
-    std::error_code ec;
-    std::filesystem::remove(paths::ToNative(bitmap), ec);
+    RunQuietly([&] { paths::InternalPath(bitmap).Remove(); });
     c.image = pictures::ReadPicture(kind, source, c.info, work);
     if (!c.image.isNull()) pictures::WriteBitmap(c.image, bitmap);
     return c;

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <filesystem>
 #include <optional>
 
 #include "foundation/Converter.h"
@@ -20,6 +19,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
@@ -167,7 +167,7 @@ bool frmThumbnail::Command1_Click() {
            ui::vbExclamation);
       return false;
     }
-  if (PreloadFolder.empty() || !std::filesystem::is_directory(paths::ToNative(PreloadFolder))) {
+  if (PreloadFolder.empty() || !paths::InternalPath(PreloadFolder).IsFolder()) {
     Tell("You don't appear to have set up a Preload Folder and\r\nselected it from the Options Menu.",
          ui::vbExclamation);
     return false;

@@ -4,20 +4,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
 #include "utilities/DeveloperFolders.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,8 +105,7 @@ DlgFolder::DlgFolder(const Request& request) : QWidget(nullptr), request_(reques
   // process's current folder with the path box empty until the user picks one. A
   // simulator folder that is not there leaves the lists on the current folder.
   {
-    std::error_code ec;
-    const std::string current = paths::ToInternal(fs::current_path(ec));
+    const std::string current = ui::CurrentFolder();
     const bool atSimulator = v.startsAtSimulator && !SimulatorPath.empty() && paths::InternalPath(SimulatorPath).IsFolder();
     const std::string start = atSimulator ? SimulatorPath : current;
     Drive1->blockSignals(true);
@@ -163,7 +161,7 @@ void DlgFolder::OKButton_Click() {
     ui::MsgBox("Please choose a folder first.", ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  std::string path = folder + "\\" + name;
+  std::string path = paths::Join(folder, name);
   std::string probe = path;
   if (FolderExists(probe)) {
     if (ui::MsgBox(v.question, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) != ui::vbYes) {

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -13,6 +12,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -83,8 +83,7 @@ void frmFolder::Form_Load() {
         openAt(BackupFolder);
         Text1->setText(cp1252::ToQString(paths::DisplayText(BackupFolder)));
       } else {
-        std::error_code ec;
-        openAt(paths::ToInternal(std::filesystem::current_path(ec)));
+        openAt(ui::CurrentFolder());
       }
     });
     return;

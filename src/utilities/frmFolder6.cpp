@@ -15,6 +15,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -44,9 +45,8 @@ void frmFolder6::Open(bool modal) {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  std::error_code ec;
   const std::string temp = TempFolder();
-  if (!fs::is_directory(paths::ToNative(temp), ec)) {
+  if (!paths::InternalPath(temp).IsFolder()) {
     ui::MsgBox("The simulator has no Temp folder:\r\n" + paths::DisplayText(temp) + "\r\nNothing was deleted.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
@@ -122,12 +122,10 @@ void frmFolder6::Dir1_Change() {
     Dir1->SetPath(temp_);
     return;
   }
-  try {
+  RunStep("frmFolder6", "Dir1_Change", [&] {
     Text1->setText(cp1252::ToQString(paths::DisplayText(Dir1->Path())));
     File1->SetPath(Dir1->Path());
-  } catch (const RuntimeError& e) {
-    ReportError("frmFolder6", "Dir1_Change", e.Number(), e.Description());
-  }
+  });
 }
 
 void frmFolder6::Command1_Click() {

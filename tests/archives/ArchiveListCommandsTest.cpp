@@ -448,7 +448,7 @@ TEST_F(ArchiveCommands, ListingShowsTheFirstSelectedArchiveOrSaysThereIsNone) {
   ui::Script script;
   script.Answer(ui::vbOK).Answer(ui::vbOK, "No archive has been listed");
   C().Command19_Click();
-  EXPECT_FALSE(fs::exists(tmp.ProgramNative() / "TempFiles" / "List.txt"));
+  EXPECT_FALSE(fs::exists(tmp.ProgramNative() / "TempFiles" / ArchiveListCommands::kWorkFolder / "List.txt"));
 }
 
 // ---- the demo folder, as a newcomer tries it ------------------------------------------------------------

@@ -102,3 +102,37 @@ TEST(InternalPath, ListsAFoldersFilesAndFoldersApartAndTellsAFilesSize) {
   EXPECT_EQ((route / "missing.bin").Size(), -1);
   EXPECT_EQ((route / "broken.bin").Size(), -1);
 }
+
+TEST(InternalPath, AddsUpAFoldersTreeTellsOneFileFromAnotherAndPutsAFileBackOverAnother) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Pack" / "a.bin", "123");
+  TempFolders::WriteFile(t.Root() / "Pack" / "Sub" / "Deeper" / "b.bin", "4567");
+  TempFolders::WriteFile(t.Root() / "Outside" / "big.bin", std::string(100, 'x'));
+  fs::create_directory_symlink(t.Root() / "Outside", t.Root() / "Pack" / "linked");
+  const InternalPath pack = t.Internal("Pack");
+  EXPECT_EQ(pack.BytesBelow(), 7) << "the linked folder is not counted";
+  EXPECT_EQ((pack / "SUB").BytesBelow(), 4);
+  EXPECT_EQ((pack / "Sub" / "Deeper" / "b.bin").BytesBelow(), -1) << "a file is no folder";
+  EXPECT_EQ((pack / "Missing").BytesBelow(), -1);
+  fs::create_directories(t.Root() / "Empty");
+  EXPECT_EQ(InternalPath(t.Internal("Empty")).BytesBelow(), 0);
+
+  const InternalPath a = pack / "a.bin";
+  EXPECT_TRUE(a.SameFileAs(pack / "A.BIN"));
+  EXPECT_TRUE((pack / "linked" / "big.bin").SameFileAs(InternalPath(t.Internal("Outside")) / "big.bin")) << "through a link";
+  EXPECT_FALSE(a.SameFileAs(pack / "Sub" / "Deeper" / "b.bin"));
+  EXPECT_FALSE(a.SameFileAs(pack / "missing.bin"));
+
+  // A file put back over another replaces it; a missing one replaces nothing.
+  const InternalPath b = pack / "Sub" / "Deeper" / "b.bin";
+  b.MoveOver(a);
+  EXPECT_FALSE(b.Exists());
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Pack" / "a.bin"), "4567");
+  try {
+    b.MoveOver(a);
+    ADD_FAILURE() << "nothing to move";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), errnum::kFileNotFound);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Pack" / "a.bin"), "4567");
+}

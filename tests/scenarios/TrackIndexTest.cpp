@@ -94,7 +94,7 @@ TEST_F(TrackIndexFile, IsBuiltOnceAfterTheQuestionAndCancelWritesNothing) {
   }
   EXPECT_EQ(TempFolders::ReadFile(Index("West- Main-Line")), "North Box - Tunnel,ribbon-1\r\n")
       << "named safely inside Index";
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles/Tracks.xml"));
+  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / trackindex::kWorkFolder / "Tracks.xml"));
   EXPECT_EQ(trackindex::IndexFile("West: Main/Line"), Internal(Index("West- Main-Line")));
   // A second scenario of the route: no question, no new build.
   TempFolders::WriteFile(Index("West- Main-Line"), "Kept,ribbon-1\r\n");

@@ -158,9 +158,15 @@ TEST_F(ScenarioEditorSave, ASaveWritesBothFilesThroughTheConverterKeepingBackups
   w->Check1->setChecked(true);
   CorvistanState().SwappedProducts = {"Acme|Wagons", "acme|WAGONS", "", ""};
   CorvistanState().SwappedProductCount = 2;  // two swaps recorded
+  // The main editor's work file of the same name stays: the save converts in the
+  // scenario editor's own work folder.
+  const fs::path editorsWork = folders_.ProgramNative() / "TempFiles" / "Editor" / "Scenario.xml";
+  TempFolders::WriteFile(editorsWork, "another window's");
   ui::Script script;
   Save(w, script);
   EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(TempFolders::ReadFile(editorsWork), "another window's");
+  EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / kScenarioEditorWorkFolder / "Scenario.xml"));
   EXPECT_FALSE(w) << "the save closes the editor";
   EXPECT_TRUE(ScenarioXml.empty());
   EXPECT_TRUE(ScenarioPropertiesText.empty());

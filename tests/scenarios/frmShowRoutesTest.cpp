@@ -215,6 +215,9 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
   EXPECT_TRUE(w.Command7->isEnabled());
   EXPECT_TRUE(w.Command12->isEnabled());
   Select(w, {"Career: coal to the port"});
+  // The main editor's work file of the same name stays: the browser converts in its own folder.
+  const fs::path editorsWork = Program() / "TempFiles" / "Editor" / "Scenario.xml";
+  TempFolders::WriteFile(editorsWork, "another window's");
   {
     ui::Script script;
     script.Answer(ui::vbOK, "This is a Career Scenario and may not work if edited.");
@@ -222,6 +225,11 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
   }
   frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
   ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(TempFolders::ReadFile(editorsWork), "another window's");
+  EXPECT_NE(TempFolders::ReadFile(Program() / "TempFiles" / frmShowRoutes::kWorkFolder / "Scenario.xml")
+                .find("Morning pick-up"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Scenario.xml")) << "nothing loose in TempFiles";
   EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
   EXPECT_NE(ScenarioXml.find("Morning pick-up"), std::string::npos);
   EXPECT_NE(ScenarioPropertiesText.find("eCareerScenarioClass"), std::string::npos);
