@@ -8,14 +8,17 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numeric>
 
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -1183,15 +1186,33 @@ void FlexGrid::StructureChanged() {
   CellsChanged();
 }
 
+namespace {
+
+// While a command runs (a busy guard open) its rows come in faster than anyone reads
+// them, and a pass of the view over the rows shown costs the window more than adding
+// them: the views are told of changes at most this often then. Everything that reads
+// the view (the top row, a cell's place) tells it at once.
+constexpr std::chrono::milliseconds kBusyFlushGap{200};
+std::chrono::steady_clock::time_point lastBusyFlush{};
+
+}  // namespace
+
 void FlexGrid::CellsChanged() {
   ++changes_;
   if (flushPending_) return;
   flushPending_ = true;
+  const auto since = std::chrono::steady_clock::now() - lastBusyFlush;
+  if (ui::BusyScope::Active() && since < kBusyFlushGap) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kBusyFlushGap - since);
+    QTimer::singleShot(wait, this, [this] { if (flushPending_) Flush(); });
+    return;
+  }
   QMetaObject::invokeMethod(this, [this] { if (flushPending_) Flush(); }, Qt::QueuedConnection);
 }
 
 void FlexGrid::Flush() {
   flushPending_ = false;
+  if (ui::BusyScope::Active()) lastBusyFlush = std::chrono::steady_clock::now();
   if (structureDirty_ || model_->NeedsReset()) {
     const int scroll = view_->verticalScrollBar()->value();
     const int hscroll = view_->horizontalScrollBar()->value();
