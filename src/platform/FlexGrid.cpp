@@ -428,7 +428,12 @@ FlexGrid::~FlexGrid() {
   view_ = nullptr;
 }
 
-QTableView* FlexGrid::View() const { return view_; }
+QTableView* FlexGrid::View() const {
+  // Whoever reads the view itself finds it told of every change (a change made while a
+  // command ran may still wait for its turn).
+  const_cast<FlexGrid*>(this)->Flush();
+  return view_;
+}
 
 // ---- storage --------------------------------------------------------------------------
 
