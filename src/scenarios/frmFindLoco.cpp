@@ -293,7 +293,8 @@ void frmFindLoco::Command1_Click() {
     // out of range pass silently) and the listing goes on without it.
     std::string text;
     RunStep(kModule, "Command1_Click",
-            [&] { ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text); }, {5, 9});
+            [&] { ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text); },
+            {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange});
     if (text.empty()) continue;
     const std::string name = scenarios::DisplayNameOf(text, LanguageName);
     if (name.empty()) continue;
