@@ -559,17 +559,25 @@ void FlexGrid::SetShowsPathsNatively(bool native) {
   CellsChanged();
 }
 
-void FlexGrid::AddItem(const std::string& text, long index) {
-  const uint32_t slot = NewSlot();
-  const size_t base = static_cast<size_t>(slot) * static_cast<size_t>(cols_);
+namespace {
+
+// Puts the TAB-separated parts of `text` into `cols` cells from `cell` on (extra parts
+// are dropped).
+void SplitIntoCells(const std::string& text, std::string* cell, long cols) {
   size_t start = 0;
-  for (long c = 0; c < cols_; ++c) {
+  for (long c = 0; c < cols; ++c) {
     const size_t tab = text.find('\t', start);
-    cells_[base + static_cast<size_t>(c)].assign(text, start,
-                                                 tab == std::string::npos ? std::string::npos : tab - start);
+    cell[c].assign(text, start, tab == std::string::npos ? std::string::npos : tab - start);
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
+}
+
+}  // namespace
+
+void FlexGrid::AddItem(const std::string& text, long index) {
+  const uint32_t slot = NewSlot();
+  SplitIntoCells(text, &cells_[static_cast<size_t>(slot) * static_cast<size_t>(cols_)], cols_);
   if (index < 0 || index >= Rows()) {
     order_.push_back(slot);
     CellsChanged();
@@ -579,6 +587,57 @@ void FlexGrid::AddItem(const std::string& text, long index) {
   }
   markedValid_ = false;
   if (row_ < 0 && Rows() > fixedRows_) ClampCurrent();
+}
+
+void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts) {
+  if (keep < 0) BadIndex();
+  // The rows kept, laid out again in row order with the new ones after them. The new
+  // rows' cells are made, and the storage let go is freed, off the window's thread under
+  // an open busy guard (a list of a hundred thousand rows refilled); the grid's own
+  // storage is changed only here.
+  const size_t cols = static_cast<size_t>(cols_);
+  const size_t kept = static_cast<size_t>(std::min(Rows(), keep));
+  const size_t rows = static_cast<size_t>(keep) + texts.size();
+  std::vector<std::string> cells = work::OffThread([&](const work::StopFlag&) {
+    std::vector<std::string> made(rows * cols);
+    for (size_t i = 0; i < texts.size(); ++i)
+      SplitIntoCells(texts[i], &made[(static_cast<size_t>(keep) + i) * cols], static_cast<long>(cols));
+    return made;
+  });
+  std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
+  std::vector<uint8_t> marks(rows), hidden(rows);
+  std::vector<std::string> rowData(rows);
+  for (size_t r = 0; r < kept; ++r) {
+    const size_t from = static_cast<size_t>(order_[r]);
+    for (size_t c = 0; c < cols; ++c) {
+      cells[r * cols + c] = std::move(cells_[from * cols + c]);
+      if (!formats.empty()) formats[r * cols + c] = formats_[from * cols + c];
+    }
+    marks[r] = marks_[from];
+    hidden[r] = hidden_[from];
+    rowData[r] = std::move(rowData_[from]);
+  }
+  cells_.swap(cells);
+  formats_.swap(formats);
+  marks_.swap(marks);
+  hidden_.swap(hidden);
+  rowData_.swap(rowData);
+  free_.clear();
+  // The current cell and the fixed rows as SetRows(keep) leaves them; rows added after
+  // that change neither.
+  order_.resize(static_cast<size_t>(keep));
+  std::iota(order_.begin(), order_.end(), 0u);
+  fixedRows_ = std::min(fixedRows_, keep);
+  ClampCurrent();
+  order_.resize(rows);
+  std::iota(order_.begin() + keep, order_.end(), static_cast<uint32_t>(keep));
+  markedValid_ = false;
+  StructureChanged();
+  work::OffThread([&](const work::StopFlag&) {
+    std::vector<std::string>().swap(cells);
+    std::vector<std::string>().swap(rowData);
+    std::vector<CellFormat>().swap(formats);
+  });
 }
 
 void FlexGrid::RemoveItem(long row) {
@@ -942,54 +1001,55 @@ void FlexGrid::Sort(SortKind kind) {
                           kind == SortStringNoCaseDescending || kind == SortStringDescending;
 
   struct Key {
-    const std::string* text;  // the cell's text, or its case-folded copy in `folded`
+    std::string_view text;  // the cell's text, or its case-folded copy in `folded`
     double number;
     bool isNumber;
   };
   const bool noCase = kind == SortGenericAscending || kind == SortGenericDescending ||
                       kind == SortStringNoCaseAscending || kind == SortStringNoCaseDescending;
   const bool numeric = kind == SortNumericAscending || kind == SortNumericDescending;
-  // Keys are worked out once per row, not once per comparison: numbers parsed, and the
-  // text folded to lower case (compared as bytes, that is the order without regard to
-  // case).
-  std::vector<Key> keys(n * keyCols);
-  std::vector<std::string> folded(noCase ? n * keyCols : 0);
   std::vector<uint32_t> rows(order_.begin() + fixedRows_, order_.end());
-  for (size_t i = 0; i < n; ++i)
-    for (size_t k = 0; k < keyCols; ++k) {
-      const std::string& s = cells_[static_cast<size_t>(rows[i]) * static_cast<size_t>(cols_) +
-                                    static_cast<size_t>(c0) + k];
-      Key& key = keys[i * keyCols + k];
-      key.text = &s;
-      key.number = 0;
-      key.isNumber = false;
-      if (numeric) {
-        key.number = vb::Val(s);
-        key.isNumber = true;
-      } else if (kind == SortGenericAscending || kind == SortGenericDescending) {
-        key.isNumber = ParseNumber(s, key.number);
-      }
-      if (noCase && !key.isNumber) {
-        folded[i * keyCols + k] = cp1252::Lower(s);
-        key.text = &folded[i * keyCols + k];
-      }
-    }
   auto compare = [&](const Key& a, const Key& b) -> int {
     if (numeric || (a.isNumber && b.isNumber)) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-    return a.text->compare(*b.text);  // bytes: capitals before small letters unless folded
+    return a.text.compare(b.text);  // bytes: capitals before small letters unless folded
   };
-  // The sort itself runs off the window's thread under an open busy guard (a list of a
-  // hundred thousand rows), the window repainting meanwhile.
+  // The keys and the sort run off the window's thread under an open busy guard (a list
+  // of a hundred thousand rows), the window repainting meanwhile; the cells are only
+  // read there. Keys are worked out once per row, not once per comparison: numbers
+  // parsed, and the text folded to lower case (compared as bytes, that is the order
+  // without regard to case).
   std::vector<uint32_t> perm = work::OffThread([&](const work::StopFlag&) {
+    std::vector<Key> keys(n * keyCols);
+    std::vector<std::string> folded(noCase ? n * keyCols : 0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t k = 0; k < keyCols; ++k) {
+        const std::string& s = cells_[static_cast<size_t>(rows[i]) * static_cast<size_t>(cols_) +
+                                      static_cast<size_t>(c0) + k];
+        Key& key = keys[i * keyCols + k];
+        key.text = s;
+        key.number = 0;
+        key.isNumber = false;
+        if (numeric) {
+          key.number = vb::Val(s);
+          key.isNumber = true;
+        } else if (kind == SortGenericAscending || kind == SortGenericDescending) {
+          key.isNumber = ParseNumber(s, key.number);
+        }
+        if (noCase && !key.isNumber) {
+          folded[i * keyCols + k] = cp1252::Lower(s);
+          key.text = folded[i * keyCols + k];
+        }
+      }
+    // Rows with equal keys keep their order: the row's place decides last.
     std::vector<uint32_t> p(n);
     std::iota(p.begin(), p.end(), 0u);
-    std::stable_sort(p.begin(), p.end(), [&](uint32_t x, uint32_t y) {
+    std::sort(p.begin(), p.end(), [&](uint32_t x, uint32_t y) {
       for (size_t k = 0; k < keyCols; ++k) {
         const int c = compare(keys[x * keyCols + k], keys[y * keyCols + k]);
         if (c != 0) return descending ? c > 0 : c < 0;
       }
-      return false;
+      return x < y;
     });
     return p;
   });

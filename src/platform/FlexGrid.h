@@ -60,6 +60,9 @@ class FlexGrid : public QWidget {
   // Adds a row whose cells are the TAB-separated parts of `text` (extra parts are
   // dropped); at the end, or before row `index` when it is given.
   void AddItem(const std::string& text, long index = -1);
+  // SetRows(keep), then AddItem of each text at the end, in one step: a list refilled
+  // whole tells the view once.
+  void ReplaceRowsFrom(long keep, const std::vector<std::string>& texts);
   void RemoveItem(long row);
   // Empties cell texts and formatting (the shape stays).
   void Clear(ClearWhere where = ClearEverywhere);

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <mutex>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -127,17 +130,29 @@ fs::path ToNative(std::string_view internal) {
 
   // Fast path: the exact spelling exists.
   std::string exact = absolute ? root : std::string();
+  std::vector<size_t> ends(parts.size());  // where each name ends in `exact`
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0 || absolute) exact += "/";
     exact += cp1252::ToUtf8(parts[i]);
+    ends[i] = exact.size();
   }
   if (absolute && parts.empty()) exact = root.empty() ? "/" : root;
   if (exact.empty() || Exists(exact)) return fs::path(exact);
 
-  // Resolve name by name; once a name is missing in every case keep the rest as written.
-  std::string out = absolute ? root : std::string();
+  // The longest leading part spelt exactly as it exists (most often every folder: a file
+  // still to be made) needs no name-by-name look-up: every name in it exists as written.
+  size_t known = 0;
+  for (size_t k = parts.empty() ? 0 : parts.size() - 1; k > 0; --k)
+    if (Exists(exact.substr(0, ends[k - 1]))) {
+      known = k;
+      break;
+    }
+
+  // Resolve the rest name by name; once a name is missing in every case keep the rest as
+  // written.
+  std::string out = known > 0 ? exact.substr(0, ends[known - 1]) : absolute ? root : std::string();
   bool resolving = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = known; i < parts.size(); ++i) {
     const std::string dir = out.empty() && absolute ? "/" : out;
     std::string name = cp1252::ToUtf8(parts[i]);
     if (resolving && parts[i] != "." && parts[i] != "..") {
@@ -231,11 +246,34 @@ FolderStamp StampOfFolder(const fs::path& native) {
 void NoteMade(const fs::path& native, FolderStamp before) { Note(native, before, true); }
 void NoteRemoved(const fs::path& native, FolderStamp before) { Note(native, before, false); }
 
+namespace {
+
+// The path with every link, "." and ".." followed. An existing path is asked of the
+// system once (the name it has for the opened file) instead of link by link; the rest
+// is resolved as far as it exists.
+fs::path Resolved(const fs::path& native, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    char name[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(self.c_str(), name, sizeof name);
+    ::close(fd);
+    const std::string_view text(name, n > 0 ? static_cast<size_t>(n) : 0);
+    // Only a whole absolute name of a file still in place is taken as it is.
+    if (n > 0 && static_cast<size_t>(n) < sizeof name && text.front() == '/' && !text.ends_with(" (deleted)"))
+      return fs::path(std::string(text));
+  }
+  return fs::weakly_canonical(native, ec);
+}
+
+}  // namespace
+
 bool ResolvesInside(std::string_view internal, std::string_view folder) {
   std::error_code ec;
-  const fs::path base = fs::weakly_canonical(ToNative(folder), ec);
+  const fs::path base = Resolved(ToNative(folder), ec);
   if (ec || base.empty()) return false;
-  const fs::path target = fs::weakly_canonical(ToNative(internal), ec);
+  const fs::path target = Resolved(ToNative(internal), ec);
   if (ec) return false;
   auto b = base.begin();
   auto t = target.begin();

@@ -212,17 +212,23 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
 
 bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
   // The loader is told the text's size with room for the edits to come, so its buffer
-  // is made once at that size and the bytes go in with one copy, on the worker.
+  // is made once at that size and the bytes go in with one copy. Both run on the worker:
+  // making the loader allocates and clears that room, and as much again for the styles,
+  // which for a large text holds the window longer than the copy. Making a loader reads
+  // and changes nothing of this box (it is a new document of its own).
   const unsigned long room = static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096);
-  auto* loader = reinterpret_cast<DocumentLoader*>(
-      SendScintilla(SCI_CREATELOADER, room, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
-  if (!loader) return false;
-  const bool taken = work::Run(busy, [loader, bytes](const work::StopFlag&) { return AddToLoader(loader, bytes); });
-  if (!taken) {
-    ReleaseLoader(loader);
-    return false;
-  }
-  ShowDocument(LoadedDocument(loader));
+  void* document = work::Run(busy, [this, room, bytes](const work::StopFlag&) -> void* {
+    auto* loader = reinterpret_cast<DocumentLoader*>(
+        SendScintilla(SCI_CREATELOADER, room, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
+    if (!loader) return nullptr;
+    if (!AddToLoader(loader, bytes)) {
+      ReleaseLoader(loader);
+      return nullptr;
+    }
+    return LoadedDocument(loader);
+  });
+  if (!document) return false;
+  ShowDocument(document);
   return true;
 }
 

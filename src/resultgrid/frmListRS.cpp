@@ -39,6 +39,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 namespace {
 
@@ -917,27 +918,27 @@ void frmListRS::Command1_Click() {
   busy.LetEventsRun();
   Reported([&] { Label2->setText(Q(LangText(268))); });
   busy.LetEventsRun();
-  const long n = std::max(0L, List1->Rows() - 1);
-  std::vector<std::string> first(static_cast<size_t>(n) + 1), second(static_cast<size_t>(n) + 1);
-  const bool twoColumns = List1->Cols() > 1;
-  for (long i = 1; i <= n; ++i) {
-    first[static_cast<size_t>(i)] = List1->TextMatrix(i, 0);
-    if (twoColumns) second[static_cast<size_t>(i)] = List1->TextMatrix(i, 1);
-  }
-  // Of a run of equal first columns (without regard to case) the topmost row stays.
-  std::string below = n > 0 ? cp1252::Upper(first[static_cast<size_t>(n)]) : std::string();
-  for (long i = n; i >= 1; --i) {
-    std::string above = cp1252::Upper(first[static_cast<size_t>(i - 1)]);
-    if (above == below) first[static_cast<size_t>(i)].clear();
-    below = std::move(above);
-  }
-  Reported([&] {
-    List1->Clear(FlexGrid::ClearScrollable);
-    List1->SetRows(1);
+  // Of a run of equal first columns (without regard to case) the topmost row stays, with
+  // its first two cells. Worked out off the window's thread (the cells are only read
+  // there); the grid is refilled in one step.
+  const std::vector<std::string> kept = work::OffThread([&](const work::StopFlag&) {
+    const long n = std::max(0L, List1->Rows() - 1);
+    const bool twoColumns = List1->Cols() > 1;
+    std::vector<std::string> rows;
+    std::string above;  // the first row below the heading is compared with nothing
+    for (long i = 1; i <= n; ++i) {
+      std::string here = cp1252::Upper(List1->TextMatrix(i, 0));
+      if (here != above && !List1->TextMatrix(i, 0).empty())
+        rows.push_back(List1->TextMatrix(i, 0) + "\t" + (twoColumns ? List1->TextMatrix(i, 1) : std::string()));
+      above = std::move(here);
+    }
+    return rows;
   });
-  for (long i = 1; i <= n; ++i)
-    if (!first[static_cast<size_t>(i)].empty())
-      List1->AddItem(first[static_cast<size_t>(i)] + "\t" + second[static_cast<size_t>(i)]);
+  Reported([&] {
+    // A first row that is no heading is emptied, not dropped.
+    if (List1->FixedRows() == 0) List1->Clear(FlexGrid::ClearScrollable);
+    List1->ReplaceRowsFrom(1, kept);
+  });
   unsetCursor();
   Reported([&] { Label2->setText(Q(LangText(269))); });
   busy.LetEventsRun();

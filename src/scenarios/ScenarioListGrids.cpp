@@ -123,7 +123,8 @@ browser::ScenarioListing ListScenarios(FlexGrid* grid, ui::BusyScope& busy, cons
   // Errors 5, 9 and 62 (an invalid argument, an index out of range, input past the end)
   // pass without a message, as the listing always let them.
   for (const browser::ScenarioListing::Failure& failure : listing.failures)
-    RunStep(module, [&] { throw RuntimeError(failure.number, failure.text); }, {5, 9, 62});
+    RunStep(module, [&] { throw RuntimeError(failure.number, failure.text); },
+            {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange, errnum::kInputPastEnd});
   long c = 0;
   for (const browser::ScenarioRow& scenario : listing.rows) {
     grid->AddItem(scenario.name + "\t" + scenario.folder + "\t" + std::to_string(c++) + "\t" + scenario.size);

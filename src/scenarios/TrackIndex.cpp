@@ -7,6 +7,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Worker.h"
@@ -100,7 +101,7 @@ std::string TrackIndex::Lookup(std::string_view ribbonId) const {
 }
 
 std::string IndexFile(const std::string& routeName) {
-  return paths::ProgramFile("Index") + "\\" + routescan::SafeReportName(routeName) + ".txt";
+  return paths::Join(paths::ProgramFile("Index"), routescan::SafeReportName(routeName) + ".txt");
 }
 
 Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, const std::string& routePath) {
@@ -111,7 +112,7 @@ Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, co
                  ui::vbOKCancel + ui::vbInformation) != ui::vbOK)
     return Prepared::Cancelled;
   if (FileExists(file)) return Prepared::Ready;
-  const std::string tracks = routePath + "\\Networks\\Tracks.bin";
+  const std::string tracks = paths::Join(routePath, "Networks\\Tracks.bin");
   const std::string work = paths::Join(workfolder::Path(kWorkFolder), "Tracks.xml");
   const converter::Kind kind = converter::CurrentKind();
   struct Built {

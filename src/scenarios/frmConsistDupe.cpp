@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -162,7 +163,7 @@ void frmConsistDupe::Command1_Click(long row) {
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
   if (route.name.empty()) return;
   listedRoute_ = r;
-  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + route.folder;
+  const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / route.folder).Text();
   const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule);
   if (!listing.scenariosFolderFound) return;
   scenariosFolder_ = listing.scenariosFolder;
@@ -176,7 +177,7 @@ std::string frmConsistDupe::SelectedScenarioName() const {
   return scenariogrids::EntryOfRow(List3, scenariogrids::FirstSelectedRow(List3), listedFolders_);
 }
 
-std::string frmConsistDupe::ScenarioFolderOf(const std::string& name) const { return scenariosFolder_ + "\\" + name; }
+std::string frmConsistDupe::ScenarioFolderOf(const std::string& name) const { return paths::Join(scenariosFolder_, name); }
 
 // ---- the consist lists ------------------------------------------------------------------
 
@@ -208,7 +209,7 @@ void frmConsistDupe::ListSelected(int which, const char* procedure) {
           paths::Join(workfolder::Ensure(kWorkFolder), which == 1 ? "Scenario1.xml" : "Scenario2.xml");
       list = work::Run(busy, [&](const work::StopFlag&) {
         std::string text;
-        if (converter::ToXmlWith(kind, folder + "\\Scenario.bin", work)) ReadTextFile(work, text);
+        if (converter::ToXmlWith(kind, paths::Join(folder, "Scenario.bin"), work)) ReadTextFile(work, text);
         return repair::ConsistList(text, language);
       });
     });

@@ -34,6 +34,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -779,7 +780,7 @@ void frmCorvistan::List3_MouseDown() {
     if (const std::optional<scenarios::StockEntry> cut = scenarios::StockEntryOf(S.ChosenStockFile, SimulatorPath, name)) {
       S.StockProvider = cut->provider;
       S.StockProduct = cut->product;
-      StockProductFolder = SimulatorPath + "\\Assets\\" + cut->provider + "\\" + cut->product;
+      StockProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / cut->provider / cut->product).Text();
     }
   }
   const std::string folder = S.ChosenStockFile.empty() ? std::string() : paths::FolderOf(S.ChosenStockFile);
@@ -827,7 +828,7 @@ void frmCorvistan::Command6_Click() {
     long c = vb::InStr(b + 1, folder, "\\");
     if (c == 0) c = static_cast<long>(folder.size()) + 1;
     S.StockProduct = vb::Mid(folder, b + 1, c - b - 1);
-    StockProductFolder = SimulatorPath + "\\Assets\\" + S.StockProvider + "\\" + S.StockProduct;
+    StockProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / S.StockProvider / S.StockProduct).Text();
   }
   if (Check1->isChecked()) StockListBuilt = true;
   if (S.StockTypeFilter.empty()) return;  // no type chosen in this run: nothing to list
@@ -948,8 +949,9 @@ std::optional<scenarios::SwapStock> frmCorvistan::ChosenStock() {
     }
     S.StockTypeFilter = IndexField5;
     stock = {IndexProvider, IndexProduct, IndexField3, scenarios::AsXmlBlueprintId(IndexBlueprintPath), IndexField5,
-             SimulatorPath + "\\Assets\\" + IndexProvider + "\\" + IndexProduct + "\\" +
-                 scenarios::AsBinFile(IndexBlueprintPath)};
+             (paths::InternalPath(SimulatorPath) / "Assets" / IndexProvider / IndexProduct /
+              scenarios::AsBinFile(IndexBlueprintPath))
+                 .Text()};
     return stock;
   }
   int row = -1;
@@ -1113,7 +1115,7 @@ void frmCorvistan::Command20_Click() {
   swap.stock = *blueprint;
   swap.rules = {.plainIntoReskinReference = false, .keepNumbers = S.KeepNumbers == 1};
   swap.preloadEntry = stock->provider + "|" + stock->product;
-  const std::string entryFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+  const std::string entryFile = paths::ProgramFile("Templates\\ProvHeader.txt");
   if (FileExists(entryFile)) ReadTextFile(entryFile, swap.preloadTemplate);
   swap.kind = converter::CurrentKind();
   swap.workXml = paths::Join(workfolder::Ensure(kScenarioEditorWorkFolder), "temp2.xml");
@@ -1625,7 +1627,7 @@ void frmCorvistan::Command1_Click() {
     // Nothing has been written when this step fails: the window stays open with its edits.
     const bool prepared = RunStep(kModule, [&] {
       std::string block;
-      const std::string blockFile = paths::ProgramFile("Templates") + "\\StartLocation.txt";
+      const std::string blockFile = paths::ProgramFile("Templates\\StartLocation.txt");
       if (FileExists(blockFile)) ReadTextFile(blockFile, block);
       properties = scenarios::PropertiesForSave(ScenarioPropertiesText, boxes, block, [] {
         std::string low, high;
@@ -1633,7 +1635,7 @@ void frmCorvistan::Command1_Click() {
       });
       if (S.SwappedProductCount > 0) {
         std::string entry;
-        const std::string entryFile = paths::ProgramFile("Templates") + "\\ProvHeader.txt";
+        const std::string entryFile = paths::ProgramFile("Templates\\ProvHeader.txt");
         if (FileExists(entryFile)) ReadTextFile(entryFile, entry);
         const auto count = std::min<size_t>(static_cast<size_t>(S.SwappedProductCount), S.SwappedProducts.size());
         properties = scenarios::RebuildPreloadList(
@@ -1656,11 +1658,11 @@ void frmCorvistan::Command1_Click() {
       });
     }
     const std::vector<EditorFileToSave> files = {
-        {.target = folder + "\\ScenarioProperties.xml",
+        {.target = paths::Join(folder, "ScenarioProperties.xml"),
          .text = properties,
          .ending = "\r\n",
          .backup = converter::BackupName::ReplaceExtension},
-        {.target = folder + "\\Scenario.bin",
+        {.target = paths::Join(folder, "Scenario.bin"),
          .text = shift != 0 ? shifted : ScenarioXml,
          .ending = "\r\n",
          .converted = true,
@@ -1747,8 +1749,9 @@ void frmCorvistan::Text1_GotFocus(int index) {
 
 void frmCorvistan::Command3_Click() {
   ProcedureScope scope("Command3_Click");
-  std::string folder = SimulatorPath + "\\Assets\\" + Text1Value(9) + "\\" + Text1Value(10) + S.WeatherSubFolder;
-  if (!FolderThere(folder)) folder = SimulatorPath + "\\Assets";
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+  std::string folder = (assets / Text1Value(9) / Text1Value(10)).Text() + S.WeatherSubFolder;
+  if (!FolderThere(folder)) folder = assets.Text();
   const dlgWeather::Result chosen =
       ui::ShowModalFor<dlgWeather>(dlgWeather::Request{folder, weatherPrepared_ ? "*.bin" : "*.*"});
   if (!chosen.accepted) return;

@@ -185,7 +185,7 @@ void frmFindLoco::ListRoutes() {
   }
   for (const std::string& folder : folders) {
     if (folder.size() != 36) continue;
-    const std::string properties = routes + "\\" + folder + "\\RouteProperties.xml";
+    const std::string properties = (paths::InternalPath(routes) / folder / "RouteProperties.xml").Text();
     if (!FileExists(properties)) continue;
     // Format check: the properties must convert into the simulator's binary form.
     RunStep(kModule, "Form_Load", [&] {
@@ -278,7 +278,7 @@ void frmFindLoco::Command1_Click() {
   routeName_ = NamePart(entry);
   // The folder is the entry's own, so that routes sharing a display name are each
   // searched in their own folder.
-  const std::string routeFolder = SimulatorPath + "\\content\\Routes\\" + FolderPart(entry);
+  const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / FolderPart(entry)).Text();
   Label11->setText(Q(routeName_));
   scenariosFolder_ = paths::Join(routeFolder, "Scenarios");
   std::vector<std::string> folders;
@@ -293,7 +293,8 @@ void frmFindLoco::Command1_Click() {
     // out of range pass silently) and the listing goes on without it.
     std::string text;
     RunStep(kModule, "Command1_Click",
-            [&] { ReadTextFile(scenariosFolder_ + "\\" + folder + "\\ScenarioProperties.xml", text); }, {5, 9});
+            [&] { ReadTextFile((paths::InternalPath(scenariosFolder_) / folder / "ScenarioProperties.xml").Text(), text); },
+            {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange});
     if (text.empty()) continue;
     const std::string name = scenarios::DisplayNameOf(text, LanguageName);
     if (name.empty()) continue;
@@ -325,7 +326,7 @@ void frmFindLoco::Command15_Click() {
     for (int i = 0; self && i < List3->count(); ++i) {
       if (closeAsked_) break;
       const std::string entry = S8(List3->item(i)->text());
-      const std::string scenario = scenariosFolder_ + "\\" + FolderPart(entry) + "\\Scenario.bin";
+      const std::string scenario = (paths::InternalPath(scenariosFolder_) / FolderPart(entry) / "Scenario.bin").Text();
       SelectedListItem = NamePart(entry);
       if (!FileExists(scenario)) continue;
       busy.LetEventsRunEvery();

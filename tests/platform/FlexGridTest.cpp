@@ -50,6 +50,50 @@ TEST(FlexGrid, AddItemSplitsTabsAndInsertsAtAnIndex) {
   EXPECT_EQ(g.TextMatrix(1, 1), "");
 }
 
+TEST(FlexGrid, ReplaceRowsFromLeavesTheGridAsSetRowsThenAddItemDo) {
+  struct Case {
+    long keep;
+    long currentRow;
+    long fixedRows;
+  };
+  // Fewer rows kept than there are (the current row among those dropped), all of them,
+  // more (empty rows added), none (the fixed rows go too).
+  for (const Case c : {Case{2, 4, 1}, Case{5, 3, 1}, Case{7, 2, 2}, Case{0, 1, 1}}) {
+    FlexGrid a, b;
+    for (FlexGrid* g : {&a, &b}) {
+      g->SetCols(3);
+      g->SetTextMatrix(0, 0, "Heading");
+      Fill(*g, {"r1\t1\tx", "r2\t2", "r3", "r4\t4\ty"});
+      g->SetFixedRows(c.fixedRows);
+      g->SetCellFontBold(1, 1, true);
+      g->SetRowData(1, "one");
+      g->SetRowHidden(3, true);
+      g->SetIsSelected(4, true);
+      g->Select(c.currentRow, 1, c.currentRow, 2);
+    }
+    const std::vector<std::string> texts{"n1\tA\tB\textra", "n2", "", "n4\t\tC"};
+    a.SetRows(c.keep);
+    for (const std::string& t : texts) a.AddItem(t);
+    b.ReplaceRowsFrom(c.keep, texts);
+    ASSERT_EQ(b.Rows(), a.Rows()) << "keep " << c.keep;
+    EXPECT_EQ(b.Rows(), c.keep + 4);
+    EXPECT_EQ(b.FixedRows(), a.FixedRows());
+    EXPECT_EQ(b.Row(), a.Row());
+    EXPECT_EQ(b.RowSel(), a.RowSel());
+    EXPECT_EQ(b.Col(), a.Col());
+    EXPECT_EQ(b.SelectedRows(), a.SelectedRows());
+    for (long r = 0; r < a.Rows(); ++r) {
+      for (long col = 0; col < 3; ++col) {
+        EXPECT_EQ(b.TextMatrix(r, col), a.TextMatrix(r, col)) << "keep " << c.keep << " row " << r;
+        EXPECT_EQ(b.CellFontBold(r, col), a.CellFontBold(r, col)) << "keep " << c.keep << " row " << r;
+      }
+      EXPECT_EQ(b.RowData(r), a.RowData(r));
+      EXPECT_EQ(b.RowHidden(r), a.RowHidden(r));
+      EXPECT_EQ(b.IsSelected(r), a.IsSelected(r));
+    }
+  }
+}
+
 TEST(FlexGrid, ClearScrollableKeepsTheHeadingAndTheShape) {
   FlexGrid g;
   g.SetCols(2);
