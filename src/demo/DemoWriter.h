@@ -385,6 +385,11 @@ struct EngineFiles {
   std::string script() const { return folder + "Scripts\\Engine"; }     // .lua or compiled .out
 };
 
+// The component that makes a blueprint a rail vehicle (what "Rolling stock only" looks for).
+inline void RailVehicleComponent(XmlText& x) {
+  x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint").Close().Close();
+}
+
 inline std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
                       const BlueprintRef& sim, uint64_t seed, const EngineFiles& files,
                       const BlueprintRef& child, const std::function<void(XmlText&)>& extra = {}) {
@@ -419,6 +424,7 @@ inline std::string EngineXml(const Product& p, const std::string& loco, const st
   x.Close();
   x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
   if (extra) extra(x);
+  RailVehicleComponent(x);
   return x.Done();
 }
 
@@ -440,6 +446,7 @@ inline std::string WagonXml(const Product& p, const std::string& wagon, const st
   BrowseInformation(x, wagon + " wagon (" + p.provider + ")", "", seed);
   RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
   x.Float("Mass", 22.5).Text("WagonType", seed % 2 ? "ePassenger" : "eFreight");
+  RailVehicleComponent(x);
   // Cargo: an empty cargo definition or one with a capacity.
   x.Open("CargoComponent").Open("cCargoComponentBlueprint");
   if (seed % 2) {
@@ -617,6 +624,7 @@ inline void WriteCarriagesAndUsDiesel(Writer& w, const Product& p, const std::st
     } else {
       x.Empty("Children");
     }
+    RailVehicleComponent(x);
     blueprint(path, x.Done());
     GeometryAndTexture(w, folder, WithoutExtension(path));
   }
@@ -655,6 +663,7 @@ inline void WriteCarriagesAndUsDiesel(Writer& w, const Product& p, const std::st
   PlacedChild(x, "Clag1", {p.provider, p.name, loco + "Engine\\Clag.xml"}, 0.0, 4.3, 2.6);
   x.Close();
   x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Engine").Close().Close();
+  RailVehicleComponent(x);
   blueprint(path, x.Done());
   w.Bytes("Assets\\" + scripts + "GP38Engine.lua", "-- demo engine script\r\n");
   GeometryAndTexture(w, folder, WithoutExtension(path));

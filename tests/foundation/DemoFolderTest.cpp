@@ -42,7 +42,12 @@ TEST(DemoFolder, SmallFolderHasTheSimulatorLayoutAndConverts) {
     const std::string bytes = TempFolders::ReadFile(e.path());
     if (ext == ".bin" || ext == ".GeoPcDx" || ext == ".TgPcDx") {
       ++bins;
-      EXPECT_NO_THROW(serz::Decode(bytes)) << e.path();
+      std::string xml;
+      EXPECT_NO_THROW(xml = serz::Decode(bytes)) << e.path();
+      // Every locomotive and wagon is a rail vehicle, which is what the scans' "Rolling
+      // stock only" looks for.
+      if (xml.find("<cEngineBlueprint>") != std::string::npos || xml.find("<cWagonBlueprint>") != std::string::npos)
+        EXPECT_NE(xml.find("<RailVehicleComponent>"), std::string::npos) << e.path();
     }
     if (ext == ".ap") ++archives;
     if (name == "RouteProperties.xml" || name == "ScenarioProperties.xml") {

@@ -59,9 +59,15 @@ class QuickDriveEditor : public QuickDriveChecker {
   // editor came.
   bool Edit(frmCheckQD& w, std::function<void(frmEdQD&)> act) {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // The command converts the blueprint on a worker and lets events run meanwhile, so
+    // the editor is looked for until it is shown, not once: a single early look would
+    // leave the modal editor open with nobody to close it.
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
       frmEdQD* e = ui::OpenWindow<frmEdQD>();
-      if (!e) return;
+      if (!e || !e->isVisible()) return;
+      look.stop();
       shown = true;
       act(*e);
       if (e->isVisible()) {  // what the act left open closes without a question
@@ -70,7 +76,9 @@ class QuickDriveEditor : public QuickDriveChecker {
         e->Command1_Click();
       }
     });
+    look.start();
     w.Command6_Click();
+    look.stop();
     Settle();
     return shown;
   }
