@@ -24,6 +24,7 @@
 #include "assets/BlueprintReferences.h"
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
+#include "assets/NameDialogAnswers.h"
 #include "assets/dlgNewName.h"
 #include "demo/DemoFolder.h"
 #include "platform/Cp1252.h"
@@ -101,6 +102,8 @@ TEST(ArchiveCloneRules, CorrectProviderChangesWholeProviderValuesOnly) {
 
 namespace {
 
+using namedialog::AnswerInTurn;
+
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 void Gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -162,24 +165,13 @@ class ArchiveClones : public AssetWindowTest {
     return Row("Veld", product, "RailVehicles\\Diesel\\Class47\\Engine\\Class47.bin", name);
   }
 
-  using Act = std::function<void(dlgNewName&)>;
+  using Act = namedialog::Act;
   // The dialog's answer: the boxes that are given (empty keeps the preset), then OK or
   // Cancel; `seen` receives the three presets.
   static Act Answer(const std::string& file, const std::string& name, const std::string& folder, bool ok = true,
                     std::vector<std::string>* seen = nullptr) {
-    return [=](dlgNewName& d) {
+    return namedialog::Typed(file, name, folder, ok, [seen](dlgNewName& d) {
       if (seen) seen->push_back(S(d.Text1->text()) + "|" + S(d.Text2->text()) + "|" + S(d.Text3->text()));
-      if (!file.empty()) d.Text1->setText(Q(file));
-      if (!name.empty()) d.Text2->setText(Q(name));
-      if (!folder.empty()) d.Text3->setText(Q(folder));
-      (ok ? d.OKButton : d.CancelButton)->click();
-    };
-  }
-  static void AnswerInTurn(std::vector<Act> acts, size_t i = 0) {
-    if (i >= acts.size()) return;
-    WhenShown<dlgNewName>([acts, i](dlgNewName& d) {
-      acts[i](d);
-      AnswerInTurn(acts, i + 1);
     });
   }
   std::string In(const std::string& relative) const { return Internal(At(relative)); }

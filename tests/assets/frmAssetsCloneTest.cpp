@@ -15,6 +15,7 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
+#include "assets/NameDialogAnswers.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
 #include "platform/Cp1252.h"
@@ -27,6 +28,9 @@ namespace fs = std::filesystem;
 namespace clones = assets::clones;
 
 namespace {
+
+using namedialog::AnswerInTurn;
+using namedialog::Typed;
 
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
@@ -267,27 +271,7 @@ class Clones : public AssetWindowTest {
     TempFolders::WriteFile(At(base + "Sounds\\horn.xml"), "horn");
     TempFolders::WriteFile(At("Veld\\" + product + "\\BluePrints.pak"), "cache");
   }
-  using Act = std::function<void(dlgNewName&)>;
-  // An answer to the naming dialog: the three boxes (an empty text keeps the preset)
-  // and OK, or Cancel; `look` sees the dialog first.
-  static Act Typed(const std::string& file, const std::string& name, const std::string& folder, bool ok = true,
-                   Act look = {}) {
-    return [=](dlgNewName& d) {
-      if (look) look(d);
-      if (!file.empty()) d.Text1->setText(Q(file));
-      if (!name.empty()) d.Text2->setText(Q(name));
-      if (!folder.empty()) d.Text3->setText(Q(folder));
-      (ok ? d.OKButton : d.CancelButton)->click();
-    };
-  }
-  // Answers the dialogs as they show, one after the other.
-  static void AnswerInTurn(std::vector<Act> acts, size_t i = 0) {
-    if (i >= acts.size()) return;
-    WhenShown<dlgNewName>([acts, i](dlgNewName& d) {
-      acts[i](d);
-      AnswerInTurn(acts, i + 1);
-    });
-  }
+  using Act = namedialog::Act;
   std::string In(const std::string& relative) const { return Internal(At(relative)); }
 };
 

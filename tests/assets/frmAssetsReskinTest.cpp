@@ -14,6 +14,7 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
+#include "assets/NameDialogAnswers.h"
 #include "assets/ReskinClone.h"
 #include "assets/ReskinDemo.h"
 #include "assets/TextureListers.h"
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 namespace reskin = assets::reskin;
 
 namespace {
+
+using namedialog::AnswerInTurn;
+using namedialog::Typed;
 
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
@@ -170,24 +174,7 @@ class Reskins : public AssetWindowTest {
     TempFolders::WriteFile(At(house + "Fish&Chips.TgPcDx"), "fish");
     TempFolders::WriteFile(At(product + "\\BluePrints.pak"), "cache");
   }
-  using Act = std::function<void(dlgNewName&)>;
-  static Act Typed(const std::string& file, const std::string& name, const std::string& folder, bool ok = true,
-                   Act look = {}) {
-    return [=](dlgNewName& d) {
-      if (look) look(d);
-      if (!file.empty()) d.Text1->setText(Q(file));
-      if (!name.empty()) d.Text2->setText(Q(name));
-      if (!folder.empty()) d.Text3->setText(Q(folder));
-      (ok ? d.OKButton : d.CancelButton)->click();
-    };
-  }
-  static void AnswerInTurn(std::vector<Act> acts, size_t i = 0) {
-    if (i >= acts.size()) return;
-    WhenShown<dlgNewName>([acts, i](dlgNewName& d) {
-      acts[i](d);
-      AnswerInTurn(acts, i + 1);
-    });
-  }
+  using Act = namedialog::Act;
   std::string In(const std::string& relative) const { return Internal(At(relative)); }
   bool Exists(const std::string& relative) const { return fs::exists(At(relative)); }
   static std::string Report() {
