@@ -70,6 +70,16 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// The converter program `serz` run on `file` to XML at `xml` and back to binary at `bin`,
+// as a user would from the shell: the anchor of commands that convert, edit and convert
+// back. Nonzero when either run failed.
+inline int SerzRoundTrip(const std::string& serz, const std::string& file, const std::string& xml,
+                         const std::string& bin) {
+  int status = std::system((Quote(serz) + " " + Quote(file) + " xml:" + Quote(xml) + " > /dev/null").c_str());
+  status |= std::system((Quote(serz) + " " + Quote(xml) + " bin:" + Quote(bin) + " > /dev/null").c_str());
+  return status;
+}
+
 // The number a shell command prints first, or -1.
 inline long RunCount(const std::string& command) {
   long n = -1;

@@ -92,8 +92,7 @@ int main(int argc, char** argv) {
   const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
   int status = 0;
   const double tRound = Seconds([&] {
-    status |= std::system((Quote(serz) + " " + Quote(anchorFile.string()) + " xml:" + Quote(xml) + " > /dev/null").c_str());
-    status |= std::system((Quote(serz) + " " + Quote(xml) + " bin:" + Quote(bin) + " > /dev/null").c_str());
+    status |= bench::SerzRoundTrip(serz, anchorFile.string(), xml, bin);
   });
 
   std::printf("%-66s %9s\n", "", "seconds");

@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
   int status = 0;
   const double tRound = Seconds([&] {
-    status |= std::system((Quote(serz) + " " + Quote(file.string()) + " xml:" + Quote(xml) + " > /dev/null").c_str());
-    status |= std::system((Quote(serz) + " " + Quote(xml) + " bin:" + Quote(bin) + " > /dev/null").c_str());
+    status |= bench::SerzRoundTrip(serz, file.string(), xml, bin);
   });
   const double tWc = Seconds([&] {
     status |= std::system(("wc -l " + Quote((program / "Reports" / "Index.csv").string()) + " > /dev/null").c_str());
