@@ -125,17 +125,9 @@ RowOutcome CloneRow(frmAssetsAP& w, const CloneCommand& command, const AssetRow&
   if (!paths::ResolvesInside(folder, assetsFolder))
     return Left("It was not cloned: its new folder leads out of the Assets folder through a link.");
 
-  if (!paths::InternalPath(folder).IsFolder()) {
-    if (command.everyMissingLevel) {
-      RunStep(kWindow, [&] { MakeFolderPath(folder); });
-    } else {
-      // A missing parent is reported; the copy then makes the whole chain.
-      RunStep(kWindow, [&] {
-        if (!paths::InternalPath(folder).CreateFolder()) throw RuntimeError(errnum::kPathNotFound);
-      });
-    }
-    ui::LetEventsRunWhileBusy();
-  }
+  bool made = false;
+  RunStep(kWindow, [&] { made = clones::MakeCloneFolder(folder, command.everyMissingLevel, kWindow); });
+  if (made) ui::LetEventsRunWhileBusy();
   std::string problem;
   if (!foldercopy::Run(source.copied, folder, frmAssetsAP::EditsFolder(), problem))
     return Left("It was not cloned. " + problem);

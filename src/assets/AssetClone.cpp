@@ -3,10 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
 
 namespace assets::clones {
 namespace {
@@ -88,6 +91,18 @@ std::string Upper(const std::string& relative) { return "\\" + relative.substr(0
 std::string WithoutTrailingSlash(const std::string& typedFolder) {
   if (!typedFolder.empty() && typedFolder.back() == '\\') return typedFolder.substr(0, typedFolder.size() - 1);
   return typedFolder;
+}
+
+bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel, const std::string& module) {
+  if (paths::InternalPath(folder).IsFolder()) return false;
+  if (everyMissingLevel) {
+    MakeFolderPath(folder);
+  } else {
+    RunStep(module, [&] {
+      if (!paths::InternalPath(folder).CreateFolder()) throw RuntimeError(errnum::kPathNotFound);
+    });
+  }
+  return true;
 }
 
 std::string TargetFolder(Kind kind, const std::string& folder, const std::string& blueprintFolderName) {

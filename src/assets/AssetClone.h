@@ -32,6 +32,10 @@ std::string NewRelative(Kind kind, const std::string& typedFolder, const std::st
 std::string Upper(const std::string& relative);
 // The typed folder without one trailing "\".
 std::string WithoutTrailingSlash(const std::string& typedFolder);
+// Makes the clone's folder when it is missing: every missing level, or only the last
+// one, where a missing parent is reported under `module` (the copy then makes the
+// chain). True when the folder was missing. A failure to make every level is thrown.
+bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel, const std::string& module);
 // Where the clone's blueprint goes: the folder itself (asset) or the folder and the
 // blueprint folder's name (rolling stock).
 std::string TargetFolder(Kind kind, const std::string& folder, const std::string& blueprintFolderName);

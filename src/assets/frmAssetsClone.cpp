@@ -73,17 +73,7 @@ bool CloneRow(clones::Kind kind, StockRow& row, std::string& xml, Received& rece
 
   // The asset clone makes every missing level of its folder; the rolling-stock clone
   // only the last one, below a folder that must exist.
-  if (!paths::InternalPath(folder).IsFolder()) {
-    if (kind == clones::Kind::Asset) {
-      MakeFolderPath(folder);
-    } else {
-      // A missing parent is reported; the copy then makes the whole chain.
-      RunStep(kModule, [&] {
-        if (!paths::InternalPath(folder).CreateFolder()) throw RuntimeError(errnum::kPathNotFound);
-      });
-    }
-    ui::LetEventsRunWhileBusy();
-  }
+  if (clones::MakeCloneFolder(folder, kind == clones::Kind::Asset, kModule)) ui::LetEventsRunWhileBusy();
 
   std::string problem;
   if (!foldercopy::Run(source.copied, folder, RollingStockEdit::WorkFolder(), problem))
