@@ -1,5 +1,6 @@
 #include "platform/InternalPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <unistd.h>
@@ -62,6 +63,11 @@ bool InternalPath::IsFolder() const {
   return !text_.empty() && fs::is_directory(Native(), ec);
 }
 
+bool InternalPath::IsLink() const {
+  std::error_code ec;
+  return !text_.empty() && fs::is_symlink(fs::symlink_status(Native(), ec));
+}
+
 long long InternalPath::Size() const {
   if (!IsFile()) return -1;
   std::error_code ec;
@@ -71,13 +77,16 @@ long long InternalPath::Size() const {
 
 namespace {
 
-std::vector<std::string> NamesIn(const InternalPath& folder, bool folders) {
+enum class Listed { Files, Folders, Everything };
+
+std::vector<std::string> NamesIn(const InternalPath& folder, Listed listed) {
   std::vector<std::string> names;
   if (folder.Empty()) return names;
   std::error_code ec;
   for (fs::directory_iterator it(folder.Native(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeEc;
-    if (folders ? it->is_directory(typeEc) : it->is_regular_file(typeEc))
+    if (listed == Listed::Everything || (listed == Listed::Folders ? it->is_directory(typeEc)
+                                                                   : it->is_regular_file(typeEc)))
       names.push_back(NameOf(ToInternal(it->path())));
   }
   return names;
@@ -85,8 +94,9 @@ std::vector<std::string> NamesIn(const InternalPath& folder, bool folders) {
 
 }  // namespace
 
-std::vector<std::string> InternalPath::FileNames() const { return NamesIn(*this, false); }
-std::vector<std::string> InternalPath::FolderNames() const { return NamesIn(*this, true); }
+std::vector<std::string> InternalPath::FileNames() const { return NamesIn(*this, Listed::Files); }
+std::vector<std::string> InternalPath::FolderNames() const { return NamesIn(*this, Listed::Folders); }
+std::vector<std::string> InternalPath::Names() const { return NamesIn(*this, Listed::Everything); }
 
 long long InternalPath::BytesBelow() const {
   if (!IsFolder()) return -1;
@@ -109,6 +119,36 @@ bool InternalPath::SameFileAs(const InternalPath& other) const {
   if (cp1252::EqualsNoCase(text_, other.text_)) return true;
   std::error_code ec;
   return fs::equivalent(Native(), other.Native(), ec);
+}
+
+bool InternalPath::IsFolderBelow(const InternalPath& base) const {
+  if (text_.empty() || base.text_.empty()) return false;
+  // A "." or ".." is refused as written: the system resolves "link\.." through the
+  // link, where the names alone would not.
+  for (size_t from = 0; from <= text_.size();) {
+    const size_t end = std::min(text_.find('\\', from), text_.size());
+    const std::string_view name(text_.data() + from, end - from);
+    if (name == "." || name == "..") return false;
+    from = end + 1;
+  }
+  std::error_code ec;
+  const fs::path from = base.Native().lexically_normal();
+  const fs::path target = Native().lexically_normal();
+  auto b = from.begin();
+  auto t = target.begin();
+  for (; b != from.end(); ++b, ++t) {
+    if (b->empty()) continue;
+    if (t == target.end() || *t != *b) return false;
+  }
+  if (t == target.end()) return false;  // the base itself
+  fs::path walk = from;
+  for (; t != target.end(); ++t) {
+    if (t->empty()) continue;
+    walk /= *t;
+    const fs::file_status status = fs::symlink_status(walk, ec);
+    if (ec || fs::is_symlink(status)) return false;
+  }
+  return fs::is_directory(fs::symlink_status(walk, ec)) && !ec;
 }
 
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }

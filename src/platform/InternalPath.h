@@ -46,6 +46,7 @@ class InternalPath {
   bool Exists() const;    // a file, folder or link of that name
   bool IsFile() const;    // a file (a link is followed)
   bool IsFolder() const;  // a folder (a link is followed)
+  bool IsLink() const;    // a link itself (not followed), whatever it leads to
   // The file's size in bytes; -1 when it is no file (or cannot be read).
   long long Size() const;
   // The names of the files, or of the folders, in this folder (links followed, hidden
@@ -53,6 +54,8 @@ class InternalPath {
   // be read.
   std::vector<std::string> FileNames() const;
   std::vector<std::string> FolderNames() const;
+  // The names of everything in this folder (files, folders, links, also broken ones).
+  std::vector<std::string> Names() const;
   // The bytes of the files in this folder and every folder below it (a link to a folder
   // is not followed; a folder or file this user may not read passes over); -1 when it is
   // no folder or cannot be opened.
@@ -60,6 +63,10 @@ class InternalPath {
   // Whether this and `other` name one file: the same text in any letter case, or the
   // same file on the disk (a link, or another name of it).
   bool SameFileAs(const InternalPath& other) const;
+  // True when this is a folder strictly below `base` (not `base` itself), named without
+  // "." or "..", and no name on the way from `base` to it (this one included) is a link,
+  // so a delete of it stays inside `base`.
+  bool IsFolderBelow(const InternalPath& base) const;
 
   // Copies this file to `to`, replacing a file there.
   void CopyTo(const InternalPath& to) const;
