@@ -4,6 +4,7 @@
 // link; a clone gets fresh identities, and a clone that could not be given its own
 // identity is removed again (the source is never touched).
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include "foundation/ErrorModule.h"
@@ -128,9 +129,12 @@ class CloneJob {
   const std::string& simulator_;
 };
 
-// Runs `body(job)` as a job under `busy` and tells its closing message.
-void RunClone(ui::BusyScope& busy, const std::function<Closing(CloneJob&)>& body) {
+// Runs `body(job)` as a job under `busy` and tells its closing message. Exit, the one
+// button the guard lets through, stops the job (and the copy) at once.
+void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const std::function<Closing(CloneJob&)>& body) {
   const std::string simulator = SimulatorPath;
+  QObject stopOnExit;
+  QObject::connect(exitButton, &QPushButton::clicked, &stopOnExit, [&busy] { busy.RequestAbort(); });
   const Closing closing = work::RunJob<Closing>(
       busy,
       [&](work::Channel<Closing>& out) {
@@ -267,7 +271,7 @@ void RouteWindow::Command8_Click() {
     // The answers are in: from here the copy is made with the user's input held back
     // (the questions the copy may still ask take their answers).
     ui::BusyScope busy = HoldInput();
-    RunClone(busy, [&](CloneJob& job) -> Closing {
+    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
       if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
       std::string problem;
       if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
@@ -342,7 +346,7 @@ void RouteWindow::Command9_Click() {
     ui::BusyScope busy = HoldInput();
     const std::string& source = route->path;
     std::string lastScenario;  // the scenario folder the walk took last
-    RunClone(busy, [&](CloneJob& job) -> Closing {
+    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
       if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
       std::string problem;
       if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
