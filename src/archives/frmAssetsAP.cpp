@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "archives/ArchiveAssets.h"
 #include "archives/ArchiveFinder.h"
@@ -35,6 +34,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Fonts.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -50,10 +50,7 @@ constexpr const char* kSaveFilter =
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-bool FolderPresent(const std::string& internal) {
-  std::error_code ec;
-  return std::filesystem::is_directory(paths::ToNative(internal), ec);
-}
+bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
 // Deletes one of the window's work folders and makes it again, empty.
 void Renew(const std::string& folder) {
