@@ -1,17 +1,15 @@
 #include "scenarios/ScenarioBrowser.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "routetools/RouteListing.h"
-
-namespace fs = std::filesystem;
 
 namespace browser {
 namespace {
@@ -118,21 +116,9 @@ ScenarioListing ListScenarios(const std::string& routeFolder, const std::string&
 // ---- sizes ----------------------------------------------------------------------------
 
 std::optional<uint64_t> FolderBytes(const std::string& folder) {
-  const fs::path native = paths::ToNative(folder);
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(native, ec))) return std::nullopt;
-  uint64_t total = 0;
-  fs::recursive_directory_iterator it(native, fs::directory_options::none, ec);
-  if (ec) return std::nullopt;
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return std::nullopt;
-    std::error_code entryEc;
-    if (!fs::is_regular_file(it->symlink_status(entryEc))) continue;  // folders, links
-    const uintmax_t size = it->file_size(entryEc);
-    if (!entryEc) total += size;
-  }
-  if (ec) return std::nullopt;
-  return total;
+  const long long bytes = paths::InternalPath(folder).OwnBytesBelow();
+  if (bytes < 0) return std::nullopt;
+  return static_cast<uint64_t>(bytes);
 }
 
 std::string SizeText(uint64_t bytes) {
@@ -167,7 +153,7 @@ RevertResult RevertScenario(const std::string& scenarioFolder,
   if (!FileExists(bin) || !FileExists(bak)) return result;
   // One rename puts the backup in place: Scenario.bin is never without content.
   std::error_code ec;
-  fs::rename(paths::ToNative(bak), paths::ToNative(bin), ec);
+  paths::InternalPath(bak).MoveOver(bin, ec);
   if (ec) {
     report(fileops::ErrorNumberOfErrno(ec.value()), "Scenario.bak could not take the place of Scenario.bin: " +
                                                          cp1252::FromUtf8(ec.message()));
