@@ -47,7 +47,7 @@ std::vector<RouteRow> ListRoutes(const std::string& routesFolder, const std::str
   std::vector<RouteRow> routes;
   for (const std::string& folder : routelisting::FolderListing(routesFolder)) {
     if (Stopped(stop)) break;
-    const std::string properties = folder + "\\RouteProperties.xml";
+    const std::string properties = paths::Join(folder, "RouteProperties.xml");
     if (!FileExists(properties)) continue;
     std::string text;
     try {
@@ -80,14 +80,14 @@ ScenarioFacts ScenarioOf(const std::string& propertiesText, const std::string& l
 ScenarioListing ListScenarios(const std::string& routeFolder, const std::string& language,
                               const work::StopFlag* stop) {
   ScenarioListing listing;
-  listing.scenariosFolder = routeFolder + "\\Scenarios";
+  listing.scenariosFolder = paths::Join(routeFolder, "Scenarios");
   std::string probe = listing.scenariosFolder;
   listing.scenariosFolderFound = FolderExists(probe);
   if (!listing.scenariosFolderFound) return listing;
   uint32_t colour = 0;
   for (const std::string& folder : routelisting::FolderListing(listing.scenariosFolder)) {
     if (Stopped(stop)) break;
-    const std::string properties = folder + "\\ScenarioProperties.xml";
+    const std::string properties = paths::Join(folder, "ScenarioProperties.xml");
     if (!FileExists(properties)) {
       listing.invalidFolders.push_back(folder);
       continue;
@@ -139,7 +139,7 @@ RevertResult RevertScenario(const std::string& scenarioFolder,
                             const std::function<void(int number, const std::string& text)>& report) {
   RevertResult result;
   for (int n = 1; n <= 50; ++n) {
-    const std::string numbered = scenarioFolder + "\\Scenario.bak" + std::to_string(n);
+    const std::string numbered = paths::Join(scenarioFolder, "Scenario.bak" + std::to_string(n));
     if (!FileExists(numbered)) continue;
     try {
       fileops::DeleteFile(numbered);
@@ -148,8 +148,8 @@ RevertResult RevertScenario(const std::string& scenarioFolder,
       report(e.Number(), e.Description());
     }
   }
-  const std::string bin = scenarioFolder + "\\Scenario.bin";
-  const std::string bak = scenarioFolder + "\\Scenario.bak";
+  const std::string bin = paths::Join(scenarioFolder, "Scenario.bin");
+  const std::string bak = paths::Join(scenarioFolder, "Scenario.bak");
   if (!FileExists(bin) || !FileExists(bak)) return result;
   // One rename puts the backup in place: Scenario.bin is never without content.
   std::error_code ec;

@@ -97,8 +97,9 @@ std::string ReskinBase(const std::string& xml, const std::string& simulatorPath)
   if (position != 0) GetDetail(xml, position, "Product", product, quiet);
   if (position != 0) GetDetail(xml, position, "BlueprintID", blueprintId, quiet);
   if (position == 0 || blueprintId.size() < 3) return {};
-  return simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" +
-         blueprintId.substr(0, blueprintId.size() - 3) + "bin";
+  return (paths::InternalPath(simulatorPath) / "Assets" / provider / product /
+          (blueprintId.substr(0, blueprintId.size() - 3) + "bin"))
+      .Text();
 }
 
 void IsItATender(const StockReader& reader, const std::string& blueprint, int16_t& isTender, std::string& name) {
