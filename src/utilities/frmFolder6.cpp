@@ -34,7 +34,7 @@ bool WithinTemp(const std::string& folder, const std::string& temp) {
 
 }  // namespace
 
-std::string frmFolder6::TempFolder() { return SimulatorPath + "\\Temp"; }
+std::string frmFolder6::TempFolder() { return paths::Join(SimulatorPath, "Temp"); }
 
 void frmFolder6::Open(bool modal) {
   if (SimulatorPath.empty()) {
