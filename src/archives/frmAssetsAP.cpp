@@ -79,9 +79,9 @@ frmAssetsAP::frmAssetsAP() : QMainWindow(nullptr) {
 frmAssetsAP::~frmAssetsAP() = default;
 
 std::string frmAssetsAP::WorkFolder() { return paths::ProgramFile("TempFiles\\AssetsAP"); }
-std::string frmAssetsAP::ExtractedFolder() { return WorkFolder() + "\\Extracted"; }
-std::string frmAssetsAP::OpenedFolder() { return WorkFolder() + "\\Opened"; }
-std::string frmAssetsAP::PreviewFolder() { return WorkFolder() + "\\Preview"; }
+std::string frmAssetsAP::ExtractedFolder() { return paths::Join(WorkFolder(), "Extracted"); }
+std::string frmAssetsAP::OpenedFolder() { return paths::Join(WorkFolder(), "Opened"); }
+std::string frmAssetsAP::PreviewFolder() { return paths::Join(WorkFolder(), "Preview"); }
 
 void frmAssetsAP::BuildControls() {
   auto* central = new QWidget(this);
@@ -486,7 +486,7 @@ void frmAssetsAP::Command9_Click() {
     text += archives::IndexLine(VSFG3->Text());
   }
   // The new index takes the old one's place only once it is written whole.
-  const bool written = RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(data + "\\AP-Index.csv"), text); });
+  const bool written = RunStep(kWindow, [&] { fileops::ReplaceFileBytes((paths::InternalPath(data) / "AP-Index.csv").Native(), text); });
   unsetCursor();
   if (written) ui::MsgBox("Your AP-Index.csv file is in your Data folder", ui::vbOKOnly, ui::kProgramTitle);
 }
