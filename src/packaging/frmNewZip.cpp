@@ -393,11 +393,11 @@ void frmNewZip::mnuNew_Click() {
                ui::kProgramTitle);
     return;
   }
-  writer_.Create(program + "\\" + package + ".zip", 0);
+  writer_.Create((paths::InternalPath(program) / (package + ".zip")).Text(), 0);
   opened_ = true;
   ui::LetEventsRunWhileBusy();
   writer_.SetBaseFolder(program + "\\");
-  const std::string folder = program + "\\" + package;
+  const std::string folder = paths::Join(program, package);
   stale_ = true;
   RunAdd([&](const archive::AddOptions& o) { return writer_.AddFolder(folder, o); },
          archive::AddOptions{.fullPath = false, .subfolders = true, .level = -1}, true);
