@@ -1,6 +1,7 @@
 #include "routetools/RouteClone.h"
 
-#include "foundation/ErrorModule.h"
+#include <system_error>
+
 #include "foundation/FolderCopy.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -71,11 +72,17 @@ bool EditDisplayName(std::string& text, const std::string& encodedName, const st
 
 void RemoveChecksumAndBackups(const std::string& folder) {
   const paths::InternalPath place(folder);
-  for (const std::string& name : place.Names()) {
+  std::error_code unread;
+  for (const paths::InternalPath::Entry& entry : place.Entries(unread)) {
     // The checksum names the scenario's properties file; its letter case may vary.
+    const std::string& name = entry.name;
     if (cp1252::Lower(name) != "scenarioproperties.xml.md5" && name.find(".bak") == std::string::npos) continue;
+    // A file, or a link of any kind (the link goes, never what it leads to).
     const paths::InternalPath file = place / name;
-    if (file.IsFile() || file.IsLink()) RunQuietly([&] { file.Remove(); });
+    if (entry.link || file.IsFile()) {
+      std::error_code left;
+      file.Remove(left);
+    }
   }
 }
 
