@@ -173,6 +173,7 @@ TEST(InternalPath, TellsAFolderBelowAnotherReachedWithoutALink) {
   for (const Below& c : cases) EXPECT_EQ(c.path.IsFolderBelow(content), c.below) << c.path.Text();
   EXPECT_FALSE(r.IsFolderBelow(InternalPath())) << "no base, nothing below it";
   EXPECT_TRUE(fs::exists(t.Root() / "Outside" / "keep.txt"));
+}
 
 TEST(InternalPath, ListsEveryEntryOfAFolderWithWhetherItIsAFolderOrALink) {
   TempFolders t;
