@@ -1,11 +1,11 @@
 #include "assets/dlgNewName.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 
 #include "assets/DialogParts.h"
@@ -19,7 +19,7 @@ QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 // The folder separator a person types on this system.
-const std::string kNativeSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+const std::string kNativeSeparator(1, QDir::separator().toLatin1());
 
 // The folder a person typed, in the program's form: a native path becomes internal with
 // its trailing separator kept (the clones read a trailing "\" as part of the answer); a
