@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     const std::string own = SimulatorPath + "\\Assets\\";
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      line = paths::FromDisplayText(line);  // the report window shows its paths natively
       if (line.rfind(own, 0) != 0 || line.find(" Called by ") != std::string::npos) continue;
       const fs::path native = paths::ToNative(line);
       if (fs::is_regular_file(native)) files.push_back(native.string() + "\t" + line.substr(own.size()));
