@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
   fs::remove_all(root / "Route");
   const fs::path program = root / "program";
+  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
   const fs::path tiles = root / "Route" / "Scenery";
   const fs::path assets = root / "Assets";
   fs::create_directories(program / "TempFiles" / "work");
