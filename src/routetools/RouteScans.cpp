@@ -73,7 +73,8 @@ std::string ScanFolder(const std::string& folder) {
   return path.IsFolder() ? paths::InternalPath::FromNative(path.Native()).Text() : std::string();
 }
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
@@ -321,7 +322,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
-  const std::string work = TempFolder() + kind.subfolder;
+  const std::string work = WorkFile(kind.subfolder);
   // Each tile's references and whether their blueprints are there, found on the pool.
   TileTexts texts(f, files, [simulator = SimulatorPath, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
     const LineScan scan = ReadReferenceLines(t.xml);
@@ -359,7 +360,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     }
     if (text.state == TileText::State::Failed) {
       // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(f + "\\" + tile) +
+      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(paths::Join(f, tile)) +
                      "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                  ui::vbExclamation + ui::vbOKOnly);
       return;
@@ -391,7 +392,7 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
   const ProcedureScope procedure("getTransfer");
   RouteScanState& s = RouteScanValues();
   const std::string name = paths::NameOf(blueprintPath);
-  const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
+  const std::string working = WorkFile(name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
   converter::ToXml(blueprintPath, working);
   ui::LetEventsRunWhileBusy();
   for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
@@ -438,7 +439,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
     bool missing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
     ui::LetEventsRunWhileBusy();
@@ -468,7 +469,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
   const KindInfo kind = KindOf(itemKind);
   const std::string tile = "Tracks.bin";
   s.CurrentTile = tile;
-  w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+  w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
   const std::string xml = w.WorkStem + "xml";
   routework::ToXmlWhileBusy(paths::Join(f, tile), xml);  // the whole track network: a large file
   ui::LetEventsRunWhileBusy();
@@ -513,7 +514,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     const TileText tileText = texts.Next(static_cast<std::size_t>(i), xml);
     const bool converted = tileText.state == TileText::State::Read;
@@ -561,10 +562,10 @@ void RouteScans::FindGeometry(bool toList) {
     const std::string stem = StemOf(paths::NameOf(p));
     frmDelRouteState& w = DelRouteWindowState();
     RunStep(kWindow, [&] {
-      fileops::CopyFile(p, TempFolder() + stem + "bin");
+      fileops::CopyFile(p, WorkFile(stem + "bin"));
     });
     ui::LetEventsRunWhileBusy();
-    w.WorkStem = TempFolder() + stem;
+    w.WorkStem = WorkFile(stem);
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
     ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
@@ -608,23 +609,23 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
   RunStep(kWindow, [&] {
-    fileops::CopyFile(blueprintPath, TempFolder() + stem + "bin");
+    fileops::CopyFile(blueprintPath, WorkFile(stem + "bin"));
   });
   ui::LetEventsRunWhileBusy();
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
   const std::string assets = Assets();
   auto proxyPath = [&](const std::string& name, std::string& proxy) {
-    proxy = assets + "\\" + name + ".proxyxml";
+    proxy = paths::Join(assets, name + ".proxyxml");
     if (Present(proxy)) return true;
     ReportText += CalledByLine(proxy, blueprintPath);
     return false;
   };
   auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
     for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-      const std::string file = assets + "\\" + name;
+      const std::string file = paths::Join(assets, name);
       if (FileExists(file)) AddSound(file);
       else ReportText += CalledByLine(file, blueprintPath);
     }
