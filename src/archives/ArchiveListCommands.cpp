@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
-#include <filesystem>
 
 #include "archives/ArchivesShared.h"
 #include "foundation/ErrorModule.h"
@@ -20,6 +19,7 @@
 #include "platform/DirListBox.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -29,7 +29,6 @@
 #include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,10 +62,7 @@ std::string ListedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(paths::ToNative(path), ec);
-}
+bool IsFile(const std::string& path) { return paths::InternalPath(path).IsFile(); }
 
 }  // namespace
 
@@ -464,10 +460,10 @@ void ArchiveListCommands::Command13_Click() {
         notNamed.push_back(Told(route, "the folder name \"" + name + "\" cannot be made"));
         continue;
       }
-      const std::string folder = paths::Join(routes, name);
+      const paths::InternalPath folder = paths::InternalPath(routes) / name;
       std::error_code ec;
-      if (fs::is_directory(paths::ToNative(folder), ec)) continue;
-      fs::create_directory(paths::ToNative(folder), ec);
+      if (folder.IsFolder()) continue;
+      folder.CreateFolder(ec);
       if (ec) notNamed.push_back(Told(route, "the folder \"" + name + "\" cannot be made (" + ec.message() + ")"));
       ui::LetEventsRunWhileBusy();
     }

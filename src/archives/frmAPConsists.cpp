@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -29,6 +28,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Fonts.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -37,7 +37,6 @@
 #include "platform/Worker.h"
 #include "shell/RouteIndexFile.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,10 +47,7 @@ constexpr size_t kNamedAtMost = 15;
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(paths::ToNative(path), ec);
-}
+bool IsFile(const std::string& path) { return paths::InternalPath(path).IsFile(); }
 
 // Lines for a message, at most kNamedAtMost of them, then a count.
 std::string Listed(const std::vector<std::string>& lines) {
@@ -115,7 +111,7 @@ ArchiveReading ReadArchive(archives::ZipArchive& zip, const std::string& archive
       } else {
         scenario.text = ReadProperties(result.writtenFiles.front(), scenario.problem);
         std::error_code ec;
-        fs::remove(paths::ToNative(result.writtenFiles.front()), ec);
+        paths::InternalPath(result.writtenFiles.front()).Remove(ec);
       }
     }
     reading.scenarios.push_back(std::move(scenario));
@@ -329,8 +325,7 @@ void frmAPConsists::ShowCount(long count) { Label5->setText(QString::number(coun
 bool frmAPConsists::RunSearch(const std::string& pattern,
                               void (frmAPConsists::*match)(const std::string&, const std::string&), bool& stopped) {
   std::string start = StartFolder();
-  std::error_code ec;
-  if (vb::Trim(start).empty() || !fs::is_directory(paths::ToNative(start), ec)) {
+  if (vb::Trim(start).empty() || !paths::InternalPath(start).IsFolder()) {
     ui::MsgBox("The start folder " + paths::DisplayText(start) + " does not exist: choose a folder to search.",
                ui::vbExclamation, ui::kProgramTitle);
     return false;

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "archives/ArchiveAssets.h"
 #include "archives/ArchiveFinder.h"
@@ -35,6 +34,7 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Fonts.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -50,10 +50,7 @@ constexpr const char* kSaveFilter =
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-bool FolderPresent(const std::string& internal) {
-  std::error_code ec;
-  return std::filesystem::is_directory(paths::ToNative(internal), ec);
-}
+bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
 // Deletes one of the window's work folders and makes it again, empty.
 void Renew(const std::string& folder) {
@@ -82,9 +79,9 @@ frmAssetsAP::frmAssetsAP() : QMainWindow(nullptr) {
 frmAssetsAP::~frmAssetsAP() = default;
 
 std::string frmAssetsAP::WorkFolder() { return paths::ProgramFile("TempFiles\\AssetsAP"); }
-std::string frmAssetsAP::ExtractedFolder() { return WorkFolder() + "\\Extracted"; }
-std::string frmAssetsAP::OpenedFolder() { return WorkFolder() + "\\Opened"; }
-std::string frmAssetsAP::PreviewFolder() { return WorkFolder() + "\\Preview"; }
+std::string frmAssetsAP::ExtractedFolder() { return paths::Join(WorkFolder(), "Extracted"); }
+std::string frmAssetsAP::OpenedFolder() { return paths::Join(WorkFolder(), "Opened"); }
+std::string frmAssetsAP::PreviewFolder() { return paths::Join(WorkFolder(), "Preview"); }
 
 void frmAssetsAP::BuildControls() {
   auto* central = new QWidget(this);
@@ -489,7 +486,7 @@ void frmAssetsAP::Command9_Click() {
     text += archives::IndexLine(VSFG3->Text());
   }
   // The new index takes the old one's place only once it is written whole.
-  const bool written = RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(data + "\\AP-Index.csv"), text); });
+  const bool written = RunStep(kWindow, [&] { fileops::ReplaceFileBytes((paths::InternalPath(data) / "AP-Index.csv").Native(), text); });
   unsetCursor();
   if (written) ui::MsgBox("Your AP-Index.csv file is in your Data folder", ui::vbOKOnly, ui::kProgramTitle);
 }

@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <atomic>
 #include <mutex>
 
@@ -66,8 +65,7 @@ int OnUiThread(const std::function<int()>& ask) {
 // A folder typed or shown: native on this system for the person, internal inside.
 std::string ShownFolder(const std::string& internal) { return internal.empty() ? "" : paths::DisplayText(internal); }
 std::string TypedFolder(const std::string& typed) {
-  if (!typed.empty() && typed[0] == '/') return paths::ToInternal(std::filesystem::path(cp1252::ToUtf8(typed)));
-  return typed;
+  return paths::FromDisplayText(typed);
 }
 
 }  // namespace

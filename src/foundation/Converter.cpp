@@ -1,7 +1,6 @@
 #include "foundation/Converter.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -9,27 +8,27 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
 #include "platform/SerzCodec.h"
 
-namespace fs = std::filesystem;
-
 namespace converter {
 namespace {
+
+using paths::InternalPath;
+using paths::ResolvedPath;
 
 // The first bytes of every binary file the converter writes.
 constexpr char kSerzHeader[] = {'S', 'E', 'R', 'Z', 0, 0, 1, 0};
 
-bool PresentAt(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
+bool NonEmptyFile(const ResolvedPath& p) { return p.Size() > 0; }
 
-bool NonEmptyFile(const fs::path& p) {
+// Removes a file whatever becomes of it (a stale output, a work file).
+void Discard(const ResolvedPath& p) {
   std::error_code ec;
-  return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+  p.Remove(ec);
 }
 
 std::string lastError;
@@ -39,8 +38,8 @@ constexpr char kStagingSuffix[] = ".veldane-new";
 
 // True when the file starts as the converter's binary files do (a missing or unreadable
 // file counts as binary, so its decoding reports the fault).
-bool InputIsBinary(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
+bool InputIsBinary(const ResolvedPath& p) {
+  std::ifstream in(p.Native(), std::ios::binary);
   if (!in) return true;
   char head[4] = {};
   in.read(head, sizeof head);
@@ -49,8 +48,8 @@ bool InputIsBinary(const fs::path& p) {
 
 // Why a file handed to be converted to XML is no simulator file at all (empty, or
 // neither the binary format nor XML text); empty when it may be one.
-std::string NotASimulatorFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
+std::string NotASimulatorFile(const ResolvedPath& p) {
+  std::ifstream in(p.Native(), std::ios::binary);
   if (!in) return {};
   char head[64] = {};
   in.read(head, sizeof head);
@@ -95,26 +94,23 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
-      const fs::path inNative = paths::ToNative(in), outNative = paths::ToNative(out);
+      const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
       bool ok;
-      const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(inNative) : std::string();
+      const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(input) : std::string();
       if (!refused.empty()) {
-        lastError = inNative.string() + ": " + refused;
+        lastError = input.Native().string() + ": " + refused;
         ok = false;
-      } else if (std::string(kind) == "xml" && !InputIsBinary(inNative)) {
+      } else if (std::string(kind) == "xml" && !InputIsBinary(input)) {
         // XML in, XML out: read and laid out again, as the converter program does; a
         // malformed document gives no output.
-        ok = serz::LayOutFile(inNative, outNative, &lastError);
+        ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
       } else {
         // A binary is read back and compared with the XML as it is written, in the one
         // pass over the XML.
-        ok = std::string(kind) == "xml" ? serz::DecodeFile(inNative, outNative, &lastError)
-                                        : serz::EncodeCheckedFile(inNative, outNative, &lastError);
+        ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError)
+                                        : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError);
       }
-      if (!ok) {
-        std::error_code ec;
-        fs::remove(outNative, ec);
-      }
+      if (!ok) Discard(output);
       run.started = true;
       run.exitCode = ok ? 0 : 1;
       run.output = lastError;
@@ -136,8 +132,8 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
 }
 
 // The first `n` bytes of a file (fewer when it is shorter).
-bool ReadHead(const fs::path& p, std::string& bytes, std::size_t n) {
-  std::ifstream in(p, std::ios::binary);
+bool ReadHead(const ResolvedPath& p, std::string& bytes, std::size_t n) {
+  std::ifstream in(p.Native(), std::ios::binary);
   if (!in) return false;
   bytes.resize(n);
   in.read(bytes.data(), static_cast<std::streamsize>(n));
@@ -155,11 +151,10 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     result.problem = "The file name holds a quote.";
     return result;
   }
-  fs::path outNative = paths::ToNative(out);
-  const paths::FolderStamp before = paths::StampOfFolder(outNative);
-  std::error_code ec;
-  fs::remove(outNative, ec);  // a stale output must never pass for the new one
-  if (PresentAt(outNative)) {
+  ResolvedPath output = InternalPath(out).Resolve();
+  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
+  Discard(output);  // a stale output must never pass for the new one
+  if (output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;
   }
@@ -172,39 +167,39 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
   result.output = run.output;
   result.timedOut = run.timedOut;
   result.cancelled = run.cancelled;
-  outNative = paths::ToNative(out);  // the name as the converter wrote it, in any case
+  output = InternalPath(out).Resolve();  // the name as the converter wrote it, in any case
   if (!run.started) result.problem = "The converter could not be started.";
   else if (CurrentKind() == Kind::Native && !run.output.empty() && run.exitCode != 0) {
     // The built-in codec's reason, without the name of the work copy it read: the
     // message names the file the user chose.
     std::string reason = run.output;
-    const std::string workName = paths::ToNative(in).string() + ": ";
+    const std::string workName = InternalPath(in).Native().string() + ": ";
     if (reason.rfind(workName, 0) == 0) reason.erase(0, workName.size());
     result.problem = "The file could not be converted: " + reason;
     result.output.clear();
   }
   else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(limitSeconds) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
-  else if (!NonEmptyFile(outNative)) result.problem = "The converter wrote no output.";
+  else if (!NonEmptyFile(output)) result.problem = "The converter wrote no output.";
   if (!result.problem.empty()) {
-    fs::remove(outNative, ec);  // whatever a stopped run left is no result
+    Discard(output);  // whatever a stopped run left is no result
     return result;
   }
   // The XML is parsed as it is read, in pieces (no copy of it is made, nothing is built
   // from it); of a binary only the header is needed here (ToBin has it read back).
   std::string head;
   const bool toXml = std::string(kind) == "xml";
-  if (!ReadHead(outNative, head, sizeof kSerzHeader))
+  if (!ReadHead(output, head, sizeof kSerzHeader))
     result.problem = "The converter's output could not be read.";
-  else if (toXml && !serz::IsWellFormedXmlFile(outNative))
+  else if (toXml && !serz::IsWellFormedXmlFile(output.Native()))
     result.problem = "The converter's output is not a complete XML document.";
   else if (!toXml && head.compare(0, std::string::npos, kSerzHeader, sizeof kSerzHeader) != 0)
     result.problem = "The converter's output is not a binary simulator file.";
   if (result.problem.empty()) result.ok = true;
-  else fs::remove(outNative, ec);
+  else Discard(output);
   // The built-in codec made only its output: the folder's cached listing takes it, so
   // the next new name there is resolved without listing the folder again.
-  if (result.ok && CurrentKind() == Kind::Native) paths::NoteMade(outNative, before);
+  if (result.ok && CurrentKind() == Kind::Native) paths::NoteMade(output.Native(), before);
   return result;
 }
 
@@ -269,7 +264,7 @@ std::string Describe() {
     case Kind::Proton: {
       const std::optional<proton::Setup> setup = proton::Find(proton::SteamRoots());
       if (!setup) return ConverterPath() + " through Proton (not found)";
-      return ConverterPath() + " through " + cp1252::FromUtf8(setup->launcher.parent_path().filename().string());
+      return ConverterPath() + " through " + InternalPath::FromNative(setup->launcher).Parent().FileName();
     }
   }
   return {};
@@ -295,10 +290,9 @@ Result ToBin(const std::string& xmlPath, const std::string& binPath) {
   // The binary must read back: one more run, into a work file beside it.
   const std::string check = binPath + ".check.xml";
   Result back = Convert(binPath, check, "xml");
-  std::error_code ec;
-  fs::remove(paths::ToNative(check), ec);
+  Discard(InternalPath(check).Resolve());
   if (back.ok) return result;
-  fs::remove(paths::ToNative(binPath), ec);
+  Discard(InternalPath(binPath).Resolve());
   result.ok = false;
   result.problem = "The converter's binary output does not convert back to XML:\r\n" + back.Details();
   return result;
@@ -314,8 +308,8 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 namespace {
 
 // The whole of a file (native path); false when it cannot be read.
-bool ReadWhole(const fs::path& p, std::string& bytes) {
-  std::ifstream in(p, std::ios::binary | std::ios::ate);
+bool ReadWhole(const ResolvedPath& p, std::string& bytes) {
+  std::ifstream in(p.Native(), std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
@@ -326,13 +320,12 @@ bool ReadWhole(const fs::path& p, std::string& bytes) {
 }
 
 // Writes `bytes` as the whole of a new file; a partial file is removed.
-bool WriteWhole(const fs::path& p, std::string_view bytes) {
+bool WriteWhole(const ResolvedPath& p, std::string_view bytes) {
   {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::ofstream out(p.Native(), std::ios::binary | std::ios::trunc);
     if (out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) return true;
   }
-  std::error_code ec;
-  fs::remove(p, ec);
+  Discard(p);
   return false;
 }
 
@@ -342,7 +335,7 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
   xml.clear();
   if (kind != Kind::Native) {
     Result result = ToXmlWith(kind, binPath, workXml);
-    if (result.ok && !ReadWhole(paths::ToNative(workXml), xml)) {
+    if (result.ok && !ReadWhole(InternalPath(workXml).Resolve(), xml)) {
       xml.clear();
       result.ok = false;
       result.problem = "The converter's output could not be read.";
@@ -352,7 +345,7 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
   Result result;
   result.exitCode = 1;
   std::string binary;
-  if (!ReadWhole(paths::ToNative(binPath), binary)) {
+  if (!ReadWhole(InternalPath(binPath).Resolve(), binary)) {
     result.problem = "The file could not be read.";
     return result;
   }
@@ -370,11 +363,10 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
 }
 
 Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath) {
-  const fs::path out = paths::ToNative(binPath);
-  std::error_code ec;
-  fs::remove(out, ec);  // a stale output must never pass for the new one
+  const ResolvedPath out = InternalPath(binPath).Resolve();
+  Discard(out);  // a stale output must never pass for the new one
   if (kind != Kind::Native) {
-    if (!WriteWhole(paths::ToNative(workXml), xml)) {
+    if (!WriteWhole(InternalPath(workXml).Resolve(), xml)) {
       Result result;
       result.problem = "The XML could not be written.";
       return result;
@@ -453,10 +445,10 @@ std::string NextBackupName(const std::string& file, BackupName form) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base = file.substr(0, dot);
   }
   const std::string first = base + ".bak";
-  if (!PresentAt(paths::ToNative(first))) return first;
+  if (!InternalPath(first).Exists()) return first;
   for (int n = 1; n <= 50; ++n) {
     const std::string candidate = first + std::to_string(n);
-    if (!PresentAt(paths::ToNative(candidate))) return candidate;
+    if (!InternalPath(candidate).Exists()) return candidate;
   }
   return {};
 }
@@ -476,14 +468,13 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
 
 ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
                       BackupName form = BackupName::AppendBak) {
-  const fs::path source = paths::ToNative(newFile);
-  const fs::path target = paths::ToNative(original);
+  const ResolvedPath source = InternalPath(newFile).Resolve();
+  const ResolvedPath target = InternalPath(original).Resolve();
   if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
-  std::error_code ec;
-  if (fs::equivalent(source, target, ec)) return Refused("The new file is the file itself.");
+  if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
   // Without a free backup name the original would be lost: nothing is touched.
   std::string backupName;
-  if (keepBackup && PresentAt(target)) {
+  if (keepBackup && target.Exists()) {
     backupName = NextBackupName(original, form);
     if (backupName.empty()) {
       ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
@@ -495,45 +486,38 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   // The new content is copied beside the original first and checked, so the original is
   // only moved aside once its replacement is complete; the last step is a rename.
   // A new file already written at its staging name is renamed into place as it is.
-  fs::path staged = target;
-  staged += std::string_view(kStagingSuffix);
+  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  std::error_code ec;
   if (source != staged) {
-    fs::remove(staged, ec);
-    ec.clear();
-    if (!fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec) || ec ||
-        fs::file_size(staged, ec) != fs::file_size(source, ec) || ec) {
+    Discard(staged);
+    if (!source.CopyTo(staged, ec) || staged.Size() != source.Size()) {
       const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
-      fs::remove(staged, ec);
+      Discard(staged);
       return refused;
     }
   }
 
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
-  {
-    std::error_code statEc;
-    const fs::file_status old = fs::status(target, statEc);
-    if (!statEc && fs::is_regular_file(old)) fs::permissions(staged, old.permissions(), ec);
-    ec.clear();
-  }
+  staged.TakeModesOf(target);
   ReplaceResult result;
-  fs::path backup;
+  ResolvedPath backup;
   if (!backupName.empty()) {
-    backup = paths::ToNative(backupName);
-    fs::rename(target, backup, ec);
+    backup = InternalPath(backupName).Resolve();
+    target.MoveOver(backup, ec);
     if (ec) {
       const ReplaceResult refused = Refused("It could not be renamed to its backup name.", ec);
-      fs::remove(staged, ec);
+      Discard(staged);
       return refused;
     }
     result.backupPath = backupName;
   }
-  fs::rename(staged, target, ec);
+  staged.MoveOver(target, ec);
   if (ec) {
     const ReplaceResult refused = Refused("The new file could not take its name.", ec);
     std::error_code ignored;
-    if (!backup.empty()) fs::rename(backup, target, ignored);
-    fs::remove(staged, ignored);
+    if (!backup.Native().empty()) backup.MoveOver(target, ignored);
+    Discard(staged);
     return refused;
   }
   result.replaced = true;
@@ -566,10 +550,7 @@ ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::str
   if (!yes) {
     result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
     // A new file staged beside the original goes: nothing is left in the user's folder.
-    if (newFile == StagingName(original)) {
-      std::error_code ec;
-      fs::remove(paths::ToNative(newFile), ec);
-    }
+    if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
     return result;
   }
   return ReplaceWithoutBackup(original, newFile);

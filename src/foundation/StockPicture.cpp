@@ -4,6 +4,7 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/ZoomPicture.h"
@@ -40,10 +41,10 @@ std::string ThumbnailName(const std::string& stockName) {
 std::string BitmapPath() { return TempBitmapPath.empty() ? paths::ProgramFile("Temp.bmp") : TempBitmapPath; }
 
 std::string StockPictureFile(const std::string& stockName, const std::string& blueprintFolder) {
-  const std::string thumbnail = paths::ProgramFile("Thumbnails") + "\\" + ThumbnailName(stockName);
+  const std::string thumbnail = (paths::InternalPath(paths::ProgramFile("Thumbnails")) / ThumbnailName(stockName)).Text();
   if (Exists(thumbnail)) return thumbnail;
   if (!blueprintFolder.empty()) {
-    const std::string carried = blueprintFolder + "\\LocoInformation\\image.png";
+    const std::string carried = (paths::InternalPath(blueprintFolder) / "LocoInformation" / "image.png").Text();
     if (Exists(carried)) return carried;
   }
   return paths::ProgramFile("NoPicture.jpg");

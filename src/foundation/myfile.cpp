@@ -9,7 +9,6 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -20,12 +19,10 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::FILE* OpenNative(const fs::path& native, const char* mode) {
-  return std::fopen(native.c_str(), mode);
+std::FILE* OpenNative(const paths::InternalPath& path, const char* mode) {
+  return std::fopen(path.Native().c_str(), mode);
 }
 
 RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberOfErrno(err)); }
@@ -33,10 +30,10 @@ RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberO
 // Writes the text and reports whether the file holds something afterwards. Throws
 // RuntimeError when creating, writing or closing fails.
 bool WriteAndCheck(const std::string& path, const std::string& text) {
-  fileops::ReplaceFileBytes(paths::ToNative(path), text);
-  std::error_code ec;
-  const auto size = fs::file_size(paths::ToNative(path), ec);
-  if (ec) throw ErrorFromErrno(ec.value());
+  const paths::InternalPath file(path);
+  fileops::ReplaceFileBytes(file.Native(), text);
+  const long long size = file.Size();
+  if (size < 0) throw RuntimeError(errnum::kFileNotFound);
   return size != 0;
 }
 
@@ -87,7 +84,7 @@ void ReadTextFile(const std::string& path, std::string& text) {
   }
   const bool utf16 = path.size() >= 3 && cp1252::EqualsNoCase(path.substr(path.size() - 3), "mkr");
   errno = 0;
-  std::FILE* f = OpenNative(paths::ToNative(path), "rb");
+  std::FILE* f = OpenNative(path, "rb");
   if (!f) throw ErrorFromErrno(errno);
   // One allocation of the file's size, read straight into place; a file that grows
   // meanwhile is read to its end all the same.
@@ -140,31 +137,27 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 namespace {
 
-void CopyTree(const std::string& source, const std::string& destination, bool overwrite) {
-  const fs::path from = paths::ToNative(source);
+void CopyTree(const paths::InternalPath& source, const paths::InternalPath& destination, bool overwrite) {
+  if (!source.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+  MakeFolderPath(destination.Text());
+  if (!destination.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) throw RuntimeError(errnum::kPathNotFound);
-  MakeFolderPath(destination);
-  if (!fs::is_directory(paths::ToNative(destination), ec)) throw RuntimeError(errnum::kPathNotFound);
-  fs::directory_iterator it(from, ec);
+  const std::vector<paths::InternalPath::Entry> entries = source.Entries(ec);
   if (ec) throw ErrorFromErrno(ec.value());
-  for (const fs::directory_entry& entry : it) {
-    const std::string name = cp1252::FromUtf8(entry.path().filename().string());
-    const std::string src = paths::Join(source, name);
-    const std::string dst = paths::Join(destination, name);
-    if (entry.is_directory(ec)) {
+  for (const paths::InternalPath::Entry& entry : entries) {
+    const paths::InternalPath from = source / entry.name;
+    const paths::InternalPath to = destination / entry.name;
+    if (entry.folder) {
       // A link to a folder is never walked through: its target may be anywhere, even
       // the copy's own tree.
-      if (!entry.is_symlink(ec)) CopyTree(src, dst, overwrite);
+      if (!entry.link) CopyTree(from, to, overwrite);
       continue;
     }
-    const fs::path target = paths::ToNative(dst);
-    if (fs::exists(target, ec)) {
+    if (to.Exists()) {
       if (!overwrite) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
-      if (fs::is_directory(target, ec)) throw RuntimeError(errnum::kPermissionDenied);
+      if (to.IsFolder()) throw RuntimeError(errnum::kPermissionDenied);
     }
-    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw ErrorFromErrno(ec.value());
+    if (!from.CopyTo(to, ec)) throw ErrorFromErrno(ec.value());
   }
 }
 
@@ -176,14 +169,7 @@ void CopyFolder(const std::string& source, const std::string& destination, bool 
   while (dst.size() > 1 && dst.back() == '\\') dst.pop_back();
   // A folder is never copied onto itself or into a folder of its own tree: that copy
   // would never end, filling the tree with ever deeper copies.
-  std::error_code ecFrom, ecTo;
-  const fs::path from = fs::weakly_canonical(paths::ToNative(src), ecFrom);
-  const fs::path to = fs::weakly_canonical(paths::ToNative(dst), ecTo);
-  if (!ecFrom && !ecTo) {
-    auto f = from.begin(), t = to.begin();
-    while (f != from.end() && t != to.end() && *f == *t) ++f, ++t;
-    if (f == from.end()) throw RuntimeError(errnum::kPathFileAccess);
-  }
+  if (paths::InternalPath(dst).LiesWithin(src)) throw RuntimeError(errnum::kPathFileAccess);
   CopyTree(src, dst, overwrite);
 }
 
@@ -208,17 +194,9 @@ bool NamesAFolderBelowARoot(const std::string& path) {
 }  // namespace
 
 void DeleteFolder(const std::string& path) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(path);
   // Never a drive, the file-system root or the current folder, whatever a caller hands
-  // in (an empty part, "X:", "X:\sub\..").
-  if (NamesAFolderBelowARoot(path) && !native.lexically_normal().relative_path().empty() &&
-      fs::is_directory(fs::symlink_status(native, ec))) {
-    // Read-only folders go too: make every folder below writable first.
-    paths::InternalPath(path).OpenFoldersBelow();
-    ec.clear();
-    fs::remove_all(native, ec);
-  }
+  // in (an empty part, "X:", "X:\sub\.."); read-only folders go too.
+  if (NamesAFolderBelowARoot(path)) paths::InternalPath(path).RemoveTree();
 }
 
 void MakeFolderPath(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "packaging/clsCRC.h"
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/VbHelpers.h"
 
 namespace packaging {
@@ -32,7 +33,7 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
 
 std::optional<std::string> BelowSimulator(const std::string& path, const std::string& simulatorPath) {
   const std::string sim = WithoutTrailingSeparator(simulatorPath);
-  if (sim.empty() || !InsideFolder(path, sim + "\\Assets")) return std::nullopt;
+  if (sim.empty() || !InsideFolder(path, paths::Join(sim, "Assets"))) return std::nullopt;
   const std::string p = WithoutTrailingSeparator(path);
   if (p.find("\\\\") != std::string::npos) return std::nullopt;
   const size_t nameStart = sim.size() - LastName(sim).size();

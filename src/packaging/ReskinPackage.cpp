@@ -44,8 +44,8 @@ void WalkReskin(const paths::InternalPath& folder, const ReskinWalk& walk, const
   if (stop) return;
   const std::string reskinBelowAssets = Below(walk.reskin, walk.assetsRoot);
   const std::string sub = Below(folder.Text(), walk.reskin);
-  const std::string mirror =
-      paths::Join(walk.packageAssets, sub.empty() ? reskinBelowAssets : reskinBelowAssets + "\\" + sub);
+  const paths::InternalPath reskinMirror = paths::InternalPath(walk.packageAssets) / reskinBelowAssets;
+  const std::string mirror = (sub.empty() ? reskinMirror : reskinMirror / sub).Text();
   try {
     fileops::MakeFolder(mirror);
   } catch (const RuntimeError& e) {

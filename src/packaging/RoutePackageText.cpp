@@ -2,6 +2,7 @@
 
 #include "packaging/PackageText.h"
 #include "platform/BatchRunner.h"
+#include "platform/Paths.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteCheckText.h"
 
@@ -62,7 +63,7 @@ AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::str
   result.entry = true;
   const size_t comma = line.find(',');
   const std::string source = comma == std::string::npos ? line : line.substr(0, comma);
-  const std::string assets = WithoutTrailingSeparator(simulatorPath) + "\\Assets";
+  const std::string assets = paths::Join(WithoutTrailingSeparator(simulatorPath), "Assets");
   if (simulatorPath.empty() || !InsideFolder(source, assets) || HoldsDotDot(source)) {
     result.refused = "it does not name a file inside " + assets;
     return result;

@@ -318,7 +318,7 @@ void RoutePackager::Command16_Click() {
     // Only the packagers' own work folder is emptied: other windows keep theirs.
     RunStep(kWindow, [] { workfolder::Fresh(kPackagingWorkFolder); }, {errnum::kPathFileAccess});
     RunStep(kWindow, [] { fileops::DeleteFile(paths::ProgramFile("Do_Run.bat")); }, {errnum::kPathFileAccess});
-    RunStep(kWindow, [&] { MakeFolderPath(root + "\\RailWorks\\Assets"); }, {errnum::kPathFileAccess});
+    RunStep(kWindow, [&] { MakeFolderPath((paths::InternalPath(root) / "RailWorks" / "Assets").Text()); }, {errnum::kPathFileAccess});
     const std::vector<std::string> changeable{root, workfolder::Path(kPackagingWorkFolder)};
     done = CopyReportedFiles(busy, route->name, destinationRoot, changeable, false, left);
     if (done) {
@@ -408,7 +408,7 @@ void RoutePackager::Command5_Click() {
   grid->SetIsSelected(row, false);
   const std::string folderName = grid->TextMatrix(row, 1), displayName = grid->TextMatrix(row, 0);
   const frmDelRouteState& s = DelRouteWindow;
-  const std::string scenarioFolder = s.ListedRoutePath + "\\Scenarios\\" + folderName;
+  const std::string scenarioFolder = (paths::InternalPath(s.ListedRoutePath) / "Scenarios" / folderName).Text();
   const std::string package = PackageFolder.empty() ? packaging::ScenarioPackageName(displayName) : PackageFolder;
   const std::optional<std::string> line =
       paths::IsPlainName(folderName)

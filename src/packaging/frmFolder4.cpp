@@ -235,7 +235,7 @@ void frmFolder4::Command5_Click() {
     s.BaseFiles.clear();
     s.CopyLines.clear();
     s.ReskinText = reskin;
-    const packaging::ReskinWalk walk{reskin, s.AssetsRoot, paths::Join(packagePath, simName + "\\Assets")};
+    const packaging::ReskinWalk walk{reskin, s.AssetsRoot, (paths::InternalPath(packagePath) / simName / "Assets").Text()};
     const std::string assetsRoot = s.AssetsRoot;
     std::vector<packaging::WalkFailure> failures;
     packaging::BaseTree tree;

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <filesystem>
 #include <mutex>
 
 #include "archives/ArchiveFinder.h"
@@ -34,11 +33,10 @@
 #include "platform/FileListDialog.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,8 +64,7 @@ std::string CutBeforeSeparator(const std::string& path, int n) {
 
 // A typed folder: native on this system for the person, internal inside.
 std::string TypedFolder(const std::string& typed) {
-  if (!typed.empty() && typed[0] == '/') return paths::ToInternal(fs::path(cp1252::ToUtf8(typed)));
-  return typed;
+  return paths::FromDisplayText(typed);
 }
 
 // The problems of a zip or extraction, up to a count, each with its reason.
@@ -91,10 +88,7 @@ frmNewZip::frmNewZip(const Request& request) : QWidget(nullptr), request_(reques
 }
 
 frmNewZip::~frmNewZip() {
-  if (!partLinks_.empty()) {
-    std::error_code ec;
-    fs::remove_all(paths::ToNative(partLinks_), ec);
-  }
+  if (!partLinks_.empty()) paths::InternalPath(partLinks_).RemoveTree();
 }
 
 void frmNewZip::BuildControls() {
@@ -399,11 +393,11 @@ void frmNewZip::mnuNew_Click() {
                ui::kProgramTitle);
     return;
   }
-  writer_.Create(program + "\\" + package + ".zip", 0);
+  writer_.Create((paths::InternalPath(program) / (package + ".zip")).Text(), 0);
   opened_ = true;
   ui::LetEventsRunWhileBusy();
   writer_.SetBaseFolder(program + "\\");
-  const std::string folder = program + "\\" + package;
+  const std::string folder = paths::Join(program, package);
   stale_ = true;
   RunAdd([&](const archive::AddOptions& o) { return writer_.AddFolder(folder, o); },
          archive::AddOptions{.fullPath = false, .subfolders = true, .level = -1}, true);
@@ -522,27 +516,27 @@ void frmNewZip::mnuOpen_Click() {
   if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation, ui::kProgramTitle);
   // A renamed set is read by 7-Zip under its standard names, linked in a work folder.
   const std::string stem = chosen.size() > 3 ? chosen.substr(0, chosen.size() - 3) : std::string();
-  std::error_code ec;
-  if (!partLinks_.empty()) fs::remove_all(paths::ToNative(partLinks_), ec);
+  if (!partLinks_.empty()) paths::InternalPath(partLinks_).RemoveTree();
   partLinks_.clear();
-  readOnly_ = !stem.empty() && fs::exists(paths::ToNative(stem + "000"), ec);
+  readOnly_ = !stem.empty() && paths::InternalPath(stem + "000").Exists();
   if (readOnly_) {
-    const fs::path work = fs::temp_directory_path(ec) / ("veldane-zip-parts-" + std::to_string(QCoreApplication::applicationPid()));
-    fs::remove_all(work, ec);
-    fs::create_directories(work, ec);
-    partLinks_ = paths::ToInternal(work);
+    const paths::InternalPath work =
+        paths::InternalPath::SystemTempFolder() / ("veldane-zip-parts-" + std::to_string(QCoreApplication::applicationPid()));
+    work.RemoveTree();
+    MakeFolderPath(work.Text());
+    partLinks_ = work.Text();
     const std::string name = paths::NameOf(chosen);
     const std::string linkStem = name.substr(0, name.size() - 3);
-    fs::create_symlink(fs::absolute(paths::ToNative(chosen)), work / cp1252::ToUtf8(name), ec);
+    (work / name).MakeLinkTo(chosen);
     for (int n = 0; n < 99; ++n) {
       char from[8], to[8];
       std::snprintf(from, sizeof from, "0%02d", n);
       std::snprintf(to, sizeof to, "z%02d", n + 1);
-      const fs::path part = paths::ToNative(stem + from);
-      if (!fs::exists(part, ec)) break;
-      fs::create_symlink(fs::absolute(part), work / cp1252::ToUtf8(linkStem + to), ec);
+      const paths::InternalPath part = stem + from;
+      if (!part.Exists()) break;
+      (work / (linkStem + to)).MakeLinkTo(part);
     }
-    readPath_ = paths::ToInternal(work / cp1252::ToUtf8(name));
+    readPath_ = (work / name).Text();
     readBackend_ = archive::Backend::SevenZip;
   } else {
     readPath_ = chosen;

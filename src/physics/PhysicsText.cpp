@@ -5,6 +5,7 @@
 
 #include "foundation/ElementText.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 
 namespace physics {
 namespace {
@@ -156,7 +157,7 @@ class Reader {
     const size_t rowsBefore = f_.rows.size();
     if (!Read("CsvFile", npos, &value)) return;
     if (f_.rows.size() == rowsBefore || f_.rows.back().kind != Row::Value) return;
-    curves[path] = value.empty() || !StaysInAssets(value) ? "" : simulatorPath + "\\Assets\\" + value + ".dcsv";
+    curves[path] = value.empty() || !StaysInAssets(value) ? "" : (paths::InternalPath(simulatorPath) / "Assets" / (value + ".dcsv")).Text();
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -140,7 +141,7 @@ void frmPhysics::Form_Load() {
   std::string engineSimId;
   const physics::Fill fill = physics::BlueprintFill(blueprintXml_, engineSimId);
   AddRows(blueprintSheet_, fill.rows);
-  if (!engineSimId.empty()) engineSimPath_ = SimulatorPath + "\\Assets\\" + engineSimId;
+  if (!engineSimId.empty()) engineSimPath_ = (paths::InternalPath(SimulatorPath) / "Assets" / engineSimId).Text();
   ReportFill(fill, "The blueprint");
   if (request_.steam) Command6_Click();
   else Command2_Click();
@@ -198,7 +199,7 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     const std::string stem = name.size() > 3 ? name.substr(0, name.size() - 3) : name;
     engineSimStem_ = stem;
     EngineSimFileStem = stem;
-    const std::string binary = folder + "\\" + stem + "bin";
+    const std::string binary = paths::Join(folder, stem + "bin");
     const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), stem + "xml");
     ui::LetEventsRunWhileBusy();
     const converter::Result made = converter::ToXml(binary, work);

@@ -1,6 +1,7 @@
 #include "platform/InternalPath.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -88,6 +89,25 @@ std::vector<std::string> NamesIn(const InternalPath& folder, bool folders) {
 std::vector<std::string> InternalPath::FileNames() const { return NamesIn(*this, false); }
 std::vector<std::string> InternalPath::FolderNames() const { return NamesIn(*this, true); }
 
+std::vector<InternalPath::Entry> InternalPath::Entries(std::error_code& ec) const {
+  std::vector<Entry> entries;
+  ec.clear();
+  if (text_.empty()) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return entries;
+  }
+  fs::directory_iterator it(Native(), ec);
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    Entry entry;
+    entry.name = NameOf(ToInternal(it->path()));
+    entry.folder = it->is_directory(typeEc);
+    entry.link = it->is_symlink(typeEc);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 long long InternalPath::BytesBelow() const {
   if (!IsFolder()) return -1;
   std::error_code ec;
@@ -105,6 +125,30 @@ long long InternalPath::BytesBelow() const {
   return total;
 }
 
+long long InternalPath::OwnBytesBelow() const {
+  if (text_.empty()) return -1;
+  const fs::path native = Native();
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(native, ec))) return -1;
+  fs::recursive_directory_iterator it(native, fs::directory_options::none, ec);
+  if (ec) return -1;
+  long long total = 0;
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return -1;
+    std::error_code entryEc;
+    if (!fs::is_regular_file(it->symlink_status(entryEc))) continue;  // folders, links
+    const auto bytes = it->file_size(entryEc);
+    if (!entryEc) total += static_cast<long long>(bytes);
+  }
+  return ec ? -1 : total;
+}
+
+std::optional<InternalPath::DiskIdentity> InternalPath::Identity() const {
+  struct stat st {};
+  if (text_.empty() || ::stat(Native().c_str(), &st) != 0) return std::nullopt;
+  return DiskIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
 bool InternalPath::SameFileAs(const InternalPath& other) const {
   if (cp1252::EqualsNoCase(text_, other.text_)) return true;
   std::error_code ec;
@@ -112,6 +156,17 @@ bool InternalPath::SameFileAs(const InternalPath& other) const {
 }
 
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }
+
+bool InternalPath::CopyTo(const InternalPath& to, std::error_code& ec) const {
+  const fs::path target = to.Native();
+  const FolderStamp before = StampOfFolder(target);
+  if (!fs::copy_file(Native(), target, fs::copy_options::overwrite_existing, ec) || ec) {
+    if (!ec) ec = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  NoteMade(target, before);
+  return true;
+}
 
 void InternalPath::MoveTo(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
@@ -128,6 +183,28 @@ void InternalPath::MoveOver(const InternalPath& to) const {
   if (ec) throw Failure(ec);
 }
 
+void InternalPath::MoveOver(const InternalPath& to, std::error_code& ec) const {
+  fs::rename(Native(), to.Native(), ec);
+}
+
+bool InternalPath::Remove(std::error_code& ec) const {
+  ec.clear();
+  if (text_.empty()) return false;
+  return fs::remove(Native(), ec) && !ec;
+}
+
+bool InternalPath::RemoveTree() const {
+  if (text_.empty()) return false;
+  const fs::path native = Native();
+  std::error_code ec;
+  if (native.lexically_normal().relative_path().empty() || !fs::is_directory(fs::symlink_status(native, ec)))
+    return false;
+  // Read-only folders go too: every folder below is made writable first.
+  OpenFoldersBelow();
+  fs::remove_all(native, ec);
+  return !ec && !fs::exists(fs::symlink_status(native, ec));
+}
+
 bool InternalPath::Remove() const {
   if (!Exists()) return false;
   std::error_code ec;
@@ -140,6 +217,24 @@ bool InternalPath::CreateFolder() const {
   if (text_.empty() || Exists()) return false;
   std::error_code ec;
   return fs::create_directory(Native(), ec) && !ec;
+}
+
+bool InternalPath::CreateFolder(std::error_code& ec) const {
+  ec.clear();
+  if (text_.empty()) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
+  return fs::create_directory(Native(), ec) && !ec;
+}
+
+bool InternalPath::MakeLinkTo(const InternalPath& target) const {
+  if (text_.empty() || target.Empty()) return false;
+  std::error_code ec;
+  const fs::path whole = fs::absolute(target.Native(), ec);
+  if (ec) return false;
+  fs::create_symlink(whole, Native(), ec);
+  return !ec;
 }
 
 bool InternalPath::Writable() const {
@@ -167,6 +262,57 @@ void InternalPath::SetWritable(bool writable) const {
 
 fs::path InternalPath::Native() const { return ToNative(text_); }
 
+ResolvedPath InternalPath::Resolve() const { return ResolvedPath(Native()); }
+
+InternalPath InternalPath::SystemTempFolder() {
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  return ec ? InternalPath() : FromNative(temp);
+}
+
 std::string InternalPath::Display() const { return DisplayText(text_); }
+
+// ---- a path resolved once ---------------------------------------------------------------
+
+ResolvedPath ResolvedPath::WithSuffix(std::string_view suffix) const {
+  fs::path named = native_;
+  named += cp1252::ToUtf8(std::string(suffix));
+  return ResolvedPath(std::move(named));
+}
+
+bool ResolvedPath::Exists() const {
+  struct stat st {};
+  return !native_.empty() && ::lstat(native_.c_str(), &st) == 0;
+}
+
+long long ResolvedPath::Size() const {
+  struct stat st {};
+  if (native_.empty() || ::stat(native_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool ResolvedPath::SameFileAs(const ResolvedPath& other) const {
+  std::error_code ec;
+  return fs::equivalent(native_, other.native_, ec);
+}
+
+bool ResolvedPath::Remove(std::error_code& ec) const {
+  ec.clear();
+  return fs::remove(native_, ec) && !ec;
+}
+
+bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const {
+  if (fs::copy_file(native_, to.native_, fs::copy_options::overwrite_existing, ec) && !ec) return true;
+  if (!ec) ec = std::make_error_code(std::errc::io_error);
+  return false;
+}
+
+void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { fs::rename(native_, to.native_, ec); }
+
+void ResolvedPath::TakeModesOf(const ResolvedPath& model) const {
+  std::error_code ec;
+  const fs::file_status old = fs::status(model.native_, ec);
+  if (!ec && fs::is_regular_file(old)) fs::permissions(native_, old.permissions(), ec);
+}
 
 }  // namespace paths

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 
 namespace fs = std::filesystem;
 
@@ -269,7 +270,9 @@ fs::path Resolved(const fs::path& native, std::error_code& ec) {
 
 }  // namespace
 
-bool ResolvesInside(std::string_view internal, std::string_view folder) {
+namespace {
+
+bool ResolvesBelow(std::string_view internal, std::string_view folder, bool folderItself) {
   std::error_code ec;
   const fs::path base = Resolved(ToNative(folder), ec);
   if (ec || base.empty()) return false;
@@ -283,8 +286,17 @@ bool ResolvesInside(std::string_view internal, std::string_view folder) {
   }
   for (; t != target.end(); ++t)
     if (!t->empty()) return true;
-  return false;  // the folder itself
+  return folderItself;  // the folder itself
 }
+
+}  // namespace
+
+bool ResolvesInside(std::string_view internal, std::string_view folder) {
+  return ResolvesBelow(internal, folder, false);
+}
+
+// The path value's step, beside the rule it shares.
+bool InternalPath::LiesWithin(const InternalPath& folder) const { return ResolvesBelow(text_, folder.text_, true); }
 
 void ClearCache() {
   const std::lock_guard<std::mutex> guard(CacheLock());

@@ -2,6 +2,7 @@
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 
 namespace qdcheck {
@@ -88,7 +89,7 @@ std::vector<std::string> VehiclePaths(const std::string& xml, const std::string&
     std::string provider, product, blueprint;
     if (!read("Provider", provider) || !read("Product", product) || !read("BlueprintID", blueprint)) break;
     if (EndsWith(blueprint, "xml")) blueprint.replace(blueprint.size() - 3, 3, "bin");
-    vehicles.push_back(simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + blueprint);
+    vehicles.push_back((paths::InternalPath(simulatorPath) / "Assets" / provider / product / blueprint).Text());
     position += 50;
   }
   return vehicles;
@@ -240,7 +241,7 @@ std::string NoFormatMessage(const std::string& fileName, bool spreadsheet) {
 
 EditTarget EditTargetOf(const std::string& simulatorPath, const std::string& pathCell) {
   EditTarget target;
-  target.path = simulatorPath + "\\Assets\\" + pathCell;
+  target.path = (paths::InternalPath(simulatorPath) / "Assets" / pathCell).Text();
   const size_t slash = target.path.rfind('\\');
   target.folder = target.path.substr(0, slash + 1);
   const std::string name = target.path.substr(slash + 1);

@@ -7,6 +7,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
@@ -72,7 +73,7 @@ class BlueprintFiles {
 
   // The missing file's path (decoded), or empty when the file is there.
   std::string Missing(const Row& row) {
-    std::string path = assets_ + "\\" + row.provider + "\\" + row.product + "\\" + row.path;
+    std::string path = (paths::InternalPath(assets_) / row.provider / row.product / row.path).Text();
     if (path.size() >= 4 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".xml"))
       path.replace(path.size() - 4, 4, ".bin");
     const auto [it, added] = known_.try_emplace(path);

@@ -1,17 +1,15 @@
 #include "scenarios/ScenarioBrowser.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "routetools/RouteListing.h"
-
-namespace fs = std::filesystem;
 
 namespace browser {
 namespace {
@@ -49,7 +47,7 @@ std::vector<RouteRow> ListRoutes(const std::string& routesFolder, const std::str
   std::vector<RouteRow> routes;
   for (const std::string& folder : routelisting::FolderListing(routesFolder)) {
     if (Stopped(stop)) break;
-    const std::string properties = folder + "\\RouteProperties.xml";
+    const std::string properties = paths::Join(folder, "RouteProperties.xml");
     if (!FileExists(properties)) continue;
     std::string text;
     try {
@@ -82,14 +80,14 @@ ScenarioFacts ScenarioOf(const std::string& propertiesText, const std::string& l
 ScenarioListing ListScenarios(const std::string& routeFolder, const std::string& language,
                               const work::StopFlag* stop) {
   ScenarioListing listing;
-  listing.scenariosFolder = routeFolder + "\\Scenarios";
+  listing.scenariosFolder = paths::Join(routeFolder, "Scenarios");
   std::string probe = listing.scenariosFolder;
   listing.scenariosFolderFound = FolderExists(probe);
   if (!listing.scenariosFolderFound) return listing;
   uint32_t colour = 0;
   for (const std::string& folder : routelisting::FolderListing(listing.scenariosFolder)) {
     if (Stopped(stop)) break;
-    const std::string properties = folder + "\\ScenarioProperties.xml";
+    const std::string properties = paths::Join(folder, "ScenarioProperties.xml");
     if (!FileExists(properties)) {
       listing.invalidFolders.push_back(folder);
       continue;
@@ -118,21 +116,9 @@ ScenarioListing ListScenarios(const std::string& routeFolder, const std::string&
 // ---- sizes ----------------------------------------------------------------------------
 
 std::optional<uint64_t> FolderBytes(const std::string& folder) {
-  const fs::path native = paths::ToNative(folder);
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(native, ec))) return std::nullopt;
-  uint64_t total = 0;
-  fs::recursive_directory_iterator it(native, fs::directory_options::none, ec);
-  if (ec) return std::nullopt;
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return std::nullopt;
-    std::error_code entryEc;
-    if (!fs::is_regular_file(it->symlink_status(entryEc))) continue;  // folders, links
-    const uintmax_t size = it->file_size(entryEc);
-    if (!entryEc) total += size;
-  }
-  if (ec) return std::nullopt;
-  return total;
+  const long long bytes = paths::InternalPath(folder).OwnBytesBelow();
+  if (bytes < 0) return std::nullopt;
+  return static_cast<uint64_t>(bytes);
 }
 
 std::string SizeText(uint64_t bytes) {
@@ -153,7 +139,7 @@ RevertResult RevertScenario(const std::string& scenarioFolder,
                             const std::function<void(int number, const std::string& text)>& report) {
   RevertResult result;
   for (int n = 1; n <= 50; ++n) {
-    const std::string numbered = scenarioFolder + "\\Scenario.bak" + std::to_string(n);
+    const std::string numbered = paths::Join(scenarioFolder, "Scenario.bak" + std::to_string(n));
     if (!FileExists(numbered)) continue;
     try {
       fileops::DeleteFile(numbered);
@@ -162,12 +148,12 @@ RevertResult RevertScenario(const std::string& scenarioFolder,
       report(e.Number(), e.Description());
     }
   }
-  const std::string bin = scenarioFolder + "\\Scenario.bin";
-  const std::string bak = scenarioFolder + "\\Scenario.bak";
+  const std::string bin = paths::Join(scenarioFolder, "Scenario.bin");
+  const std::string bak = paths::Join(scenarioFolder, "Scenario.bak");
   if (!FileExists(bin) || !FileExists(bak)) return result;
   // One rename puts the backup in place: Scenario.bin is never without content.
   std::error_code ec;
-  fs::rename(paths::ToNative(bak), paths::ToNative(bin), ec);
+  paths::InternalPath(bak).MoveOver(bin, ec);
   if (ec) {
     report(fileops::ErrorNumberOfErrno(ec.value()), "Scenario.bak could not take the place of Scenario.bin: " +
                                                          cp1252::FromUtf8(ec.message()));

@@ -9,6 +9,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
@@ -89,7 +90,7 @@ std::vector<browser::RouteRow> ListRoutes(FlexGrid* grid, const std::string& mod
   std::vector<browser::RouteRow> routes;
   {
     ui::BusyScope busy;
-    const std::string routesFolder = SimulatorPath + "\\content\\Routes";
+    const std::string routesFolder = (paths::InternalPath(SimulatorPath) / "content" / "Routes").Text();
     const std::string language = LanguageName;
     RunStep(module, [&] {
       routes = work::Run(busy, [&](const work::StopFlag& stop) {

@@ -6,6 +6,7 @@
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
 
@@ -196,14 +197,14 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
   d.fields[3] = FourDigitTime(d.startTime);
   const char* const values[] = {"DurationMins", "StartDD", "StartMM", "StartYYYY", "Season", "Provider", "Product"};
   for (int i = 0; i < 7; ++i) GetDetail(text, p, values[i], d.fields[static_cast<size_t>(4 + i)], report);
-  const std::string product = simulatorPath + "\\Assets\\" + d.fields[9] + "\\" + d.fields[10];
+  const paths::InternalPath product = paths::InternalPath(simulatorPath) / "Assets" / d.fields[9] / d.fields[10];
   d.weatherSubFolder = "\\Weather";
-  if (!folderExists(product + d.weatherSubFolder)) {
+  if (!folderExists((product / d.weatherSubFolder).Text())) {
     d.weatherSubFolder = "\\Environment\\Weather";
-    if (!folderExists(product + d.weatherSubFolder)) d.missingWeatherPath = product + d.weatherSubFolder;
+    if (!folderExists((product / d.weatherSubFolder).Text())) d.missingWeatherPath = (product / d.weatherSubFolder).Text();
   }
   if (d.missingWeatherPath.empty()) {
-    d.weatherFolder = product + d.weatherSubFolder;
+    d.weatherFolder = (product / d.weatherSubFolder).Text();
     GetDetail(text, p, "BlueprintID", d.fields[11], report);
   }
   const bool standard = cp1252::EqualsNoCase(d.scenarioClass, "eStandardScenarioClass");
@@ -228,7 +229,8 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
 }
 
 std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle) {
-  std::string path = simulatorPath + "\\Assets\\" + vehicle.provider + "\\" + vehicle.product + "\\" + vehicle.blueprintId;
+  std::string path =
+      (paths::InternalPath(simulatorPath) / "Assets" / vehicle.provider / vehicle.product / vehicle.blueprintId).Text();
   if (path.size() >= 3) path.replace(path.size() - 3, 3, "bin");
   return path;
 }

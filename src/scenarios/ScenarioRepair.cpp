@@ -32,7 +32,7 @@ size_t Find(std::string_view text, std::string_view what, size_t from) {
 
 bool Contains(std::string_view text, std::string_view what) { return Find(text, what, 0) != npos; }
 
-std::string Bin(const std::string& scenarioFolder) { return scenarioFolder + "\\Scenario.bin"; }
+std::string Bin(const std::string& scenarioFolder) { return paths::Join(scenarioFolder, "Scenario.bin"); }
 
 std::string WithDetails(const std::string& text, const converter::Result& result) {
   return result.Details().empty() ? text : text + "\r\n" + result.Details();
@@ -222,7 +222,7 @@ void MakeSelectedStandard(bool listed, bool anySelected, const std::vector<std::
       ui::MsgBox(LangText(559), ui::vbExclamation);
       return;
     }
-    const std::string file = folder + "\\ScenarioProperties.xml";
+    const std::string file = paths::Join(folder, "ScenarioProperties.xml");
     std::string text;
     try {
       ReadTextFile(file, text);

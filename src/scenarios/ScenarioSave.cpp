@@ -6,6 +6,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -207,7 +208,7 @@ WeatherChoice SplitWeatherBlueprint(const std::string& assetsFolder, const std::
   if (first == std::string::npos || first == 0 || first + 1 >= rest.size()) {
     choice.problem = "A weather blueprint lies in a product folder under\r\n" + paths::DisplayText(assetsFolder) +
                      "\r\n(its provider, then its product). This file does not:\r\n" +
-                     paths::DisplayText(folder + "\\" + file);
+                     (paths::InternalPath(folder) / file).Display();
     return choice;
   }
   const size_t second = rest.find('\\', first + 1);

@@ -11,6 +11,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -274,7 +275,7 @@ void GetStockDetails(const std::string& blueprintPath, std::string& workingName,
   StockDetailsOfText(text, csvFile, mass, fuelOrder, ReportToEditor);
   number.clear();
   RunStep(kModule, [&] {
-    const std::string list = SimulatorPath + "\\Assets\\" + csvFile + ".dcsv";
+    const std::string list = (paths::InternalPath(SimulatorPath) / "Assets" / (csvFile + ".dcsv")).Text();
     if (csvFile.empty() || !FileExists(list)) return;
     std::string listText;
     ReadTextFile(list, listText);

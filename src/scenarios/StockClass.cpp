@@ -1,12 +1,13 @@
 #include "scenarios/StockClass.h"
 
 #include <deque>
-#include <filesystem>
+#include <optional>
 #include <set>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -96,8 +97,9 @@ std::string ReskinBase(const std::string& xml, const std::string& simulatorPath)
   if (position != 0) GetDetail(xml, position, "Product", product, quiet);
   if (position != 0) GetDetail(xml, position, "BlueprintID", blueprintId, quiet);
   if (position == 0 || blueprintId.size() < 3) return {};
-  return simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" +
-         blueprintId.substr(0, blueprintId.size() - 3) + "bin";
+  return (paths::InternalPath(simulatorPath) / "Assets" / provider / product /
+          (blueprintId.substr(0, blueprintId.size() - 3) + "bin"))
+      .Text();
 }
 
 void IsItATender(const StockReader& reader, const std::string& blueprint, int16_t& isTender, std::string& name) {
@@ -243,14 +245,13 @@ bool SkippedStockFolder(const std::string& folder) {
 void SearchStock(const StockReader& reader, const StockSearch& search, const std::string& start,
                  const std::function<bool()>& stopped, const std::function<void(StockEntry)>& found) {
   std::deque<std::string> level{start};
-  std::set<std::filesystem::path> visited;
+  std::set<paths::InternalPath::DiskIdentity> visited;
   while (!level.empty()) {
     std::deque<std::string> next;
     for (const std::string& folder : level) {
       if (stopped()) return;
-      std::error_code ec;
-      const std::filesystem::path identity = std::filesystem::canonical(paths::ToNative(folder), ec);
-      if (ec || !visited.insert(identity).second) continue;  // cannot be entered, or seen through a link
+      const std::optional<paths::InternalPath::DiskIdentity> identity = paths::InternalPath(folder).Identity();
+      if (!identity || !visited.insert(*identity).second) continue;  // cannot be entered, or seen through a link
       for (const std::string& file : routelisting::FileListing(folder, "*")) {
         if (stopped()) return;
         if (std::optional<StockEntry> entry = MatchStockFile(reader, search, file)) found(std::move(*entry));

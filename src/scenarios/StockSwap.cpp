@@ -83,8 +83,8 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
       b.problem = Refused(stock, stock.file, "the reskin names no blueprint it reskins.");
       return b;
     }
-    detailsFile = Decoded(reader.simulatorPath + "\\Assets\\" + b.provider + "\\" + b.product + "\\" +
-                          AsBinFile(b.blueprintId));
+    detailsFile = Decoded(
+        (paths::InternalPath(reader.simulatorPath) / "Assets" / b.provider / b.product / AsBinFile(b.blueprintId)).Text());
     text.clear();
     const converter::Result base = converter::ToXmlText(reader.kind, detailsFile, reader.workXml, text);
     if (!base) {
@@ -100,7 +100,7 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
     return b;
   }
   if (!csvFile.empty()) {
-    const std::string list = reader.simulatorPath + "\\Assets\\" + csvFile + ".dcsv";
+    const std::string list = (paths::InternalPath(reader.simulatorPath) / "Assets" / (csvFile + ".dcsv")).Text();
     if (FileExists(list)) ReadTextFile(list, b.numberList);
   }
   return b;

@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "scenarios/ScenarioSave.h"
 
@@ -70,7 +71,7 @@ void dlgWeather::Dir1_Click(const std::string& folder) {
 void dlgWeather::OKButton_Click() {
   ProcedureScope scope("OKButton_Click");
   const scenarios::WeatherChoice choice =
-      scenarios::SplitWeatherBlueprint(SimulatorPath + "\\Assets", File1->Path(), File1->FileName());
+      scenarios::SplitWeatherBlueprint(paths::Join(SimulatorPath, "Assets"), File1->Path(), File1->FileName());
   if (!choice.problem.empty()) {
     ui::MsgBox(choice.problem, ui::vbExclamation);
     return;

@@ -213,7 +213,7 @@ void frmCheckQD::Command7_Click() {
                  "in Excel or .CSV format.      Continue ?",
                  ui::vbYesNo | ui::vbInformation, ui::kProgramTitle) != ui::vbYes)
     return;
-  const std::string assets = SimulatorPath + "\\Assets";
+  const std::string assets = paths::Join(SimulatorPath, "Assets");
   RunStep(kModule, [&] { Dir1->SetPath(assets); });
   Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
   ShowGrid(true);

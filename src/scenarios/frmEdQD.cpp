@@ -19,6 +19,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
@@ -204,7 +205,7 @@ void frmEdQD::Form_Load() {
 
 void frmEdQD::ListInstalledRoutes() {
   std::vector<browser::RouteRow> routes;
-  RunStep(kModule, [&] { routes = browser::ListRoutes(SimulatorPath + "\\content\\Routes", LanguageName); });
+  RunStep(kModule, [&] { routes = browser::ListRoutes((paths::InternalPath(SimulatorPath) / "content" / "Routes").Text(), LanguageName); });
   long upper = 500;
   while (static_cast<long>(routes.size()) > upper + 1) upper += 50;
   RouteNames.ReDim(0, upper);

@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -88,8 +89,8 @@ void frmIndex::Command1_Click() {
   IndexField5 = cell(stockindex::kCategory);
   IndexBlueprintPath = cell(stockindex::kPath);
   if (frmCorvistan* editor = ui::OpenWindow<frmCorvistan>()) {
-    const std::string file =
-        SimulatorPath + "\\Assets\\" + IndexProvider + "\\" + IndexProduct + "\\" + IndexBlueprintPath;
-    editor->Label5->setText(cp1252::ToQString(paths::DisplayText(file)));
+    const paths::InternalPath file =
+        paths::InternalPath(SimulatorPath) / "Assets" / IndexProvider / IndexProduct / IndexBlueprintPath;
+    editor->Label5->setText(cp1252::ToQString(file.Display()));
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -168,7 +169,7 @@ void RouteListTab::Command8_Click() {
       grid->SetRow(row);
       grid->SetCol(1);
       const std::string folder = grid->Text();
-      if (!folder.empty()) startFolder = SimulatorPath + "\\Content\\Routes\\" + folder;
+      if (!folder.empty()) startFolder = (paths::InternalPath(SimulatorPath) / "Content" / "Routes" / folder).Text();
       pickedRow = true;
       break;
     }

@@ -3,6 +3,7 @@
 #include "foundation/ElementText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -81,10 +82,10 @@ std::string PathOfCells(const FileCells& cells, const std::string& routesFolder)
   while (TakePart(rest, part))
     if (!paths::IsPlainName(part)) return {};
   if (!paths::IsPlainName(rest)) return {};
-  std::string path = routesFolder + route + "\\";
-  if (!sub.empty()) path += sub + "\\";
-  if (!sub2.empty()) path += sub2 + "\\";
-  return path + file;
+  paths::InternalPath path = paths::InternalPath(routesFolder) / route;
+  if (!sub.empty()) path = path / sub;
+  if (!sub2.empty()) path = path / sub2;
+  return (path / file).Text();
 }
 
 std::string RowText(const FileCells& cells, const std::string& routeName, const std::string& scenarioName,
@@ -94,12 +95,12 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
 }
 
 std::string RouteNames::RouteName(const std::string& routesFolder, const std::string& route) {
-  return NameIn(routesFolder + route + "\\RouteProperties.xml");
+  return NameIn((paths::InternalPath(routesFolder) / route / "RouteProperties.xml").Text());
 }
 
 std::string RouteNames::ScenarioName(const std::string& routesFolder, const std::string& route,
                                      const std::string& scenario) {
-  return NameIn(routesFolder + route + "\\Scenarios\\" + scenario + "\\ScenarioProperties.xml");
+  return NameIn((paths::InternalPath(routesFolder) / route / "Scenarios" / scenario / "ScenarioProperties.xml").Text());
 }
 
 const std::string& RouteNames::NameIn(const std::string& propertiesFile) {

@@ -3,6 +3,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
+#include "platform/Paths.h"
 #include "platform/PlainName.h"
 
 namespace devfolders {
@@ -35,19 +36,20 @@ Outcome BuildSet(const std::string& base, const std::string& question,
   };
   make(base);
   for (const Group& group : Groups()) {
-    const std::string parent = *group.parent ? base + "\\" + group.parent : base;
-    for (const char* name : group.names) make(parent + "\\" + name);
+    const std::string parent = *group.parent ? paths::Join(base, group.parent) : base;
+    for (const char* name : group.names) make(paths::Join(parent, name));
   }
   return outcome;
 }
 
 std::string AssetsTwin(const std::string& folder, const std::string& simulatorPath) {
-  const std::string source = simulatorPath + "\\Source";
+  const std::string source = paths::Join(simulatorPath, "Source");
   if (simulatorPath.empty() || folder.size() < source.size() ||
       !cp1252::EqualsNoCase(std::string_view(folder).substr(0, source.size()), source))
     return folder;
   if (folder.size() > source.size() && folder[source.size()] != '\\') return folder;  // "SourceX"
-  return simulatorPath + "\\Assets" + folder.substr(source.size());
+  const std::string below = folder.substr(source.size());
+  return below.empty() ? paths::Join(simulatorPath, "Assets") : (paths::InternalPath(simulatorPath) / "Assets" / below).Text();
 }
 
 bool IsRelativeFolderName(const std::string& name) {

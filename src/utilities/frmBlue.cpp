@@ -13,6 +13,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -125,7 +126,7 @@ void frmBlue::Command1_Click() {
     return refuse("its template could not be read: " + e.Description());
   }
   text = FillTemplate(text, request_.mode, names);
-  if (!WriteTextFile(request_.blueprintFolder + "\\" + names[0] + ".xml", text)) return;
+  if (!WriteTextFile((paths::InternalPath(request_.blueprintFolder) / (names[0] + ".xml")).Text(), text)) return;
   ui::MsgBox("Your template has been written to:-\r\n" + paths::DisplayText(request_.blueprintFolder),
              ui::vbInformation, ui::kProgramTitle);
 }

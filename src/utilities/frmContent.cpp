@@ -28,6 +28,7 @@
 #include "platform/DirListBox.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -233,7 +234,7 @@ void frmContent::Form_Load() {
       Drive1->blockSignals(true);
       Drive1->SetDrive(SimulatorPath.substr(0, 2));
       Drive1->blockSignals(false);
-      Dir1->SetPath(SimulatorPath + "\\Content\\Routes");
+      Dir1->SetPath((paths::InternalPath(SimulatorPath) / "Content" / "Routes").Text());
     } else {
       Drive1->SetDrive("C:");
     }

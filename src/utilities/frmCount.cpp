@@ -5,16 +5,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
-
-namespace fs = std::filesystem;
 
 frmCount::frmCount() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -55,20 +53,15 @@ void frmCount::Command2_Click() { close(); }
 
 void frmCount::ShowFolderList(const std::string& folder) {
   std::error_code ec;
-  const fs::path native = paths::ToNative(folder);
-  std::vector<std::string> folders, files;
-  fs::directory_iterator it(native, ec);
-  if (ec || !fs::is_directory(native)) {
+  const std::vector<paths::InternalPath::Entry> entries = paths::InternalPath(folder).Entries(ec);
+  if (ec) {
     ui::MsgBox("The folder\r\n" + paths::DisplayText(folder) + "\r\ndoes not exist or cannot be read.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::error_code ec2;
-    const std::string name = paths::NameOf(paths::ToInternal(it->path()));
-    (it->is_directory(ec2) ? folders : files).push_back(name);
-  }
+  // Everything that is no folder is counted as a file (a link to a file, a broken link).
+  std::vector<std::string> folders, files;
+  for (const paths::InternalPath::Entry& entry : entries) (entry.folder ? folders : files).push_back(entry.name);
   // By name, letters compared without case, as the simulator's file system lists them.
   auto byName = [](const std::string& a, const std::string& b) {
     return cp1252::Upper(a) < cp1252::Upper(b);

@@ -88,7 +88,7 @@ void frmFolder::Form_Load() {
     });
     return;
   }
-  RunQuietly([&] { openAt(SimulatorPath + "\\Source"); });
+  RunQuietly([&] { openAt(paths::Join(SimulatorPath, "Source")); });
 }
 
 std::string frmFolder::PathBox() const {
@@ -121,7 +121,7 @@ void frmFolder::Command1_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const std::string base = name.empty() ? folder : folder + "\\" + name;
+  const std::string base = name.empty() ? folder : paths::Join(folder, name);
   FailedFiles failed;
   auto build = [&](const std::string& b) {
     ui::BusyScope busy;
@@ -135,7 +135,7 @@ void frmFolder::Command1_Click() {
                  ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) != ui::vbYes)
     return;
   const std::string twin = devfolders::AssetsTwin(folder, SimulatorPath);
-  if (!build(name.empty() ? twin : twin + "\\" + name)) return;
+  if (!build(name.empty() ? twin : paths::Join(twin, name))) return;
   if (!failed.Empty()) {
     ui::MsgBox(failed.Text("These folders could not be set up:"), ui::vbExclamation, ui::kProgramTitle);
     return;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <filesystem>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -19,8 +18,6 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,7 +34,7 @@ bool WithinTemp(const std::string& folder, const std::string& temp) {
 
 }  // namespace
 
-std::string frmFolder6::TempFolder() { return SimulatorPath + "\\Temp"; }
+std::string frmFolder6::TempFolder() { return paths::Join(SimulatorPath, "Temp"); }
 
 void frmFolder6::Open(bool modal) {
   if (SimulatorPath.empty()) {
@@ -136,12 +133,12 @@ void frmFolder6::Command1_Click() {
   if (WithinTemp(folder, temp_)) {
     for (int i = File1->ListCount() - 1; i >= 0; --i) {
       if (!File1->item(i)->isSelected()) continue;
-      const std::string file = folder + "\\" + File1->List(i);
+      const paths::InternalPath file = paths::InternalPath(folder) / File1->List(i);
       std::error_code ec;
-      if (!paths::ResolvesInside(file, temp_)) {
-        failed.Add(file, "It lies outside the Temp folder.");
-      } else if (!fs::remove(paths::ToNative(file), ec) || ec) {
-        failed.Add(file, ec ? ec.message() : "It is no longer there.");
+      if (!paths::ResolvesInside(file.Text(), temp_)) {
+        failed.Add(file.Text(), "It lies outside the Temp folder.");
+      } else if (!file.Remove(ec)) {
+        failed.Add(file.Text(), ec ? ec.message() : "It is no longer there.");
       }
     }
   }

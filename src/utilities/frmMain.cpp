@@ -112,7 +112,7 @@ void frmMain::Form_Load() {
     Label4->setText(cp1252::ToQString(LangText(365) + LangText(366)));
   });
   cboMask->addItem("*.bin");
-  txtPath->setText(cp1252::ToQString(paths::DisplayText(SimulatorPath.empty() ? "" : SimulatorPath + "\\Assets")));
+  txtPath->setText(cp1252::ToQString(paths::DisplayText(SimulatorPath.empty() ? "" : paths::Join(SimulatorPath, "Assets"))));
 }
 
 void frmMain::cmdBrowse_Click() {

@@ -11,6 +11,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
 #include "utilities/DeveloperFolders.h"
@@ -85,7 +86,7 @@ void frmSetAS::Command1_Click() {
     };
     for (const auto& t : trees) {
       const devfolders::Outcome built =
-          devfolders::BuildSet(SimulatorPath + "\\" + t.tree + "\\" + provider + "\\" + product, t.question, AskYesNo);
+          devfolders::BuildSet((paths::InternalPath(SimulatorPath) / t.tree / provider / product).Text(), t.question, AskYesNo);
       if (built.declined) return;
       for (const std::string& f : built.failed) failed.Add(f, "It could not be created.");
       busy.LetEventsRun();

@@ -136,3 +136,211 @@ TEST(InternalPath, AddsUpAFoldersTreeTellsOneFileFromAnotherAndPutsAFileBackOver
   }
   EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Pack" / "a.bin"), "4567");
 }
+
+TEST(InternalPath, ListsEveryEntryOfAFolderWithWhetherItIsAFolderOrALink) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Pack" / "a.bin", "a");
+  TempFolders::WriteFile(t.Root() / "Pack" / "Sub" / "b.bin", "b");
+  fs::create_directory_symlink(t.Root() / "Pack" / "Sub", t.Root() / "Pack" / "LinkedSub");
+  fs::create_symlink(t.Root() / "Pack" / "a.bin", t.Root() / "Pack" / "linked.bin");
+  fs::create_symlink(t.Root() / "Pack" / "gone.bin", t.Root() / "Pack" / "broken.bin");
+  const InternalPath pack = t.Internal("PACK");
+  std::error_code ec;
+  std::vector<InternalPath::Entry> entries = pack.Entries(ec);
+  EXPECT_FALSE(ec) << ec.message();
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  struct Expected {
+    const char* name;
+    bool folder, link;
+  };
+  const std::vector<Expected> expected = {
+      {"LinkedSub", true, true}, {"Sub", true, false},         {"a.bin", false, false},
+      {"broken.bin", false, true}, {"linked.bin", false, true},
+  };
+  ASSERT_EQ(entries.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(entries[i].name, expected[i].name);
+    EXPECT_EQ(entries[i].folder, expected[i].folder) << expected[i].name;
+    EXPECT_EQ(entries[i].link, expected[i].link) << expected[i].name;
+  }
+
+  // A file, a missing folder and an empty path list nothing and say why.
+  for (const InternalPath& none : {pack / "a.bin", pack / "Missing", InternalPath()}) {
+    EXPECT_TRUE(none.Entries(ec).empty()) << none.Text();
+    EXPECT_TRUE(ec) << none.Text();
+  }
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+TEST(InternalPath, CountsOnlyTheBytesAFoldersTreeHoldsItself) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Pack" / "a.bin", "123");
+  TempFolders::WriteFile(t.Root() / "Pack" / "Sub" / "b.bin", "4567");
+  TempFolders::WriteFile(t.Root() / "Outside" / "big.bin", std::string(100, 'x'));
+  fs::create_directory_symlink(t.Root() / "Outside", t.Root() / "Pack" / "linked");
+  fs::create_symlink(t.Root() / "Outside" / "big.bin", t.Root() / "Pack" / "Sub" / "big.bin");
+  fs::create_directory_symlink(t.Root() / "Pack", t.Root() / "PackLink");
+  const InternalPath pack = t.Internal("Pack");
+  EXPECT_EQ(pack.BytesBelow(), 107) << "a linked file counts there";
+  EXPECT_EQ(pack.OwnBytesBelow(), 7) << "neither the linked file nor the linked folder";
+  EXPECT_EQ((pack / "sub").OwnBytesBelow(), 4);
+  EXPECT_EQ(InternalPath(t.Internal("PackLink")).OwnBytesBelow(), -1) << "a link to a folder is no folder here";
+  EXPECT_EQ((pack / "a.bin").OwnBytesBelow(), -1);
+  EXPECT_EQ((pack / "Missing").OwnBytesBelow(), -1);
+  fs::create_directories(t.Root() / "Empty");
+  EXPECT_EQ(InternalPath(t.Internal("Empty")).OwnBytesBelow(), 0);
+}
+
+TEST(InternalPath, TellsWhetherAPathLiesWithinAFolderAndWhichFileItReaches) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Route" / "Tiles" / "x.bin", "x");
+  TempFolders::WriteFile(t.Root() / "Route2" / "y.bin", "y");
+  fs::create_directory_symlink(t.Root() / "Route" / "Tiles", t.Root() / "Linked");
+  const InternalPath route = t.Internal("Route");
+  const struct {
+    const char* path;
+    bool within;
+  } cases[] = {
+      {"Route", true},  {"ROUTE\\Tiles\\", true}, {"route\\Package\\New", true}, {"Linked\\x.bin", true},
+      {"Route2", false}, {"Route\\..\\Route2", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InternalPath(t.Internal(c.path)).LiesWithin(route), c.within) << c.path;
+  EXPECT_FALSE(route.LiesWithin(route / "Tiles"));
+
+  const auto x = (route / "Tiles" / "x.bin").Identity();
+  ASSERT_TRUE(x.has_value());
+  EXPECT_EQ(InternalPath(t.Internal("LINKED\\X.BIN")).Identity(), x) << "another spelling, through a link";
+  EXPECT_NE(InternalPath(t.Internal("Route2\\y.bin")).Identity(), x);
+  EXPECT_EQ(InternalPath(t.Internal("Linked")).Identity(), (route / "Tiles").Identity());
+  EXPECT_FALSE((route / "missing.bin").Identity().has_value());
+  EXPECT_FALSE(InternalPath().Identity().has_value());
+}
+
+TEST(InternalPath, StepsThatNameTheSystemsReasonInsteadOfThrowing) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Work" / "a.bin", "a");
+  TempFolders::WriteFile(t.Root() / "Work" / "Sub" / "b.bin", "b");
+  const InternalPath work = t.Internal("Work");
+  std::error_code ec;
+
+  // Copy: replaces what is there; a missing source or a folder copies nothing.
+  TempFolders::WriteFile(t.Root() / "Work" / "copy.bin", "old");
+  EXPECT_TRUE((work / "A.BIN").CopyTo(work / "copy.bin", ec));
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Work" / "copy.bin"), "a");
+  EXPECT_TRUE((work / "a.bin").CopyTo(work / "new.bin", ec));
+  EXPECT_TRUE((work / "NEW.BIN").IsFile()) << "a name just made is found in any case";
+  for (const InternalPath& source : {work / "missing.bin", work / "Sub"}) {
+    EXPECT_FALSE(source.CopyTo(work / "other.bin", ec)) << source.Text();
+    EXPECT_TRUE(ec) << source.Text();
+  }
+  EXPECT_FALSE((work / "other.bin").Exists());
+
+  // Move over: replaces the target in one step.
+  (work / "new.bin").MoveOver(work / "copy.bin", ec);
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE((work / "new.bin").Exists());
+  (work / "new.bin").MoveOver(work / "copy.bin", ec);
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Work" / "copy.bin"), "a");
+
+  // Remove: false for nothing there (no reason) and for a folder still full (its reason).
+  EXPECT_TRUE((work / "COPY.BIN").Remove(ec));
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE((work / "copy.bin").Remove(ec));
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE((work / "Sub").Remove(ec));
+  EXPECT_EQ(ec, std::errc::directory_not_empty);
+  EXPECT_TRUE((work / "Sub" / "b.bin").IsFile());
+
+  // Create a folder: one that is there is no failure, a file of that name is.
+  EXPECT_TRUE((work / "New").CreateFolder(ec));
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE((work / "NEW").CreateFolder(ec));
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE((work / "a.bin").CreateFolder(ec));
+  EXPECT_EQ(ec, std::errc::file_exists);
+  EXPECT_FALSE((work / "Missing" / "New").CreateFolder(ec));
+  EXPECT_TRUE(ec);
+}
+
+TEST(InternalPath, RemovesAFoldersTreeButNoLinkFileOrRoot) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Work" / "a.bin", "a");
+  TempFolders::WriteFile(t.Root() / "Work" / "Sub" / "b.bin", "b");
+  TempFolders::WriteFile(t.Root() / "Outside" / "keep.bin", "keep");
+  fs::create_directory_symlink(t.Root() / "Outside", t.Root() / "Work" / "Sub" / "linked");
+  fs::create_directory_symlink(t.Root() / "Outside", t.Root() / "OutsideLink");
+  fs::permissions(t.Root() / "Work" / "Sub", fs::perms::owner_read | fs::perms::owner_exec);
+
+  EXPECT_FALSE(InternalPath(t.Internal("OutsideLink")).RemoveTree()) << "a link named itself";
+  EXPECT_FALSE(InternalPath(t.Internal("Work\\a.bin")).RemoveTree()) << "a file";
+  EXPECT_FALSE(InternalPath().RemoveTree());
+  EXPECT_TRUE(fs::exists(t.Root() / "OutsideLink"));
+  EXPECT_TRUE(fs::exists(t.Root() / "Work" / "a.bin"));
+
+  EXPECT_TRUE(InternalPath(t.Internal("WORK")).RemoveTree()) << "a read-only folder inside included";
+  EXPECT_FALSE(fs::exists(t.Root() / "Work"));
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Outside" / "keep.bin"), "keep") << "the link was not followed";
+  EXPECT_FALSE(InternalPath(t.Internal("Work")).RemoveTree()) << "nothing there";
+}
+
+TEST(InternalPath, MakesALinkThatLeadsToItsTargetFromAnywhere) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Sets" / "pack.000", "part");
+  fs::create_directories(t.Root() / "Links");
+  const InternalPath link = InternalPath(t.Internal("Links")) / "pack.z01";
+  ASSERT_TRUE(link.MakeLinkTo(InternalPath(t.Internal("SETS")) / "PACK.000"));
+  EXPECT_TRUE(fs::is_symlink(t.Root() / "Links" / "pack.z01"));
+  EXPECT_TRUE(fs::read_symlink(t.Root() / "Links" / "pack.z01").is_absolute());
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Links" / "pack.z01"), "part");
+  EXPECT_FALSE(link.MakeLinkTo(InternalPath(t.Internal("Sets\\pack.000")))) << "a link of that name is there";
+  EXPECT_FALSE(InternalPath().MakeLinkTo(link));
+
+  const InternalPath temp = InternalPath::SystemTempFolder();
+  EXPECT_TRUE(temp.IsFolder()) << temp.Text();
+  EXPECT_TRUE(fs::equivalent(temp.Native(), fs::temp_directory_path()));
+}
+
+TEST(InternalPath, AResolvedPathStepsOnTheFileItWasResolvedTo) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Stock" / "wagon.bin", "new bytes");
+  TempFolders::WriteFile(t.Root() / "Stock" / "Wagon.xml", "old");
+  fs::create_directories(t.Root() / "Stock" / "Folder");
+  fs::permissions(t.Root() / "Stock" / "Wagon.xml", fs::perms::owner_read | fs::perms::owner_write);
+  const InternalPath stock = t.Internal("Stock");
+  const paths::ResolvedPath bin = (stock / "WAGON.BIN").Resolve();
+  const paths::ResolvedPath xml = (stock / "wagon.XML").Resolve();
+  EXPECT_EQ(bin.Native(), t.Root() / "Stock" / "wagon.bin");
+  EXPECT_EQ(xml.Native(), t.Root() / "Stock" / "Wagon.xml");
+  EXPECT_TRUE(bin.Exists());
+  EXPECT_EQ(bin.Size(), 9);
+  EXPECT_EQ((stock / "Folder").Resolve().Size(), -1) << "a folder has no size";
+  EXPECT_TRUE((stock / "Folder").Resolve().Exists());
+  EXPECT_FALSE((stock / "missing.bin").Resolve().Exists());
+  EXPECT_EQ((stock / "missing.bin").Resolve().Size(), -1);
+  EXPECT_TRUE(bin.SameFileAs((stock / "wagon.bin").Resolve()));
+  EXPECT_FALSE(bin.SameFileAs(xml));
+
+  // A staging name beside the file: copied to, given the original's modes, moved over it.
+  const paths::ResolvedPath staged = xml.WithSuffix(".new");
+  EXPECT_EQ(staged.Native(), t.Root() / "Stock" / "Wagon.xml.new");
+  std::error_code ec;
+  EXPECT_TRUE(bin.CopyTo(staged, ec));
+  EXPECT_FALSE(ec);
+  staged.TakeModesOf(xml);
+  EXPECT_EQ(fs::status(staged.Native()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  staged.MoveOver(xml, ec);
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Stock" / "Wagon.xml"), "new bytes");
+  EXPECT_FALSE(staged.Exists());
+  staged.MoveOver(xml, ec);
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE((stock / "missing.bin").Resolve().CopyTo(staged, ec));
+  EXPECT_TRUE(ec);
+
+  EXPECT_TRUE(xml.Remove(ec));
+  EXPECT_FALSE(ec);
+  EXPECT_FALSE(xml.Remove(ec)) << "nothing left to remove";
+  EXPECT_FALSE(ec);
+}

@@ -5,6 +5,9 @@
 // - a procedure names itself through ProcedureScope (foundation/ErrorModule), never by
 //   assigning the name the error log records: an assigned name outlives its procedure
 //   and the next failure is logged under it.
+// - the file system is reached through the path value and the file layer (src/platform),
+//   never through std::filesystem itself: a name the value resolves without regard to
+//   case, its cached listings and its errors are lost to a direct call.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +85,19 @@ TEST(SourceRules, ProcedureNamesAreSetOnlyByTheirScope) {
       Scan({"src"}, std::regex(R"(\bCurrentProcedureName\s*=[^=])"), "src/foundation/ErrorModule.");
   EXPECT_TRUE(found.empty()) << "name the procedure with const ProcedureScope procedure(\"…\") instead:\n"
                              << Describe(found);
+}
+
+TEST(SourceRules, OnlyThePlatformLayerCallsTheFileSystemItself) {
+  // The demo generator is no part of the program; the route clone and the tile edits
+  // still walk their trees themselves.
+  auto passedOver = [](const std::string& file) {
+    const bool demo = file.rfind("src/demo/", 0) == 0 || file.ends_with("Demo.cpp") || file.ends_with("Demo.h");
+    return demo || file == "src/routetools/RouteClone.cpp" || file == "src/routes/TileEdits.cpp";
+  };
+  std::vector<Finding> found;
+  for (Finding& f : Scan({"src"}, std::regex(R"(std::filesystem|\bfs::)"), "src/platform/"))
+    if (!passedOver(f.file)) found.push_back(std::move(f));
+  EXPECT_TRUE(found.empty()) << "use paths::InternalPath (platform/InternalPath.h) instead:\n" << Describe(found);
 }
 
 }  // namespace
