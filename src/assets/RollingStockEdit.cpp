@@ -188,7 +188,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     try {
       a.outside = !paths::ResolvesInside(row.blueprintPath, tree);
       if (a.outside) return a;
-      a.read = fileops::StampOf(paths::ToNative(row.blueprintPath));
+      a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
       a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
       if (!a.toXml) return a;
@@ -237,7 +237,7 @@ void EditReports::Tell() {
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
   // Work done ahead stands only while the blueprint is the file it read: an earlier row
   // may have replaced it since (the same file selected twice).
-  if (Usable(ahead, row) && ahead->read == fileops::StampOf(paths::ToNative(row.blueprintPath))) {
+  if (Usable(ahead, row) && ahead->read == fileops::StampOf(row.blueprintPath)) {
     if (!ahead->toXml) {
       failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;

@@ -403,13 +403,12 @@ Result ToBinary(const std::string& xml, std::string& binary) {
 Result StageBinary(const std::string& binary, const std::string& original) {
   // The original's own name with the staging suffix: the name ReplaceWithBackup stages
   // under, so its rename is the only step left.
-  fs::path staged = paths::ToNative(original);
-  staged += std::string_view(kStagingSuffix);
-  paths::FolderStamp before = paths::StampOfFolder(staged);
+  const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
+  paths::FolderStamp before = paths::StampOfFolder(staged.Native());
   std::error_code ec;
-  if (fs::remove(staged, ec)) {  // a stale output must never pass for the new one
-    paths::NoteRemoved(staged, before);
-    before = paths::StampOfFolder(staged);
+  if (staged.Remove(ec)) {  // a stale output must never pass for the new one
+    paths::NoteRemoved(staged.Native(), before);
+    before = paths::StampOfFolder(staged.Native());
   }
   Result result;
   result.exitCode = 1;
@@ -419,7 +418,7 @@ Result StageBinary(const std::string& binary, const std::string& original) {
   }
   // The folder's cached listing takes the new name, so the backup name looked up next
   // there is resolved without listing the folder again.
-  paths::NoteMade(staged, before);
+  paths::NoteMade(staged.Native(), before);
   result.ok = true;
   result.exitCode = 0;
   return result;
