@@ -27,6 +27,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
@@ -105,7 +106,7 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
         const std::string product =
             first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
         const std::string blueprint = root + key;
-        ProductFolder = root + provider + "\\" + product;
+        ProductFolder = (paths::InternalPath(root) / provider / product).Text();
         CurrentFile = blueprint;
         const size_t dot = blueprint.rfind('.');
         CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -137,7 +138,7 @@ class BinaryReader {
   void Follow(std::string_view data) { data_ = data; }
 
   // The next record; false at a correct end of file.
-  bool Next(Record& r) {
+  [[gnu::always_inline]] bool Next(Record& r) {
     recordStart_ = pos_;
     if (pos_ == data_.size()) {
       if (!open_.empty())
@@ -375,11 +376,6 @@ inline char* Room(std::string& out, std::size_t most) {
 }
 inline void End(std::string& out, char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
-[[gnu::always_inline]] inline void AppendInt(auto& out, auto v) {
-  char* const at = Room(out, 24);
-  End(out, std::to_chars(at, at + 24, v).ptr);
-}
-
 // A finite double as m * 2^e, m < 2^53.
 [[gnu::always_inline]] inline void SplitDouble(double v, std::uint64_t& m, int& e) {
   std::uint64_t bits;
@@ -416,9 +412,10 @@ constexpr std::uint64_t kPow10[] = {1,
                                     10000000000000000000u};
 
 [[gnu::always_inline]] inline int DigitCount(std::uint64_t q) {
-  int n = 1;
-  while (n < 20 && q >= kPow10[n]) ++n;
-  return n;
+  if (q < 10) return 1;
+  // log10 from the bit length (1233 / 4096 is just above log10(2)), then one correction.
+  const int guess = ((64 - __builtin_clzll(q)) * 1233) >> 12;
+  return guess + (q >= kPow10[guess]);
 }
 
 // m * 2^e * 10^k (k in 0..9, e < 0) rounded to an integer as printf rounds: to nearest,
@@ -473,6 +470,22 @@ constexpr char kDigitPairs[] =
   }
   while (end - at < minDigits) *--at = '0';
   return at;
+}
+
+// An integer in decimal, a minus sign before a negative one.
+template <typename T>
+[[gnu::always_inline]] inline void AppendInt(auto& out, T v) {
+  char* at = Room(out, 24);
+  auto u = static_cast<std::make_unsigned_t<T>>(v);
+  if constexpr (std::is_signed_v<T>) {
+    if (v < 0) {
+      *at++ = '-';
+      u = static_cast<std::make_unsigned_t<T>>(0) - u;
+    }
+  }
+  char* const end = at + DigitCount(u);
+  PutDigits(end, u, 1);
+  End(out, end);
 }
 
 // printf("%g") of a double: 6 significant digits, trailing zeros removed.
@@ -530,14 +543,23 @@ void AppendFixedFloat(auto& out, double v) {
     int e;
     SplitDouble(std::fabs(v), m, e);  // e < 0: the value is below 2^37
     const std::uint64_t q = ScaledRound(m, e, 7), whole = q / 10000000;
-    const bool minus = std::signbit(v);
-    char* const start = Room(out, 24);
-    char* const end = start + minus + DigitCount(whole) + 8;
-    char* at = PutDigits(end, q % 10000000, 7);
-    *--at = '.';
-    PutDigits(at, whole, 1);
-    if (minus) *start = '-';
-    End(out, end);
+    const auto fraction = static_cast<std::uint32_t>(q - whole * 10000000);
+    char* at = Room(out, 32);
+    if (std::signbit(v)) *at++ = '-';
+    if (whole < 10) {
+      *at++ = static_cast<char>('0' + whole);
+    } else {
+      at += DigitCount(whole);
+      PutDigits(at, whole, 1);
+    }
+    *at = '.';
+    // Seven decimals: three pairs and a digit.
+    const std::uint32_t high = fraction / 1000, low = fraction % 1000;
+    std::memcpy(at + 1, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(at + 3, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(at + 5, kDigitPairs + 2 * (low / 10), 2);
+    at[7] = static_cast<char>('0' + low % 10);
+    End(out, at + 8);
     return;
   }
   char buf[400];
@@ -573,6 +595,16 @@ void AppendNumber(auto& out, Type t, const char* p, bool inVector) {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// Every byte's two upper-case hex digits, side by side.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    pairs[2 * b] = kHex[b >> 4];
+    pairs[2 * b + 1] = kHex[b & 15];
+  }
+  return pairs;
+}();
+
 void AppendHexByte(auto& out, unsigned char b) {
   out += kHex[b >> 4];
   out += kHex[b & 15];
@@ -580,37 +612,39 @@ void AppendHexByte(auto& out, unsigned char b) {
 
 // Element text: the converter's three escapes, plus character references for what an
 // XML reader would drop or normalise (CR) or refuse (other control characters).
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[static_cast<std::size_t>(c)] = c != '\t' && c != '\n';
+  escaped['&'] = escaped['<'] = escaped['>'] = true;
+  return escaped;
+}();
+
 void AppendEscaped(auto& out, std::string_view s) {
-  // Most text needs no escape: one pass to find that out, then one append.
-  std::size_t first = 0;
-  while (first < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[first]);
-    if (c == '&' || c == '<' || c == '>' || (c < 0x20 && c != '\t' && c != '\n')) break;
-    ++first;
-  }
-  if (first == s.size()) {
-    out.append(s);
-    return;
-  }
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const char* rep = nullptr;
-    char num[8];
-    if (c == '&') rep = "&amp;";
-    else if (c == '<') rep = "&lt;";
-    else if (c == '>') rep = "&gt;";
-    else if (c < 0x20 && c != '\t' && c != '\n') {
-      std::snprintf(num, sizeof num, "&#%u;", static_cast<unsigned>(c));
-      rep = num;
+  using namespace std::string_view_literals;
+  // Plain stretches go in one piece, each escape as a text of known length.
+  const char* plain = s.data();
+  const char* const end = s.data() + s.size();
+  for (const char* p = plain; p != end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (!kEscaped[c]) continue;
+    out.append(plain, static_cast<std::size_t>(p - plain));
+    plain = p + 1;
+    if (c == '&') {
+      out.append("&amp;"sv);
+    } else if (c == '<') {
+      out.append("&lt;"sv);
+    } else if (c == '>') {
+      out.append("&gt;"sv);
     } else {
-      continue;
+      char reference[5] = {'&', '#'};  // "&#1;" … "&#31;"
+      std::size_t n = 2;
+      if (c >= 10) reference[n++] = static_cast<char>('0' + c / 10);
+      reference[n++] = static_cast<char>('0' + c % 10);
+      reference[n++] = ';';
+      out.append(reference, n);
     }
-    out.append(s.data() + plain, i - plain);
-    out += rep;
-    plain = i + 1;
   }
-  out.append(s.data() + plain, s.size() - plain);
+  out.append(plain, static_cast<std::size_t>(end - plain));
 }
 
 // A binary name in XML: "::" becomes "-", the empty name "e". Names that would not come
@@ -688,13 +722,12 @@ class XmlWriter {
         out_ += f.open;
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
-          char hex[16];
-          for (int i = 0; i < 8; ++i) {
-            const unsigned char b = reinterpret_cast<const unsigned char*>(&v)[i];
-            hex[2 * i] = kHex[b >> 4];
-            hex[2 * i + 1] = kHex[b & 15];
-          }
-          out_.append(hex, sizeof hex);
+          unsigned char bytes[8];
+          std::memcpy(bytes, &v, sizeof bytes);
+          char* const hex = out_.Room(16);
+#pragma GCC unroll 8
+          for (int i = 0; i < 8; ++i) std::memcpy(hex + 2 * i, kHexPairs.data() + 2 * bytes[i], 2);
+          out_.End(hex + 16);
           out_ += f.middle;
         }
         if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
@@ -708,6 +741,15 @@ class XmlWriter {
         out_ += f.open;
         AppendInt(out_, r.count);
         out_ += f.middle;
+        if (IsFloat(r.type)) {  // most vectors: rows of matrices
+          const std::size_t size = Info(r.type).size;
+          for (std::uint32_t i = 0; i < r.count; ++i) {
+            if (i) out_ += ' ';
+            AppendFixedFloat(out_, FloatAt(r.type, r.bytes.data() + i * size));
+          }
+          out_ += f.close;
+          break;
+        }
         for (std::uint32_t i = 0; i < r.count; ++i) {
           if (i) out_ += ' ';
           if (r.type == Type::kString) {
@@ -759,11 +801,19 @@ class XmlWriter {
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
-  void Indent() {
-    static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  [[gnu::always_inline]] void Indent() {
+    // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
+    static constexpr char kTabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
     const auto n = static_cast<std::size_t>(depth_);
-    if (n <= kTabs.size()) out_.append(kTabs.data(), n);
-    else out_.append(n, '\t');
+    if (n > sizeof kTabs) {
+      out_.append(n, '\t');
+      return;
+    }
+    char* const at = out_.Room(sizeof kTabs);
+    std::memcpy(at, kTabs, sizeof kTabs);
+    out_.End(at + n);
   }
 
   // The fixed text of the records of one definition, made (and its name checked) once:

@@ -395,7 +395,7 @@ void RouteListChecks::Command6_Click() {
     if (FolderThere(route->path + TileFolder)) folders.push_back(route->path + TileFolder);
     else return;  // the route has no tiles of this kind
     for (const std::string& scenario : ListedScenarioFolders()) {
-      const std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
+      const std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
       if (FolderThere(scenery)) folders.push_back(scenery);
     }
     long workIndex = 0;

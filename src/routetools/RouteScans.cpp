@@ -238,7 +238,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     ui::LetEventsRunWhileBusy();
     if (!converted) {
       // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(f + "\\" + tile) +
+      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(paths::Join(f, tile)) +
                      "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                  ui::vbExclamation + ui::vbOKOnly);
       return;
@@ -490,14 +490,14 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
   const std::string assets = Assets();
   auto proxyPath = [&](const std::string& name, std::string& proxy) {
-    proxy = assets + "\\" + name + ".proxyxml";
+    proxy = paths::Join(assets, name + ".proxyxml");
     if (Present(proxy)) return true;
     ReportText += CalledByLine(proxy, blueprintPath);
     return false;
   };
   auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
     for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-      const std::string file = assets + "\\" + name;
+      const std::string file = paths::Join(assets, name);
       if (FileExists(file)) AddSound(file);
       else ReportText += CalledByLine(file, blueprintPath);
     }

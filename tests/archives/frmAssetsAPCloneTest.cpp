@@ -192,7 +192,7 @@ TEST_F(ArchiveClones, StockCloneCopiesTheVehicleAndRepointsItsOwnProductsReferen
   script.Answer(ui::vbOK, "text 445");
   w.mnuCloneDefault->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + In("Veld\\Locos\\RailVehicles\\Diesel") + "\\"});
+  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + At("Veld\\Locos\\RailVehicles\\Diesel").string() + "/"});
 
   const std::string red = std::string(kDiesel) + "Class47Red\\";
   EXPECT_TRUE(fs::exists(At(red + "Engine\\Class47.GeoPcDx")));
@@ -227,7 +227,7 @@ TEST_F(ArchiveClones, AssetCloneCopiesOneFolderAndMovesOnlyItsWholeName) {
   script.Answer(ui::vbOK, "text 445");
   w.mnuClone->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + Diesel("Class47") + "\\"});
+  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + At(std::string(kDiesel) + "Class47").string() + "/"});
 
   const std::string engineRed = std::string(kDiesel) + "Class47\\EngineRed\\";
   EXPECT_TRUE(fs::exists(At(engineRed + "Class47.GeoPcDx")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
@@ -244,24 +245,31 @@ TEST(InternalPath, StepsThatNameTheSystemsReasonInsteadOfThrowing) {
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
   EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Work" / "copy.bin"), "a");
 
-  // Remove: false for nothing there (no reason) and for a folder still full (its reason).
-  EXPECT_TRUE((work / "COPY.BIN").Remove(ec));
-  EXPECT_FALSE(ec);
-  EXPECT_FALSE((work / "copy.bin").Remove(ec));
-  EXPECT_FALSE(ec);
-  EXPECT_FALSE((work / "Sub").Remove(ec));
-  EXPECT_EQ(ec, std::errc::directory_not_empty);
+  // Remove and create a folder, in this order: whether each was done, and the system's
+  // reason (none when nothing was there to remove or the folder is there already).
+  const struct {
+    const char* what;
+    std::function<bool(std::error_code&)> step;
+    bool done;
+    std::error_code reason;
+  } steps[] = {
+      {"remove a file", [&](std::error_code& e) { return (work / "COPY.BIN").Remove(e); }, true, {}},
+      {"remove it again", [&](std::error_code& e) { return (work / "copy.bin").Remove(e); }, false, {}},
+      {"remove a full folder", [&](std::error_code& e) { return (work / "Sub").Remove(e); }, false,
+       std::make_error_code(std::errc::directory_not_empty)},
+      {"make a folder", [&](std::error_code& e) { return (work / "New").CreateFolder(e); }, true, {}},
+      {"make it again", [&](std::error_code& e) { return (work / "NEW").CreateFolder(e); }, false, {}},
+      {"make one over a file", [&](std::error_code& e) { return (work / "a.bin").CreateFolder(e); }, false,
+       std::make_error_code(std::errc::file_exists)},
+      {"make one in a missing folder", [&](std::error_code& e) { return (work / "Missing" / "New").CreateFolder(e); },
+       false, std::make_error_code(std::errc::no_such_file_or_directory)},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(step.step(ec), step.done) << step.what;
+    EXPECT_EQ(ec, step.reason) << step.what << ": " << ec.message();
+  }
   EXPECT_TRUE((work / "Sub" / "b.bin").IsFile());
-
-  // Create a folder: one that is there is no failure, a file of that name is.
-  EXPECT_TRUE((work / "New").CreateFolder(ec));
-  EXPECT_FALSE(ec);
-  EXPECT_FALSE((work / "NEW").CreateFolder(ec));
-  EXPECT_FALSE(ec);
-  EXPECT_FALSE((work / "a.bin").CreateFolder(ec));
-  EXPECT_EQ(ec, std::errc::file_exists);
-  EXPECT_FALSE((work / "Missing" / "New").CreateFolder(ec));
-  EXPECT_TRUE(ec);
+  EXPECT_TRUE((work / "New").IsFolder());
 }
 
 TEST(InternalPath, RemovesAFoldersTreeButNoLinkFileOrRoot) {
