@@ -65,7 +65,8 @@ std::string ScanFolder(const std::string& folder) {
   return paths::InternalPath(f).IsFolder() ? f : std::string();
 }
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
@@ -227,11 +228,11 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
     RunStep(kWindow, [&] {
-      const std::string work = TempFolder() + kind.subfolder;
+      const std::string work = WorkFile(kind.subfolder);
       std::string probe = work;
       if (!FolderExists(probe)) MakeFolderPath(work);
     });
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     std::string text;
     const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
@@ -269,7 +270,7 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
   const ProcedureScope procedure("getTransfer");
   RouteScanState& s = RouteScanValues();
   const std::string name = paths::NameOf(blueprintPath);
-  const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
+  const std::string working = WorkFile(name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
   converter::ToXml(blueprintPath, working);
   ui::LetEventsRunWhileBusy();
   for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
@@ -316,7 +317,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
     bool missing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
     ui::LetEventsRunWhileBusy();
@@ -346,7 +347,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
   const KindInfo kind = KindOf(itemKind);
   const std::string tile = "Tracks.bin";
   s.CurrentTile = tile;
-  w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+  w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
   const std::string xml = w.WorkStem + "xml";
   routework::ToXmlWhileBusy(paths::Join(f, tile), xml);  // the whole track network: a large file
   ui::LetEventsRunWhileBusy();
@@ -391,7 +392,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     std::string text;
     const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
@@ -434,10 +435,10 @@ void RouteScans::FindGeometry(bool toList) {
     const std::string stem = StemOf(paths::NameOf(p));
     frmDelRouteState& w = DelRouteWindowState();
     RunStep(kWindow, [&] {
-      fileops::CopyFile(p, TempFolder() + stem + "bin");
+      fileops::CopyFile(p, WorkFile(stem + "bin"));
     });
     ui::LetEventsRunWhileBusy();
-    w.WorkStem = TempFolder() + stem;
+    w.WorkStem = WorkFile(stem);
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
     ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
@@ -481,10 +482,10 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
   RunStep(kWindow, [&] {
-    fileops::CopyFile(blueprintPath, TempFolder() + stem + "bin");
+    fileops::CopyFile(blueprintPath, WorkFile(stem + "bin"));
   });
   ui::LetEventsRunWhileBusy();
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));

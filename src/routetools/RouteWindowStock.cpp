@@ -41,7 +41,8 @@ constexpr const char* kWindow = "frmDelRoute";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 
 void EnsureFolder(std::string folder) {
   RunStep(kWindow, [&] {
@@ -56,7 +57,7 @@ void EnsureFolder(std::string folder) {
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   fileops::CopyFile(source, w.WorkStem + "bin");
   const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   std::string text;
