@@ -33,6 +33,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 #include "scenarios/frmFindLoco.h"
 
 namespace {
@@ -234,17 +235,33 @@ void frmAssets::Command21_Click() {
   }
   const std::string package = paths::ProgramFile("NewPackage\\Assets");
   RunBlocked([&] {
+    // The list is read and the package folder made here; a job on a worker copies the
+    // files, and Stop (or a close of the window) ends it between lines.
+    std::string text;
     try {
       MakeFolderPath(package);
-      std::string text;
       ReadTextFile(list, text);
-      assets::PackageListedFiles(text, package, SimulatorPath, [this] {
-        ui::LetEventsRunWhileBusy();
-        return !stopRequested_;
-      });
     } catch (const RuntimeError&) {
-      // Failures are passed over: the files copied so far stay.
+      return;  // failures are passed over: nothing is copied
     }
+    const std::string simulator = SimulatorPath;
+    const auto lineDone = PackageLineDone;  // read here: the job reads no member
+    ui::BusyScope& busy = *ui::BusyScope::Current();
+    struct StopWhileCopying {
+      QMetaObject::Connection connection;
+      ~StopWhileCopying() { QObject::disconnect(connection); }
+    } stop{connect(cmdStop, &QPushButton::clicked, this, [&busy] { busy.RequestAbort(); })};
+    work::Run(busy, [&](const work::StopFlag& stopped) {
+      long line = 0;
+      try {
+        assets::PackageListedFiles(text, package, simulator, [&] {
+          if (lineDone) lineDone(++line, stopped);
+          return !stopped;
+        });
+      } catch (const RuntimeError&) {
+        // Failures are passed over: the files copied so far stay.
+      }
+    });
   });
 }
 
