@@ -269,6 +269,9 @@ std::string InputBox(const std::string& prompt, const std::string& title,
   box.setLabelText(Q(prompt));
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(Q(defaultText));
+  // Wide enough for its title beside the frame's buttons, as a box sized to its prompt
+  // alone may have the title cut ("Type n… route").
+  box.setMinimumWidth(std::max(320, box.fontMetrics().horizontalAdvance(Q(t)) + 160));
   if (position.left >= 0 && position.top >= 0) {
     // Twips from the screen's top left corner, as the box was placed on a 96 dpi screen.
     const QScreen* screen = box.screen();
