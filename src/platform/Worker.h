@@ -400,6 +400,8 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
           channel.stop_ = true;
         }
       }
+      // A Stop pressed while the question was shown is seen before the job goes on.
+      if (busy.AbortRequested()) channel.stop_ = true;
       const std::lock_guard<std::mutex> hold(channel.lock_);
       channel.answer_ = answer;
       channel.answered_.notify_all();
