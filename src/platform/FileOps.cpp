@@ -202,6 +202,14 @@ bool ExistsUnreadable(const std::string& path) {
   return std::filesystem::is_regular_file(native, ec) && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0;
 }
 
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(paths::ToNative(path).c_str(), &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 bool OpensAsFile(const std::filesystem::path& native) {
   std::FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) return false;
