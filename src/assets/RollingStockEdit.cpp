@@ -120,7 +120,25 @@ struct RollingStockEdit::Ahead {
   EditReports reports;
   converter::Result toBin;
   std::string binary;
+  // The blueprint's file when the row was handed to the pool; its new file was staged
+  // there (beside it) when no other row on its way named the same file.
+  std::optional<paths::InternalPath::DiskIdentity> file;
+  bool stagedAhead = false;
+  converter::Result stage;
+  bool placed = false;  // the staged file was handed to the replace
   std::exception_ptr failure;  // thrown again in the row's turn, after its reports
+
+  // The row's turn is over (or will never come): its file is no longer on its way, and a
+  // new file staged for it and not handed to the replace goes.
+  void Done(OnTheirWay& onTheirWay) {
+    if (file) {
+      const auto it = onTheirWay.find(*file);
+      if (it != onTheirWay.end() && --it->second <= 0) onTheirWay.erase(it);
+      file.reset();
+    }
+    if (stagedAhead && stage && !placed) paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
+    stagedAhead = false;
+  }
 };
 
 RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& plan, StockRow& row,
@@ -174,17 +192,28 @@ bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
 }
 
 std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(long entry,
-                                                                                         const EditPlan& plan) {
+                                                                                         const EditPlan& plan,
+                                                                                         OnTheirWay& onTheirWay) {
   // The row's key is made here, from the cells; the piece reads no widget and no shared value.
   const long gridRow = AssetsWindowState().intSelRows(entry);
   StockRow row;
   std::string cells;
   if (gridRow < 0 || gridRow >= w_.VSFG1->Rows() || KeyOf(gridRow, plan, row, cells) != RowKey::Made)
     return [](const work::StopFlag&) { return Ahead{}; };
-  return [row, &plan, tree = SimulatorPath + "\\" + plan.root](const work::StopFlag&) mutable {
+  // The new file is staged ahead only where it is the one file written at its staging
+  // name until the row's turn: a blueprint replaced in place, named by no other row on its
+  // way (the same file twice, or through a link). Those rows stage theirs in their turn.
+  std::optional<paths::InternalPath::DiskIdentity> file;
+  bool stageAhead = false;
+  if (plan.outputSuffix.empty()) {
+    file = paths::InternalPath(row.blueprintPath).Identity();
+    if (file) stageAhead = onTheirWay[*file]++ == 0;
+  }
+  return [row, &plan, tree = SimulatorPath + "\\" + plan.root, file, stageAhead](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
     a.blueprintPath = row.blueprintPath;
+    a.file = file;
     try {
       a.outside = !paths::ResolvesInside(row.blueprintPath, tree);
       if (a.outside) return a;
@@ -197,6 +226,11 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       if (!a.edited || !plan.rewriteBlueprint) return a;
       if (plan.lineBreak) xml += "\r\n";
       a.toBin = converter::ToBinary(xml, a.binary);
+      if (a.toBin && stageAhead) {
+        a.stagedAhead = true;
+        a.stage = converter::StageBinary(a.binary, row.blueprintPath);
+        a.binary.clear();
+      }
       // The backup name looked up here lists the target's folder on the pool; the
       // listing, kept up to date as the new file is staged, serves the replace.
       if (a.toBin && plan.keepBackup)
@@ -258,7 +292,13 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
       return false;
     }
-    return PutInPlace(row, plan, &ahead->binary);
+    if (!ahead->stagedAhead) return PutInPlace(row, plan, &ahead->binary);
+    ahead->placed = true;
+    if (!ahead->stage) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->stage.Details());
+      return false;
+    }
+    return PutInPlace(row, plan, nullptr, true);
   }
 
   // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
@@ -307,20 +347,19 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   return PutInPlace(row, plan, nullptr);
 }
 
-bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary) {
+bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
   // Step 7's end: a binary made in memory is written straight to its staging name beside
   // its target; a converter program's is in TempFiles.
   const std::string outStem = row.stem + plan.outputSuffix;
   const std::string target =
       plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
-  std::string outBin;
-  if (binary) {
-    if (const converter::Result staged = converter::StageBinary(*binary, target); !staged) {
-      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + staged.Details());
+  std::string outBin = converter::StagingName(target);
+  if (!staged && binary) {
+    if (const converter::Result made = converter::StageBinary(*binary, target); !made) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + made.Details());
       return false;
     }
-    outBin = converter::StagingName(target);
-  } else {
+  } else if (!staged) {
     outBin = paths::Join(WorkFolder(), outStem + ".bin");
   }
   ui::LetEventsRunWhileBusy();
@@ -421,11 +460,30 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
                      converter::CurrentKind() == converter::Kind::Native;
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
   work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  OnTheirWay onTheirWay;
+  // However the walk ends, the rows still on their way leave nothing behind.
+  struct Leftovers {
+    work::InOrder<Ahead>& pending;
+    OnTheirWay& onTheirWay;
+    ~Leftovers() {
+      pending.Stop();
+      pending.TakeAll([this](Ahead&& a) { a.Done(onTheirWay); });
+    }
+  } leftovers{pending, onTheirWay};
+  // The row taken in this turn, done with when the turn ends.
+  struct Taken {
+    std::optional<Ahead> ahead;
+    OnTheirWay& onTheirWay;
+    ~Taken() {
+      if (ahead) ahead->Done(onTheirWay);
+    }
+  };
   long fed = first;
   for (long i = first; i <= last; ++i) {
-    std::optional<Ahead> done;
+    Taken taken{std::nullopt, onTheirWay};
+    std::optional<Ahead>& done = taken.ahead;
     if (ahead) {
-      for (; fed <= last && fed < i + window; ++fed) pending.Add(AheadWork(fed, plan));
+      for (; fed <= last && fed < i + window; ++fed) pending.Add(AheadWork(fed, plan, onTheirWay));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
     }
     if (plan.progress) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
+#include "platform/InternalPath.h"
 
 class frmAssets;
 class QAction;
@@ -193,7 +195,10 @@ class RollingStockEdit {
   RowKey KeyOf(long gridRow, const EditPlan& plan, StockRow& row, std::string& cells) const;
   // The work of the row list's entry `entry` to be done ahead on the worker pool
   // (EditPlan::editAhead); the piece of an entry with no key does nothing.
-  std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan);
+  // How many rows on their way name each blueprint file (their turn still to come).
+  using OnTheirWay = std::map<paths::InternalPath::DiskIdentity, int>;
+  std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan,
+                                                                OnTheirWay& onTheirWay);
   // Whether work done ahead is that of the row (the same blueprint).
   static bool Usable(const Ahead* ahead, const StockRow& row);
   // Steps 5 to 8 for one row, with its work done ahead when given; false (the row noted
@@ -201,8 +206,8 @@ class RollingStockEdit {
   bool HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead = nullptr);
   // The end of step 7 and step 8: the row's new file put in place; a binary made in
   // memory is first staged beside its target (null: a converter program's file, made in
-  // the work folder).
-  bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary);
+  // the work folder; `staged`: staged already).
+  bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
   // itself (its message shown; no cache deletion, no final message).
   enum class RowWalk { Whole, Stopped, Ended };

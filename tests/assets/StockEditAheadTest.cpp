@@ -126,3 +126,32 @@ TEST_F(StockEditAhead, MassFailuresMetOffTheWindowsThreadAreToldForEachRow) {
     ++blocks;
   EXPECT_EQ(blocks, 2u) << log;
 }
+
+// A row whose key is refused ends the command there: the rows after it were read and
+// converted ahead, but they are left exactly as they were, with nothing staged beside
+// them and no backup.
+TEST_F(StockEditAhead, RowsAfterTheOneThatEndsTheCommandAreLeftAsTheyWere) {
+  std::vector<std::string> rows = {Row("first.bin"), "\t\t\tnothing\tYes\tx\tcWagonBlueprint\t1"};
+  std::vector<std::string> after;
+  for (int n = 0; n < 10; ++n) {
+    const std::string file = "after" + std::to_string(n) + ".bin";
+    Stock("Veld\\Wagons\\" + file, Wagon());
+    rows.push_back(Row(file));
+    after.push_back("Veld\\Wagons\\" + file);
+  }
+  Stock("Veld\\Wagons\\first.bin", Wagon());
+  std::vector<std::string> before;
+  for (const std::string& f : after) before.push_back(Bytes(f));
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 444");
+  AddToLid(w);
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(Xml("Veld\\Wagons\\first.bin"), ">none+</Lid>"));
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(Bytes(after[i]), before[i]) << after[i];
+    EXPECT_EQ(Backups(after[i]), 0u) << after[i];
+    EXPECT_FALSE(fs::exists(At(after[i]).string() + ".veldane-new")) << after[i];
+  }
+}
