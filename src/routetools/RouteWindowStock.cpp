@@ -257,33 +257,74 @@ void RouteStock::Command15_Click() {
   long count = 0;
   c_.Label[5]->setText("0");
 
+  // The scenario rows are read first; the job reads each scenario's vehicles (decoded
+  // ahead on the pool with the built-in codec) and hands its rows over in walk order.
+  // The window takes each row's step (its progress) and the rows as they come.
   FlexGrid* scenarios = c_.List3;
   const long rows = scenarios->Rows();
+  struct Scenario {
+    std::string name, folder, bin;
+  };
+  std::vector<Scenario> listed;
   for (long i = 0; i < rows; ++i) {
-    Progress(i, rows, "Scenarios ");
-    if (StepStarted) StepStarted(i);
-    if (Aborted()) {
-      // Nothing half-listed stays behind.
-      RouteScans::CloseResultWindow();
-      End();
-      return;
-    }
+    Scenario row;
     Guarded([&] {
-      const std::string folder = Cell(scenarios, i, 1);
-      const std::string bin = (paths::InternalPath(ScenariosFolder()) / folder / "Scenario.bin").Text();
-      if (folder.empty() || !FileExists(bin)) return;
-      const std::string name = Cell(scenarios, i, 0);
-      SelectedListItem = CutAtTab(name);
-      mainEditor::DropHandedFile();
-      ui::LetEventsRunWhileBusy();
-      const std::string text = ConvertScenario(bin);
-      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
-        grid->AddItem(stockscan::ScenarioStockRow(entry, name, folder));
-        ++count;
-        c_.Label[5]->setText(QString::number(count));
-      }
+      row.folder = Cell(scenarios, i, 1);
+      row.name = Cell(scenarios, i, 0);
+      if (!row.folder.empty()) row.bin = (paths::InternalPath(ScenariosFolder()) / row.folder / "Scenario.bin").Text();
     });
-    ui::LetEventsRunWhileBusy();
+    listed.push_back(std::move(row));
+  }
+  mainEditor::DropHandedFile();
+  const converter::Kind kind = converter::CurrentKind();
+  Guarded([&] {
+    work::RunJob<WalkItem>(
+        busy,
+        [&](work::Channel<WalkItem>& out) {
+          work::JobAhead<WalkItem> ahead(out.Stop(), kind != converter::Kind::Native);
+          for (long i = 0; i < rows && !out.Stopped(); ++i) {
+            ahead.AddReady(WalkItem{.step = i});
+            const Scenario& row = listed[static_cast<std::size_t>(i)];
+            if (row.bin.empty()) continue;
+            ahead.Add([kind, &row, i, &out]() -> WalkItem {
+              // A scenario without Scenario.bin (Quick Drive) is passed over silently.
+              if (!FileExists(row.bin)) return WalkItem{};
+              return ReadScenario(kind, row.bin, i, out, "Command15_Click", [&row](const stockscan::VehicleEntry& e) {
+                return stockscan::ScenarioStockRow(e, row.name, row.folder);
+              });
+            });
+            HandOver(ahead, out, kAhead);
+          }
+          HandOver(ahead, out, 0);
+        },
+        [&](std::vector<WalkItem>& items) {
+          for (WalkItem& item : items) {
+            if (ScanAborted) return;
+            if (item.step >= 0) {
+              Progress(item.step, rows, "Scenarios ");
+              if (StepStarted) StepStarted(item.step);
+              continue;
+            }
+            if (item.scenario < 0) continue;
+            const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
+            SelectedListItem = CutAtTab(row.name);
+            if (item.failure) ReportError(kWindow, "Command15_Click", item.failure->Number(), item.failure->Description());
+            if (item.unread)
+              for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
+                item.rows.push_back(stockscan::ScenarioStockRow(entry, row.name, row.folder));
+            for (const std::string& line : item.rows) {
+              grid->AddItem(line);
+              ++count;
+            }
+            if (!item.rows.empty()) c_.Label[5]->setText(QString::number(count));
+          }
+        });
+  });
+  if (ScanAborted || busy.AbortRequested()) {
+    // Nothing half-listed stays behind.
+    RouteScans::CloseResultWindow();
+    End();
+    return;
   }
   Progress(rows - 1, rows, "Scenarios ");
 
