@@ -56,16 +56,24 @@ void EnsureFolder(std::string folder) {
 // Copies `source` into the work folder as <stem>bin (stem ends in ".") and converts it to
 // <stem>xml; the XML text, or an empty text when the converter gave none. A failing copy
 // (a missing source: 53) throws for the caller's handler. The converter deletes its old
-// output first, so an earlier file's XML is never read in place of this one's.
+// output first, so an earlier file's XML is never read in place of this one's. With the
+// built-in codec the file work runs off the window's thread under the open busy guard; a
+// converter program runs here, as it shows its wait window.
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
   w.WorkStem = WorkFile(stem);
-  fileops::CopyFile(source, w.WorkStem + "bin");
-  const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  std::string text;
-  if (converted) ReadTextFile(w.WorkStem + "xml", text);
-  return text;
+  const std::string working = w.WorkStem;
+  const converter::Kind kind = converter::CurrentKind();
+  const auto convert = [&](const work::StopFlag&) {
+    fileops::CopyFile(source, working + "bin");
+    std::string text;
+    if (converter::ToXmlWith(kind, working + "bin", working + "xml")) ReadTextFile(working + "xml", text);
+    return text;
+  };
+  if (kind == converter::Kind::Native) return work::OffThread(convert);
+  const work::StopFlag never{false};
+  return convert(never);
 }
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
