@@ -632,20 +632,31 @@ void frmAPConsists::mnuRInd_Click() {
       const std::string text = vb::Replace(templateText, "aaaaa", *sim, vb::Compare::Text);
       try {
         fileops::ReplaceFileBytes(paths::ToNative(batchFile), text);
-        batch::Options options;
-        options.workingFolder = paths::ProgramFolder();
-        options.showUnsupported = false;
-        options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
-        options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };
-        options.stopped = [&busy] { return busy.AbortRequested(); };
-        options.runProgram = archive::ProgramRunnerWithArchives(
-            [&problems](const archive::CommandResult& r) {
-              if (r.exitCode != 0 && r.exitCode != 255)
+        // The batch runs as a job on a worker: its 7-Zip lines are carried out there, its
+        // questions asked on the window's thread; Stop ends it after the current entry.
+        const std::string programFolder = paths::ProgramFolder();
+        const batch::Result result = work::RunJob<archive::CommandResult>(
+            busy,
+            [&](work::Channel<archive::CommandResult>& out) {
+              batch::Options options;
+              options.workingFolder = programFolder;
+              options.showUnsupported = false;
+              options.ask = [&out](const std::string& prompt, int style) {
+                return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
+              };
+              options.stopped = [&out] { return out.Stopped(); };
+              options.runProgram = archive::ProgramRunnerWithArchives(
+                  [&out](const archive::CommandResult& r) {
+                    if (r.exitCode != 0 && r.exitCode != 255) out.Report(r);
+                  },
+                  [&out] { return out.Stopped(); }, false);
+              return batch::RunBatchFile(batchFile, options);
+            },
+            [&problems](std::vector<archive::CommandResult>& failed) {
+              for (const archive::CommandResult& r : failed)
                 problems.push_back((r.archivePath.empty() ? std::string("7-Zip") : paths::DisplayText(r.archivePath)) +
                                    ": " + r.problem);
-            },
-            [&busy] { return busy.AbortRequested(); });
-        const batch::Result result = batch::RunBatchFile(batchFile, options);
+            });
         for (const std::string& line : result.unsupported) problems.push_back("not run: " + line);
         stopped = result.stopped || busy.AbortRequested();
       } catch (const RuntimeError& e) {
