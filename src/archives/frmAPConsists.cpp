@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 
+#include "archives/ArchiveBatchJob.h"
 #include "archives/CatalogueText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -634,26 +635,13 @@ void frmAPConsists::mnuRInd_Click() {
         fileops::ReplaceFileBytes(paths::ToNative(batchFile), text);
         // The batch runs as a job on a worker: its 7-Zip lines are carried out there, its
         // questions asked on the window's thread; Stop ends it after the current entry.
-        const std::string programFolder = paths::ProgramFolder();
-        const batch::Result result = work::RunJob<archive::CommandResult>(
+        const batch::Result result = archives::RunBatchJob(
             busy,
-            [&](work::Channel<archive::CommandResult>& out) {
-              batch::Options options;
-              options.workingFolder = programFolder;
-              options.showUnsupported = false;
-              options.ask = [&out](const std::string& prompt, int style) {
-                return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
-              };
-              options.stopped = [&out] { return out.Stopped(); };
-              options.runProgram = archive::ProgramRunnerWithArchives(
-                  [&out](const archive::CommandResult& r) {
-                    if (r.exitCode != 0 && r.exitCode != 255) out.Report(r);
-                  },
-                  [&out] { return out.Stopped(); }, false);
-              return batch::RunBatchFile(batchFile, options);
-            },
-            [&problems](std::vector<archive::CommandResult>& failed) {
-              for (const archive::CommandResult& r : failed)
+            {.workingFolder = paths::ProgramFolder(), .changeableFolders = {}, .stopBetweenLines = true,
+             .stopInsideArchive = true},
+            [&](const batch::Options& options) { return batch::RunBatchFile(batchFile, options); },
+            [&problems](const archive::CommandResult& r) {
+              if (r.exitCode != 0 && r.exitCode != 255)
                 problems.push_back((r.archivePath.empty() ? std::string("7-Zip") : paths::DisplayText(r.archivePath)) +
                                    ": " + r.problem);
             });
