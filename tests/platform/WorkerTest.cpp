@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -287,18 +288,24 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
                         {"aborted: none runs", true, {}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Every pool thread waits until released.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    std::atomic<std::size_t> blocked{0};
+    // Every pool thread waits until released; the gate outlives the case.
+    struct Gate {
+      std::mutex lock;
+      std::condition_variable changed;
+      bool released = false;
+      std::atomic<std::size_t> blocked{0}, done{0};
+    };
+    const auto gate = std::make_shared<Gate>();
     for (std::size_t t = 0; t < pool.Size(); ++t)
-      pool.Post([&] {
-        ++blocked;
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return released; });
+      pool.Post([gate] {
+        ++gate->blocked;
+        {
+          std::unique_lock<std::mutex> hold(gate->lock);
+          gate->changed.wait(hold, [&] { return gate->released; });
+        }
+        ++gate->done;
       });
-    while (blocked < pool.Size()) std::this_thread::sleep_for(1ms);
+    while (gate->blocked < pool.Size()) std::this_thread::sleep_for(1ms);
     std::atomic<int> ran{0};
     std::vector<std::thread::id> ranOn;
     std::vector<int> taken;
@@ -314,11 +321,13 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
       if (c.abort) busy.RequestAbort();
       while (std::optional<int> v = pieces.Next()) taken.push_back(*v);
       {
-        const std::lock_guard<std::mutex> hold(lock);
-        released = true;
+        const std::lock_guard<std::mutex> hold(gate->lock);
+        gate->released = true;
       }
-      changed.notify_all();
+      gate->changed.notify_all();
     }
+    // The pool's threads are free again before the next case.
+    while (gate->done < pool.Size()) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(ran.load(), c.ran);
     for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
