@@ -1,8 +1,12 @@
 // Times "Process Missing Assets File" for 200 listed assets of a generated demo tree
 // beside `find` locating the same files, and "Package Missing Assets" beside `cp` of the
-// same files. The demo tree is made once in /tmp and reused by later runs.
+// same files, with the longest stretch without window events while Package runs and how
+// soon its Stop, pressed a third of the way through, ends it. The demo tree is made once
+// in /tmp and reused by later runs.
 //   bench_missing_assets [size (default large)] [tree folder]
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
     const std::string own = SimulatorPath + "\\Assets\\";
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      line = paths::FromDisplayText(line);  // the report window shows its paths natively
       if (line.rfind(own, 0) != 0 || line.find(" Called by ") != std::string::npos) continue;
       const fs::path native = paths::ToNative(line);
       if (fs::is_regular_file(native)) files.push_back(native.string() + "\t" + line.substr(own.size()));
@@ -108,8 +114,26 @@ int main(int argc, char** argv) {
           << "\n";
     }
   }
-  const double tPackage = Seconds([&] { w->Command21_Click(); });
+  long long packageFreeze = 0;
+  const double tPackage = Seconds([&] {
+    FreezeMeter meter;
+    meter.Reset();
+    w->Command21_Click();
+    packageFreeze = meter.WorstMs();
+  });
   long packaged = RunCount("find " + Quote((program / "NewPackage").string()) + " -type f | wc -l");
+  // Stop pressed a third of the way through a second run (it copies the same files again).
+  double stopMs = -1;
+  {
+    std::chrono::steady_clock::time_point pressed{};
+    QTimer::singleShot(static_cast<int>(tPackage * 1000 / 3), [&] {
+      pressed = std::chrono::steady_clock::now();
+      w->cmdStop->click();
+    });
+    w->Command21_Click();
+    if (pressed != std::chrono::steady_clock::time_point{})
+      stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+  }
 
   const double tCopy = Seconds([&] {
     const std::string loop = "while IFS=$'\\t' read -r s dd d; do mkdir -p \"$dd\" && cp -f \"$s\" \"$d\"; done < " +
@@ -127,6 +151,8 @@ int main(int argc, char** argv) {
   std::printf("cp of the same %zu files (mkdir -p + cp each):       %8.3f s\n", files.size(), tCopy);
   std::printf("Package Missing Assets (with seasonal variants):    %8.3f s  (%ld files in the package)\n", tPackage,
               packaged);
+  std::printf("  longest stretch without window events:            %8lld ms\n", packageFreeze);
+  std::printf("  Stop pressed a third of the way: ended after      %8.1f ms\n", stopMs);
   std::error_code ec;
   fs::remove_all(program, ec);
   return 0;

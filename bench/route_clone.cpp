@@ -1,9 +1,12 @@
 // Times Clone Route on one generated route of 20,000 files (its tiles and 100 scenarios),
 // answered Yes to the routes-folder question, beside `cp -r` of the same route folder.
-// The route is made once in /tmp and reused; each run's copies are removed again.
+// Also how soon Exit, pressed a third of the way through another clone, ends it. The
+// route is made once in /tmp and reused; each run's copies are removed again.
 //   bench_route_clone [work folder]
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,8 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "routetools/RouteClone.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;
@@ -113,18 +118,52 @@ int main(int argc, char** argv) {
       cloned = CountFiles(e.path());
       fs::remove_all(e.path());
     }
+  // Exit pressed a third of the way through a second clone: how soon the command ends
+  // (the incomplete copy removed) and what it leaves.
+  double stopMs = -1;
+  std::size_t leftAfterStop = 0;
+  {
+    ui::Script script;
+    script.Input("Bench Clone Copy").Answer(ui::vbYes).Answer(ui::vbOK);
+    std::chrono::steady_clock::time_point pressed{};
+    QTimer exitLater;
+    exitLater.setSingleShot(true);
+    QObject::connect(&exitLater, &QTimer::timeout, [&] {
+      pressed = std::chrono::steady_clock::now();
+      window->Controls().CancelButton->click();
+    });
+    exitLater.start(static_cast<int>(tClone * 1000 / 3));
+    window->Logic().Command9_Click();
+    if (pressed != std::chrono::steady_clock::time_point{})
+      stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+  }
+  for (const auto& e : fs::directory_iterator(routes))
+    if (e.path().filename() != kRouteFolder) {
+      leftAfterStop += CountFiles(e.path());
+      fs::remove_all(e.path());
+    }
   const fs::path cpTarget = work / "cp-copy";
   fs::remove_all(cpTarget);
   const std::string cp = "cp -r '" + route.string() + "' '" + cpTarget.string() + "'";
   int status = 0;
   const double tCp = Seconds([&] { status = std::system(cp.c_str()); });
   fs::remove_all(cpTarget);
+  // What a stopped clone spends after the stop: the removal of its incomplete copy, here
+  // of a whole copy made by cp -r inside Content.
+  const fs::path probe = routes / "removal-probe";
+  std::system(("cp -r '" + route.string() + "' '" + probe.string() + "'").c_str());
+  const double tRemove = Seconds([&] { routeclone::DeleteContentFolder(paths::ToInternal(probe)); });
+  fs::remove_all(probe);
 
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%zu of %zu files)\n", "Clone Route (copy batch, new identities, 100 scenarios)", tClone,
               cloned, files);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-64s %9.3f%s\n", "cp -r of the same route folder", tCp, status == 0 ? "" : "  (failed)");
-  window->close();
+  std::printf("%-64s %9.1f ms  (%zu files of the copy left)\n", "Exit pressed a third of the way: clone ended after",
+              stopMs, leftAfterStop);
+  std::printf("%-64s %9.3f\n", "  removing a whole copy inside Content (what a stop removes)", tRemove);
+  // Exit closes the window once the command has ended.
+  if (frmDelRoute* open = ui::OpenWindow<frmDelRoute>()) open->close();
   return 0;
 }

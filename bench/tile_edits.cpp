@@ -1,9 +1,15 @@
 // Times the result grid's tile substitution over a route of 2,000 generated scenery
 // tiles (20 entities each, a quarter of the tiles naming the item twice) and the stock
 // file check over 500 selected blueprints, each beside the converter's bare round trip
-// (to XML and back) of the same files.
+// (to XML and back) of the same files. Then the removal through the list window over
+// the same 2,000 tiles in a route selected in the route window: its time, the longest
+// stretch without window events, and how soon Cancel pressed at a third ends a second
+// run (which finds nothing left to remove).
 //   bench_tile_edits [work folder]
-#include <QCoreApplication>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,11 +17,20 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "resultgrid/ResultGridShared.h"
+#include "resultgrid/frmListRS.h"
+#include "routes/RoutesDemo.h"
 #include "routes/StockChecks.h"
 #include "routes/TileEdits.h"
+#include "routes/frmListRSChecks.h"
+#include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;
 using bench::Seconds;
@@ -23,6 +38,7 @@ using bench::Seconds;
 namespace {
 
 constexpr int kTiles = 2000;
+
 constexpr int kBlueprints = 500;
 
 std::string Element(int depth, const std::string& name, const std::string& value) {
@@ -83,10 +99,12 @@ void Write(const fs::path& xmlSource, const std::string& xml, const fs::path& bi
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
   fs::remove_all(root / "Route");
   const fs::path program = root / "program";
+  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
   const fs::path tiles = root / "Route" / "Scenery";
   const fs::path assets = root / "Assets";
   fs::create_directories(program / "TempFiles" / "work");
@@ -142,10 +160,73 @@ int main(int argc, char** argv) {
     }
   });
 
+  // The removal through the list window, on the demo's tile route filled with the same tiles.
+  SimulatorPath = paths::ToInternal(root);
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  fs::remove_all(root / "Content");
+  demo::WriteTileEditCases(root);
+  fs::path routeTiles;
+  for (const auto& e : fs::directory_iterator(root / "Content" / "Routes")) routeTiles = e.path() / "Scenery";
+  for (int t = 0; t < kTiles; ++t) Write(source, Tile(t), routeTiles / ("+" + std::to_string(200000 + t) + "+000000.bin"));
+  frmDelRoute* routes = ui::LoadWindow<frmDelRoute>();
+  routes->show();
+  for (int i = 0; i < routes->Logic().RouteRowCount(); ++i)
+    if (routes->Logic().RouteRow(i).rfind("Tile Edit Demo Line", 0) == 0) routes->Controls().List1->setCurrentRow(i);
+  QApplication::processEvents();
+  ListWindowMode = 1;
+  frmListRS::DuplicatesRemoved = true;
+  frmListRS& list = *frmListRS::Instance();
+  list.show();
+  list.List1->AddItem(SimulatorPath + "\\Assets\\Bench\\Tiles\\Scenery\\Lost Shed.bin");
+  long long freeze = 0;
+  std::string said;
+  const double tWindow = Seconds([&] {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    list.List1->SetIsSelected(1, true);
+    FreezeMeter meter;
+    meter.Reset();
+    RouteListChecks::Of(list)->Command8_Click();
+    freeze = meter.WorstMs();
+    said = script.Shown().empty() ? "" : script.Shown().back().text;
+  });
+  // Cancel pressed once a third of the tiles are done: how long until the command has ended.
+  double cancelMs = -1;
+  std::string saidAfterCancel;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    list.List1->SetIsSelected(1, true);
+    std::chrono::steady_clock::time_point pressed{};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (pressed == std::chrono::steady_clock::time_point{} && list.el->isVisible() && list.el->Percent() >= 33) {
+        pressed = std::chrono::steady_clock::now();
+        list.el->CancelButton->click();
+      }
+    });
+    watch.start(1);
+    RouteListChecks::Of(list)->Command8_Click();
+    const auto ended = std::chrono::steady_clock::now();
+    if (pressed != std::chrono::steady_clock::time_point{})
+      cancelMs = std::chrono::duration<double, std::milli>(ended - pressed).count();
+    saidAfterCancel = script.Shown().empty() ? "" : script.Shown().back().text;
+  }
+  list.close();
+  routes->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
   std::printf("%-70s %9s\n", "", "seconds");
   std::printf("%-70s %9.3f  (%ld tiles replaced)\n", "substitute an item across 2,000 scenery tiles", tileEdit, replaced);
   std::printf("%-70s %9.3f\n", "converter round trip (to XML and back) of the same 2,000 tiles", tileTrip);
   std::printf("%-70s %9.3f  (%ld missing files)\n", "stock file check of 500 selected blueprints", stockCheck, missing);
   std::printf("%-70s %9.3f\n", "converter round trip of the same 500 blueprints and their shapes", stockTrip);
+  std::printf("%-70s %9.3f  (%s)\n", "removal through the list window, the same 2,000 tiles", tWindow,
+              said.rfind("The requested changes have been made.", 0) == 0 ? "changes made" : said.c_str());
+  std::printf("%-70s %9lld ms\n", "  longest stretch without window events", freeze);
+  std::printf("%-70s %9.1f ms  (%s)\n", "  Cancel pressed at a third: command ended after", cancelMs,
+              saidAfterCancel.rfind("Stopped:", 0) == 0 ? "stopped" : saidAfterCancel.c_str());
   return 0;
 }

@@ -16,12 +16,14 @@
 // busy guard; a press that arrives meanwhile is ignored.
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "archives/ZipArchive.h"
 #include "platform/BusyScope.h"
+#include "platform/RuntimeError.h"
 
 class FlexGrid;
 class QAction;
@@ -130,6 +132,10 @@ class frmAssetsAP : public QMainWindow {
   // The XML value readers of the window, for its commands and the clone menus.
   void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value);
   void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& value);
+  // PutDetail with its failures handed to `failed` (off the window's thread: names no
+  // procedure and reports nothing itself).
+  static void PutDetailWith(std::string& xml, int32_t& position, const std::string& tag, const std::string& value,
+                            const std::function<void(const RuntimeError&)>& failed);
 
   // "Open in Editor" (frmAssetsAPOpen.cpp).
   void Command1_Click();

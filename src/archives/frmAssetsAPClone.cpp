@@ -13,6 +13,7 @@
 // new folder where it replaces the copy of the source blueprint. The source asset is
 // never changed. Every product a run changed loses its blueprint cache BluePrints.pak,
 // so that the simulator rebuilds it; every blueprint left as it was is named at the end.
+#include <QPushButton>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "assets/StockTextEdits.h"
 #include "assets/dlgNewName.h"
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/FolderCopy.h"
@@ -41,6 +43,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 
 namespace clones = assets::clones;
 
@@ -63,6 +66,94 @@ struct RowOutcome {
   std::string why;             // LeftAsItWas: why, for the closing message
 };
 RowOutcome Left(const std::string& why) { return {RowOutcome::LeftAsItWas, {}, why}; }
+
+// A selected row as the window read it before the walk began.
+struct SelectedRow {
+  bool blank = false;    // its Provider, Product and Path cells are all empty: the walk ends there
+  std::string refused;   // why its cells name no blueprint inside Assets (the walk goes on)
+  AssetRow row;
+};
+
+// One row's result, handed from the walk's job to the window in row order.
+struct RowDone {
+  bool named = false;  // the cells named a blueprint: the window's current file follows it
+  std::string blueprint;
+  RowOutcome outcome;
+  struct Failure {
+    std::string procedure;  // empty: the command's own
+    RuntimeError error;
+  };
+  std::vector<Failure> failures;  // steps that failed; the walk went on
+};
+
+// Where a row's edit runs: in the walk's job on a worker. A step that needs the window
+// (a dialog, a question, a converter program with its wait window) runs on the window's
+// thread through the job's channel; a file step's failure goes back with the row and
+// is reported by the window under the command's name.
+class RowWork {
+ public:
+  RowWork(work::Channel<RowDone>& out, converter::Kind kind, std::string editsFolder)
+      : kind(kind), editsFolder(std::move(editsFolder)), out_(out) {}
+
+  // Runs `step` on the window's thread and waits for it; false, without running it, once
+  // the walk was stopped.
+  bool OnWindow(const std::function<void()>& step) {
+    return out_.Ask(
+               [&] {
+                 step();
+                 return 1;
+               },
+               0) == 1;
+  }
+  // Shows `text` in a message box on the window's thread.
+  void Tell(const std::string& text) {
+    OnWindow([&] { ui::MsgBox(text, ui::vbExclamation); });
+  }
+  // Runs a file step; a failure is kept for the window and the row goes on.
+  bool Step(const std::function<void()>& step) {
+    try {
+      step();
+      return true;
+    } catch (const RuntimeError& e) {
+      failures.push_back({{}, e});
+      return false;
+    }
+  }
+  // Keeps failures for the window, reported under `procedure`.
+  elementtext::FailureSink FailuresOf(const char* procedure) {
+    return [this, procedure](const RuntimeError& e) { failures.push_back({procedure, e}); };
+  }
+  // The user's answer to a yes/no question, asked on the window's thread (No the default).
+  bool AskYesNo(const std::string& question) {
+    return out_.Ask([&] {
+      return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) ==
+                     ui::vbYes
+                 ? 1
+                 : 0;
+    }) == 1;
+  }
+  converter::Result ToXmlText(const std::string& blueprint, const std::string& workXml, std::string& xml) {
+    if (kind == converter::Kind::Native) return converter::ToXmlText(kind, blueprint, workXml, xml);
+    converter::Result result;
+    result.problem = "The command was stopped.";
+    OnWindow([&] { result = converter::ToXmlText(kind, blueprint, workXml, xml); });
+    return result;
+  }
+  converter::Result ToBinFromText(const std::string& xml, const std::string& workXml, const std::string& bin) {
+    if (kind == converter::Kind::Native) return converter::ToBinFromText(kind, xml, workXml, bin);
+    converter::Result result;
+    result.problem = "The command was stopped.";
+    OnWindow([&] { result = converter::ToBinFromText(kind, xml, workXml, bin); });
+    return result;
+  }
+
+  const converter::Kind kind;  // read on the window's thread before the walk
+  const std::string editsFolder;
+  std::vector<RowDone::Failure> failures;
+
+ private:
+  work::Channel<RowDone>& out_;
+};
 
 // The two clones differ in data only.
 struct CloneCommand {
@@ -93,20 +184,20 @@ void DeleteIfThere(const std::string& file) {
 
 // The edited text converted in the work folder and put in place of `target` (a backup
 // of a file already there is kept; with every backup name taken the user is asked).
-RowOutcome PutInPlace(const std::string& xml, const std::string& workStem, const std::string& target,
+RowOutcome PutInPlace(RowWork& work, const std::string& xml, const std::string& workStem, const std::string& target,
                       const std::string& product, const std::string& what) {
-  const std::string work = frmAssetsAP::EditsFolder();
-  const std::string workBin = paths::Join(work, workStem + ".bin");
+  const std::string workBin = paths::Join(work.editsFolder, workStem + ".bin");
   const converter::Result toBin =
-      converter::ToBinFromText(converter::CurrentKind(), xml + "\r\n", paths::Join(work, workStem + ".xml"), workBin);
+      work.ToBinFromText(xml + "\r\n", paths::Join(work.editsFolder, workStem + ".xml"), workBin);
   if (!toBin) return Left(what + " could not be converted back to a blueprint.\r\n" + toBin.Details());
-  ui::LetEventsRunWhileBusy();
-  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(target, workBin);
+  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(
+      target, workBin, [&work](const std::string& question) { return work.AskYesNo(question); });
   if (!placed) return Left(what + " could not be put in place: " + placed.problem);
   return {RowOutcome::Changed, product, {}};
 }
 
-RowOutcome CloneRow(frmAssetsAP& w, const CloneCommand& command, const AssetRow& row, std::string& xml) {
+RowOutcome CloneRow(const CloneCommand& command, const AssetRow& row, std::string& xml,
+                    RowWork& work) {
   const std::string assetsFolder = AssetsFolder();
   const clones::Source source = clones::SourceOf(command.kind, row.blueprint);
   dlgNewName::Request request{.fileName = row.stem, .internalName = row.name, .folder = source.offered};
@@ -115,23 +206,36 @@ RowOutcome CloneRow(frmAssetsAP& w, const CloneCommand& command, const AssetRow&
   request.check = [&](const dlgNewName::Result& answer) {
     return clones::Refusal(answer.fileName, answer.folder, source.copied, assetsFolder);
   };
-  const dlgNewName::Result answer = ui::ShowModalFor<dlgNewName>(request);
-  if (!answer.accepted) return {RowOutcome::EndCommand, {}, {}};
+  // The dialog, and the new folder (a failure to make it is reported there), on the
+  // window's thread.
+  dlgNewName::Result answer;
+  std::string folder;
+  bool inside = false;
+  if (!work.OnWindow([&] {
+        answer = ui::ShowModalFor<dlgNewName>(request);
+        if (!answer.accepted) return;
+        folder = clones::WithoutTrailingSlash(answer.folder);
+        inside = paths::ResolvesInside(folder, assetsFolder);
+        if (inside) RunStep(kWindow, [&] { clones::MakeCloneFolder(folder, command.everyMissingLevel, kWindow); });
+      }) ||
+      !answer.accepted)
+    return {RowOutcome::EndCommand, {}, {}};
 
   const std::string newRelative = clones::NewRelative(command.kind, answer.folder, source.blueprintFolderName);
   const std::string newUpper = clones::Upper(newRelative);
-  const std::string folder = clones::WithoutTrailingSlash(answer.folder);
   const std::string target = clones::TargetFolder(command.kind, folder, source.blueprintFolderName);
-  if (!paths::ResolvesInside(folder, assetsFolder))
-    return Left("It was not cloned: its new folder leads out of the Assets folder through a link.");
+  if (!inside) return Left("It was not cloned: its new folder leads out of the Assets folder through a link.");
 
-  bool made = false;
-  RunStep(kWindow, [&] { made = clones::MakeCloneFolder(folder, command.everyMissingLevel, kWindow); });
-  if (made) ui::LetEventsRunWhileBusy();
+  // A clone once begun is finished: a Stop ends the walk before its next row, never
+  // halfway through a copy into a folder that may hold the user's files.
   std::string problem;
-  if (!foldercopy::Run(source.copied, folder, frmAssetsAP::EditsFolder(), problem))
-    return Left("It was not cloned. " + problem);
-  ui::LetEventsRunWhileBusy();
+  std::string unwritten;
+  const bool copied = foldercopy::Run(source.copied, folder, work.editsFolder, problem,
+                                      {.letEventsRun = false,
+                                       .stopped = {},
+                                       .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+  if (!unwritten.empty()) work.Tell(unwritten);
+  if (!copied) return Left("It was not cloned. " + problem);
 
   // The internal name and the display names that follow it.
   std::string why;
@@ -139,28 +243,62 @@ RowOutcome CloneRow(frmAssetsAP& w, const CloneCommand& command, const AssetRow&
     int32_t position = static_cast<int32_t>(name);
     const std::string value = assets::TypedText(answer.internalName);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"})
-      w.PutDetail(xml, position, tag, value);
+      frmAssetsAP::PutDetailWith(xml, position, tag, value, work.FailuresOf("PutDetail"));
   } else {
     why = "Its clone was made, but keeps the source's names: the blueprint has no name element.";
   }
   clones::RepointOwnReferences(xml, row.provider, row.product, source.oldRelative, newRelative, source.oldUpper,
                                newUpper);
-  ui::LetEventsRunWhileBusy();
 
   const std::string newBlueprint = paths::Join(target, answer.fileName + ".bin");
-  RowOutcome placed = PutInPlace(xml, answer.fileName, newBlueprint, clones::ProductFolderOf(folder, assetsFolder),
-                                 "It was copied, but its clone's blueprint");
+  RowOutcome placed = PutInPlace(work, xml, answer.fileName, newBlueprint,
+                                 clones::ProductFolderOf(folder, assetsFolder), "It was copied, but its clone's blueprint");
   if (placed.kind != RowOutcome::Changed) return placed;
   // The copy of the source blueprint goes once its replacement is there.
   const std::string copiedSource = paths::Join(target, paths::NameOf(row.blueprint));
-  if (!cp1252::EqualsNoCase(copiedSource, newBlueprint)) DeleteIfThere(copiedSource);
-  ui::LetEventsRunWhileBusy();
+  if (!cp1252::EqualsNoCase(copiedSource, newBlueprint)) work.Step([&] {
+      if (FileExists(copiedSource)) fileops::DeleteFile(copiedSource);
+    });
   if (!why.empty()) {
     // Named in the closing list; its product still changed.
     placed.kind = RowOutcome::LeftAsItWas;
     placed.why = why;
   }
   return placed;
+}
+
+// The selected rows in walk order, each made into the blueprint it names; the list ends
+// at the first row whose three cells are empty.
+std::vector<SelectedRow> ReadSelectedRows(FlexGrid& grid, const std::vector<int32_t>& rowList) {
+  const std::string assetsFolder = AssetsFolder();
+  std::vector<SelectedRow> rows;
+  for (const int32_t gridRow : rowList) {
+    if (gridRow == -1) continue;
+    SelectedRow& selected = rows.emplace_back();
+    std::string key;
+    for (long c = 0; c <= 2; ++c) key += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
+    if (key == "\\\\\\") {
+      selected.blank = true;
+      break;
+    }
+    key.pop_back();
+    AssetRow& row = selected.row;
+    row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
+    row.blueprint = paths::Join(assetsFolder, key);
+    // The cells name a file below Assets in plain names only: no drive, no rooted or
+    // empty part, no "..".
+    const size_t first = key.find('\\'), second = key.find('\\', first == std::string::npos ? first : first + 1);
+    if (!assets::KeyIsPlain(key) || second == std::string::npos) {
+      selected.refused = "Its Provider, Product and Path cells do not name a file inside the Assets folder.";
+      continue;
+    }
+    row.provider = key.substr(0, first);
+    row.product = key.substr(first + 1, second - first - 1);
+    row.productFolder = paths::Join(paths::Join(assetsFolder, row.provider), row.product);
+    const std::string fileName = paths::NameOf(row.blueprint);
+    row.stem = fileName.substr(0, std::min(fileName.rfind('.'), fileName.size()));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -170,7 +308,8 @@ struct frmAssetsAP::RowCommand {
   int nothingSelectedText;
   // Asked once a row is selected, before any is worked on; false ends the command.
   std::function<bool()> ask;
-  std::function<RowOutcome(const AssetRow&, std::string& xml)> edit;
+  // Runs in the walk's job (RowWork says how it reaches the window).
+  std::function<RowOutcome(const AssetRow&, std::string& xml, RowWork& work)> edit;
   // Shown when every row was handled.
   std::function<std::string(int changedRows)> closing;
 };
@@ -181,10 +320,17 @@ std::string frmAssetsAP::EditsFolder() {
   return folder;
 }
 
+// The selected rows are read on the window's thread; a job on a worker then converts
+// each row's blueprint, runs the command's edit and puts the result in place, handing
+// each row's outcome back in row order. Stop (or closing the window) ends the walk
+// before its next row; the products changed so far still lose their cache.
 void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   if (working_ || ui::BusyScope::Active()) return;
   const ProcedureScope procedure(command.procedure);
-  WorkScope work(*this);
+  ui::BusyScope::Options hold;
+  hold.allowed = {cmdStop};
+  hold.stop = [this] { cmdStop_Click(); };
+  WorkScope work(*this, std::move(hold));
   setCursor(Qt::WaitCursor);
   const long selected = VSFG1->SelectedRows();
   if (selected == 0) {
@@ -194,64 +340,73 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   if (command.ask && !command.ask()) return;
   RowList.clear();
   for (long i = 0; i < selected; ++i) RowList.push_back(static_cast<int32_t>(VSFG1->SelectedRow(i)));
+  const std::vector<SelectedRow> rows = ReadSelectedRows(*VSFG1, RowList);
 
   const std::string assetsFolder = AssetsFolder();
+  const std::string editsFolder = EditsFolder();
+  const converter::Kind kind = converter::CurrentKind();
   FailedFiles failed;
   std::vector<std::string> changedProducts;
   int changedRows = 0;
   bool ended = false;
-  for (const int32_t gridRow : RowList) {
-    if (gridRow == -1) continue;
-    std::string key;
-    for (long c = 0; c <= 2; ++c) key += vb::Trim(VSFG1->TextMatrix(gridRow, c)) + "\\";
-    if (key == "\\\\\\") {
-      ui::MsgBox(Text(444), ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle);
-      ended = true;
-      break;
-    }
-    work.Busy().LetEventsRun();
-    key.pop_back();
-    AssetRow row;
-    row.name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
-    row.blueprint = paths::Join(assetsFolder, key);
-    // The cells name a file below Assets in plain names only: no drive, no rooted or
-    // empty part, no "..".
-    const size_t first = key.find('\\'), second = key.find('\\', first == std::string::npos ? first : first + 1);
-    if (!assets::KeyIsPlain(key) || second == std::string::npos) {
-      failed.Add(row.blueprint, "Its Provider, Product and Path cells do not name a file inside the Assets folder.");
-      continue;
-    }
-    row.provider = key.substr(0, first);
-    row.product = key.substr(first + 1, second - first - 1);
-    row.productFolder = paths::Join(paths::Join(assetsFolder, row.provider), row.product);
-    CurrentFile = row.blueprint;
-    const std::string fileName = paths::NameOf(row.blueprint);
-    row.stem = fileName.substr(0, std::min(fileName.rfind('.'), fileName.size()));
-    if (!paths::ResolvesInside(row.blueprint, assetsFolder)) {
-      failed.Add(row.blueprint, "It lies outside the simulator's Assets folder (reached through a link); it was skipped.");
-      continue;
-    }
-    std::string xml;
-    if (const converter::Result toXml = converter::ToXmlText(converter::CurrentKind(), row.blueprint,
-                                                             paths::Join(EditsFolder(), row.stem + ".xml"), xml);
-        !toXml) {
-      failed.Add(row.blueprint, "It could not be converted to XML.\r\n" + toXml.Details());
-      continue;
-    }
-    work.Busy().LetEventsRun();
-    const RowOutcome outcome = command.edit(row, xml);
-    if (!outcome.productChanged.empty()) {
-      ++changedRows;
-      bool known = false;
-      for (const std::string& p : changedProducts) known = known || cp1252::EqualsNoCase(p, outcome.productChanged);
-      if (!known) changedProducts.push_back(outcome.productChanged);
-    }
-    if (outcome.kind == RowOutcome::LeftAsItWas) failed.Add(row.blueprint, outcome.why);
-    if (outcome.kind == RowOutcome::EndCommand) {
-      ended = true;
-      break;
-    }
-  }
+  stopRequested_ = false;
+  cmdStop->setEnabled(true);
+  work::RunJob<RowDone>(
+      work.Busy(),
+      [&](work::Channel<RowDone>& out) {
+        for (const SelectedRow& selectedRow : rows) {
+          if (out.Stopped()) break;
+          RowDone done;
+          if (selectedRow.blank) {
+            out.Ask([&] { return ui::MsgBox(Text(444), ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle); });
+            done.outcome.kind = RowOutcome::EndCommand;
+            out.Report(std::move(done));
+            break;
+          }
+          const AssetRow& row = selectedRow.row;
+          done.blueprint = row.blueprint;
+          if (!selectedRow.refused.empty()) {
+            done.outcome = Left(selectedRow.refused);
+            out.Report(std::move(done));
+            continue;
+          }
+          done.named = true;
+          RowWork rowWork(out, kind, editsFolder);
+          std::string xml;
+          if (!paths::ResolvesInside(row.blueprint, assetsFolder)) {
+            done.outcome = Left("It lies outside the simulator's Assets folder (reached through a link); it was skipped.");
+          } else if (const converter::Result toXml =
+                         rowWork.ToXmlText(row.blueprint, paths::Join(editsFolder, row.stem + ".xml"), xml);
+                     !toXml) {
+            done.outcome = Left("It could not be converted to XML.\r\n" + toXml.Details());
+          } else {
+            done.outcome = command.edit(row, xml, rowWork);
+          }
+          done.failures = std::move(rowWork.failures);
+          const bool end = done.outcome.kind == RowOutcome::EndCommand;
+          out.Report(std::move(done));
+          if (end) break;
+        }
+      },
+      [&](std::vector<RowDone>& handed) {
+        for (RowDone& done : handed) {
+          if (done.named) CurrentFile = done.blueprint;
+          for (const RowDone::Failure& f : done.failures)
+            ReportError(kWindow, f.procedure.empty() ? command.procedure : f.procedure, f.error.Number(),
+                        f.error.Description());
+          const RowOutcome& outcome = done.outcome;
+          if (!outcome.productChanged.empty()) {
+            ++changedRows;
+            bool known = false;
+            for (const std::string& p : changedProducts) known = known || cp1252::EqualsNoCase(p, outcome.productChanged);
+            if (!known) changedProducts.push_back(outcome.productChanged);
+          }
+          if (outcome.kind == RowOutcome::LeftAsItWas) failed.Add(done.blueprint, outcome.why);
+          if (outcome.kind == RowOutcome::EndCommand) ended = true;
+        }
+      });
+  cmdStop->setEnabled(false);
+  if (stopRequested_ || work.Busy().AbortRequested()) ended = true;
 
   // Every product that changed rebuilds its cache, also when the command ended early.
   for (const std::string& product : changedProducts) DeleteIfThere(paths::Join(product, "BluePrints.pak"));
@@ -269,7 +424,8 @@ void frmAssetsAP::mnuClone_Click() {
   WalkSelectedRows({.procedure = kAssetClone.procedure,
                     .nothingSelectedText = 444,
                     .ask = {},
-                    .edit = [this](const AssetRow& row, std::string& xml) { return CloneRow(*this, kAssetClone, row, xml); },
+                    .edit = [](const AssetRow& row, std::string& xml,
+                                  RowWork& work) { return CloneRow(kAssetClone, row, xml, work); },
                     .closing = [](int) { return Text(445); }});
 }
 
@@ -277,7 +433,8 @@ void frmAssetsAP::mnuCloneDefault_Click() {
   WalkSelectedRows({.procedure = kStockClone.procedure,
                     .nothingSelectedText = 444,
                     .ask = {},
-                    .edit = [this](const AssetRow& row, std::string& xml) { return CloneRow(*this, kStockClone, row, xml); },
+                    .edit = [](const AssetRow& row, std::string& xml,
+                                  RowWork& work) { return CloneRow(kStockClone, row, xml, work); },
                     .closing = [](int) { return Text(445); }});
 }
 
@@ -293,10 +450,9 @@ void frmAssetsAP::mnuCProv_Click() {
   };
   // Only values of Provider elements that read the old name whole change; an unchanged
   // blueprint is not rewritten.
-  const auto edit = [&](const AssetRow& row, std::string& xml) {
+  const auto edit = [&](const AssetRow& row, std::string& xml, RowWork& work) {
     if (archives::CorrectProvider(xml, oldName, newName) == 0) return RowOutcome{};
-    ui::LetEventsRunWhileBusy();
-    return PutInPlace(xml, row.stem, row.blueprint, row.productFolder, "Its corrected blueprint");
+    return PutInPlace(work, xml, row.stem, row.blueprint, row.productFolder, "Its corrected blueprint");
   };
   const auto closing = [&](int changedRows) {
     if (changedRows > 0) return std::string("Your asset(s) has been modified as requested.");

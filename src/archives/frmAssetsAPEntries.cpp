@@ -237,11 +237,16 @@ void frmAssetsAP::GetDetail(const std::string& xml, int32_t& position, const std
 
 void frmAssetsAP::PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& value) {
   const ProcedureScope procedure("PutDetail");
+  PutDetailWith(xml, position, tag, value, Report);
+}
+
+void frmAssetsAP::PutDetailWith(std::string& xml, int32_t& position, const std::string& tag, const std::string& value,
+                                const std::function<void(const RuntimeError&)>& failed) {
   // The position moves to the closing tag in the changed text, where a following call
   // that starts there finds the next element.
   int32_t at = position;
   std::string old;
   elementtext::ReadValue(xml, at, tag, old, [](const RuntimeError&) {});
-  elementtext::ReplaceValue(xml, position, tag, value, Report);
+  elementtext::ReplaceValue(xml, position, tag, value, failed);
   if (position > 0) position += static_cast<int32_t>(value.size()) - static_cast<int32_t>(old.size());
 }

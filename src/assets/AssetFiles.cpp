@@ -13,6 +13,7 @@
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/PlainName.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -217,7 +218,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
       if (position > 0) ReadDetail(work.failed, text, position, "BlueprintID", blueprintId);
       if (position > 0) {
         resume = std::max<long>(resume, position + 50);
-        const std::string audio = root + providerName + "\\" + productName + "\\" + blueprintId;
+        const std::string audio = (paths::InternalPath(root) / providerName / productName / blueprintId).Text();
         if (haveProvider && EndsWithNoCase(audio, "xml")) {
           // The package needs the audio blueprint itself beside its proxies.
           const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";

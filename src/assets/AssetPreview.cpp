@@ -9,6 +9,7 @@
 #include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
@@ -28,6 +29,9 @@ bool Exists(const std::string& path) {
 }
 
 std::string IfExists(const std::string& path) { return Exists(path) ? path : std::string(); }
+std::string IfExists(const paths::InternalPath& path) { return IfExists(path.Text()); }
+
+paths::InternalPath AssetsFolder() { return paths::InternalPath(SimulatorPath) / "Assets"; }
 
 // The text between the first ">" at or after `from` (1-based) and the next "<".
 std::string ValueAfter(const std::string& text, long from) {
@@ -69,23 +73,22 @@ void ShowPreviewBitmap(ui::ZoomPicture& picture) {
 }
 
 std::string ThumbnailFile(const std::string& thumbnailFolder, const std::string& nameCell) {
-  return IfExists(thumbnailFolder + "\\" + pictures::ThumbnailName(vb::Trim(nameCell)));
+  return IfExists(paths::InternalPath(thumbnailFolder) / pictures::ThumbnailName(vb::Trim(nameCell)));
 }
 
 std::string ItemPictureFile(const std::string& itemKey) {
-  const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + itemKey.substr(0, itemKey.rfind('\\') + 1);
-  return IfExists(blueprintFolder + "LocoInformation\\image.png");
+  return IfExists((AssetsFolder() / itemKey).Parent() / "LocoInformation\\image.png");
 }
 
 std::string GeometryTextureFile(const std::string& itemKey, const std::string& workFolder) {
   // The blueprint's XML, under the blueprint's stem ("loco.xml" for loco.bin).
-  const std::string blueprintPath = SimulatorPath + "\\Assets\\" + itemKey;
+  const std::string blueprintPath = (AssetsFolder() / itemKey).Text();
   const std::string fileName = paths::NameOf(blueprintPath);
   const size_t dot = fileName.rfind('.');
   const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
   ui::LetEventsRunWhileBusy();
   std::string text =
-      ConvertedText(blueprintPath, workFolder + "\\" + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
+      ConvertedText(blueprintPath, paths::Join(workFolder, paths::PlainWorkName(stem + "xml", "Blueprint.xml")));
 
   // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
   const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
@@ -98,13 +101,13 @@ std::string GeometryTextureFile(const std::string& itemKey, const std::string& w
     const std::string tail = close == std::string::npos ? std::string() : identifier.substr(close + 1);
     identifier = head + tail;
   }
-  const std::string geometryPath = SimulatorPath + "\\Assets\\" + identifier + ".GeoPcDx";
+  const std::string geometryPath = (AssetsFolder() / (identifier + ".GeoPcDx")).Text();
   if (!Exists(geometryPath)) return {};
 
   // The geometry is converted from its own place into the work folder under its file
   // stem, kept to one plain name there.
   text = ConvertedText(geometryPath,
-                       workFolder + "\\" + paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml");
+                       paths::Join(workFolder, paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml"));
 
   // The first texture of the first texture list, without its bracketed part.
   const long list = vb::InStr(1, text, "<TextureByName>", vb::Compare::Text);
@@ -120,7 +123,7 @@ std::string GeometryTextureFile(const std::string& itemKey, const std::string& w
   // The texture as the identifier's head names it; texture names are mostly relative
   // to the geometry's own folder, so where that path does not exist the name is
   // resolved against the geometry's folder as the file reports do.
-  std::string texture = SimulatorPath + "\\Assets\\" + head + name + ".TgPcDx";
+  std::string texture = (AssetsFolder() / (head + name + ".TgPcDx")).Text();
   if (!Exists(texture)) texture = ResolveTexturePath(name, paths::FolderOf(geometryPath), geometryPath);
   return IfExists(texture);
 }

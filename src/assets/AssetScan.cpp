@@ -12,6 +12,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -197,7 +198,8 @@ bool SourceFolderFor(const std::string& chosenFolder, const std::string& simulat
   std::string rest = folder.substr(start);
   if (!rest.empty()) rest.pop_back();
   if (!rest.empty() && !KeyIsPlain(rest)) return false;
-  target = simulatorPath + "\\Source" + (rest.empty() ? "" : "\\" + rest);
+  const paths::InternalPath source = paths::InternalPath(simulatorPath) / "Source";
+  target = (rest.empty() ? source : source / rest).Text();
   return true;
 }
 

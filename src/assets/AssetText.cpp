@@ -40,6 +40,11 @@ void PutDetail(std::string& xml, int32_t& position, const std::string& tag, cons
   elementtext::ReplaceValue(xml, position, tag, newValue, Report);
 }
 
+void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue,
+                        const elementtext::FailureSink& report) {
+  elementtext::ReplaceValue(xml, position, tag, newValue, report);
+}
+
 void RandomID(std::string& identifier) { identifier = NewRandomIdentifier(RandomIdForm::NineDigits); }
 
 void CountUpLevels(const std::string& path, int16_t& levels) {

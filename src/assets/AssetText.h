@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ElementText.h"
+
 namespace assets {
 
 // GetDetail shows the busy pointer of the asset editor while it searches and the
@@ -33,6 +35,10 @@ void GetDetail(const std::string& xml, int32_t& position, const std::string& tag
 // adjusted for the change of length). Any failure (tag not found, start below 1, no
 // ">" or closing tag) is reported, the position becomes 0 and the text stays unchanged.
 void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue);
+// The same for an edit off the window's thread: a failure goes to `report` (told by the
+// window later, under this procedure's name), nothing is shown.
+void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue,
+                        const elementtext::FailureSink& report);
 
 // A fresh nine-digit identifier, 100000000 to 999999999, from the program's one random
 // generator (so identifiers drawn in the same moment differ).

@@ -8,6 +8,7 @@
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 
 namespace assets::reskin {
 
@@ -18,7 +19,7 @@ std::optional<Shape> ShapeOf(const std::string& geometryId, const std::string& a
   if (name.empty() || name.back() == '\\' || !KeyIsPlain(name)) return std::nullopt;
   Shape s;
   s.markerTail = geometryId.substr(bracket);
-  s.path = assetsFolder + "\\" + name + ".GeoPcDx";
+  s.path = paths::Join(assetsFolder, name + ".GeoPcDx");
   s.folder = s.path.substr(0, s.path.rfind('\\') + 1);
   const size_t slash = name.rfind('\\');
   s.stem = slash == std::string::npos ? name : name.substr(slash + 1);

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <exception>
+#include <optional>
 
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -21,6 +23,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 
 namespace assets {
 namespace {
@@ -103,17 +106,51 @@ void RollingStockEdit::FillRowList() {
   for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
 }
 
-RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row) {
-  frmAssetsState& s = AssetsWindowState();
+// What the worker pool did with a row ahead of its turn (EditPlan::editAhead): the link
+// test, the blueprint's text as read (and what its file was then), the edit with the
+// failures it met, and the new binary.
+struct RollingStockEdit::Ahead {
+  bool made = false;  // the row's key was made and its work done
+  std::string blueprintPath;
+  bool outside = false;
+  fileops::FileStamp read;
+  converter::Result toXml;
+  bool edited = false;
+  StockRow marks;  // the edit's marks on the row (why left, passed over, end)
+  EditReports reports;
+  converter::Result toBin;
+  std::string binary;
+  // The blueprint's file when the row was handed to the pool; its new file was staged
+  // there (beside it) when no other row on its way named the same file.
+  std::optional<paths::InternalPath::DiskIdentity> file;
+  bool stagedAhead = false;
+  converter::Result stage;
+  bool placed = false;  // the staged file was handed to the replace
+  std::exception_ptr failure;  // thrown again in the row's turn, after its reports
+
+  // The row's turn is over (or will never come): its file is no longer on its way, and a
+  // new file staged for it and not handed to the replace goes.
+  void Done(OnTheirWay& onTheirWay) {
+    if (file) {
+      const auto it = onTheirWay.find(*file);
+      if (it != onTheirWay.end() && --it->second <= 0) onTheirWay.erase(it);
+      file.reset();
+    }
+    if (stagedAhead && stage && !placed) paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
+    stagedAhead = false;
+  }
+};
+
+RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& plan, StockRow& row,
+                                                std::string& cells) const {
   FlexGrid& grid = *w_.VSFG1;
   row = StockRow{};
   row.gridRow = gridRow;
-  s.strAssetFile.clear();
-  for (long c = 0; c <= 2; ++c) s.strAssetFile += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
-  if (s.strAssetFile == "\\\\\\") return RowKey::Refused;
-  ui::LetEventsRunWhileBusy();
+  cells.clear();
+  for (long c = 0; c <= 2; ++c) cells += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
+  if (cells == "\\\\\\") return RowKey::Refused;
   row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
-  row.key = s.strAssetFile.substr(0, s.strAssetFile.size() - 1);
+  row.key = cells.substr(0, cells.size() - 1);
   if (plan.acceptKey && !plan.acceptKey(row.key)) return RowKey::Refused;
   if (!KeyIsPlain(row.key)) return RowKey::Unsafe;
   const size_t first = row.key.find('\\');
@@ -124,21 +161,146 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan&
   const std::string base = SimulatorPath + "\\" + plan.root + "\\";
   row.productFolder = base + row.provider + "\\" + row.product;
   row.blueprintPath = base + row.key;
-  s.strAssetFile = row.blueprintPath;
-  CurrentFile = row.blueprintPath;
   row.blueprintFolder = row.blueprintPath.substr(0, row.blueprintPath.rfind('\\') + 1);
-  s.strBlueprintFolder = row.blueprintFolder;
   const std::string fileName = row.blueprintPath.substr(row.blueprintFolder.size());
   const size_t point = fileName.rfind('.');
   row.stem = point == std::string::npos ? fileName : fileName.substr(0, point);
-  s.strFileStem = row.stem;
-  // A plain key can still lead elsewhere through a link in the tree (a provider folder
-  // that is a link to another disk): such a blueprint is never rewritten.
-  if (!paths::ResolvesInside(row.blueprintPath, SimulatorPath + "\\" + plan.root)) return RowKey::Outside;
   return RowKey::Made;
 }
 
-bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
+RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row,
+                                                   const Ahead* ahead) {
+  frmAssetsState& s = AssetsWindowState();
+  const RowKey key = KeyOf(gridRow, plan, row, s.strAssetFile);
+  if (s.strAssetFile == "\\\\\\") return key;
+  ui::LetEventsRunWhileBusy();
+  if (key != RowKey::Made) return key;
+  s.strAssetFile = row.blueprintPath;
+  CurrentFile = row.blueprintPath;
+  s.strBlueprintFolder = row.blueprintFolder;
+  s.strFileStem = row.stem;
+  // A plain key can still lead elsewhere through a link in the tree (a provider folder
+  // that is a link to another disk): such a blueprint is never rewritten.
+  const bool outside = Usable(ahead, row) ? ahead->outside
+                                          : !paths::ResolvesInside(row.blueprintPath, SimulatorPath + "\\" + plan.root);
+  if (outside) return RowKey::Outside;
+  return RowKey::Made;
+}
+
+bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
+  return ahead && ahead->made && ahead->blueprintPath == row.blueprintPath;
+}
+
+std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(long entry,
+                                                                                         const EditPlan& plan,
+                                                                                         OnTheirWay& onTheirWay) {
+  // The row's key is made here, from the cells; the piece reads no widget and no shared value.
+  const long gridRow = AssetsWindowState().intSelRows(entry);
+  StockRow row;
+  std::string cells;
+  if (gridRow < 0 || gridRow >= w_.VSFG1->Rows() || KeyOf(gridRow, plan, row, cells) != RowKey::Made)
+    return [](const work::StopFlag&) { return Ahead{}; };
+  // The new file is staged ahead only where it is the one file written at its staging
+  // name until the row's turn: a blueprint replaced in place, named by no other row on its
+  // way (the same file twice, or through a link). Those rows stage theirs in their turn.
+  std::optional<paths::InternalPath::DiskIdentity> file;
+  bool stageAhead = false;
+  if (plan.outputSuffix.empty()) {
+    file = paths::InternalPath(row.blueprintPath).Identity();
+    if (file) stageAhead = onTheirWay[*file]++ == 0;
+  }
+  return [row, &plan, tree = SimulatorPath + "\\" + plan.root, file, stageAhead](const work::StopFlag&) mutable {
+    Ahead a;
+    a.made = true;
+    a.blueprintPath = row.blueprintPath;
+    a.file = file;
+    try {
+      a.outside = !paths::ResolvesInside(row.blueprintPath, tree);
+      if (a.outside) return a;
+      a.read = fileops::StampOf(row.blueprintPath);
+      std::string xml;
+      a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
+      if (!a.toXml) return a;
+      a.edited = plan.editAhead(row, xml, a.reports);
+      a.marks = row;
+      if (!a.edited || !plan.rewriteBlueprint) return a;
+      if (plan.lineBreak) xml += "\r\n";
+      a.toBin = converter::ToBinary(xml, a.binary);
+      if (a.toBin && stageAhead) {
+        a.stagedAhead = true;
+        a.stage = converter::StageBinary(a.binary, row.blueprintPath);
+        a.binary.clear();
+      }
+      // The backup name looked up here lists the target's folder on the pool; the
+      // listing, kept up to date as the new file is staged, serves the replace.
+      if (a.toBin && plan.keepBackup)
+        converter::NextBackupName(plan.outputSuffix.empty()
+                                      ? row.blueprintPath
+                                      : row.blueprintFolder + row.stem + plan.outputSuffix + ".bin");
+    } catch (...) {
+      a.failure = std::current_exception();
+    }
+    return a;
+  };
+}
+
+namespace {
+
+// The edit of a plan that may run off the window's thread, run here with its failures
+// told at once.
+bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml) {
+  if (plan.edit) return plan.edit(row, xml);
+  EditReports reports;
+  const bool edited = plan.editAhead(row, xml, reports);
+  reports.Tell();
+  return edited;
+}
+
+}  // namespace
+
+elementtext::FailureSink EditReports::Sink(const char* procedure) {
+  return [this, procedure](const RuntimeError& e) { kept_.push_back({procedure, e.Number(), e.Description()}); };
+}
+
+void EditReports::Tell() {
+  std::vector<Kept> kept;
+  kept.swap(kept_);
+  for (const Kept& k : kept) ReportError(kModule, k.procedure, k.number, k.description);
+}
+
+bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
+  // Work done ahead stands only while the blueprint is the file it read: an earlier row
+  // may have replaced it since (the same file selected twice).
+  if (Usable(ahead, row) && ahead->read == fileops::StampOf(row.blueprintPath)) {
+    if (!ahead->toXml) {
+      failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
+      return false;
+    }
+    row.leftBecause = ahead->marks.leftBecause;
+    row.passOver = ahead->marks.passOver;
+    row.endCommand = ahead->marks.endCommand;
+    ahead->reports.Tell();
+    if (ahead->failure) std::rethrow_exception(ahead->failure);
+    ui::LetEventsRunWhileBusy();
+    if (!ahead->edited) {
+      if (!row.passOver)
+        failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+      return false;
+    }
+    if (!plan.rewriteBlueprint) return true;
+    if (!ahead->toBin) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
+      return false;
+    }
+    if (!ahead->stagedAhead) return PutInPlace(row, plan, &ahead->binary);
+    ahead->placed = true;
+    if (!ahead->stage) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->stage.Details());
+      return false;
+    }
+    return PutInPlace(row, plan, nullptr, true);
+  }
+
   // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
   // new binary is written straight to its staging name beside the blueprint (one rename
   // puts it in place); a converter program works through TempFiles, where the old work
@@ -156,7 +318,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   ui::LetEventsRunWhileBusy();
 
   // Step 6.
-  if (plan.edit && !plan.edit(row, xml)) {
+  if ((plan.edit || plan.editAhead) && !EditHere(plan, row, xml)) {
     if (!row.passOver)
       failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
     return false;
@@ -167,13 +329,38 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan) {
   const std::string outStem = row.stem + plan.outputSuffix;
   const std::string target =
       plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
-  const std::string outXml = paths::Join(work, outStem + ".xml");
-  const std::string outBin =
-      kind == converter::Kind::Native ? converter::StagingName(target) : paths::Join(work, outStem + ".bin");
   if (plan.lineBreak) xml += "\r\n";
+  if (kind == converter::Kind::Native) {
+    std::string binary;
+    if (const converter::Result toBin = converter::ToBinary(xml, binary); !toBin) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
+      return false;
+    }
+    return PutInPlace(row, plan, &binary);
+  }
+  const std::string outXml = paths::Join(work, outStem + ".xml");
+  const std::string outBin = paths::Join(work, outStem + ".bin");
   if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin); !toBin) {
     failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
     return false;
+  }
+  return PutInPlace(row, plan, nullptr);
+}
+
+bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
+  // Step 7's end: a binary made in memory is written straight to its staging name beside
+  // its target; a converter program's is in TempFiles.
+  const std::string outStem = row.stem + plan.outputSuffix;
+  const std::string target =
+      plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
+  std::string outBin = converter::StagingName(target);
+  if (!staged && binary) {
+    if (const converter::Result made = converter::StageBinary(*binary, target); !made) {
+      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + made.Details());
+      return false;
+    }
+  } else if (!staged) {
+    outBin = paths::Join(WorkFolder(), outStem + ".bin");
   }
   ui::LetEventsRunWhileBusy();
 
@@ -267,7 +454,38 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
   const long total = last - first + 1;
+  // An edit that may run off this thread, with the built-in codec: the rows ahead are
+  // read, decoded, edited and converted back on the worker pool while this walk goes on.
+  const bool ahead = plan.editAhead && !plan.edit && !plan.beforeConvert &&
+                     converter::CurrentKind() == converter::Kind::Native;
+  const long window = static_cast<long>(4 * work::Pool::Shared().Size());
+  work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  OnTheirWay onTheirWay;
+  // However the walk ends, the rows still on their way leave nothing behind.
+  struct Leftovers {
+    work::InOrder<Ahead>& pending;
+    OnTheirWay& onTheirWay;
+    ~Leftovers() {
+      pending.Stop();
+      pending.TakeAll([this](Ahead&& a) { a.Done(onTheirWay); });
+    }
+  } leftovers{pending, onTheirWay};
+  // The row taken in this turn, done with when the turn ends.
+  struct Taken {
+    std::optional<Ahead> ahead;
+    OnTheirWay& onTheirWay;
+    ~Taken() {
+      if (ahead) ahead->Done(onTheirWay);
+    }
+  };
+  long fed = first;
   for (long i = first; i <= last; ++i) {
+    Taken taken{std::nullopt, onTheirWay};
+    std::optional<Ahead>& done = taken.ahead;
+    if (ahead) {
+      for (; fed <= last && fed < i + window; ++fed) pending.Add(AheadWork(fed, plan, onTheirWay));
+      done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
+    }
     if (plan.progress) {
       // Stop ends the command between rows, never inside one.
       if (w_.StopRequested()) return RowWalk::Stopped;
@@ -281,7 +499,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
     try {
       if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
         StockRow row;
-        const RowKey key = MakeRow(gridRow, plan, row);
+        const RowKey key = MakeRow(gridRow, plan, row, done ? &*done : nullptr);
         if (key == RowKey::Unsafe && plan.passOverUnsafeKeys) {
           failed_.Add(row.key, "Its cells lead outside its product folder; it was skipped.");
         } else if (key == RowKey::Refused || key == RowKey::Unsafe) {
@@ -302,7 +520,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
         } else {
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;
-          if (!row.passOver) HandleRow(row, plan);
+          if (!row.passOver) HandleRow(row, plan, done ? &*done : nullptr);
           end = row.endCommand;
         }
       }

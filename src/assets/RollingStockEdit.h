@@ -13,14 +13,18 @@
 // "..") is refused like an empty key; a blueprint reached through a link that leads out
 // of the tree is named and skipped.
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
+#include "platform/InternalPath.h"
 
 class frmAssets;
 class QAction;
@@ -43,6 +47,27 @@ struct StockRow {
   // Set by an edit (or beforeConvert) that has nothing to do for the row: it is left as
   // it was without being named as a failure.
   bool passOver = false;
+};
+
+// The failures an edit that may run off the window's thread meets (an element writer's
+// reports), kept in the order met and told on the window's thread when the row's turn
+// comes, each under the name of the procedure that met it, as the writer would have told
+// it itself.
+class EditReports {
+ public:
+  // A sink for the element writers: each failure it takes is kept under `procedure`.
+  elementtext::FailureSink Sink(const char* procedure);
+  // Tells every failure kept (the error log and its message), in order, and forgets them.
+  void Tell();
+  bool Empty() const { return kept_.empty(); }
+
+ private:
+  struct Kept {
+    const char* procedure;
+    long number;
+    std::string description;
+  };
+  std::vector<Kept> kept_;
 };
 
 struct EditPlan {
@@ -69,6 +94,15 @@ struct EditPlan {
   std::function<bool(StockRow&, std::string& xml)> edit;
   // The final message; empty: language text 445.
   std::string finalMessage;
+  // An edit that may run off the window's thread, used in place of `edit` by a plan with
+  // no beforeConvert: it reads only its row and its text, touches no widget, shared value
+  // or file, asks nothing and hands its failures to `reports`. With the built-in codec the
+  // rows' blueprints are then read, decoded, edited and converted back in memory ahead,
+  // several at once on the worker pool, and taken here in the user's order, where each
+  // row's new file is staged and put in place and its failures told; a blueprint that
+  // changed after it was read ahead (the same file on two selected rows) is read and
+  // edited again in its turn. A converter program runs the edit here, row by row.
+  std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
   // The edited text is written followed by a line break (false: as it is).
   bool lineBreak = true;
   // Runs once the row's output is in place (not for a row left as it was).
@@ -152,10 +186,28 @@ class RollingStockEdit {
   // Builds the row's key and paths from its cells (read in place: moving the grid's
   // current cell for each would repaint it per row). Refused: an empty or not accepted
   // key; Unsafe: a key with a part that is no plain name (rooted, a drive, ".."); Outside:
-  // a plain key whose blueprint lies outside the tree through a link.
-  RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row);
-  // Steps 5 to 8 for one row; false (the row noted in failed_) when it was left as it was.
-  bool HandleRow(StockRow& row, const EditPlan& plan);
+  // a plain key whose blueprint lies outside the tree through a link (with the row's
+  // work done ahead, the link test made there stands).
+  struct Ahead;
+  RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row, const Ahead* ahead = nullptr);
+  // The key and paths alone, from the cells (no shared value set, no link test).
+  // `cells` gets the three key cells, trimmed, each followed by "\\".
+  RowKey KeyOf(long gridRow, const EditPlan& plan, StockRow& row, std::string& cells) const;
+  // The work of the row list's entry `entry` to be done ahead on the worker pool
+  // (EditPlan::editAhead); the piece of an entry with no key does nothing.
+  // How many rows on their way name each blueprint file (their turn still to come).
+  using OnTheirWay = std::map<paths::InternalPath::DiskIdentity, int>;
+  std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan,
+                                                                OnTheirWay& onTheirWay);
+  // Whether work done ahead is that of the row (the same blueprint).
+  static bool Usable(const Ahead* ahead, const StockRow& row);
+  // Steps 5 to 8 for one row, with its work done ahead when given; false (the row noted
+  // in failed_) when it was left as it was.
+  bool HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead = nullptr);
+  // The end of step 7 and step 8: the row's new file put in place; a binary made in
+  // memory is first staged beside its target (null: a converter program's file, made in
+  // the work folder; `staged`: staged already).
+  bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
   // itself (its message shown; no cache deletion, no final message).
   enum class RowWalk { Whole, Stopped, Ended };

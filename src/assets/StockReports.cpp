@@ -6,6 +6,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -104,7 +105,7 @@ void ReadTriple(const StepFailures& failed, const std::string& xml, int32_t& pos
 
 std::string RuleB(const std::string& root, const std::string& provider, const std::string& product,
                   const std::string& blueprintId) {
-  return root + provider + "\\" + product + "\\" + BinEnding(blueprintId);
+  return (paths::InternalPath(root) / provider / product / BinEnding(blueprintId)).Text();
 }
 
 std::string Resolve(const RefEntry& entry, const std::string& root, const std::string& value) {

@@ -6,6 +6,7 @@
 
 #include "assets/AssetText.h"
 #include "foundation/SharedState.h"
+#include "platform/InternalPath.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
 
@@ -224,7 +225,7 @@ std::string ScriptPathOf(const std::string& name) {
   std::string key = name;
   for (char& c : key)
     if (c == '/') c = '\\';
-  return SimulatorPath + "\\Assets\\" + key + ".lua";
+  return (paths::InternalPath(SimulatorPath) / "Assets" / (key + ".lua")).Text();
 }
 
 std::string EngineSimulationPathOf(const std::string& xml) {
@@ -241,7 +242,7 @@ std::string EngineSimulationPathOf(const std::string& xml) {
   if (!KeyIsPlain(key)) return {};
   if (key.size() >= 3 && vb::InStr(static_cast<long>(key.size()) - 2, key, "xml", kAnyCase) > 0)
     key.replace(key.size() - 3, 3, "bin");
-  return SimulatorPath + "\\Assets\\" + key;
+  return (paths::InternalPath(SimulatorPath) / "Assets" / key).Text();
 }
 
 std::string FillEngineScript(const std::string& templateText, const std::vector<std::string>& names) {

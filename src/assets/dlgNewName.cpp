@@ -1,6 +1,7 @@
 #include "assets/dlgNewName.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,11 +11,25 @@
 #include "assets/DialogParts.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 
 namespace {
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The folder separator a person types on this system.
+const std::string kNativeSeparator(1, QDir::separator().toLatin1());
+
+// The folder a person typed, in the program's form: a native path becomes internal with
+// its trailing separator kept (the clones read a trailing "\" as part of the answer); a
+// path typed in the internal form stays as typed.
+std::string InternalFolder(const std::string& typed) {
+  std::string folder = paths::FromDisplayText(typed);
+  if (folder != typed && typed.ends_with(kNativeSeparator) && !folder.ends_with('\\'))
+    folder += '\\';
+  return folder;
+}
 
 constexpr double kLabelLeft = 120, kLabelWidth = 1170, kBoxLeft = 1320, kBoxWidth = 7815, kBoxHeight = 315;
 constexpr double kButtonWidth = 1215, kButtonHeight = 375, kOkLeft = 4200, kCancelLeft = 5520;
@@ -105,7 +120,8 @@ void dlgNewName::Form_Load() {
   }
   Text1->setText(Q(request_.fileName + "_"));
   Text2->setText(Q(request_.internalName + "_"));
-  Text3->setText(Q(request_.folder + "\\"));
+  shownFolder_ = Q(paths::DisplayText(request_.folder) + kNativeSeparator);
+  Text3->setText(shownFolder_);
   if (Combo1) Combo1->setCurrentText(QString());
 }
 
@@ -113,7 +129,9 @@ void dlgNewName::OKButton_Click() {
   Result answer;
   answer.fileName = S8(Text1->text());
   answer.internalName = S8(Text2->text());
-  answer.folder = S8(Text3->text());
+  // The folder as offered comes back exactly as handed in; a folder the person typed is
+  // read in either form.
+  answer.folder = Text3->text() == shownFolder_ ? request_.folder + "\\" : InternalFolder(S8(Text3->text()));
   if (answer.fileName.empty() || answer.internalName.empty() || answer.folder.empty()) {
     ui::MsgBox("You have failed to complete one of the boxes?", ui::vbExclamation + ui::vbOKOnly);
     return;

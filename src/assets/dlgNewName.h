@@ -1,9 +1,12 @@
 #pragma once
 // "Clone Object with this new name": the names a clone is made under, asked before
 // anything is copied. The opener hands the source's file name (without extension), its
-// internal name and a folder; the boxes show them followed by "_", "_" and "\" for the
-// user to complete. OK hands the three boxes back as typed (not trimmed) once none is
-// empty; Cancel, and closing the dialog by its frame, hand back no answer.
+// internal name and a folder (internal form); the boxes show them followed by "_", "_"
+// and a folder separator for the user to complete, the folder in the native form a
+// person reads on this system. OK hands the three boxes back as typed (not trimmed) once
+// none is empty, the folder in the internal form (a native folder converted, its
+// trailing separator kept as "\"; one typed in the internal form as it stands); Cancel,
+// and closing the dialog by its frame, hand back no answer.
 //
 // dlgNewName22 is the same dialog with a category box (13 fixed items, or typed text,
 // handed back exactly as shown) and always its English captions; dlgNewName takes its
@@ -12,6 +15,7 @@
 // The opener may hand a check of the answer: a refused answer is named in the check's
 // message and the dialog stays open with the boxes as the user left them.
 // Shown modal: `ui::ShowModalFor<dlgNewName>(dlgNewName::Request{…})`.
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -70,6 +74,7 @@ class dlgNewName : public QWidget {
   bool withCategory_ = false;
   ui::TwipsLayout layout_;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
+  QString shownFolder_;  // the folder as the dialog first showed it
 };
 
 // The reskin blueprint clone's dialog: dlgNewName with its category box.

@@ -10,6 +10,7 @@
 // which ends the walk and keeps the rows found.
 #include <QMainWindow>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -231,6 +232,9 @@ class frmAssets : public QMainWindow {
   bool StopRequested() const { return stopRequested_; }
   // Called after each row a scan adds (progress displays and tests).
   std::function<void(long row)> RowAdded;
+  // Called by Package Missing Assets after each line of its list, on the worker that
+  // copies the files, with the line's number and the job's stop flag (tests).
+  std::function<void(long line, const std::atomic<bool>& stop)> PackageLineDone;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -75,8 +76,8 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
     Tell("Serz.exe could not convert file " + name + ".bin\r\nThis is a limitation of Serz.exe and out of my control.");
     return false;
   }
-  const std::string target = listed.blueprintPath.substr(0, listed.blueprintPath.rfind('\\') + 1) + name + ".bin";
-  if (!paths::ResolvesInside(target, SimulatorPath + "\\Assets")) {
+  const std::string target = (paths::InternalPath(listed.blueprintPath).Parent() / (name + ".bin")).Text();
+  if (!paths::ResolvesInside(target, paths::Join(SimulatorPath, "Assets"))) {
     Tell("The blueprint\r\n" + paths::DisplayText(target) + "\r\nwas not written: " + RollingStockEdit::OutsideText());
     return false;
   }
@@ -146,8 +147,8 @@ void frmAssets::Command9_Click() {
       Tell(RollingStockEdit::Text(444));
       return;
     }
-    ProductFolder = SimulatorPath + "\\Assets\\" + provider + "\\" + product;
-    CurrentFile = ProductFolder + "\\" + path;
+    ProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / provider / product).Text();
+    CurrentFile = paths::Join(ProductFolder, path);
     const std::string fileName = paths::NameOf(CurrentFile);
     const size_t point = fileName.rfind('.');
     CurrentFileExtension = point == std::string::npos ? "" : fileName.substr(point + 1);

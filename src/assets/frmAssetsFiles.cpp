@@ -27,11 +27,13 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 #include "scenarios/frmFindLoco.h"
 
 namespace {
@@ -105,7 +107,7 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
         const std::string product =
             first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
         const std::string blueprint = root + key;
-        ProductFolder = root + provider + "\\" + product;
+        ProductFolder = (paths::InternalPath(root) / provider / product).Text();
         CurrentFile = blueprint;
         const size_t dot = blueprint.rfind('.');
         CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
@@ -233,17 +235,33 @@ void frmAssets::Command21_Click() {
   }
   const std::string package = paths::ProgramFile("NewPackage\\Assets");
   RunBlocked([&] {
+    // The list is read and the package folder made here; a job on a worker copies the
+    // files, and Stop (or a close of the window) ends it between lines.
+    std::string text;
     try {
       MakeFolderPath(package);
-      std::string text;
       ReadTextFile(list, text);
-      assets::PackageListedFiles(text, package, SimulatorPath, [this] {
-        ui::LetEventsRunWhileBusy();
-        return !stopRequested_;
-      });
     } catch (const RuntimeError&) {
-      // Failures are passed over: the files copied so far stay.
+      return;  // failures are passed over: nothing is copied
     }
+    const std::string simulator = SimulatorPath;
+    const auto lineDone = PackageLineDone;  // read here: the job reads no member
+    ui::BusyScope& busy = *ui::BusyScope::Current();
+    struct StopWhileCopying {
+      QMetaObject::Connection connection;
+      ~StopWhileCopying() { QObject::disconnect(connection); }
+    } stop{connect(cmdStop, &QPushButton::clicked, this, [&busy] { busy.RequestAbort(); })};
+    work::Run(busy, [&](const work::StopFlag& stopped) {
+      long line = 0;
+      try {
+        assets::PackageListedFiles(text, package, simulator, [&] {
+          if (lineDone) lineDone(++line, stopped);
+          return !stopped;
+        });
+      } catch (const RuntimeError&) {
+        // Failures are passed over: the files copied so far stay.
+      }
+    });
   });
 }
 

@@ -59,8 +59,8 @@ bool RoundTrip(RollingStockEdit& frame, StockRow& row, const std::string& bluepr
               " does not lie inside the Assets folder; it was skipped.";
     return passOver();
   }
-  const std::string assetsFolder = SimulatorPath + "\\Assets";
-  const std::string geometryPath = assetsFolder + "\\" + geometry.name + ".GeoPcDx";
+  const std::string assetsFolder = paths::Join(SimulatorPath, "Assets");
+  const std::string geometryPath = paths::Join(assetsFolder, geometry.name + ".GeoPcDx");
   if (!FileExists(geometryPath)) return passOver();
   if (!paths::ResolvesInside(geometryPath, assetsFolder)) {
     report += "\r\n" + paths::DisplayText(geometryPath) + ": " + RollingStockEdit::OutsideText();

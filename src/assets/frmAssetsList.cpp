@@ -292,7 +292,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     return;
   }
 
-  const std::string assets = SimulatorPath + "\\Assets\\";
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
   std::vector<std::string> outside;
   // The files go with the user's input held back; the window repaints between them.
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
@@ -300,8 +300,8 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     // A key from a loaded list or an edited cell may name a place outside the asset
     // tree, by its text or through a link in the tree that leads out of it: such rows
     // are never deleted.
-    const std::string file = assets + key;
-    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, SimulatorPath + "\\Assets")) {
+    const std::string file = (assets / key).Text();
+    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, assets.Text())) {
       outside.push_back(key);
       return;
     }

@@ -23,6 +23,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
@@ -147,7 +148,7 @@ void frmAssets::mnuLoft_Click() {
           const std::string provider = key.substr(0, first);
           const std::string product =
               first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
-          ProductFolder = root + provider + "\\" + product;
+          ProductFolder = (paths::InternalPath(root) / provider / product).Text();
           S.strAssetFile = root + key;
           CurrentFile = S.strAssetFile;
           const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
@@ -187,8 +188,8 @@ void frmAssets::GetLoftBits(long row) {
     const std::string provider = vb::Trim(VSFG1->TextMatrix(row, 0));
     const std::string product = vb::Trim(VSFG1->TextMatrix(row, 1));
     const std::string root = AssetsRoot();
-    ProductFolder = root + provider + "\\" + product;
-    S.strAssetFile = root + provider + "\\" + product + "\\" + vb::Trim(VSFG1->TextMatrix(row, 2));
+    ProductFolder = (paths::InternalPath(root) / provider / product).Text();
+    S.strAssetFile = (paths::InternalPath(ProductFolder) / vb::Trim(VSFG1->TextMatrix(row, 2))).Text();
     CurrentFile = S.strAssetFile;
     const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);

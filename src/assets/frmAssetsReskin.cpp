@@ -130,7 +130,7 @@ bool ReskinRow(StockRow& row, std::string& xml, ReskinRun& run) {
   const std::string folder = clones::WithoutTrailingSlash(answer.folder);
   if (!paths::ResolvesInside(folder, assetsFolder))
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its new folder leads out of the Assets folder through a link");
-  const std::string texturesFolder = folder + "\\Textures";
+  const std::string texturesFolder = paths::Join(folder, "Textures");
   if (std::string f = texturesFolder; !FolderExists(f)) MakeFolderPath(texturesFolder);
   ui::LetEventsRunWhileBusy();
 

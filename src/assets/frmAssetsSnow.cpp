@@ -1,10 +1,12 @@
 // "Make Better Snow": every selected texture is overwritten with the deep-snow texture
 // that comes with the program (Templates\Snow000_Deep.TgPcDx). The copy lines are
 // gathered row by row, the progress display counting the rows, and snow.bat runs them
-// once at the end. Only existing .TgPcDx files inside the simulator's Assets folder are
-// overwritten; every other selected row is named in the closing message.
+// once at the end as a job on a worker, the progress display counting the copies. Only
+// existing .TgPcDx files inside the simulator's Assets folder are overwritten; every
+// other selected row is named in the closing message.
 #include <QAction>
 #include <QProgressBar>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -95,16 +98,53 @@ void frmAssets::mnuSnow_Click() {
       targets.clear();
       return;
     }
-    process::Run("snow.bat", {.workingFolder = work,
-                              .letEventsRun = true,
-                              .ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); },
-                              .changeableFolders = {work, paths::Join(SimulatorPath, "Assets")}});
-    // Each texture is judged by what it holds now.
-    const std::optional<std::string> snowBytes = fileops::ReadFileBytes(snow);
+    // The copies run as a job on a worker: snow.bat's lines overwrite the textures one by
+    // one while the progress bar counts them, and each texture is then judged by what it
+    // holds now. Stop (or closing the window) ends the run after the texture being
+    // copied: the rest stay as they were.
+    std::vector<char> overwritten;
+    bool stoppedCopying = false;
+    const std::string assets = paths::Join(SimulatorPath, "Assets");
+    RunStoppable([&] {
+      ui::BusyScope& busy = *ui::BusyScope::Current();
+      const std::size_t total = targets.size();
+      overwritten = work::RunJob<std::size_t>(
+          busy,
+          [&](work::Channel<std::size_t>& out) {
+            batch::Options options;
+            options.workingFolder = work;
+            options.changeableFolders = {work, assets};
+            options.ask = [&out](const std::string& prompt, int style) {
+              return out.Ask([&] { return ui::MsgBox(prompt, style); });
+            };
+            options.stopped = [&out] { return out.Stopped(); };
+            std::size_t copied = 0;
+            options.lineEnded = [&](const std::string& line, int) {
+              if (!vb::Trim(line).empty()) out.Report(++copied);
+            };
+            batch::RunBatchFile(batchFile, options);
+            // One line per texture, in order: those after the lines that ran were not
+            // reached (a stop).
+            const std::optional<std::string> snowBytes = fileops::ReadFileBytes(snow);
+            std::vector<char> judged(targets.size(), 0);
+            for (std::size_t i = 0; i < targets.size() && (i < copied || !out.Stopped()); ++i)
+              judged[i] = snowBytes && fileops::ReadFileBytes(targets[i]) == snowBytes;
+            return judged;
+          },
+          [&](std::vector<std::size_t>& handed) {
+            if (StopRequested()) busy.RequestAbort();
+            const int percent =
+                static_cast<int>(vb::BankersRound(static_cast<double>(std::min(handed.back(), total)) * 100.0 / total));
+            el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+            el->setValue(percent);
+          });
+      stoppedCopying = StopRequested();
+    });
     std::vector<std::string> done;
-    for (const std::string& t : targets) {
-      if (snowBytes && fileops::ReadFileBytes(t) == snowBytes) done.push_back(t);
-      else frame.NoteFailure(t, "It could not be overwritten.");
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (i < overwritten.size() && overwritten[i]) done.push_back(targets[i]);
+      else if (stoppedCopying) frame.NoteFailure(targets[i], "The command was stopped before it was overwritten.");
+      else frame.NoteFailure(targets[i], "It could not be overwritten.");
     }
     targets = done;
   };

@@ -17,6 +17,7 @@
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/Process.h"
@@ -175,7 +176,8 @@ std::function<bool(SoundRun&)> InstallOcclusions(const std::string& nn) {
         return false;
       }
     }
-    std::string installed = SimulatorPath + "\\Assets\\Zirodir\\" + nn + "Occ";
+    const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+    std::string installed = (assets / "Zirodir" / (nn + "Occ")).Text();
     if (FolderExists(installed)) return true;
     const std::optional<std::string> from = paths::BatchPathText(packFolder + "\\*.*");
     const std::optional<std::string> to = paths::BatchPathText(installed + "\\*.*");
@@ -186,7 +188,7 @@ std::function<bool(SoundRun&)> InstallOcclusions(const std::string& nn) {
                  ui::vbExclamation + ui::vbOKOnly);
       return false;
     }
-    RunCopyBatch("call XCopy \"" + *from + "\" \"" + *to + "\"/s /y", SimulatorPath + "\\Assets");
+    RunCopyBatch("call XCopy \"" + *from + "\" \"" + *to + "\"/s /y", assets.Text());
     return true;
   };
 }

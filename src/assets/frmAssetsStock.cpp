@@ -3,6 +3,7 @@
 // script. Each runs the rolling-stock edit frame with its own edit.
 #include <QAction>
 #include <algorithm>
+#include <optional>
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
@@ -13,6 +14,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
@@ -54,19 +56,29 @@ void frmAssets::mnuMass_Click() {
   const std::string massText = dlgMass::ValueText(MassValue);
   const std::string capacityText = dlgMass::ValueText(CapacityValue);
 
+  // The cargo template is read once; a read that fails is reported for each row that
+  // needs it.
+  std::string cargoDef;
+  std::optional<RuntimeError> cargoDefFailure;
+  try {
+    cargoDef = RollingStockEdit::Template("CargoDef.txt");
+  } catch (const RuntimeError& e) {
+    cargoDefFailure = e;
+  }
+
   EditPlan plan;
-  plan.edit = [&](StockRow&, std::string& xml) {
+  // The edit runs ahead on the worker pool: it reads only the text and the values above.
+  plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports& reports) {
     int32_t position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
-    assets::PutDetail(xml, position, "Mass", massText);
+    assets::PutDetailOffThread(xml, position, "Mass", massText, reports.Sink("PutDetail"));
     // An empty cargo definition gets the template's, unless there is no template.
     if (const long cargo = vb::InStr(xml, "<CargoDef/>", kAnyCase)) {
-      const std::string cargoDef = RollingStockEdit::Template("CargoDef.txt");
+      if (cargoDefFailure) throw *cargoDefFailure;
       if (!cargoDef.empty()) xml.replace(static_cast<size_t>(cargo - 1), 11, cargoDef);
     }
     if (const long capacity = vb::InStr(xml, "<Capacity ", kAnyCase)) {
       position = StartBefore(capacity);
-      assets::PutDetail(xml, position, "Capacity", capacityText);
-      ui::LetEventsRunWhileBusy();
+      assets::PutDetailOffThread(xml, position, "Capacity", capacityText, reports.Sink("PutDetail"));
     }
     return true;
   };

@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -325,10 +326,11 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     ui::LetEventsRunWhileBusy();
     frmPhysics::Request request;
     request.stockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
-    const std::string blueprint = SimulatorPath + "\\Assets\\" + key;
+    const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+    const std::string blueprint = (assets / key).Text();
     // The physics window's save writes the blueprint back: one reached through a link
     // that leads out of the tree is not handed over.
-    if (!paths::ResolvesInside(blueprint, SimulatorPath + "\\Assets")) {
+    if (!paths::ResolvesInside(blueprint, assets.Text())) {
       Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
                "\r\nwas not handed over: " + RollingStockEdit::OutsideText(),
            ui::vbExclamation);
@@ -369,6 +371,7 @@ void frmAssets::Command20_Click() {
   if (!frame.Started() || !frame.HasSelection()) return;
   frame.FillRowList();
   const std::string thumbnails = paths::ProgramFile("Thumbnails");
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
   std::string converterProgram = paths::ProgramFile("show.exe");
   if (converterProgram.find(' ') != std::string::npos) converterProgram = "\"" + converterProgram + "\"";
 
@@ -391,7 +394,7 @@ void frmAssets::Command20_Click() {
       const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
       if (!paths::IsPlainName(name)) {
         const std::string why = "The name \"" + name + "\" cannot be used as a thumbnail's file name";
-        frame.NoteFailure(SimulatorPath + "\\Assets\\" + key, why + ", so no picture was made.");
+        frame.NoteFailure((assets / key).Text(), why + ", so no picture was made.");
         return;  // on to the next row
       }
       const std::string jpg = paths::Join(thumbnails, name + ".jpg");
@@ -402,9 +405,8 @@ void frmAssets::Command20_Click() {
         stop = true;
         return;
       }
-      const std::string blueprintFolder = SimulatorPath + "\\Assets\\" + key.substr(0, key.rfind('\\') + 1);
-      std::string information = blueprintFolder + "LocoInformation";
-      if (!paths::ResolvesInside(information, SimulatorPath + "\\Assets")) {
+      std::string information = ((assets / key).Parent() / "LocoInformation").Text();
+      if (!paths::ResolvesInside(information, assets.Text())) {
         frame.NoteFailure(information, RollingStockEdit::OutsideText());
         return;  // on to the next row
       }

@@ -200,6 +200,20 @@ inline void AbsoluteBlueprintId(XmlText& x, std::string_view element, const Blue
   x.Close().Text("BlueprintID", ref.path).Close().Close();
 }
 
+// What a route's properties carry in the simulator's own files besides its names: its
+// weather and terrain, map projection, infrastructure flag and route template. The route
+// tools take a properties file that converts to fewer than 1000 bytes for one not in the
+// simulator's format, so every demo route ends its properties with these.
+inline void RouteSettings(XmlText& x, double latitude = 52.5, double longitude = -1.25) {
+  AbsoluteBlueprintId(x, "WeatherBlueprint", {"Kuju", "RailSimulator", "Environment\\Weather\\DemoWeather.xml"});
+  AbsoluteBlueprintId(x, "TerrainBlueprint", {"Kuju", "RailSimulator", "Environment\\Terrain\\DemoTerrain.xml"});
+  x.Open("MapProjection").Open("cUTMMapProjection");
+  x.Float("OriginLatitude", latitude).Float("OriginLongitude", longitude);
+  x.Close().Close();
+  x.Bool("InfrastructureModified", false);
+  AbsoluteBlueprintId(x, "BlueprintID", {"Kuju", "RailSimulator", "RouteTemplates\\DemoTemplate\\RouteTemplate.xml"});
+}
+
 // ---- the writer -----------------------------------------------------------------------
 
 inline std::string Native(std::string_view internalRelative) {

@@ -373,20 +373,52 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
     }
     return ToBinWith(kind, workXml, binPath);
   }
+  std::string binary;
+  Result result = ToBinary(xml, binary);
+  if (result && !WriteWhole(out, binary)) {
+    result = Result{};
+    result.exitCode = 1;
+    result.problem = "The converter's output could not be written.";
+  }
+  return result;
+}
+
+Result ToBinary(const std::string& xml, std::string& binary) {
   Result result;
   result.exitCode = 1;
-  std::string binary;
+  binary.clear();
   try {
     binary = serz::EncodeChecked(xml);
   } catch (const serz::FormatError& e) {
+    binary.clear();
     result.output = e.what();
     result.problem = "The converter wrote no output.";
     return result;
   }
-  if (!WriteWhole(out, binary)) {
+  result.ok = true;
+  result.exitCode = 0;
+  return result;
+}
+
+Result StageBinary(const std::string& binary, const std::string& original) {
+  // The original's own name with the staging suffix: the name ReplaceWithBackup stages
+  // under, so its rename is the only step left.
+  const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
+  paths::FolderStamp before = paths::StampOfFolder(staged.Native());
+  std::error_code ec;
+  if (staged.Remove(ec)) {  // a stale output must never pass for the new one
+    paths::NoteRemoved(staged.Native(), before);
+    before = paths::StampOfFolder(staged.Native());
+  }
+  Result result;
+  result.exitCode = 1;
+  if (!WriteWhole(staged, binary)) {
     result.problem = "The converter's output could not be written.";
     return result;
   }
+  // The folder's cached listing takes the new name, so the backup name looked up next
+  // there is resolved without listing the folder again.
+  paths::NoteMade(staged.Native(), before);
   result.ok = true;
   result.exitCode = 0;
   return result;

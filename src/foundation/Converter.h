@@ -61,6 +61,13 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
 // program the text goes through `workXml` and ToBin. Nothing is left at `binPath` on
 // failure.
 Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath);
+// ToBinFromText with the built-in codec in two halves, so the first can run on a worker
+// ahead of the second: `xml` encoded in memory, read back and compared as it is made
+// (`binary` empty on failure); then that binary written as the new file staged beside
+// `original` (StagingName), which ReplaceWithBackup / ReplaceWithoutBackup put in place
+// with one rename. Nothing is left at the staging name on failure.
+Result ToBinary(const std::string& xml, std::string& binary);
+Result StageBinary(const std::string& binary, const std::string& original);
 // The built-in codec's XML of a binary held in memory (a worker may call it); false, and
 // `xml` empty, when the bytes are no simulator binary.
 bool DecodeInMemory(std::string_view binary, std::string& xml);

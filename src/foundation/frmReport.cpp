@@ -5,7 +5,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextEdit>
 #include <cmath>
 #include <cstdio>
 
@@ -13,18 +12,27 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "platform/Fonts.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/Fonts.h"
 #include "platform/DocumentText.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "platform/Worker.h"
 
 namespace {
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
+
+// A report longer than this has its paths made native on a worker: each path is looked
+// up on the disk, some thousand lines take longer than a window may stand still.
+constexpr std::size_t kTextForWorker = 64 * 1024;
+
+// The text as the box shows it: the paths in it as this system writes them, LF line ends.
+QString ShownText(const std::string& text) { return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)); }
 
 // The Reports folder beside the program, made when it is missing: a file dialog given
 // a folder that does not exist would offer a file named "Reports" in its place.
@@ -55,9 +63,8 @@ bool frmReport::IsLoaded() { return ui::OpenWindow<frmReport>() != nullptr; }
 frmReport::frmReport(const Request& request) : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Report:-");
-  RTB1 = new QTextEdit(this);
-  RTB1->setAcceptRichText(false);
-  RTB1->setLineWrapMode(QTextEdit::NoWrap);
+  RTB1 = new QPlainTextEdit(this);
+  RTB1->setLineWrapMode(QPlainTextEdit::NoWrap);
   const QFont font = ui::fonts::Text();
   RTB1->setFont(font);
   RTB1->document()->setDefaultFont(font);
@@ -93,7 +100,12 @@ std::string frmReport::Text() const {
 void frmReport::SetText(const std::string& text) {
   // A report is read by a person: the paths in it are shown (and saved) as this system
   // writes them.
-  RTB1->setPlainText(cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)));
+  if (text.size() <= kTextForWorker) {
+    RTB1->setPlainText(ShownText(text));
+    return;
+  }
+  ui::BusyScope busy;
+  RTB1->setPlainText(work::Run(busy, [&text](const work::StopFlag&) { return ShownText(text); }));
 }
 
 void frmReport::Command1_Click() { close(); }

@@ -2,13 +2,15 @@
 // The report window: shows a plain-text report of any tool, saves it as a text file in
 // the Reports folder, prints it and changes its font. "Open Reports" uses the same
 // window to open a saved report (its request's openSavedReport, OpenSavedReport).
+// A report of many thousand lines goes in at once: the box lays out only the lines it
+// shows, and the report's paths are put in their native form on a worker.
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 class QPushButton;
 class QTextDocument;
-class QTextEdit;
 
 class frmReport : public QWidget {
   Q_OBJECT
@@ -18,7 +20,8 @@ class frmReport : public QWidget {
   static frmReport* Instance();
   static bool IsLoaded();
 
-  // RTB1's text as 1252 with CR LF line ends, and setting it (any line ends).
+  // RTB1's text as 1252 with CR LF line ends, and setting it (any line ends); a long
+  // text's paths are made native on a worker while window events run under a busy guard.
   std::string Text() const;
   void SetText(const std::string& text);
 
@@ -31,7 +34,7 @@ class frmReport : public QWidget {
   // else all of it, with its formatting.
   std::unique_ptr<QTextDocument> PrintableDocument() const;
 
-  QTextEdit* RTB1 = nullptr;
+  QPlainTextEdit* RTB1 = nullptr;
   QPushButton* Command1 = nullptr;  // Exit
   QPushButton* Command2 = nullptr;  // Save
   QPushButton* Command3 = nullptr;  // Print

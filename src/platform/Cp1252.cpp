@@ -65,11 +65,25 @@ std::string FromQString(const QString& text) {
   return out;
 }
 
+namespace {
+// Plain ASCII is the same bytes in 1252 and in UTF-8 (most paths and names): no detour
+// through a QString.
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 std::string FromUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   return FromQString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-std::string ToUtf8(std::string_view text) { return ToQString(text).toStdString(); }
+std::string ToUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  return ToQString(text).toStdString();
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -269,6 +270,11 @@ std::string InputBox(const std::string& prompt, const std::string& title,
   box.setLabelText(Q(prompt));
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(Q(defaultText));
+  // Wide enough for its title beside the frame's buttons, as a box sized to its prompt
+  // alone may have the title cut ("Type n… route").
+  // The box's layout fixes its size from its parts, so the text field is what widens it.
+  if (QLineEdit* field = box.findChild<QLineEdit*>())
+    field->setMinimumWidth(std::max(300, box.fontMetrics().horizontalAdvance(Q(t)) + 140));
   if (position.left >= 0 && position.top >= 0) {
     // Twips from the screen's top left corner, as the box was placed on a 96 dpi screen.
     const QScreen* screen = box.screen();

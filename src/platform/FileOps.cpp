@@ -8,8 +8,6 @@
 #include <unistd.h>
 #include <QLocale>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -160,11 +158,25 @@ void RenameFile(const std::string& from, const std::string& to) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(paths::ToNative(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = ::open(paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // One allocation of the size the file has now, read straight into place; a file that
+  // grows meanwhile is read to its end all the same. What cannot be read (a folder)
+  // ends the bytes there.
+  std::string bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(got + 65536);
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
 }
 
 int64_t FileLength(const std::string& path) {
@@ -200,6 +212,14 @@ bool ExistsUnreadable(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path native = paths::ToNative(path);
   return std::filesystem::is_regular_file(native, ec) && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(paths::ToNative(path).c_str(), &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
 bool OpensAsFile(const std::filesystem::path& native) {

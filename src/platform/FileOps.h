@@ -38,6 +38,17 @@ void ReplaceFile(const std::filesystem::path& native,
 // ReplaceFile with exactly these bytes.
 void ReplaceFileBytes(const std::filesystem::path& native, const std::string& bytes);
 
+// What the file at `path` is at one moment (a link is followed): the file it is on its
+// device, its size and its time of change. Two equal stamps taken apart say the file was
+// neither replaced nor rewritten between them (as far as the file system's clock tells);
+// a missing file gives the empty stamp.
+struct FileStamp {
+  unsigned long long device = 0, number = 0;
+  long long size = -1, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
 // Whether the file can be opened for reading and is no folder (a link is followed).
 bool OpensAsFile(const std::filesystem::path& native);
 // Whether the folder exists and this user may create files in it (nothing is written).

@@ -1,5 +1,6 @@
 #include "platform/InternalPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <system_error>
@@ -153,6 +154,36 @@ bool InternalPath::SameFileAs(const InternalPath& other) const {
   if (cp1252::EqualsNoCase(text_, other.text_)) return true;
   std::error_code ec;
   return fs::equivalent(Native(), other.Native(), ec);
+}
+
+bool InternalPath::IsFolderBelow(const InternalPath& base) const {
+  if (text_.empty() || base.text_.empty()) return false;
+  // A "." or ".." is refused as written: the system resolves "link\.." through the
+  // link, where the names alone would not.
+  for (size_t from = 0; from <= text_.size();) {
+    const size_t end = std::min(text_.find('\\', from), text_.size());
+    const std::string_view name(text_.data() + from, end - from);
+    if (name == "." || name == "..") return false;
+    from = end + 1;
+  }
+  std::error_code ec;
+  const fs::path from = base.Native().lexically_normal();
+  const fs::path target = Native().lexically_normal();
+  auto b = from.begin();
+  auto t = target.begin();
+  for (; b != from.end(); ++b, ++t) {
+    if (b->empty()) continue;
+    if (t == target.end() || *t != *b) return false;
+  }
+  if (t == target.end()) return false;  // the base itself
+  fs::path walk = from;
+  for (; t != target.end(); ++t) {
+    if (t->empty()) continue;
+    walk /= *t;
+    const fs::file_status status = fs::symlink_status(walk, ec);
+    if (ec || fs::is_symlink(status)) return false;
+  }
+  return fs::is_directory(fs::symlink_status(walk, ec)) && !ec;
 }
 
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }

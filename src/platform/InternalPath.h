@@ -89,6 +89,10 @@ class InternalPath {
     auto operator<=>(const DiskIdentity&) const = default;
   };
   std::optional<DiskIdentity> Identity() const;
+  // True when this is a folder strictly below `base` (not `base` itself), named without
+  // "." or "..", and no name on the way from `base` to it (this one included) is a link,
+  // so a delete of it stays inside `base`.
+  bool IsFolderBelow(const InternalPath& base) const;
 
   // Copies this file to `to`, replacing a file there.
   void CopyTo(const InternalPath& to) const;

@@ -385,6 +385,8 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
     if (options.changeableFolders.empty()) options.changeableFolders.push_back(options.workingFolder);
     options.timeLimitMs = wait.timeLimitMs;
     if (busy) options.letEventsRun = [&busy] { busy->LetEventsRunEvery(); };
+    // The caller's cancel ends the batch run too, between its lines and during a long copy.
+    options.stopped = wait.cancelled;
     options.runProgram = [pumpEvents, &wait, &options](const batch::ProgramCall& call) {
       Options inner;
       inner.workingFolder = call.workingFolder;
@@ -402,6 +404,7 @@ RunResult RunWith(const std::string& commandLine, const std::string& outputFile,
     result.started = true;
     result.processId = QCoreApplication::applicationPid();
     result.exitCode = b.exitCode;
+    result.cancelled = b.stopped;
     if (wait.captureOutput) result.output = b.output;
     return result;
   }

@@ -123,9 +123,12 @@ class Pool {
 //   decoded.TakeAll([&](std::string&& xml) { Show(xml); });
 //
 // Add waits (taking what is ready meanwhile is the caller's choice) while the pool
-// already holds `window` pieces not yet taken, so memory stays bounded. Under an open
-// busy guard the waits let window events run, and the guard's Abort stops the pieces not
-// yet begun (they are dropped and never taken).
+// already holds `window` pieces not yet taken, so memory stays bounded. A wait for a
+// piece no pool thread has begun yet (the pool busy with others, or the machine with
+// other programs) runs that piece on the caller's thread instead, so the pieces never go
+// slower than one after the other. Under an open busy guard the waits let window events
+// run, and the guard's Abort stops the pieces not yet begun (they are dropped and never
+// taken).
 template <typename R>
 class InOrder {
  public:
@@ -153,6 +156,7 @@ class InOrder {
   // Hands the results ready at the front, in order, to `take(R&&)`; true when it took any.
   template <typename Take>
   bool TakeReady(Take&& take) {
+    NoteAbort();
     bool took = false;
     std::optional<R> value;
     while (TakeOne(value)) {
@@ -166,6 +170,7 @@ class InOrder {
   // The front result, waiting for it; empty when no piece is pending or the front one
   // was dropped by a stop.
   std::optional<R> Next() {
+    NoteAbort();
     std::optional<R> next;
     while (Pending() > 0 && !next) {
       if (!TakeOne(next)) WaitForNext();
@@ -194,6 +199,8 @@ class InOrder {
  private:
   struct Slot {
     bool done = false;
+    bool begun = false;  // a thread (the pool's or the caller's) runs it
+    std::shared_ptr<std::function<void()>> run;  // runs the piece and fills the slot
     std::optional<R> value;
     std::exception_ptr failure;
   };
@@ -221,37 +228,82 @@ class InOrder {
     return true;
   }
 
+  // The open guard's Abort, once asked for, stops the pieces not yet begun, however far
+  // ahead the pool is.
+  void NoteAbort() {
+    if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) shared_->stop = true;
+  }
+
   template <typename Piece>
   void Queue(Piece&& piece) {
+    NoteAbort();
     std::size_t index;
+    auto run = std::make_shared<std::function<void()>>();
     {
       const std::lock_guard<std::mutex> hold(shared_->lock);
       shared_->queue.emplace_back();
       index = shared_->firstIndex + shared_->queue.size() - 1;
+      shared_->queue.back().run = run;
     }
-    Pool::Shared().Post([shared = shared_, index, piece = std::forward<Piece>(piece)]() mutable {
-      Slot result;
-      result.done = true;
-      if (!shared->stop) {
+    *run = [shared = std::weak_ptr<Shared>(shared_), index, piece = std::forward<Piece>(piece)]() mutable {
+      const std::shared_ptr<Shared> s = shared.lock();
+      if (!s) return;
+      std::optional<R> value;
+      std::exception_ptr failure;
+      if (!s->stop) {
         try {
-          result.value.emplace(piece(static_cast<const StopFlag&>(shared->stop)));
+          value.emplace(piece(static_cast<const StopFlag&>(s->stop)));
         } catch (...) {
-          result.failure = std::current_exception();
+          failure = std::current_exception();
         }
       }
-      const std::lock_guard<std::mutex> hold(shared->lock);
+      const std::lock_guard<std::mutex> hold(s->lock);
       // The slot's place: pieces are taken from the front, so it is `index` less those
       // taken so far.
-      shared->queue[index - shared->firstIndex] = std::move(result);
-      shared->changed.notify_all();
+      Slot& slot = s->queue[index - s->firstIndex];
+      slot.value = std::move(value);
+      slot.failure = std::move(failure);
+      slot.done = true;
+      s->changed.notify_all();
+    };
+    Pool::Shared().Post([shared = shared_, index] {
+      if (const std::shared_ptr<std::function<void()>> run = Begin(*shared, index)) (*run)();
     });
   }
 
+  // The piece at `index`, when no thread has begun it yet (it is now begun); else none.
+  static std::shared_ptr<std::function<void()>> Begin(Shared& shared, std::size_t index) {
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    // Run by the caller and taken meanwhile: gone from the queue.
+    if (index < shared.firstIndex || index - shared.firstIndex >= shared.queue.size()) return nullptr;
+    Slot& slot = shared.queue[index - shared.firstIndex];
+    if (slot.begun) return nullptr;
+    slot.begun = true;
+    return std::move(slot.run);
+  }
+
   // Waits until the front piece is done, letting window events run under an open guard.
+  // Meanwhile it runs here the first piece no pool thread has begun (the front one, or
+  // one after it while a pool thread works on the front one).
   void WaitForNext() {
     ui::BusyScope* busy = ui::BusyScope::Current();
     std::unique_lock<std::mutex> hold(shared_->lock);
     while (!shared_->queue.empty() && !shared_->queue.front().done) {
+      if (busy && busy->AbortRequested()) shared_->stop = true;  // what is not begun is dropped
+      const auto waiting = std::find_if(shared_->queue.begin(), shared_->queue.end(),
+                                        [](const Slot& slot) { return !slot.begun; });
+      if (waiting != shared_->queue.end()) {
+        waiting->begun = true;
+        const std::shared_ptr<std::function<void()>> run = std::move(waiting->run);
+        hold.unlock();
+        (*run)();
+        if (busy) {
+          busy->LetEventsRunEvery(kEventsEvery);
+          if (busy->AbortRequested()) shared_->stop = true;
+        }
+        hold.lock();
+        continue;
+      }
       if (!busy) {
         shared_->changed.wait(hold);
         continue;
@@ -264,13 +316,32 @@ class InOrder {
     }
   }
 
-  // Waits for every piece still on the pool (they hold only the shared part).
+  // Waits for every piece still on the pool (they hold only the shared part); those not
+  // begun yet are dropped here at once.
   void Drain() {
     shared_->stop = true;
     std::unique_lock<std::mutex> hold(shared_->lock);
-    shared_->changed.wait(hold, [&] {
-      return std::all_of(shared_->queue.begin(), shared_->queue.end(), [](const Slot& s) { return s.done; });
-    });
+    for (;;) {
+      std::shared_ptr<std::function<void()>> run;
+      bool allDone = true;
+      for (Slot& slot : shared_->queue) {
+        if (slot.done) continue;
+        allDone = false;
+        if (!slot.begun) {
+          slot.begun = true;
+          run = std::move(slot.run);
+          break;
+        }
+      }
+      if (allDone) return;
+      if (!run) {
+        shared_->changed.wait(hold);
+        continue;
+      }
+      hold.unlock();
+      (*run)();  // stopped: it only marks its slot done
+      hold.lock();
+    }
   }
 
   std::size_t window_;
@@ -401,6 +472,8 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
           channel.stop_ = true;
         }
       }
+      // A Stop pressed while the question was shown is seen before the job goes on.
+      if (busy.AbortRequested()) channel.stop_ = true;
       const std::lock_guard<std::mutex> hold(channel.lock_);
       channel.answer_ = answer;
       channel.answered_.notify_all();

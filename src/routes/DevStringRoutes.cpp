@@ -2,6 +2,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "routetools/RouteListing.h"
 
@@ -9,8 +10,8 @@ namespace devroutes {
 
 std::vector<Route> List(const std::string& simulatorFolder, bool decoded) {
   std::vector<Route> routes;
-  for (const std::string& folder : routelisting::FolderListing(simulatorFolder + "\\content\\Routes")) {
-    const std::string file = folder + "\\RouteProperties.xml";
+  for (const std::string& folder : routelisting::FolderListing(paths::Join(simulatorFolder, "content\\Routes"))) {
+    const std::string file = paths::Join(folder, "RouteProperties.xml");
     if (!FileExists(file)) continue;
     std::string text;
     ReadTextFile(file, text);

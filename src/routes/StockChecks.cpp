@@ -42,7 +42,7 @@ std::string ReferenceFile(const std::string& prefix, const std::string& provider
                           const std::string& blueprintId) {
   std::string id = blueprintId;
   if (id.size() >= 3) id.resize(id.size() - 3);
-  return prefix + provider + "\\" + product + "\\" + id + "bin";
+  return (paths::InternalPath(prefix) / provider / product / (id + "bin")).Text();
 }
 
 bool Exists(std::string path) {
@@ -150,7 +150,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   };
   BlueprintCheck check;
   const std::string blueprint = prefix + relativePath;
-  const std::string stem = workFolder + "\\" + std::to_string(workIndex);
+  const std::string stem = paths::Join(workFolder, std::to_string(workIndex));
   const std::string xmlPath = stem + ".xml";
   if (!toXml(blueprint, xmlPath)) return check;  // not checked: no text to read
   std::string xml;
@@ -285,7 +285,7 @@ std::string RowReport(const std::string& blueprintPath, const BlueprintCheck& ch
 
 std::string MissingStockPath(int mode, const std::string& simulatorPath, const std::string& cell) {
   if (mode == 9) return cell;
-  std::string path = simulatorPath + "\\Assets\\" + cell;
+  std::string path = (paths::InternalPath(simulatorPath) / "Assets" / cell).Text();
   if (path.size() >= 3) path.resize(path.size() - 3);
   return path + "bin";
 }

@@ -1,16 +1,13 @@
 #include "routes/TileEdits.h"
 
-#include <QDir>
 #include <algorithm>
-#include <filesystem>
 
 #include "foundation/Converter.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
-
-namespace fs = std::filesystem;
 
 namespace tileedit {
 
@@ -208,12 +205,12 @@ int RemoveEntities(std::string& xml, const Item& item) {
 }
 
 TileResult EditTile(const std::string& tile, const std::string& workFolder, long workIndex,
-                    const std::function<int(std::string&)>& edit, std::string* problem) {
-  const std::string stem = workFolder + "\\" + std::to_string(workIndex) + ".";
-  const std::string xmlPath = stem + "xml";
-  const std::string binPath = stem + "bin";
+                    const std::function<int(std::string&)>& edit, std::string* problem, const TileSteps& steps) {
+  const paths::InternalPath work = paths::InternalPath(workFolder) / std::to_string(workIndex);
+  const std::string xmlPath = work.Text() + ".xml";
+  const std::string binPath = work.Text() + ".bin";
   // A tile that cannot be read may well hold the item: that is a failure, never "no match".
-  const converter::Result toXml = converter::ToXml(tile, xmlPath);
+  const converter::Result toXml = steps.toXml ? steps.toXml(tile, xmlPath) : converter::ToXml(tile, xmlPath);
   if (!toXml) {
     if (problem) *problem = "The tile could not be converted to XML.\r\n" + toXml.Details();
     return TileResult::Failed;
@@ -225,12 +222,12 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
     if (problem) *problem = "The work file " + xmlPath + " could not be written.";
     return TileResult::Failed;
   }
-  const converter::Result toBin = converter::ToBin(xmlPath, binPath);
+  const converter::Result toBin = steps.toBin ? steps.toBin(xmlPath, binPath) : converter::ToBin(xmlPath, binPath);
   if (!toBin) {
     if (problem) *problem = "The changed tile could not be converted back.\r\n" + toBin.Details();
     return TileResult::Failed;
   }
-  if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(tile, binPath); !placed) {
+  if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(tile, binPath, steps.ask); !placed) {
     if (problem) *problem = "The tile could not be replaced. " + placed.problem;
     return TileResult::Failed;
   }
@@ -238,12 +235,19 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
 }
 
 std::vector<std::string> TileFiles(const std::string& folder) {
+  const paths::InternalPath listed(folder);
+  std::vector<std::string> names;
+  for (std::string& name : listed.FileNames()) {
+    const bool hidden = name.front() == '.';
+    if (!hidden && cp1252::EqualsNoCase(paths::InternalPath(name).Extension(), ".bin")) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = cp1252::Lower(a), lb = cp1252::Lower(b);
+    return la != lb ? la < lb : a < b;
+  });
   std::vector<std::string> files;
-  QDir dir(paths::ToNativeQ(folder));
-  if (!dir.exists()) return files;
-  const QStringList names =
-      dir.entryList({"*.bin"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& n : names) files.push_back(folder + "\\" + paths::ToInternal(n));
+  files.reserve(names.size());
+  for (const std::string& name : names) files.push_back((listed / name).Text());
   return files;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Converter.h"
+
 namespace tileedit {
 
 // An item as a grid row names it: provider, product and the blueprint path below the
@@ -47,15 +49,26 @@ int RemoveEntities(std::string& xml, const Item& item);
 
 // How a tile came out of an edit.
 enum class TileResult { Unchanged, Replaced, Failed };
+// How a tile's two conversions run and how the user is asked to replace a tile that has
+// no free backup name. Steps left empty run here: the converter of the setting, a
+// message box. A job on a worker passes its own (a converter program and the question
+// run on the window's thread).
+struct TileSteps {
+  std::function<converter::Result(const std::string& binPath, const std::string& xmlPath)> toXml;
+  std::function<converter::Result(const std::string& xmlPath, const std::string& binPath)> toBin;
+  converter::Ask ask;
+};
 // Converts `tile` to XML in `workFolder` under a name made from `workIndex`, runs
 // `edit` on the text (it returns how many references it changed), and when it changed
 // any converts the text back and puts it in place of the tile through the backup rule
 // (asking the user when no backup name is free). A failed conversion either way or a
 // failed replacement leaves the tile as it was: Failed, with why in `problem`.
 TileResult EditTile(const std::string& tile, const std::string& workFolder, long workIndex,
-                    const std::function<int(std::string&)>& edit, std::string* problem = nullptr);
+                    const std::function<int(std::string&)>& edit, std::string* problem = nullptr,
+                    const TileSteps& steps = {});
 
-// The ".bin" files of a folder by name (as a file list box lists them), as full paths.
+// The ".bin" files of a folder (any letter case; no hidden file) by name, letter case
+// ignored (as a file list box lists them), as full paths.
 std::vector<std::string> TileFiles(const std::string& folder);
 
 // The preload list rebuilt: the text of RouteProperties.xml with the content of its

@@ -37,6 +37,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
+#include "shell/EditorDocument.h"
 
 
 namespace {
@@ -55,26 +56,104 @@ void ShowTileProgress(ListProgressPanel& progress, QLabel& label2, size_t i, siz
   label2.clear();
 }
 
-// After one tile of a substitution or removal: a failed tile (one that could not be read,
-// converted back or replaced), or "&Abort", ends the run with its message naming the
-// tile and why. True when the run must stop.
-bool TileRunEnds(QWidget& window, ListProgressPanel& progress, tileedit::TileResult result, const std::string& tile,
-                 const std::string& problem) {
-  if (result == tileedit::TileResult::Failed) {
-    window.unsetCursor();
-    Message(std::string(kSubstitutionFailed) + "\r\n" + paths::DisplayText(tile) +
-                (problem.empty() ? "" : "\r\n" + problem) +
+// The tile edits (substitution, removal) as a job: the tiles of `folders` listed and
+// edited by `edit` on a worker, the conversions of a converter program and the question
+// of a tile without a free backup name run on the window's thread when the job asks;
+// the window shows each folder's progress as the job reports it. A failed tile (one that
+// could not be read, converted back or replaced) ends the run, and so does the panel's
+// Cancel (or a close of the window), after the tile being edited; the run's message
+// names the failed tile and why. `edited` runs on the window's thread for each tile
+// whose text `edit` was given. True when every tile was handled.
+bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const std::string& work,
+                  const std::function<int(std::string&)>& edit, const std::function<void()>& edited) {
+  struct Tile {
+    std::size_t index = 0, count = 0;  // count without a tile: a folder of `count` tiles begins
+    std::string tile;
+    tileedit::TileResult result = tileedit::TileResult::Unchanged;
+    bool edited = false;
+    std::string problem;
+  };
+  ui::BusyScope& busy = *ui::BusyScope::Current();
+  struct CancelWhileEditing {
+    QMetaObject::Connection connection;
+    ~CancelWhileEditing() { QObject::disconnect(connection); }
+  } cancel{QObject::connect(w.el->CancelButton, &QPushButton::clicked, &w, [&busy] { busy.RequestAbort(); })};
+  const converter::Kind kind = converter::CurrentKind();  // read here: the job reads no setting
+  const bool cancelledBefore = w.el->CancelRequested();      // a Cancel while the dialogs were up
+  std::optional<Tile> failed;
+  const bool complete = work::RunJob<Tile>(
+      busy,
+      [&](work::Channel<Tile>& out) {
+        tileedit::TileSteps steps;
+        steps.toXml = [&out, kind](const std::string& in, const std::string& xml) {
+          if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml);
+          // A converter program runs on the window's thread, which shows its wait window.
+          converter::Result result;
+          out.Ask([&] { return (result = converter::ToXml(in, xml)).ok ? 1 : 0; });
+          return result;
+        };
+        steps.toBin = [&out, kind](const std::string& xml, const std::string& bin) {
+          if (kind == converter::Kind::Native) return converter::ToBinWith(kind, xml, bin);
+          converter::Result result;
+          out.Ask([&] { return (result = converter::ToBin(xml, bin)).ok ? 1 : 0; });
+          return result;
+        };
+        steps.ask = [&out](const std::string& question) {
+          return out.Ask([&] { return AskInMessageBox(question) ? 1 : 0; }) == 1;
+        };
+        long workIndex = 0;
+        for (const std::string& folder : folders) {
+          const std::vector<std::string> tiles = tileedit::TileFiles(folder);
+          out.Report({0, tiles.size()});
+          for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (cancelledBefore || out.Stopped()) return false;
+            Tile t{i, tiles.size(), tiles[i]};
+            t.result = tileedit::EditTile(
+                tiles[i], work, ++workIndex,
+                [&](std::string& xml) {
+                  t.edited = true;
+                  return edit(xml);
+                },
+                &t.problem, steps);
+            // A step the stop kept from running left the tile as it was.
+            if (t.result == tileedit::TileResult::Failed && out.Stopped()) return false;
+            const bool ends = t.result == tileedit::TileResult::Failed;
+            out.Report(std::move(t));
+            if (ends) return false;
+          }
+        }
+        return true;
+      },
+      [&](std::vector<Tile>& tiles) {
+        for (Tile& t : tiles) {
+          if (t.tile.empty()) {
+            w.el->SetPercent(0);
+            w.el->SetCaption("");
+            w.el->show();
+            continue;
+          }
+          if (t.edited && edited) edited();
+          // The progress before the next tile.
+          if (t.index + 1 < t.count) ShowTileProgress(*w.el, *w.Label2, t.index + 1, t.count);
+          if (t.result == tileedit::TileResult::Failed) failed = std::move(t);
+        }
+        if (w.el->CancelRequested()) busy.RequestAbort();
+      });
+  if (failed) {
+    w.unsetCursor();
+    Message(std::string(kSubstitutionFailed) + "\r\n" + paths::DisplayText(failed->tile) +
+                (failed->problem.empty() ? "" : "\r\n" + failed->problem) +
                 "\r\nThe tiles handled before it keep their changes; the tiles after it were not looked at.",
             ui::vbCritical);
-    return true;
+    return false;
   }
-  if (progress.CancelRequested()) {
-    window.unsetCursor();
+  if (!complete) {
+    w.unsetCursor();
     Message("Stopped: the tiles handled so far keep their changes; the others were not looked at.",
             ui::vbInformation);
-    return true;
+    return false;
   }
-  return false;
+  return true;
 }
 
 // A work folder of the command's own below TempFiles, emptied.
@@ -395,26 +474,12 @@ void RouteListChecks::Command6_Click() {
     if (FolderThere(route->path + TileFolder)) folders.push_back(route->path + TileFolder);
     else return;  // the route has no tiles of this kind
     for (const std::string& scenario : ListedScenarioFolders()) {
-      const std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
+      const std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
       if (FolderThere(scenery)) folders.push_back(scenery);
     }
-    long workIndex = 0;
-    for (const std::string& folder : folders) {
-      const std::vector<std::string> tiles = tileedit::TileFiles(folder);
-      w_.el->SetPercent(0);
-      w_.el->SetCaption("");
-      w_.el->show();
-      ui::LetEventsRunWhileBusy();
-      for (size_t i = 0; i < tiles.size(); ++i) {
-        if (i > 0) ShowTileProgress(*w_.el, *w_.Label2, i, tiles.size());
-        ui::LetEventsRunWhileBusy();
-        std::string problem;
-        const tileedit::TileResult result = tileedit::EditTile(
-            tiles[i], work, ++workIndex, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
-            &problem);
-        if (TileRunEnds(w_, *w_.el, result, tiles[i], problem)) return;
-      }
-    }
+    if (!RunTileEdits(w_, folders, work, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
+                      {}))
+      return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });
@@ -453,29 +518,20 @@ void RouteListChecks::RemoveItems(bool scenery) {
     const std::string folder = route->path + TileFolder;
     if (!FolderThere(folder)) return;
     const std::string work = FreshWorkFolder("TileEdits");
-    const std::vector<std::string> tiles = tileedit::TileFiles(folder);
-    w_.el->SetPercent(0);
-    w_.el->SetCaption("");
-    w_.el->show();
-    for (size_t i = 0; i < tiles.size(); ++i) {
-      if (i > 0) ShowTileProgress(*w_.el, *w_.Label2, i, tiles.size());
-      ui::LetEventsRunWhileBusy();
-      std::string problem;
-      const tileedit::TileResult result = tileedit::EditTile(
-          tiles[i], work, static_cast<long>(i) + 1,
-          [&](std::string& xml) {
-            int changed = 0;
-            for (const tileedit::Item& item : items) {
-              ItemProvider = item.provider;
-              ItemProduct = item.product;
-              ItemBlueprintID = item.blueprintId;
-              changed += scenery ? tileedit::RemoveEntities(xml, item) : tileedit::EmptyReferences(xml, item);
-            }
-            return changed;
-          },
-          &problem);
-      if (TileRunEnds(w_, *w_.el, result, tiles[i], problem)) return;
-    }
+    const auto edit = [&](std::string& xml) {
+      int changed = 0;
+      for (const tileedit::Item& item : items)
+        changed += scenery ? tileedit::RemoveEntities(xml, item) : tileedit::EmptyReferences(xml, item);
+      return changed;
+    };
+    // The item values name the last item searched for, as the search leaves them.
+    const auto searched = [&] {
+      if (items.empty()) return;
+      ItemProvider = items.back().provider;
+      ItemProduct = items.back().product;
+      ItemBlueprintID = items.back().blueprintId;
+    };
+    if (!RunTileEdits(w_, {folder}, work, edit, searched)) return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });

@@ -148,7 +148,8 @@ void frmMKRE::Command1_Click() {
   routelisting::SplitRouteRow(cp1252::FromQString(List1->item(i)->data(Qt::UserRole).toString()), route.RawName,
                               identifier);
   identifier = cp1252::FromQString(List2->item(i)->text());
-  route.RouteFilePath = SimulatorPath + "\\Content\\Routes\\" + identifier + "\\RouteProperties.xml";
+  route.RouteFilePath =
+      (paths::InternalPath(SimulatorPath) / "Content\\Routes" / identifier / "RouteProperties.xml").Text();
   route.MarkerSetName = Decoded(route.RawName);
   std::string label = route.MarkerSetName;
   if (const size_t amp = label.find('&'); amp != std::string::npos) label.insert(amp, "&");
@@ -170,8 +171,7 @@ void frmMKRE::Command1_Click() {
     route.Problem = "The route's provider \"" + provider + "\" or product \"" + product +
                     "\" cannot be a folder name.";
   } else {
-    const std::string productFolder = SimulatorPath + "\\Assets\\" + provider + "\\" + product;
-    route.MarkerFolder = productFolder + "\\RouteMarkers";
+    route.MarkerFolder = (paths::InternalPath(SimulatorPath) / "Assets" / provider / product / "RouteMarkers").Text();
     MakeFolderPath(route.MarkerFolder);
   }
   Text2->setFocus();
@@ -278,7 +278,7 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()
     return paths::DisplayText(binDestination) + " was not replaced: " + put.problem;
 
   // The blueprint caches of every product, so that the simulator reads the new markers.
-  const std::string assets = SimulatorPath + "\\Assets";
+  const std::string assets = paths::Join(SimulatorPath, "Assets");
   const std::string batchFile = paths::Join(assets, "del_blueprints.bat");
   if (WriteTextFile(batchFile, "DEL Blueprints.PAK /S\r\n")) {
     batch::Options options;

@@ -217,7 +217,7 @@ void frmMarkers::Command3_Click() {
     ui::BusyScope busy;
     for (int i = 0; i < File1->count() && !ended; ++i) {
       if (!File1->item(i)->isSelected()) continue;
-      const std::string source = TextOf(Text1) + "\\" + File1->List(i);
+      const std::string source = paths::Join(TextOf(Text1), File1->List(i));
       const std::string destination = TextOf(Text3);
       if (!markers::IsMarkerFile(source, markers::Run::Csv)) {
         SetRunning(false);
@@ -261,7 +261,7 @@ void frmMarkers::Command6_Click() {
     ui::BusyScope busy;
     for (int i = 0; i < File1->count() && !ended; ++i) {
       if (!File1->item(i)->isSelected()) continue;
-      const std::string source = TextOf(Text1) + "\\" + File1->List(i);
+      const std::string source = paths::Join(TextOf(Text1), File1->List(i));
       const std::string destination = TextOf(Text3);
       const std::string base = markers::BaseName(source);
       std::string reference = destination;

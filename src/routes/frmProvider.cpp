@@ -133,7 +133,7 @@ void frmProvider::Form_Load() {
 
 void frmProvider::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
-  const std::string assets = SimulatorPath + "\\Assets";
+  const std::string assets = paths::Join(SimulatorPath, "Assets");
   el->show();
   RunStep(kModule, [&] {
     ui::BusyScope busy;
@@ -182,7 +182,7 @@ void frmProvider::Command1_Click() {
     PrintHeading = List1->TextMatrix(row, 0);
     routeShown_ = true;
   }
-  ShowProvidersOf(SimulatorPath + "\\Content\\Routes\\" + identifier + "\\RouteProperties.xml");
+  ShowProvidersOf((paths::InternalPath(SimulatorPath) / "Content\\Routes" / identifier / "RouteProperties.xml").Text());
 }
 
 void frmProvider::ShowProvidersOf(const std::string& routeFile) {

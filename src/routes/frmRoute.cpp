@@ -18,6 +18,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -227,7 +228,7 @@ void frmRoute::Command4_Click() {
   if (!RunStep(kModule, [&] { ReadTextFile(paths::ProgramFile("Templates\\AdvRoute15.txt"), templateText); })) return;
   const std::string filled = routetemplate::Fill(templateText, Placeholders());
 
-  const std::string productFolder = paths::Join(SimulatorPath, "Assets\\" + provider + "\\" + product);
+  const std::string productFolder = (paths::InternalPath(SimulatorPath) / "Assets" / provider / product).Text();
   const std::string templateFolder = paths::Join(productFolder, "TemplateRoutes");
   MakeFolderPath(templateFolder);
   MakeFolderPath(paths::Join(productFolder, "RouteMarkers"));

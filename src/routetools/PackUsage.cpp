@@ -35,6 +35,11 @@ std::vector<std::pair<std::string, std::string>> PreloadPairs(const std::string&
 }
 
 std::vector<std::string> ProductFiles(const std::string& folder) {
+  const work::StopFlag never{false};
+  return ProductFiles(folder, never);
+}
+
+std::vector<std::string> ProductFiles(const std::string& folder, const work::StopFlag& stop) {
   std::vector<std::string> files;
   struct Queued {
     std::string folder;  // internal
@@ -42,7 +47,7 @@ std::vector<std::string> ProductFiles(const std::string& folder) {
   };
   std::deque<Queued> queue;
   queue.push_back({folder, paths::ToNative(folder).string()});
-  while (!queue.empty()) {
+  while (!queue.empty() && !stop) {
     const Queued current = std::move(queue.front());
     queue.pop_front();
     fileops::FolderListing listing(current.native);

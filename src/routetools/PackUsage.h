@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Worker.h"
+
 namespace packusage {
 
 // The provider and product of every "<Provider " element after the route's
@@ -19,8 +21,10 @@ std::vector<std::pair<std::string, std::string>> PreloadPairs(const std::string&
 
 // Every file below `folder` (internal form), breadth first: the folder's own files, then
 // those of its subfolders level by level, each folder's files in the order the file system
-// lists them. Links to folders are not followed. A missing folder gives no files.
+// lists them. Links to folders are not followed. A missing folder gives no files. With
+// `stop`, the walk ends between two folders once it is set, keeping what it found.
 std::vector<std::string> ProductFiles(const std::string& folder);
+std::vector<std::string> ProductFiles(const std::string& folder, const work::StopFlag& stop);
 
 // The used list as a set of upper-cased paths, so a file is looked up once whatever the
 // letter case of either side.

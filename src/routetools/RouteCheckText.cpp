@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
+#include <utility>
 
 namespace routescan {
 
@@ -158,13 +160,17 @@ std::vector<std::string> ReadTerrainTextureNames(const std::string& terrainXml) 
 }
 
 std::vector<std::string> DistinctPaths(std::vector<std::string> paths) {
-  paths.erase(std::remove(paths.begin(), paths.end(), std::string()), paths.end());
-  std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Lower(a), lb = Lower(b);
-    return la != lb ? la < lb : a < b;
-  });
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  return paths;
+  // A route names the same few hundred blueprints tens of thousands of times: the
+  // repeats go first, then each distinct path's sort key is folded once.
+  std::unordered_set<std::string> seen;
+  std::vector<std::pair<std::string, std::string>> keyed;  // (key, path)
+  for (std::string& p : paths)
+    if (!p.empty() && seen.insert(p).second) keyed.emplace_back(Lower(p), std::move(p));
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> out;
+  out.reserve(keyed.size());
+  for (auto& [key, path] : keyed) out.push_back(std::move(path));
+  return out;
 }
 
 std::string SafeReportName(const std::string& displayName) {

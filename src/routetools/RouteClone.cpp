@@ -1,6 +1,6 @@
 #include "routetools/RouteClone.h"
 
-#include <filesystem>
+#include <system_error>
 
 #include "foundation/FolderCopy.h"
 #include "foundation/SharedState.h"
@@ -14,8 +14,6 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsShared.h"
-
-namespace fs = std::filesystem;
 
 namespace routeclone {
 
@@ -37,8 +35,9 @@ std::string CloneBatchLine(const std::string& source, const std::string& target)
   return foldercopy::XcopyLine(source, target);
 }
 
-bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem) {
-  return foldercopy::Run(source, target, workfolder::Ensure(kCloneWorkFolder), problem);
+bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem,
+                  const foldercopy::How& how) {
+  return foldercopy::Run(source, target, workfolder::Ensure(kCloneWorkFolder), problem, how);
 }
 
 bool HasIdentity(const std::string& text) {
@@ -72,49 +71,37 @@ bool EditDisplayName(std::string& text, const std::string& encodedName, const st
 }
 
 void RemoveChecksumAndBackups(const std::string& folder) {
-  std::error_code ec;
-  const fs::path native = paths::ToNative(folder);
-  for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
-    const std::string name = paths::ToInternal(it->path().filename());
+  const paths::InternalPath place(folder);
+  std::error_code unread;
+  for (const paths::InternalPath::Entry& entry : place.Entries(unread)) {
     // The checksum names the scenario's properties file; its letter case may vary.
-    if (cp1252::Lower(name) == "scenarioproperties.xml.md5" || name.find(".bak") != std::string::npos) {
-      std::error_code removeError;
-      fs::remove(it->path(), removeError);
+    const std::string& name = entry.name;
+    if (cp1252::Lower(name) != "scenarioproperties.xml.md5" && name.find(".bak") == std::string::npos) continue;
+    // A file, or a link of any kind (the link goes, never what it leads to).
+    const paths::InternalPath file = place / name;
+    if (entry.link || file.IsFile()) {
+      std::error_code left;
+      file.Remove(left);
     }
   }
 }
 
-bool DeletableContentFolder(const std::string& path) {
-  if (SimulatorPath.empty() || path.empty()) return false;
-  std::error_code ec;
-  const fs::path base = paths::ToNative(paths::Join(SimulatorPath, "Content")).lexically_normal();
-  const fs::path target = paths::ToNative(path).lexically_normal();
-  auto b = base.begin();
-  auto t = target.begin();
-  for (; b != base.end(); ++b, ++t) {
-    if (b->empty()) continue;
-    if (t == target.end() || *t != *b) return false;
-  }
-  if (t == target.end()) return false;  // Content itself
-  // No link anywhere below Content, and nothing named "." or "..".
-  fs::path walk = base;
-  for (; t != target.end(); ++t) {
-    if (t->empty()) continue;
-    if (*t == "." || *t == "..") return false;
-    walk /= *t;
-    const fs::file_status status = fs::symlink_status(walk, ec);
-    if (ec || fs::is_symlink(status)) return false;
-  }
-  return fs::is_directory(fs::symlink_status(walk, ec)) && !ec;
+bool DeletableContentFolder(const std::string& path) { return DeletableContentFolder(path, SimulatorPath); }
+
+bool DeletableContentFolder(const std::string& path, const std::string& simulatorPath) {
+  if (simulatorPath.empty() || path.empty()) return false;
+  return paths::InternalPath(path).IsFolderBelow(paths::InternalPath(simulatorPath) / "Content");
 }
 
 bool DeleteContentFolder(const std::string& path, std::string* problem) {
+  return DeleteContentFolder(path, problem, SimulatorPath);
+}
+
+bool DeleteContentFolder(const std::string& path, std::string* problem, const std::string& simulatorPath) {
   std::string why;
-  if (!DeletableContentFolder(path))
+  if (!DeletableContentFolder(path, simulatorPath))
     why = "It is no folder inside the simulator's Content folder (or it is reached through a link).";
-  else why = fileops::DeleteFolderWhole(paths::ToNative(path));
+  else why = fileops::DeleteFolderWhole(paths::InternalPath(path).Native());
   if (problem) *problem = why;
   return why.empty();
 }

@@ -5,6 +5,8 @@
 // inside the simulator's Content folder. Paths are internal (Windows-form) paths.
 #include <string>
 
+#include "foundation/FolderCopy.h"
+
 namespace routeclone {
 
 // A new identity: the GUID's text (upper case, as NewGuidString gives it) and its two
@@ -24,10 +26,13 @@ std::string SiblingFolder(const std::string& source, const std::string& name);
 // holds what no quoting can carry (a double quote, a line break, NUL).
 std::string CloneBatchLine(const std::string& source, const std::string& target);
 
-// Writes TempFiles\do_clone.bat for the copy of `source` into `target` and runs it from
-// TempFiles through the batch runner. False, with `problem` for the user, when a path
-// was refused, the batch file could not be written or the copy reported a failure.
-bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem);
+// Writes TempFiles\Clone\do_clone.bat for the copy of `source` into `target` and runs it
+// from there through the batch runner, as `how` says (on a worker: no window events, a
+// stop, its own way to tell a failed write). False, with `problem` for the user, when a
+// path was refused, the batch file could not be written or the copy reported a failure
+// or was stopped.
+bool RunCloneCopy(const std::string& source, const std::string& target, std::string& problem,
+                  const foldercopy::How& how = {});
 
 // True when the properties text carries an identity the clone can change: "<UUID>"
 // with two "<e" elements and then a "<DevString".
@@ -46,12 +51,15 @@ bool EditDisplayName(std::string& text, const std::string& encodedName, const st
 void RemoveChecksumAndBackups(const std::string& folder);
 
 // True when `path` is a folder strictly inside the simulator's Content folder, reached
-// without any link below Content, and itself no link.
+// without any link below Content, and itself no link. The simulator's folder is
+// SimulatorPath, or the one given (work on a worker reads no shared value).
 bool DeletableContentFolder(const std::string& path);
+bool DeletableContentFolder(const std::string& path, const std::string& simulatorPath);
 
 // Deletes `path` when DeletableContentFolder allows it, whole or not at all where the
 // file system allows (fileops::DeleteFolderWhole); true when it is gone, else why not
 // in `problem`.
 bool DeleteContentFolder(const std::string& path, std::string* problem = nullptr);
+bool DeleteContentFolder(const std::string& path, std::string* problem, const std::string& simulatorPath);
 
 }  // namespace routeclone

@@ -159,7 +159,7 @@ std::vector<std::string> Listing(const std::string& folder, bool folders, const 
                    [](const std::string& a, const std::string& b) { return ListBoxCompare(a, b) < 0; });
   std::string base = folder;
   while (!base.empty() && base.back() == '\\') base.pop_back();
-  for (std::string& name : names) name = base + "\\" + name;
+  for (std::string& name : names) name = paths::Join(base, name);
   return names;
 }
 

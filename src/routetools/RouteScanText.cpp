@@ -5,6 +5,8 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "platform/InternalPath.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
@@ -69,7 +71,7 @@ void ReadGroup(const std::string& text, const std::string& assets, const std::st
   geo = id;
   const std::string stem = StemOf(id);
   if (stem.empty()) return;
-  const std::string base = assets + "\\" + provider + "\\" + product + "\\" + stem;
+  const std::string base = (paths::InternalPath(assets) / provider / product / stem).Text();
   geo = base + "GeoPcDx";
   xsec = base + "XSec";
   if (bin) *bin = base + "bin";
@@ -95,7 +97,7 @@ KindInfo KindOf(const std::string& itemKind) {
 std::string BlueprintFile(const std::string& simulatorPath, const std::string& provider,
                           const std::string& product, const std::string& blueprintId) {
   const std::size_t keep = blueprintId.size() >= 3 ? blueprintId.size() - 3 : 0;
-  return simulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + blueprintId.substr(0, keep) + "bin";
+  return (paths::InternalPath(simulatorPath) / "Assets" / provider / product / (blueprintId.substr(0, keep) + "bin")).Text();
 }
 
 std::string StemOf(const std::string& fileName) {
@@ -327,23 +329,23 @@ GeometrySlots ReadGeometry(const std::string& text, const std::string& assets) {
   GeometrySlots s;
   if (long pos = Find(text, "<GeometryID", 1); pos != 0) {
     s.GeoFile = ReadReported(text, pos, "GeometryID");
-    if (s.GeoFile.find('[') != npos) s.GeoFile = assets + "\\" + WithoutVariant(s.GeoFile) + ".GeoPcDx";
+    if (s.GeoFile.find('[') != npos) s.GeoFile = paths::Join(assets, WithoutVariant(s.GeoFile) + ".GeoPcDx");
     if (long a = Find(text, "<AnimSet>", 1); a != 0) {
       s.AnimFile1 = ReadReported(text, a, "AnimationName");
       if (!s.AnimFile1.empty() && a != 0) {
-        s.AnimFile1 = assets + "\\" + s.AnimFile1 + ".ban";
+        s.AnimFile1 = paths::Join(assets, s.AnimFile1 + ".ban");
         long next = a + 5;
         s.AnimFile2 = ReadReported(text, next, "AnimationName");
-        if (!s.AnimFile2.empty()) s.AnimFile2 = assets + "\\" + s.AnimFile2 + ".ban";
+        if (!s.AnimFile2.empty()) s.AnimFile2 = paths::Join(assets, s.AnimFile2 + ".ban");
       }
     }
     if (long sc = Find(text, "<_script>", 1); sc != 0) {
       s.ScriptFile = ReadReported(text, sc, "Name");
-      if (!s.ScriptFile.empty()) s.ScriptFile = assets + "\\" + s.ScriptFile + ".lua";
+      if (!s.ScriptFile.empty()) s.ScriptFile = paths::Join(assets, s.ScriptFile + ".lua");
     }
   } else {
     if (long sec = Find(text, "<cSectionRenderBlueprint", 1); sec != 0)
-      s.SectionXSec = assets + "\\" + ReadReported(text, sec, "CrossSectionID") + ".XSec";
+      s.SectionXSec = paths::Join(assets, ReadReported(text, sec, "CrossSectionID") + ".XSec");
     ReadGroup(text, assets, "<StartGeometry", s.GeoFile, s.StartXSec, &s.StartBinFile);
   }
   ReadGroup(text, assets, "<MiddleGeometry", s.MidGeoFile, s.MidXSec, nullptr);

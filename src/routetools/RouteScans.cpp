@@ -4,13 +4,18 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -57,15 +62,19 @@ bool Matches(const std::string& name, const std::string& pattern) {
   return j == p.size();
 }
 
-// The folder to scan, without a trailing "\"; empty when it is not there. Only reading
-// is needed, so a route the user may not write to is scanned all the same.
+// The folder to scan, without a trailing "\", spelt as it is on disk, so the thousands
+// of tile paths made from it are found as written, never name by name without regard to
+// case; empty when it is not there. Only reading is needed, so a route the user may not
+// write to is scanned all the same.
 std::string ScanFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '\\') f.pop_back();
-  return paths::InternalPath(f).IsFolder() ? f : std::string();
+  const paths::InternalPath path(f);
+  return path.IsFolder() ? paths::InternalPath::FromNative(path.Native()).Text() : std::string();
 }
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
@@ -93,60 +102,156 @@ void DeleteIfThere(const std::string& path) {
   });
 }
 
-// The XML of a scan's tiles, in their order. With the built-in codec each tile is read
-// and decoded in memory ahead of its turn, several at once on the shared pool, while the
-// window's thread goes through the ones before it; a converter program converts each
-// one into its working file when its turn comes.
-class TileTexts {
+// A blueprint file a scan tests: as its reference names it, as tested (its decoded form
+// when the written one is missing), whether it is there, and whether it is a transfer
+// point (whose own blueprints are read as well).
+struct BlueprintFound {
+  std::string written, tested;
+  bool present = false, transfer = false;
+};
+
+// The blueprint files a scan tests, each asked of the file system once: a route names
+// the same few hundred blueprints in thousands of tiles. The pool's pieces share it; an
+// entry stays in place for the scan's life.
+class BlueprintPresence {
  public:
-  TileTexts(const std::string& folder, const std::vector<std::string>& files)
-      : folder_(folder), files_(files), ahead_(converter::CurrentKind() == converter::Kind::Native) {}
-
-  bool InMemory() const { return ahead_; }
-
-  // The XML of tile `index` (taken in order) through `workXml`; false when the tile
-  // could not be converted.
-  bool Next(std::size_t index, const std::string& workXml, std::string& xml) {
-    if (!ahead_) {
-      converter::ToXml(paths::Join(folder_, files_[index]), workXml);
-      if (!FileExists(workXml)) return false;
-      xml = ReadWhole(workXml);
-      return true;
+  const BlueprintFound& Test(std::string written) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (const auto it = known_.find(written); it != known_.end()) return it->second;
     }
-    while (queued_ < files_.size() && pieces_.Pending() < kAhead) {
-      pieces_.Add([path = paths::Join(folder_, files_[queued_])](const work::StopFlag&) {
-        std::optional<std::string> text;
-        std::string binary;
-        try {
-          ReadTextFile(path, binary);
-        } catch (const RuntimeError&) {
-          return text;
-        }
-        std::string decoded;
-        if (converter::DecodeInMemory(binary, decoded)) text = std::move(decoded);
-        return text;
-      });
-      ++queued_;
-    }
-    std::optional<std::optional<std::string>> next = pieces_.Next();
-    if (!next || !*next) return false;
-    xml = std::move(**next);
-    return true;
+    BlueprintFound found;
+    found.written = written;
+    found.tested = written;
+    found.present = Present(found.tested);
+    found.transfer = Lower(written).find("transferpoints") != std::string::npos;
+    const std::lock_guard<std::mutex> hold(lock_);
+    return known_.emplace(std::move(written), std::move(found)).first->second;
   }
 
  private:
-  static constexpr std::size_t kAhead = 32;
+  std::mutex lock_;
+  std::unordered_map<std::string, BlueprintFound> known_;
+};
+
+// One tile of a scan: its XML and what the scanner's look at it found.
+struct TileText {
+  enum class State { Read, Failed, Stopped };
+  State state = State::Failed;  // Stopped: the guard's Abort dropped it before it was read
+  std::string xml;
+  // The general scanner's look: the blueprint file each reference names, in order, and
+  // how the reading of the references ended.
+  std::vector<const BlueprintFound*> blueprints;
+  LineScan::Fault fault = LineScan::Fault::None;
+};
+
+// The XML of a scan's tiles, in their order. With the built-in codec each tile is read
+// and decoded in memory ahead of its turn, several at once on the shared pool, while the
+// window's thread goes through the ones before it; a converter program converts each
+// one into its working file when its turn comes. `look` (no widget, no shared value)
+// reads what the scanner needs from each tile's XML, on the pool with the decoding.
+class TileTexts {
+ public:
+  using Look = std::function<void(TileText&)>;
+  TileTexts(const std::string& folder, const std::vector<std::string>& files, Look look = {})
+      : folder_(folder),
+        files_(files),
+        look_(std::move(look)),
+        ahead_(converter::CurrentKind() == converter::Kind::Native) {}
+
+  bool InMemory() const { return ahead_; }
+
+  // Tile `index` (taken in order), converted through `workXml` by a converter program.
+  TileText Next(std::size_t index, const std::string& workXml) {
+    TileText tile;
+    if (!ahead_) {
+      converter::ToXml(paths::Join(folder_, files_[index]), workXml);
+      if (!FileExists(workXml)) return tile;
+      tile.xml = ReadWhole(workXml);
+      tile.state = TileText::State::Read;
+      if (look_) look_(tile);
+      return tile;
+    }
+    if (taken_ == group_.size()) {
+      // The next group of tiles, and more groups queued behind it.
+      while (queued_ < files_.size() && pieces_.Pending() < kGroupsAhead) {
+        std::vector<std::string> paths;
+        for (; queued_ < files_.size() && paths.size() < kGroup; ++queued_)
+          paths.push_back(paths::Join(folder_, files_[queued_]));
+        pieces_.Add([paths = std::move(paths), look = look_](const work::StopFlag& stop) {
+          std::vector<TileText> read(paths.size());
+          std::size_t k = 0;
+          for (; k < paths.size() && !stop; ++k) {
+            const std::optional<std::string> binary = fileops::ReadFileBytes(paths[k]);
+            if (!binary || !converter::DecodeInMemory(*binary, read[k].xml)) continue;
+            read[k].state = TileText::State::Read;
+            if (look) look(read[k]);
+          }
+          // The tiles a stop left unread are dropped, as a stop drops a piece not begun.
+          for (; k < paths.size(); ++k) read[k].state = TileText::State::Stopped;
+          return read;
+        });
+      }
+      std::optional<std::vector<TileText>> next = pieces_.Next();
+      group_ = next ? std::move(*next) : std::vector<TileText>();
+      taken_ = 0;
+      if (group_.empty()) {
+        tile.state = TileText::State::Stopped;  // a piece is dropped only by a stop
+        return tile;
+      }
+    }
+    return std::move(group_[taken_++]);
+  }
+
+ private:
+  // Tiles are read in groups, so the pool's threads are woken once for several tiles.
+  static constexpr std::size_t kGroup = 8;
+  static constexpr std::size_t kGroupsAhead = 8;
   std::string folder_;
   const std::vector<std::string>& files_;
+  Look look_;
   bool ahead_;
   std::size_t queued_ = 0;
-  work::InOrder<std::optional<std::string>> pieces_{kAhead};
+  work::InOrder<std::vector<TileText>> pieces_{kGroupsAhead};
+  std::vector<TileText> group_;  // the group being taken
+  std::size_t taken_ = 0;
 };
 
 // A tile's XML kept as its working file, as a converter program leaves it.
 void KeepWorkFile(const std::string& path, const std::string& xml) {
   RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
 }
+
+// Makes the work folder when it is not there.
+void EnsureFolder(const std::string& folder) {
+  RunStep(kWindow, [&] {
+    std::string probe = folder;
+    if (!FolderExists(probe)) MakeFolderPath(folder);
+  });
+}
+
+// The working XML files a scan may find in its work folder: those there as it starts and
+// those it keeps. With the built-in codec a tile's XML is written only when kept, so a
+// tile without a missing blueprint has an earlier XML to delete only when its name is
+// among these; a converter program writes every tile's (`listed` false: every name may be
+// there).
+class WorkFilesLeft {
+ public:
+  WorkFilesLeft(const std::string& folder, bool listed) : listed_(listed) {
+    if (!listed_) return;
+    const paths::InternalPath path(folder);
+    if (path.IsFolder())
+      for (const std::string& name : path.FileNames()) names_.insert(cp1252::Lower(name));
+  }
+  bool MayHold(const std::string& file) const { return !listed_ || names_.count(cp1252::Lower(paths::NameOf(file))); }
+  void Kept(const std::string& file) {
+    if (listed_) names_.insert(cp1252::Lower(paths::NameOf(file)));
+  }
+
+ private:
+  bool listed_;
+  std::unordered_set<std::string> names_;
+};
 
 void Grow(VbArray<std::string>& list, long index, long step) {
   if (!list.Dimensioned()) list.ReDim(0, index + step);
@@ -172,13 +277,14 @@ void RouteScans::CloseResultWindow() {
 }
 
 std::vector<std::string> RouteScans::TileFiles(const std::string& folder) const {
-  std::vector<std::string> names;
+  // Sorted ignoring letter case, then letter for letter; each name's key folded once.
+  std::vector<std::pair<std::string, std::string>> keyed;  // (key, name)
   for (std::string& name : paths::InternalPath(folder).FileNames())
-    if (Matches(name, FilePattern)) names.push_back(std::move(name));
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Lower(a), lb = Lower(b);
-    return la != lb ? la < lb : a < b;
-  });
+    if (Matches(name, FilePattern)) keyed.emplace_back(Lower(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& [key, name] : keyed) names.push_back(std::move(name));
   return names;
 }
 
@@ -216,7 +322,20 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
-  TileTexts texts(f, files);
+  const std::string work = WorkFile(kind.subfolder);
+  // Each tile's references and whether their blueprints are there, found on the pool.
+  TileTexts texts(f, files, [simulator = SimulatorPath, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+    const LineScan scan = ReadReferenceLines(t.xml);
+    t.fault = scan.fault;
+    bool kept = false;  // the tile's XML may become its kept work file
+    for (const Reference& ref : scan.references) {
+      const BlueprintFound& b = presence->Test(BlueprintFile(simulator, ref.provider, ref.product, ref.blueprintId));
+      t.blueprints.push_back(&b);
+      kept = kept || !b.present || b.transfer;
+    }
+    if (!kept) std::string().swap(t.xml);  // not needed again: let go of it here
+  });
+  WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
   std::string lastPath;
   for (long i = 0; i < count; ++i) {
     Progress(i, count, kind.label);
@@ -226,41 +345,45 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    RunStep(kWindow, [&] {
-      const std::string work = TempFolder() + kind.subfolder;
-      std::string probe = work;
-      if (!FolderExists(probe)) MakeFolderPath(work);
-    });
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    // A converter program writes each tile's XML there; the built-in codec writes only
+    // the tiles kept.
+    if (!texts.InMemory()) EnsureFolder(work);
+    w.WorkStem = work + StemOf(tile);
     const std::string xml = w.WorkStem + "xml";
-    std::string text;
-    const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
+    const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
     ui::LetEventsRunWhileBusy();
-    if (!converted) {
+    if (text.state == TileText::State::Stopped) {
+      // The guard's Abort (the user's "&Abort" or a close) ended the scan before this
+      // tile was read: the scan ends as at an abort, nothing failed.
+      ScanAborted = true;
+      return;
+    }
+    if (text.state == TileText::State::Failed) {
       // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(f + "\\" + tile) +
+      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(paths::Join(f, tile)) +
                      "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                  ui::vbExclamation + ui::vbOKOnly);
       return;
     }
-    const LineScan scan = ReadReferenceLines(text);
-    for (const Reference& ref : scan.references) {
-      std::string path = BlueprintFile(SimulatorPath, ref.provider, ref.product, ref.blueprintId);
-      lastPath = path;
-      if (Lower(path).find("transferpoints") != std::string::npos) {
-        getTransfer(path, itemKind, tile);
-      }
-      if (!Present(path)) {
-        AddResultRow(MissingRow(path, itemKind, tile));
+    for (const BlueprintFound* b : text.blueprints) {
+      lastPath = b->written;
+      if (b->transfer) getTransfer(b->written, itemKind, tile);
+      if (!b->present) {
+        AddResultRow(MissingRow(b->tested, itemKind, tile));
         s.TileHasMissing = true;
       }
-      Record(path, false);
+      Record(b->tested, false);
     }
-    if (scan.fault != LineScan::Fault::None)
-      ui::MsgBox(FaultMessage(scan.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly);
+    if (text.fault != LineScan::Fault::None)
+      ui::MsgBox(FaultMessage(text.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly);
     ui::LetEventsRunWhileBusy();
-    if (!s.TileHasMissing) DeleteIfThere(xml);
-    else if (texts.InMemory()) KeepWorkFile(xml, text);
+    if (!s.TileHasMissing) {
+      if (left.MayHold(xml)) DeleteIfThere(xml);
+    } else if (texts.InMemory()) {
+      EnsureFolder(work);
+      KeepWorkFile(xml, text.xml);
+      left.Kept(xml);
+    }
   }
 }
 
@@ -269,7 +392,7 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
   const ProcedureScope procedure("getTransfer");
   RouteScanState& s = RouteScanValues();
   const std::string name = paths::NameOf(blueprintPath);
-  const std::string working = TempFolder() + name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml";
+  const std::string working = WorkFile(name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
   converter::ToXml(blueprintPath, working);
   ui::LetEventsRunWhileBusy();
   for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
@@ -316,7 +439,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
     bool missing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
     converter::ToXml(paths::Join(f, tile), xml);
     ui::LetEventsRunWhileBusy();
@@ -346,7 +469,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
   const KindInfo kind = KindOf(itemKind);
   const std::string tile = "Tracks.bin";
   s.CurrentTile = tile;
-  w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+  w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
   const std::string xml = w.WorkStem + "xml";
   routework::ToXmlWhileBusy(paths::Join(f, tile), xml);  // the whole track network: a large file
   ui::LetEventsRunWhileBusy();
@@ -391,11 +514,16 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
     s.TileHasMissing = false;
     ui::LetEventsRunWhileBusy();
     if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = TempFolder() + kind.subfolder + StemOf(tile);
+    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
     const std::string xml = w.WorkStem + "xml";
-    std::string text;
-    const bool converted = texts.Next(static_cast<std::size_t>(i), xml, text);
+    const TileText tileText = texts.Next(static_cast<std::size_t>(i), xml);
+    const bool converted = tileText.state == TileText::State::Read;
+    const std::string& text = tileText.xml;
     ui::LetEventsRunWhileBusy();
+    if (tileText.state == TileText::State::Stopped) {
+      ScanAborted = true;  // ended by the guard's Abort before this tile was read
+      return;
+    }
     bool holdsNames = false;
     const std::vector<std::string> ids = ReadProductItems(text, provider, product, &holdsNames);
     if (!holdsNames) {
@@ -434,10 +562,10 @@ void RouteScans::FindGeometry(bool toList) {
     const std::string stem = StemOf(paths::NameOf(p));
     frmDelRouteState& w = DelRouteWindowState();
     RunStep(kWindow, [&] {
-      fileops::CopyFile(p, TempFolder() + stem + "bin");
+      fileops::CopyFile(p, WorkFile(stem + "bin"));
     });
     ui::LetEventsRunWhileBusy();
-    w.WorkStem = TempFolder() + stem;
+    w.WorkStem = WorkFile(stem);
     converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
     ui::LetEventsRunWhileBusy();
     const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
@@ -481,23 +609,23 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
   if (!FileExists(blueprintPath)) return;
   const std::string stem = StemOf(paths::NameOf(blueprintPath));
   RunStep(kWindow, [&] {
-    fileops::CopyFile(blueprintPath, TempFolder() + stem + "bin");
+    fileops::CopyFile(blueprintPath, WorkFile(stem + "bin"));
   });
   ui::LetEventsRunWhileBusy();
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   ui::LetEventsRunWhileBusy();
   const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
   const std::string assets = Assets();
   auto proxyPath = [&](const std::string& name, std::string& proxy) {
-    proxy = assets + "\\" + name + ".proxyxml";
+    proxy = paths::Join(assets, name + ".proxyxml");
     if (Present(proxy)) return true;
     ReportText += CalledByLine(proxy, blueprintPath);
     return false;
   };
   auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
     for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-      const std::string file = assets + "\\" + name;
+      const std::string file = paths::Join(assets, name);
       if (FileExists(file)) AddSound(file);
       else ReportText += CalledByLine(file, blueprintPath);
     }

@@ -4,6 +4,7 @@
 // link; a clone gets fresh identities, and a clone that could not be given its own
 // identity is removed again (the source is never touched).
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include "foundation/ErrorModule.h"
@@ -20,6 +21,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteText.h"
@@ -62,28 +64,85 @@ std::optional<std::string> AskNewName(const std::string& prompt, const std::stri
   }
 }
 
-// Removes a clone that could not be completed. Only a folder inside Content is deleted;
-// one elsewhere is named for the user to remove.
-std::string Discard(const std::string& clone) {
-  if (DeleteContentFolder(clone)) return "The incomplete copy has been removed.";
-  if (!Exists(clone)) return "";
-  return "Please remove the incomplete copy yourself:\r\n" + paths::DisplayText(clone);
-}
+// What a clone's file work tells the user once it has ended.
+struct Closing {
+  std::string text;
+  int style = ui::vbExclamation;
+};
 
-void TellFailed(const std::string& problem, const std::string& clone) {
-  std::string text = problem + "\r\nNothing has been cloned.";
-  const std::string removal = Discard(clone);
-  if (!removal.empty()) text += "\r\n" + removal;
-  Tell(text);
-}
+// A clone's file work, run as a job on a worker: it makes the copy's folder, copies,
+// reads, edits and writes the files; its questions and the failure of a write are shown
+// through the job's channel on the window's thread. It reads no shared value: the
+// simulator's folder is handed to it.
+class CloneJob {
+ public:
+  CloneJob(work::Channel<Closing>& out, const std::string& simulator) : out_(out), simulator_(simulator) {}
 
-// The copy's folder made fresh; false (told) when it is there already.
-bool MakeCloneFolder(const std::string& target) {
-  if (!paths::InternalPath(target).CreateFolder()) {
-    Tell("The folder\r\n" + paths::DisplayText(target) + "\r\ncould not be made for the copy. Nothing has been cloned.");
-    return false;
+  bool Stopped() const { return out_.Stopped(); }
+  void Progress(int percent) { out_.Progress(percent); }
+
+  // A question in a message box; after a stop it is not asked and answers No.
+  int Ask(const std::string& text, int style) {
+    return out_.Ask([&] { return ui::MsgBox(text, style, ui::kProgramTitle); }, ui::vbNo);
   }
-  return true;
+  // A file that could not be written, told as the file layer tells it.
+  void TellProblem(const std::string& problem) {
+    out_.Ask([&] { return ui::MsgBox(problem, ui::vbExclamation); });
+  }
+  bool Write(const std::string& path, const std::string& text) {
+    bool written = false;
+    const std::string problem = WriteTextFileProblem(path, text, written);
+    if (!problem.empty()) TellProblem(problem);
+    return written;
+  }
+
+  // The copy's folder made fresh; else the closing message (it is there already).
+  std::optional<Closing> MakeFolder(const std::string& target) {
+    if (paths::InternalPath(target).CreateFolder()) return std::nullopt;
+    return Closing{"The folder\r\n" + paths::DisplayText(target) +
+                   "\r\ncould not be made for the copy. Nothing has been cloned."};
+  }
+  // Copies `source` into `target` through the copy batch file; a stop ends the copy.
+  bool Copy(const std::string& source, const std::string& target, std::string& problem) {
+    return RunCloneCopy(source, target, problem,
+                        {.letEventsRun = false,
+                         .stopped = [this] { return Stopped(); },
+                         .tell = [this](const std::string& why) { TellProblem(why); }});
+  }
+  // Removes a clone that could not be completed. Only a folder inside Content is
+  // deleted; one elsewhere is named for the user to remove.
+  std::string Discard(const std::string& clone) {
+    if (DeleteContentFolder(clone, nullptr, simulator_)) return "The incomplete copy has been removed.";
+    if (!Exists(clone)) return "";
+    return "Please remove the incomplete copy yourself:\r\n" + paths::DisplayText(clone);
+  }
+  bool DeleteInContent(const std::string& folder) { return DeleteContentFolder(folder, nullptr, simulator_); }
+  Closing Failed(const std::string& problem, const std::string& clone) {
+    std::string text = problem + "\r\nNothing has been cloned.";
+    const std::string removal = Discard(clone);
+    if (!removal.empty()) text += "\r\n" + removal;
+    return Closing{text};
+  }
+
+ private:
+  work::Channel<Closing>& out_;
+  const std::string& simulator_;
+};
+
+// Runs `body(job)` as a job under `busy` and tells its closing message. Exit, the one
+// button the guard lets through, stops the job (and the copy) at once.
+void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const std::function<Closing(CloneJob&)>& body) {
+  const std::string simulator = SimulatorPath;
+  QObject stopOnExit;
+  QObject::connect(exitButton, &QPushButton::clicked, &stopOnExit, [&busy] { busy.RequestAbort(); });
+  const Closing closing = work::RunJob<Closing>(
+      busy,
+      [&](work::Channel<Closing>& out) {
+        CloneJob job(out, simulator);
+        return body(job);
+      },
+      [](std::vector<Closing>&) {});
+  Tell(closing.text, closing.style);
 }
 
 // Runs a command's body; an unexpected run-time failure is reported under the name the
@@ -212,44 +271,44 @@ void RouteWindow::Command8_Click() {
     // The answers are in: from here the copy is made with the user's input held back
     // (the questions the copy may still ask take their answers).
     ui::BusyScope busy = HoldInput();
-    if (!MakeCloneFolder(target)) return;
+    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
+      if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
+      std::string problem;
+      if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
+      const std::string properties = paths::Join(target, "ScenarioProperties.xml");
+      std::string text = ReadWhole(properties);
+      if (!HasIdentity(text))
+        return job.Failed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
+      if (!EditIdentity(text, id, id.text) || !EditDisplayName(text, *name, key))
+        return job.Failed("The copy's identity or name could not be changed.", target);
 
-    std::string problem;
-    if (!RunCloneCopy(source, target, problem)) return TellFailed(problem, target);
-    busy.LetEventsRun();
-    const std::string properties = paths::Join(target, "ScenarioProperties.xml");
-    std::string text = ReadWhole(properties);
-    if (!HasIdentity(text))
-      return TellFailed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
-    if (!EditIdentity(text, id, id.text) || !EditDisplayName(text, *name, key))
-      return TellFailed("The copy's identity or name could not be changed.", target);
-
-    // A Career scenario may become a Standard one.
-    const long classAt = vb::InStr(1, text, "<ScenarioClass");
-    if (classAt > 0) {
-      int32_t from = static_cast<int32_t>(std::max(1L, classAt - 20));
-      std::string scenarioClass;
-      routetext::GetDetail(text, from, "ScenarioClass", scenarioClass);
-      if (scenarioClass == "eCareerScenarioClass" &&
-          ui::MsgBox("This is a Career Scenario, do you wish to  clone it\r\nas a Standard Scenario?", ui::vbYesNo,
-                     ui::kProgramTitle) == ui::vbYes) {
-        int32_t at = static_cast<int32_t>(std::max(1L, classAt - 100));
-        routetext::PutDetail(text, at, "ScenarioClass", "eStandardScenarioClass");
+      // A Career scenario may become a Standard one.
+      const long classAt = vb::InStr(1, text, "<ScenarioClass");
+      if (classAt > 0) {
+        int32_t from = static_cast<int32_t>(std::max(1L, classAt - 20));
+        std::string scenarioClass;
+        routetext::GetDetail(text, from, "ScenarioClass", scenarioClass);
+        if (scenarioClass == "eCareerScenarioClass" &&
+            job.Ask("This is a Career Scenario, do you wish to  clone it\r\nas a Standard Scenario?", ui::vbYesNo) ==
+                ui::vbYes) {
+          int32_t at = static_cast<int32_t>(std::max(1L, classAt - 100));
+          routetext::PutDetail(text, at, "ScenarioClass", "eStandardScenarioClass");
+        }
       }
-    }
-    // So may a Workshop scenario (its identifier spelt in either letter case).
-    std::string workshopTag;
-    if (routelisting::IsWorkshopId(routelisting::WorkshopIdOf(text, &workshopTag)) &&
-        ui::MsgBox("This is a Workshop scenario, do you wish to\r\nconvert it to a Standard scenario?",
-                   ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) == ui::vbYes) {
-      int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<" + workshopTag));
-      routetext::PutDetail(text, workshopAt, workshopTag, "0");
-      routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
-    }
-    if (!WriteTextFile(properties, text))
-      return TellFailed("The copy's ScenarioProperties.xml could not be written.", target);
-    RemoveChecksumAndBackups(target);
-    Tell("Your Scenario has been Duplicated as requested.", ui::vbInformation);
+      // So may a Workshop scenario (its identifier spelt in either letter case).
+      std::string workshopTag;
+      if (routelisting::IsWorkshopId(routelisting::WorkshopIdOf(text, &workshopTag)) &&
+          job.Ask("This is a Workshop scenario, do you wish to\r\nconvert it to a Standard scenario?",
+                  ui::vbYesNo + ui::vbExclamation) == ui::vbYes) {
+        int32_t workshopAt = static_cast<int32_t>(vb::InStr(1, text, "<" + workshopTag));
+        routetext::PutDetail(text, workshopAt, workshopTag, "0");
+        routetext::PutDetail(text, workshopAt, "WorkshopBy", "0");
+      }
+      if (!job.Write(properties, text))
+        return job.Failed("The copy's ScenarioProperties.xml could not be written.", target);
+      RemoveChecksumAndBackups(target);
+      return Closing{"Your Scenario has been Duplicated as requested.", ui::vbInformation};
+    });
   }); });
 }
 
@@ -285,42 +344,48 @@ void RouteWindow::Command9_Click() {
     }
     // The answers are in: from here the copy is made with the user's input held back.
     ui::BusyScope busy = HoldInput();
-    if (!MakeCloneFolder(target)) return;
-    busy.LetEventsRun();
+    const std::string& source = route->path;
+    std::string lastScenario;  // the scenario folder the walk took last
+    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
+      if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
+      std::string problem;
+      if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
+      std::string text = sourceText;
+      if (!EditIdentity(text, id, id.Lower()) || !EditDisplayName(text, *name, key))
+        return job.Failed("The copy's identity or name could not be changed.", target);
+      if (!job.Write(paths::Join(target, "RouteProperties.xml"), text))
+        return job.Failed("The copy's RouteProperties.xml could not be written.", target);
 
-    std::string problem;
-    if (!RunCloneCopy(route->path, target, problem)) return TellFailed(problem, target);
-    busy.LetEventsRun();
-    std::string text = sourceText;
-    if (!EditIdentity(text, id, id.Lower()) || !EditDisplayName(text, *name, key))
-      return TellFailed("The copy's identity or name could not be changed.", target);
-    if (!WriteTextFile(paths::Join(target, "RouteProperties.xml"), text))
-      return TellFailed("The copy's RouteProperties.xml could not be written.", target);
-
-    // Every scenario of the copy gets a folder and an identity of its own; one that
-    // cannot is removed from the copy.
-    std::vector<std::string> leftOver;
-    const std::string scenarios = paths::Join(target, "Scenarios");
-    for (const std::string& folder : routelisting::FolderListing(scenarios)) {
-      CurrentFile = folder;
-      const Identity sid = NewIdentity();
-      const std::string renamed = paths::Join(scenarios, sid.Lower());
-      const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
-      const std::string inWork = moved ? renamed : folder;
-      std::string scenarioText = moved ? ReadWhole(paths::Join(renamed, "ScenarioProperties.xml")) : std::string();
-      bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
-      if (done) done = WriteTextFile(paths::Join(renamed, "ScenarioProperties.xml"), scenarioText);
-      if (!done) {
-        DeleteContentFolder(inWork);
-        if (Exists(inWork)) leftOver.push_back(inWork);
+      // Every scenario of the copy gets a folder and an identity of its own; one that
+      // cannot is removed from the copy. A copy stopped on the way is removed whole: its
+      // scenarios would share their identities with the source's.
+      std::vector<std::string> leftOver;
+      const std::string scenarios = paths::Join(target, "Scenarios");
+      const std::vector<std::string> folders = routelisting::FolderListing(scenarios);
+      for (size_t k = 0; k < folders.size(); ++k) {
+        if (job.Stopped()) return job.Failed(foldercopy::NotCompleted(source, target), target);
+        const std::string& folder = folders[k];
+        lastScenario = folder;
+        const Identity sid = NewIdentity();
+        const std::string renamed = paths::Join(scenarios, sid.Lower());
+        const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
+        const std::string inWork = moved ? renamed : folder;
+        std::string scenarioText = moved ? ReadWhole(paths::Join(renamed, "ScenarioProperties.xml")) : std::string();
+        bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
+        if (done) done = job.Write(paths::Join(renamed, "ScenarioProperties.xml"), scenarioText);
+        if (!done) {
+          job.DeleteInContent(inWork);
+          if (Exists(inWork)) leftOver.push_back(inWork);
+        }
+        job.Progress(static_cast<int>((k + 1) * 100 / folders.size()));
       }
-      busy.LetEventsRunEvery();
-    }
-    std::string closing = "Your Route has been Duplicated as requested.";
-    if (!leftOver.empty()) {
-      closing += "\r\n\r\nThese scenario folders of the copy have no identity of their own; please remove them:";
-      for (const std::string& f : leftOver) closing += "\r\n" + f;
-    }
-    Tell(closing, ui::vbInformation);
+      std::string closing = "Your Route has been Duplicated as requested.";
+      if (!leftOver.empty()) {
+        closing += "\r\n\r\nThese scenario folders of the copy have no identity of their own; please remove them:";
+        for (const std::string& f : leftOver) closing += "\r\n" + f;
+      }
+      return Closing{closing, ui::vbInformation};
+    });
+    if (!lastScenario.empty()) CurrentFile = lastScenario;
   }); });
 }

@@ -20,6 +20,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteCheckText.h"
@@ -338,27 +339,52 @@ void RoutePacks::Command23_Click() {
     return;
   }
   RunStep(kWindow, [&] {
-    // The walk of the pack and the comparison are pure file and text work: they run on a
-    // worker while the window stays painted and the user's input waits.
+    // The walk of the pack and the comparison are pure file and text work: they run as a
+    // job on a worker, handing the rows over in batches, while the window stays painted
+    // and the user's input waits. A walk stopped on the way lists nothing.
     std::optional<ui::BusyScope> busy;
     busy.emplace();
-    ListProductFiles(SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct);
+    const std::string folder = SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct;
     const bool batch = SaveAsBatch;
-    const packusage::UnusedList list = work::OffThread(
-        [&](const work::StopFlag&) { return packusage::UnusedFiles(ProductFiles, used_, batch); });
+    FlexGrid* result = nullptr;
     // A list window still open from before is closed, so this list stands alone.
-    RouteScans::CloseResultWindow();
-    ListWindowMode = 12;
-    FlexGrid* result = Result()->List1;
-    result->SetRows(1);
-    for (const std::string& r : list.rows) {
-      result->AddItem(r);
-      busy->LetEventsRunEvery();
-    }
-    if (!list.leftOut.empty()) {
+    auto fresh = [&] {
+      if (result) return;
+      RouteScans::CloseResultWindow();
+      ListWindowMode = 12;
+      result = Result()->List1;
+      result->SetRows(1);
+    };
+    struct Walked {
+      std::vector<std::string> files, leftOut;
+      bool stopped = false;
+    };
+    Walked walked = work::RunJob<std::string>(
+        *busy,
+        [&](work::Channel<std::string>& out) {
+          Walked w;
+          w.files = packusage::ProductFiles(folder, out.Stop());
+          packusage::UnusedList list = packusage::UnusedFiles(w.files, used_, batch);
+          for (std::string& row : list.rows) {
+            if (out.Stopped()) break;
+            out.Report(std::move(row));
+          }
+          w.leftOut = std::move(list.leftOut);
+          w.stopped = out.Stopped();
+          return w;
+        },
+        [&](std::vector<std::string>& rows) {
+          fresh();
+          for (const std::string& r : rows) result->AddItem(r);
+        });
+    ProductFiles = std::move(walked.files);
+    ProductFileCount = static_cast<int32_t>(ProductFiles.size()) - 1;
+    if (walked.stopped) return;
+    fresh();
+    if (!walked.leftOut.empty()) {
       std::string text = "These files cannot be written safely as batch lines (a name holds a double quote "
                          "or a line break) and are left out of the list:";
-      for (const std::string& f : list.leftOut) text += "\r\n" + f;
+      for (const std::string& f : walked.leftOut) text += "\r\n" + f;
       Tell(text);
     }
     busy->LetEventsRun();
@@ -403,8 +429,10 @@ void RoutePacks::OKButton_Click() {
   bool gone = false;
   std::string why;
   RunStep(kWindow, CurrentProcedureName, [&] {
+    // The delete runs on a worker; the window stays painted while the user's input waits.
     ui::BusyScope busy;
-    gone = routeclone::DeleteContentFolder(path, &why);
+    const std::string simulator = SimulatorPath;
+    gone = work::Run(busy, [&](const work::StopFlag&) { return routeclone::DeleteContentFolder(path, &why, simulator); });
   });
   if (!gone) {
     Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely." +

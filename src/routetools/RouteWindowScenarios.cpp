@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -154,7 +155,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
     const std::string row = RouteRow(r);
     std::string name, folder;
     SplitRouteRow(row, name, folder);
-    const std::string scenarios = SimulatorPath + "\\content\\Routes\\" + vb::Trim(folder) + "\\Scenarios";
+    const std::string scenarios = (paths::InternalPath(SimulatorPath) / "content\\Routes" / vb::Trim(folder) / "Scenarios").Text();
     if (!ScenariosFolderExists(scenarios)) {
       ui::MsgBox("The folder " + paths::DisplayText(scenarios) + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
     } else {

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -40,7 +41,8 @@ constexpr const char* kWindow = "frmDelRoute";
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 
 void EnsureFolder(std::string folder) {
   RunStep(kWindow, [&] {
@@ -55,7 +57,7 @@ void EnsureFolder(std::string folder) {
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   fileops::CopyFile(source, w.WorkStem + "bin");
   const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
   std::string text;
@@ -186,7 +188,7 @@ void RouteStock::Command15_Click() {
     }
     Guarded([&] {
       const std::string folder = Cell(scenarios, i, 1);
-      const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
+      const std::string bin = (paths::InternalPath(ScenariosFolder()) / folder / "Scenario.bin").Text();
       if (folder.empty() || !FileExists(bin)) return;
       const std::string name = Cell(scenarios, i, 0);
       SelectedListItem = CutAtTab(name);
@@ -236,7 +238,7 @@ void RouteStock::Command19_Click() {
     const long row = scenarios->SelectedRow(0);
     scenarios->SetIsSelected(row, false);
     const std::string folder = Cell(scenarios, row, 1);
-    const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
+    const std::string bin = (paths::InternalPath(ScenariosFolder()) / folder / "Scenario.bin").Text();
     if (folder.empty() || !FileExists(bin)) {
       ui::MsgBox("There is no scenario.bin file in this folder.\r\noperation aborted.", ui::vbCritical,
                  ui::kProgramTitle);
@@ -278,13 +280,13 @@ void RouteStock::Command3_Click() {
       continue;
     }
     const std::string folder = Cell(scenarios, r, 1);
-    const std::string bin = ScenariosFolder() + "\\" + folder + "\\Scenario.bin";
+    const std::string bin = (paths::InternalPath(ScenariosFolder()) / folder / "Scenario.bin").Text();
     if (folder.empty() || !FileExists(bin)) {
       ui::MsgBox("This appears to be a Quick Drive scenario, as such there\r\nis no rolling stock listed for the route.",
                  ui::vbExclamation, ui::kProgramTitle);
       break;
     }
-    std::string scenery = ScenariosFolder() + "\\" + folder + "\\Scenery";
+    std::string scenery = (paths::InternalPath(ScenariosFolder()) / folder / "Scenery").Text();
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     mainEditor::DropHandedFile();
     busy.LetEventsRun();
@@ -367,7 +369,7 @@ void RouteStock::Command21_Click() {
     Guarded([&] { routelisting::SplitRouteRow(window_.RouteRow(i), name, folder); });
     folder = vb::Trim(folder);
     if (folder.empty()) continue;
-    w.ListedRoutePath = SimulatorPath + "\\content\\Routes\\" + folder;
+    w.ListedRoutePath = (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text();
     std::string scenarios = paths::Join(w.ListedRoutePath, "Scenarios");
     if (!FolderExists(scenarios)) {
       ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation, ui::kProgramTitle);
@@ -376,7 +378,7 @@ void RouteStock::Command21_Click() {
     ui::LetEventsRunWhileBusy();
     for (const std::string& sub : routelisting::FolderListing(scenarios)) {
       if (Aborted()) break;
-      GetStock(scenarios + "\\" + paths::NameOf(sub) + "\\Scenario.bin");
+      GetStock((paths::InternalPath(scenarios) / paths::NameOf(sub) / "Scenario.bin").Text());
     }
   }
   if (ScanAborted) {
@@ -436,9 +438,9 @@ void RouteStock::CheckStock(const std::string& ScenarioFolder) {
       std::string blueprintText;
       // A missing blueprint is reported and read as empty.
       RunStep(kWindow, [&] {
-        blueprintText = ConvertWorkingCopy(SimulatorPath + "\\Assets\\" + entry.provider + "\\" + entry.product +
-                                               "\\" + parts.base + ".bin",
-                                           parts.stem + ".");
+        blueprintText = ConvertWorkingCopy(
+            (paths::InternalPath(SimulatorPath) / "Assets" / entry.provider / entry.product / (parts.base + ".bin")).Text(),
+            parts.stem + ".");
       });
       stockscan::HasItLights(blueprintText, parts.suffix, lamps);
     }

@@ -7,6 +7,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteText.h"
@@ -186,7 +187,7 @@ std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& si
   std::string value = entry.value;
   DecodeXmlTextInPlace(value);
   std::string stock = entry.provider + "\\" + entry.product + "\\" + XmlToBin(value);
-  if (!exists(simulatorPath + "\\Assets\\" + stock)) DecodeXmlTextInPlace(stock);
+  if (!exists((paths::InternalPath(simulatorPath) / "Assets" / stock).Text())) DecodeXmlTextInPlace(stock);
   return stock;
 }
 

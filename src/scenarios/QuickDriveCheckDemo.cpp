@@ -139,6 +139,7 @@ std::size_t WriteQuickDriveCheckCases(const std::filesystem::path& root) {
     id.text = folder;
     GuidElement(x, "ID", id);
     Localised(x, "DisplayName", name, "", MakeGuid(Hash(name)).text);
+    RouteSettings(x);
     w.Bytes(std::string("Content\\Routes\\") + folder + "\\RouteProperties.xml", x.Done());
   }
   return 2;

@@ -55,6 +55,7 @@ void Route(Writer& w, const std::string& folder, const std::string& devString, c
   x.Open("DisplayName").Open("Localisation-cUserLocalisedString");
   x.Text("English", english).Text("French", "").Text("Italian", "").Text("German", german).Text("Spanish", "");
   x.Close().Close();
+  RouteSettings(x);
   w.Bytes("Content\\Routes\\" + folder + "\\RouteProperties.xml", x.Done());
 }
 

@@ -153,6 +153,7 @@ std::size_t WriteScenarioDetailsCases(const fs::path& root) {
     x.Open("ID").Open("cGUID").Open("UUID").Value("e", "sUInt64", "0").Value("e", "sUInt64", "0").Close();
     x.Text("DevString", kDetailsRoute).Close().Close();
     English(x, "DisplayName", kDetailsRouteName);
+    RouteSettings(x);
     w.Bytes(route + "\\RouteProperties.xml", x.Done());
   }
   w.Binary(route + "\\Networks\\Tracks.bin",

@@ -60,6 +60,7 @@ std::size_t WriteScenarioRepairCases(const std::filesystem::path& root) {
     x.Open("ID").Open("cGUID").Open("UUID").Value("e", "sUInt64", "0").Value("e", "sUInt64", "0").Close();
     x.Text("DevString", kRepairRoute).Close().Close();
     x.Open("DisplayName").Open("Localisation-cUserLocalisedString").Text("English", "Repair Yard").Close().Close();
+    RouteSettings(x);
     w.Bytes(route + "\\RouteProperties.xml", x.Done());
   }
   const EditorVehicle engine = Stock("RailVehicles\\Diesel\\Class66.xml", "Class 66", "66012", true);

@@ -222,6 +222,7 @@ std::size_t WriteScenarioEditorCases(const fs::path& root) {
     x.Root("cRouteProperties");
     GuidElement(x, "ID", MakeGuid(seed));
     Localised(x, "DisplayName", "Scenario Editor Junction", "", MakeGuid(seed + 1).text);
+    RouteSettings(x);
     w.Bytes(route + "\\RouteProperties.xml", x.Done());
   }
   EditorProperties standard;
@@ -359,6 +360,7 @@ std::size_t WriteScenarioBrowserCases(const fs::path& root) {
     x.Open("ID").Open("cGUID").Open("UUID").Value("e", "sUInt64", "0").Value("e", "sUInt64", "0").Close();
     x.Text("DevString", kBrowserRoute).Close().Close();
     Names(x, "DisplayName", {"", "Voies de garage du navigateur"});  // French only
+    RouteSettings(x);
     w.Bytes(route + "\\RouteProperties.xml", x.Done());
   }
   EditorConsist service;

@@ -18,6 +18,7 @@ std::string PropertiesXml(const char* root, const std::string& english, uint64_t
   XmlText x;
   x.Root(root);
   Localised(x, "DisplayName", english, "", MakeGuid(seed).text);
+  if (std::string_view(root) == "cRouteProperties") RouteSettings(x);
   return x.Done();
 }
 

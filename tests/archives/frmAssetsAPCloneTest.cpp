@@ -192,7 +192,7 @@ TEST_F(ArchiveClones, StockCloneCopiesTheVehicleAndRepointsItsOwnProductsReferen
   script.Answer(ui::vbOK, "text 445");
   w.mnuCloneDefault->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + In("Veld\\Locos\\RailVehicles\\Diesel") + "\\"});
+  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + At("Veld\\Locos\\RailVehicles\\Diesel").string() + "/"});
 
   const std::string red = std::string(kDiesel) + "Class47Red\\";
   EXPECT_TRUE(fs::exists(At(red + "Engine\\Class47.GeoPcDx")));
@@ -227,7 +227,7 @@ TEST_F(ArchiveClones, AssetCloneCopiesOneFolderAndMovesOnlyItsWholeName) {
   script.Answer(ui::vbOK, "text 445");
   w.mnuClone->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + Diesel("Class47") + "\\"});
+  EXPECT_EQ(seen, std::vector<std::string>{"Class47_|Class 47_|" + At(std::string(kDiesel) + "Class47").string() + "/"});
 
   const std::string engineRed = std::string(kDiesel) + "Class47\\EngineRed\\";
   EXPECT_TRUE(fs::exists(At(engineRed + "Class47.GeoPcDx")));
@@ -270,6 +270,36 @@ TEST_F(ArchiveClones, CancelOnTheSecondOfThreeRowsKeepsTheFirstCloneAndEndsQuiet
   EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
   Gone();
   EXPECT_EQ(ui::OpenWindow<dlgNewName>(), nullptr);
+}
+
+TEST_F(ArchiveClones, StopDuringTheFirstOfThreeClonesFinishesItAndEndsTheWalkQuietly) {
+  MakeVehicle();
+  MakeVehicle("Wagons");
+  MakeVehicle("Vans");
+  frmAssetsAP& w = Open({LocoRow(), LocoRow("Wagons"), LocoRow("Vans")});
+  std::vector<std::string> seen;
+  // Stop is pressed while the first row's dialog is open; the user then answers it.
+  const Act stopThenAnswer = namedialog::Typed("", "Class 47 stop", Diesel("Class47s"), true, [&](dlgNewName&) {
+    seen.push_back("first");
+    EXPECT_TRUE(w.cmdStop->isEnabled());
+    w.cmdStop->click();
+  });
+  AnswerInTurn({stopThenAnswer});
+  ui::Script script;  // no message at all
+  w.mnuCloneDefault_Click();
+  EXPECT_EQ(script.Shown().size(), 0u);
+  EXPECT_EQ(seen.size(), 1u) << "the rows after the stop are not asked";
+  // The clone under way is whole, names and all; its product loses its cache, the
+  // others are untouched.
+  const std::string clone = std::string(kDiesel) + "Class47s\\Engine\\Class47_.bin";
+  ASSERT_TRUE(fs::exists(At(clone)));
+  EXPECT_TRUE(Has(Xml(clone), ">Class 47 stop</Spanish>"));
+  EXPECT_FALSE(fs::exists(At(std::string(kDiesel) + "Class47s\\Engine\\Class47.bin")));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
+  EXPECT_TRUE(fs::exists(At("Veld\\Wagons\\BluePrints.pak")));
+  EXPECT_TRUE(fs::exists(At("Veld\\Vans\\BluePrints.pak")));
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  EXPECT_FALSE(w.Working());
 }
 
 TEST_F(ArchiveClones, TwoProductsWithOneNameEachGetTheirCloneAndLoseTheirCache) {

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ShownText.h"
@@ -362,13 +365,24 @@ TEST_F(AssetFiles, StopEndsProcessBetweenLinesAndInputWaitsMeanwhile) {
   EXPECT_FALSE(w.Scanning());
   // Package waits the same way and its Stop ends it between lines.
   WriteList("MissingFiles.txt", R_ + "A\\item.bin\r\n" + R_ + "B\\item.bin\r\n");
+  // The copying runs on a worker: after its first line it waits for the Stop the window
+  // takes meanwhile, so Stop lands between the lines whatever the worker's pace.
   bool held = false;
   QTimer::singleShot(0, [&] {
     held = w.Scanning();
     Click(w.cmdStop);
   });
+  std::thread::id copier;
+  w.PackageLineDone = [&copier](long line, const std::atomic<bool>& stop) {
+    copier = std::this_thread::get_id();
+    for (int waited = 0; line == 1 && !stop && waited < 5000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   w.Command21->click();
+  w.PackageLineDone = nullptr;
   EXPECT_TRUE(held);
+  EXPECT_NE(copier, std::thread::id()) << "the copying reached its first line";
+  EXPECT_NE(copier, std::this_thread::get_id()) << "the files are copied off the window's thread";
   EXPECT_TRUE(fs::exists(Package() / "Veld/Stock/A/item.bin"));
   EXPECT_FALSE(fs::exists(Package() / "Veld/Stock/B/item.bin"));
 }

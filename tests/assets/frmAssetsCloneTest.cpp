@@ -149,10 +149,10 @@ class NameDialogs : public AssetWindowTest {
 TEST_F(NameDialogs, PresetsCaptionsAndTheAnswer) {
   for (int run = 0; run < 2; ++run) {
     const std::string stem = run == 0 ? "class47" : "hta";
-    dlgNewName& d = Show<dlgNewName>({.fileName = stem, .internalName = "Class 47", .folder = "C:\\X\\Engine"});
+    dlgNewName& d = Show<dlgNewName>({.fileName = stem, .internalName = "Class 47", .folder = "Z:\\X\\Engine"});
     EXPECT_EQ(S(d.Text1->text()), stem + "_") << "each opening shows its own presets";
     EXPECT_EQ(S(d.Text2->text()), "Class 47_");
-    EXPECT_EQ(S(d.Text3->text()), "C:\\X\\Engine\\");
+    EXPECT_EQ(S(d.Text3->text()), "/X/Engine/") << "the folder in the form a person reads";
     EXPECT_EQ(S(d.windowTitle()), "text 453");
     EXPECT_EQ(S(d.Label1->text()), "text 454");
     EXPECT_EQ(S(d.Label3->text()), "text 456");
@@ -169,7 +169,28 @@ TEST_F(NameDialogs, PresetsCaptionsAndTheAnswer) {
     EXPECT_TRUE(answer_->accepted);
     EXPECT_EQ(answer_->fileName, stem + "_");
     EXPECT_EQ(answer_->internalName, "  ");
-    EXPECT_EQ(answer_->folder, "C:\\X\\Engine\\");
+    EXPECT_EQ(answer_->folder, "Z:\\X\\Engine\\");
+  }
+}
+
+TEST_F(NameDialogs, TheFolderIsReadInEitherFormAndHandedBackInTheProgramsForm) {
+  struct Case {
+    std::string offered, typed, handed;  // an empty `typed` leaves the box as shown
+  } cases[] = {
+      {"C:\\F", "", "C:\\F\\"},  // as offered, whatever the drive's native form
+      {"Z:\\X", "/X/Engine/Red/", "Z:\\X\\Engine\\Red\\"},
+      {"Z:\\X", "/X/Red", "Z:\\X\\Red"},
+      {"Z:\\X", "/", "Z:\\"},
+      {"Z:\\X", "Z:\\X\\Red\\", "Z:\\X\\Red\\"},
+      {"Z:\\X", "C:\\F\\G", "C:\\F\\G"},
+      {"Z:\\X", "Red/", "Red/"},  // no absolute path: left for the opener's check
+  };
+  for (const Case& c : cases) {
+    dlgNewName& d = Show<dlgNewName>({.fileName = "x", .internalName = "X", .folder = c.offered});
+    if (!c.typed.empty()) d.Text3->setText(Q(c.typed));
+    d.OKButton->click();
+    EXPECT_TRUE(answer_->accepted) << c.typed;
+    EXPECT_EQ(answer_->folder, c.handed) << c.typed;
   }
 }
 
@@ -291,7 +312,7 @@ TEST_F(Clones, RollingStockCloneCopiesTheVehicleFolderUnderItsNewNames) {
   script.Answer(ui::vbOK, "text 445");
   w.Entry("mnuCloneDefault")->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(offered, "class47_|Class 47_|" + In("Veld\\Locos") + "\\");
+  EXPECT_EQ(offered, "class47_|Class 47_|" + At("Veld\\Locos").string() + "/");
 
   // The whole vehicle folder is copied; the copy of the source blueprint gave way.
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\Class47b\\Engine\\class47.GeoPcDx")));
@@ -322,7 +343,7 @@ TEST_F(Clones, AssetCloneCopiesTheBlueprintFolderAndKeepsTheSourcesNameWhenAsked
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuClone_Click();
-  EXPECT_EQ(offeredFolder, In("Veld\\Locos\\Class47") + "\\");
+  EXPECT_EQ(offeredFolder, At("Veld\\Locos\\Class47").string() + "/");
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\Class47\\Red\\class47.GeoPcDx")));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\Class47\\Red\\Sounds")));
   const std::string clone = Xml("Veld\\Locos\\Class47\\Red\\class47.bin");
@@ -331,6 +352,44 @@ TEST_F(Clones, AssetCloneCopiesTheBlueprintFolderAndKeepsTheSourcesNameWhenAsked
   EXPECT_TRUE(Has(clone, ">Veld\\Locos\\Class47\\Red\\[00]class47</GeometryID>")) << clone;
   EXPECT_TRUE(Has(clone, ">Veld\\Locos\\Class47\\Sounds\\horn.xml</SoundID>"));
   EXPECT_TRUE(Has(Xml(kLoco), ">Class 47</Name>"));
+}
+
+TEST_F(Clones, NativeFoldersAreTakenAndTheBatchLineKeepsTheWindowsForm) {
+  struct Case {
+    void (frmAssets::*command)();
+    std::string typed;  // native, as a person types it
+    std::string copied, target, blueprint, geometry;
+  } cases[] = {
+      {&frmAssets::mnuCloneDefault_Click, At("Veld\\Locos\\Class47b").string(), "Veld\\Locos\\Class47",
+       "Veld\\Locos\\Class47b", "Veld\\Locos\\Class47b\\Engine\\c47b.bin", "Veld\\Locos\\Class47b\\Engine\\[00]class47"},
+      // A trailing separator counts as a typed "\" does: the relative "Red\" takes the
+      // place of Class47\Engine.
+      {&frmAssets::mnuClone_Click, At("Veld\\Locos\\Class47\\Red").string() + "/", "Veld\\Locos\\Class47\\Engine",
+       "Veld\\Locos\\Class47\\Red", "Veld\\Locos\\Class47\\Red\\c47b.bin", "Veld\\Locos\\Red\\[00]class47"},
+  };
+  MakeLoco();
+  frmAssets& w = Open({Row("Veld", "Locos", "Class47\\Engine\\class47.bin", "Class 47")});
+  w.VSFG1->SetIsSelected(1, true);
+  for (const Case& c : cases) {
+    ui::Script script;
+    // Native folders the clone may not use are refused as their internal forms are.
+    const Act answer = [&](dlgNewName& d) {
+      for (const fs::path& bad : {At("Veld\\Locos\\Class47\\Engine"), At("Veld")}) {
+        d.Text3->setText(Q(bad.string() + "/"));
+        d.OKButton->click();
+        EXPECT_EQ(ui::OpenWindow<dlgNewName>(), &d) << bad;
+      }
+      Typed("c47b", "", c.typed)(d);
+    };
+    script.Answer(ui::vbOK, "copied from").Answer(ui::vbOK, "inside a product folder").Answer(ui::vbOK, "text 445");
+    AnswerInTurn({answer});
+    (w.*c.command)();
+    EXPECT_EQ(script.Remaining(), 0u) << c.typed;
+    EXPECT_TRUE(Has(Xml(c.blueprint), ">" + c.geometry + "</GeometryID>")) << c.typed;
+    EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Assets" / "do_clone.bat"),
+              "call xcopy \"" + In(c.copied) + "\\*.*\" \"" + In(c.target) + "\\*.*\" /s /y\r\n")
+        << c.typed;
+  }
 }
 
 TEST_F(Clones, CancelInTheSecondRowKeepsTheFirstCloneAndEndsQuietly) {

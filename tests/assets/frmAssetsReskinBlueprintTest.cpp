@@ -121,7 +121,7 @@ TEST_F(ReskinBlueprint, TheFirstRowBecomesAReskinWithItsTextureAndVariants) {
   script.Answer(ui::vbOK, "text 487");
   w.Entry("mnuRB")->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(offered, "hut_|Hut_|" + In("Veld\\Scenery") + "\\");
+  EXPECT_EQ(offered, "hut_|Hut_|" + At("Veld\\Scenery").string() + "/");
 
   const std::string reskin = Xml("Veld\\Scenery\\HutRed\\hutred.bin");
   for (const char* part : {"<cReskinBlueprint>", ">Red &amp; hut</Name>", ">Red &amp; hut</English>", ">eMisc</Category>",

@@ -205,7 +205,7 @@ TEST_F(Reskins, TheCloneGetsTheShapeAndEveryTextureFoundAndNamesTheMissingOnes) 
   script.Answer(ui::vbOK, "copied from").Answer(ui::vbOK, "text 487");
   w.Entry("mnuCloneReskin")->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(offered, "house_|House_|" + In("Veld\\Scenery\\Buildings") + "\\");
+  EXPECT_EQ(offered, "house_|House_|" + At("Veld\\Scenery\\Buildings").string() + "/");
 
   // do_clone.bat: the blueprint, the shape, each texture with its variants after it.
   const std::string from = In("Veld\\Scenery\\Buildings\\House"), to = In("Veld\\Scenery\\Buildings\\HouseRed");

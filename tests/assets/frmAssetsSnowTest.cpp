@@ -114,3 +114,45 @@ TEST_F(Snow, CancelNothingSelectedAndAMissingSnowTextureChangeNothing) {
     EXPECT_FALSE(Busy(w)) << c.what;
   }
 }
+
+TEST_F(Snow, StopDuringTheCopiesOverwritesNothingMoreAndNamesTheRest) {
+  constexpr int kTextures = 1000;
+  std::vector<std::string> rows;
+  for (int i = 0; i < kTextures; ++i) {
+    const std::string name = "Textures\\t" + std::to_string(i) + ".TgPcDx";
+    TempFolders::WriteFile(At("Veld\\Scenery\\" + name), "summer");
+    rows.push_back(Row("Veld", "Scenery", name));
+  }
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  // The rows are counted up to 100 %; the copies then count again from the start, and
+  // Stop is pressed as soon as they do.
+  int last = -1;
+  bool pressed = false;
+  QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&](int value) {
+    if (!pressed && value < last) {
+      pressed = true;
+      EXPECT_TRUE(w.cmdStop->isEnabled());
+      w.cmdStop->click();
+    }
+    last = value;
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 489");
+  script.Answer(ui::vbOK, "texture(s) now show deep snow.");
+  w.mnuSnow_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_TRUE(pressed);
+  int snowy = 0;
+  for (int i = 0; i < kTextures; ++i)
+    snowy += Bytes("Veld\\Scenery\\Textures\\t" + std::to_string(i) + ".TgPcDx") == SnowBytes();
+  EXPECT_GT(snowy, 0);
+  EXPECT_LT(snowy, kTextures) << "the copies after the stop were not made";
+  ASSERT_EQ(script.Shown().size(), 2u);
+  const std::string closing = script.Shown()[1].text;
+  EXPECT_EQ(closing.rfind(std::to_string(snowy) + " texture(s) now show deep snow.", 0), 0u) << closing.substr(0, 200);
+  EXPECT_NE(closing.find(std::to_string(kTextures - snowy) + " selected row(s) were left as they were:"),
+            std::string::npos);
+  EXPECT_NE(closing.find("The command was stopped before it was overwritten."), std::string::npos);
+  EXPECT_FALSE(Busy(w));
+}

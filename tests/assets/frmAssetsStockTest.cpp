@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/Paths.h"
 #include "shell/EditorFixture.h"
 #include "support/FaultyConverter.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -75,15 +75,13 @@ class StockEdit : public AssetWindowTest {
   }
 
   // Answers the mass dialog once it shows: the two boxes, then OK (or Cancel).
-  static void AnswerMass(const std::string& mass, const std::string& capacity, bool ok = true,
-                         std::function<void()> whileOpen = nullptr) {
-    QTimer::singleShot(0, [=] {
-      dlgMass* d = ui::OpenWindow<dlgMass>();
-      ASSERT_NE(d, nullptr);
+  static WhenShown<dlgMass> AnswerMass(const std::string& mass, const std::string& capacity, bool ok = true,
+                                       std::function<void()> whileOpen = nullptr) {
+    return WhenShown<dlgMass>([=](dlgMass& d) {
       if (whileOpen) whileOpen();
-      d->Text1[0]->setText(QString::fromLatin1(mass.c_str()));
-      d->Text1[1]->setText(QString::fromLatin1(capacity.c_str()));
-      (ok ? d->OKButton : d->CancelButton)->click();
+      d.Text1[0]->setText(QString::fromLatin1(mass.c_str()));
+      d.Text1[1]->setText(QString::fromLatin1(capacity.c_str()));
+      (ok ? d.OKButton : d.CancelButton)->click();
     });
   }
 };
@@ -122,7 +120,7 @@ TEST_F(StockEdit, AnEmptySecondKeyEndsTheCommandAfterTheFirstRow) {
   TempFolders::WriteFile(Assets() / "Veld/Wagons/BluePrints.pak", "cache");
   frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin"), Row(" ", "", " ")});
   SelectAll(w);
-  AnswerMass("33", "0");
+  auto answer = AnswerMass("33", "0");
   ui::Script script;
   script.Answer(ui::vbOK, "text 444");
   w.mnuMass_Click();
@@ -140,7 +138,7 @@ TEST_F(StockEdit, TwoProductsAreChangedAndOnlyTheLastProductsCacheGoes) {
   frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin"),
                        Row("Acme", "Freight", "c.bin")});
   SelectAll(w);
-  AnswerMass("41.5", "");
+  auto answer = AnswerMass("41.5", "");
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
@@ -162,7 +160,7 @@ TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyAsksFirst) {
   frmAssets& w = Open({Row("Veld", "Locos", "class66.bin")});
   SelectAll(w);
   {
-    AnswerMass("50", "");
+    auto answer = AnswerMass("50", "");
     ui::Script script;
     script.Answer(ui::vbOK, "text 445");
     w.mnuMass_Click();
@@ -175,7 +173,7 @@ TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyAsksFirst) {
   for (int n = 3; n <= 50; ++n) TempFolders::WriteFile(bin.string() + ".bak" + std::to_string(n), "b");
   const std::string at50 = Bytes("Veld\\Locos\\class66.bin");
   {
-    AnswerMass("60", "");
+    auto answer = AnswerMass("60", "");
     ui::Script script;
     script.Answer(ui::vbNo, "There is no free backup name").Answer(ui::vbOK, "Not every asset could be modified");
     w.mnuMass_Click();
@@ -185,7 +183,7 @@ TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyAsksFirst) {
   }
   EXPECT_EQ(Bytes("Veld\\Locos\\class66.bin"), at50);
   {
-    AnswerMass("60", "");
+    auto answer = AnswerMass("60", "");
     ui::Script script;
     script.Answer(ui::vbYes, "There is no free backup name").Answer(ui::vbOK, "text 445");
     w.mnuMass_Click();
@@ -214,7 +212,7 @@ TEST_F(StockEdit, AConverterFailingOnTheSecondRowLeavesItWholeAndNamesIt) {
     const std::string second = Bytes("Veld\\Wagons\\b.bin");
     frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin"), Row("Veld", "Wagons", "c.bin")});
     SelectAll(w);
-    AnswerMass("33", "");
+    auto answer = AnswerMass("33", "");
     std::string message;
     {
       FaultyConverter faulty(Program(), c.fault, c.call);
@@ -252,7 +250,7 @@ TEST_F(StockEdit, ABlueprintReachedThroughALinkOutOfAssetsIsNamedAndSkipped) {
   Stock("Veld\\Wagons\\hta.bin", Wagon(""));
   frmAssets& w = Open({Row("Linked", "Wagons", "x.bin"), Row("Veld", "Wagons", "hta.bin")});
   SelectAll(w);
-  AnswerMass("12", "");
+  auto answer = AnswerMass("12", "");
   ui::Script script;
   script.Answer(ui::vbOK, "Not every asset could be modified as requested");
   w.mnuMass_Click();
@@ -269,7 +267,7 @@ TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
   Stock("Veld\\Locos\\my.loco.bin", Wagon(""));
   frmAssets& w = Open({Row(" Veld ", "Locos  ", "  my.loco.bin ")});
   SelectAll(w);
-  AnswerMass("7", "");
+  auto answer = AnswerMass("7", "");
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
@@ -292,7 +290,7 @@ TEST_F(StockEdit, KeysLeadingOutsideTheProductFolderAreRefusedLikeAnEmptyKey) {
                                  Row("C:", "Outside", "x.bin"), Row("Veld", "Wagons", "\\Outside\\x.bin")}) {
     frmAssets& w = Open({row});
     w.VSFG1->SetIsSelected(1, true);
-    AnswerMass("99", "");
+    auto answer = AnswerMass("99", "");
     ui::Script script;
     script.Answer(ui::vbOK, "text 444");
     w.mnuMass_Click();
@@ -315,7 +313,7 @@ TEST_F(StockEdit, AConverterThatWritesNothingLeavesTheBlueprintWithoutBackup) {
   fs::permissions(Program() / "serz.exe", fs::perms::owner_all);
   frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
   SelectAll(w);
-  AnswerMass("10", "");
+  auto answer = AnswerMass("10", "");
   ui::Script script;
   script.Answer(ui::vbOK, "hta.bin");
   w.mnuMass_Click();
@@ -348,7 +346,7 @@ TEST_F(StockEdit, OtherStockCommandsAreDisabledWhileOneRuns) {
   SelectAll(w);
   QAction* menu = w.MenuNamed("mnuEditRS")->menuAction();
   bool disabledWhileOpen = false, busyWhileOpen = false;
-  AnswerMass("1", "", true, [&] {
+  auto answer = AnswerMass("1", "", true, [&] {
     disabledWhileOpen = !menu->isEnabled();
     busyWhileOpen = Busy(w);
   });
@@ -384,7 +382,7 @@ TEST_F(StockEdit, MassCargoTemplateAndCapacity) {
   frmAssets& w = Open({Row("Veld", "Wagons", "empty.bin"), Row("Veld", "Wagons", "full.bin"),
                        Row("Veld", "Wagons", "plain.bin")});
   SelectAll(w);
-  AnswerMass("85.5", "40");
+  auto answer = AnswerMass("85.5", "40");
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
@@ -403,7 +401,7 @@ TEST_F(StockEdit, MassWithoutTemplateKeepsTheEmptyCargoDefinition) {
   Stock("Veld\\Wagons\\empty.bin", Wagon("\t\t\t\t\t<CargoDef/>\r\n"));
   frmAssets& w = Open({Row("Veld", "Wagons", "empty.bin")});
   SelectAll(w);
-  AnswerMass("12", "5");
+  auto answer = AnswerMass("12", "5");
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
@@ -418,11 +416,8 @@ TEST_F(StockEdit, MassCancelAndClosingTheDialogChangeNothing) {
   frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
   SelectAll(w);
   for (int way = 0; way < 2; ++way) {
-    if (way == 0) {
-      AnswerMass("9", "9", false);
-    } else {
-      QTimer::singleShot(0, [] { ui::OpenWindow<dlgMass>()->close(); });
-    }
+    WhenShown<dlgMass> answer =
+        way == 0 ? AnswerMass("9", "9", false) : WhenShown<dlgMass>([](dlgMass& d) { d.close(); });
     ui::Script script;
     w.mnuMass_Click();
     EXPECT_EQ(script.Shown().size(), 0u);
@@ -431,7 +426,7 @@ TEST_F(StockEdit, MassCancelAndClosingTheDialogChangeNothing) {
     EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
   }
   // The next use shows the dialog again and goes on after OK.
-  AnswerMass("9", "");
+  auto answer = AnswerMass("9", "");
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
   w.mnuMass_Click();
@@ -634,7 +629,7 @@ TEST_F(StockEdit, TheDemoFolderHoldsWhatTheCommandsEdit) {
   };
 
   run(wagons, [&](frmAssets& w) {
-    AnswerMass("85.5", "40");
+    auto answer = AnswerMass("85.5", "40");
     ui::Script script;
     script.Answer(ui::vbOK, "text 445");
     w.mnuMass_Click();

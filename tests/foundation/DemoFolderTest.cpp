@@ -100,6 +100,32 @@ TEST(DemoFolder, SmallFolderHasTheSimulatorLayoutAndConverts) {
   zip_close(zip);
 }
 
+
+// The route tools take a properties file that converts to fewer than 1000 bytes for one
+// not in the simulator's format and say so in a message box for each: the demo's routes,
+// every window's among them, must not set that off.
+TEST(DemoFolder, EveryRoutesPropertiesPassTheRouteToolsFormatCheck) {
+  TempFolders t;
+  const fs::path root = t.SimulatorNative();
+  demo::Generate(root, 1.0, fs::path(VELDANE_TOOLS_DIR) / "serz");
+  demo::WriteCases(root);
+  std::size_t routes = 0, broken = 0;
+  for (const auto& e : fs::directory_iterator(root / "Content" / "Routes")) {
+    const fs::path properties = e.path() / "RouteProperties.xml";
+    if (!fs::exists(properties)) continue;
+    ++routes;
+    std::string bytes;
+    try {
+      bytes = serz::Encode(TempFolders::ReadFile(properties));
+    } catch (const std::exception&) {
+      ++broken;  // the route tools' demo of a properties file cut short
+      continue;
+    }
+    EXPECT_GE(bytes.size(), 1000u) << properties;
+  }
+  EXPECT_GT(routes, 10u);
+  EXPECT_EQ(broken, 1u);
+}
 TEST(DemoFolder, SameSizeGivesTheSameContent) {
   TempFolders t;
   demo::Generate(t.Root() / "one", 1.0, {});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -261,11 +263,16 @@ TEST(ScanAbort, AnAbortStopsTheScanAndKeepsWhatItFound) {
   size_t files = 0;
   s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
     s.events.push_back("F:" + p + n);
-    // The Stop button is pressed while the scan lets the window's events run.
-    if (++files == 5) QTimer::singleShot(0, [&] {
+    // The Stop button is pressed while the scan lets the window's events run. The scan
+    // lets them run only every so often; a walk of small files can end sooner, so this
+    // handler takes its time once, as a slow one would.
+    if (++files == 5) {
+      QTimer::singleShot(0, [&] {
         ++timerRuns;
         busy.RequestAbort();
       });
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
   };
   s.Run(t.Internal("wide"));
   EXPECT_EQ(timerRuns, 1);  // window events ran during the scan

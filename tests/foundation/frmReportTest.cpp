@@ -5,9 +5,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -102,6 +104,26 @@ TEST_F(ReportWindow, OpenReportsLoadsTheChosenFileOrKeepsTheTextOnCancel) {
   {
     ui::Script script;  // a plain opening asks for no report
     EXPECT_EQ(frmReport::Instance()->Text(), "");
+  }
+}
+
+// A short report and one of many thousand lines (whose paths are made native on a
+// worker) show, and so save, every line as given with each path in the native form.
+TEST_F(ReportWindow, ShortAndLongReportsShowEveryLineWithNativePaths) {
+  std::string line;
+  for (const std::string& path : {tmp.Internal("Assets\\Kuju\\Caf\xE9.bin"), tmp.Internal("Assets\\gone.bin")})
+    line += path + " Called by " + path + "\t\xA0x\r\n";
+  for (const int lines : {1, 2000}) {
+    SCOPED_TRACE(lines);
+    std::string report;
+    for (int i = 0; i < lines; ++i) report += std::to_string(i) + " " + line;
+    frmReport* w = frmReport::Instance();
+    w->SetText(report);
+    const std::string shown = w->Text();
+    EXPECT_EQ(shown, paths::DisplayTextIn(report));
+    EXPECT_EQ(shown.find("Z:\\"), std::string::npos) << "every path is shown natively";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2 * lines);
+    EXPECT_FALSE(ui::BusyScope::Active());
   }
 }
 

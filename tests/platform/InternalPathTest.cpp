@@ -138,6 +138,44 @@ TEST(InternalPath, AddsUpAFoldersTreeTellsOneFileFromAnotherAndPutsAFileBackOver
   EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Pack" / "a.bin"), "4567");
 }
 
+TEST(InternalPath, TellsAFolderBelowAnotherReachedWithoutALink) {
+  TempFolders t;
+  TempFolders::WriteFile(t.Root() / "Content" / "Routes" / "r" / "Scenarios" / "s" / "a.txt", "x");
+  TempFolders::WriteFile(t.Root() / "Content" / "Routes" / "r" / "note.txt", "x");
+  TempFolders::WriteFile(t.Root() / "Outside" / "keep.txt", "x");
+  fs::create_directories(t.Root() / "Scenarios");
+  const fs::path route = t.Root() / "Content" / "Routes" / "r";
+  fs::create_directory_symlink(t.Root() / "Outside", route / "linked");
+  fs::create_symlink(route / "gone.txt", route / "broken.txt");
+  const InternalPath content = t.Internal("Content");
+  const InternalPath r = content / "Routes" / "r";
+
+  struct Below {
+    InternalPath path;
+    bool below;
+  };
+  const Below cases[] = {
+      {r, true},
+      {r / "scenarios" / "S", true},  // found in any letter case
+      {content / "Routes", true},
+      {content, false},                            // the base itself
+      {t.Internal("Outside"), false},              // beside it
+      {r / "linked", false},                       // a link itself
+      {r / "broken.txt", false},                   // a link that leads nowhere
+      {r / "linked" / "sub", false},               // through a link
+      {r / "Scenarios" / ".." / "Scenarios", false},  // a "." or ".." name
+      // The names alone say r\Scenarios; the system goes up from the link's target, to
+      // the folder beside Content.
+      {r / "linked" / ".." / "Scenarios", false},
+      {r / "note.txt", false},                     // a file
+      {r / "missing", false},
+      {InternalPath(), false},
+  };
+  for (const Below& c : cases) EXPECT_EQ(c.path.IsFolderBelow(content), c.below) << c.path.Text();
+  EXPECT_FALSE(r.IsFolderBelow(InternalPath())) << "no base, nothing below it";
+  EXPECT_TRUE(fs::exists(t.Root() / "Outside" / "keep.txt"));
+}
+
 TEST(InternalPath, ListsEveryEntryOfAFolderWithWhetherItIsAFolderOrALink) {
   TempFolders t;
   TempFolders::WriteFile(t.Root() / "Pack" / "a.bin", "a");

@@ -226,6 +226,29 @@ TEST(Process, CancelAndTimeLimitEndTheProgramSoonAndSaySo) {
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(byButton.processId)));
 }
 
+// A batch file runs in-process: the caller's cancel ends its run during a long copy and
+// the result says so; a run the caller lets go on copies everything and was not cancelled.
+TEST(Process, CancelEndsABatchRunDuringItsCopy) {
+  TempFolders t;
+  constexpr int kFiles = 200;
+  for (int i = 0; i < kFiles; ++i) TempFolders::WriteFile(t.ProgramNative() / "src" / (std::to_string(i) + ".bin"), "x");
+  TempFolders::WriteFile(t.ProgramNative() / "copy.bat",
+                         "xcopy \"" + t.Program() + "\\src\\*.*\" \"" + t.Program() + "\\dst\\*.*\" /s /y\r\n");
+  for (const bool cancel : {false, true}) {
+    fs::remove_all(t.ProgramNative() / "dst");
+    int asked = 0;
+    // Asked before the line and then every few files: the second time the caller cancels.
+    const process::RunResult r = process::Run(
+        "copy.bat", {.workingFolder = t.Program(), .letEventsRun = false, .cancelled = [&] { return cancel && ++asked > 1; }});
+    EXPECT_TRUE(r.started) << cancel;
+    EXPECT_EQ(r.cancelled, cancel) << cancel;
+    int copied = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.ProgramNative() / "dst")) ++copied;
+    if (cancel) EXPECT_LT(copied, kFiles);
+    else EXPECT_EQ(copied, kFiles);
+  }
+}
+
 // A wait that leaves the program running: Cancel and the time limit stop only the wait;
 // without them the wait lasts until the program's end.
 TEST(Process, AWaitThatLeavesTheProgramRunningEndsOnlyTheWait) {

@@ -88,11 +88,9 @@ TEST(SourceRules, ProcedureNamesAreSetOnlyByTheirScope) {
 }
 
 TEST(SourceRules, OnlyThePlatformLayerCallsTheFileSystemItself) {
-  // The demo generator is no part of the program; the route clone and the tile edits
-  // still walk their trees themselves.
+  // The demo generator is no part of the program.
   auto passedOver = [](const std::string& file) {
-    const bool demo = file.rfind("src/demo/", 0) == 0 || file.ends_with("Demo.cpp") || file.ends_with("Demo.h");
-    return demo || file == "src/routetools/RouteClone.cpp" || file == "src/routes/TileEdits.cpp";
+    return file.rfind("src/demo/", 0) == 0 || file.ends_with("Demo.cpp") || file.ends_with("Demo.h");
   };
   std::vector<Finding> found;
   for (Finding& f : Scan({"src"}, std::regex(R"(std::filesystem|\bfs::)"), "src/platform/"))

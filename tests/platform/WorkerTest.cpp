@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -267,4 +270,57 @@ TEST(Worker, PiecesOnThePoolComeBackInTheOrderGiven) {
   std::vector<int> got;
   EXPECT_THROW(failing.TakeAll([&](int&& v) { got.push_back(v); }), std::runtime_error);
   EXPECT_EQ(got, std::vector<int>{1});
+}
+
+// While every pool thread is taken by other work, the caller runs the pieces it waits for
+// itself (they never wait for a free thread), and once the guard's Abort is asked for the
+// pieces not yet begun are dropped, by the pool and by the caller alike.
+TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
+  work::Pool& pool = work::Pool::Shared();
+  struct Case {
+    const char* what;
+    bool abort;
+    std::vector<int> taken;
+    int ran;
+  };
+  const Case cases[] = {{"the pool busy: the caller runs them", false, {0, 10, 20}, 3},
+                        {"aborted: none runs", true, {}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every pool thread waits until released.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<std::size_t> blocked{0};
+    for (std::size_t t = 0; t < pool.Size(); ++t)
+      pool.Post([&] {
+        ++blocked;
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return released; });
+      });
+    while (blocked < pool.Size()) std::this_thread::sleep_for(1ms);
+    std::atomic<int> ran{0};
+    std::vector<std::thread::id> ranOn;
+    std::vector<int> taken;
+    {
+      ui::BusyScope busy;
+      work::InOrder<int> pieces(3);
+      for (int i = 0; i < 3; ++i)
+        pieces.Add([i, &ran, &ranOn](const work::StopFlag&) {
+          ++ran;
+          ranOn.push_back(std::this_thread::get_id());  // only the caller can be running them
+          return i * 10;
+        });
+      if (c.abort) busy.RequestAbort();
+      while (std::optional<int> v = pieces.Next()) taken.push_back(*v);
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        released = true;
+      }
+      changed.notify_all();
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(ran.load(), c.ran);
+    for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+  }
 }

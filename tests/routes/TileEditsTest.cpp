@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
+#include "support/TempFolders.h"
 
 using tilefix::Ref;
 using tileedit::Item;
@@ -127,4 +130,18 @@ TEST(TilePreload, RebuildsTheBlockFromRowsWithWeatherAndTemplate) {
   EXPECT_FALSE(tileedit::RebuildPreload(tilefix::Document("cRouteProperties", ""), entry, {"A\\B"}, [] {
     return std::string(" 12345678");
   }));
+}
+
+// A tile folder lists its ".bin" files in any letter case, by name with the letter case
+// ignored; hidden files, other files and folders are not tiles. A missing folder has none.
+TEST(TileFolder, ListsTheBinFilesByNameWithoutHiddenOnes) {
+  TempFolders folders;
+  const std::filesystem::path tiles = folders.Root() / "Scenery";
+  for (const char* name : {"b+000002.bin", "A+000003.BIN", "a+000001.bin", ".hidden.bin", "notes.txt", "c.bin.bak"})
+    TempFolders::WriteFile(tiles / name, "x");
+  std::filesystem::create_directories(tiles / "folder.bin");
+  const std::string folder = folders.Internal("Scenery");
+  EXPECT_EQ(tileedit::TileFiles(folder),
+            (std::vector<std::string>{folder + "\\a+000001.bin", folder + "\\A+000003.BIN", folder + "\\b+000002.bin"}));
+  EXPECT_TRUE(tileedit::TileFiles(folders.Internal("Gone")).empty());
 }

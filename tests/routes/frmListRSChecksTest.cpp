@@ -64,6 +64,9 @@ void AnswerDialog(const std::string& provider, const std::string& product, const
   });
 }
 
+const Ref kTree{"Kuju", "RS", "Scenery\\Tree.xml"};
+const Ref kBush{"Kuju", "RS", "Scenery\\Bush.xml"};
+
 class ListChecks : public RouteWindowTest {
  protected:
   ListChecks() {
@@ -105,12 +108,22 @@ class ListChecks : public RouteWindowTest {
     return SimulatorPath + "\\Assets\\" + provider + "\\" + product + "\\" + path + ".bin" + label;
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // Two scenery tiles of the route naming the tree, and their bytes as written.
+  struct TwoTiles {
+    fs::path first, second;
+    std::string firstBefore, secondBefore;
+  };
+  TwoTiles TwoTreeTiles() {
+    TwoTiles t{Tile("Scenery", "+000001+000000.bin"), Tile("Scenery", "+000002+000000.bin"), "", ""};
+    WriteTile(t.first, {kTree});
+    WriteTile(t.second, {kTree});
+    t.firstBefore = TempFolders::ReadFile(t.first);
+    t.secondBefore = TempFolders::ReadFile(t.second);
+    return t;
+  }
 
   std::string route_;
 };
-
-const Ref kTree{"Kuju", "RS", "Scenery\\Tree.xml"};
-const Ref kBush{"Kuju", "RS", "Scenery\\Bush.xml"};
 
 }  // namespace
 
@@ -314,12 +327,7 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
 // with the failure message: the tile stays under its own name, without backup, and no
 // further tile is handled (one message only).
 TEST_F(ListChecks, AFailedConversionBackStopsAndLeavesTheTile) {
-  const fs::path first = Tile("Scenery", "+000001+000000.bin");
-  const fs::path second = Tile("Scenery", "+000002+000000.bin");
-  WriteTile(first, {kTree});
-  WriteTile(second, {kTree});
-  const std::string firstBefore = TempFolders::ReadFile(first);
-  const std::string secondBefore = TempFolders::ReadFile(second);
+  const auto [first, second, firstBefore, secondBefore] = TwoTreeTiles();
   SelectRoute();
   frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
   w.List1->SetIsSelected(1, true);
@@ -332,6 +340,37 @@ TEST_F(ListChecks, AFailedConversionBackStopsAndLeavesTheTile) {
   EXPECT_FALSE(fs::exists(first.string() + ".bak"));
   EXPECT_FALSE(w.CheckCommandRunning());
   EXPECT_TRUE(w.Command2->isEnabled());
+}
+
+// The tiles are edited by a job on a worker; the panel's Cancel ends the run before its
+// next tile. A Cancel pressed while the dialog was up ends it before the first: no tile
+// is looked at, the run says it was stopped (not that the changes were made), and the
+// window's buttons come back.
+TEST_F(ListChecks, ACancelBeforeTheFirstTileStopsTheSubstitutionWithNoTileChanged) {
+  const auto [first, second, firstBefore, secondBefore] = TwoTreeTiles();
+  SelectRoute();
+  frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
+  w.List1->SetIsSelected(1, true);
+  WhenOpen<dlgMissShape>([&w](dlgMissShape* d) {
+    w.el->CancelButton->click();
+    d->Text6[0]->setText("New");
+    d->Text6[1]->setText("NP");
+    d->Text6[2]->setText("Scenery\\Oak.bin");
+    d->OKButton->click();
+  });
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Stopped: the tiles handled so far keep their changes; the others were not looked at.");
+    RouteListChecks::Of(w)->Command6_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Shown().size(), 1u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(first), firstBefore);
+  EXPECT_EQ(TempFolders::ReadFile(second), secondBefore);
+  EXPECT_FALSE(fs::exists(first.string() + ".bak"));
+  EXPECT_FALSE(w.CheckCommandRunning());
+  EXPECT_TRUE(w.Command2->isEnabled());
+  EXPECT_TRUE(w.el->CancelButton->isHidden());
 }
 
 // ---- removal -------------------------------------------------------------------------------

@@ -82,4 +82,28 @@ TEST(RouteCloneCopy, ACopyThatFailsIsReported) {
   EXPECT_NE(problem.find("did not complete"), std::string::npos);
 }
 
+// On a worker the copy lets no events run and ends at the caller's stop, saying that it
+// did not complete; without a stop it copies everything.
+TEST(RouteCloneCopy, AStoppedCopyEndsUnfinishedAndSaysSo) {
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "s" / "Sub" / "x.bin", "x");
+  struct Case {
+    bool stop, copied;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    const std::string target = c.stop ? "stopped" : "whole";
+    std::string problem;
+    int asked = 0;
+    const foldercopy::How how{.letEventsRun = false, .stopped = [&] {
+                                ++asked;
+                                return c.stop;
+                              }};
+    EXPECT_EQ(routeclone::RunCloneCopy(folders.Internal("s"), folders.Internal(target), problem, how), c.copied)
+        << target;
+    EXPECT_GT(asked, 0) << target;
+    EXPECT_EQ(fs::exists(folders.Root() / target / "Sub" / "x.bin"), c.copied) << target;
+    EXPECT_EQ(problem.find("did not complete") != std::string::npos, !c.copied) << problem;
+  }
+}
+
 }  // namespace

@@ -388,4 +388,16 @@ TEST(PackUsage, ProductFilesWalkBreadthFirst) {
   EXPECT_TRUE(packusage::ProductFiles(root + "\\Missing").empty());
 }
 
+TEST(PackUsage, AStoppedWalkEndsBeforeItsNextFolder) {
+  TempFolders folders;
+  const fs::path pack = folders.SimulatorNative() / "Assets" / "P" / "Q";
+  TempFolders::WriteFile(pack / "A" / "mid.bin", "x");
+  TempFolders::WriteFile(pack / "top.bin", "x");
+  const std::string root = folders.Simulator() + "\\Assets\\P\\Q";
+  for (const bool stopped : {false, true}) {
+    const work::StopFlag stop{stopped};
+    EXPECT_EQ(packusage::ProductFiles(root, stop).size(), stopped ? 0u : 2u) << stopped;
+  }
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
 // The route window's route details, scenario delete, scenario clone and route clone,
 // driven from the window on a small generated simulator folder.
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <unistd.h>
 
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
@@ -516,6 +520,38 @@ TEST_F(CloneRoute, YesPutsTheCloneBesideTheSourceInTheRoutesFolder) {
   const std::string clone = routes[0] == Folder('a') ? routes[1] : routes[0];
   ExpectClone(Routes() / clone);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Exit while the copy runs stops it at once: the incomplete copy is removed and the user
+// told so; the source is untouched.
+TEST_F(CloneRoute, ExitWhileTheCopyRunsStopsItAndRemovesTheIncompleteCopy) {
+  frmDelRoute* w = OpenOn(0);
+  QPushButton* exitButton = w->Controls().CancelButton;
+  bool stopSeen = false;
+  struct Recording {
+    ~Recording() { process::SetRunRecorder(nullptr); }
+  } recording;
+  process::SetRunRecorder([&](const std::string& line, const process::Options& options)
+                              -> std::optional<process::RunResult> {
+    if (line != "do_clone.bat") return std::nullopt;
+    // On the job's worker: Exit is pressed on the window's thread; the copy then runs
+    // once the job has seen the stop.
+    QMetaObject::invokeMethod(exitButton, [exitButton] { exitButton->click(); }, Qt::BlockingQueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(stopSeen = options.cancelled && options.cancelled()) && waited.elapsed() < 2000) QThread::msleep(1);
+    return std::nullopt;
+  });
+  {
+    ui::Script script;
+    script.Input("Gamma Line").Answer(ui::vbYes, "normal Routes folder");
+    script.Answer(ui::vbOK, "did not complete.\r\nNothing has been cloned.\r\nThe incomplete copy has been removed.");
+    w->Controls().Command[9]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(stopSeen);
+  EXPECT_EQ(Names(Routes()), (std::vector<std::string>{Folder('a')}));
+  EXPECT_EQ(Names(Scenarios(Folder('a'))), (std::vector<std::string>{"one", "three", "two"}));
 }
 
 TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothing) {

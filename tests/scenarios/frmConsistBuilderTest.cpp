@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/SavedConsistsFixture.h"
 #include "support/LayoutCheck.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -471,16 +471,12 @@ TEST(RandomConsistPicks, RowsFollowTheRandomness) {
 TEST_F(ConsistBuilder, GenerateConsistAddsTheWagonsTheDialogAsksFor) {
   frmConsistBuilder& w = Open();
   // The dialog answered in the given way while it is shown.
-  auto answer = [](std::function<void(dlgConGen&)> act) {
-    QTimer::singleShot(0, [act] {
-      if (dlgConGen* d = ui::OpenWindow<dlgConGen>()) act(*d);
-    });
-  };
+  auto answer = [](std::function<void(dlgConGen&)> act) { return WhenShown<dlgConGen>(std::move(act)); };
   auto generate = [&](const std::string& name, std::function<void(dlgConGen&)> act) {
     const long rows = w.VSFG->Rows();
     ui::Script script;
     script.Input(name, "Name of new consist");
-    answer(act);
+    auto answered = answer(act);
     w.mnuGenCon_Click();
     return w.VSFG->Rows() - rows;
   };
@@ -511,7 +507,7 @@ TEST_F(ConsistBuilder, GenerateConsistAddsTheWagonsTheDialogAsksFor) {
     const long rows = w.VSFG->Rows();
     ui::Script script;
     script.Input("Huge", "Name of new consist").Answer(ui::vbOK, "from -32768 to 32767");
-    answer([](dlgConGen& d) {
+    auto answered = answer([](dlgConGen& d) {
       d.Text1->setText("70000");
       d.OKButton->click();
       EXPECT_TRUE(d.isVisible());
@@ -560,12 +556,10 @@ TEST_F(ConsistBuilder, WagonPoolsAreReadByTheirEnding) {
     script.File(Internal(Program() / "Reports" / "one.csv"));
     w.mnuPool_Click();
   }
-  QTimer::singleShot(0, [] {
-    if (dlgConGen* d = ui::OpenWindow<dlgConGen>()) {
-      d->Text1->setText("3");
-      d->Text2->setText("4");
-      d->OKButton->click();
-    }
+  WhenShown<dlgConGen> answer([](dlgConGen& d) {
+    d.Text1->setText("3");
+    d.Text2->setText("4");
+    d.OKButton->click();
   });
   ui::Script script;
   script.Input("Pool train", "Name of new consist");

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/EditorWindows.h"
 #include "support/TempFolders.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -344,19 +344,20 @@ TEST_F(ScenarioEditorSave, TheSeasonListAndTheWeatherChooserFillTheirBoxes) {
 
   // OK without a file says why and stays; then a file of the weather folder.
   std::string startedAt, pattern;
-  QTimer::singleShot(0, [&] {
-    dlgWeather* d = ui::OpenWindow<dlgWeather>();
-    startedAt = d->Dir1->Path();
-    pattern = d->File1->Pattern();
-    {
-      ui::Script script;
-      script.Answer(ui::vbOK, "Select the weather blueprint file first.");
-      d->OKButton_Click();
-    }
-    d->File1->SetFileName("Storm.bin");
-    d->OKButton_Click();
-  });
-  w->Command3_Click();
+  {
+    WhenShown<dlgWeather> answer([&](dlgWeather& d) {
+      startedAt = d.Dir1->Path();
+      pattern = d.File1->Pattern();
+      {
+        ui::Script script;
+        script.Answer(ui::vbOK, "Select the weather blueprint file first.");
+        d.OKButton_Click();
+      }
+      d.File1->SetFileName("Storm.bin");
+      d.OKButton_Click();
+    });
+    w->Command3_Click();
+  }
   EXPECT_EQ(startedAt, folders_.Simulator() + "\\Assets\\Veld\\Stock\\Weather");
   EXPECT_EQ(pattern, "*.bin");
   EXPECT_EQ(w->Text1Value(9), "Veld");
@@ -365,12 +366,13 @@ TEST_F(ScenarioEditorSave, TheSeasonListAndTheWeatherChooserFillTheirBoxes) {
 
   // A provider that names no folder opens at Assets; Cancel leaves the boxes.
   w->SetText1Value(9, "Nobody");
-  QTimer::singleShot(0, [&] {
-    dlgWeather* d = ui::OpenWindow<dlgWeather>();
-    startedAt = d->Dir1->Path();
-    d->CancelButton_Click();
-  });
-  w->Command3_Click();
+  {
+    WhenShown<dlgWeather> answer([&](dlgWeather& d) {
+      startedAt = d.Dir1->Path();
+      d.CancelButton_Click();
+    });
+    w->Command3_Click();
+  }
   EXPECT_EQ(startedAt, folders_.Simulator() + "\\Assets");
   EXPECT_EQ(w->Text1Value(9), "Nobody");
   EXPECT_EQ(w->Text1Value(11), "Weather\\Storm.xml");

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "scenarios/frmEdQD.h"
 #include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -58,27 +58,20 @@ class QuickDriveEditor : public QuickDriveChecker {
   // Runs `act` on the editor once "Edit selected QD consist" has shown it; false when no
   // editor came.
   bool Edit(frmCheckQD& w, std::function<void(frmEdQD&)> act) {
-    bool shown = false;
     // The command converts the blueprint on a worker and lets events run meanwhile, so
-    // the editor is looked for until it is shown, not once: a single early look would
-    // leave the modal editor open with nobody to close it.
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      frmEdQD* e = ui::OpenWindow<frmEdQD>();
-      if (!e || !e->isVisible()) return;
-      look.stop();
-      shown = true;
-      act(*e);
-      if (e->isVisible()) {  // what the act left open closes without a question
-        ui::Script script;
-        if (e->ConsistChanged()) script.Answer(ui::vbYes, "do you really wish to exit?");
-        e->Command1_Click();
-      }
-    });
-    look.start();
+    // the editor is looked for until it is shown.
+    WhenShown<frmEdQD> edit(
+        [&](frmEdQD& e) {
+          act(e);
+          if (e.isVisible()) {  // what the act left open closes without a question
+            ui::Script script;
+            if (e.ConsistChanged()) script.Answer(ui::vbYes, "do you really wish to exit?");
+            e.Command1_Click();
+          }
+        },
+        Shown::Maybe);
     w.Command6_Click();
-    look.stop();
+    const bool shown = edit.Acted();
     Settle();
     return shown;
   }

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,6 +27,7 @@
 #include "scenarios/frmQD.h"
 #include "scenarios/frmQDSelect.h"
 #include "support/LayoutCheck.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -103,10 +103,8 @@ class QuickDriveBuilder : public SavedConsistsFolders {
     }
   }
   // The set-up dialog answered by `act` while it is shown.
-  static void WhenSetUpShows(std::function<void(frmQDSelect&)> act) {
-    QTimer::singleShot(0, [act] {
-      if (frmQDSelect* d = ui::OpenWindow<frmQDSelect>()) act(*d);
-    });
+  static WhenShown<frmQDSelect> WhenSetUpShows(std::function<void(frmQDSelect&)> act) {
+    return WhenShown<frmQDSelect>(std::move(act), Shown::Maybe);
   }
   // Fills the dialog: a name, names, routes (rows of the sorted route grid), then OK.
   static std::function<void(frmQDSelect&)> SetUp(const std::string& name, std::initializer_list<long> routes,
@@ -123,7 +121,7 @@ class QuickDriveBuilder : public SavedConsistsFolders {
   std::vector<ui::ShownPrompt> BuildConsist(frmQD& w, std::function<void(frmQDSelect&)> act, const std::string& told) {
     ui::Script script;
     if (!told.empty()) script.Answer(ui::vbOK, told);
-    WhenSetUpShows(act);
+    auto answer = WhenSetUpShows(act);
     w.mnuBQD_Click();
     EXPECT_EQ(script.Remaining(), 0u);
     return script.Shown();

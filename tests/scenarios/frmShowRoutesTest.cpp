@@ -37,6 +37,7 @@
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
 #include "support/BuildDirs.h"
+#include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 
@@ -288,12 +289,13 @@ TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhe
   EXPECT_EQ(editor->Text1Value(3), "0930");
   editor->SetText1Value(3, "1015");
   editor->Check1->setChecked(true);
-  QTimer::singleShot(0, [] {
-    dlgWeather* d = ui::OpenWindow<dlgWeather>();
-    d->File1->SetFileName("Storm.bin");
-    d->OKButton_Click();
-  });
-  editor->Command3_Click();
+  {
+    WhenShown<dlgWeather> answer([](dlgWeather& d) {
+      d.File1->SetFileName("Storm.bin");
+      d.OKButton_Click();
+    });
+    editor->Command3_Click();
+  }
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");

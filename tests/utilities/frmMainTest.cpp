@@ -17,6 +17,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "utilities/frmMain.h"
@@ -160,6 +161,9 @@ TEST_F(IdentifyObject, TheFolderDialogSetsTheFolderAndItsCancelKeepsIt) {
 TEST_F(IdentifyObject, StopEndsTheScanAndExitStopsItBeforeClosing) {
   for (int i = 0; i < 300; ++i)
     TempFolders::WriteFile(Assets() / ("P" + std::to_string(i)) / "Q" / "Class66.bin", "not converted");
+  // Each hit goes through a converter program, so the walk takes long enough for the
+  // scan's first event run to come before its last file, however fast the machine is.
+  FaultyConverter program(Program(), FaultyConverter::Fault::Garbage, 0);
   frmMain* w = Open();
   ASSERT_TRUE(w);
   w->txtAsset->setText("Class66.xml");
