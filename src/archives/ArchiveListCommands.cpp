@@ -27,6 +27,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 
 
@@ -156,6 +157,12 @@ bool ArchiveListCommands::RunArchiveCommand(const std::function<void(Tally&)>& b
     guard.waitCursor = false;
     guard.allowed = {w_.el->CancelButton};
     ui::BusyScope busy(guard);
+    // The panel's Cancel (and a close, which the grid turns into it) stops the running
+    // job too.
+    const struct Cancel {
+      QMetaObject::Connection c;
+      ~Cancel() { QObject::disconnect(c); }
+    } cancel{QObject::connect(w_.el->CancelButton, &QPushButton::clicked, &w_, [&busy] { busy.RequestAbort(); })};
     w_.setCursor(Qt::WaitCursor);
     w_.el->ResetCancel();
     w_.el->SetPercent(0);
@@ -213,34 +220,45 @@ void ArchiveListCommands::WalkSelectedRows(Tally& tally, const std::function<voi
 
 namespace {
 
-// Options of a batch run for the archive commands: 7-Zip lines through the archive
-// layer, questions as message boxes, Cancel after the current line or archive.
-batch::Options BatchOptions(const std::string& folder, frmListRS& w, ArchiveListCommands::Tally& tally) {
-  batch::Options options;
-  options.workingFolder = folder;
-  // The batch files unpack into the simulator's folders and make their files writable.
-  options.changeableFolders = {folder, SimulatorPath};
-  options.showUnsupported = false;
-  options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
-  options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };
-  ListProgressPanel* panel = w.el;
-  options.stopped = [panel] { return panel->CancelRequested(); };
-  options.runProgram = archive::ProgramRunnerWithArchives(
-      [&tally, panel](const archive::CommandResult& r) {
-        if (!r.archivePath.empty()) panel->SetCaption(paths::DisplayText(r.archivePath));
-        if (r.exitCode != 0)
-          tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
-      },
-      {});
-  return options;
-}
-
 void Take(const batch::Result& result, ArchiveListCommands::Tally& tally) {
   for (const std::string& line : result.unsupported) tally.failed.push_back("not run: " + line);
   if (result.stopped) tally.cancelled = true;
 }
 
 }  // namespace
+
+batch::Result ArchiveListCommands::RunBatchJob(const std::string& folder, Tally& tally, bool stopBetweenLines,
+                                               const std::function<batch::Result(const batch::Options&)>& run) {
+  ui::BusyScope& busy = *ui::BusyScope::Current();
+  // The batch files unpack into the simulator's folders and make their files writable.
+  const std::vector<std::string> changeable = {folder, SimulatorPath};
+  ListProgressPanel* panel = w_.el;
+  const batch::Result result = work::RunJob<archive::CommandResult>(
+      busy,
+      [&](work::Channel<archive::CommandResult>& out) {
+        batch::Options options;
+        options.workingFolder = folder;
+        options.changeableFolders = changeable;
+        options.showUnsupported = false;
+        options.ask = [&out](const std::string& prompt, int style) {
+          return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
+        };
+        if (stopBetweenLines) options.stopped = [&out] { return out.Stopped(); };
+        // An archive once begun is unpacked whole: the stop is seen between lines.
+        options.runProgram = archive::ProgramRunnerWithArchives(
+            [&out](const archive::CommandResult& r) { out.Report(r); }, {}, false);
+        return run(options);
+      },
+      [&](std::vector<archive::CommandResult>& heard) {
+        for (const archive::CommandResult& r : heard) {
+          if (!r.archivePath.empty()) panel->SetCaption(paths::DisplayText(r.archivePath));
+          if (r.exitCode != 0)
+            tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
+        }
+      });
+  Take(result, tally);
+  return result;
+}
 
 void ArchiveListCommands::RunBatch(const std::string& batchName, const std::string& text, Tally& tally) {
   const std::string file = paths::ProgramFile(batchName);
@@ -251,16 +269,16 @@ void ArchiveListCommands::RunBatch(const std::string& batchName, const std::stri
     tally.failed.push_back(Told(file, "the batch file cannot be written (" + e.Description() + ")"));
     return;
   }
-  ui::LetEventsRunWhileBusy();
-  const batch::Result result = batch::RunBatchFile(file, BatchOptions(paths::ProgramFolder(), w_, tally));
+  const batch::Result result = RunBatchJob(paths::ProgramFolder(), tally, true, [&](const batch::Options& options) {
+    return batch::RunBatchFile(file, options);
+  });
   if (!result.started) tally.failed.push_back(Told(file, "the batch file cannot be read"));
-  Take(result, tally);
-  ui::LetEventsRunWhileBusy();
 }
 
 void ArchiveListCommands::RunLine(const std::string& line, const std::string& folder, Tally& tally) {
-  Take(batch::RunCommandLine(line, BatchOptions(folder, w_, tally)), tally);
-  ui::LetEventsRunWhileBusy();
+  // The line of a row the walk has reached runs whole; the walk stops before its next row.
+  RunBatchJob(folder, tally, false,
+              [&](const batch::Options& options) { return batch::RunCommandLine(line, options); });
 }
 
 std::optional<std::string> ArchiveListCommands::ReadTemplate(const std::string& templateName) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/BatchRunner.h"
+
 class frmListRS;
 
 namespace archives {
@@ -91,6 +93,14 @@ class ArchiveListCommands : public QObject {
   void RunBatch(const std::string& batchName, const std::string& text, Tally& tally);
   // Runs one command line as the command interpreter would.
   void RunLine(const std::string& line, const std::string& folder, Tally& tally);
+  // Runs `run` (a batch file or one line, given the options) as a job on a worker from
+  // `folder`: its 7-Zip lines are carried out there, its questions asked on the window's
+  // thread, each archive heard named on the progress panel and what failed kept in the
+  // tally (with the lines not run, the result's); with `stopBetweenLines` the guard's
+  // Abort (the panel's Cancel) ends it after the current line or archive, else it runs
+  // whole.
+  batch::Result RunBatchJob(const std::string& folder, Tally& tally, bool stopBetweenLines,
+                            const std::function<batch::Result(const batch::Options&)>& run);
   // The per-archive template members.
   void PerArchiveTemplate(const char* procedure, const std::string& confirmation, const std::string& templateName,
                           const std::string& batchName);

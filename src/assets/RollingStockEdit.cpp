@@ -125,17 +125,23 @@ struct RollingStockEdit::Ahead {
   std::optional<paths::InternalPath::DiskIdentity> file;
   bool stagedAhead = false;
   converter::Result stage;
+  // Put in place there too (a walk that no Stop ends early), with what the replace said.
+  bool replacedAhead = false;
+  converter::ReplaceResult replace;
   bool placed = false;  // the staged file was handed to the replace
+  bool workedInTurn = false;  // a row on its way whose file another row on its way names
   std::exception_ptr failure;  // thrown again in the row's turn, after its reports
 
   // The row's turn is over (or will never come): its file is no longer on its way, and a
   // new file staged for it and not handed to the replace goes.
   void Done(OnTheirWay& onTheirWay) {
     if (file) {
-      const auto it = onTheirWay.find(*file);
-      if (it != onTheirWay.end() && --it->second <= 0) onTheirWay.erase(it);
+      const auto it = onTheirWay.files.find(*file);
+      if (it != onTheirWay.files.end() && --it->second <= 0) onTheirWay.files.erase(it);
       file.reset();
     }
+    if (workedInTurn) --onTheirWay.workedInTurn;
+    workedInTurn = false;
     if (stagedAhead && stage && !placed) paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
     stagedAhead = false;
   }
@@ -198,22 +204,35 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
   const long gridRow = AssetsWindowState().intSelRows(entry);
   StockRow row;
   std::string cells;
-  if (gridRow < 0 || gridRow >= w_.VSFG1->Rows() || KeyOf(gridRow, plan, row, cells) != RowKey::Made)
-    return [](const work::StopFlag&) { return Ahead{}; };
-  // The new file is staged ahead only where it is the one file written at its staging
-  // name until the row's turn: a blueprint replaced in place, named by no other row on its
-  // way (the same file twice, or through a link). Those rows stage theirs in their turn.
+  const RowKey key =
+      gridRow < 0 || gridRow >= w_.VSFG1->Rows() ? RowKey::Outside : KeyOf(gridRow, plan, row, cells);
+  // A key that ends the command ends what is handed on, too.
+  if ((key == RowKey::Refused || key == RowKey::Unsafe) && plan.refusedKeyText != 0 &&
+      !(key == RowKey::Unsafe && plan.passOverUnsafeKeys))
+    onTheirWay.last = true;
+  if (key != RowKey::Made) return [](const work::StopFlag&) { return Ahead{}; };
+  // The new file is staged (and, in a walk that no Stop ends early, put in place) ahead
+  // only where it is the one file written there until the row's turn: a blueprint
+  // replaced in place, named by no other row on its way (the same file twice, or through
+  // a link), while no such row waits for its turn. Those rows do theirs in their turn.
   std::optional<paths::InternalPath::DiskIdentity> file;
-  bool stageAhead = false;
+  bool stageAhead = false, workedInTurn = false;
   if (plan.outputSuffix.empty()) {
     file = paths::InternalPath(row.blueprintPath).Identity();
-    if (file) stageAhead = onTheirWay[*file]++ == 0;
+    if (file) {
+      stageAhead = onTheirWay.files[*file]++ == 0 && onTheirWay.workedInTurn == 0;
+      workedInTurn = !stageAhead;
+      if (workedInTurn) ++onTheirWay.workedInTurn;
+    }
   }
-  return [row, &plan, tree = SimulatorPath + "\\" + plan.root, file, stageAhead](const work::StopFlag&) mutable {
+  const bool replaceAhead = stageAhead && !plan.progress;
+  return [row, &plan, tree = SimulatorPath + "\\" + plan.root, file, stageAhead, replaceAhead,
+          workedInTurn](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
     a.blueprintPath = row.blueprintPath;
     a.file = file;
+    a.workedInTurn = workedInTurn;
     try {
       a.outside = !paths::ResolvesInside(row.blueprintPath, tree);
       if (a.outside) return a;
@@ -230,6 +249,14 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
         a.stagedAhead = true;
         a.stage = converter::StageBinary(a.binary, row.blueprintPath);
         a.binary.clear();
+        // A blueprint with no free backup name is left for the row's turn, which asks.
+        if (a.stage && replaceAhead) {
+          const std::string staged = converter::StagingName(row.blueprintPath);
+          a.replace = plan.keepBackup ? converter::ReplaceWithBackup(row.blueprintPath, staged)
+                                      : converter::ReplaceWithoutBackup(row.blueprintPath, staged);
+          a.replacedAhead = true;
+          return a;
+        }
       }
       // The backup name looked up here lists the target's folder on the pool; the
       // listing, kept up to date as the new file is staged, serves the replace.
@@ -271,7 +298,7 @@ void EditReports::Tell() {
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
   // Work done ahead stands only while the blueprint is the file it read: an earlier row
   // may have replaced it since (the same file selected twice).
-  if (Usable(ahead, row) && ahead->read == fileops::StampOf(row.blueprintPath)) {
+  if (Usable(ahead, row) && (ahead->replacedAhead || ahead->read == fileops::StampOf(row.blueprintPath))) {
     if (!ahead->toXml) {
       failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;
@@ -298,7 +325,12 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->stage.Details());
       return false;
     }
-    return PutInPlace(row, plan, nullptr, true);
+    if (!ahead->replacedAhead) return PutInPlace(row, plan, nullptr, true);
+    ui::LetEventsRunWhileBusy();
+    // No free backup name: the replace is asked for again here, where the user is asked.
+    if (ahead->replace.noBackupName && plan.keepBackup)
+      ahead->replace = converter::ReplaceWithBackupOrAsk(row.blueprintPath, converter::StagingName(row.blueprintPath));
+    return Placed(row, plan, row.blueprintPath, ahead->replace);
   }
 
   // Step 5: the blueprint's XML. With the built-in codec it is decoded in memory and the
@@ -366,8 +398,13 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
 
   // Step 8: only the verified new file is put in place, and a replaced blueprint always
   // keeps its backup unless the user says otherwise.
-  const converter::ReplaceResult result = plan.keepBackup ? converter::ReplaceWithBackupOrAsk(target, outBin)
-                                                          : converter::ReplaceWithoutBackup(target, outBin);
+  return Placed(row, plan, target,
+                plan.keepBackup ? converter::ReplaceWithBackupOrAsk(target, outBin)
+                                : converter::ReplaceWithoutBackup(target, outBin));
+}
+
+bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::string& target,
+                              const converter::ReplaceResult& result) {
   if (!result.replaced) {
     failed_.Add(target, result.problem);
     return false;
@@ -483,7 +520,8 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
     Taken taken{std::nullopt, onTheirWay};
     std::optional<Ahead>& done = taken.ahead;
     if (ahead) {
-      for (; fed <= last && fed < i + window; ++fed) pending.Add(AheadWork(fed, plan, onTheirWay));
+      for (; fed <= last && fed < i + window && !onTheirWay.last; ++fed)
+        pending.Add(AheadWork(fed, plan, onTheirWay));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
     }
     if (plan.progress) {

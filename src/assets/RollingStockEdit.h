@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/ElementText.h"
+#include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "platform/InternalPath.h"
@@ -101,7 +102,11 @@ struct EditPlan {
   // several at once on the worker pool, and taken here in the user's order, where each
   // row's new file is staged and put in place and its failures told; a blueprint that
   // changed after it was read ahead (the same file on two selected rows) is read and
-  // edited again in its turn. A converter program runs the edit here, row by row.
+  // edited again in its turn. In a walk that no Stop ends early (no progress), a row's
+  // new file is put in place there too, once every row before it that could end the
+  // command has been seen (the edit itself never ends it: no endCommand); its failures,
+  // the question when no backup name is free, afterReplace and afterEntry still come in
+  // its turn. A converter program runs the edit here, row by row.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
   // The edited text is written followed by a line break (false: as it is).
   bool lineBreak = true;
@@ -195,8 +200,14 @@ class RollingStockEdit {
   RowKey KeyOf(long gridRow, const EditPlan& plan, StockRow& row, std::string& cells) const;
   // The work of the row list's entry `entry` to be done ahead on the worker pool
   // (EditPlan::editAhead); the piece of an entry with no key does nothing.
-  // How many rows on their way name each blueprint file (their turn still to come).
-  using OnTheirWay = std::map<paths::InternalPath::DiskIdentity, int>;
+  // The rows handed to the pool whose turn is still to come: how many name each blueprint
+  // file, how many of them are worked in their turn (their file named by another), and
+  // whether one ends the command (nothing after it is handed on).
+  struct OnTheirWay {
+    std::map<paths::InternalPath::DiskIdentity, int> files;
+    int workedInTurn = 0;
+    bool last = false;
+  };
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan,
                                                                 OnTheirWay& onTheirWay);
   // Whether work done ahead is that of the row (the same blueprint).
@@ -208,6 +219,8 @@ class RollingStockEdit {
   // memory is first staged beside its target (null: a converter program's file, made in
   // the work folder; `staged`: staged already).
   bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
+  // The row's new file is in place, or `result` says why not (the row named in failed_).
+  bool Placed(StockRow& row, const EditPlan& plan, const std::string& target, const converter::ReplaceResult& result);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
   // itself (its message shown; no cache deletion, no final message).
   enum class RowWalk { Whole, Stopped, Ended };

@@ -204,8 +204,8 @@ CommandResult RunSevenZipCommand(const std::string& commandLine, const CommandOp
 }
 
 batch::ProgramRunner ProgramRunnerWithArchives(std::function<void(const CommandResult&)> heard,
-                                               std::function<bool()> cancelled) {
-  return [heard = std::move(heard), cancelled = std::move(cancelled)](const batch::ProgramCall& call) {
+                                               std::function<bool()> cancelled, bool letEventsRun) {
+  return [heard = std::move(heard), cancelled = std::move(cancelled), letEventsRun](const batch::ProgramCall& call) {
     const std::vector<std::string> words = process::SplitCommandLine(call.commandLine);
     if (!words.empty() && IsSevenZipProgram(words[0])) {
       const CommandResult r = RunSevenZipCommand(call.commandLine, {call.workingFolder, cancelled});
@@ -216,7 +216,7 @@ batch::ProgramRunner ProgramRunnerWithArchives(std::function<void(const CommandR
       if (heard) heard(r);
       return r.exitCode;
     }
-    process::Options run{.workingFolder = call.workingFolder, .cancelled = cancelled};
+    process::Options run{.workingFolder = call.workingFolder, .letEventsRun = letEventsRun, .cancelled = cancelled};
     if (!call.outputFile.empty() && call.outputFile != "NUL") run.outputFile = call.outputFile;
     const process::RunResult r = process::Run(call.commandLine, run);
     if (!r.started) return -1;

@@ -45,8 +45,10 @@ CommandResult RunSevenZipCommand(const std::string& commandLine, const CommandOp
 bool MatchesEntry(const std::string& wildcard, const std::string& entryName, bool recursive);
 
 // A program runner for the batch runner that carries out 7-Zip lines here (telling
-// `heard` each one's result) and hands every other program line to process::Run.
+// `heard` each one's result) and hands every other program line to process::Run, which
+// lets window events run while it waits unless `letEventsRun` is false (a run in a job
+// on a worker).
 batch::ProgramRunner ProgramRunnerWithArchives(std::function<void(const CommandResult&)> heard,
-                                               std::function<bool()> cancelled);
+                                               std::function<bool()> cancelled, bool letEventsRun = true);
 
 }  // namespace archive

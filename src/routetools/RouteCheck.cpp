@@ -39,6 +39,8 @@ using namespace routescan;
 namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
+// The longest list of placed blueprints folded into distinct paths on the window's thread.
+constexpr std::size_t kFoldedInPlace = 100000;
 const char* const kCRLF = "\r\n";
 
 std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
@@ -141,7 +143,7 @@ std::string MissingTemplate(const std::string& routePath) {
 void PrepareTempFiles() {
   const std::string temp = workfolder::Path(kRouteWorkFolder);
   RunStep(kWindow, "VBDeleteFolder", [&] {
-    // The last check's thousands of working files, off the window's thread.
+    // The last check's working files: thousands go off the window's thread.
     routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);
   });
   for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"}) {
@@ -315,9 +317,11 @@ void RouteCheck::Command4_Click() {
     std::vector<std::string> all;
     for (long k = 1; k <= s.AssetCount; ++k)
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-    // Sorting and folding tens of thousands of paths: off the window's thread.
+    // Folding a very long list goes off the window's thread; a shorter one (a route of
+    // thousands of tiles) takes less time than handing it to a worker on a busy machine.
     const std::vector<std::string> distinct =
-        work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
+        all.size() < kFoldedInPlace ? DistinctPaths(std::move(all))
+                                    : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     ui::LetEventsRunWhileBusy();
     // Missing blueprints.
     ListWindowMode = 1;

@@ -206,7 +206,7 @@ class TileTexts {
  private:
   // Tiles are read in groups, so the pool's threads are woken once for several tiles.
   static constexpr std::size_t kGroup = 8;
-  static constexpr std::size_t kGroupsAhead = 8;
+  static constexpr std::size_t kGroupsAhead = 32;
   std::string folder_;
   const std::vector<std::string>& files_;
   Look look_;

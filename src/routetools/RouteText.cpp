@@ -67,12 +67,14 @@ void GetDetail2(const std::string& text, int32_t& position, const std::string& t
   position = static_cast<int32_t>(p3);
 }
 
-void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text) {
-  const ProcedureScope procedure("GetProvider");
+namespace {
+
+// The cuts of GetProvider, each run through `step`, which decides what a failure does.
+template <typename Step>
+void ProviderSteps(int32_t position, std::string& provider, std::string& product, const std::string& text,
+                   Step&& step) {
   const std::string opening = "<Provider";
   long p1 = 0, p2 = 0, q1 = 0, q2 = 0;
-  // Each step runs even when an earlier one failed, as the reports say.
-  auto step = [](auto&& action) { RunStep(kWindow, action); };
   step([&] {
     // Wholly within the first `position` characters (a backward search from there).
     const long within = std::min<long>(static_cast<long>(position), static_cast<long>(text.size()));
@@ -90,6 +92,27 @@ void GetProvider(int32_t& position, std::string& provider, std::string& product,
     const long q3 = Need(q2, text, "<");
     product = vb::Mid(text, q2 + 1, q3 - q2 - 1);
   });
+}
+
+}  // namespace
+
+void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text) {
+  const ProcedureScope procedure("GetProvider");
+  // Each step runs even when an earlier one failed, as the reports say.
+  ProviderSteps(position, provider, product, text, [](auto&& action) { RunStep(kWindow, action); });
+}
+
+bool GetProviderQuietly(int32_t position, std::string& provider, std::string& product, const std::string& text) {
+  bool whole = true;
+  ProviderSteps(position, provider, product, text, [&](auto&& action) {
+    if (!whole) return;
+    try {
+      action();
+    } catch (const RuntimeError&) {
+      whole = false;
+    }
+  });
+  return whole;
 }
 
 void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& newValue) {

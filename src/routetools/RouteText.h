@@ -29,6 +29,9 @@ void GetDetail2(const std::string& text, int32_t& position, const std::string& t
 // reported and the next one runs; an output whose cut failed keeps its value. Position
 // is not changed.
 void GetProvider(int32_t& position, std::string& provider, std::string& product, const std::string& text);
+// The same cuts reporting nothing and naming no procedure, for a worker thread: false
+// when a step would fail (GetProvider then reports it), the outputs then incomplete.
+bool GetProviderQuietly(int32_t position, std::string& provider, std::string& product, const std::string& text);
 
 // Replaces the value of the first element `<tag` at or after `position` with `newValue`
 // and leaves position on the ">" that ends its opening tag, so a second call from there

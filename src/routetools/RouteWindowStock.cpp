@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/Converter.h"
@@ -20,11 +21,13 @@
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
 #include "platform/InternalPath.h"
+#include "platform/JobAhead.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
@@ -53,16 +56,24 @@ void EnsureFolder(std::string folder) {
 // Copies `source` into the work folder as <stem>bin (stem ends in ".") and converts it to
 // <stem>xml; the XML text, or an empty text when the converter gave none. A failing copy
 // (a missing source: 53) throws for the caller's handler. The converter deletes its old
-// output first, so an earlier file's XML is never read in place of this one's.
+// output first, so an earlier file's XML is never read in place of this one's. With the
+// built-in codec the file work runs off the window's thread under the open busy guard; a
+// converter program runs here, as it shows its wait window.
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
   w.WorkStem = WorkFile(stem);
-  fileops::CopyFile(source, w.WorkStem + "bin");
-  const converter::Result converted = converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  std::string text;
-  if (converted) ReadTextFile(w.WorkStem + "xml", text);
-  return text;
+  const std::string working = w.WorkStem;
+  const converter::Kind kind = converter::CurrentKind();
+  const auto convert = [&](const work::StopFlag&) {
+    fileops::CopyFile(source, working + "bin");
+    std::string text;
+    if (converter::ToXmlWith(kind, working + "bin", working + "xml")) ReadTextFile(working + "xml", text);
+    return text;
+  };
+  if (kind == converter::Kind::Native) return work::OffThread(convert);
+  const work::StopFlag never{false};
+  return convert(never);
 }
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
@@ -95,6 +106,85 @@ void ShowResultModal() {
 }
 
 void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
+
+// One entry at the end of StockEntries, which grows by 500 past its end.
+void AppendStockEntry(std::string entry) {
+  StockEntries(StockEntryCount) = std::move(entry);
+  ++StockEntryCount;
+  if (StockEntryCount > StockEntries.UBound()) StockEntries.ReDimPreserve(StockEntries.UBound() + 500);
+}
+
+// ---- the walks' jobs ------------------------------------------------------------------------------
+
+// What a walk's job hands the window, in walk order: a step starting (a route of the
+// all-routes list, a scenario row of the listed scenarios), a route folder without
+// scenarios, or what one scenario gave (its rows, or the failure met reading it).
+struct WalkItem {
+  long step = -1;       // >= 0: this step starts
+  long scenario = -1;   // >= 0: the scenario read (its row, or its route's step)
+  bool noScenarios = false;  // the route of `scenario` has no Scenarios folder
+  std::vector<std::string> rows{};
+  std::optional<RuntimeError> failure{};
+  std::optional<std::string> unread{};  // a text the window reads (its failures reported there)
+};
+
+// Scenarios read ahead of the one being handed over.
+constexpr std::size_t kAhead = 32;
+
+// The XML of a scenario's Scenario.bin for a walk's job. The built-in codec decodes it in
+// memory (on the pool; an undecodable file gives ""); a converter program converts the
+// working copy on the window's thread, asked by the job, as it shows its wait window, and
+// reports its own failures there under `procedure`.
+std::string ScenarioText(converter::Kind kind, const std::string& bin, work::Channel<WalkItem>& out,
+                         const char* procedure) {
+  std::string xml;
+  if (kind == converter::Kind::Native) {
+    std::string binary;
+    ReadTextFile(bin, binary);
+    converter::DecodeInMemory(binary, xml);
+    return xml;
+  }
+  out.Ask([&] {
+    const ProcedureScope scope(procedure);
+    xml = ConvertScenario(bin);
+    return 1;
+  });
+  return xml;
+}
+
+// A scenario's item: `rowsOf` turns its vehicles into rows. A failure reading the file is
+// handed back for the window to report; so is a text whose vehicles cannot all be read
+// here, for the window to read with its reports.
+template <typename RowsOf>
+WalkItem ReadScenario(converter::Kind kind, const std::string& bin, long scenario, work::Channel<WalkItem>& out,
+                      const char* procedure, RowsOf rowsOf) {
+  WalkItem item;
+  item.scenario = scenario;
+  try {
+    std::string xml = ScenarioText(kind, bin, out, procedure);
+    std::optional<std::vector<stockscan::VehicleEntry>> vehicles = stockscan::ReadVehicleEntriesQuietly(xml);
+    if (!vehicles) {
+      item.unread = std::move(xml);
+      return item;
+    }
+    for (const stockscan::VehicleEntry& entry : *vehicles) item.rows.push_back(rowsOf(entry));
+  } catch (const RuntimeError& e) {
+    item.failure = e;
+  }
+  return item;
+}
+
+// Hands the walk's items over in order, keeping at most `keep` scenarios read ahead; a
+// route without scenarios is told through a question, so the walk waits for its message.
+void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std::size_t keep,
+              const std::function<void(const WalkItem&)>& noScenarios = {}) {
+  while (ahead.Pending() > keep) {
+    std::optional<WalkItem> item = ahead.Next();
+    if (!item || out.Stopped()) continue;
+    if (item->noScenarios) noScenarios(*item);
+    else out.Report(std::move(*item));
+  }
+}
 
 }  // namespace
 
@@ -175,33 +265,74 @@ void RouteStock::Command15_Click() {
   long count = 0;
   c_.Label[5]->setText("0");
 
+  // The scenario rows are read first; the job reads each scenario's vehicles (decoded
+  // ahead on the pool with the built-in codec) and hands its rows over in walk order.
+  // The window takes each row's step (its progress) and the rows as they come.
   FlexGrid* scenarios = c_.List3;
   const long rows = scenarios->Rows();
+  struct Scenario {
+    std::string name, folder, bin;
+  };
+  std::vector<Scenario> listed;
   for (long i = 0; i < rows; ++i) {
-    Progress(i, rows, "Scenarios ");
-    if (StepStarted) StepStarted(i);
-    if (Aborted()) {
-      // Nothing half-listed stays behind.
-      RouteScans::CloseResultWindow();
-      End();
-      return;
-    }
+    Scenario row;
     Guarded([&] {
-      const std::string folder = Cell(scenarios, i, 1);
-      const std::string bin = (paths::InternalPath(ScenariosFolder()) / folder / "Scenario.bin").Text();
-      if (folder.empty() || !FileExists(bin)) return;
-      const std::string name = Cell(scenarios, i, 0);
-      SelectedListItem = CutAtTab(name);
-      mainEditor::DropHandedFile();
-      ui::LetEventsRunWhileBusy();
-      const std::string text = ConvertScenario(bin);
-      for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
-        grid->AddItem(stockscan::ScenarioStockRow(entry, name, folder));
-        ++count;
-        c_.Label[5]->setText(QString::number(count));
-      }
+      row.folder = Cell(scenarios, i, 1);
+      row.name = Cell(scenarios, i, 0);
+      if (!row.folder.empty()) row.bin = (paths::InternalPath(ScenariosFolder()) / row.folder / "Scenario.bin").Text();
     });
-    ui::LetEventsRunWhileBusy();
+    listed.push_back(std::move(row));
+  }
+  mainEditor::DropHandedFile();
+  const converter::Kind kind = converter::CurrentKind();
+  Guarded([&] {
+    work::RunJob<WalkItem>(
+        busy,
+        [&](work::Channel<WalkItem>& out) {
+          work::JobAhead<WalkItem> ahead(out.Stop(), kind != converter::Kind::Native);
+          for (long i = 0; i < rows && !out.Stopped(); ++i) {
+            ahead.AddReady(WalkItem{.step = i});
+            const Scenario& row = listed[static_cast<std::size_t>(i)];
+            if (row.bin.empty()) continue;
+            ahead.Add([kind, &row, i, &out]() -> WalkItem {
+              // A scenario without Scenario.bin (Quick Drive) is passed over silently.
+              if (!FileExists(row.bin)) return WalkItem{};
+              return ReadScenario(kind, row.bin, i, out, "Command15_Click", [&row](const stockscan::VehicleEntry& e) {
+                return stockscan::ScenarioStockRow(e, row.name, row.folder);
+              });
+            });
+            HandOver(ahead, out, kAhead);
+          }
+          HandOver(ahead, out, 0);
+        },
+        [&](std::vector<WalkItem>& items) {
+          for (WalkItem& item : items) {
+            if (ScanAborted) return;
+            if (item.step >= 0) {
+              Progress(item.step, rows, "Scenarios ");
+              if (StepStarted) StepStarted(item.step);
+              continue;
+            }
+            if (item.scenario < 0) continue;
+            const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
+            SelectedListItem = CutAtTab(row.name);
+            if (item.failure) ReportError(kWindow, "Command15_Click", item.failure->Number(), item.failure->Description());
+            if (item.unread)
+              for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
+                item.rows.push_back(stockscan::ScenarioStockRow(entry, row.name, row.folder));
+            for (const std::string& line : item.rows) {
+              grid->AddItem(line);
+              ++count;
+            }
+            if (!item.rows.empty()) c_.Label[5]->setText(QString::number(count));
+          }
+        });
+  });
+  if (ScanAborted || busy.AbortRequested()) {
+    // Nothing half-listed stays behind.
+    RouteScans::CloseResultWindow();
+    End();
+    return;
   }
   Progress(rows - 1, rows, "Scenarios ");
 
@@ -352,47 +483,101 @@ void RouteStock::Command21_Click() {
     c_.List3->RemoveItem(row);
     if (row < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(row));
   }
-  ui::LetEventsRunWhileBusy();
   StockEntries.ReDim(0, 1000);
   StockEntryCount = 0;
-  ui::LetEventsRunWhileBusy();
 
-  const int routes = window_.RouteRowCount();
-  for (int i = 0; i < routes; ++i) {
-    Progress(i, routes, "Routes ");
-    if (StepStarted) StepStarted(i);
-    if (Aborted()) {
-      End();
-      return;
-    }
+  // The route rows are read first; the job lists each route's scenarios, reads their
+  // vehicles (decoded ahead on the pool with the built-in codec) and hands them over in
+  // walk order. The window takes each route's
+  // step (its progress, and the route it lists) and the entries as they come.
+  struct Route {
+    std::string folder, path;
+  };
+  std::vector<Route> routes;
+  const int count = window_.RouteRowCount();
+  for (int i = 0; i < count; ++i) {
     std::string name, folder;
     Guarded([&] { routelisting::SplitRouteRow(window_.RouteRow(i), name, folder); });
     folder = vb::Trim(folder);
-    if (folder.empty()) continue;
-    w.ListedRoutePath = (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text();
-    std::string scenarios = paths::Join(w.ListedRoutePath, "Scenarios");
-    if (!FolderExists(scenarios)) {
-      ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation, ui::kProgramTitle);
-      continue;
-    }
-    ui::LetEventsRunWhileBusy();
-    for (const std::string& sub : routelisting::FolderListing(scenarios)) {
-      if (Aborted()) break;
-      GetStock((paths::InternalPath(scenarios) / paths::NameOf(sub) / "Scenario.bin").Text());
-    }
+    routes.push_back({folder, folder.empty() ? std::string()
+                                             : (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text()});
   }
-  if (ScanAborted) {
+  mainEditor::DropHandedFile();
+  const converter::Kind kind = converter::CurrentKind();
+  const std::string simulator = SimulatorPath;
+  const auto entryOf = [simulator](const stockscan::VehicleEntry& entry) {
+    return stockscan::AllRoutesStockEntry(entry, simulator, [](const std::string& p) { return FileExists(p); });
+  };
+  Guarded([&] {
+    work::RunJob<WalkItem>(
+        busy,
+        [&](work::Channel<WalkItem>& out) {
+          const auto tell = [&](const WalkItem& item) {
+            const std::string& folder = routes[static_cast<std::size_t>(item.scenario)].folder;
+            out.Ask([&] {
+              ui::MsgBox("There are no scenarios in:-\r\n" + paths::DisplayText(folder), ui::vbExclamation,
+                         ui::kProgramTitle);
+              return 0;
+            });
+          };
+          {
+            work::JobAhead<WalkItem> ahead(out.Stop(), kind != converter::Kind::Native);
+            for (std::size_t i = 0; i < routes.size() && !out.Stopped(); ++i) {
+              const long route = static_cast<long>(i);
+              ahead.AddReady(WalkItem{.step = route});
+              if (routes[i].folder.empty()) continue;
+              std::string scenarios = paths::Join(routes[i].path, "Scenarios");
+              if (!FolderExists(scenarios)) {
+                ahead.AddReady(WalkItem{.scenario = route, .noScenarios = true});
+                continue;
+              }
+              for (const std::string& sub : routelisting::FolderListing(scenarios)) {
+                if (out.Stopped()) break;
+                // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
+                const std::string bin = (paths::InternalPath(scenarios) / paths::NameOf(sub) / "Scenario.bin").Text();
+                ahead.Add([kind, bin, route, &out, entryOf] {
+                  if (!FileExists(bin)) return WalkItem{.scenario = route};
+                  return ReadScenario(kind, bin, route, out, "GetStock", entryOf);
+                });
+                HandOver(ahead, out, kAhead, tell);
+              }
+            }
+            HandOver(ahead, out, 0, tell);
+          }
+        },
+        [&](std::vector<WalkItem>& items) {
+          for (WalkItem& item : items) {
+            if (ScanAborted) return;
+            if (item.step >= 0) {
+              Progress(item.step, count, "Routes ");
+              if (StepStarted) StepStarted(item.step);
+              const Route& route = routes[static_cast<std::size_t>(item.step)];
+              if (!route.folder.empty()) w.ListedRoutePath = route.path;
+              continue;
+            }
+            if (item.failure) ReportError(kWindow, "GetStock", item.failure->Number(), item.failure->Description());
+            for (std::string& entry : item.rows) AppendStockEntry(std::move(entry));
+            if (item.unread) {
+              const ProcedureScope scope("GetStock");
+              for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
+                AppendStockEntry(entryOf(entry));
+            }
+          }
+        });
+  });
+  if (ScanAborted || busy.AbortRequested()) {
     End();
     return;
   }
-  Progress(routes - 1, routes, "Routes ");
+  Progress(count - 1, count, "Routes ");
 
   std::vector<std::string> entries;
   entries.reserve(static_cast<std::size_t>(StockEntryCount));
   for (long i = 0; i < StockEntryCount; ++i)
     if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
-  ui::LetEventsRunWhileBusy();
-  frmListRS::Request list{.stockList = stockscan::DistinctStock(std::move(entries))};
+  frmListRS::Request list{.stockList = work::OffThread([&](const work::StopFlag&) {
+    return stockscan::DistinctStock(std::move(entries));
+  })};
 
   RouteScans::CloseResultWindow();
   ListWindowMode = 10;
@@ -412,12 +597,9 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   std::string text;
   if (FileExists(ScenarioBinPath)) text = ConvertScenario(ScenarioBinPath);
   Guarded([&] {
-    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
-      StockEntries(StockEntryCount) =
-          stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); });
-      ++StockEntryCount;
-      if (StockEntryCount > StockEntries.UBound()) StockEntries.ReDimPreserve(StockEntries.UBound() + 500);
-    }
+    for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text))
+      AppendStockEntry(
+          stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); }));
   });
   ui::LetEventsRunWhileBusy();
 }

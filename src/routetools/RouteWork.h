@@ -18,7 +18,8 @@ converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& 
 converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath);
 
 // workfolder::Fresh (a work folder of thousands of converted tiles) on a worker under
-// the open busy guard; the folder's path.
+// the open busy guard, or at once when the folder holds only a few entries; the
+// folder's path.
 std::string FreshWorkFolderWhileBusy(const char* owner);
 
 }  // namespace routework

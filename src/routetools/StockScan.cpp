@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -87,8 +88,12 @@ void LampBlueprint(const std::string& t, long at, LampOutputs& lamps) {
 
 }  // namespace
 
-std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml) {
-  std::vector<VehicleEntry> entries;
+namespace {
+
+// The entries of `xml`, each entry's provider and product read by `provider`; false
+// when `provider` gave up on one (the entries then end before it).
+template <typename Provider>
+bool VehicleEntries(const std::string& xml, std::vector<VehicleEntry>& entries, Provider&& provider) {
   long p = 1;
   while (p > 0) {
     p = vb::InStr(p, xml, "<BlueprintID d:type");
@@ -100,12 +105,32 @@ std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml) {
       VehicleEntry e;
       e.value = vb::Mid(xml, g + 1, l - g - 1);
       e.position = static_cast<int32_t>(p);
-      int32_t at = e.position;
-      routetext::GetProvider(at, e.provider, e.product, xml);
+      if (!provider(e)) return false;
       entries.push_back(std::move(e));
     }
     p = l;
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml) {
+  std::vector<VehicleEntry> entries;
+  VehicleEntries(xml, entries, [&](VehicleEntry& e) {
+    int32_t at = e.position;
+    routetext::GetProvider(at, e.provider, e.product, xml);
+    return true;
+  });
+  return entries;
+}
+
+std::optional<std::vector<VehicleEntry>> ReadVehicleEntriesQuietly(const std::string& xml) {
+  std::vector<VehicleEntry> entries;
+  if (!VehicleEntries(xml, entries, [&](VehicleEntry& e) {
+        return routetext::GetProviderQuietly(e.position, e.provider, e.product, xml);
+      }))
+    return std::nullopt;
   return entries;
 }
 

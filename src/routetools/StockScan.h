@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct VehicleEntry {
 };
 // Every vehicle entry of the text in order; entries with an empty value are passed over.
 std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml);
+// The same for a worker thread: reports nothing, and is empty when a reference's
+// provider or product cannot be read (ReadVehicleEntries then reports it).
+std::optional<std::vector<VehicleEntry>> ReadVehicleEntriesQuietly(const std::string& xml);
 
 // The parts of a blueprint identifier ("RailVehicles\Coal\HTA_DEAD.xml"):
 //   base    the identifier without its last four characters   "RailVehicles\Coal\HTA_DEAD"

@@ -12,12 +12,44 @@
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"
 #include "routetools/RouteWork.h"
+#include "platform/WorkFolder.h"
+#include "routetools/RouteToolsShared.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The route window's work folder is emptied under the command's guard whatever it holds:
+// a few files (emptied at once) or hundreds in folders below (emptied on a worker). It
+// stays in place, and another window's work folder keeps its files.
+TEST(RouteWork, AFreshWorkFolderIsEmptyWhateverItHeld) {
+  struct Case {
+    const char* what;
+    int folders, filesEach;
+  };
+  const Case cases[] = {{"a few files", 1, 3}, {"hundreds of files below", 6, 60}, {"nothing", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolders folders;
+    const fs::path temp = folders.ProgramNative() / "TempFiles";
+    const fs::path work = temp / kRouteWorkFolder, other = temp / "Track" / "kept.xml";
+    TempFolders::WriteFile(other, "other window");
+    fs::create_directories(work);
+    for (int f = 0; f < c.folders; ++f)
+      for (int n = 0; n < c.filesEach; ++n)
+        TempFolders::WriteFile(work / ("Tiles" + std::to_string(f)) / ("+00000" + std::to_string(n) + ".xml"), "x");
+    std::string made;
+    {
+      ui::BusyScope busy;
+      made = routework::FreshWorkFolderWhileBusy(kRouteWorkFolder);
+    }
+    EXPECT_EQ(made, workfolder::Path(kRouteWorkFolder));
+    ASSERT_TRUE(fs::is_directory(work));
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_EQ(TempFolders::ReadFile(other), "other window");
+  }
+}
 
 // The whole track file through the shared converter on a worker and back gives the same
 // XML and binary as in place, and a missing file fails the same way: nothing is written.

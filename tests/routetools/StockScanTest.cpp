@@ -3,6 +3,8 @@
 // entries and their distinct list.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/SharedState.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
@@ -63,6 +65,33 @@ TEST_F(StockScanTest, VehicleEntriesSkipEmptyValuesAndKeepTheirOwnProvider) {
   EXPECT_EQ(ScenarioStockRow(entries[0], "S", "f"), "Alpha\\One\\RailVehicles\\A.bin\tS\tf");
   // An unfinished element ends the walk.
   EXPECT_TRUE(ReadVehicleEntries("<BlueprintID d:type=\"cDeltaString\">never closed").empty());
+}
+
+// The worker's reader gives the same entries as the reporting one, and nothing where a
+// reference's provider or product cannot be cut (the reporting reader then names it).
+TEST_F(StockScanTest, QuietReaderMatchesTheReportingOneOrGivesUp) {
+  const std::string good = Ref("Alpha", "One", "RailVehicles\\A.xml") + Ref("Beta", "Two", "") +
+                           Ref("Gamma", "Three", "RailVehicles\\B.xml");
+  const std::optional<std::vector<VehicleEntry>> quiet = ReadVehicleEntriesQuietly(good);
+  ASSERT_TRUE(quiet.has_value());
+  const std::vector<VehicleEntry> reported = ReadVehicleEntries(good);
+  ASSERT_EQ(quiet->size(), 2u);
+  ASSERT_EQ(reported.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ((*quiet)[i].value, reported[i].value);
+    EXPECT_EQ((*quiet)[i].position, reported[i].position);
+    EXPECT_EQ((*quiet)[i].provider, reported[i].provider);
+    EXPECT_EQ((*quiet)[i].product, reported[i].product);
+  }
+  EXPECT_EQ(ReadVehicleEntriesQuietly("no vehicles")->size(), 0u);
+
+  const std::string noProvider = "<BlueprintID d:type=\"cDeltaString\">RailVehicles\\A.xml</BlueprintID>";
+  const std::string noProduct =
+      "<Provider d:type=\"cDeltaString\">Alpha</Provider><BlueprintID d:type=\"cDeltaString\">A.xml</BlueprintID>";
+  for (const std::string& broken : {noProvider, noProduct, noProvider + good}) {
+    SCOPED_TRACE(broken);
+    EXPECT_FALSE(ReadVehicleEntriesQuietly(broken).has_value());
+  }
 }
 
 TEST_F(StockScanTest, IdentifierPartsAndSuffixLists) {
