@@ -1,9 +1,9 @@
 // "Clone Selected rolling-stock" and "Clone selected Asset": for each selected row a copy
 // of the asset under a new file name, internal name and folder. The source blueprint is
-// converted, the user names the clone, the folder is copied by do_clone.bat, the
-// blueprint gets the new name and its references to its own folders re-pointed, and is
-// converted back into the new folder, where it takes the place of the copied source
-// blueprint. The source asset is never changed.
+// converted, the user names the clone, the folder is copied by do_clone.bat (on a
+// worker), the blueprint gets the new name and its references to its own folders
+// re-pointed, and is converted back into the new folder, where it takes the place of the
+// copied source blueprint. The source asset is never changed.
 #include <QAction>
 #include <algorithm>
 #include <vector>
@@ -20,11 +20,13 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/Worker.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -75,10 +77,18 @@ bool CloneRow(clones::Kind kind, StockRow& row, std::string& xml, Received& rece
   // only the last one, below a folder that must exist.
   if (clones::MakeCloneFolder(folder, kind == clones::Kind::Asset, kModule)) ui::LetEventsRunWhileBusy();
 
-  std::string problem;
-  if (!foldercopy::Run(source.copied, folder, RollingStockEdit::WorkFolder(), problem))
-    return RollingStockEdit::LeaveAsItWas(row, "was not cloned. " + problem);
-  ui::LetEventsRunWhileBusy();
+  // The copy runs on a worker while the window stays painted; a clone once begun is
+  // finished (the target may be a folder that holds the user's files).
+  const std::string workFolder = RollingStockEdit::WorkFolder();
+  std::string problem, unwritten;
+  const bool copied = work::OffThread([&](const work::StopFlag&) {
+    return foldercopy::Run(source.copied, folder, workFolder, problem,
+                           {.letEventsRun = false,
+                            .stopped = {},
+                            .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+  });
+  if (!unwritten.empty()) ui::MsgBox(unwritten, ui::vbExclamation);
+  if (!copied) return RollingStockEdit::LeaveAsItWas(row, "was not cloned. " + problem);
 
   assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
   clones::RepointReferences(xml, source.oldRelative, newRelative, source.oldUpper, newUpper);

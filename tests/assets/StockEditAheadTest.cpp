@@ -55,6 +55,30 @@ class StockEditAhead : public AssetWindowTest {
     };
     frame.Run(plan);
   }
+
+  // Lists the rows, selects them all and runs AddToLid, answering its closing message
+  // (`closing`, a part of its text).
+  void AddToLidOver(const std::vector<std::string>& rows, const std::string& closing) {
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    ui::Script script;
+    script.Answer(ui::vbOK, closing);
+    AddToLid(w);
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+
+  // `count` wagons "<stem>0.bin" … below Veld\Wagons, their rows added to `rows`; their
+  // paths below Assets.
+  std::vector<std::string> Wagons(const std::string& stem, int count, std::vector<std::string>& rows) {
+    std::vector<std::string> files;
+    for (int n = 0; n < count; ++n) {
+      const std::string file = stem + std::to_string(n) + ".bin";
+      Stock("Veld\\Wagons\\" + file, Wagon());
+      rows.push_back(Row(file));
+      files.push_back("Veld\\Wagons\\" + file);
+    }
+    return files;
+  }
 };
 
 }  // namespace
@@ -64,28 +88,19 @@ class StockEditAhead : public AssetWindowTest {
 // three rows is edited three times, each time with a backup of the one before.
 TEST_F(StockEditAhead, TheSameBlueprintOnSeveralRowsIsEditedOnceForEachRowInTurn) {
   std::vector<std::string> rows;
-  for (int n = 0; n < 12; ++n) {
-    Stock("Veld\\Wagons\\w" + std::to_string(n) + ".bin", Wagon());
-    rows.push_back(Row("w" + std::to_string(n) + ".bin"));
-  }
+  const std::vector<std::string> others = Wagons("w", 12, rows);
   Stock("Veld\\Wagons\\twice.bin", Wagon());
   const std::string original = Bytes("Veld\\Wagons\\twice.bin");
   rows.insert(rows.begin() + 1, Row("twice.bin"));
   rows.insert(rows.begin() + 5, Row("twice.bin"));
   rows.push_back(Row("twice.bin"));
-  frmAssets& w = Open(rows);
-  SelectAll(w);
-  ui::Script script;
-  script.Answer(ui::vbOK, "text 445");
-  AddToLid(w);
-  EXPECT_EQ(script.Remaining(), 0u);
+  AddToLidOver(rows, "text 445");
   EXPECT_TRUE(Has(Xml("Veld\\Wagons\\twice.bin"), ">none+++</Lid>")) << Xml("Veld\\Wagons\\twice.bin");
   const fs::path twice = At("Veld\\Wagons\\twice.bin");
   EXPECT_EQ(TempFolders::ReadFile(twice.string() + ".bak"), original);
   EXPECT_TRUE(Has(XmlOf(twice.string() + ".bak1"), ">none+</Lid>"));
   EXPECT_TRUE(Has(XmlOf(twice.string() + ".bak2"), ">none++</Lid>"));
-  for (int n = 0; n < 12; ++n) {
-    const std::string file = "Veld\\Wagons\\w" + std::to_string(n) + ".bin";
+  for (const std::string& file : others) {
     EXPECT_TRUE(Has(Xml(file), ">none+</Lid>")) << file;
     EXPECT_EQ(Backups(file), 1u) << file;
   }
@@ -132,22 +147,11 @@ TEST_F(StockEditAhead, MassFailuresMetOffTheWindowsThreadAreToldForEachRow) {
 // them and no backup.
 TEST_F(StockEditAhead, RowsAfterTheOneThatEndsTheCommandAreLeftAsTheyWere) {
   std::vector<std::string> rows = {Row("first.bin"), "\t\t\tnothing\tYes\tx\tcWagonBlueprint\t1"};
-  std::vector<std::string> after;
-  for (int n = 0; n < 10; ++n) {
-    const std::string file = "after" + std::to_string(n) + ".bin";
-    Stock("Veld\\Wagons\\" + file, Wagon());
-    rows.push_back(Row(file));
-    after.push_back("Veld\\Wagons\\" + file);
-  }
+  const std::vector<std::string> after = Wagons("after", 10, rows);
   Stock("Veld\\Wagons\\first.bin", Wagon());
   std::vector<std::string> before;
   for (const std::string& f : after) before.push_back(Bytes(f));
-  frmAssets& w = Open(rows);
-  SelectAll(w);
-  ui::Script script;
-  script.Answer(ui::vbOK, "text 444");
-  AddToLid(w);
-  EXPECT_EQ(script.Remaining(), 0u);
+  AddToLidOver(rows, "text 444");
   EXPECT_TRUE(Has(Xml("Veld\\Wagons\\first.bin"), ">none+</Lid>"));
   for (size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(Bytes(after[i]), before[i]) << after[i];
