@@ -1,9 +1,12 @@
 // Times "List ALL rolling stock used by all routes." of the route window on 50 generated
 // routes of 20 scenarios each (13 vehicles a scenario), beside the converter stand-in
-// (serz.exe of the build) run alone over the same Scenario.bin files in a shell loop.
+// (serz.exe of the build) run alone over the same Scenario.bin files in a shell loop, and
+// the time "&Abort" takes to end the walk.
 // Generated files are made once in the work folder and reused by later runs.
 //   bench_stock_lists [work folder]
 #include <QApplication>
+#include <QPushButton>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +85,19 @@ int main(int argc, char** argv) {
   const std::string loop = "while IFS= read -r f; do " + bench::Quote(serz.string()) + " \"$f\" xml:" +
                            bench::Quote((work / "loop.xml").string()) + " > /dev/null || exit 1; done < " +
                            bench::Quote(list.string());
+  // "&Abort" pressed as the walk reaches the middle route: the time until the command
+  // has given the window back.
+  std::chrono::steady_clock::time_point pressed;
+  RouteStock::StepStarted = [&](long index) {
+    if (index != static_cast<long>(kRoutes / 2)) return;
+    pressed = std::chrono::steady_clock::now();
+    window->Controls().Command[10]->click();
+  };
+  window->Stock().Command21_Click();
+  const double abortMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+  RouteStock::StepStarted = nullptr;
+
   int status = 0;
   const double tLoop = Seconds([&] { status = std::system(loop.c_str()); });
 
@@ -89,6 +105,7 @@ int main(int argc, char** argv) {
   std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
               "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
   std::printf("%-78s %9lld ms\n", "  longest stretch without window events", freezeMs);
+  std::printf("%-78s %9.1f ms\n", "  \"&Abort\" at the middle route until the window is given back", abortMs);
   std::printf("%-78s %9.3f%s\n", "serz stand-in alone over the same Scenario.bin files (shell loop)", tLoop,
               status == 0 ? "" : "  (failed)");
   RouteStock::ShowResultWindow = nullptr;

@@ -2,10 +2,10 @@
 // new folder holds copies of its blueprint's shape and of every texture that shape uses
 // (with their variants, in the clone's own Textures folder), so the copies can be
 // repainted without touching the source. The source blueprint is converted, its shape
-// read and its textures found, the user names the clone, do_clone.bat copies the files,
-// and the blueprint gets the new name and a geometry identifier pointing at the copied
-// shape before it is converted back into the new folder. Textures that cannot be found
-// are listed in the report window at the end.
+// read and its textures found (on a worker), the user names the clone, do_clone.bat
+// copies the files (on a worker), and the blueprint gets the new name and a geometry
+// identifier pointing at the copied shape before it is converted back into the new
+// folder. Textures that cannot be found are listed in the report window at the end.
 #include <QAction>
 #include <QTextEdit>
 #include <map>
@@ -34,6 +34,7 @@
 #include "platform/Process.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -77,11 +78,16 @@ bool CopyFiles(const std::vector<std::pair<std::string, std::string>>& copies, c
     problem = "The copy batch file could not be written:\r\n" + paths::DisplayText(batchFile);
     return false;
   }
-  process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = true, .changeableFolders = {work, folder}});
-  ui::LetEventsRunWhileBusy();
+  // The copies run on a worker while the window stays painted; each arrival is checked there.
+  const std::vector<std::string> missed = work::OffThread([&](const work::StopFlag&) {
+    process::Run("do_clone.bat", {.workingFolder = work, .letEventsRun = false, .changeableFolders = {work, folder}});
+    std::vector<std::string> notArrived;
+    for (const std::string& file : arrived)
+      if (!FileExists(file)) notArrived.push_back(file);
+    return notArrived;
+  });
   std::string notThere;
-  for (const std::string& file : arrived)
-    if (!FileExists(file)) notThere += "\r\n" + paths::DisplayText(file);
+  for (const std::string& file : missed) notThere += "\r\n" + paths::DisplayText(file);
   if (notThere.empty()) return true;
   problem = "These copies did not arrive:" + notThere;
   return false;
@@ -100,17 +106,25 @@ bool ReskinRow(StockRow& row, std::string& xml, ReskinRun& run) {
         row, "was not cloned: its GeometryID \"" + geometry.reference +
                  "\" has no \"[\" marker or does not name a shape inside the Assets folder");
 
-  // The shape's textures are found before the user is asked.
-  ui::LetEventsRunWhileBusy();
+  // The shape's textures are found before the user is asked: with the built-in codec the
+  // shape is read and its textures looked for on a worker (a converter program shows its
+  // wait window, so it runs on the window's thread).
   const std::string work = RollingStockEdit::WorkFolder();
+  const converter::Kind kind = converter::CurrentKind();
+  const std::string workXml = paths::Join(work, shape->stem + ".xml");
   std::string shapeXml;
-  if (const converter::Result toXml = converter::ToXmlText(converter::CurrentKind(), shape->path,
-                                                           paths::Join(work, shape->stem + ".xml"), shapeXml);
-      !toXml)
+  reskin::Textures textures;
+  const auto readShape = [&] {
+    converter::Result read = converter::ToXmlText(kind, shape->path, workXml, shapeXml);
+    if (read) textures = reskin::FindTextures(shapeXml, *shape);
+    return read;
+  };
+  const converter::Result toXml = kind == converter::Kind::Native
+                                      ? work::OffThread([&](const work::StopFlag&) { return readShape(); })
+                                      : readShape();
+  if (!toXml)
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its shape " + paths::DisplayText(shape->path) +
                                                    " could not be converted to XML.\r\n" + toXml.Details());
-  ui::LetEventsRunWhileBusy();
-  const reskin::Textures textures = reskin::FindTextures(shapeXml, *shape);
 
   const std::string blueprintFolder = clones::WithoutTrailingSlash(row.blueprintFolder);
   ui::LetEventsRunWhileBusy();

@@ -407,16 +407,30 @@ class Interpreter {
   // without wildcards names one entry: the one of exactly that name when there is one,
   // else the first that differs only in case.
   static std::vector<Entry> List(const fs::path& folder, const std::string& mask) {
-    std::vector<Entry> out;
+    return Matching(Read(folder), mask);
+  }
+
+  // Every entry of a folder, as listed.
+  static std::vector<Entry> Read(const fs::path& folder) {
+    std::vector<Entry> all;
     std::error_code ec;
-    const bool wild = HasWildcard(mask);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string nativeName = it->path().filename().string();
-      const std::string name = NameFromNative(nativeName);
+      std::error_code ec2, ec3;
+      all.push_back({NameFromNative(it->path().filename().string()), it->path(), it->is_directory(ec2),
+                     it->is_symlink(ec3)});
+    }
+    return all;
+  }
+
+  // The entries of a folder's listing that List gives for `mask`.
+  static std::vector<Entry> Matching(const std::vector<Entry>& all, const std::string& mask) {
+    std::vector<Entry> out;
+    const bool wild = HasWildcard(mask);
+    for (const Entry& e : all) {
+      const std::string& name = e.name;
       if (wild && !name.empty() && name[0] == '.') continue;
       if (wild ? !MatchesMask(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
-      std::error_code ec2, ec3;
-      out.push_back({name, it->path(), it->is_directory(ec2), it->is_symlink(ec3)});
+      out.push_back(e);
     }
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
       const int c = cp1252::CompareNoCase(a.name, b.name);
@@ -433,11 +447,12 @@ class Interpreter {
 
   // Subfolders of a folder that are not hidden, for the /s walks: a link to a folder is
   // never walked through (its target may be anywhere, or the walk's own folder).
-  static std::vector<Entry> SubFolders(const fs::path& folder) {
-    std::vector<Entry> out;
-    for (Entry& e : List(folder, "*"))
-      if (e.dir && !e.link) out.push_back(std::move(e));
-    return out;
+  static std::vector<Entry> SubFolders(const fs::path& folder) { return SubFolders(Read(folder)); }
+  static std::vector<Entry> SubFolders(const std::vector<Entry>& all) {
+    std::vector<Entry> folders;
+    for (const Entry& e : all)
+      if (e.dir && !e.link) folders.push_back(e);
+    return Matching(folders, "*");
   }
 
   // A destination folder: finds names in it without regard to case, creating it when
@@ -1273,8 +1288,12 @@ class Interpreter {
     // in place, as on Windows, also where this user's rights would let the copy through.
     struct stat st;
     if (::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    // The folder's cached listing (paths::ToNative) takes the new name, so the next line
+    // naming a file there is not resolved by listing the folder again.
+    const paths::FolderStamp before = paths::StampOfFolder(to);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
+    paths::NoteMade(to, before);
     std::error_code ec2;
     fs::last_write_time(to, time, ec2);
     return true;
@@ -1464,8 +1483,11 @@ class Interpreter {
     std::function<void(const fs::path&, const std::string&, const std::string&)> walk =
         [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal) {
           if (failed) return;
+          // One listing gives the files to copy and the folders to walk next: the copies
+          // go elsewhere (a copy into its own source is refused above).
+          const std::vector<Entry> all = Read(from);
           std::vector<Entry> files;
-          for (Entry& e : List(from, mask))
+          for (Entry& e : Matching(all, mask))
             if (!e.dir) files.push_back(std::move(e));
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
@@ -1498,7 +1520,7 @@ class Interpreter {
             }
           }
           if (!sub) return;
-          for (const Entry& d : SubFolders(from))
+          for (const Entry& d : SubFolders(all))
             walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name));
         };
     errorLevel_ = 0;

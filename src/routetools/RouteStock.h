@@ -12,9 +12,13 @@
 //              and the light-pack flag
 //   GetStock   one scenario's vehicles appended to StockEntries
 //
-// Scenarios and blueprints are copied into TempFiles beside the program and converted
-// there through the shared converter; a conversion that fails gives an empty text, so a
-// scenario never shows another one's vehicles. Each command closes an open result window
+// The two walks (Command15 and Command21) run their file work as a job on a worker: with
+// the built-in codec the scenarios are decoded in memory, several at once on the pool,
+// and their rows taken by the window in walk order. The single conversions (and every
+// conversion through a converter program) copy the file into the route window's work
+// folder and convert it there through the shared converter, off the window's thread
+// with the built-in codec. A conversion that fails gives an empty text, so a scenario
+// never shows another one's vehicles. Each command closes an open result window
 // first, so its own list is loaded and shown. The two walks (Command15 and Command21)
 // show their progress in the window's panel and stop at "&Abort", giving the buttons back.
 #include <functional>

@@ -186,6 +186,24 @@ void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std
   }
 }
 
+// The window's side of a walk: `items` in order until "&Abort" is pressed. A step shows
+// its progress (`progress`), calls StepStarted, and unless that is the moment "&Abort"
+// lands, `started`; every other item goes to `scenario`.
+template <typename Progress, typename Started, typename ScenarioRead>
+void TakeWalk(std::vector<WalkItem>& items, Progress&& progress, Started&& started, ScenarioRead&& scenario) {
+  for (WalkItem& item : items) {
+    if (ScanAborted) return;
+    if (item.step < 0) {
+      scenario(item);
+      continue;
+    }
+    progress(item.step);
+    if (RouteStock::StepStarted) RouteStock::StepStarted(item.step);
+    if (ScanAborted) return;
+    started(item.step);
+  }
+}
+
 }  // namespace
 
 RouteStock::RouteStock(RouteWindow& window) : window_(window), c_(window.Controls()) {}
@@ -306,26 +324,23 @@ void RouteStock::Command15_Click() {
           HandOver(ahead, out, 0);
         },
         [&](std::vector<WalkItem>& items) {
-          for (WalkItem& item : items) {
-            if (ScanAborted) return;
-            if (item.step >= 0) {
-              Progress(item.step, rows, "Scenarios ");
-              if (StepStarted) StepStarted(item.step);
-              continue;
-            }
-            if (item.scenario < 0) continue;
-            const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
-            SelectedListItem = CutAtTab(row.name);
-            if (item.failure) ReportError(kWindow, "Command15_Click", item.failure->Number(), item.failure->Description());
-            if (item.unread)
-              for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
-                item.rows.push_back(stockscan::ScenarioStockRow(entry, row.name, row.folder));
-            for (const std::string& line : item.rows) {
-              grid->AddItem(line);
-              ++count;
-            }
-            if (!item.rows.empty()) c_.Label[5]->setText(QString::number(count));
-          }
+          TakeWalk(
+              items, [&](long step) { Progress(step, rows, "Scenarios "); }, [](long) {},
+              [&](WalkItem& item) {
+                if (item.scenario < 0) return;
+                const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
+                SelectedListItem = CutAtTab(row.name);
+                if (item.failure)
+                  ReportError(kWindow, "Command15_Click", item.failure->Number(), item.failure->Description());
+                if (item.unread)
+                  for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
+                    item.rows.push_back(stockscan::ScenarioStockRow(entry, row.name, row.folder));
+                for (const std::string& line : item.rows) {
+                  grid->AddItem(line);
+                  ++count;
+                }
+                if (!item.rows.empty()) c_.Label[5]->setText(QString::number(count));
+              });
         });
   });
   if (ScanAborted || busy.AbortRequested()) {
@@ -499,8 +514,9 @@ void RouteStock::Command21_Click() {
     std::string name, folder;
     Guarded([&] { routelisting::SplitRouteRow(window_.RouteRow(i), name, folder); });
     folder = vb::Trim(folder);
-    routes.push_back({folder, folder.empty() ? std::string()
-                                             : (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text()});
+    std::string path;
+    if (!folder.empty()) path = (paths::InternalPath(SimulatorPath) / "content\\Routes" / folder).Text();
+    routes.push_back({folder, path});
   }
   mainEditor::DropHandedFile();
   const converter::Kind kind = converter::CurrentKind();
@@ -546,23 +562,21 @@ void RouteStock::Command21_Click() {
           }
         },
         [&](std::vector<WalkItem>& items) {
-          for (WalkItem& item : items) {
-            if (ScanAborted) return;
-            if (item.step >= 0) {
-              Progress(item.step, count, "Routes ");
-              if (StepStarted) StepStarted(item.step);
-              const Route& route = routes[static_cast<std::size_t>(item.step)];
-              if (!route.folder.empty()) w.ListedRoutePath = route.path;
-              continue;
-            }
-            if (item.failure) ReportError(kWindow, "GetStock", item.failure->Number(), item.failure->Description());
-            for (std::string& entry : item.rows) AppendStockEntry(std::move(entry));
-            if (item.unread) {
-              const ProcedureScope scope("GetStock");
-              for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
-                AppendStockEntry(entryOf(entry));
-            }
-          }
+          TakeWalk(
+              items, [&](long step) { Progress(step, count, "Routes "); },
+              [&](long step) {
+                const Route& route = routes[static_cast<std::size_t>(step)];
+                if (!route.folder.empty()) w.ListedRoutePath = route.path;
+              },
+              [&](WalkItem& item) {
+                if (item.failure) ReportError(kWindow, "GetStock", item.failure->Number(), item.failure->Description());
+                for (std::string& entry : item.rows) AppendStockEntry(std::move(entry));
+                if (item.unread) {
+                  const ProcedureScope scope("GetStock");
+                  for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
+                    AppendStockEntry(entryOf(entry));
+                }
+              });
         });
   });
   if (ScanAborted || busy.AbortRequested()) {

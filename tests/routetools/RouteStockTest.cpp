@@ -14,6 +14,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/SerzCodec.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
@@ -294,6 +295,44 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
   EXPECT_EQ(c.List3->Rows(), 0);
   EXPECT_EQ(handedStock_, 6u);
   EXPECT_TRUE(Usable());
+}
+
+// A scenario whose vehicle has no provider before it is read by the window, which
+// reports each failing cut, and still lists the vehicle with an empty provider and
+// product; in both walks the other scenarios' rows keep their order.
+TEST_F(RouteStockTest, AVehicleWithoutProviderIsReportedAndStillListedInBothWalks) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+      "d:version=\"1.0\" d:id=\"1\">\r\n<BlueprintID d:type=\"cDeltaString\">RailVehicles\\Lost.xml</BlueprintID>\r\n"
+      "</cRecordSet>\r\n";
+  // The evening scenario's train becomes that one vehicle.
+  TempFolders::WriteFile(fs::path(paths::ToNative(route)) / "Scenarios" / ScenarioFolder("Parcels evening") /
+                             "Scenario.bin",
+                         serz::Encode(xml));
+  const auto& c = w_->Controls();
+  // The six cuts of the provider and product, each reported.
+  constexpr int kCuts = 6;
+  {
+    ui::Script script;
+    for (int i = 0; i < kCuts; ++i) script.Answer(ui::vbOK, "GetProvider");
+    c.Command[15]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  const Shown s = ReadResult(frmListRS::Instance());
+  ASSERT_EQ(s.rows.size(), 9u);
+  EXPECT_EQ(s.rows.back(), "\\\\RailVehicles\\Lost.bin\tParcels evening\t" + ScenarioFolder("Parcels evening"));
+  EXPECT_EQ(s.rows.front(), kMk1 + ".bin\tMixed goods\t" + ScenarioFolder("Mixed goods"));
+  EXPECT_EQ(Text(c.Label[5]), "9");
+
+  ui::Script script;
+  script.Answer(ui::vbOK, "There are no scenarios in:-\r\n");
+  for (int i = 0; i < kCuts; ++i) script.Answer(ui::vbOK, "GetProvider");
+  c.Command[21]->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(StockEntryCount, 8 + 1 + 2);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].rows.size(), 7u);
 }
 
 TEST_F(RouteStockTest, AbortStopsBothWalksAndGivesTheWindowBack) {
