@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 
+#include "archives/ArchiveBatchJob.h"
 #include "archives/CatalogueText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -632,20 +633,18 @@ void frmAPConsists::mnuRInd_Click() {
       const std::string text = vb::Replace(templateText, "aaaaa", *sim, vb::Compare::Text);
       try {
         fileops::ReplaceFileBytes(paths::ToNative(batchFile), text);
-        batch::Options options;
-        options.workingFolder = paths::ProgramFolder();
-        options.showUnsupported = false;
-        options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
-        options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };
-        options.stopped = [&busy] { return busy.AbortRequested(); };
-        options.runProgram = archive::ProgramRunnerWithArchives(
+        // The batch runs as a job on a worker: its 7-Zip lines are carried out there, its
+        // questions asked on the window's thread; Stop ends it after the current entry.
+        const batch::Result result = archives::RunBatchJob(
+            busy,
+            {.workingFolder = paths::ProgramFolder(), .changeableFolders = {}, .stopBetweenLines = true,
+             .stopInsideArchive = true},
+            [&](const batch::Options& options) { return batch::RunBatchFile(batchFile, options); },
             [&problems](const archive::CommandResult& r) {
               if (r.exitCode != 0 && r.exitCode != 255)
                 problems.push_back((r.archivePath.empty() ? std::string("7-Zip") : paths::DisplayText(r.archivePath)) +
                                    ": " + r.problem);
-            },
-            [&busy] { return busy.AbortRequested(); });
-        const batch::Result result = batch::RunBatchFile(batchFile, options);
+            });
         for (const std::string& line : result.unsupported) problems.push_back("not run: " + line);
         stopped = result.stopped || busy.AbortRequested();
       } catch (const RuntimeError& e) {
