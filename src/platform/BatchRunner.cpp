@@ -501,10 +501,11 @@ class Interpreter {
         fs::path exact = native_ / NativeFromName(name);
         if (fs::symlink_status(exact, probe).type() != fs::file_type::not_found && !probe) return exact;
         loaded_ = true;
-        std::error_code ec;
-        for (fs::directory_iterator it(native_, ec), end; !ec && it != end; it.increment(ec)) {
-          const std::string n = it->path().filename().string();
-          names_[Lower(NameFromNative(n))] = n;
+        fileops::FolderListing listing(native_.string());
+        fileops::EntryKind kind;
+        while (const char* n = listing.Next(kind)) {
+          const std::string name(n);
+          if (name != "." && name != "..") names_[Lower(NameFromNative(name))] = name;
         }
       }
       const std::string key = Lower(name);
