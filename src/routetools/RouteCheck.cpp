@@ -666,11 +666,11 @@ void RouteCheck::TerrainStep(const std::string* provider, const std::string* pro
 }
 
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
-  const std::string assets = SimulatorPath + "\\Assets\\";
-  std::string f = assets + textureName + ".TgPcDx";
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+  std::string f = (assets / (textureName + ".TgPcDx")).Text();
   if (!FileExists(f)) {
     DecodeXmlTextInPlace(f);
-    if (!FileExists(f) && !FileExists(assets + textureName + "_A.TgPcDx")) {
+    if (!FileExists(f) && !FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
       ReportText += f + " Called by Texturing.bin" + kCRLF;
       return;
     }
@@ -680,7 +680,7 @@ void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
     return;
   }
   for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
-    std::string g = assets + textureName + suffix + ".TgPcDx";
+    std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
     if (!FileExists(g)) {
       DecodeXmlTextInPlace(g);
       if (!FileExists(g)) ReportText += g + " Called by Texturing.bin" + kCRLF;
