@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "archives/ArchiveBatchJob.h"
 #include "archives/ArchivesShared.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -27,7 +28,6 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 
 
@@ -229,32 +229,16 @@ void Take(const batch::Result& result, ArchiveListCommands::Tally& tally) {
 
 batch::Result ArchiveListCommands::RunBatchJob(const std::string& folder, Tally& tally, bool stopBetweenLines,
                                                const std::function<batch::Result(const batch::Options&)>& run) {
-  ui::BusyScope& busy = *ui::BusyScope::Current();
-  // The batch files unpack into the simulator's folders and make their files writable.
-  const std::vector<std::string> changeable = {folder, SimulatorPath};
   ListProgressPanel* panel = w_.el;
-  const batch::Result result = work::RunJob<archive::CommandResult>(
-      busy,
-      [&](work::Channel<archive::CommandResult>& out) {
-        batch::Options options;
-        options.workingFolder = folder;
-        options.changeableFolders = changeable;
-        options.showUnsupported = false;
-        options.ask = [&out](const std::string& prompt, int style) {
-          return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
-        };
-        if (stopBetweenLines) options.stopped = [&out] { return out.Stopped(); };
-        // An archive once begun is unpacked whole: the stop is seen between lines.
-        options.runProgram = archive::ProgramRunnerWithArchives(
-            [&out](const archive::CommandResult& r) { out.Report(r); }, {}, false);
-        return run(options);
-      },
-      [&](std::vector<archive::CommandResult>& heard) {
-        for (const archive::CommandResult& r : heard) {
-          if (!r.archivePath.empty()) panel->SetCaption(paths::DisplayText(r.archivePath));
-          if (r.exitCode != 0)
-            tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
-        }
+  // The batch files unpack into the simulator's folders and make their files writable; an
+  // archive once begun is unpacked whole.
+  const batch::Result result = archives::RunBatchJob(
+      *ui::BusyScope::Current(),
+      {.workingFolder = folder, .changeableFolders = {folder, SimulatorPath}, .stopBetweenLines = stopBetweenLines},
+      run, [&](const archive::CommandResult& r) {
+        if (!r.archivePath.empty()) panel->SetCaption(paths::DisplayText(r.archivePath));
+        if (r.exitCode != 0)
+          tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
       });
   Take(result, tally);
   return result;

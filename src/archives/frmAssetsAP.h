@@ -128,7 +128,9 @@ class frmAssetsAP : public QMainWindow {
   void FillEntryList();
   void VSFG2_MouseDown(int button);
   void GetStock();
-  void SP_FileMatch(const std::string& fileName, const std::string& folder);
+  // The rows of the files found below the extraction folder, in the order given; their
+  // blueprints converted in a job on a worker under the open busy guard.
+  void AddStockRows(const std::vector<std::string>& found);
   // The XML value readers of the window, for its commands and the clone menus.
   void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value);
   void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& value);

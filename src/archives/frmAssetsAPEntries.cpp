@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QCheckBox>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "archives/ArchiveAssets.h"
 #include "archives/ArchiveFinder.h"
@@ -192,40 +195,87 @@ void frmAssetsAP::GetStock() {
   else if (cp1252::EqualsNoCase(ScanPattern, "*.TgPcDx") || cp1252::EqualsNoCase(ScanPattern, "*.png"))
     BlueprintMode = false;
   MatchCounter = 0;
+  // The extracted files are found first; then a job on a worker converts the blueprints
+  // among them and the rows are made in the order found.
+  std::vector<std::string> found;
   cScanPath SP;
   RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, ScanPattern); });
-  SP.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
+  SP.FileMatch = [&found](const std::string& name, const std::string& folder) { found.push_back(folder + name); };
   std::string folder = ExtractFolder;
   bool subFolders = true, sorted = false, masks = true, extended = false;
   RunStep(kWindow, [&] { SP.StartScan(folder, subFolders, sorted, masks, extended); });
+  AddStockRows(found);
   Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
   ui::LetEventsRunWhileBusy();
   unsetCursor();
 }
 
-void frmAssetsAP::SP_FileMatch(const std::string& fileName, const std::string& folder) {
-  const ProcedureScope procedure("SP_FileMatch");
-  const std::string full = folder + fileName;
-  const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathFor(fileName, SelectedNames)};
-  std::string row;
-  RunStep(kWindow, [&] {
-    if (EndsWithNoCase(full, ".TgPcDx") || EndsWithNoCase(full, ".GeoPcDx") || EndsWithNoCase(full, ".png")) {
-      row = archives::ThreeFieldRow(key);
-    } else if (EndsWithNoCase(full, ".bin") && BlueprintMode) {
-      // A blueprint that does not convert gets no row; its old XML is deleted first.
-      const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
-      std::string xml;
-      if (converter::ToXml(full, xmlPath)) ReadTextFile(xmlPath, xml);
-      ui::LetEventsRunWhileBusy();
-      row = archives::BlueprintRow(xml, key, LanguageName, CategoryFilter, MatchCounter);
-    } else {
-      row = archives::OtherFileRow(key, MatchCounter);
+namespace {
+
+bool IsShapeOrTexture(const std::string& file) {
+  return EndsWithNoCase(file, ".TgPcDx") || EndsWithNoCase(file, ".GeoPcDx") || EndsWithNoCase(file, ".png");
+}
+
+// A found file's text: a blueprint's XML (empty when it does not convert), written beside
+// it as the converter makes it.
+struct FoundText {
+  std::size_t index = 0;
+  std::string xml;
+  std::optional<RuntimeError> failure;
+};
+
+}  // namespace
+
+void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
+  const bool blueprints = BlueprintMode;
+  const converter::Kind kind = converter::CurrentKind();  // read here: the job reads no setting
+  const auto addRow = [&](const std::string& full, FoundText& text) {
+    const ProcedureScope procedure("SP_FileMatch");
+    if (text.failure) {
+      ReportError(kWindow, CurrentProcedureName, text.failure->Number(), text.failure->Description());
+      return;
     }
-  });
-  if (row.empty()) return;
-  VSFG1->AddItem(row);
-  Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
-  ui::LetEventsRunWhileBusy();
+    const std::string fileName = paths::NameOf(full);
+    const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathFor(fileName, SelectedNames)};
+    std::string row;
+    RunStep(kWindow, [&] {
+      if (IsShapeOrTexture(full)) row = archives::ThreeFieldRow(key);
+      else if (EndsWithNoCase(full, ".bin") && blueprints)
+        row = archives::BlueprintRow(text.xml, key, LanguageName, CategoryFilter, MatchCounter);
+      else row = archives::OtherFileRow(key, MatchCounter);
+    });
+    if (row.empty()) return;
+    VSFG1->AddItem(row);
+    Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
+  };
+  std::optional<ui::BusyScope> own;
+  ui::BusyScope* busy = ui::BusyScope::Current();
+  if (!busy) busy = &own.emplace();
+  work::RunJob<FoundText>(
+      *busy,
+      [&](work::Channel<FoundText>& out) {
+        for (std::size_t i = 0; i < found.size() && !out.Stopped(); ++i) {
+          FoundText text;
+          text.index = i;
+          const std::string& full = found[i];
+          if (!IsShapeOrTexture(full) && EndsWithNoCase(full, ".bin") && blueprints) {
+            // A blueprint that does not convert gets no row; its old XML is deleted first.
+            const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
+            const bool converted = kind == converter::Kind::Native
+                                       ? converter::ToXmlWith(kind, full, xmlPath).ok
+                                       : out.Ask([&] { return converter::ToXml(full, xmlPath).ok ? 1 : 0; }) == 1;
+            try {
+              if (converted) ReadTextFile(xmlPath, text.xml);
+            } catch (const RuntimeError& e) {
+              text.failure = e;
+            }
+          }
+          out.Report(std::move(text));
+        }
+      },
+      [&](std::vector<FoundText>& handed) {
+        for (FoundText& text : handed) addRow(found[text.index], text);
+      });
 }
 
 // ---- XML values ---------------------------------------------------------------------------------

@@ -407,30 +407,55 @@ class Interpreter {
   // without wildcards names one entry: the one of exactly that name when there is one,
   // else the first that differs only in case.
   static std::vector<Entry> List(const fs::path& folder, const std::string& mask) {
-    return Matching(Read(folder), mask);
+    return Matching(folder, Read(folder), mask);
   }
 
-  // Every entry of a folder, as listed.
-  static std::vector<Entry> Read(const fs::path& folder) {
-    std::vector<Entry> all;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code ec2, ec3;
-      all.push_back({NameFromNative(it->path().filename().string()), it->path(), it->is_directory(ec2),
-                     it->is_symlink(ec3)});
+  // An entry as the folder's listing gives it; its full path is made only for the
+  // entries a command takes.
+  struct Listed {
+    std::string name;        // 1252
+    std::string nativeName;  // as on disk
+    bool dir = false;
+    bool link = false;
+  };
+
+  // Every entry of a folder ("." and ".." left out), with whether it is a folder (a link
+  // followed) and whether it is a link.
+  static std::vector<Listed> Read(const fs::path& folder) {
+    std::vector<Listed> all;
+    fileops::FolderListing listing(folder.string());
+    fileops::EntryKind kind;
+    while (const char* n = listing.Next(kind)) {
+      const std::string_view nativeName(n);
+      if (nativeName == "." || nativeName == "..") continue;
+      Listed e{NameFromNative(std::string(nativeName)), std::string(nativeName)};
+      if (kind == fileops::EntryKind::Unknown) {
+        struct stat st;
+        if (::lstat((folder / e.nativeName).c_str(), &st) == 0)
+          kind = S_ISLNK(st.st_mode) ? fileops::EntryKind::Link
+                 : S_ISDIR(st.st_mode) ? fileops::EntryKind::Folder
+                                       : fileops::EntryKind::Other;
+      }
+      e.link = kind == fileops::EntryKind::Link;
+      e.dir = kind == fileops::EntryKind::Folder;
+      if (e.link) {
+        fileops::EntryFacts facts;
+        e.dir = listing.Facts(n, facts) && facts.folder;
+      }
+      all.push_back(std::move(e));
     }
     return all;
   }
 
   // The entries of a folder's listing that List gives for `mask`.
-  static std::vector<Entry> Matching(const std::vector<Entry>& all, const std::string& mask) {
+  static std::vector<Entry> Matching(const fs::path& folder, const std::vector<Listed>& all, const std::string& mask) {
     std::vector<Entry> out;
     const bool wild = HasWildcard(mask);
-    for (const Entry& e : all) {
+    for (const Listed& e : all) {
       const std::string& name = e.name;
       if (wild && !name.empty() && name[0] == '.') continue;
       if (wild ? !MatchesMask(name, mask) : !cp1252::EqualsNoCase(name, mask)) continue;
-      out.push_back(e);
+      out.push_back({e.name, folder / e.nativeName, e.dir, e.link});
     }
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
       const int c = cp1252::CompareNoCase(a.name, b.name);
@@ -447,12 +472,12 @@ class Interpreter {
 
   // Subfolders of a folder that are not hidden, for the /s walks: a link to a folder is
   // never walked through (its target may be anywhere, or the walk's own folder).
-  static std::vector<Entry> SubFolders(const fs::path& folder) { return SubFolders(Read(folder)); }
-  static std::vector<Entry> SubFolders(const std::vector<Entry>& all) {
-    std::vector<Entry> folders;
-    for (const Entry& e : all)
+  static std::vector<Entry> SubFolders(const fs::path& folder) { return SubFolders(folder, Read(folder)); }
+  static std::vector<Entry> SubFolders(const fs::path& folder, const std::vector<Listed>& all) {
+    std::vector<Listed> folders;
+    for (const Listed& e : all)
       if (e.dir && !e.link) folders.push_back(e);
-    return Matching(folders, "*");
+    return Matching(folder, folders, "*");
   }
 
   // A destination folder: finds names in it without regard to case, creating it when
@@ -468,14 +493,19 @@ class Interpreter {
       return IsDir(native_);
     }
     // Native path of `name` in the folder: the existing entry of that name in any case,
-    // else the name as given.
+    // else the name as given. An entry of exactly that name is taken without listing the
+    // folder (a line copying one file into a large folder lists nothing).
     fs::path Child(const std::string& name) {
       if (!loaded_) {
+        std::error_code probe;
+        fs::path exact = native_ / NativeFromName(name);
+        if (fs::symlink_status(exact, probe).type() != fs::file_type::not_found && !probe) return exact;
         loaded_ = true;
-        std::error_code ec;
-        for (fs::directory_iterator it(native_, ec), end; !ec && it != end; it.increment(ec)) {
-          const std::string n = it->path().filename().string();
-          names_[Lower(NameFromNative(n))] = n;
+        fileops::FolderListing listing(native_.string());
+        fileops::EntryKind kind;
+        while (const char* n = listing.Next(kind)) {
+          const std::string name(n);
+          if (name != "." && name != "..") names_[Lower(NameFromNative(name))] = name;
         }
       }
       const std::string key = Lower(name);
@@ -1485,9 +1515,9 @@ class Interpreter {
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
-          const std::vector<Entry> all = Read(from);
+          const std::vector<Listed> all = Read(from);
           std::vector<Entry> files;
-          for (Entry& e : Matching(all, mask))
+          for (Entry& e : Matching(from, all, mask))
             if (!e.dir) files.push_back(std::move(e));
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
@@ -1520,7 +1550,7 @@ class Interpreter {
             }
           }
           if (!sub) return;
-          for (const Entry& d : SubFolders(all))
+          for (const Entry& d : SubFolders(from, all))
             walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name));
         };
     errorLevel_ = 0;

@@ -45,20 +45,34 @@ bool Exists(const std::string& native) {
 std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   struct stat st;
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const auto current = [&st](const Listing& l) {
+    return l.read && l.mtime.tv_sec == st.st_mtim.tv_sec && l.mtime.tv_nsec == st.st_mtim.tv_nsec;
+  };
+  const std::string lower = cp1252::Lower(name1252);
+  const auto look = [&lower](const Listing& l) {
+    const auto found = l.names.find(lower);
+    return found == l.names.end() ? std::string() : found->second;
+  };
+  {
+    const std::lock_guard<std::mutex> guard(CacheLock());
+    const auto it = Cache().find(dir);
+    if (it != Cache().end() && current(it->second)) return look(it->second);
+  }
+  // The folder is listed outside the lock, so workers resolving names in other folders
+  // do not wait for it; the listing carries the folder's time from before it was read (a
+  // change meanwhile has it read again at its next use).
+  Listing fresh;
+  fresh.mtime = st.st_mtim;
+  fresh.read = true;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+    const std::string n = e.path().filename().string();
+    fresh.names.emplace(cp1252::Lower(cp1252::FromUtf8(n)), n);
+  }
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
-  if (!l.read || l.mtime.tv_sec != st.st_mtim.tv_sec || l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
-    l.names.clear();
-    l.mtime = st.st_mtim;
-    l.read = true;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
-      const std::string n = e.path().filename().string();
-      l.names.emplace(cp1252::Lower(cp1252::FromUtf8(n)), n);
-    }
-  }
-  const auto found = l.names.find(cp1252::Lower(name1252));
-  return found == l.names.end() ? std::string() : found->second;
+  if (!current(l)) l = std::move(fresh);
+  return look(l);
 }
 
 // The cached listing of the folder holding `native` after this program made or removed

@@ -10,6 +10,7 @@
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/myfile.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "resultgrid/frmListRS.h"
@@ -121,6 +122,38 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
   EXPECT_EQ(started.size(), 3u);
   EXPECT_EQ(RouteScanValues().AssetCount, 9);  // three tiles' placements
   EXPECT_FALSE(fs::exists(Temp("Scenery/+000001+000001.xml")));
+  ScanAborted = false;
+}
+
+// Working XML an earlier scan left behind: a tile with nothing missing has its old file
+// removed (in whatever letter case it was written), a tile with a missing item has it
+// written anew.
+TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
+  TempFolders::WriteFile(Temp("Scenery/-000001+000000.XML"), "stale");  // the oak's tile: nothing missing
+  TempFolders::WriteFile(Temp("Scenery/+000001+000000.xml"), "stale");  // the ghost's tile
+  RouteScans scans(w_->Controls());
+  scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+  EXPECT_FALSE(fs::exists(Temp("Scenery/-000001+000000.XML")));
+  const std::string rewritten = TempFolders::ReadFile(Temp("Scenery/+000001+000000.xml"));
+  EXPECT_NE(rewritten.find("Ghost.xml"), std::string::npos) << rewritten.substr(0, 200);
+}
+
+// The guard's Abort asked for before a tile is read (a close of the window while the scan
+// runs): the scan ends there as at an "&Abort", without telling of a failed tile.
+TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
+  RouteScans scans(w_->Controls());
+  int started = 0;
+  scans.TileStarted = [&](long, const std::string&) { ++started; };
+  {
+    ui::Script script;  // no message box is expected
+    ui::BusyScope busy;
+    busy.RequestAbort();
+    scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+  }
+  EXPECT_TRUE(ScanAborted);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_FALSE(frmListRS::IsLoaded());
   ScanAborted = false;
 }
 
