@@ -291,12 +291,13 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
     std::mutex lock;
     std::condition_variable changed;
     bool released = false;
-    std::atomic<std::size_t> blocked{0};
+    std::atomic<std::size_t> blocked{0}, unblocked{0};
     for (std::size_t t = 0; t < pool.Size(); ++t)
       pool.Post([&] {
         ++blocked;
         std::unique_lock<std::mutex> hold(lock);
         changed.wait(hold, [&] { return released; });
+        ++unblocked;
       });
     while (blocked < pool.Size()) std::this_thread::sleep_for(1ms);
     std::atomic<int> ran{0};
@@ -319,6 +320,9 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
       }
       changed.notify_all();
     }
+    // The waits use this case's lock and flag: every one ends before they go, or a late
+    // one would wait on the next case's and keep a pool thread from it.
+    while (unblocked < pool.Size()) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(ran.load(), c.ran);
     for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
