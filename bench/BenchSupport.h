@@ -25,6 +25,29 @@
 
 namespace bench {
 
+// The folders of a benchmark that works a window over a generated simulator tree: the
+// work folder (the command line's first argument, else `name` below the system's
+// temporary folder) holding RailWorks (its Assets) and the program folder, both made the
+// program's own, with the language texts read as "text <number>".
+struct WindowBenchFolders {
+  std::filesystem::path work, sim, assets, program;
+};
+inline WindowBenchFolders UseWindowBenchFolders(int argc, char** argv, const std::string& name) {
+  namespace fs = std::filesystem;
+  WindowBenchFolders f;
+  f.work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / name;
+  f.sim = f.work / "RailWorks";
+  f.assets = f.sim / "Assets";
+  f.program = f.work / "program";
+  fs::create_directories(f.program);
+  paths::SetProgramFolder(paths::ToInternal(f.program));
+  SimulatorPath = paths::ToInternal(f.sim);
+  LanguageName = "English";
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  return f;
+}
+
 // Seconds a call takes.
 template <typename F>
 double Seconds(F&& f) {

@@ -71,16 +71,7 @@ long Renamed(const fs::path& assets) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-archive-row-walk";
-  const fs::path sim = work / "RailWorks";
-  const fs::path assets = sim / "Assets";
-  const fs::path program = work / "program";
-  fs::create_directories(program);
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
-  LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  const fs::path assets = bench::UseWindowBenchFolders(argc, argv, "veldane-bench-archive-row-walk").assets;
   std::printf("load: ");
   std::fflush(stdout);
   std::system("uptime | sed 's/.*load/load/'");

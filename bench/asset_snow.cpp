@@ -48,19 +48,13 @@ long Snowy(const fs::path& assets, const std::string& snow) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-asset-snow";
-  const fs::path sim = work / "RailWorks";
-  const fs::path assets = sim / "Assets";
-  const fs::path program = work / "program";
+  const bench::WindowBenchFolders folders = bench::UseWindowBenchFolders(argc, argv, "veldane-bench-asset-snow");
+  const fs::path& assets = folders.assets;
+  const fs::path& program = folders.program;
   const fs::path installed = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program";
   fs::create_directories(program / "Templates");
   fs::copy_file(installed / "Templates" / "Snow000_Deep.TgPcDx", program / "Templates" / "Snow000_Deep.TgPcDx",
                 fs::copy_options::overwrite_existing);
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
-  LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
   const std::string snow = bench::ReadAll(program / "Templates" / "Snow000_Deep.TgPcDx");
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   std::printf("load: ");

@@ -579,23 +579,40 @@ void frmAPConsists::FillGridXML2() {
   std::vector<std::string> problems;
   {
     ui::BusyScope busy;
-    for (const std::string& path : SelectedPaths()) {
-      std::string problem;
-      const std::string text = IsFile(path) ? ReadProperties(path, problem) : std::string();
-      if (!IsFile(path)) problem = "the file does not exist";
-      catalogue::ScenarioFields fields;
-      RunStep(kWindow, [&] { catalogue::GetScenarioDetails(text, fields); });
-      const std::string routeId = catalogue::FolderAfter(path, "Routes\\");
-      AddCatalogueRow(catalogue::CatalogueRow(routeId, routeindex::NameOf(routeId),
-                                              catalogue::FolderAfter(path, "Scenarios\\"), false, fields));
-      if (!problem.empty()) problems.push_back(paths::DisplayText(path) + ": " + problem);
-      busy.LetEventsRunEvery();
-    }
+    // The files are read in a job on a worker; the rows are made in the order selected.
+    struct Read {
+      std::size_t index = 0;
+      std::string text, problem;
+    };
+    const std::vector<std::string> selected = SelectedPaths();
+    work::RunJob<Read>(
+        busy,
+        [&](work::Channel<Read>& out) {
+          for (std::size_t i = 0; i < selected.size() && !out.Stopped(); ++i) {
+            Read read{.index = i, .text = {}, .problem = {}};
+            if (IsFile(selected[i])) read.text = ReadProperties(selected[i], read.problem);
+            else read.problem = "the file does not exist";
+            out.Report(std::move(read));
+          }
+        },
+        [&](std::vector<Read>& handed) {
+          for (const Read& read : handed) AddPropertiesRow(selected[read.index], read.text, read.problem, problems);
+        });
   }
   unsetCursor();
   std::string message = kAllAdded;
   if (!problems.empty()) message += "\r\n\r\nThese files could not be read; their rows are empty:" + Listed(problems);
   ui::MsgBox(message, problems.empty() ? ui::vbInformation : ui::vbExclamation, ui::kProgramTitle);
+}
+
+void frmAPConsists::AddPropertiesRow(const std::string& path, const std::string& text, const std::string& problem,
+                                     std::vector<std::string>& problems) {
+  catalogue::ScenarioFields fields;
+  RunStep(kWindow, [&] { catalogue::GetScenarioDetails(text, fields); });
+  const std::string routeId = catalogue::FolderAfter(path, "Routes\\");
+  AddCatalogueRow(catalogue::CatalogueRow(routeId, routeindex::NameOf(routeId),
+                                          catalogue::FolderAfter(path, "Scenarios\\"), false, fields));
+  if (!problem.empty()) problems.push_back(paths::DisplayText(path) + ": " + problem);
 }
 
 // ---- route index ------------------------------------------------------------------------------------

@@ -96,6 +96,10 @@ class frmAPConsists : public QWidget {
   void mnuRInd_Click();
   void FindXML();
   void FillGridXML2();
+  // The catalogue row of one ScenarioProperties.xml read as `text` (`problem`: why it
+  // could not be read, named in `problems`).
+  void AddPropertiesRow(const std::string& path, const std::string& text, const std::string& problem,
+                        std::vector<std::string>& problems);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -312,11 +312,11 @@ PackageCount PackageListedFiles(const std::string& listText, const std::string& 
     if (!relative) {
       ++count.skipped;
     } else {
-      const std::string folder = relative->empty() ? packageRoot : packageRoot + "\\" + *relative;
+      const std::string folder = relative->empty() ? packageRoot : paths::Join(packageRoot, *relative);
       const std::string fileName = FileNameOf(line);
       try {
         MakeFolderPath(folder);
-        fileops::CopyFile(line, folder + "\\" + fileName);
+        fileops::CopyFile(line, paths::Join(folder, fileName));
         ++count.copied;
       } catch (const RuntimeError&) {
         ++count.skipped;  // a listed file that is not there, or cannot be copied
@@ -326,7 +326,7 @@ PackageCount PackageListedFiles(const std::string& listText, const std::string& 
           const std::string source = line.substr(0, line.size() - 7) + suffix + ".tgpcdx";
           if (!FileExists(source)) continue;
           try {
-            fileops::CopyFile(source, folder + "\\" + fileName.substr(0, fileName.size() - 7) + suffix + ".tgpcdx");
+            fileops::CopyFile(source, paths::Join(folder, fileName.substr(0, fileName.size() - 7) + suffix + ".tgpcdx"));
             ++count.variants;
           } catch (const RuntimeError&) {
             ++count.skipped;

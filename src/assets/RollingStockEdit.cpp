@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
@@ -164,9 +165,9 @@ RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& p
   if (first == std::string::npos || second == std::string::npos) return RowKey::Unsafe;
   row.provider = row.key.substr(0, first);
   row.product = row.key.substr(first + 1, second - first - 1);
-  const std::string base = SimulatorPath + "\\" + plan.root + "\\";
-  row.productFolder = base + row.provider + "\\" + row.product;
-  row.blueprintPath = base + row.key;
+  const paths::InternalPath base = paths::InternalPath(SimulatorPath) / plan.root;
+  row.productFolder = (base / row.provider / row.product).Text();
+  row.blueprintPath = (base / row.key).Text();
   row.blueprintFolder = row.blueprintPath.substr(0, row.blueprintPath.rfind('\\') + 1);
   const std::string fileName = row.blueprintPath.substr(row.blueprintFolder.size());
   const size_t point = fileName.rfind('.');
@@ -188,7 +189,7 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan&
   // A plain key can still lead elsewhere through a link in the tree (a provider folder
   // that is a link to another disk): such a blueprint is never rewritten.
   const bool outside = Usable(ahead, row) ? ahead->outside
-                                          : !paths::ResolvesInside(row.blueprintPath, SimulatorPath + "\\" + plan.root);
+                                          : !paths::ResolvesInside(row.blueprintPath, paths::Join(SimulatorPath, plan.root));
   if (outside) return RowKey::Outside;
   return RowKey::Made;
 }
@@ -226,7 +227,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     }
   }
   const bool replaceAhead = stageAhead && !plan.progress;
-  return [row, &plan, tree = SimulatorPath + "\\" + plan.root, file, stageAhead, replaceAhead,
+  return [row, &plan, tree = paths::Join(SimulatorPath, plan.root), file, stageAhead, replaceAhead,
           workedInTurn](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
@@ -416,7 +417,7 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
 }
 
 bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& newFile, bool keepBackup) {
-  if (!paths::ResolvesInside(file, SimulatorPath + "\\Assets")) {
+  if (!paths::ResolvesInside(file, paths::Join(SimulatorPath, "Assets"))) {
     failed_.Add(file, OutsideText());
     return false;
   }
@@ -548,7 +549,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
           }
           if (plan.nameRefusedKeys && !vb::Trim(w_.VSFG1->TextMatrix(gridRow, 1)).empty() &&
               (!plan.acceptKey || plan.acceptKey(row.key)))
-            failed_.Add(SimulatorPath + "\\" + plan.root + "\\" + row.key,
+            failed_.Add((paths::InternalPath(SimulatorPath) / plan.root / row.key).Text(),
                         "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));

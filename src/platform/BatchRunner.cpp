@@ -493,9 +493,13 @@ class Interpreter {
       return IsDir(native_);
     }
     // Native path of `name` in the folder: the existing entry of that name in any case,
-    // else the name as given.
+    // else the name as given. An entry of exactly that name is taken without listing the
+    // folder (a line copying one file into a large folder lists nothing).
     fs::path Child(const std::string& name) {
       if (!loaded_) {
+        std::error_code probe;
+        fs::path exact = native_ / NativeFromName(name);
+        if (fs::symlink_status(exact, probe).type() != fs::file_type::not_found && !probe) return exact;
         loaded_ = true;
         fileops::FolderListing listing(native_.string());
         fileops::EntryKind kind;

@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include <array>
+
 namespace cp1252 {
 namespace {
 
@@ -83,7 +85,9 @@ std::string ToUtf8(std::string_view text) {
   return ToQString(text).toStdString();
 }
 
-unsigned char ToLower(unsigned char c) {
+namespace {
+
+constexpr unsigned char LowerOf(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
   switch (c) {
@@ -95,7 +99,7 @@ unsigned char ToLower(unsigned char c) {
   }
 }
 
-unsigned char ToUpper(unsigned char c) {
+constexpr unsigned char UpperOf(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
   switch (c) {
@@ -107,23 +111,51 @@ unsigned char ToUpper(unsigned char c) {
   }
 }
 
+// Every byte's case, looked up: lists of many thousand texts are folded and compared.
+template <unsigned char (*Of)(unsigned char)>
+constexpr std::array<unsigned char, 256> CaseTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Of(static_cast<unsigned char>(c));
+  return table;
+}
+constexpr std::array<unsigned char, 256> kLower = CaseTable<LowerOf>();
+constexpr std::array<unsigned char, 256> kUpper = CaseTable<UpperOf>();
+
+}  // namespace
+
+unsigned char ToLower(unsigned char c) { return kLower[c]; }
+
+unsigned char ToUpper(unsigned char c) { return kUpper[c]; }
+
 std::string Lower(std::string_view text) {
   std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(ToLower(static_cast<unsigned char>(ch)));
+  for (char& ch : out) ch = static_cast<char>(kLower[static_cast<unsigned char>(ch)]);
   return out;
 }
 
 std::string Upper(std::string_view text) {
   std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(ToUpper(static_cast<unsigned char>(ch)));
+  for (char& ch : out) ch = static_cast<char>(kUpper[static_cast<unsigned char>(ch)]);
   return out;
+}
+
+void LowerInto(std::string_view text, char* out) {
+  for (const char ch : text) *out++ = static_cast<char>(kLower[static_cast<unsigned char>(ch)]);
+}
+
+bool EqualUpper(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (kUpper[static_cast<unsigned char>(a[i])] != kUpper[static_cast<unsigned char>(b[i])]) return false;
+  return true;
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    const int x = ToLower(static_cast<unsigned char>(a[i]));
-    const int y = ToLower(static_cast<unsigned char>(b[i]));
+    const int x = kLower[static_cast<unsigned char>(a[i])];
+    const int y = kLower[static_cast<unsigned char>(b[i])];
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

@@ -29,6 +29,10 @@ unsigned char ToLower(unsigned char c);
 unsigned char ToUpper(unsigned char c);
 std::string Lower(std::string_view text);
 std::string Upper(std::string_view text);
+// Lower(text) written at `out`, which has room for text.size() bytes.
+void LowerInto(std::string_view text, char* out);
+// True when Upper(a) == Upper(b), without making either.
+bool EqualUpper(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0, >0 comparing the lower-case forms byte by byte.
 int CompareNoCase(std::string_view a, std::string_view b);

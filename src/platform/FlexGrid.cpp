@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -600,17 +601,16 @@ void FlexGrid::AddItem(const std::string& text, long index) {
 void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts) {
   if (keep < 0) BadIndex();
   // The rows kept, laid out again in row order with the new ones after them. The new
-  // rows' cells are made, and the storage let go is freed, off the window's thread under
-  // an open busy guard (a list of a hundred thousand rows refilled); the grid's own
-  // storage is changed only here.
+  // rows' cells are made off the window's thread, in a few ranges at once (a list of a
+  // hundred thousand rows refilled); the grid's own storage is changed only here.
   const size_t cols = static_cast<size_t>(cols_);
   const size_t kept = static_cast<size_t>(std::min(Rows(), keep));
   const size_t rows = static_cast<size_t>(keep) + texts.size();
-  std::vector<std::string> cells = work::OffThread([&](const work::StopFlag&) {
-    std::vector<std::string> made(rows * cols);
-    for (size_t i = 0; i < texts.size(); ++i)
-      SplitIntoCells(texts[i], &made[(static_cast<size_t>(keep) + i) * cols], static_cast<long>(cols));
-    return made;
+  std::vector<std::string> cells(rows * cols);
+  work::InPieces(texts.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      SplitIntoCells(texts[i], &cells[(static_cast<size_t>(keep) + i) * cols], static_cast<long>(cols));
+    return true;
   });
   std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows), hidden(rows);
@@ -641,11 +641,14 @@ void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts)
   std::iota(order_.begin() + keep, order_.end(), static_cast<uint32_t>(keep));
   markedValid_ = false;
   StructureChanged();
-  work::OffThread([&](const work::StopFlag&) {
-    std::vector<std::string>().swap(cells);
-    std::vector<std::string>().swap(rowData);
-    std::vector<CellFormat>().swap(formats);
-  });
+  // The storage let go is freed on the shared pool while the window goes on: nothing
+  // waits for it.
+  struct LetGo {
+    std::vector<std::string> cells, rowData;
+    std::vector<CellFormat> formats;
+  };
+  auto letGo = std::make_shared<LetGo>(LetGo{std::move(cells), std::move(rowData), std::move(formats)});
+  work::Pool::Shared().Post([letGo = std::move(letGo)]() mutable { letGo.reset(); });
 }
 
 void FlexGrid::RemoveItem(long row) {
@@ -1007,58 +1010,206 @@ void FlexGrid::Sort(SortKind kind) {
   const size_t n = static_cast<size_t>(Rows() - fixedRows_);
   const bool descending = kind == SortGenericDescending || kind == SortNumericDescending ||
                           kind == SortStringNoCaseDescending || kind == SortStringDescending;
-
-  struct Key {
-    std::string_view text;  // the cell's text, or its case-folded copy in `folded`
-    double number;
-    bool isNumber;
-  };
   const bool noCase = kind == SortGenericAscending || kind == SortGenericDescending ||
                       kind == SortStringNoCaseAscending || kind == SortStringNoCaseDescending;
   const bool numeric = kind == SortNumericAscending || kind == SortNumericDescending;
-  std::vector<uint32_t> rows(order_.begin() + fixedRows_, order_.end());
-  auto compare = [&](const Key& a, const Key& b) -> int {
-    if (numeric || (a.isNumber && b.isNumber)) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-    return a.text.compare(b.text);  // bytes: capitals before small letters unless folded
+  const bool generic = kind == SortGenericAscending || kind == SortGenericDescending;
+  const std::vector<uint32_t> rows(order_.begin() + fixedRows_, order_.end());
+
+  // Keys are worked out once per row, not once per comparison: numbers parsed, and the
+  // texts (folded to lower case for the order without regard to case, compared as bytes)
+  // copied into one buffer, in the order the rows are shown. The cells are read in the
+  // order they are stored, in a few ranges at once off the window's thread (after an
+  // earlier sort the rows shown jump about in memory, and reading them in that order
+  // waits on memory for each cell); the cells are only read there.
+  struct Key {
+    size_t at = 0;  // the text in `texts`
+    size_t size = 0;
+    double number = 0;
+    bool isNumber = false;
   };
-  // The keys and the sort run off the window's thread under an open busy guard (a list
-  // of a hundred thousand rows), the window repainting meanwhile; the cells are only
-  // read there. Keys are worked out once per row, not once per comparison: numbers
-  // parsed, and the text folded to lower case (compared as bytes, that is the order
-  // without regard to case).
-  std::vector<uint32_t> perm = work::OffThread([&](const work::StopFlag&) {
-    std::vector<Key> keys(n * keyCols);
-    std::vector<std::string> folded(noCase ? n * keyCols : 0);
-    for (size_t i = 0; i < n; ++i)
+  auto cell = [&](size_t slot, size_t k) -> const std::string& {
+    return cells_[slot * static_cast<size_t>(cols_) + static_cast<size_t>(c0) + k];
+  };
+  constexpr uint32_t kNotSorted = static_cast<uint32_t>(-1);
+  std::vector<uint32_t> placeOfSlot(cells_.size() / static_cast<size_t>(cols_), kNotSorted);
+  for (size_t i = 0; i < n; ++i) placeOfSlot[rows[i]] = static_cast<uint32_t>(i);
+  std::vector<Key> keys(n * keyCols);
+  work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
+    for (size_t slot = begin; slot < end; ++slot) {
+      const size_t i = placeOfSlot[slot];
+      if (i == kNotSorted) continue;
       for (size_t k = 0; k < keyCols; ++k) {
-        const std::string& s = cells_[static_cast<size_t>(rows[i]) * static_cast<size_t>(cols_) +
-                                      static_cast<size_t>(c0) + k];
+        const std::string& s = cell(slot, k);
         Key& key = keys[i * keyCols + k];
-        key.text = s;
-        key.number = 0;
-        key.isNumber = false;
         if (numeric) {
           key.number = vb::Val(s);
           key.isNumber = true;
-        } else if (kind == SortGenericAscending || kind == SortGenericDescending) {
+        } else if (generic) {
           key.isNumber = ParseNumber(s, key.number);
         }
-        if (noCase && !key.isNumber) {
-          folded[i * keyCols + k] = cp1252::Lower(s);
-          key.text = folded[i * keyCols + k];
-        }
+        if (!key.isNumber) key.size = s.size();
       }
-    // Rows with equal keys keep their order: the row's place decides last.
-    std::vector<uint32_t> p(n);
-    std::iota(p.begin(), p.end(), 0u);
-    std::sort(p.begin(), p.end(), [&](uint32_t x, uint32_t y) {
+    }
+    return true;
+  });
+  size_t total = 0;
+  for (Key& key : keys) {
+    key.at = total;
+    total += key.size;
+  }
+  const std::unique_ptr<char[]> buffer(new char[total + 1]);
+  const char* const texts = buffer.get();
+  work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
+    for (size_t slot = begin; slot < end; ++slot) {
+      const size_t i = placeOfSlot[slot];
+      if (i == kNotSorted) continue;
       for (size_t k = 0; k < keyCols; ++k) {
-        const int c = compare(keys[x * keyCols + k], keys[y * keyCols + k]);
-        if (c != 0) return descending ? c > 0 : c < 0;
+        const Key& key = keys[i * keyCols + k];
+        if (key.size == 0) continue;
+        if (noCase) cp1252::LowerInto(cell(slot, k), buffer.get() + key.at);
+        else std::memcpy(buffer.get() + key.at, cell(slot, k).data(), key.size);
       }
-      return x < y;
-    });
+    }
+    return true;
+  });
+
+  // The sort runs off the window's thread under an open busy guard, the window
+  // repainting meanwhile.
+  std::vector<uint32_t> perm = work::OffThread([&](const work::StopFlag&) {
+    auto text = [&](const Key& key) { return std::string_view(texts + key.at, key.size); };
+    auto compare = [&](const Key& a, const Key& b) -> int {
+      if (numeric || (a.isNumber && b.isNumber)) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+      if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
+      return text(a).compare(text(b));  // bytes: capitals before small letters unless folded
+    };
+
+    // The first column is sorted eight bytes of text at a time, after what all its texts
+    // begin with: what is sorted holds those bytes as a number (a number's bits in an
+    // order that compares as the numbers do), so comparisons read nothing else; rows
+    // whose texts are the same so far are sorted again on their next eight bytes.
+    size_t common = static_cast<size_t>(-1);
+    const Key* firstText = nullptr;
+    for (size_t i = 0; i < n && common > 0; ++i) {
+      const Key& key = keys[i * keyCols];
+      if (key.isNumber) continue;
+      if (!firstText) {
+        firstText = &key;
+        common = key.size;
+        continue;
+      }
+      const char* const a = texts + firstText->at;
+      const char* const b = texts + key.at;
+      const size_t limit = std::min(common, key.size);
+      size_t same = 0;
+      while (same < limit && a[same] == b[same]) ++same;
+      common = same;
+    }
+    struct Item {
+      uint64_t head;  // big-endian, zeros past the text's end
+      uint32_t row;   // the place in `rows`
+      uint8_t isText;
+      uint8_t left;   // a text's bytes from the eight held on, 9 for more than eight
+    };
+    auto headAt = [&](Item& item, size_t depth) {
+      const std::string_view t = text(keys[item.row * keyCols]);
+      const size_t from = common + depth * 8;
+      const size_t left = t.size() > from ? t.size() - from : 0;
+      uint64_t head = 0;
+      for (size_t b = 0; b < 8; ++b) head = (head << 8) | (b < left ? static_cast<unsigned char>(t[from + b]) : 0u);
+      item.head = head;
+      item.left = static_cast<uint8_t>(std::min<size_t>(left, 9));
+    };
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Key& key = keys[i * keyCols];
+      Item& item = items[i];
+      item.row = static_cast<uint32_t>(i);
+      item.isText = !key.isNumber;
+      if (item.isText) {
+        headAt(item, 0);
+      } else {
+        const double number = key.number == 0 ? 0.0 : key.number;  // -0 and 0 are equal
+        std::memcpy(&item.head, &number, sizeof item.head);
+        item.head = (item.head >> 63) ? ~item.head : item.head | (uint64_t{1} << 63);
+        item.left = 0;
+      }
+    }
+    auto sameKey = [](const Item& x, const Item& y) {
+      return x.isText == y.isText && x.head == y.head && x.left == y.left;
+    };
+    // Rows with equal keys keep their order: the row's place decides last.
+    auto before = [&](const Item& x, const Item& y) {
+      int c = 0;
+      if (x.isText != y.isText) c = x.isText ? 1 : -1;  // numbers before texts
+      else if (x.head != y.head) c = x.head < y.head ? -1 : 1;
+      else if (x.left != y.left) c = x.left < y.left ? -1 : 1;  // a text that ends is before its longer twin
+      else if (x.left == 9) return x.row < y.row;                // decided on the next eight bytes
+      for (size_t k = 1; c == 0 && k < keyCols; ++k) c = compare(keys[x.row * keyCols + k], keys[y.row * keyCols + k]);
+      if (c != 0) return descending ? c > 0 : c < 0;
+      return x.row < y.row;
+    };
+    // A long run is put in order on (number or text, head, bytes left) a byte at a time,
+    // from the last byte to the first, each pass keeping the order of equal bytes: equal
+    // keys keep the order of their rows, in which they come to it. The other columns
+    // then order the rows whose first column is the same.
+    std::vector<Item> spare;
+    auto radix = [&](size_t begin, size_t end) {
+      const size_t count = end - begin;
+      spare.resize(count);
+      Item* from = items.data() + begin;
+      Item* to = spare.data();
+      for (int pass = 0; pass < 10; ++pass) {
+        auto byteOf = [pass, descending](const Item& item) -> size_t {
+          const unsigned b = pass == 0   ? item.left
+                             : pass <= 8 ? static_cast<unsigned>((item.head >> (8 * (pass - 1))) & 0xFF)
+                                         : item.isText;
+          return descending ? 255 - b : b;
+        };
+        size_t start[257] = {};
+        for (size_t i = 0; i < count; ++i) ++start[byteOf(from[i]) + 1];
+        if (std::find(std::begin(start), std::end(start), count) != std::end(start)) continue;  // one byte for all
+        for (size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+        for (size_t i = 0; i < count; ++i) to[start[byteOf(from[i])]++] = from[i];
+        std::swap(from, to);
+      }
+      if (from != items.data() + begin) std::copy(from, from + count, items.data() + begin);
+      if (keyCols == 1) return;
+      for (size_t first = begin; first < end;) {
+        size_t last = first + 1;
+        while (last < end && sameKey(items[first], items[last])) ++last;
+        if (last - first > 1 && items[first].left != 9)
+          std::sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.begin() + static_cast<std::ptrdiff_t>(last),
+                    before);
+        first = last;
+      }
+    };
+    constexpr size_t kRadixFrom = 1024;
+    struct Run {
+      size_t begin, end, depth;
+    };
+    std::vector<Run> runs{{0, n, 0}};
+    while (!runs.empty()) {
+      const Run run = runs.back();
+      runs.pop_back();
+      if (run.end - run.begin >= kRadixFrom)
+        radix(run.begin, run.end);
+      else
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(run.begin), items.begin() + static_cast<std::ptrdiff_t>(run.end),
+                  before);
+      for (size_t first = run.begin; first < run.end;) {
+        size_t last = first + 1;
+        while (last < run.end && items[first].isText && items[first].left == 9 && sameKey(items[first], items[last]))
+          ++last;
+        if (last - first > 1) {
+          for (size_t i = first; i < last; ++i) headAt(items[i], run.depth + 1);
+          runs.push_back({first, last, run.depth + 1});
+        }
+        first = last;
+      }
+    }
+    std::vector<uint32_t> p(n);
+    for (size_t i = 0; i < n; ++i) p[i] = items[i].row;
     return p;
   });
   for (size_t i = 0; i < n; ++i) order_[static_cast<size_t>(fixedRows_) + i] = rows[perm[i]];

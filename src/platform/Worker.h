@@ -32,7 +32,8 @@
 //
 // - work::InOrder: independent pieces (files to decode) handed to the shared pool of
 //   worker threads, which runs several at once on the machine's cores; the results come
-//   back on the caller's thread in the order the pieces were given.
+//   back on the caller's thread in the order the pieces were given. work::InPieces cuts
+//   one pass over many items into a few such pieces.
 //
 // A job must not touch widgets or the program-wide shared values: it gets what it needs
 // before it starts and hands its result back. A failure it throws is thrown again on the
@@ -490,6 +491,27 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
     std::rethrow_exception(failure);
   }
   return result.get();
+}
+
+// One pass over `count` items cut into a few ranges that run on the shared pool at once
+// (a list of a hundred thousand rows read while the caller waits, window events running
+// under an open guard). `part(begin, end)` must only read what others read too and write
+// what is its own; the results come back in the order of the ranges. A short pass runs in
+// one piece.
+template <typename Part>
+auto InPieces(std::size_t count, const Part& part) {
+  using R = std::invoke_result_t<const Part&, std::size_t, std::size_t>;
+  constexpr std::size_t kPerPiece = 16384;
+  const std::size_t pieces = std::clamp<std::size_t>(count / kPerPiece, 1, Pool::Shared().Size());
+  std::vector<R> results;
+  results.reserve(pieces);
+  InOrder<R> running(pieces);
+  for (std::size_t p = 0; p < pieces; ++p) {
+    const std::size_t begin = count * p / pieces, end = count * (p + 1) / pieces;
+    running.Add([&part, begin, end](const StopFlag&) { return part(begin, end); });
+  }
+  running.TakeAll([&](R&& result) { results.push_back(std::move(result)); });
+  return results;
 }
 
 }  // namespace work

@@ -919,21 +919,32 @@ void frmListRS::Command1_Click() {
   Reported([&] { Label2->setText(Q(LangText(268))); });
   busy.LetEventsRun();
   // Of a run of equal first columns (without regard to case) the topmost row stays, with
-  // its first two cells. Worked out off the window's thread (the cells are only read
-  // there); the grid is refilled in one step.
-  const std::vector<std::string> kept = work::OffThread([&](const work::StopFlag&) {
-    const long n = std::max(0L, List1->Rows() - 1);
-    const bool twoColumns = List1->Cols() > 1;
-    std::vector<std::string> rows;
-    std::string above;  // the first row below the heading is compared with nothing
-    for (long i = 1; i <= n; ++i) {
-      std::string here = cp1252::Upper(List1->TextMatrix(i, 0));
-      if (here != above && !List1->TextMatrix(i, 0).empty())
-        rows.push_back(List1->TextMatrix(i, 0) + "\t" + (twoColumns ? List1->TextMatrix(i, 1) : std::string()));
-      above = std::move(here);
-    }
-    return rows;
-  });
+  // its first two cells. Worked out off the window's thread, in a few ranges of rows at
+  // once (the cells are only read there); the grid is refilled in one step.
+  const long n = std::max(0L, List1->Rows() - 1);
+  const bool twoColumns = List1->Cols() > 1;
+  std::vector<std::vector<std::string>> parts =
+      work::InPieces(static_cast<size_t>(n), [&](size_t begin, size_t end) {
+        std::vector<std::string> rows;
+        // The first row below the heading is compared with nothing.
+        std::string_view above;
+        if (begin > 0) above = List1->TextMatrix(static_cast<long>(begin), 0);
+        for (long i = static_cast<long>(begin) + 1; i <= static_cast<long>(end); ++i) {
+          const std::string& here = List1->TextMatrix(i, 0);
+          if (!here.empty() && !cp1252::EqualUpper(here, above)) {
+            const std::string_view second = twoColumns ? std::string_view(List1->TextMatrix(i, 1)) : std::string_view();
+            std::string row;
+            row.reserve(here.size() + 1 + second.size());
+            row.append(here).append(1, '\t').append(second);
+            rows.push_back(std::move(row));
+          }
+          above = here;
+        }
+        return rows;
+      });
+  std::vector<std::string> kept = std::move(parts.front());
+  for (size_t p = 1; p < parts.size(); ++p)
+    kept.insert(kept.end(), std::make_move_iterator(parts[p].begin()), std::make_move_iterator(parts[p].end()));
   Reported([&] {
     // A first row that is no heading is emptied, not dropped.
     if (List1->FixedRows() == 0) List1->Clear(FlexGrid::ClearScrollable);

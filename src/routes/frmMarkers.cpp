@@ -30,6 +30,8 @@ namespace {
 const char* const kModule = "frmMarkers";
 
 std::string TextOf(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
+// The folder boxes show a folder as a person reads it here and take either form back.
+std::string FolderIn(const QLineEdit* box) { return paths::FromDisplayText(TextOf(box)); }
 
 // The closing message of both runs.
 void ShowConverted(const std::string& destination) {
@@ -158,13 +160,13 @@ void frmMarkers::Drive1_Change() {
   ProcedureScope scope("Drive1_Change");
   Dir1->SetPath(ui::DriveCurrentFolder(Drive1->Drive()));
   QLineEdit* box = request_.markerMode == 3 && !pickingSource_ ? Text3 : Text1;
-  box->setText(cp1252::ToQString(Dir1->Path()));
+  box->setText(cp1252::ToQString(paths::DisplayText(Dir1->Path())));
 }
 
 void frmMarkers::Dir1_Click(const std::string& path) {
   ProcedureScope scope("Dir1_Click");
   if (!cp1252::EqualsNoCase(path, Dir1->Path())) Dir1->SetPath(path);
-  (pickingSource_ ? Text1 : Text3)->setText(cp1252::ToQString(Dir1->Path()));
+  (pickingSource_ ? Text1 : Text3)->setText(cp1252::ToQString(paths::DisplayText(Dir1->Path())));
 }
 
 void frmMarkers::Text2_Change() {
@@ -217,8 +219,8 @@ void frmMarkers::Command3_Click() {
     ui::BusyScope busy;
     for (int i = 0; i < File1->count() && !ended; ++i) {
       if (!File1->item(i)->isSelected()) continue;
-      const std::string source = paths::Join(TextOf(Text1), File1->List(i));
-      const std::string destination = TextOf(Text3);
+      const std::string source = paths::Join(FolderIn(Text1), File1->List(i));
+      const std::string destination = FolderIn(Text3);
       if (!markers::IsMarkerFile(source, markers::Run::Csv)) {
         SetRunning(false);
         ui::MsgBox("You have not selected a .kml,.wpt,.mkr or .gpx file?", ui::vbExclamation, ui::kProgramTitle);
@@ -261,8 +263,8 @@ void frmMarkers::Command6_Click() {
     ui::BusyScope busy;
     for (int i = 0; i < File1->count() && !ended; ++i) {
       if (!File1->item(i)->isSelected()) continue;
-      const std::string source = paths::Join(TextOf(Text1), File1->List(i));
-      const std::string destination = TextOf(Text3);
+      const std::string source = paths::Join(FolderIn(Text1), File1->List(i));
+      const std::string destination = FolderIn(Text3);
       const std::string base = markers::BaseName(source);
       std::string reference = destination;
       if (cp1252::Lower(destination).find("assets\\") != std::string::npos) {
@@ -303,7 +305,7 @@ void frmMarkers::Command6_Click() {
 
 void frmMarkers::EndRun(const FailedFiles& notes) {
   SetRunning(false);
-  ShowConverted(TextOf(Text3));
+  ShowConverted(paths::DisplayText(FolderIn(Text3)));
   ShowLeftOut(notes);
 }
 

@@ -43,7 +43,8 @@ constexpr const char* kWindow = "frmDelRoute";
 constexpr std::size_t kFoldedInPlace = 100000;
 const char* const kCRLF = "\r\n";
 
-std::string TempFolder() { return workfolder::Path(kRouteWorkFolder) + "\\"; }
+// A name in the route window's work folder.
+std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -65,7 +66,7 @@ void DeleteQuietly(const std::string& path) {
 // Copies `source` into TempFiles under `stem` and converts it; the XML's path.
 std::string ConvertToTemp(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
-  w.WorkStem = TempFolder() + stem;
+  w.WorkStem = WorkFile(stem);
   // An earlier working copy of that stem (a blueprint of the same name) is replaced.
   DeleteQuietly(w.WorkStem + "bin");
   fileops::CopyFile(source, w.WorkStem + "bin");
@@ -303,7 +304,7 @@ void RouteCheck::Command4_Click() {
     for (long j = 0; grid && j < grid->Rows(); ++j) {
       const std::string folder = grid->TextMatrix(j, 1);
       if (folder.empty()) continue;
-      std::string scenery = route + "\\Scenarios\\" + folder + "\\Scenery";
+      std::string scenery = (paths::InternalPath(route) / "Scenarios" / folder / "Scenery").Text();
       if (!FolderExists(scenery)) continue;
       EnsureTempFiles();
       kind = "(Scenery Item)";
@@ -474,7 +475,7 @@ void RouteCheck::Command17_Click() {
     std::vector<std::string> scenarios = (paths::InternalPath(route) / "Scenarios").FolderNames();
     std::sort(scenarios.begin(), scenarios.end());
     for (const std::string& scenario : scenarios) {
-      std::string scenery = route + "\\Scenarios\\" + scenario + "\\Scenery";
+      std::string scenery = (paths::InternalPath(route) / "Scenarios" / scenario / "Scenery").Text();
       if (!FolderExists(scenery)) continue;
       EnsureTempFiles();
       kind = "(Scenery Item)";
@@ -629,7 +630,7 @@ void RouteCheck::DecalStep(const std::string& p) {
   const std::string name = NameAfterSlash(p);
   const std::string stem = StemOf(name);
   // The geometry finder leaves each blueprint's XML under its stem; else convert now.
-  std::string xml = ReadWhole(TempFolder() + stem + "xml");
+  std::string xml = ReadWhole(WorkFile(stem + "xml"));
   std::string r;
   if (!ReadDecalTexture(xml, r)) {
     xml = ReadWhole(ConvertToTemp(p, stem));
@@ -637,7 +638,7 @@ void RouteCheck::DecalStep(const std::string& p) {
   }
   std::string kept = RouteCheckValues().SeasonCode;
   TakeSeasonCode(r);
-  std::string candidate = SimulatorPath + "\\Assets\\" + r + ".TgPcDx";
+  std::string candidate = (paths::InternalPath(SimulatorPath) / "Assets" / (r + ".TgPcDx")).Text();
   if (!FileExists(candidate)) {
     DecodeXmlTextInPlace(candidate);
     if (!FileExists(candidate)) ReportText += candidate + " Called by " + name + kCRLF;
@@ -658,18 +659,18 @@ void RouteCheck::TerrainStep(const std::string* provider, const std::string* pro
   std::string stem = NameAfterSlash(id);
   if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);
   if (EndsWith(id, "xml")) id = id.substr(0, id.size() - 3) + "bin";
-  const std::string file = SimulatorPath + "\\Assets\\" + tb.provider + "\\" + tb.product + "\\" + id;
+  const std::string file = (paths::InternalPath(SimulatorPath) / "Assets" / tb.provider / tb.product / id).Text();
   if (!FileExists(file)) return;
   w.WorkText = ReadWhole(ConvertToTemp(file, stem));
   for (const std::string& n : ReadTerrainTextureNames(w.WorkText)) CheckTerrainTextures(n);
 }
 
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
-  const std::string assets = SimulatorPath + "\\Assets\\";
-  std::string f = assets + textureName + ".TgPcDx";
+  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+  std::string f = (assets / (textureName + ".TgPcDx")).Text();
   if (!FileExists(f)) {
     DecodeXmlTextInPlace(f);
-    if (!FileExists(f) && !FileExists(assets + textureName + "_A.TgPcDx")) {
+    if (!FileExists(f) && !FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
       ReportText += f + " Called by Texturing.bin" + kCRLF;
       return;
     }
@@ -679,7 +680,7 @@ void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
     return;
   }
   for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
-    std::string g = assets + textureName + suffix + ".TgPcDx";
+    std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
     if (!FileExists(g)) {
       DecodeXmlTextInPlace(g);
       if (!FileExists(g)) ReportText += g + " Called by Texturing.bin" + kCRLF;

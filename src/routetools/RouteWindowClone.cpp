@@ -255,7 +255,7 @@ void RouteWindow::Command8_Click() {
       TellNothingSelected();
       return;
     }
-    const std::string source = st.ListedRoutePath + "\\Scenarios\\" + folderName;
+    const std::string source = (paths::InternalPath(st.ListedRoutePath) / "Scenarios" / folderName).Text();
     if (!HasIdentity(ReadWhole(paths::Join(source, "ScenarioProperties.xml")))) {
       Tell("The scenario \"" + currentName + "\" has no ScenarioProperties.xml with an identity to change.\r\n"
            "Nothing has been cloned.");
@@ -340,7 +340,7 @@ void RouteWindow::Command9_Click() {
       // A picker closed without OK or Cancel hands back no folder.
       const std::string picked = ui::ShowModalFor<DlgFolder>().folder;
       if (picked.empty()) return;
-      target = picked + "\\" + id.Lower();
+      target = paths::Join(picked, id.Lower());
     }
     // The answers are in: from here the copy is made with the user's input held back.
     ui::BusyScope busy = HoldInput();
@@ -382,7 +382,7 @@ void RouteWindow::Command9_Click() {
       std::string closing = "Your Route has been Duplicated as requested.";
       if (!leftOver.empty()) {
         closing += "\r\n\r\nThese scenario folders of the copy have no identity of their own; please remove them:";
-        for (const std::string& f : leftOver) closing += "\r\n" + f;
+        for (const std::string& f : leftOver) closing += "\r\n" + paths::DisplayText(f);
       }
       return Closing{closing, ui::vbInformation};
     });

@@ -119,7 +119,7 @@ void RoutePacks::Command14_Click() {
       if (RouteNames(i) != name) continue;
       std::string text;
       try {
-        ReadTextFile(SimulatorPath + "\\content\\Routes\\" + RouteFolders(i) + "\\RouteProperties.xml", text);
+        ReadTextFile((paths::InternalPath(SimulatorPath) / "content\\Routes" / RouteFolders(i) / "RouteProperties.xml").Text(), text);
       } catch (const RuntimeError& e) {
         tell(e);
       }
@@ -232,7 +232,7 @@ void RoutePacks::Command22_Click() {
     }
     // The scenarios' own scenery, from the route's Scenarios folder.
     for (const std::string& scenario : ScenarioFolders(route->path)) {
-      std::string scenery = route->path + "\\Scenarios\\" + scenario + "\\Scenery";
+      std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
       if (!FolderExists(scenery)) continue;
       EnsureTempFiles();
       scanning = "(Scenery Item)";
@@ -344,7 +344,7 @@ void RoutePacks::Command23_Click() {
     // and the user's input waits. A walk stopped on the way lists nothing.
     std::optional<ui::BusyScope> busy;
     busy.emplace();
-    const std::string folder = SimulatorPath + "\\Assets\\" + SelectedProvider + "\\" + SelectedProduct;
+    const std::string folder = (paths::InternalPath(SimulatorPath) / "Assets" / SelectedProvider / SelectedProduct).Text();
     const bool batch = SaveAsBatch;
     FlexGrid* result = nullptr;
     // A list window still open from before is closed, so this list stands alone.
@@ -425,7 +425,7 @@ void RoutePacks::OKButton_Click() {
     running_ = false;
     return;
   }
-  const std::string path = SimulatorPath + "\\Content\\Routes\\" + folder;
+  const std::string path = (paths::InternalPath(SimulatorPath) / "Content\\Routes" / folder).Text();
   bool gone = false;
   std::string why;
   RunStep(kWindow, CurrentProcedureName, [&] {

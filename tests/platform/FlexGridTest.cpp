@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTableView>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <numeric>
+#include <random>
 
+#include "platform/Cp1252.h"
 #include "platform/FlexGrid.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
+#include "platform/VbHelpers.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -153,6 +160,97 @@ TEST(FlexGrid, SortOnTwoColumnsUsesTheSecondForEqualFirsts) {
   g.Sort(FlexGrid::SortGenericAscending);
   EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"x", "x", "y"}));
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"1", "2", "1"}));
+}
+
+// Long lists are sorted a few bytes of each key at a time: the order must be the one the
+// rules give, for keys that share a long start, differ only in case or past their first
+// bytes, end where another goes on, mix numbers and texts, or are empty.
+TEST(FlexGrid, LongListsSortAsTheRulesSay) {
+  struct Cell {
+    std::string text;
+    bool number = false;  // a number to the generic sort
+  };
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto flipCase = [&](std::string t) {
+    for (char& ch : t)
+      if (std::isalpha(static_cast<unsigned char>(ch)) && pick(3) == 0) ch = static_cast<char>(ch ^ 0x20);
+    return t;
+  };
+  const std::string start = "Z:\\RailWorks\\Assets\\Provider";
+  auto path = [&] {
+    return flipCase(start + std::to_string(pick(40)) + "\\Product" + std::to_string(pick(7)) + "\\Scenery\\Item" +
+                    std::to_string(pick(3000)) + (pick(4) ? ".bin" : ""));
+  };
+  // Only long paths with one start; and every kind of cell.
+  std::vector<Cell> paths, mixed;
+  for (int i = 0; i < 3000; ++i) paths.push_back({i > 0 && pick(3) == 0 ? flipCase(paths[pick(i)].text) : path()});
+  const std::vector<std::string> numbers{"12", "-3.5", "0", "-0", "1e3", "2.50", "007", "12.0"};
+  const std::vector<std::string> odd{"", "\xC9t\xE9", "\xE9T\xC9", "\x8A" "a", "\x9A" "A", "\xFFz", "\x9Fz", "a\x01", "a", "ab",
+                                     "item", "Item10", "item1"};
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = pick(4);
+    if (kind == 0) mixed.push_back({numbers[static_cast<size_t>(pick(static_cast<int>(numbers.size())))], true});
+    else if (kind == 1) mixed.push_back({odd[static_cast<size_t>(pick(static_cast<int>(odd.size())))]});
+    else mixed.push_back({path()});
+  }
+  const std::vector<std::string> seconds{"b", "B", "a", "10", "9", ""};
+  const std::vector<std::string> secondNumbers{"10", "9"};
+
+  struct Case {
+    FlexGrid::SortKind kind;
+    bool twoColumns;
+  };
+  const Case cases[] = {{FlexGrid::SortGenericAscending, false},   {FlexGrid::SortGenericDescending, true},
+                        {FlexGrid::SortStringAscending, false},    {FlexGrid::SortStringNoCaseDescending, false},
+                        {FlexGrid::SortStringNoCaseAscending, true}, {FlexGrid::SortNumericAscending, true}};
+  for (const std::vector<Cell>* cells : {&paths, &mixed}) {
+    std::vector<std::string> second;
+    for (size_t i = 0; i < cells->size(); ++i) second.push_back(seconds[static_cast<size_t>(pick(6))]);
+    for (const Case& c : cases) {
+      const bool generic = c.kind == FlexGrid::SortGenericAscending || c.kind == FlexGrid::SortGenericDescending;
+      const bool numeric = c.kind == FlexGrid::SortNumericAscending;
+      const bool noCase = generic || c.kind == FlexGrid::SortStringNoCaseAscending ||
+                          c.kind == FlexGrid::SortStringNoCaseDescending;
+      const bool descending = c.kind == FlexGrid::SortGenericDescending || c.kind == FlexGrid::SortStringNoCaseDescending;
+      // The rules, one key at a time: numbers by value before texts, texts as bytes
+      // (lower case first when without regard to case).
+      auto compare = [&](const std::string& a, bool aNumber, const std::string& b, bool bNumber) {
+        if (numeric) {
+          const double x = vb::Val(a), y = vb::Val(b);
+          return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (generic && aNumber != bNumber) return aNumber ? -1 : 1;
+        if (generic && aNumber) {
+          const double x = std::strtod(a.c_str(), nullptr), y = std::strtod(b.c_str(), nullptr);
+          return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const std::string x = noCase ? cp1252::Lower(a) : a, y = noCase ? cp1252::Lower(b) : b;
+        return x.compare(y) < 0 ? -1 : x.compare(y) > 0 ? 1 : 0;
+      };
+      auto isNumber = [&](const std::string& t) {
+        return std::find(secondNumbers.begin(), secondNumbers.end(), t) != secondNumbers.end();
+      };
+      std::vector<size_t> expected(cells->size());
+      std::iota(expected.begin(), expected.end(), size_t{0});
+      std::stable_sort(expected.begin(), expected.end(), [&](size_t x, size_t y) {
+        int r = compare((*cells)[x].text, (*cells)[x].number, (*cells)[y].text, (*cells)[y].number);
+        if (r == 0 && c.twoColumns) r = compare(second[x], isNumber(second[x]), second[y], isNumber(second[y]));
+        return descending ? r > 0 : r < 0;
+      });
+
+      FlexGrid g;
+      g.SetCols(3);
+      for (size_t i = 0; i < cells->size(); ++i) g.AddItem((*cells)[i].text + "\t" + second[i] + "\t" + std::to_string(i));
+      if (c.twoColumns) g.Select(1, 0, 1, 1);
+      else g.Select(1, 0);
+      g.Sort(c.kind);
+      std::vector<std::string> want;
+      for (const size_t i : expected) want.push_back(std::to_string(i));
+      EXPECT_EQ(Column(g, 2), want) << "sort " << c.kind << (c.twoColumns ? " on two columns" : "")
+                                    << (cells == &paths ? " of paths" : " of mixed cells");
+    }
+  }
 }
 
 TEST(FlexGrid, RegexSearchFindsTheFirstMatchAtOrAfterTheStartRow) {

@@ -1,6 +1,7 @@
 // Pieces a job runs ahead on the pool: taken in the order added while several run at
 // once, a failure thrown when its turn comes, a stop dropping the pieces not yet begun,
-// and in place the pieces run at once on the adding thread.
+// in place the pieces run at once on the adding thread, and a busy pool's pieces run on
+// the taking thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/JobAhead.h"
@@ -73,4 +75,44 @@ TEST(JobAhead, AFailureComesInItsTurnAndAStopDropsWhatIsNotBegun) {
   EXPECT_EQ(ranOn.size(), 1u);
   EXPECT_EQ(inPlace.Next(), std::optional<int>(7));
   EXPECT_EQ(inPlace.Next(), std::nullopt);
+}
+
+// With every pool thread held by other work, the pieces run on the taking thread and the
+// walk still goes on, in order.
+TEST(JobAhead, PiecesTheBusyPoolHasNotBegunRunOnTheTakingThread) {
+  work::Pool& pool = work::Pool::Shared();
+  std::atomic<std::size_t> holding{0};
+  std::atomic<bool> release{false};
+  // Lets the pool go (and waits until it has) however the test ends.
+  struct Release {
+    std::atomic<std::size_t>& holding;
+    std::atomic<bool>& release;
+    ~Release() {
+      release = true;
+      while (holding > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  } releaseAtEnd{holding, release};
+  std::atomic<std::size_t> started{0};
+  for (std::size_t i = 0; i < pool.Size(); ++i)
+    pool.Post([&] {
+      ++holding;
+      ++started;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      --holding;
+    });
+  while (started < pool.Size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const work::StopFlag stop{false};
+  const std::thread::id here = std::this_thread::get_id();
+  std::vector<int> taken;
+  {
+    work::JobAhead<std::pair<int, std::thread::id>> ahead(stop);
+    for (int i = 0; i < 5; ++i) ahead.Add([i] { return std::make_pair(i, std::this_thread::get_id()); });
+    while (ahead.Pending() > 0) {
+      const auto next = ahead.Next();
+      ASSERT_TRUE(next.has_value());
+      EXPECT_EQ(next->second, here);
+      taken.push_back(next->first);
+    }
+  }
+  EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 4}));
 }

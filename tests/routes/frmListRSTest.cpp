@@ -10,7 +10,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +250,36 @@ TEST_F(ListWindow, DuplicateRemovalKeepsTheTopRowOfEachRunAndTwoColumns) {
   W().Command1_Click();
   EXPECT_EQ(G().Rows(), 1);
   EXPECT_EQ(S(W().Label4->text()), "0");
+}
+
+// A long list is worked through in a few ranges at once: runs of equal names that cross
+// from one range to the next still keep only their top row.
+TEST_F(ListWindow, DuplicateRemovalOfALongListKeepsTheTopRowOfEachRun) {
+  std::mt19937 rng(5);
+  std::vector<std::string> rows;
+  std::map<std::string, std::pair<std::string, std::string>> first;  // by the name without case
+  for (int copy = 0; copy < 7; ++copy)
+    for (int i = 0; i < 5715; ++i) {
+      std::string name = "Item" + std::to_string(i);
+      for (char& ch : name)
+        if (std::isalpha(static_cast<unsigned char>(ch)) && rng() % 2) ch = static_cast<char>(ch ^ 0x20);
+      rows.push_back(name + "\t" + std::to_string(copy));
+    }
+  std::shuffle(rows.begin(), rows.end(), rng);
+  rows.insert(rows.begin() + 100, "\tno name");
+  for (const std::string& row : rows) {
+    const size_t tab = row.find('\t');
+    if (tab > 0) first.emplace(cp1252::Lower(row.substr(0, tab)), std::make_pair(row.substr(0, tab), row.substr(tab + 1)));
+  }
+  Rows(rows);
+  W().Command1_Click();
+  std::vector<std::string> names, seconds;
+  for (const auto& [lower, kept] : first) {
+    names.push_back(kept.first);
+    seconds.push_back(kept.second);
+  }
+  EXPECT_EQ(Column(&G(), 0, 1), names);
+  EXPECT_EQ(Column(&G(), 1, 1), seconds);
 }
 
 TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {

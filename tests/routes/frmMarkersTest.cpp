@@ -68,15 +68,17 @@ class MarkerWindowTest : public ::testing::Test {
       script.Answer(ui::vbOK, mode == 1 ? "Pick where" : "Pick where direct");
       w = ui::LoadWindow<frmMarkers>(frmMarkers::Request{.markerMode = mode});
     }
-    w->Text3->setText(QString::fromStdString(paths::ToInternal(destination)));
+    // The folder boxes show folders as a person reads them here and take either form.
+    w->Text3->setText(QString::fromStdString(paths::DisplayText(paths::ToInternal(destination))));
     {
       ui::Script script;
       script.Answer(ui::vbOK, "Now select your Marker Files");
       w->Command4->click();
     }
     w->Dir1_Click(paths::ToInternal(Source()));
-    EXPECT_EQ(w->Text1->text().toStdString(), paths::ToInternal(Source()));
-    EXPECT_EQ(w->Text3->text().toStdString(), paths::ToInternal(destination));  // after Proceed: the source box
+    EXPECT_EQ(w->Text1->text().toStdString(), paths::DisplayText(paths::ToInternal(Source())));
+    EXPECT_EQ(w->Text3->text().toStdString(),
+              paths::DisplayText(paths::ToInternal(destination)));  // after Proceed: the source box
     return w;
   }
   void Select(frmMarkers* w, std::initializer_list<const char*> names) {
@@ -104,7 +106,7 @@ TEST_F(MarkerWindowTest, ProcessWritesCsvFilesUntilAFileOfTheWrongType) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "All selected Marker files have been converted to .csv files and are located\r\nin folder " +
-                                paths::ToInternal(out))
+                                paths::DisplayText(paths::ToInternal(out)))
         .Answer(ui::vbOK, "1 point did not follow the file's format and was left out");
     w->Command3->click();
   }

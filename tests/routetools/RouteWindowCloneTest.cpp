@@ -588,6 +588,10 @@ TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothin
     script.Input("Gamma Line").Answer(ui::vbNo, "normal Routes folder").Answer(ui::vbOK, "have no identity of their own");
     w->Controls().Command[9]->click();
     EXPECT_NE(script.Shown().back().text.find("Your Route has been Duplicated as requested."), std::string::npos);
+    // The scenario folders left in the copy are named in the form a person reads.
+    const std::string told = script.Shown().back().text;
+    EXPECT_NE(told.find((picked / "Clones").string() + "/"), std::string::npos) << told;
+    EXPECT_EQ(told.find(pickedInternal), std::string::npos) << told;
   }
   ASSERT_TRUE(handedBack);
   EXPECT_EQ(handedBack->folder, pickedInternal + "\\Clones");
