@@ -25,6 +25,14 @@
 
 namespace bench {
 
+// Prints `label` and then the machine's load averages, so a run's figures can be read
+// against how busy the machine was.
+inline void PrintLoad(const std::string& label) {
+  std::printf("%s", label.c_str());
+  std::fflush(stdout);
+  std::system("uptime | sed 's/.*load/load/'");
+}
+
 // The folders of a benchmark that works a window over a generated simulator tree: the
 // work folder (the command line's first argument, else `name` below the system's
 // temporary folder) holding RailWorks (its Assets) and the program folder, both made the

@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
     MakeArchive(big, kListedEntries);
     std::ofstream(work / ".complete") << "ok";
   }
-  std::printf("load: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("load: ");
 
   ClearUnpacked(root);
   const double anchor = TimeShell("anchor: 7z x of each, shell loop",

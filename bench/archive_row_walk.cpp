@@ -72,9 +72,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const fs::path assets = bench::UseWindowBenchFolders(argc, argv, "veldane-bench-archive-row-walk").assets;
-  std::printf("load: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("load: ");
 
   Reset(assets);
   // The anchor: each file read, decoded, changed back to binary and written beside.

@@ -38,9 +38,7 @@ int main(int argc, char** argv) {
   const fs::path file = work / "Large.ap";
   bench::MakeArchive(file);
   const std::string internal = paths::ToInternal(file);
-  std::printf("archive of %d entries (uptime: ", bench::kEntries);
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("archive of " + std::to_string(bench::kEntries) + " entries (uptime: ");
   std::printf(")\n");
 
   const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(file.string()) + " > /dev/null");

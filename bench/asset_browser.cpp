@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
   paths::SetProgramFolder(paths::ToInternal(program));
   bench::MakeTree(tree);
   bench::MakeArchive(archive);
-  std::printf("(uptime: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("(uptime: ");
   std::printf(")\n");
 
   SimulatorPath = paths::ToInternal(tree);

@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
                 fs::copy_options::overwrite_existing);
   const std::string snow = bench::ReadAll(program / "Templates" / "Snow000_Deep.TgPcDx");
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  std::printf("load: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("load: ");
 
   Reset(assets);
   long anchorSnowy = 0;

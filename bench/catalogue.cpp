@@ -106,9 +106,7 @@ int main(int argc, char** argv) {
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
-  std::printf("load: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("load: ");
 
   const std::string quotedRoutes = bench::Quote(routes.string());
   const double extractAnchor =

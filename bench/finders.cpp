@@ -49,9 +49,7 @@ int main(int argc, char** argv) {
   paths::SetProgramFolder(paths::ToInternal(work));
   LanguageText.ReDim(1, 634);
   for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
-  std::printf("(uptime: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("(uptime: ");
   std::printf(")\n");
 
   const fs::path tree = work / "tree";

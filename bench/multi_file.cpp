@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
     for (int n = 0; n < count; ++n)
       std::ofstream(folder / ("Wagon" + std::to_string(n) + ".bin"), std::ios::binary) << serz::Encode(BlueprintXml(n));
   }
-  std::printf("%d blueprints (uptime: ", count);
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad(std::to_string(count) + " blueprints (uptime: ");
   std::printf(")\n");
 
   const std::string loop = "cd " + bench::Quote(anchor.string()) + " && for f in *.bin; do " + bench::Quote(serz.string()) +

@@ -72,9 +72,7 @@ int main(int argc, char** argv) {
   MakePackage(program);
   const fs::path large = work / "Large.zip";
   MakeLargeArchive(large);
-  std::printf("uptime: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("uptime: ");
 
   const fs::path anchorZip = work / "anchor.zip";
   fs::remove(anchorZip);

@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
   MakeReskin(sim / "Assets");
   const fs::path large = work / "large.bin";
   MakeLargeFile(large);
-  std::printf("uptime: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("uptime: ");
 
   const fs::path vehicles = sim / "Assets/Bench/Product/RailVehicles";
   const double h7z = bench::TimeShell("anchor: 7za h -scrcCRC32 (reskin and base)",

@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
   ui::Script::SetStrict(true);
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   MakeRoute(sim, program, list);
-  std::printf("uptime: ");
-  std::fflush(stdout);
-  std::system("uptime | sed 's/.*load/load/'");
+  bench::PrintLoad("uptime: ");
 
   const fs::path anchorOut = work / "anchor";
   fs::remove_all(anchorOut);
