@@ -25,6 +25,13 @@
 
 namespace bench {
 
+// Fills the language table with numbered placeholders (`word` then the number), so the
+// windows' captions and messages need no language file.
+inline void PlaceholderLanguage(const std::string& word = "text ") {
+  LanguageText.ReDim(1, 634);
+  for (long i = 1; i <= 634; ++i) LanguageText(i) = word + std::to_string(i);
+}
+
 // Prints `label` and then the machine's load averages, so a run's figures can be read
 // against how busy the machine was.
 inline void PrintLoad(const std::string& label) {

@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
   // Numbered stand-in texts for the captions, and a prompt nobody answers is printed
   // instead of waiting for a click that never comes.
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   ui::Script::SetStrict(true);
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   frmAssetsAP* w = ui::LoadWindow<frmAssetsAP>();

@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   const std::size_t files = CountFiles(vehicle);
   const fs::path clone = product / "Class66b";
   fs::remove_all(clone);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchSupport.h"
 #include "assets/AssetsShared.h"
 #include "foundation/StockIndex.h"
 #include "assets/frmAssets.h"
@@ -80,8 +81,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   ui::Script::SetStrict(true);
 
   auto* w = new frmAssets;

@@ -173,8 +173,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_blueprint_edits [blueprints [shapes]]\n");
     return 2;
   }
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   const Figures f = Measure(blueprints, shapes);
   std::printf("Change Category over %d blueprints in 10 products (built-in codec)\n", blueprints);
   std::printf("  anchor: codec round trip in memory         %8.3f s\n", f.bareCategory);

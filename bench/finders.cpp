@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   const fs::path work = argc > 1 ? fs::path(argv[1]) : bench::ArchiveBenchFolder();
   fs::create_directories(work);
   paths::SetProgramFolder(paths::ToInternal(work));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   bench::PrintLoad("(uptime: ");
   std::printf(")\n");
 

@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / "veldane-bench-list-window";
   std::filesystem::create_directories(folder);
   paths::SetProgramFolder(paths::ToInternal(folder));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
 
   // A saved route report: five columns, a heading, every path about twice.
   std::mt19937 rng(11);

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   const fs::path program = root / "program", ours = root / "ours", anchor = root / "anchor";
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   for (const fs::path& folder : {ours, anchor}) {
     fs::create_directories(folder);

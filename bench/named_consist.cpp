@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
 
   // The saved consists, written the way the consist builder writes them.
   savedconsists::Templates templates;

@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   const std::string packPath = SimulatorPath + "\\Assets\\BenchProvider\\BenchPack\\";
 
   // The used list as the result window hands it back: a heading and every other file,

@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
   fs::create_directories(program);
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(work / "RailWorks");
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   const long folders = bench::RunCount("find " + bench::Quote(assets.string()) + " -type d | wc -l");
 
   long found = 0;

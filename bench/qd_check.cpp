@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   SimulatorPath = paths::ToInternal(sim);
 
   const std::string findCommand = "find " + Quote(assets.string()) + " -path '*PreLoad*' -name '*.bin'";

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
   fs::create_directories(program / "Reports");
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(root);
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   if (!fs::exists(assets / "Bench" / "Stock" / ("Loco" + std::to_string(kLocos - 1)))) {
     std::printf("generating %d locomotive folders in %s ...\n", kLocos, assets.c_str());
     for (int i = 0; i < kLocos; ++i) {

@@ -129,8 +129,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::atol(argv[i])));
   if (sizes.empty()) sizes = {1250, 5000};
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   for (const std::size_t tiles : sizes) {
     const Figures f = Measure(tiles);
     std::printf("route of %zu scenery tiles\n", f.tiles);

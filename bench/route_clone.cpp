@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   const std::size_t files = CountFiles(route);
 
   frmDelRoute* window = frmDelRoute::Instance();

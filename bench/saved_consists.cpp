@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
   paths::SetProgramFolder(paths::ToInternal(program));
   ResetSharedState();
   SimulatorPath = paths::ToInternal(sim);
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   for (int w = 0; w < 10; ++w) bench::WriteFile(sim / "Assets/Veld/Stock/RailVehicles" / ("Wagon" + std::to_string(w) + ".bin"), "x");
   const fs::path file = sim / "Content" / "ConsistTemplates.bin";
   bench::WriteFile(file, serz::Encode(ConsistsXml(consists)));

@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
 
   // One opening and closing first, so that the figures leave out the first drawing.
   { frmShowRoutes warm; }

@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
   }
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   ScenarioXml = xml;
   ScenarioPropertiesText = demo::EditorScenarioProperties({});
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");

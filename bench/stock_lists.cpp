@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   ui::Script::SetFailureHandler([](const std::string& m) { std::cerr << "prompt: " << m << "\n"; });
 
   // The same Scenario.bin files, in one list for the shell loop.

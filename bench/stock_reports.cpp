@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
   fs::copy_file(fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe", serz,
                 fs::copy_options::overwrite_existing);
   paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   LanguageText(495) = "Files used by ";
   SimulatorPath = paths::ToInternal(root);
 

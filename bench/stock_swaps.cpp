@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
 
   // The new stock: a wagon with a mass and a number list.

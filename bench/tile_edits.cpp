@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
   // The removal through the list window, on the demo's tile route filled with the same tiles.
   SimulatorPath = paths::ToInternal(root);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
   fs::remove_all(root / "Content");
   demo::WriteTileEditCases(root);
   fs::path routeTiles;

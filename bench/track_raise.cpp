@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
 
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "Text " + std::to_string(i);
+  bench::PlaceholderLanguage("Text ");
 
   // The two conversions alone, and sed over the same XML.
   const fs::path xml = work / "alone.xml";

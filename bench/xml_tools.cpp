@@ -209,8 +209,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "veldane-bench-xml";
   std::filesystem::create_directories(home / "TempFiles" / "Editor");
   paths::SetProgramFolder(paths::ToInternal(home));
-  LanguageText.ReDim(1, 634);
-  for (long i = 1; i <= 634; ++i) LanguageText(i) = "text " + std::to_string(i);
+  bench::PlaceholderLanguage();
 
   const std::string xml = GenerateXml(megabytes * 1024 * 1024);
   {

@@ -43,8 +43,6 @@ namespace {
 
 constexpr const char* kTemplate = "ReSkinBluePrint.txt";
 
-bool IsNoCase(const std::string& a, const std::string& b) { return cp1252::Lower(a) == cp1252::Lower(b); }
-
 // What the command keeps between its row and its end.
 struct Run {
   std::string templateText;
@@ -123,8 +121,8 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
   dlgNewName::Request request{.fileName = row.stem, .internalName = row.name, .folder = offered};
   request.check = [&](const dlgNewName::Result& answer) {
     std::string refusal = clones::Refusal(answer.fileName, answer.folder, textureFolder, assetsFolder);
-    if (refusal.empty() && IsNoCase(clones::WithoutTrailingSlash(answer.folder), blueprintFolder) &&
-        IsNoCase(answer.fileName + ".bin", paths::NameOf(row.blueprintPath)))
+    if (refusal.empty() && cp1252::EqualsNoCase(clones::WithoutTrailingSlash(answer.folder), blueprintFolder) &&
+        cp1252::EqualsNoCase(answer.fileName + ".bin", paths::NameOf(row.blueprintPath)))
       refusal = "The reskin blueprint cannot take the place of the blueprint it reskins: give it another file name "
                 "or folder.";
     return refusal;
