@@ -567,7 +567,7 @@ class TextureWork {
           el->SetPercent(percent);
           el->SetCaption("Textures " + std::to_string(percent) + " %");
         }
-        return !ScanAborted;
+        return !RouteScans::AbortSeen();
       });
       if (link_.Stopped()) return;
       std::string p = files[static_cast<std::size_t>(i)];

@@ -284,6 +284,11 @@ void GrowAssets(long index) {
 
 RouteScans::RouteScans(const RouteWindowControls& controls) : c_(controls) {}
 
+bool RouteScans::AbortSeen() {
+  if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) ScanAborted = true;
+  return ScanAborted;
+}
+
 void RouteScans::CloseResultWindow() {
   if (!frmListRS::IsLoaded()) return;
   frmListRS* w = frmListRS::Instance();
@@ -344,7 +349,11 @@ bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std
     s.TileHasMissing = false;
     if (TileStarted) TileStarted(index, tile);
     DelRouteWindowState().WorkStem = stem;
-    return true;
+    // The guard's Abort (a close of the window) meanwhile ends the scan before the tile
+    // is read; a flag the hook set lets this tile finish first.
+    if (const ui::BusyScope* busy = ui::BusyScope::Current(); !busy || !busy->AbortRequested()) return true;
+    ScanAborted = true;
+    return false;
   });
   if (!link.Stopped()) return true;
   // The guard's Abort (the user's "&Abort" or a close) ended the scan before this tile
@@ -625,7 +634,7 @@ void RouteScans::FindGeometry(bool toList) {
     for (long i = 0; i < rows; ++i) {
       link.Window([this, i, rows] {
         Progress(i, rows, "Finding GeoPcDx/XSec Files ", true);
-        if (ScanAborted) return false;
+        if (AbortSeen()) return false;
         c_.List3->Select(i, 0);
         return true;
       });
@@ -658,7 +667,7 @@ void RouteScans::FindGeometry(bool toList) {
       });
     }
   });
-  if (!whole) return;  // ended by "&Abort"
+  if (!whole) return;  // ended by "&Abort" or a close
   if (!toList) {
     --GeometryFileCount;
     if (GeometryFileCount > 1) GeometryFiles.ReDimPreserve(GeometryFileCount);

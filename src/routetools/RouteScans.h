@@ -72,6 +72,11 @@ class RouteScans {
   // The tile files the scanners walk in `folder`, sorted by name.
   std::vector<std::string> TileFiles(const std::string& folder) const;
 
+  // True once "&Abort" was pressed (ScanAborted) or the open guard's Abort asked for (a
+  // close of the window while the scan runs), which sets ScanAborted as well: each step
+  // of a scan's walk tests it, on the window's thread, as it starts.
+  static bool AbortSeen();
+
   // Closes an open result window now, so that the next touch loads it anew with the
   // mode of that moment (and so it can be shown modal).
   static void CloseResultWindow();
