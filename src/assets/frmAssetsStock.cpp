@@ -67,6 +67,10 @@ void frmAssets::mnuMass_Click() {
   }
 
   EditPlan plan;
+  // The progress bar and Stop of the window's long commands; the rows already on their
+  // way are put in place before Stop ends the command.
+  plan.progress = true;
+  plan.placeAhead = true;
   // The edit runs ahead on the worker pool: it reads only the text and the values above.
   plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports& reports) {
     int32_t position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
