@@ -332,7 +332,10 @@ elementtext::FailureSink EditReports::Sink(const char* procedure) {
 void EditReports::Tell() {
   std::vector<Kept> kept;
   kept.swap(kept_);
-  for (const Kept& k : kept) ReportError(kModule, k.procedure, k.number, k.description);
+  for (const Kept& k : kept) {
+    if (k.procedure) ReportError(kModule, k.procedure, k.number, k.description);
+    else assets::Tell(k.description, static_cast<int>(k.number));
+  }
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {

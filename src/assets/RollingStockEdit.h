@@ -57,18 +57,21 @@ struct StockRow {
 // The failures an edit that may run off the window's thread meets (an element writer's
 // reports), kept in the order met and told on the window's thread when the row's turn
 // comes, each under the name of the procedure that met it, as the writer would have told
-// it itself.
+// it itself; and the messages the edit would have shown, shown there in the same order.
 class EditReports {
  public:
   // A sink for the element writers: each failure it takes is kept under `procedure`.
   elementtext::FailureSink Sink(const char* procedure);
-  // Tells every failure kept (the error log and its message), in order, and forgets them.
+  // A message (OK only, with `icon`) to show in the row's turn.
+  void Message(const std::string& text, int icon) { kept_.push_back({nullptr, icon, text}); }
+  // Tells every failure kept (the error log and its message) and shows every message, in
+  // order, and forgets them.
   void Tell();
   bool Empty() const { return kept_.empty(); }
 
  private:
   struct Kept {
-    const char* procedure;
+    const char* procedure;  // none: a message, `number` its icon
     long number;
     std::string description;
   };
