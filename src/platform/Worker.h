@@ -129,11 +129,15 @@ class Pool {
 // slower than one after the other. Under an open busy guard the waits let window events
 // run, and the guard's Abort stops the pieces not yet begun (they are dropped and never
 // taken).
+// A pass whose every piece must run (a sort, a refill): the guard's Abort drops none.
+struct WholePass {};
+
 template <typename R>
 class InOrder {
  public:
   explicit InOrder(std::size_t window = 0)
       : window_(window ? window : 4 * Pool::Shared().Size()), shared_(std::make_shared<Shared>()) {}
+  InOrder(std::size_t window, WholePass) : InOrder(window) { seesAbort_ = false; }
   ~InOrder() { Drain(); }
   InOrder(const InOrder&) = delete;
   InOrder& operator=(const InOrder&) = delete;
@@ -231,8 +235,9 @@ class InOrder {
   // The open guard's Abort, once asked for, stops the pieces not yet begun, however far
   // ahead the pool is.
   void NoteAbort() {
-    if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) shared_->stop = true;
+    if (AbortRequested(ui::BusyScope::Current())) shared_->stop = true;
   }
+  bool AbortRequested(const ui::BusyScope* busy) const { return seesAbort_ && busy && busy->AbortRequested(); }
 
   template <typename Piece>
   void Queue(Piece&& piece) {
@@ -289,7 +294,7 @@ class InOrder {
     ui::BusyScope* busy = ui::BusyScope::Current();
     std::unique_lock<std::mutex> hold(shared_->lock);
     while (!shared_->queue.empty() && !shared_->queue.front().done) {
-      if (busy && busy->AbortRequested()) shared_->stop = true;  // what is not begun is dropped
+      if (AbortRequested(busy)) shared_->stop = true;  // what is not begun is dropped
       const auto waiting = std::find_if(shared_->queue.begin(), shared_->queue.end(),
                                         [](const Slot& slot) { return !slot.begun; });
       if (waiting != shared_->queue.end()) {
@@ -299,7 +304,7 @@ class InOrder {
         (*run)();
         if (busy) {
           busy->LetEventsRunEvery(kEventsEvery);
-          if (busy->AbortRequested()) shared_->stop = true;
+          if (AbortRequested(busy)) shared_->stop = true;
         }
         hold.lock();
         continue;
@@ -311,7 +316,7 @@ class InOrder {
       shared_->changed.wait_for(hold, kEventsEvery);
       hold.unlock();
       busy->LetEventsRunEvery(kEventsEvery);
-      if (busy->AbortRequested()) shared_->stop = true;
+      if (AbortRequested(busy)) shared_->stop = true;
       hold.lock();
     }
   }
@@ -345,6 +350,7 @@ class InOrder {
   }
 
   std::size_t window_;
+  bool seesAbort_ = true;
   std::shared_ptr<Shared> shared_;
 };
 
@@ -493,19 +499,27 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
   return result.get();
 }
 
+// The items of one piece of a pass: a pass of fewer is short, run in place.
+constexpr std::size_t kPerPiece = 16384;
+
 // One pass over `count` items cut into a few ranges that run on the shared pool at once
 // (a list of a hundred thousand rows read while the caller waits, window events running
 // under an open guard). `part(begin, end)` must only read what others read too and write
-// what is its own; the results come back in the order of the ranges. A short pass runs in
-// one piece.
+// what is its own; the results come back in the order of the ranges. A pass is never cut
+// short: the guard's Abort drops none of its pieces. A short pass runs in one piece on
+// the caller's thread at once, with no handoff and no event run (on a busy machine a
+// pool thread may wait longer for its turn than the piece takes).
 template <typename Part>
 auto InPieces(std::size_t count, const Part& part) {
   using R = std::invoke_result_t<const Part&, std::size_t, std::size_t>;
-  constexpr std::size_t kPerPiece = 16384;
   const std::size_t pieces = std::clamp<std::size_t>(count / kPerPiece, 1, Pool::Shared().Size());
   std::vector<R> results;
   results.reserve(pieces);
-  InOrder<R> running(pieces);
+  if (pieces == 1) {
+    results.push_back(part(0, count));
+    return results;
+  }
+  InOrder<R> running(pieces, WholePass{});
   for (std::size_t p = 0; p < pieces; ++p) {
     const std::size_t begin = count * p / pieces, end = count * (p + 1) / pieces;
     running.Add([&part, begin, end](const StopFlag&) { return part(begin, end); });

@@ -333,3 +333,42 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
     for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
   }
 }
+
+// A pass in pieces is never cut short: the guard's Abort (asked for before the pass or
+// while it lets events run) drops none of its ranges, for its caller needs every one (a
+// sort, a refill). A short pass runs in one piece on the caller's thread, at once.
+TEST(Worker, APassInPiecesCoversEveryItemWhateverTheAbortAndAShortOneRunsInPlace) {
+  struct Case {
+    const char* what;
+    std::size_t count;
+    bool abort;
+    bool inPlace;
+  };
+  const Case cases[] = {{"short", 100, false, true},
+                        {"short, aborted", work::kPerPiece - 1, true, true},
+                        {"long", 4 * work::kPerPiece + 3, false, false},
+                        {"long, aborted", 4 * work::kPerPiece + 3, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::BusyScope busy;
+    if (c.abort) busy.RequestAbort();
+    std::mutex lock;
+    std::vector<std::thread::id> ranOn;
+    const std::vector<std::pair<std::size_t, std::size_t>> ranges =
+        work::InPieces(c.count, [&](std::size_t begin, std::size_t end) {
+          const std::lock_guard<std::mutex> hold(lock);
+          ranOn.push_back(std::this_thread::get_id());
+          return std::make_pair(begin, end);
+        });
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front().first, 0u);
+    EXPECT_EQ(ranges.back().second, c.count);
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_EQ(ranges[i].first, ranges[i - 1].second);
+    if (c.inPlace) {
+      EXPECT_EQ(ranges.size(), 1u);
+      EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    } else {
+      EXPECT_GT(ranges.size(), 1u);
+    }
+  }
+}
