@@ -150,6 +150,8 @@ struct TileText {
   // how the reading of the references ended.
   std::vector<const BlueprintFound*> blueprints;
   LineScan::Fault fault = LineScan::Fault::None;
+  // The pack scanner's look: whether the tile names the pack at all.
+  bool holdsNames = false;
 };
 
 // The XML of a scan's tiles, in their order, for the scan's job. With the built-in codec
@@ -579,39 +581,45 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
   const Place place = Here();
+  const std::string work = paths::Join(place.work, kind.subfolder);
   scanjob::Run([&](scanjob::Link& link) {
-    TileTexts texts(link, f, files);
+    // Each tile's items of the pack and their blueprint files, found on the pool.
+    TileTexts texts(link, f, files,
+                    [simulator = place.simulator, provider, product,
+                     presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+                      for (const std::string& id : ReadProductItems(t.xml, provider, product, &t.holdsNames))
+                        t.blueprints.push_back(&presence->Test(BlueprintFile(simulator, provider, product, id)));
+                      if (t.holdsNames) std::string().swap(t.xml);  // not kept: let go of it here
+                    });
+    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
     for (long i = 0; i < count; ++i) {
       const std::string& tile = files[static_cast<std::size_t>(i)];
       const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
       if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
       const std::string xml = stem + "xml";
-      const TileText tileText = texts.Next(static_cast<std::size_t>(i), xml);
-      if (tileText.state == TileText::State::Stopped) {
+      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
+      if (text.state == TileText::State::Stopped) {
         link.Window([] {
           ScanAborted = true;  // ended by the guard's Abort before this tile was read
           return true;
         });
         return;
       }
-      const bool converted = tileText.state == TileText::State::Read;
-      const std::string& text = tileText.xml;
-      bool holdsNames = false;
-      const std::vector<std::string> ids = ReadProductItems(text, provider, product, &holdsNames);
-      if (!holdsNames) {
+      if (!text.holdsNames) {
         // Passed over at once; its working XML stays.
-        if (converted && texts.InMemory()) KeepWorkFile(link, xml, text);
+        if (text.state == TileText::State::Read && texts.InMemory()) {
+          KeepWorkFile(link, xml, text.xml);
+          left.Kept(xml);
+        }
         continue;
       }
+      // Each blueprint is listed whether it exists or not (in its decoded form when the
+      // written one is missing).
       Finds finds;
-      for (const std::string& id : ids) {
-        std::string path = BlueprintFile(place.simulator, provider, product, id);
-        if (!FileExists(path)) DecodeXmlTextInPlace(path);  // listed whether it exists or not
-        finds.recorded.push_back(std::move(path));
-      }
+      for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
       Hand(link, std::move(finds));
       // No item of this scan is missing: the tile's working XML goes.
-      DeleteIfThere(link, xml);
+      if (left.MayHold(xml)) DeleteIfThere(link, xml);
     }
   });
 }
