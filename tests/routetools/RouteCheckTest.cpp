@@ -240,6 +240,27 @@ TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) 
   EXPECT_TRUE(Usable());
 }
 
+// "Show Location of all Assets" walks its tiles in jobs too: "&Abort" at the loft scan
+// ends it there, with no report and no list.
+TEST_F(RouteCheckTest, AbortDuringTheLoftScanEndsTheLocationsAndGivesTheWindowBack) {
+  std::vector<std::string> kinds;
+  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    if (kind == "(Loft Item)") w_->Controls().Command[10]->click();
+  };
+  {
+    ui::Script script;  // no question after the template's
+    script.Answer(ui::vbOK, "Could not be found.");
+    w_->Controls().Command[17]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(results_.empty());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Loft Item)"), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
+  EXPECT_TRUE(Usable());
+}
+
 // The user's own clicks while the check walks the tiles: another command's button and the
 // route list are held back, "&Abort" gets through and ends the check; afterwards clicks
 // reach the window again.
