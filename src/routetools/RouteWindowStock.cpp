@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -342,6 +343,7 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
 
   std::unordered_map<std::string, Item> reads;
   std::unordered_map<std::string, bool> queued;
+  std::mutex writing;
   std::size_t handed = 0;
   {
     work::JobAhead<Item> ahead(out.Stop());
@@ -373,11 +375,14 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
         } else {
           const auto w = writer.find(UpperAscii(parts.stem));
           const bool writes = w != writer.end() && w->second == item.source;
-          ahead.Add([&work, writes, item = std::move(item)]() mutable {
+          ahead.Add([&work, &writing, writes, item = std::move(item)]() mutable {
             item.converted = true;
             std::string text;
             try {
               if (writes) {
+                // One writer at a time: the work folder's cached listing then follows
+                // each new file instead of being read again.
+                const std::lock_guard<std::mutex> hold(writing);
                 text = WorkingCopyText(work.kind, item.source, paths::Join(work.workFolder, item.stem + "."));
               } else {
                 fileops::RequireFile(item.source);
