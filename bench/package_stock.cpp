@@ -57,12 +57,11 @@ std::vector<fs::path> DecodedFiles(const fs::path& sim, const fs::path& scenario
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-package-stock";
-  const fs::path program = work / "program";
+  // Each train has a simulator folder of its own below the work folder; the program
+  // folder is shared.
+  const bench::WindowBenchFolders folders = bench::UseWindowBenchFolders(argc, argv, "veldane-bench-package-stock");
+  const fs::path work = folders.work, program = folders.program;
   fs::create_directories(program / "TempFiles");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  LanguageName = "English";
-  bench::PlaceholderLanguage("Text ");
   ui::Script::SetStrict(true);
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
 
