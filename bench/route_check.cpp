@@ -139,5 +139,6 @@ int main(int argc, char** argv) {
     std::printf("  longest stretch without window events             %8lld ms\n", f.freeze);
     std::printf("  &Abort pressed part way: check ended after        %8.1f ms\n", f.abortMs);
   }
+  bench::PrintLoad("machine ");
   return 0;
 }
