@@ -89,13 +89,24 @@ frmDelRoute* ShowRoute() {
   return window;
 }
 
-// Runs `press` (a click of the command's button) with `during` called every millisecond
-// meanwhile; the seconds it took.
-double Timed(const std::function<void()>& press, const std::function<void()>& during) {
+// Runs `press` (a click of the command's button). With `stopAt` > 0, `stop` runs once
+// that many seconds have passed (looked at every millisecond) and the run's stopMs is how
+// long the command went on after it; else its seconds are the time it took.
+void Press(Run& run, double stopAt, const std::function<void()>& press, const std::function<void()>& stop) {
+  Clock::time_point pressed{};
+  const Clock::time_point start = Clock::now();
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, during);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (stopAt > 0 && pressed == Clock::time_point{} && bench::SecondsSince(start) > stopAt) {
+      pressed = Clock::now();
+      stop();
+    }
+  });
   tick.start(1);
-  return Seconds(press);
+  const double t = Seconds(press);
+  if (stopAt <= 0) run.seconds = t;
+  else if (pressed != Clock::time_point{})
+    run.stopMs = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
 }
 
 // "Display items used" for the route's own pack; `stopAt` > 0 presses "&Abort" after
@@ -110,17 +121,7 @@ void ItemsUsed(Run& run, double stopAt) {
     run.rows = frmListRS::Instance()->List1->Rows() - 1;
     frmListRS::Instance()->close();
   };
-  Clock::time_point pressed{};
-  const Clock::time_point start = Clock::now();
-  const double t = Timed([&] { c.Command[22]->click(); }, [&] {
-    if (stopAt > 0 && pressed == Clock::time_point{} && bench::SecondsSince(start) > stopAt) {
-      pressed = Clock::now();
-      c.Command[10]->click();
-    }
-  });
-  if (stopAt <= 0) run.seconds = t;
-  else if (pressed != Clock::time_point{})
-    run.stopMs = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+  Press(run, stopAt, [&] { c.Command[22]->click(); }, [&] { c.Command[10]->click(); });
   RouteScans::CloseResultWindow();
 }
 
@@ -135,17 +136,8 @@ void ItemsOfScenario(Run& run, double stopAt) {
     if (ListWindowMode == 9) run.rows = frmListRS::Instance()->List1->Rows() - 1;
     frmListRS::Instance()->close();
   };
-  Clock::time_point pressed{};
-  const Clock::time_point start = Clock::now();
-  const double t = Timed([&] { c.Command[3]->click(); }, [&] {
-    if (stopAt > 0 && pressed == Clock::time_point{} && bench::SecondsSince(start) > stopAt) {
-      pressed = Clock::now();
-      ui::BusyScope::CloseWhenDone(window);  // as the window manager's close button does
-    }
-  });
-  if (stopAt <= 0) run.seconds = t;
-  else if (pressed != Clock::time_point{})
-    run.stopMs = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+  // A close as the window manager's close button asks for it.
+  Press(run, stopAt, [&] { c.Command[3]->click(); }, [&] { ui::BusyScope::CloseWhenDone(window); });
   RouteScans::CloseResultWindow();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -179,6 +171,20 @@ void WithScenarioScenery(const fs::path& root, const fs::path& routeFolder, cons
   fs::rename(kept, scenery);
 }
 
+// The command run whole (its time and longest stretch without events), then stopped a
+// third of the way (how soon it ended).
+void Measure(Run& run, void (*command)(Run&, double stopAt)) {
+  {
+    FreezeMeter freeze;
+    freeze.Reset();
+    command(run, 0);
+    run.freeze = freeze.WorstMs();
+  }
+  Run stopped;
+  command(stopped, run.seconds / 3);
+  run.stopMs = stopped.stopMs;
+}
+
 void Print(const char* name, const Run& run, const char* stop) {
   std::printf("  anchor: decoding its files in memory                    %8.3f s  (%ld files)\n", run.anchor, run.decoded);
   std::printf("  %-55s %8.3f s  (%.2fx anchor, %ld rows listed, %ld windows)\n", name, run.seconds,
@@ -192,13 +198,7 @@ void Print(const char* name, const Run& run, const char* stop) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  std::vector<std::size_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::atol(argv[i])));
-  if (sizes.empty()) sizes = {1250, 5000};
-  LanguageName = "English";
-  bench::PlaceholderLanguage("Text ");
-  for (const std::size_t tiles : sizes) {
+  for (const std::size_t tiles : bench::WindowBenchSizes(argc, argv, {1250, 5000})) {
     const fs::path root = "/tmp/veldane-bench-route-items-" + std::to_string(tiles);
     const demo::ScanRoute route = bench::CachedScanRoute(root, tiles);
     std::string nativeFolder = route.folder;
@@ -207,21 +207,14 @@ int main(int argc, char** argv) {
     const fs::path kit = root / "RailWorks" / "Assets" / "Scanmoor" / "JunctionKit";
 
     // Display items used: the route's tiles and its scenario's, the pack's blueprints and shapes.
-    Run used, usedStop;
+    Run used;
     std::vector<fs::path> files = FilesBelow(routeFolder, {".bin"});
     for (const fs::path& p : FilesBelow(kit, {".bin", ".GeoPcDx", ".XSec"})) files.push_back(p);
     used.decoded = DecodeAll(files, used.anchor);
-    {
-      FreezeMeter freeze;
-      freeze.Reset();
-      ItemsUsed(used, 0);
-      used.freeze = freeze.WorstMs();
-    }
-    ItemsUsed(usedStop, used.seconds / 3);
-    used.stopMs = usedStop.stopMs;
+    Measure(used, ItemsUsed);
 
     // List items used by selected Scenario, its scenery as many tiles as the route's.
-    Run listed, listedStop;
+    Run listed;
     // The route's one scenario (a cached route names only its folder).
     std::string scenario = route.scenario;
     for (const auto& e : fs::directory_iterator(routeFolder / "Scenarios"))
@@ -230,14 +223,7 @@ int main(int argc, char** argv) {
       std::vector<fs::path> own = FilesBelow(scenery, {".bin"});
       own.push_back(routeFolder / "Scenarios" / scenario / "Scenario.bin");
       listed.decoded = DecodeAll(own, listed.anchor);
-      {
-        FreezeMeter freeze;
-        freeze.Reset();
-        ItemsOfScenario(listed, 0);
-        listed.freeze = freeze.WorstMs();
-      }
-      ItemsOfScenario(listedStop, listed.seconds / 3);
-      listed.stopMs = listedStop.stopMs;
+      Measure(listed, ItemsOfScenario);
     });
 
     std::printf("route of %zu scenery tiles\n", tiles);

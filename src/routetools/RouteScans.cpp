@@ -239,6 +239,29 @@ void KeepWorkFile(scanjob::Link& link, const std::string& path, const std::strin
   link.Try(kWindow, nullptr, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
 }
 
+// Copies `source` into the work folder `work` under its own stem (a failed copy is
+// reported) and converts it there; the stem, which becomes the window's WorkStem.
+std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, const std::string& work) {
+  const std::string stem = StemOf(paths::NameOf(source));
+  link.Try(kWindow, nullptr, [&] { fileops::CopyFile(source, paths::Join(work, stem + "bin")); });
+  const std::string workStem = paths::Join(work, stem);
+  link.Window([workStem] {
+    DelRouteWindowState().WorkStem = workStem;
+    return true;
+  });
+  link.ToXml(workStem + "bin", workStem + "xml");
+  return workStem;
+}
+
+// The guard's Abort (the user's "&Abort" or a close) ended the scan before a tile was
+// read: the scan ends as at an abort, nothing failed.
+void EndAsAborted(scanjob::Link& link) {
+  link.Window([] {
+    ScanAborted = true;
+    return true;
+  });
+}
+
 // Makes the work folder when it is not there.
 void EnsureFolder(scanjob::Link& link, const std::string& folder) {
   link.Try(kWindow, nullptr, [&] {
@@ -358,12 +381,7 @@ bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std
     return false;
   });
   if (!link.Stopped()) return true;
-  // The guard's Abort (the user's "&Abort" or a close) ended the scan before this tile
-  // was read: the scan ends as at an abort, nothing failed.
-  link.Window([] {
-    ScanAborted = true;
-    return true;
-  });
+  EndAsAborted(link);
   return false;
 }
 
@@ -433,13 +451,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       if (!texts.InMemory()) EnsureFolder(link, work);
       const std::string xml = stem + "xml";
       const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) {
-        link.Window([] {
-          ScanAborted = true;  // ended by the guard's Abort before this tile was read
-          return true;
-        });
-        return;
-      }
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
       if (text.state == TileText::State::Failed) {
         // The working XML cannot be opened: the scan ends with the classic message.
         link.Ask([&] {
@@ -598,13 +610,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
       if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
       const std::string xml = stem + "xml";
       const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) {
-        link.Window([] {
-          ScanAborted = true;  // ended by the guard's Abort before this tile was read
-          return true;
-        });
-        return;
-      }
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
       if (!text.holdsNames) {
         // Passed over at once; its working XML stays.
         if (text.state == TileText::State::Read && texts.InMemory()) {
@@ -649,14 +655,7 @@ void RouteScans::FindGeometry(bool toList) {
       if (link.Stopped()) return;
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
-      const std::string stem = StemOf(paths::NameOf(p));
-      link.Try(kWindow, nullptr, [&] { fileops::CopyFile(p, paths::Join(work, stem + "bin")); });
-      const std::string workStem = paths::Join(work, stem);
-      link.Window([workStem] {
-        DelRouteWindowState().WorkStem = workStem;
-        return true;
-      });
-      link.ToXml(workStem + "bin", workStem + "xml");
+      const std::string workStem = ConvertWorkCopy(link, p, work);
       const GeometrySlots found = ReadGeometry(ReadWhole(workStem + "xml"), assets);
       std::vector<std::string> files;
       for (const std::string* slot : found.InOrder())
@@ -703,14 +702,7 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
     if (!previous.empty()) DeleteIfThere(link, previous + "xml");
     // A blueprint that does not exist is passed over: the route check lists it already.
     if (!FileExists(blueprintPath)) return;
-    const std::string stem = StemOf(paths::NameOf(blueprintPath));
-    link.Try(kWindow, nullptr, [&] { fileops::CopyFile(blueprintPath, paths::Join(work, stem + "bin")); });
-    const std::string workStem = paths::Join(work, stem);
-    link.Window([workStem] {
-      DelRouteWindowState().WorkStem = workStem;
-      return true;
-    });
-    link.ToXml(workStem + "bin", workStem + "xml");
+    const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
     const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
     std::vector<std::string> sounds;
     std::string report;
