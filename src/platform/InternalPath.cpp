@@ -199,29 +199,46 @@ bool InternalPath::CopyTo(const InternalPath& to, std::error_code& ec) const {
   return true;
 }
 
+namespace {
+
+// A rename of the system, taken by the cached listings of both folders.
+void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  const FolderStamp beforeFrom = StampOfFolder(from), beforeTo = StampOfFolder(to);
+  fs::rename(from, to, ec);
+  if (!ec) NoteMoved(from, to, beforeFrom, beforeTo);
+}
+
+// A removal of the system, taken by the cached listing of its folder.
+bool RemoveNative(const fs::path& native, std::error_code& ec) {
+  const FolderStamp before = StampOfFolder(native);
+  const bool removed = fs::remove(native, ec) && !ec;
+  if (removed) NoteRemoved(native, before);
+  return removed;
+}
+
+}  // namespace
+
 void InternalPath::MoveTo(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   if (to.Exists()) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
   std::error_code ec;
-  fs::rename(Native(), to.Native(), ec);
+  Rename(Native(), to.Native(), ec);
   if (ec) throw Failure(ec);
 }
 
 void InternalPath::MoveOver(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   std::error_code ec;
-  fs::rename(Native(), to.Native(), ec);
+  Rename(Native(), to.Native(), ec);
   if (ec) throw Failure(ec);
 }
 
-void InternalPath::MoveOver(const InternalPath& to, std::error_code& ec) const {
-  fs::rename(Native(), to.Native(), ec);
-}
+void InternalPath::MoveOver(const InternalPath& to, std::error_code& ec) const { Rename(Native(), to.Native(), ec); }
 
 bool InternalPath::Remove(std::error_code& ec) const {
   ec.clear();
   if (text_.empty()) return false;
-  return fs::remove(Native(), ec) && !ec;
+  return RemoveNative(Native(), ec);
 }
 
 bool InternalPath::RemoveTree() const {
@@ -232,22 +249,37 @@ bool InternalPath::RemoveTree() const {
     return false;
   // Read-only folders go too: every folder below is made writable first.
   OpenFoldersBelow();
+  const FolderStamp before = StampOfFolder(native);
   fs::remove_all(native, ec);
-  return !ec && !fs::exists(fs::symlink_status(native, ec));
+  const bool gone = !ec && !fs::exists(fs::symlink_status(native, ec));
+  if (gone) NoteRemoved(native, before);
+  return gone;
 }
 
 bool InternalPath::Remove() const {
   if (!Exists()) return false;
   std::error_code ec;
-  fs::remove(Native(), ec);
+  RemoveNative(Native(), ec);
   if (ec) throw Failure(ec);
   return true;
 }
 
+namespace {
+
+// A new folder of the system, taken by the cached listing of the folder holding it.
+bool MakeFolder(const fs::path& native, std::error_code& ec) {
+  const FolderStamp before = StampOfFolder(native);
+  const bool made = fs::create_directory(native, ec) && !ec;
+  if (made) NoteMade(native, before);
+  return made;
+}
+
+}  // namespace
+
 bool InternalPath::CreateFolder() const {
   if (text_.empty() || Exists()) return false;
   std::error_code ec;
-  return fs::create_directory(Native(), ec) && !ec;
+  return MakeFolder(Native(), ec);
 }
 
 bool InternalPath::CreateFolder(std::error_code& ec) const {
@@ -256,7 +288,7 @@ bool InternalPath::CreateFolder(std::error_code& ec) const {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
-  return fs::create_directory(Native(), ec) && !ec;
+  return MakeFolder(Native(), ec);
 }
 
 bool InternalPath::MakeLinkTo(const InternalPath& target) const {
@@ -264,7 +296,10 @@ bool InternalPath::MakeLinkTo(const InternalPath& target) const {
   std::error_code ec;
   const fs::path whole = fs::absolute(target.Native(), ec);
   if (ec) return false;
-  fs::create_symlink(whole, Native(), ec);
+  const fs::path link = Native();
+  const FolderStamp before = StampOfFolder(link);
+  fs::create_symlink(whole, link, ec);
+  if (!ec) NoteMade(link, before);
   return !ec;
 }
 
@@ -329,16 +364,20 @@ bool ResolvedPath::SameFileAs(const ResolvedPath& other) const {
 
 bool ResolvedPath::Remove(std::error_code& ec) const {
   ec.clear();
-  return fs::remove(native_, ec) && !ec;
+  return RemoveNative(native_, ec);
 }
 
 bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const {
-  if (fs::copy_file(native_, to.native_, fs::copy_options::overwrite_existing, ec) && !ec) return true;
+  const FolderStamp before = StampOfFolder(to.native_);
+  if (fs::copy_file(native_, to.native_, fs::copy_options::overwrite_existing, ec) && !ec) {
+    NoteMade(to.native_, before);
+    return true;
+  }
   if (!ec) ec = std::make_error_code(std::errc::io_error);
   return false;
 }
 
-void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { fs::rename(native_, to.native_, ec); }
+void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { Rename(native_, to.native_, ec); }
 
 void ResolvedPath::TakeModesOf(const ResolvedPath& model) const {
   std::error_code ec;
