@@ -24,6 +24,24 @@ RuntimeError Failure(const std::error_code& ec) {
 
 size_t LastSeparator(const std::string& text) { return text.find_last_of('\\'); }
 
+// A step of the system that makes (or removes) the entry at `native`, taken by the cached
+// listing of its folder when it succeeds; `step` says whether it did.
+template <class Step>
+bool Noted(const fs::path& native, bool made, Step step) {
+  const FolderStamp before = StampOfFolder(native);
+  const bool done = step();
+  if (done) (made ? NoteMade : NoteRemoved)(native, before);
+  return done;
+}
+
+// A copy of the system to `to`, replacing a file there; false with the system's reason.
+bool CopyNative(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  if (Noted(to, true, [&] { return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec; }))
+    return true;
+  if (!ec) ec = std::make_error_code(std::errc::io_error);
+  return false;
+}
+
 }  // namespace
 
 InternalPath InternalPath::FromNative(const fs::path& native) { return InternalPath(ToInternal(native)); }
@@ -189,14 +207,7 @@ bool InternalPath::IsFolderBelow(const InternalPath& base) const {
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }
 
 bool InternalPath::CopyTo(const InternalPath& to, std::error_code& ec) const {
-  const fs::path target = to.Native();
-  const FolderStamp before = StampOfFolder(target);
-  if (!fs::copy_file(Native(), target, fs::copy_options::overwrite_existing, ec) || ec) {
-    if (!ec) ec = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  NoteMade(target, before);
-  return true;
+  return CopyNative(Native(), to.Native(), ec);
 }
 
 namespace {
@@ -208,12 +219,8 @@ void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
   if (!ec) NoteMoved(from, to, beforeFrom, beforeTo);
 }
 
-// A removal of the system, taken by the cached listing of its folder.
 bool RemoveNative(const fs::path& native, std::error_code& ec) {
-  const FolderStamp before = StampOfFolder(native);
-  const bool removed = fs::remove(native, ec) && !ec;
-  if (removed) NoteRemoved(native, before);
-  return removed;
+  return Noted(native, false, [&] { return fs::remove(native, ec) && !ec; });
 }
 
 }  // namespace
@@ -249,11 +256,10 @@ bool InternalPath::RemoveTree() const {
     return false;
   // Read-only folders go too: every folder below is made writable first.
   OpenFoldersBelow();
-  const FolderStamp before = StampOfFolder(native);
-  fs::remove_all(native, ec);
-  const bool gone = !ec && !fs::exists(fs::symlink_status(native, ec));
-  if (gone) NoteRemoved(native, before);
-  return gone;
+  return Noted(native, false, [&] {
+    fs::remove_all(native, ec);
+    return !ec && !fs::exists(fs::symlink_status(native, ec));
+  });
 }
 
 bool InternalPath::Remove() const {
@@ -266,12 +272,8 @@ bool InternalPath::Remove() const {
 
 namespace {
 
-// A new folder of the system, taken by the cached listing of the folder holding it.
 bool MakeFolder(const fs::path& native, std::error_code& ec) {
-  const FolderStamp before = StampOfFolder(native);
-  const bool made = fs::create_directory(native, ec) && !ec;
-  if (made) NoteMade(native, before);
-  return made;
+  return Noted(native, true, [&] { return fs::create_directory(native, ec) && !ec; });
 }
 
 }  // namespace
@@ -297,10 +299,10 @@ bool InternalPath::MakeLinkTo(const InternalPath& target) const {
   const fs::path whole = fs::absolute(target.Native(), ec);
   if (ec) return false;
   const fs::path link = Native();
-  const FolderStamp before = StampOfFolder(link);
-  fs::create_symlink(whole, link, ec);
-  if (!ec) NoteMade(link, before);
-  return !ec;
+  return Noted(link, true, [&] {
+    fs::create_symlink(whole, link, ec);
+    return !ec;
+  });
 }
 
 bool InternalPath::Writable() const {
@@ -367,15 +369,7 @@ bool ResolvedPath::Remove(std::error_code& ec) const {
   return RemoveNative(native_, ec);
 }
 
-bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const {
-  const FolderStamp before = StampOfFolder(to.native_);
-  if (fs::copy_file(native_, to.native_, fs::copy_options::overwrite_existing, ec) && !ec) {
-    NoteMade(to.native_, before);
-    return true;
-  }
-  if (!ec) ec = std::make_error_code(std::errc::io_error);
-  return false;
-}
+bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const { return CopyNative(native_, to.native_, ec); }
 
 void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { Rename(native_, to.native_, ec); }
 
