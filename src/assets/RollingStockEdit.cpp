@@ -107,13 +107,12 @@ void RollingStockEdit::FillRowList() {
   for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
 }
 
-// What the worker pool did with a row ahead of its turn (EditPlan::editAhead): the link
-// test, the blueprint's text as read (and what its file was then), the edit with the
+// What the worker pool did with a row ahead of its turn (EditPlan::editAhead): the
+// blueprint's text as read (and what its file was then), the edit with the
 // failures it met, and the new binary.
 struct RollingStockEdit::Ahead {
   bool made = false;  // the row's key was made and its work done
   std::string blueprintPath;
-  bool outside = false;
   fileops::FileStamp read;
   converter::Result toXml;
   bool edited = false;
@@ -148,15 +147,15 @@ struct RollingStockEdit::Ahead {
   }
 };
 
-RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& plan, StockRow& row,
-                                                std::string& cells) const {
-  FlexGrid& grid = *w_.VSFG1;
+RollingStockEdit::RowKey RollingStockEdit::KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g) {
+  StockRow& row = g.row;
   row = StockRow{};
-  row.gridRow = gridRow;
+  row.gridRow = g.gridRow;
+  std::string& cells = g.keyCells;
   cells.clear();
-  for (long c = 0; c <= 2; ++c) cells += vb::Trim(grid.TextMatrix(gridRow, c)) + "\\";
+  for (long c = 0; c <= 2; ++c) cells += vb::Trim(g.cells[c]) + "\\";
   if (cells == "\\\\\\") return RowKey::Refused;
-  row.name = vb::Trim(grid.TextMatrix(gridRow, 3));
+  row.name = vb::Trim(g.cells[3]);
   row.key = cells.substr(0, cells.size() - 1);
   if (plan.acceptKey && !plan.acceptKey(row.key)) return RowKey::Refused;
   if (!KeyIsPlain(row.key)) return RowKey::Unsafe;
@@ -165,7 +164,7 @@ RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& p
   if (first == std::string::npos || second == std::string::npos) return RowKey::Unsafe;
   row.provider = row.key.substr(0, first);
   row.product = row.key.substr(first + 1, second - first - 1);
-  const paths::InternalPath base = paths::InternalPath(SimulatorPath) / plan.root;
+  const paths::InternalPath base = paths::InternalPath(simulator) / plan.root;
   row.productFolder = (base / row.provider / row.product).Text();
   row.blueprintPath = (base / row.key).Text();
   row.blueprintFolder = row.blueprintPath.substr(0, row.blueprintPath.rfind('\\') + 1);
@@ -175,23 +174,71 @@ RollingStockEdit::RowKey RollingStockEdit::KeyOf(long gridRow, const EditPlan& p
   return RowKey::Made;
 }
 
-RollingStockEdit::RowKey RollingStockEdit::MakeRow(long gridRow, const EditPlan& plan, StockRow& row,
-                                                   const Ahead* ahead) {
+void RollingStockEdit::GatherRows(const EditPlan& plan) {
   frmAssetsState& s = AssetsWindowState();
-  const RowKey key = KeyOf(gridRow, plan, row, s.strAssetFile);
-  if (s.strAssetFile == "\\\\\\") return key;
+  gathered_.clear();
+  const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
+  const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
+  if (last < first) return;
+  // The cells are read here, where the grid lives; nothing else is.
+  gathered_.resize(static_cast<size_t>(last - first + 1));
+  FlexGrid& grid = *w_.VSFG1;
+  for (long i = first; i <= last; ++i) {
+    Gathered& g = gathered_[static_cast<size_t>(i - first)];
+    const long gridRow = s.intSelRows(i);
+    if (gridRow < 0 || gridRow >= grid.Rows()) continue;
+    g.gridRow = gridRow;
+    for (long c = 0; c <= 3; ++c) g.cells[c] = grid.TextMatrix(gridRow, c);
+  }
+  // The keys, paths, link tests and files: a job on the pool, in runs of rows that go
+  // several at once; the window repaints meanwhile.
+  const std::string simulator = SimulatorPath;
+  const std::string tree = paths::Join(simulator, plan.root);
+  constexpr size_t kRun = 64;
+  auto make = [&plan, &simulator, &tree](Gathered& g) {
+    g.made = true;
+    g.key = KeyOf(plan, simulator, g);
+    if (g.key != RowKey::Made) return;
+    // A plain key can still lead elsewhere through a link in the tree (a provider folder
+    // that is a link to another disk): such a blueprint is never rewritten.
+    if (!paths::ResolvesInside(g.row.blueprintPath, tree)) {
+      g.key = RowKey::Outside;
+      return;
+    }
+    if (plan.outputSuffix.empty()) g.file = paths::InternalPath(g.row.blueprintPath).Identity();
+  };
+  {
+    work::InOrder<bool> runs;
+    for (size_t from = 0; from < gathered_.size(); from += kRun) {
+      runs.Add([this, &make, from, to = std::min(gathered_.size(), from + kRun)](const work::StopFlag&) {
+        for (size_t i = from; i < to; ++i)
+          if (gathered_[i].gridRow >= 0) make(gathered_[i]);
+        return true;
+      });
+    }
+    runs.TakeAll([](bool) {});
+  }
+  // A run the guard's Abort dropped (the window closing) is made here.
+  for (Gathered& g : gathered_)
+    if (g.gridRow >= 0 && !g.made) make(g);
+  long turn = 0;
+  for (Gathered& g : gathered_)
+    if (g.key == RowKey::Made) g.row.turn = ++turn;
+}
+
+RollingStockEdit::RowKey RollingStockEdit::MakeRow(long entry, StockRow& row) {
+  frmAssetsState& s = AssetsWindowState();
+  const Gathered& g = gathered_[static_cast<size_t>(entry)];
+  row = g.row;
+  s.strAssetFile = g.keyCells;
+  if (s.strAssetFile == "\\\\\\") return g.key;
   ui::LetEventsRunWhileBusy();
-  if (key != RowKey::Made) return key;
+  if (g.key == RowKey::Refused || g.key == RowKey::Unsafe) return g.key;
   s.strAssetFile = row.blueprintPath;
   CurrentFile = row.blueprintPath;
   s.strBlueprintFolder = row.blueprintFolder;
   s.strFileStem = row.stem;
-  // A plain key can still lead elsewhere through a link in the tree (a provider folder
-  // that is a link to another disk): such a blueprint is never rewritten.
-  const bool outside = Usable(ahead, row) ? ahead->outside
-                                          : !paths::ResolvesInside(row.blueprintPath, paths::Join(SimulatorPath, plan.root));
-  if (outside) return RowKey::Outside;
-  return RowKey::Made;
+  return g.key;
 }
 
 bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
@@ -200,43 +247,35 @@ bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
 
 std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(long entry,
                                                                                          const EditPlan& plan,
+                                                                                         bool placeAhead,
                                                                                          OnTheirWay& onTheirWay) {
-  // The row's key is made here, from the cells; the piece reads no widget and no shared value.
-  const long gridRow = AssetsWindowState().intSelRows(entry);
-  StockRow row;
-  std::string cells;
-  const RowKey key =
-      gridRow < 0 || gridRow >= w_.VSFG1->Rows() ? RowKey::Outside : KeyOf(gridRow, plan, row, cells);
+  // The row as gathered; the piece reads no widget and no shared value.
+  const Gathered& g = gathered_[static_cast<size_t>(entry)];
+  const RowKey key = g.gridRow < 0 ? RowKey::Outside : g.key;
   // A key that ends the command ends what is handed on, too.
   if ((key == RowKey::Refused || key == RowKey::Unsafe) && plan.refusedKeyText != 0 &&
       !(key == RowKey::Unsafe && plan.passOverUnsafeKeys))
     onTheirWay.last = true;
   if (key != RowKey::Made) return [](const work::StopFlag&) { return Ahead{}; };
-  // The new file is staged (and, in a walk that no Stop ends early, put in place) ahead
-  // only where it is the one file written there until the row's turn: a blueprint
+  // The new file is staged (and, where the walk puts rows in place ahead, put in place)
+  // ahead only where it is the one file written there until the row's turn: a blueprint
   // replaced in place, named by no other row on its way (the same file twice, or through
   // a link), while no such row waits for its turn. Those rows do theirs in their turn.
-  std::optional<paths::InternalPath::DiskIdentity> file;
+  const std::optional<paths::InternalPath::DiskIdentity> file = g.file;
   bool stageAhead = false, workedInTurn = false;
-  if (plan.outputSuffix.empty()) {
-    file = paths::InternalPath(row.blueprintPath).Identity();
-    if (file) {
-      stageAhead = onTheirWay.files[*file]++ == 0 && onTheirWay.workedInTurn == 0;
-      workedInTurn = !stageAhead;
-      if (workedInTurn) ++onTheirWay.workedInTurn;
-    }
+  if (file) {
+    stageAhead = onTheirWay.files[*file]++ == 0 && onTheirWay.workedInTurn == 0;
+    workedInTurn = !stageAhead;
+    if (workedInTurn) ++onTheirWay.workedInTurn;
   }
-  const bool replaceAhead = stageAhead && !plan.progress;
-  return [row, &plan, tree = paths::Join(SimulatorPath, plan.root), file, stageAhead, replaceAhead,
-          workedInTurn](const work::StopFlag&) mutable {
+  const bool replaceAhead = stageAhead && placeAhead;
+  return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
     a.blueprintPath = row.blueprintPath;
     a.file = file;
     a.workedInTurn = workedInTurn;
     try {
-      a.outside = !paths::ResolvesInside(row.blueprintPath, tree);
-      if (a.outside) return a;
       a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
       a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
@@ -293,7 +332,10 @@ elementtext::FailureSink EditReports::Sink(const char* procedure) {
 void EditReports::Tell() {
   std::vector<Kept> kept;
   kept.swap(kept_);
-  for (const Kept& k : kept) ReportError(kModule, k.procedure, k.number, k.description);
+  for (const Kept& k : kept) {
+    if (k.procedure) ReportError(kModule, k.procedure, k.number, k.description);
+    else assets::Tell(k.description, static_cast<int>(k.number));
+  }
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
@@ -315,6 +357,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
         failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
       return false;
     }
+    if (plan.afterEdit) plan.afterEdit(row);
     if (!plan.rewriteBlueprint) return true;
     if (!ahead->toBin) {
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
@@ -351,10 +394,13 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   ui::LetEventsRunWhileBusy();
 
   // Step 6.
-  if ((plan.edit || plan.editAhead) && !EditHere(plan, row, xml)) {
-    if (!row.passOver)
-      failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
-    return false;
+  if (plan.edit || plan.editAhead) {
+    if (!EditHere(plan, row, xml)) {
+      if (!row.passOver)
+        failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+      return false;
+    }
+    if (plan.afterEdit) plan.afterEdit(row);
   }
   if (!plan.rewriteBlueprint) return true;
 
@@ -488,14 +534,15 @@ void RollingStockEdit::Run(const EditPlan& plan) {
 }
 
 RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::string& lastProductFolder) {
-  frmAssetsState& s = AssetsWindowState();
-  const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
-  const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
-  const long total = last - first + 1;
+  GatherRows(plan);
+  const long total = static_cast<long>(gathered_.size());
   // An edit that may run off this thread, with the built-in codec: the rows ahead are
   // read, decoded, edited and converted back on the worker pool while this walk goes on.
-  const bool ahead = plan.editAhead && !plan.edit && !plan.beforeConvert &&
-                     converter::CurrentKind() == converter::Kind::Native;
+  const bool ahead = plan.editAhead && !plan.edit && converter::CurrentKind() == converter::Kind::Native;
+  // Rows are put in place ahead where nothing in a row's turn can end the command before
+  // it (no question before the conversion) and no Stop must find the rows after the
+  // current one untouched.
+  const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
   work::InOrder<Ahead> pending(static_cast<size_t>(window));
   OnTheirWay onTheirWay;
@@ -516,29 +563,41 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       if (ahead) ahead->Done(onTheirWay);
     }
   };
-  long fed = first;
-  for (long i = first; i <= last; ++i) {
+  long fed = 0;
+  bool stopping = false;  // Stop seen: the rows already on their way have their turn, no more
+  for (long i = 0; i < total; ++i) {
+    if (plan.progress && !stopping && w_.StopRequested()) {
+      // Stop ends the command between rows, never inside one; where rows are put in place
+      // ahead, after those already handed to the pool.
+      if (!ahead || !placeAhead || fed <= i) return RowWalk::Stopped;
+      stopping = true;
+    }
+    if (stopping && i >= fed) return RowWalk::Stopped;
     Taken taken{std::nullopt, onTheirWay};
     std::optional<Ahead>& done = taken.ahead;
     if (ahead) {
-      for (; fed <= last && fed < i + window && !onTheirWay.last; ++fed)
-        pending.Add(AheadWork(fed, plan, onTheirWay));
+      for (; !stopping && fed < total && fed < i + window && !onTheirWay.last; ++fed)
+        pending.Add(AheadWork(fed, plan, placeAhead, onTheirWay));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
     }
     if (plan.progress) {
-      // Stop ends the command between rows, never inside one.
-      if (w_.StopRequested()) return RowWalk::Stopped;
-      const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i - first + 1) * 100.0 / total));
-      w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
-      w_.el->setValue(percent);
+      const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i + 1) * 100.0 / total));
+      if (percent != w_.el->value()) {
+        // The bar is painted when the window's events next run, at their bounded rate,
+        // not at once for each new value.
+        w_.el->setUpdatesEnabled(false);
+        w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+        w_.el->setValue(percent);
+        w_.el->setUpdatesEnabled(true);
+      }
     }
-    const long gridRow = s.intSelRows(i);
+    const long gridRow = gathered_[static_cast<size_t>(i)].gridRow;
     bool end = false;
     std::string handling;  // the blueprint being worked on, for a failure's message
     try {
-      if (gridRow >= 0 && gridRow < w_.VSFG1->Rows()) {
+      if (gridRow >= 0) {
         StockRow row;
-        const RowKey key = MakeRow(gridRow, plan, row, done ? &*done : nullptr);
+        const RowKey key = MakeRow(i, row);
         if (key == RowKey::Unsafe && plan.passOverUnsafeKeys) {
           failed_.Add(row.key, "Its cells lead outside its product folder; it was skipped.");
         } else if (key == RowKey::Refused || key == RowKey::Unsafe) {
@@ -547,7 +606,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
             return RowWalk::Ended;
           }
-          if (plan.nameRefusedKeys && !vb::Trim(w_.VSFG1->TextMatrix(gridRow, 1)).empty() &&
+          if (plan.nameRefusedKeys && !vb::Trim(gathered_[static_cast<size_t>(i)].cells[1]).empty() &&
               (!plan.acceptKey || plan.acceptKey(row.key)))
             failed_.Add((paths::InternalPath(SimulatorPath) / plan.root / row.key).Text(),
                         "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");

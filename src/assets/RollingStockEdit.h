@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,23 +49,29 @@ struct StockRow {
   // Set by an edit (or beforeConvert) that has nothing to do for the row: it is left as
   // it was without being named as a failure.
   bool passOver = false;
+  // Which of the rows the command works on this one is (1 for the first row whose key
+  // makes a blueprint path inside the tree), known before the walk begins.
+  long turn = 0;
 };
 
 // The failures an edit that may run off the window's thread meets (an element writer's
 // reports), kept in the order met and told on the window's thread when the row's turn
 // comes, each under the name of the procedure that met it, as the writer would have told
-// it itself.
+// it itself; and the messages the edit would have shown, shown there in the same order.
 class EditReports {
  public:
   // A sink for the element writers: each failure it takes is kept under `procedure`.
   elementtext::FailureSink Sink(const char* procedure);
-  // Tells every failure kept (the error log and its message), in order, and forgets them.
+  // A message (OK only, with `icon`) to show in the row's turn.
+  void Message(const std::string& text, int icon) { kept_.push_back({nullptr, icon, text}); }
+  // Tells every failure kept (the error log and its message) and shows every message, in
+  // order, and forgets them.
   void Tell();
   bool Empty() const { return kept_.empty(); }
 
  private:
   struct Kept {
-    const char* procedure;
+    const char* procedure;  // none: a message, `number` its icon
     long number;
     std::string description;
   };
@@ -88,26 +95,32 @@ struct EditPlan {
   bool passOverUnsafeKeys = false;
   // Asked before the row is converted; false ends the command (no cache deletion, no
   // final message). A row it marks passOver is not converted (its product still counts
-  // for the cache deletion).
+  // for the cache deletion). With editAhead the row may have been read and edited ahead
+  // already: beforeConvert then prepares nothing the edit reads (what it does to the
+  // blueprint's file is seen, and the row worked again in its turn).
   std::function<bool(StockRow&)> beforeConvert;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
   std::function<bool(StockRow&, std::string& xml)> edit;
   // The final message; empty: language text 445.
   std::string finalMessage;
-  // An edit that may run off the window's thread, used in place of `edit` by a plan with
-  // no beforeConvert: it reads only its row and its text, touches no widget, shared value
-  // or file, asks nothing and hands its failures to `reports`. With the built-in codec the
-  // rows' blueprints are then read, decoded, edited and converted back in memory ahead,
-  // several at once on the worker pool, and taken here in the user's order, where each
-  // row's new file is staged and put in place and its failures told; a blueprint that
-  // changed after it was read ahead (the same file on two selected rows) is read and
-  // edited again in its turn. In a walk that no Stop ends early (no progress), a row's
-  // new file is put in place there too, once every row before it that could end the
-  // command has been seen (the edit itself never ends it: no endCommand); its failures,
-  // the question when no backup name is free, afterReplace and afterEntry still come in
-  // its turn. A converter program runs the edit here, row by row.
+  // An edit that may run off the window's thread, used in place of `edit`: it reads only
+  // its row and its text (and what the command gave it before the walk), touches no
+  // widget, shared value or file, asks nothing and hands its failures to `reports`. With
+  // the built-in codec the rows' blueprints are then read, decoded, edited and converted
+  // back in memory ahead, several at once on the worker pool, and taken here in the
+  // user's order, where each row's new file is put in place and its failures told; a
+  // blueprint that changed after it was read ahead (the same file on two selected rows)
+  // is read and edited again in its turn. In a plan with no beforeConvert whose walk
+  // puts rows in place ahead (no progress, or placeAhead), a row's new file is put in
+  // place on the pool too, once every row before it that could end the command has been
+  // seen (the edit itself never ends it: no endCommand); its failures, the question when
+  // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
+  // turn. A converter program runs the edit here, row by row.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
+  // Runs on the window's thread in the row's turn once its edit has succeeded, before its
+  // output is written (what the edit would have set in the window's shared values).
+  std::function<void(StockRow&)> afterEdit;
   // The edited text is written followed by a line break (false: as it is).
   bool lineBreak = true;
   // Runs once the row's output is in place (not for a row left as it was).
@@ -128,6 +141,11 @@ struct EditPlan {
   // The window's progress bar counts the entries, and its Stop ends the command after
   // the current row.
   bool progress = false;
+  // With progress and editAhead: rows are still put in place ahead on the pool, and Stop
+  // ends the command once the rows already handed to the pool have had their turn (each
+  // blueprint is then either replaced with its backup or untouched, and no row after the
+  // last one handled was written).
+  bool placeAhead = false;
   // The progress bar stays shown with its last percentage once the command has ended.
   bool progressStays = false;
   // Replaces the closing message: hands over every file left as it was (none: all went
@@ -188,16 +206,30 @@ class RollingStockEdit {
 
  private:
   enum class RowKey { Made, Refused, Unsafe, Outside };
-  // Builds the row's key and paths from its cells (read in place: moving the grid's
-  // current cell for each would repaint it per row). Refused: an empty or not accepted
-  // key; Unsafe: a key with a part that is no plain name (rooted, a drive, ".."); Outside:
-  // a plain key whose blueprint lies outside the tree through a link (with the row's
-  // work done ahead, the link test made there stands).
-  struct Ahead;
-  RowKey MakeRow(long gridRow, const EditPlan& plan, StockRow& row, const Ahead* ahead = nullptr);
+  // One entry of the row list as gathered before the walk: its grid row (-1: none), its
+  // cells, and the key, paths, link test and file made from them in a job on the pool.
+  // Refused: an empty or not accepted key; Unsafe: a key with a part that is no plain
+  // name (rooted, a drive, ".."); Outside: a plain key whose blueprint lies outside the
+  // tree through a link.
+  struct Gathered {
+    long gridRow = -1;
+    std::string cells[4];  // Provider, Product, Path, Name as the grid shows them
+    RowKey key = RowKey::Refused;
+    StockRow row;
+    std::string keyCells;  // the three key cells, trimmed, each followed by "\\"
+    std::optional<paths::InternalPath::DiskIdentity> file;  // a blueprint replaced in place
+    bool made = false;  // the job made the key (a guard's Abort may drop its run)
+  };
+  // Reads the cells of the row list's entries here (read in place: moving the grid's
+  // current cell for each would repaint it per row), then makes every entry's key, paths,
+  // link test and file in a job on the worker pool.
+  void GatherRows(const EditPlan& plan);
   // The key and paths alone, from the cells (no shared value set, no link test).
-  // `cells` gets the three key cells, trimmed, each followed by "\\".
-  RowKey KeyOf(long gridRow, const EditPlan& plan, StockRow& row, std::string& cells) const;
+  static RowKey KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g);
+  struct Ahead;
+  // Sets the window's values of the entry's row (the file being handled) and gives its
+  // key, as gathered.
+  RowKey MakeRow(long entry, StockRow& row);
   // The work of the row list's entry `entry` to be done ahead on the worker pool
   // (EditPlan::editAhead); the piece of an entry with no key does nothing.
   // The rows handed to the pool whose turn is still to come: how many name each blueprint
@@ -208,7 +240,7 @@ class RollingStockEdit {
     int workedInTurn = 0;
     bool last = false;
   };
-  std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan,
+  std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
                                                                 OnTheirWay& onTheirWay);
   // Whether work done ahead is that of the row (the same blueprint).
   static bool Usable(const Ahead* ahead, const StockRow& row);
@@ -233,6 +265,7 @@ class RollingStockEdit {
   std::vector<std::pair<QPointer<QAction>, bool>> menus_;
   bool started_ = false;
   FailedFiles failed_;
+  std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
 };
 
 }  // namespace assets

@@ -1,7 +1,8 @@
 // The asset editor's field edits of the selected blueprints: category, name (with the
 // loco variant that clears keys and renames the engine), English only and scenario use.
 // Each runs the blueprint edit frame (converted, edited as text, converted back and put
-// in place with a backup) with its own question and edit; none touches BluePrints.pak.
+// in place with a backup) with its own question and an edit that runs ahead on the worker
+// pool; none touches BluePrints.pak.
 #include <QAction>
 
 #include "assets/BlueprintFieldEdits.h"
@@ -63,7 +64,7 @@ void frmAssets::mnuCategory_Click() {
   const std::string category = assets::TypedText(assets::CategoryAnswer(answer));
 
   EditPlan plan = FieldPlan();
-  plan.edit = [&category](StockRow&, std::string& xml) {
+  plan.editAhead = [&category](StockRow&, std::string& xml, assets::EditReports&) {
     assets::ChangeCategory(xml, category);
     return true;
   };
@@ -80,18 +81,13 @@ void Rename(frmAssets& w, RollingStockEdit& frame, bool locoKeys) {
   std::string answer = ui::InputBox(Text(480), Text(481), "");
   if (answer.empty()) return;
   answer = assets::NumberedAnswer(answer, w.VSFG1->SelectedRows() != 1);
-  int counter = 1;
-  std::string rowName;
 
   EditPlan plan = FieldPlan();
-  // A row uses its number once it is known to be a blueprint to work on, also when it
-  // fails later on.
-  plan.beforeConvert = [&](const StockRow&) {
-    rowName = assets::TypedText(assets::RowName(answer, counter));
-    return true;
-  };
-  plan.edit = [&](StockRow&, std::string& xml) {
-    assets::RenameBlueprint(xml, rowName, locoKeys);
+  // A row's number is its turn among the blueprints to work on (a row that fails later
+  // on still uses its number), so the edit runs ahead on the worker pool.
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports&) {
+    int counter = static_cast<int>(row.turn);
+    assets::RenameBlueprint(xml, assets::TypedText(assets::RowName(answer, counter)), locoKeys);
     return true;
   };
   frame.Run(plan);
@@ -128,7 +124,7 @@ void frmAssets::mnuEnglish_Click() {
   frame.FillRowList();
 
   EditPlan plan = FieldPlan();
-  plan.edit = [](StockRow&, std::string& xml) {
+  plan.editAhead = [](StockRow&, std::string& xml, assets::EditReports&) {
     assets::MakeEnglishOnly(xml);
     return true;
   };
@@ -154,7 +150,7 @@ void frmAssets::mnuInScene_Click() {
   EditPlan plan = FieldPlan();
   // A blueprint already valid in scenarios, or with any value but "eFalse", is passed
   // over: not rewritten, not backed up, its row not marked.
-  plan.edit = [](StockRow& row, std::string& xml) {
+  plan.editAhead = [](StockRow& row, std::string& xml, assets::EditReports&) {
     if (assets::UseInScenarios(xml) == assets::ScenarioUse::Changed) return true;
     row.passOver = true;
     return false;

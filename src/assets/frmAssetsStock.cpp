@@ -67,6 +67,10 @@ void frmAssets::mnuMass_Click() {
   }
 
   EditPlan plan;
+  // The progress bar and Stop of the window's long commands; the rows already on their
+  // way are put in place before Stop ends the command.
+  plan.progress = true;
+  plan.placeAhead = true;
   // The edit runs ahead on the worker pool: it reads only the text and the values above.
   plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports& reports) {
     int32_t position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
@@ -93,7 +97,9 @@ void frmAssets::mnuDead_Click() {
   EditPlan plan;
   plan.keepBackup = false;
   plan.outputSuffix = "_Dead";
-  plan.edit = [](StockRow& row, std::string& xml) {
+  // The edit runs ahead on the worker pool; the copy's name becomes the window's new
+  // internal name in the row's turn.
+  plan.editAhead = [](StockRow& row, std::string& xml, assets::EditReports& reports) {
     // The child block goes from the line break before <Children> to </Children>; a
     // blueprint without one is copied uncut.
     if (const long children = vb::InStr(xml, "<Children>", kAnyCase)) {
@@ -103,18 +109,18 @@ void frmAssets::mnuDead_Click() {
         xml.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to + 11 - from));
       }
     }
-    ui::LetEventsRunWhileBusy();
     const long name = vb::InStr(xml, "<Name ", kAnyCase);
     if (name == 0) {
       return RollingStockEdit::LeaveAsItWas(row, "has no name element, so no dead copy was made");
     }
-    NewInternalName = row.name + "_Dead";
+    const std::string deadName = row.name + "_Dead";
     int32_t position = static_cast<int32_t>(name);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
-      assets::PutDetail(xml, position, tag, NewInternalName);
+      assets::PutDetailOffThread(xml, position, tag, deadName, reports.Sink("PutDetail"));
     }
     return true;
   };
+  plan.afterEdit = [](StockRow& row) { NewInternalName = row.name + "_Dead"; };
   frame.Run(plan);
 }
 
@@ -136,9 +142,8 @@ void frmAssets::mnuCProv_Click() {
   plan.root = S.blnUnderContent ? "Content" : "Assets";
   plan.keepBackup = false;
   plan.finalMessage = "Your asset(s) has been modified as requested.";
-  plan.edit = [&](StockRow&, std::string& xml) {
+  plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports&) {
     xml = vb::Replace(xml, oldText, newText, kAnyCase);
-    ui::LetEventsRunWhileBusy();
     return true;
   };
   frame.Run(plan);
@@ -160,14 +165,15 @@ void frmAssets::mnuSlip_Click() {
     return ui::MsgBox(RollingStockEdit::Text(464) + "\r\n" + RollingStockEdit::Text(465) + "\r\nContinue",
                       ui::vbQuestion + ui::vbYesNo) == ui::vbYes;
   };
-  plan.edit = [](StockRow& row, std::string& xml) {
+  // The question above stays in the row's turn; the edit runs ahead on the worker pool.
+  plan.editAhead = [](StockRow& row, std::string& xml, assets::EditReports& reports) {
     const long animation = vb::InStr(xml, "<Animation", kAnyCase);
     if (animation == 0) {
       return RollingStockEdit::LeaveAsItWas(row, "has no animation entry");
     }
     if (vb::InStr(animation, xml, "<Powered", kAnyCase) > 0) {
       int32_t position = static_cast<int32_t>(animation);
-      assets::PutDetail(xml, position, "Powered", "eFalse");
+      assets::PutDetailOffThread(xml, position, "Powered", "eFalse", reports.Sink("PutDetail"));
       return true;
     }
     const long axle = vb::InStr(animation, xml, "<Axle>", kAnyCase);
@@ -187,12 +193,23 @@ void frmAssets::mnuWagScript_Click() {
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
+  // The script template is read once; a read that fails is reported for each row that
+  // needs it.
+  std::string script;
+  std::optional<RuntimeError> scriptFailure;
+  try {
+    script = RollingStockEdit::Template("WagScript1.txt");
+  } catch (const RuntimeError& e) {
+    scriptFailure = e;
+  }
+
   EditPlan plan;
   plan.refusedKeyText = 0;  // rows without a key are passed over
-  plan.edit = [](StockRow& row, std::string& xml) {
+  // The edit runs ahead on the worker pool: it reads only the text and the template.
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     static const std::string closing = "</ContainerComponent>\r\n\t\t</cWagonBlueprint>";
     if (vb::InStr(xml, closing, kAnyCase) > 0) {
-      const std::string script = RollingStockEdit::Template("WagScript1.txt");
+      if (scriptFailure) throw *scriptFailure;
       if (script.empty()) {
         return RollingStockEdit::LeaveAsItWas(
             row, "was not given a script: the template Templates\\WagScript1.txt is missing or empty");
@@ -200,7 +217,7 @@ void frmAssets::mnuWagScript_Click() {
       xml = vb::Replace(xml, closing, script, kAnyCase);
     } else if (const long component = vb::InStr(xml, "<ScriptComponent>", kAnyCase)) {
       int32_t position = static_cast<int32_t>(component);
-      assets::PutDetail(xml, position, "Name", "1_WagonScript/wag_script_drb");
+      assets::PutDetailOffThread(xml, position, "Name", "1_WagonScript/wag_script_drb", reports.Sink("PutDetail"));
     }
     return true;
   };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
@@ -136,10 +137,9 @@ void frmAssets::mnuCond_Click() {
 
   EditPlan plan;
   plan.lineBreak = false;
-  plan.edit = [](StockRow& row, std::string& xml) {
+  plan.editAhead = [](StockRow& row, std::string& xml, assets::EditReports&) {
     switch (assets::AddConductor(xml)) {
       case assets::ConductorResult::Added:
-        ui::LetEventsRunWhileBusy();
         return true;
       case assets::ConductorResult::NoDriver:
         return RollingStockEdit::LeaveAsItWas(row, "has no driver entry after <Children>, so no conductor was added");
@@ -162,21 +162,31 @@ void frmAssets::mnuUSAir_Click() {
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
-  std::string airBrakes;  // read again for every row, so each starts from the unfilled template
+  // The template is read once, before the walk; a read that fails is reported in each
+  // row's turn, before the row is converted.
+  std::string airBrakes;
+  std::optional<RuntimeError> airBrakesFailure;
+  try {
+    airBrakes = TemplateText("US_AirBrakes.txt");
+  } catch (const RuntimeError& e) {
+    airBrakesFailure = e;
+  }
   EditPlan plan;
   plan.lineBreak = false;
+  // A row without the lever ends the command: no row is put in place before its turn.
   plan.beforeConvert = [&](const StockRow&) {
-    airBrakes = TemplateText("US_AirBrakes.txt");
+    if (airBrakesFailure) throw *airBrakesFailure;
     return true;
   };
-  plan.edit = [&](StockRow& row, std::string& xml) {
+  // The edit runs ahead on the worker pool; its message is shown in the row's turn.
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     switch (assets::ReplaceTrainBrakeLever(xml, airBrakes)) {
       case assets::LeverResult::Replaced:
         return true;
       case assets::LeverResult::NoControl:
       case assets::LeverResult::NoLever:
-        Tell("This loco does not appear to have a Notched Lever control\r\nno changes can be made.",
-             ui::vbExclamation);
+        reports.Message("This loco does not appear to have a Notched Lever control\r\nno changes can be made.",
+                        ui::vbExclamation);
         row.endCommand = true;
         return RollingStockEdit::LeaveAsItWas(row, "has no notched train-brake lever; the command ended there");
       case assets::LeverResult::NoAnimationName:

@@ -1074,9 +1074,10 @@ void FlexGrid::Sort(SortKind kind) {
     return true;
   });
 
-  // The sort runs off the window's thread under an open busy guard, the window
-  // repainting meanwhile.
-  std::vector<uint32_t> perm = work::OffThread([&](const work::StopFlag&) {
+  // A long list is sorted off the window's thread under an open busy guard, the window
+  // repainting meanwhile; a short one in place, at once (on a busy machine the worker
+  // may wait longer for its turn than the sort takes).
+  auto sort = [&](const work::StopFlag&) {
     auto text = [&](const Key& key) { return std::string_view(texts + key.at, key.size); };
     auto compare = [&](const Key& a, const Key& b) -> int {
       if (numeric || (a.isNumber && b.isNumber)) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
@@ -1211,7 +1212,9 @@ void FlexGrid::Sort(SortKind kind) {
     std::vector<uint32_t> p(n);
     for (size_t i = 0; i < n; ++i) p[i] = items[i].row;
     return p;
-  });
+  };
+  const work::StopFlag never{false};
+  const std::vector<uint32_t> perm = n < work::kPerPiece ? sort(never) : work::OffThread(sort);
   for (size_t i = 0; i < n; ++i) order_[static_cast<size_t>(fixedRows_) + i] = rows[perm[i]];
   markedValid_ = false;
   CellsChanged();

@@ -910,17 +910,24 @@ void frmListRS::BuildArchivePathList() {
 
 void frmListRS::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
-  // The window shows each stage; the user's input waits until the list is done.
+  // The window shows each stage of a long list; the user's input waits until the list is
+  // done. A short list is folded at once, with no event run between its stages (letting
+  // events run would cost more than the whole fold).
   ui::BusyScope busy;
+  const bool longList = List1->Rows() - 1 >= static_cast<long>(work::kPerPiece);
+  auto showStage = [&] {
+    if (longList) busy.LetEventsRun();
+  };
   setCursor(Qt::WaitCursor);
-  busy.LetEventsRun();
+  showStage();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  busy.LetEventsRun();
+  showStage();
   Reported([&] { Label2->setText(Q(LangText(268))); });
-  busy.LetEventsRun();
+  showStage();
   // Of a run of equal first columns (without regard to case) the topmost row stays, with
-  // its first two cells. Worked out off the window's thread, in a few ranges of rows at
-  // once (the cells are only read there); the grid is refilled in one step.
+  // its first two cells. A long list is worked out off the window's thread, in a few
+  // ranges of rows at once (the cells are only read there); the grid is refilled in one
+  // step.
   const long n = std::max(0L, List1->Rows() - 1);
   const bool twoColumns = List1->Cols() > 1;
   std::vector<std::vector<std::string>> parts =
@@ -952,14 +959,14 @@ void frmListRS::Command1_Click() {
   });
   unsetCursor();
   Reported([&] { Label2->setText(Q(LangText(269))); });
-  busy.LetEventsRun();
+  showStage();
   Reported([&] { List1->Select(0, 0); });
-  busy.LetEventsRun();
+  showStage();
   Label1->show();
   const long count = List1->Rows() - 1;
   Label2->setText(Q(Str(count)));
   ShowCount(count);
-  busy.LetEventsRun();
+  showStage();
   DuplicatesRemoved = true;
 }
 

@@ -5,7 +5,9 @@
 //   Command19  "List Stock used with wagon numbers"       the first selected scenario's
 //              vehicles with their numbers (modeless)
 //   Command3   "List  items used by selected Scenario"    for each selected scenario its
-//              stock, then the assets its scenery uses (two modal windows)
+//              stock, then the assets its scenery uses (two modal windows); the scenery's
+//              walk is the route scans' job, and a close of the window meanwhile ends
+//              the command without showing a half-made list
 //   Command21  "List ALL rolling stock used by all routes." every distinct vehicle of
 //              every scenario of every route (modal)
 //   CheckStock the packager's rows in the hidden List5, with each vehicle's lamp data,
@@ -52,6 +54,9 @@ class RouteStock {
   // Called as each walk step starts (the scenario row of Command15, the route row of
   // Command21): the moment an "&Abort" press lands.
   static inline shared::Hook<void(long index)>& StepStarted = DelRouteWindow.hooks.StockStepStarted;
+  // Called as the scan of a selected scenario's scenery (Command3) starts each tile: the
+  // moment a close of the window lands.
+  static inline shared::Hook<void(const std::string& tile)>& TileStarted = DelRouteWindow.hooks.StockTileStarted;
 
  private:
   bool Begin(bool scan);

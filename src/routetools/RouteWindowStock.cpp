@@ -419,6 +419,13 @@ void RouteStock::Command3_Click() {
   s.AssetCount = 0;
   std::vector<long> selected;
   for (long i = 0; i < scenarios->SelectedRows(); ++i) selected.push_back(scenarios->SelectedRow(i));
+  // The scenario's asset list is emptied once it has been shown (or dropped).
+  const auto forgetAssets = [&] {
+    Guarded([&] {
+      for (long k = 1; k <= s.AssetCount && k <= w.AssetPaths.UBound(); ++k) w.AssetPaths(k) = std::string();
+    });
+    s.AssetCount = 0;
+  };
 
   for (const long r : selected) {
     if (r == -1) {
@@ -458,12 +465,22 @@ void RouteStock::Command3_Click() {
       EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
         RouteScans scans(c_);
+        scans.TileStarted = [](long, const std::string& tile) {
+          if (TileStarted) TileStarted(tile);
+        };
         scans.CheckForFiles(scenery, "(Scenery Item)");
       });
       ui::LetEventsRunWhileBusy();
     }
     // The scanner stops at a stray abort; this command has none of its own.
     ScanAborted = false;
+    if (busy.AbortRequested()) {
+      // The window was closed while the walk ran: no half-made list is shown, and the
+      // scenarios after this one are not listed.
+      RouteScans::CloseResultWindow();
+      forgetAssets();
+      break;
+    }
     Guarded([&] {
       FlexGrid* grid = Result()->List1;
       if (s.AssetCount == 0) grid->AddItem("There was no Scenery file with this scenario");
@@ -476,10 +493,7 @@ void RouteStock::Command3_Click() {
     ui::LetEventsRunWhileBusy();
     ShowResultModal();
     ui::LetEventsRunWhileBusy();
-    Guarded([&] {
-      for (long k = 1; k <= s.AssetCount && k <= w.AssetPaths.UBound(); ++k) w.AssetPaths(k) = std::string();
-    });
-    s.AssetCount = 0;
+    forgetAssets();
   }
   End();
 }

@@ -1,12 +1,15 @@
 // The stock edits whose edit runs ahead on the worker pool: rows are still put in place
-// in the user's order, a blueprint selected twice is edited twice in turn, and the
-// failures an edit meets off the window's thread are told on it, in row order.
+// in the user's order, a blueprint selected twice is edited twice in turn, the failures
+// an edit meets off the window's thread are told on it, in row order, and Stop leaves
+// every blueprint either replaced with its backup or untouched.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "support/WhenShown.h"
 
 namespace fs = std::filesystem;
 
@@ -158,4 +162,178 @@ TEST_F(StockEditAhead, RowsAfterTheOneThatEndsTheCommandAreLeftAsTheyWere) {
     EXPECT_EQ(Backups(after[i]), 0u) << after[i];
     EXPECT_FALSE(fs::exists(At(after[i]).string() + ".veldane-new")) << after[i];
   }
+}
+
+namespace {
+
+// A wagon with what each stock edit below changes: its name in every language, a
+// category, a mass, an animation's powered flag, and a lid in the container component
+// that closes it.
+std::string EditableWagon() {
+  std::string names;
+  for (const char* language : {"English", "French", "Italian", "German", "Spanish"})
+    names += "\t" + Element(language, "HTA");
+  return Blueprint("cWagonBlueprint", Element("Name", "HTA") +
+                                          "\t\t\t<DisplayName>\r\n\t\t\t\t<Localisation-cUserLocalisedString>\r\n" +
+                                          names +
+                                          "\t\t\t\t</Localisation-cUserLocalisedString>\r\n\t\t\t</DisplayName>\r\n" +
+                                          Element("Category", "eOld") + RailVehicle() + "\t\t\t<Animation>\r\n" +
+                                          Element("Powered", "eTrue") +
+                                          "\t\t\t</Animation>\r\n"
+                                          "\t\t\t<ContainerComponent>\r\n"
+                                          "\t\t\t\t<Lid d:type=\"cDeltaString\">none</Lid>\r\n"
+                                          "\t\t\t</ContainerComponent>\r\n");
+}
+
+// One stock edit over the rows a, twice, broken, twice, c: its command and the answers
+// it is given before its closing message, and what a, the twice-selected blueprint and c
+// then hold (or their copies beside them, ending in `beside`), with how many backups each
+// edit leaves.
+struct EditCase {
+  const char* what;
+  void (frmAssets::*command)();
+  std::function<void(ui::Script&)> answers;
+  std::string a, twice, c;
+  size_t backupsPerEdit = 0;
+  std::string beside;
+};
+
+}  // namespace
+
+// Every stock edit whose edit runs ahead keeps what it wrote row by row: each row's
+// result in turn (the blueprint on two rows edited twice, a second backup beside the
+// first), the rows after a blueprint that cannot be read still worked, and the closing
+// message naming that blueprint alone.
+TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
+  const auto none = [](ui::Script&) {};
+  const std::vector<EditCase> cases = {
+      {.what = "Correct Mass", .command = &frmAssets::mnuMass_Click, .answers = none,
+       .a = ">31</Mass>", .twice = ">31</Mass>", .c = ">31</Mass>", .backupsPerEdit = 1},
+      {.what = "Change Provider", .command = &frmAssets::mnuCProv_Click,
+       .answers = [](ui::Script& s) { s.Input("none").Input("lid"); },
+       .a = ">lid</Lid>", .twice = ">lid</Lid>", .c = ">lid</Lid>"},
+      {.what = "Change Category", .command = &frmAssets::mnuCategory_Click,
+       .answers = [](ui::Script& s) { s.Answer(ui::vbOK).Input("Freight"); },
+       .a = ">eFreight</Category>", .twice = ">eFreight</Category>", .c = ">eFreight</Category>",
+       .backupsPerEdit = 1},
+      // Numbered by turn among the blueprints worked on: the unreadable one uses its number.
+      {.what = "Change Name", .command = &frmAssets::mnuChangeName_Click,
+       .answers = [](ui::Script& s) { s.Input("Hopper"); },
+       .a = ">Hopper #1</Name>", .twice = ">Hopper #4</Name>", .c = ">Hopper #5</Name>", .backupsPerEdit = 1},
+      // No row names a front bogie: each is asked about in its turn, before it is read.
+      {.what = "Wheel Slip", .command = &frmAssets::mnuSlip_Click,
+       .answers = [](ui::Script& s) {
+         s.Answer(ui::vbOK);
+         for (int row = 0; row < 5; ++row) s.Answer(ui::vbYes, "Continue");
+       },
+       .a = ">eFalse</Powered>", .twice = ">eFalse</Powered>", .c = ">eFalse</Powered>"},
+      // The second row of the same blueprint finds the script component the first added.
+      {.what = "Wagon Script", .command = &frmAssets::mnuWagScript_Click,
+       .answers = [](ui::Script& s) { s.Answer(ui::vbOK, "text 473"); },
+       .a = ">from template</Name>", .twice = ">1_WagonScript/wag_script_drb</Name>", .c = ">from template</Name>",
+       .backupsPerEdit = 1},
+      // Each copy is named after its row's Name cell; the second row of the same blueprint
+      // writes its copy again.
+      {.what = "Dead Copies", .command = &frmAssets::mnuDead_Click, .answers = none,
+       .a = ">bogie_a.bin_Dead</Name>", .twice = ">bogie_twice.bin_Dead</Name>", .c = ">bogie_c.bin_Dead</Name>",
+       .beside = "_Dead"},
+  };
+  Template("WagScript1.txt", "</ContainerComponent>\r\n\t\t\t<ScriptComponent>\r\n"
+                             "\t\t\t\t<Name d:type=\"cDeltaString\">from template</Name>\r\n"
+                             "\t\t\t</ScriptComponent>\r\n\t\t</cWagonBlueprint>");
+  const std::vector<std::string> names = {"bogie_a", "bogie_twice", "bogie_c"};
+  for (const EditCase& c : cases) {
+    for (const std::string& n : names) Stock("Veld\\Wagons\\" + n + ".bin", EditableWagon());
+    TempFolders::WriteFile(At("Veld\\Wagons\\bogie_broken.bin"), "no blueprint");
+    std::vector<std::string> originals;
+    for (const std::string& n : names) originals.push_back(Bytes("Veld\\Wagons\\" + n + ".bin"));
+    frmAssets& w = Open({Row("bogie_a.bin"), Row("bogie_twice.bin"), Row("bogie_broken.bin"), Row("bogie_twice.bin"),
+                         Row("bogie_c.bin")});
+    SelectAll(w);
+    {
+      WhenShown<dlgMass> mass(
+          [](dlgMass& d) {
+            d.Text1[0]->setText("31");
+            d.Text1[1]->setText("");
+            d.OKButton->click();
+          },
+          Shown::Maybe);
+      ui::Script script;
+      c.answers(script);
+      script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
+      (w.*c.command)();
+      EXPECT_EQ(script.Remaining(), 0u) << c.what;
+      ASSERT_FALSE(script.Shown().empty()) << c.what;
+      EXPECT_TRUE(Has(script.Shown().back().text, "bogie_broken.bin")) << c.what << ": " << script.Shown().back().text;
+    }
+    const std::vector<std::string> expected = {c.a, c.twice, c.c};
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string file = "Veld\\Wagons\\" + names[i] + ".bin";
+      const std::string written = "Veld\\Wagons\\" + names[i] + c.beside + ".bin";
+      EXPECT_TRUE(Has(Xml(written), expected[i])) << c.what << ": " << names[i] << "\n" << Xml(written);
+      const size_t edits = names[i] == "bogie_twice" ? 2 : 1;
+      EXPECT_EQ(Backups(file), c.backupsPerEdit * edits) << c.what << ": " << names[i];
+      if (c.backupsPerEdit > 0) EXPECT_EQ(TempFolders::ReadFile(At(file).string() + ".bak"), originals[i]) << c.what;
+      if (!c.beside.empty()) EXPECT_EQ(Bytes(file), originals[i]) << c.what << ": the original stays";
+      EXPECT_FALSE(fs::exists(At(written).string() + ".veldane-new")) << c.what << ": " << names[i];
+    }
+    EXPECT_EQ(Bytes("Veld\\Wagons\\bogie_broken.bin"), "no blueprint") << c.what;
+    EXPECT_EQ(Backups("Veld\\Wagons\\bogie_broken.bin"), 0u) << c.what;
+    if (!c.beside.empty()) EXPECT_EQ(NewInternalName, "bogie_c.bin_Dead") << c.what;
+    CloseForGood(&w);
+    Settle();
+    fs::remove_all(Assets());
+    fs::create_directories(Assets());
+  }
+}
+
+// Stop pressed while Correct Mass walks many rows ends it within the rows already on
+// their way: the command says it was stopped, every blueprint is either replaced (the
+// new mass, its one backup the original) or exactly as it was (no backup), those
+// replaced are the first rows in order, and nothing staged is left beside any of them.
+TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched) {
+  std::vector<std::string> rows;
+  const std::vector<std::string> files = Wagons("w", 300, rows);
+  std::vector<std::string> originals;
+  for (const std::string& f : files) originals.push_back(Bytes(f));
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  bool pressed = false;
+  QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&](int value) {
+    if (!pressed && value >= 10) {
+      pressed = true;
+      EXPECT_TRUE(w.cmdStop->isEnabled());
+      w.cmdStop->click();
+    }
+  });
+  WhenShown<dlgMass> answer([](dlgMass& d) {
+    d.Text1[0]->setText("31");
+    d.Text1[1]->setText("");
+    d.OKButton->click();
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK, "The command was stopped");
+  w.mnuMass_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_TRUE(pressed);
+  size_t replaced = 0;
+  bool untouchedSeen = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const bool edited = Bytes(files[i]) != originals[i];
+    if (edited) {
+      EXPECT_FALSE(untouchedSeen) << files[i] << " was replaced after a row left as it was";
+      EXPECT_TRUE(Has(Xml(files[i]), ">31</Mass>")) << files[i];
+      EXPECT_EQ(Backups(files[i]), 1u) << files[i];
+      EXPECT_EQ(TempFolders::ReadFile(At(files[i]).string() + ".bak"), originals[i]) << files[i];
+      ++replaced;
+    } else {
+      untouchedSeen = true;
+      EXPECT_EQ(Backups(files[i]), 0u) << files[i];
+    }
+    EXPECT_FALSE(fs::exists(At(files[i]).string() + ".veldane-new")) << files[i];
+  }
+  EXPECT_GE(replaced, 30u);
+  EXPECT_LT(replaced, files.size()) << "the rows after the stop were not left as they were";
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  EXPECT_FALSE(w.el->isVisible());
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <random>
 
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FlexGrid.h"
 #include "platform/RuntimeError.h"
@@ -99,6 +100,30 @@ TEST(FlexGrid, ReplaceRowsFromLeavesTheGridAsSetRowsThenAddItemDo) {
       EXPECT_EQ(b.IsSelected(r), a.IsSelected(r));
     }
   }
+}
+
+// A long list is sorted and refilled in a few ranges at once; an Abort the open guard
+// was asked for (a Stop pressed while a command lets events run) drops none of them, so
+// no row loses its place or its text.
+TEST(FlexGrid, ALongSortAndRefillUnderAnAbortedGuardKeepEveryRow) {
+  constexpr int kRows = 40000;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kRows; ++i) texts.push_back("item" + std::to_string((i * 7919) % kRows) + "\t" + std::to_string(i));
+  std::vector<std::string> sorted;
+  for (const std::string& t : texts) sorted.push_back(t.substr(0, t.find('\t')));
+  std::sort(sorted.begin(), sorted.end());
+  FlexGrid g;
+  g.SetCols(2);
+  ui::BusyScope busy;
+  busy.RequestAbort();
+  g.ReplaceRowsFrom(1, texts);
+  ASSERT_EQ(g.Rows(), kRows + 1);
+  EXPECT_EQ(g.TextMatrix(kRows, 1), std::to_string(kRows - 1));
+  std::vector<std::string> firsts = Column(g, 0);
+  EXPECT_EQ(std::count(firsts.begin(), firsts.end(), std::string()), 0);
+  g.Select(1, 0);
+  g.Sort(FlexGrid::SortStringAscending);
+  EXPECT_EQ(Column(g, 0), sorted);
 }
 
 TEST(FlexGrid, ClearScrollableKeepsTheHeadingAndTheShape) {

@@ -333,3 +333,120 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
     for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
   }
 }
+
+// A pass in pieces is never cut short: the guard's Abort (asked for before the pass or
+// while it lets events run) drops none of its ranges, for its caller needs every one (a
+// sort, a refill). A short pass runs in one piece on the caller's thread, at once.
+TEST(Worker, APassInPiecesCoversEveryItemWhateverTheAbortAndAShortOneRunsInPlace) {
+  struct Case {
+    const char* what;
+    std::size_t count;
+    bool abort;
+    bool inPlace;
+  };
+  const Case cases[] = {{"short", 100, false, true},
+                        {"short, aborted", work::kPerPiece - 1, true, true},
+                        {"long", 4 * work::kPerPiece + 3, false, false},
+                        {"long, aborted", 4 * work::kPerPiece + 3, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::BusyScope busy;
+    if (c.abort) busy.RequestAbort();
+    std::mutex lock;
+    std::vector<std::thread::id> ranOn;
+    const std::vector<std::pair<std::size_t, std::size_t>> ranges =
+        work::InPieces(c.count, [&](std::size_t begin, std::size_t end) {
+          const std::lock_guard<std::mutex> hold(lock);
+          ranOn.push_back(std::this_thread::get_id());
+          return std::make_pair(begin, end);
+        });
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front().first, 0u);
+    EXPECT_EQ(ranges.back().second, c.count);
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_EQ(ranges[i].first, ranges[i - 1].second);
+    if (c.inPlace) {
+      EXPECT_EQ(ranges.size(), 1u);
+      EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    } else {
+      EXPECT_GT(ranges.size(), 1u);
+    }
+  }
+}
+
+// A job the window may let go of: one that ends before any stop hands its result back
+// as RunJob does; once the guard's Abort has stopped one, the window waits no longer and
+// the job runs on to its end unserved (its questions answered as after any stop), then
+// hands its result, or its failure, to `ended` on the window's thread, once. Until then
+// it is counted among the jobs left, which the program's end waits for.
+TEST(Worker, AStoppedJobIsLetGoAndHandsItsEndBackLater) {
+  struct Case {
+    const char* what;
+    bool stop;
+    bool fails;
+  };
+  const Case cases[] = {{"ends before a stop", false, false},
+                        {"stopped, then ends on its own", true, false},
+                        {"stopped, then fails", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Gate {
+      std::mutex lock;
+      std::condition_variable changed;
+      bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto askedAfterStop = std::make_shared<std::atomic<int>>(0);
+    int endedCalls = 0, endedWith = 0;
+    bool endedFailed = false;
+    std::vector<int> shown;
+    std::optional<int> returned;
+    {
+      ui::BusyScope busy;
+      if (c.stop) busy.RequestAbort();
+      returned = work::RunJobOrLetGo<int>(
+          busy,
+          [gate, askedAfterStop, c](work::Channel<int>& out) {
+            out.Report(1);
+            if (!c.stop) return 5;
+            while (!out.Stopped()) std::this_thread::sleep_for(1ms);
+            // What it does after its stop waits until the window has let go of it.
+            std::unique_lock<std::mutex> hold(gate->lock);
+            gate->changed.wait(hold, [&] { return gate->open; });
+            *askedAfterStop = out.Ask([] { return 1; }, -1);
+            if (c.fails) throw std::runtime_error("could not remove");
+            return 42;
+          },
+          [&](std::vector<int>& items) { shown.insert(shown.end(), items.begin(), items.end()); },
+          [&](const auto& result) {
+            ++endedCalls;
+            try {
+              endedWith = result();
+            } catch (const std::runtime_error&) {
+              endedFailed = true;
+            }
+          });
+    }
+    if (!c.stop) {
+      EXPECT_EQ(returned, std::optional<int>(5));
+      EXPECT_EQ(shown, std::vector<int>{1});
+      EXPECT_EQ(work::JobsLeft(), 0u);
+      work::FinishJobsLeft();
+      EXPECT_EQ(endedCalls, 0);
+      continue;
+    }
+    EXPECT_EQ(returned, std::nullopt);
+    EXPECT_EQ(work::JobsLeft(), 1u);
+    EXPECT_EQ(endedCalls, 0);
+    {
+      const std::lock_guard<std::mutex> hold(gate->lock);
+      gate->open = true;
+    }
+    gate->changed.notify_all();
+    work::FinishJobsLeft();
+    EXPECT_EQ(work::JobsLeft(), 0u);
+    EXPECT_EQ(endedCalls, 1);
+    EXPECT_EQ(*askedAfterStop, -1) << "a question was asked after the stop";
+    EXPECT_EQ(endedFailed, c.fails);
+    EXPECT_EQ(endedWith, c.fails ? 0 : 42);
+  }
+}

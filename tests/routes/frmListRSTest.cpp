@@ -252,6 +252,20 @@ TEST_F(ListWindow, DuplicateRemovalKeepsTheTopRowOfEachRunAndTwoColumns) {
   EXPECT_EQ(S(W().Label4->text()), "0");
 }
 
+// A short list is folded at once: no event runs meanwhile (a timer due at once waits
+// until the removal has ended), and the list is as the removal leaves it.
+TEST_F(ListWindow, DuplicateRemovalOfAShortListLetsNoEventRunMeanwhile) {
+  W();  // loaded first: the load lets events run
+  Rows({"b\t1", "a\t2", "B\t3"});
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  W().Command1_Click();
+  EXPECT_FALSE(timerRan);
+  EXPECT_EQ(Column(&G(), 0, 1), std::vector<std::string>({"a", "b"}));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(timerRan);
+}
+
 // A long list is worked through in a few ranges at once: runs of equal names that cross
 // from one range to the next still keep only their top row.
 TEST_F(ListWindow, DuplicateRemovalOfALongListKeepsTheTopRowOfEachRun) {

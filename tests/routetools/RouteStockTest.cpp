@@ -3,6 +3,7 @@
 // lists and the list of all routes' stock, with their aborts, their Quick Drive and
 // nothing-selected cases, and an open result window closed first.
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,51 @@ TEST_F(RouteStockTest, ItemsOfSelectedScenariosShowStockThenAssetsAndStopAtQuick
   EXPECT_EQ(shown_[0].rows, (std::vector<std::string>{kParcels + ".bin", kHta + ".bin"}));
   EXPECT_EQ(shown_[1].rows, (std::vector<std::string>{"There was no Scenery file with this scenario"}));
   EXPECT_FALSE(frmListRS::IsLoaded());
+}
+
+// A close of the route window before or during the walk of a scenario's scenery ends the
+// command: the stock list shown first stays the only one, no half-made asset list is
+// shown, the scenarios after it are not listed, and the window closes once it is over.
+TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalfMadeList) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  // More tiles to walk: the one tile again under three more names.
+  const fs::path scenery = fs::path(paths::ToNative(route)) / "Scenarios" / ScenarioFolder("Mixed goods") / "Scenery";
+  for (const char* name : {"+000000+000001.bin", "+000001+000000.bin", "+000001+000001.bin"})
+    fs::copy_file(scenery / "+000000+000000.bin", scenery / name);
+  struct Case {
+    const char* when;
+    bool duringTheWalk;
+  };
+  for (const Case& c : {Case{"as the stock list shows", false}, Case{"at the walk's first tile", true}}) {
+    SCOPED_TRACE(c.when);
+    shown_.clear();
+    std::vector<std::string> tiles;
+    RouteStock::TileStarted = [&](const std::string& tile) {
+      tiles.push_back(tile);
+      if (c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
+    };
+    const auto show = RouteStock::ShowResultWindow;
+    RouteStock::ShowResultWindow = [&, show] {
+      show();
+      if (!c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
+    };
+    SelectScenarios({"Mixed goods", "Parcels evening"});
+    w_->Controls().Command[3]->click();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed goods");
+    EXPECT_EQ(tiles.size(), 1u);  // the walk ends at its first tile, before reading the next
+    EXPECT_EQ(RouteScanValues().AssetCount, 0);
+    EXPECT_FALSE(frmListRS::IsLoaded());
+    EXPECT_TRUE(Usable());
+    const QPointer<frmDelRoute> window(w_);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    // Opened again for the next case.
+    RouteStock::ShowResultWindow = show;
+    w_ = Open();
+    ListRoute("Rolling Stock Sidings");
+  }
 }
 
 // ---- the stock of all routes ------------------------------------------------------------------------
