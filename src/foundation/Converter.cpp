@@ -27,6 +27,8 @@ bool NonEmptyFile(const ResolvedPath& p) { return p.Size() > 0; }
 
 // Removes a file whatever becomes of it (a stale output, a work file).
 void Discard(const ResolvedPath& p) {
+  // The removal is noted in the folder's cached listing, so the name is resolved next
+  // without listing the folder again.
   std::error_code ec;
   p.Remove(ec);
 }
@@ -153,11 +155,11 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
   }
   ResolvedPath output = InternalPath(out).Resolve();
   Discard(output);  // a stale output must never pass for the new one
+  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
   if (output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;
   }
-  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
   const std::string commandLine =
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
   // The limit this run is held to, as it is told when it ran out.
