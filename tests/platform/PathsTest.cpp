@@ -134,6 +134,7 @@ TEST(Paths, ARemovedNameIsGoneOrUncoversItsOtherCase) {
   fileops::DeleteFile(paths::ToInternal(first));
   const fs::path other = first == dir / "Pair.txt" ? dir / "PAIR.txt" : dir / "Pair.txt";
   EXPECT_EQ(paths::ToNative(work + "pair.TXT"), other);
+}
 
 namespace {
 
