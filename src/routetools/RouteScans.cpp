@@ -150,6 +150,8 @@ struct TileText {
   // how the reading of the references ended.
   std::vector<const BlueprintFound*> blueprints;
   LineScan::Fault fault = LineScan::Fault::None;
+  // The pack scanner's look: whether the tile names the pack at all.
+  bool holdsNames = false;
 };
 
 // The XML of a scan's tiles, in their order, for the scan's job. With the built-in codec
@@ -235,6 +237,29 @@ class TileTexts {
 // A tile's XML kept as its working file, as a converter program leaves it.
 void KeepWorkFile(scanjob::Link& link, const std::string& path, const std::string& xml) {
   link.Try(kWindow, nullptr, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
+}
+
+// Copies `source` into the work folder `work` under its own stem (a failed copy is
+// reported) and converts it there; the stem, which becomes the window's WorkStem.
+std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, const std::string& work) {
+  const std::string stem = StemOf(paths::NameOf(source));
+  link.Try(kWindow, nullptr, [&] { fileops::CopyFile(source, paths::Join(work, stem + "bin")); });
+  const std::string workStem = paths::Join(work, stem);
+  link.Window([workStem] {
+    DelRouteWindowState().WorkStem = workStem;
+    return true;
+  });
+  link.ToXml(workStem + "bin", workStem + "xml");
+  return workStem;
+}
+
+// The guard's Abort (the user's "&Abort" or a close) ended the scan before a tile was
+// read: the scan ends as at an abort, nothing failed.
+void EndAsAborted(scanjob::Link& link) {
+  link.Window([] {
+    ScanAborted = true;
+    return true;
+  });
 }
 
 // Makes the work folder when it is not there.
@@ -356,12 +381,7 @@ bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std
     return false;
   });
   if (!link.Stopped()) return true;
-  // The guard's Abort (the user's "&Abort" or a close) ended the scan before this tile
-  // was read: the scan ends as at an abort, nothing failed.
-  link.Window([] {
-    ScanAborted = true;
-    return true;
-  });
+  EndAsAborted(link);
   return false;
 }
 
@@ -431,13 +451,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       if (!texts.InMemory()) EnsureFolder(link, work);
       const std::string xml = stem + "xml";
       const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) {
-        link.Window([] {
-          ScanAborted = true;  // ended by the guard's Abort before this tile was read
-          return true;
-        });
-        return;
-      }
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
       if (text.state == TileText::State::Failed) {
         // The working XML cannot be opened: the scan ends with the classic message.
         link.Ask([&] {
@@ -579,39 +593,39 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
   const Place place = Here();
+  const std::string work = paths::Join(place.work, kind.subfolder);
   scanjob::Run([&](scanjob::Link& link) {
-    TileTexts texts(link, f, files);
+    // Each tile's items of the pack and their blueprint files, found on the pool.
+    TileTexts texts(link, f, files,
+                    [simulator = place.simulator, provider, product,
+                     presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+                      for (const std::string& id : ReadProductItems(t.xml, provider, product, &t.holdsNames))
+                        t.blueprints.push_back(&presence->Test(BlueprintFile(simulator, provider, product, id)));
+                      if (t.holdsNames) std::string().swap(t.xml);  // not kept: let go of it here
+                    });
+    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
     for (long i = 0; i < count; ++i) {
       const std::string& tile = files[static_cast<std::size_t>(i)];
       const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
       if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
       const std::string xml = stem + "xml";
-      const TileText tileText = texts.Next(static_cast<std::size_t>(i), xml);
-      if (tileText.state == TileText::State::Stopped) {
-        link.Window([] {
-          ScanAborted = true;  // ended by the guard's Abort before this tile was read
-          return true;
-        });
-        return;
-      }
-      const bool converted = tileText.state == TileText::State::Read;
-      const std::string& text = tileText.xml;
-      bool holdsNames = false;
-      const std::vector<std::string> ids = ReadProductItems(text, provider, product, &holdsNames);
-      if (!holdsNames) {
+      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+      if (!text.holdsNames) {
         // Passed over at once; its working XML stays.
-        if (converted && texts.InMemory()) KeepWorkFile(link, xml, text);
+        if (text.state == TileText::State::Read && texts.InMemory()) {
+          KeepWorkFile(link, xml, text.xml);
+          left.Kept(xml);
+        }
         continue;
       }
+      // Each blueprint is listed whether it exists or not (in its decoded form when the
+      // written one is missing).
       Finds finds;
-      for (const std::string& id : ids) {
-        std::string path = BlueprintFile(place.simulator, provider, product, id);
-        if (!FileExists(path)) DecodeXmlTextInPlace(path);  // listed whether it exists or not
-        finds.recorded.push_back(std::move(path));
-      }
+      for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
       Hand(link, std::move(finds));
       // No item of this scan is missing: the tile's working XML goes.
-      DeleteIfThere(link, xml);
+      if (left.MayHold(xml)) DeleteIfThere(link, xml);
     }
   });
 }
@@ -641,14 +655,7 @@ void RouteScans::FindGeometry(bool toList) {
       if (link.Stopped()) return;
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
-      const std::string stem = StemOf(paths::NameOf(p));
-      link.Try(kWindow, nullptr, [&] { fileops::CopyFile(p, paths::Join(work, stem + "bin")); });
-      const std::string workStem = paths::Join(work, stem);
-      link.Window([workStem] {
-        DelRouteWindowState().WorkStem = workStem;
-        return true;
-      });
-      link.ToXml(workStem + "bin", workStem + "xml");
+      const std::string workStem = ConvertWorkCopy(link, p, work);
       const GeometrySlots found = ReadGeometry(ReadWhole(workStem + "xml"), assets);
       std::vector<std::string> files;
       for (const std::string* slot : found.InOrder())
@@ -695,14 +702,7 @@ void RouteScans::GetAudio(const std::string& blueprintPath) {
     if (!previous.empty()) DeleteIfThere(link, previous + "xml");
     // A blueprint that does not exist is passed over: the route check lists it already.
     if (!FileExists(blueprintPath)) return;
-    const std::string stem = StemOf(paths::NameOf(blueprintPath));
-    link.Try(kWindow, nullptr, [&] { fileops::CopyFile(blueprintPath, paths::Join(work, stem + "bin")); });
-    const std::string workStem = paths::Join(work, stem);
-    link.Window([workStem] {
-      DelRouteWindowState().WorkStem = workStem;
-      return true;
-    });
-    link.ToXml(workStem + "bin", workStem + "xml");
+    const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
     const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
     std::vector<std::string> sounds;
     std::string report;
