@@ -164,23 +164,6 @@ void Remove(Tree& t) {
   fs::remove_all(t.root, ec);
 }
 
-// The codec's round trip of the files in memory (read, decode, encode with its read-back
-// check), nothing else; the number that made it.
-long RoundTrips(const std::vector<fs::path>& files) {
-  long made = 0;
-  for (const fs::path& f : files) {
-    const std::string xml = serz::Decode(bench::ReadAll(f));
-    if (!serz::EncodeChecked(xml).empty()) ++made;
-  }
-  return made;
-}
-
-long BackupsOf(const std::vector<fs::path>& files) {
-  long n = 0;
-  for (const fs::path& f : files) n += fs::exists(fs::path(f.string() + ".bak")) ? 1 : 0;
-  return n;
-}
-
 struct Figures {
   std::vector<double> anchor;
   std::vector<std::vector<double>> seconds, ratio;
@@ -239,13 +222,13 @@ Figures Measure(int count, int rounds) {
   fig.freeze.resize(commands.size(), 0);
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count);
-    const double anchor = Seconds([&] { RoundTrips(t.files); });
+    const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
     fig.anchor.push_back(anchor);
     for (size_t i = 0; i < commands.size(); ++i) {
       const double s = Run(t, commands[i], fig.freeze[i]);
       fig.seconds[i].push_back(s);
       fig.ratio[i].push_back(anchor > 0 ? s / anchor : 0);
-      if (i == 0 && round == 0) fig.massBackups = BackupsOf(t.files);
+      if (i == 0 && round == 0) fig.massBackups = bench::BackedUp(t.files);
     }
     Remove(t);
   }
@@ -253,7 +236,7 @@ Figures Measure(int count, int rounds) {
   {
     Tree t = MakeTree(count);
     fig.stopMass = StopAfter(t, commands[0], fig.stopFreeze);
-    fig.stoppedReplaced = BackupsOf(t.files);
+    fig.stoppedReplaced = bench::BackedUp(t.files);
     Remove(t);
   }
   {
