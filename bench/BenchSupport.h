@@ -34,6 +34,18 @@ inline void PlaceholderLanguage(const std::string& word = "text ") {
   for (long i = 1; i <= 634; ++i) LanguageText(i) = word + std::to_string(i);
 }
 
+// What a benchmark that works a window over generated sizes starts with: a prompt no
+// script answered is printed, not failed; the language texts read as "Text <number>";
+// the sizes are the command line's numbers, else `sizes`.
+inline std::vector<std::size_t> WindowBenchSizes(int argc, char** argv, std::vector<std::size_t> sizes) {
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  if (argc > 1) sizes.clear();
+  for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::atol(argv[i])));
+  LanguageName = "English";
+  PlaceholderLanguage("Text ");
+  return sizes;
+}
+
 // Prints `label` and then the machine's load averages, so a run's figures can be read
 // against how busy the machine was.
 inline void PrintLoad(const std::string& label) {

@@ -124,13 +124,7 @@ Figures Measure(std::size_t tiles) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  std::vector<std::size_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::atol(argv[i])));
-  if (sizes.empty()) sizes = {1250, 5000};
-  LanguageName = "English";
-  bench::PlaceholderLanguage("Text ");
-  for (const std::size_t tiles : sizes) {
+  for (const std::size_t tiles : bench::WindowBenchSizes(argc, argv, {1250, 5000})) {
     const Figures f = Measure(tiles);
     std::printf("route of %zu scenery tiles\n", f.tiles);
     std::printf("  anchor: decoding its tiles and shapes in memory   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
@@ -139,5 +133,6 @@ int main(int argc, char** argv) {
     std::printf("  longest stretch without window events             %8lld ms\n", f.freeze);
     std::printf("  &Abort pressed part way: check ended after        %8.1f ms\n", f.abortMs);
   }
+  bench::PrintLoad("machine ");
   return 0;
 }

@@ -1,7 +1,10 @@
 // Times Clone Route on one generated route of 20,000 files (its tiles and 100 scenarios),
 // answered Yes to the routes-folder question, beside `cp -r` of the same route folder.
-// Also how soon Exit, pressed a third of the way through another clone, ends it. The
-// route is made once in /tmp and reused; each run's copies are removed again.
+// Also how soon Exit, pressed a third of the way through another clone, answers (the
+// command ended and the window closed; goal: within 100 ms) and, apart from that, how
+// soon the clone, on its own after the window has let it go, has removed its incomplete
+// copy, with the longest stretch without window events meanwhile. The route is made once
+// in /tmp and reused; each run's copies are removed again.
 //   bench_route_clone [work folder]
 #include <QApplication>
 #include <QListWidget>
@@ -20,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "platform/Worker.h"
 #include "routetools/RouteClone.h"
 #include "routetools/frmDelRoute.h"
 
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
   const std::size_t files = CountFiles(route);
 
   frmDelRoute* window = frmDelRoute::Instance();
+  window->show();
   window->Controls().List1->setCurrentRow(0);
   QApplication::processEvents();
   double tClone = 0;
@@ -118,13 +123,18 @@ int main(int argc, char** argv) {
       fs::remove_all(e.path());
     }
   // Exit pressed a third of the way through a second clone: how soon the command ends
-  // (the incomplete copy removed) and what it leaves.
-  double stopMs = -1;
+  // and the window closes, how soon the clone has removed its incomplete copy after
+  // that, and what it leaves.
+  double stopMs = -1, closedMs = -1, removedMs = -1;
+  long long freezeAfterStopMs = 0;
   std::size_t leftAfterStop = 0;
   {
     ui::Script script;
     script.Input("Bench Clone Copy").Answer(ui::vbYes).Answer(ui::vbOK);
     std::chrono::steady_clock::time_point pressed{};
+    auto since = [&pressed] {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    };
     QTimer exitLater;
     exitLater.setSingleShot(true);
     QObject::connect(&exitLater, &QTimer::timeout, [&] {
@@ -132,9 +142,19 @@ int main(int argc, char** argv) {
       window->Controls().CancelButton->click();
     });
     exitLater.start(static_cast<int>(tClone * 1000 / 3));
+    FreezeMeter freeze;
+    freeze.Reset();
     window->Logic().Command9_Click();
-    if (pressed != std::chrono::steady_clock::time_point{})
-      stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    if (pressed != std::chrono::steady_clock::time_point{}) {
+      stopMs = since();
+      // The window closes in the next turn of events once the command has ended.
+      while (ui::OpenWindow<frmDelRoute>() && ui::OpenWindow<frmDelRoute>()->isVisible() && since() < 10000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+      closedMs = since();
+      work::FinishJobsLeft();
+      removedMs = since();
+    }
+    freezeAfterStopMs = freeze.WorstMs();
   }
   for (const auto& e : fs::directory_iterator(routes))
     if (e.path().filename() != kRouteFolder) {
@@ -154,15 +174,18 @@ int main(int argc, char** argv) {
   const double tRemove = Seconds([&] { routeclone::DeleteContentFolder(paths::ToInternal(probe)); });
   fs::remove_all(probe);
 
+  bench::PrintLoad("machine ");
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%zu of %zu files)\n", "Clone Route (copy batch, new identities, 100 scenarios)", tClone,
               cloned, files);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-64s %9.3f%s\n", "cp -r of the same route folder", tCp, status == 0 ? "" : "  (failed)");
-  std::printf("%-64s %9.1f ms  (%zu files of the copy left)\n", "Exit pressed a third of the way: clone ended after",
-              stopMs, leftAfterStop);
+  std::printf("%-64s %9.1f ms\n", "Exit pressed a third of the way: command ended after", stopMs);
+  std::printf("%-64s %9.1f ms\n", "  the window closed after", closedMs);
+  std::printf("%-64s %9.1f ms  (%zu files of the copy left)\n", "  the incomplete copy removed (off the window's thread) after",
+              removedMs, leftAfterStop);
+  std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeAfterStopMs);
   std::printf("%-64s %9.3f\n", "  removing a whole copy inside Content (what a stop removes)", tRemove);
-  // Exit closes the window once the command has ended.
   if (frmDelRoute* open = ui::OpenWindow<frmDelRoute>()) open->close();
   return 0;
 }

@@ -27,8 +27,11 @@ bool NonEmptyFile(const ResolvedPath& p) { return p.Size() > 0; }
 
 // Removes a file whatever becomes of it (a stale output, a work file).
 void Discard(const ResolvedPath& p) {
+  // The folder's cached listing follows, so the name is resolved next without listing
+  // the folder again.
+  const paths::FolderStamp before = paths::StampOfFolder(p.Native());
   std::error_code ec;
-  p.Remove(ec);
+  if (p.Remove(ec)) paths::NoteRemoved(p.Native(), before);
 }
 
 std::string lastError;
@@ -152,8 +155,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     return result;
   }
   ResolvedPath output = InternalPath(out).Resolve();
-  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
   Discard(output);  // a stale output must never pass for the new one
+  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
   if (output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;

@@ -419,9 +419,13 @@ void RoutePackager::Command5_Click() {
          "cannot be written into a batch line):\r\n" + paths::DisplayText(scenarioFolder));
     return;
   }
-  c_.List4->addItem(cp1252::ToQString(scenarioFolder));
   c_.window->setCursor(Qt::WaitCursor);
-  stock_.CheckStock(scenarioFolder);
+  if (!stock_.CheckStock(scenarioFolder)) {
+    // "&Abort": the scenario is not added.
+    c_.window->unsetCursor();
+    return;
+  }
+  c_.List4->addItem(cp1252::ToQString(scenarioFolder));
   PackageFolder = package;
   ScenarioPackageWork.PackageBatchText += *line;
   // The scenario's line in the route list, named from the simulator folder down; it holds

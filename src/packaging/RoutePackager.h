@@ -8,7 +8,8 @@
 //             reports and a non-Kuju terrain's Environment folder into the same package,
 //             then the zip window;
 //   mnuCRF    "Make Asset Folder": the same files into <SimulatorPath>\Assets_<name>;
-//   Command5  "Add to Package": the selected scenario's copy line, its stock examined;
+//   Command5  "Add to Package": the selected scenario's copy line, its stock examined
+//             (a job, "&Abort" let through: a stopped scenario is not added);
 //   Command6  "Process Package": the recorded scenario lines (and the light models when a
 //             vehicle needs them) run into <program folder>\<PackageFolder>, the installer
 //             as Pellowin.exe, then the zip window.

@@ -120,11 +120,17 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
   paths::NoteMade(native, before);
 }
 
+void RequireFile(const std::string& path) {
+  const fs::path native = paths::ToNative(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(native, ec)) throw FileError(errnum::kFileNotFound, native);
+}
+
 void CopyFile(const std::string& source, const std::string& destination) {
+  RequireFile(source);
   const fs::path from = paths::ToNative(source);
   const fs::path to = paths::ToNative(destination);
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) throw FileError(errnum::kFileNotFound, from);
   const paths::FolderStamp before = paths::StampOfFolder(to);
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   if (ec) {

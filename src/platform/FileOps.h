@@ -13,6 +13,9 @@ namespace fileops {
 
 // Copies `source` to `destination`, replacing it.
 void CopyFile(const std::string& source, const std::string& destination);
+// Throws the error CopyFile gives for a missing source (53, naming it) when `path` is no
+// file; a reader that copies nothing checks its source the same way.
+void RequireFile(const std::string& path);
 // Deletes the file when it exists (no error when it does not).
 void DeleteFile(const std::string& path);
 // Renames (moves) a file; `to` must not exist.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -23,6 +24,8 @@ struct Listing {
   bool read = false;
   // Lower-case 1252 name -> the native name first listed with it.
   std::unordered_map<std::string, std::string> names;
+  // The lower-case names listed (or made) in more than one case.
+  std::unordered_set<std::string> variants;
 };
 
 std::unordered_map<std::string, Listing>& Cache() {
@@ -67,7 +70,8 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
     const std::string n = e.path().filename().string();
-    fresh.names.emplace(cp1252::Lower(cp1252::FromUtf8(n)), n);
+    std::string lower = cp1252::Lower(cp1252::FromUtf8(n));
+    if (!fresh.names.emplace(lower, n).second) fresh.variants.insert(std::move(lower));
   }
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
@@ -88,13 +92,16 @@ void Note(const fs::path& native, FolderStamp before, bool made) {
   const std::string lower = cp1252::Lower(cp1252::FromUtf8(name));
   const auto entry = l.names.find(lower);
   const bool sameCase = entry != l.names.end() && entry->second == name;
-  // A removed name that stood for a case variant could uncover another one: read again.
+  // A removed name that stood for case variants could uncover another one: read again.
   const bool upToDate = l.read && l.mtime.tv_sec == before.seconds && l.mtime.tv_nsec == before.nanoseconds;
-  if (!upToDate || name.empty() || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || (!made && sameCase)) {
+  if (!upToDate || name.empty() || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 ||
+      (!made && sameCase && l.variants.count(lower) > 0)) {
     Cache().erase(it);
     return;
   }
   if (made && entry == l.names.end()) l.names.emplace(lower, name);
+  else if (made && !sameCase) l.variants.insert(lower);
+  else if (!made && sameCase) l.names.erase(entry);
   l.mtime = st.st_mtim;
 }
 

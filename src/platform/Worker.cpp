@@ -1,5 +1,9 @@
 #include "platform/Worker.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace work {
 
 Pool& Pool::Shared() {
@@ -41,6 +45,116 @@ void Pool::Serve() {
     }
     task();
   }
+}
+
+// ---- jobs let go after a stop ------------------------------------------------------------
+
+namespace {
+
+struct Left {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::size_t running = 0;                   // let go of, not yet ended
+  std::deque<std::function<void()>> calls;   // left by those that ended, not yet made
+  bool callsPosted = false;                  // a turn of the window's thread will make them
+  // Waits for every job let go of at the program's end: a job still removing what it
+  // made is not cut off.
+  ~Left() {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return running == 0; });
+  }
+};
+
+Left& Jobs() {
+  static Left left;
+  return left;
+}
+
+// How soon the calls are tried again while a busy guard is open.
+constexpr int kCallsRetryMs = 50;
+
+// Makes the calls left so far, on the window's thread.
+void MakeCallsNow() {
+  Left& left = Jobs();
+  for (;;) {
+    std::function<void()> call;
+    {
+      const std::lock_guard<std::mutex> hold(left.lock);
+      if (left.calls.empty()) {
+        left.callsPosted = false;
+        return;
+      }
+      call = std::move(left.calls.front());
+      left.calls.pop_front();
+    }
+    call();
+  }
+}
+
+// The same in a turn of the window's thread, unless a command runs (its busy guard
+// open): they wait until it has ended, for the closing message of an earlier command
+// must not come in the middle of another.
+void MakeCalls() {
+  if (ui::BusyScope::Active()) {
+    QTimer::singleShot(kCallsRetryMs, QCoreApplication::instance(), [] { MakeCalls(); });
+    return;
+  }
+  MakeCallsNow();
+}
+
+}  // namespace
+
+namespace jobsleft {
+
+void LetGo() {
+  Left& left = Jobs();
+  const std::lock_guard<std::mutex> hold(left.lock);
+  ++left.running;
+}
+
+void Ended(std::function<void()> call) {
+  Left& left = Jobs();
+  bool post = false;
+  {
+    const std::lock_guard<std::mutex> hold(left.lock);
+    left.calls.push_back(std::move(call));
+    post = !left.callsPosted;
+    left.callsPosted = true;
+    --left.running;
+    // Posted while still counted: the program's end waits for the post, not only the job.
+    if (post)
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { MakeCalls(); }, Qt::QueuedConnection);
+  }
+  left.changed.notify_all();
+}
+
+}  // namespace jobsleft
+
+std::size_t JobsLeft() {
+  Left& left = Jobs();
+  const std::lock_guard<std::mutex> hold(left.lock);
+  return left.running;
+}
+
+void FinishJobsLeft() {
+  Left& left = Jobs();
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(left.lock);
+      if (left.running == 0 && left.calls.empty()) return;
+      if (left.running > 0) left.changed.wait_for(hold, kEventsEvery);
+    }
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    MakeCallsNow();
+  }
+}
+
+void WaitForJobsLeft() {
+  Left& left = Jobs();
+  std::unique_lock<std::mutex> hold(left.lock);
+  left.changed.wait(hold, [&] { return left.running == 0; });
+  left.calls.clear();
 }
 
 }  // namespace work

@@ -30,6 +30,11 @@
 //         },
 //         [&](std::vector<Row>& rows) { for (Row& r : rows) grid->AddItem(r.text); });
 //
+// - work::RunJobOrLetGo: the same for a job whose end after a stop need not hold the
+//   window: once stopped it runs on to its end alone (removing what it made half way)
+//   and hands its result to a call on the window's thread; the program's end waits for
+//   such jobs (work::WaitForJobsLeft).
+//
 // - work::InOrder: independent pieces (files to decode) handed to the shared pool of
 //   worker threads, which runs several at once on the machine's cores; the results come
 //   back on the caller's thread in the order the pieces were given. work::InPieces cuts
@@ -400,6 +405,64 @@ class Channel {
   template <typename I, typename Job, typename Take>
   friend auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take)
       -> std::invoke_result_t<Job&, Channel<I>&>;
+  template <typename I, typename Job, typename Take, typename Ended>
+  friend auto RunJobOrLetGo(ui::BusyScope& busy, Job job, Take&& take, Ended ended)
+      -> std::optional<std::invoke_result_t<Job&, Channel<I>&>>;
+
+  // Serves the running job on the window's thread: hands each batch it reported to
+  // `take` in order, answers its questions, passes its progress to the guard and lets
+  // window events run every kEventsEvery; the guard's Abort stops the job. Returns true
+  // once the job has ended; with `letGoOnStop`, false as soon as the guard's Abort has
+  // stopped it (the job goes on to its end unserved). A failure of `take` or of a
+  // question stops the job and is kept in `failure`; the job is then served to its end.
+  template <typename Take>
+  bool Serve(ui::BusyScope& busy, Take& take, std::exception_ptr& failure, bool letGoOnStop) {
+    int shownProgress = -1;
+    for (;;) {
+      std::vector<Item> items;
+      std::function<int()> question;
+      bool done;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, kEventsEvery, [&] { return !handed_.empty() || question_ || done_; });
+        items.swap(handed_);
+        question.swap(question_);
+        done = done_;
+      }
+      if (!items.empty() && !failure) {
+        try {
+          take(items);
+        } catch (...) {
+          failure = std::current_exception();
+          stop_ = true;
+        }
+      }
+      if (question) {
+        int answer = whenStopped_;
+        if (!failure && !stop_) {
+          try {
+            answer = question();
+          } catch (...) {
+            failure = std::current_exception();
+            stop_ = true;
+          }
+        }
+        // A Stop pressed while the question was shown is seen before the job goes on.
+        if (busy.AbortRequested()) stop_ = true;
+        const std::lock_guard<std::mutex> hold(lock_);
+        answer_ = answer;
+        answered_.notify_all();
+      }
+      if (const int p = progress_; p != shownProgress && p >= 0) {
+        shownProgress = p;
+        busy.Progress(p);
+      }
+      if (done) return true;
+      if (letGoOnStop && stop_ && !failure) return false;
+      busy.LetEventsRunEvery(kEventsEvery);
+      if (busy.AbortRequested()) stop_ = true;
+    }
+  }
 
   void Flush() {
     if (batch_.empty()) return;
@@ -447,56 +510,90 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
     return job(channel);
   });
   std::exception_ptr failure;
-  int shownProgress = -1;
-  for (;;) {
-    std::vector<Item> items;
-    std::function<int()> question;
-    bool done;
-    {
-      std::unique_lock<std::mutex> hold(channel.lock_);
-      channel.changed_.wait_for(hold, kEventsEvery,
-                                [&] { return !channel.handed_.empty() || channel.question_ || channel.done_; });
-      items.swap(channel.handed_);
-      question.swap(channel.question_);
-      done = channel.done_;
-    }
-    if (!items.empty() && !failure) {
-      try {
-        take(items);
-      } catch (...) {
-        failure = std::current_exception();
-        channel.stop_ = true;
-      }
-    }
-    if (question) {
-      int answer = channel.whenStopped_;
-      if (!failure && !channel.stop_) {
-        try {
-          answer = question();
-        } catch (...) {
-          failure = std::current_exception();
-          channel.stop_ = true;
-        }
-      }
-      // A Stop pressed while the question was shown is seen before the job goes on.
-      if (busy.AbortRequested()) channel.stop_ = true;
-      const std::lock_guard<std::mutex> hold(channel.lock_);
-      channel.answer_ = answer;
-      channel.answered_.notify_all();
-    }
-    if (const int p = channel.progress_; p != shownProgress && p >= 0) {
-      shownProgress = p;
-      busy.Progress(p);
-    }
-    if (done) break;
-    busy.LetEventsRunEvery(kEventsEvery);
-    if (busy.AbortRequested()) channel.stop_ = true;
-  }
+  channel.Serve(busy, take, failure, false);
   if (failure) {
     result.wait();
     std::rethrow_exception(failure);
   }
   return result.get();
+}
+
+// ---- jobs let go after a stop ------------------------------------------------------------
+
+// The jobs a window let go of after a stop (RunJobOrLetGo), running on to their end on
+// their own threads. The program's end waits for them, so what such a job still does
+// (removing what it made half way) is never cut off.
+namespace jobsleft {
+// One more job let go of; called before it can end.
+void LetGo();
+// A job let go of has ended; `call` runs on the user-interface thread once no busy guard
+// is open (the job's closing message), or not at all when the program is ending.
+void Ended(std::function<void()> call);
+}  // namespace jobsleft
+// The jobs let go of and not yet ended.
+std::size_t JobsLeft();
+// Waits until every job let go of has ended, letting window events run, and makes the
+// calls they left (a command, a test or a tool that needs their end).
+void FinishJobsLeft();
+// Waits until every job let go of has ended; the calls they leave are dropped (the
+// program ends).
+void WaitForJobsLeft();
+
+// As RunJob, for a job whose end after a stop need not hold the window: once the guard's
+// Abort has stopped it, the window's thread waits no longer and nothing is returned; the
+// job runs on to its end (what it does after its stop, such as removing what it made),
+// its questions answered `whenStopped` and its later items dropped, and then
+// `ended(result)` runs on the user-interface thread once no busy guard is open, where
+// `result()` gives the job's result or throws its failure. A job that ends before a stop
+// is seen returns its result here, as RunJob does; `ended` is then never called. The job
+// is kept by value: it must own what it uses (it may outlive the caller's frame).
+template <typename Item, typename Job, typename Take, typename Ended>
+auto RunJobOrLetGo(ui::BusyScope& busy, Job job, Take&& take, Ended ended)
+    -> std::optional<std::invoke_result_t<Job&, Channel<Item>&>> {
+  using R = std::invoke_result_t<Job&, Channel<Item>&>;
+  struct Running {
+    Running(Job j, Ended e) : job(std::move(j)), ended(std::move(e)) {}
+    Channel<Item> channel;
+    Job job;
+    Ended ended;
+    std::mutex lock;
+    std::condition_variable finishedChanged;
+    bool finished = false, letGo = false;
+    std::optional<R> value;
+    std::exception_ptr failure;
+    R Result() {
+      if (failure) std::rethrow_exception(failure);
+      return std::move(*value);
+    }
+  };
+  const auto running = std::make_shared<Running>(std::move(job), std::move(ended));
+  std::thread([running] {
+    try {
+      running->value.emplace(running->job(running->channel));
+    } catch (...) {
+      running->failure = std::current_exception();
+    }
+    running->channel.Finish();
+    std::unique_lock<std::mutex> hold(running->lock);
+    running->finished = true;
+    running->finishedChanged.notify_all();
+    if (!running->letGo) return;
+    hold.unlock();
+    jobsleft::Ended([running] { running->ended([running]() -> R { return running->Result(); }); });
+  }).detach();
+  std::exception_ptr failure;
+  const bool jobEnded = running->channel.Serve(busy, take, failure, true);
+  {
+    std::unique_lock<std::mutex> hold(running->lock);
+    if (!jobEnded && !running->finished) {
+      running->letGo = true;
+      jobsleft::LetGo();
+      return std::nullopt;
+    }
+    running->finishedChanged.wait(hold, [&] { return running->finished; });
+  }
+  if (failure) std::rethrow_exception(failure);
+  return running->Result();
 }
 
 // The items of one piece of a pass: a pass of fewer is short, run in place.

@@ -33,6 +33,7 @@
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
+#include "routetools/ScanJob.h"
 
 using namespace routescan;
 
@@ -512,7 +513,10 @@ void RouteCheck::Command17_Click() {
 
 // ---- the texture finder ------------------------------------------------------------------
 
-void RouteCheck::AddUsedTexture(const std::string& path) {
+namespace {
+
+// Every name below is read by the window's thread only.
+void AddUsedTexture(const std::string& path) {
   RouteCheckState& t = RouteCheckValues();
   auto& used = DelRouteWindowState().UsedTextures;
   ++t.UsedTextureCount;
@@ -521,10 +525,234 @@ void RouteCheck::AddUsedTexture(const std::string& path) {
   used(t.UsedTextureCount) = path;
 }
 
+// The texture finder's file work in a scan's job (routetools/ScanJob.h). What it finds
+// (used textures, report lines, the season code, the work stem and text) is kept here and
+// handed to the window at the end of each file, in the order found.
+class TextureWork {
+ public:
+  // What the work starts from, read on the window's thread before the job.
+  struct Start {
+    std::string simulator = SimulatorPath, work = workfolder::Path(kRouteWorkFolder),
+                workStem = DelRouteWindowState().WorkStem, code = RouteCheckValues().SeasonCode;
+  };
+  TextureWork(scanjob::Link& link, const Start& start)
+      : link_(link), simulator_(start.simulator), work_(start.work), workStem_(start.workStem), code_(start.code) {}
+
+  // Hands what was found since the last hand to the window.
+  void Hand() {
+    if (used_.empty() && report_.empty() && !changed_) return;
+    link_.Window([used = std::move(used_), report = std::move(report_), code = code_, stem = workStem_,
+                  text = workText_] {
+      for (const std::string& path : used) AddUsedTexture(path);
+      ReportText += report;
+      RouteCheckValues().SeasonCode = code;
+      DelRouteWindowState().WorkStem = stem;
+      if (text) DelRouteWindowState().WorkText = *text;
+      return true;
+    });
+    used_.clear();
+    report_.clear();
+    workText_.reset();
+    changed_ = false;
+  }
+
+  // The walk over the shape list, then the terrain.
+  void Walk(const std::vector<std::string>& files, const std::string& routePath, const std::string* provider,
+            const std::string* product, ListProgressPanel* el) {
+    const long count = static_cast<long>(files.size()) - 1;
+    for (long i = 0; i <= count; ++i) {
+      link_.Window([el, i, count] {
+        if (el) {
+          const int percent = count > 0 ? static_cast<int>(std::nearbyint(100.0 * i / count)) : 100;
+          el->SetPercent(percent);
+          el->SetCaption("Textures " + std::to_string(percent) + " %");
+        }
+        return !RouteScans::AbortSeen();
+      });
+      if (link_.Stopped()) return;
+      std::string p = files[static_cast<std::size_t>(i)];
+      if (p.empty()) continue;
+      if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
+      Step(nullptr, [&] {
+        if (!FileExists(p)) {
+          DecodeXmlTextInPlace(p);
+          if (!FileExists(p)) {
+            report_ += p + kCRLF;
+            return;  // on to the next file
+          }
+        }
+        if (ContainsIgnoringCase(p, "\\Decals\\")) Decal(p);
+        else if (EndsWith(p, "XSec")) CrossSection(p);
+        else Shape(p);
+      }, {errnum::kFileNotFound, errnum::kPathFileAccess});
+    }
+    Step(nullptr, [&] { Terrain(routePath, provider, product); }, {errnum::kFileNotFound, errnum::kPathFileAccess});
+  }
+
+  void Shape(const std::string& p) {
+    const std::string name = NameAfterSlash(p);
+    const std::string xml = ConvertToTemp(p, StemOf(name));
+    std::vector<std::string> refs;
+    {
+      std::ifstream in(paths::ToNative(xml), std::ios::binary);
+      if (!in) return;  // a failed conversion drops out
+      refs = ReadTextureReferences(in, "<TextureByName", "</TextureByName", true);
+    }
+    for (std::string r : refs) {
+      // A reference without a code is read with the last code of this run.
+      const bool coded = r.find('[') != std::string::npos;
+      const std::string found = TakeSeasonCode(r);
+      if (coded) code_ = found;
+      const std::string prefix = ReferencePrefix(p, r);
+      if (r.empty()) continue;
+      bool lastExisted = false;
+      for (std::string candidate : TextureCandidates(prefix, r, code_)) {
+        DecodeXmlTextInPlace(candidate);
+        lastExisted = FileExists(candidate);
+        if (lastExisted) used_.push_back(candidate);
+        else report_ += candidate + " Called by " + name + kCRLF;
+      }
+      if (lastExisted && EndsWith(r, "_nm")) CalledBy(prefix + r + "c.TgPcDx", name, "");
+    }
+    DeleteQuietly(xml);
+    DeleteQuietly(workStem_ + "bin");
+  }
+
+  void CrossSection(const std::string& crossSectionFile) {
+    if (!workStem_.empty()) DeleteQuietly(workStem_ + "xml");
+    if (!FileExists(crossSectionFile)) return;
+    const std::string name = NameAfterSlash(crossSectionFile);
+    // A failure is reported; this cross section's work ends here.
+    Step("FindTextures2", [&] {
+      const std::string xml = ConvertToTemp(crossSectionFile, StemOf(name));
+      std::vector<std::string> refs;
+      {
+        std::ifstream in(paths::ToNative(xml), std::ios::binary);
+        if (in) refs = ReadTextureReferences(in, "<Texture>", "</Texture>", false);
+      }
+      for (std::string r : refs) {
+        TakeSeasonCode(r);
+        const std::string prefix = ReferencePrefix(crossSectionFile, r);
+        if (r.empty()) continue;
+        std::string candidate = prefix + r + ".TgPcDx";
+        if (!FileExists(candidate)) DecodeXmlTextInPlace(candidate);
+        if (FileExists(candidate)) used_.push_back(candidate);
+        else report_ += candidate + " Called by " + name + kCRLF;
+      }
+      DeleteQuietly(xml);
+      DeleteQuietly(workStem_ + "bin");
+    });
+  }
+
+  void Decal(const std::string& p) {
+    const std::string name = NameAfterSlash(p);
+    const std::string stem = StemOf(name);
+    // The geometry finder leaves each blueprint's XML under its stem; else convert now.
+    std::string xml = ReadWhole(paths::Join(work_, stem + "xml"));
+    std::string r;
+    if (!ReadDecalTexture(xml, r)) {
+      xml = ReadWhole(ConvertToTemp(p, stem));
+      if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
+    }
+    const std::string kept = code_;
+    TakeSeasonCode(r);
+    std::string candidate = (paths::InternalPath(simulator_) / "Assets" / (r + ".TgPcDx")).Text();
+    if (!FileExists(candidate)) {
+      DecodeXmlTextInPlace(candidate);
+      if (!FileExists(candidate)) report_ += candidate + " Called by " + name + kCRLF;
+    }
+    used_.push_back(candidate);
+    code_ = kept;
+  }
+
+  void Terrain(const std::string& routePath, const std::string* provider, const std::string* product) {
+    // No properties, no terrain blueprint or no blueprint file: nothing to test.
+    workText_ = ReadWhole(paths::Join(routePath, "RouteProperties.xml"));
+    TerrainBlueprint tb;
+    if (!ReadTerrainBlueprint(*workText_, tb)) return;
+    // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.
+    if ((provider && tb.provider != *provider) || (product && tb.product != *product)) return;
+    std::string id = tb.blueprintId;
+    std::string stem = NameAfterSlash(id);
+    if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);
+    if (EndsWith(id, "xml")) id = id.substr(0, id.size() - 3) + "bin";
+    const std::string file = (paths::InternalPath(simulator_) / "Assets" / tb.provider / tb.product / id).Text();
+    if (!FileExists(file)) return;
+    workText_ = ReadWhole(ConvertToTemp(file, stem));
+    for (const std::string& n : ReadTerrainTextureNames(*workText_)) TerrainTextures(n);
+  }
+
+  void TerrainTextures(const std::string& textureName) {
+    const paths::InternalPath assets = paths::InternalPath(simulator_) / "Assets";
+    std::string f = (assets / (textureName + ".TgPcDx")).Text();
+    if (!FileExists(f)) {
+      DecodeXmlTextInPlace(f);
+      if (!FileExists(f) && !FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
+        report_ += f + " Called by Texturing.bin" + kCRLF;
+        return;
+      }
+    }
+    if (FileExists(f)) {
+      used_.push_back(f);
+      return;
+    }
+    for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
+      std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
+      if (!FileExists(g)) {
+        DecodeXmlTextInPlace(g);
+        if (!FileExists(g)) report_ += g + " Called by Texturing.bin" + kCRLF;
+      }
+      used_.push_back(g);
+    }
+  }
+
+  void CalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
+    DecodeXmlTextInPlace(textureFile);
+    if (FileExists(textureFile)) used_.push_back(textureFile);
+    else report_ += textureFile + " Called by " + (owner.empty() ? fallbackOwner : owner) + kCRLF;
+  }
+
+ private:
+  // Runs a step of the walk: a failure is reported (under `procedure`, or the walk's own)
+  // after what the step found so far, unless its number is passed over.
+  void Step(const char* procedure, const std::function<void()>& step, std::initializer_list<int> passOver = {}) {
+    link_.Try(kWindow, procedure, [&] {
+      struct HandAtEnd {
+        TextureWork& work;
+        ~HandAtEnd() { work.Hand(); }
+      } hand{*this};
+      step();
+    }, passOver);
+  }
+
+  // Copies `source` into the work folder under `stem` and converts it; the XML's path.
+  std::string ConvertToTemp(const std::string& source, const std::string& stem) {
+    workStem_ = paths::Join(work_, stem);
+    changed_ = true;
+    // An earlier working copy of that stem (a blueprint of the same name) is replaced.
+    DeleteQuietly(workStem_ + "bin");
+    fileops::CopyFile(source, workStem_ + "bin");
+    link_.ToXml(workStem_ + "bin", workStem_ + "xml");
+    return workStem_ + "xml";
+  }
+
+  scanjob::Link& link_;
+  std::string simulator_, work_, workStem_, code_;
+  std::vector<std::string> used_;
+  std::string report_;
+  std::optional<std::string> workText_;
+  bool changed_ = false;  // the code, the stem or the text changed since the last hand
+};
+
+}  // namespace
+
 void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
-  DecodeXmlTextInPlace(textureFile);
-  if (FileExists(textureFile)) AddUsedTexture(textureFile);
-  else ReportText += textureFile + " Called by " + (owner.empty() ? fallbackOwner : owner) + kCRLF;
+  const TextureWork::Start start;
+  scanjob::Run([&](scanjob::Link& link) {
+    TextureWork work(link, start);
+    work.CalledBy(std::move(textureFile), owner, fallbackOwner);
+    work.Hand();
+  });
 }
 
 void RouteCheck::FindTextures() { WalkTextures("FindTextures", nullptr, nullptr); }
@@ -535,156 +763,36 @@ void RouteCheck::FindTextures3(const std::string& provider, const std::string& p
 
 void RouteCheck::WalkTextures(const char* procedure, const std::string* provider, const std::string* product) {
   const ProcedureScope scope(procedure);
-  RouteCheckValues().SeasonCode.clear();
   // The walk index is as wide as the list: lists of any length are walked.
-  const long count = GeometryFileCount;
-  for (long i = 0; i <= count; ++i) {
-    if (c_.el) {
-      const int percent = count > 0 ? static_cast<int>(std::nearbyint(100.0 * i / count)) : 100;
-      c_.el->SetPercent(percent);
-      c_.el->SetCaption("Textures " + std::to_string(percent) + " %");
-    }
-    if (ScanAborted) return;
-    std::string p = GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string();
-    if (p.empty()) continue;
-    if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
-    RunStep(kWindow, [&] {
-      if (!FileExists(p)) {
-        DecodeXmlTextInPlace(p);
-        if (!FileExists(p)) {
-          ReportText += p + kCRLF;
-          return;  // on to the next file
-        }
-      }
-      if (ContainsIgnoringCase(p, "\\Decals\\")) DecalStep(p);
-      else if (EndsWith(p, "XSec")) FindTextures2(p);
-      else ShapePass(p);
-      ui::LetEventsRunWhileBusy();
-    }, {errnum::kFileNotFound, errnum::kPathFileAccess});
-  }
-  RunStep(kWindow, [&] { TerrainStep(provider, product); }, {errnum::kFileNotFound, errnum::kPathFileAccess});
-  ui::LetEventsRunWhileBusy();
-}
-
-void RouteCheck::ShapePass(const std::string& p) {
-  const std::string name = NameAfterSlash(p);
-  const std::string xml = ConvertToTemp(p, StemOf(name));
-  std::vector<std::string> refs;
-  {
-    std::ifstream in(paths::ToNative(xml), std::ios::binary);
-    if (!in) return;  // a failed conversion drops out
-    refs = ReadTextureReferences(in, "<TextureByName", "</TextureByName", true);
-  }
-  std::string& code = RouteCheckValues().SeasonCode;
-  for (std::string r : refs) {
-    // A reference without a code is read with the last code of this run.
-    const bool coded = r.find('[') != std::string::npos;
-    const std::string found = TakeSeasonCode(r);
-    if (coded) code = found;
-    const std::string prefix = ReferencePrefix(p, r);
-    if (r.empty()) continue;
-    bool lastExisted = false;
-    for (std::string candidate : TextureCandidates(prefix, r, code)) {
-      DecodeXmlTextInPlace(candidate);
-      lastExisted = FileExists(candidate);
-      if (lastExisted) AddUsedTexture(candidate);
-      else ReportText += candidate + " Called by " + name + kCRLF;
-    }
-    if (lastExisted && EndsWith(r, "_nm")) AddCalledBy(prefix + r + "c.TgPcDx", name, "");
-    ui::LetEventsRunWhileBusy();
-  }
-  DeleteQuietly(xml);
-  DeleteQuietly(DelRouteWindowState().WorkStem + "bin");
+  std::vector<std::string> files;
+  for (long i = 0; i <= GeometryFileCount; ++i)
+    files.push_back(GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string());
+  const std::string routePath = RoutePath;
+  RouteCheckValues().SeasonCode.clear();
+  const TextureWork::Start start;
+  scanjob::Run([&](scanjob::Link& link) {
+    TextureWork work(link, start);
+    work.Walk(files, routePath, provider, product, c_.el);
+    work.Hand();
+  });
   ui::LetEventsRunWhileBusy();
 }
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
   const ProcedureScope procedure("FindTextures2");
-  frmDelRouteState& w = DelRouteWindowState();
-  if (!w.WorkStem.empty()) DeleteQuietly(w.WorkStem + "xml");
-  if (!FileExists(crossSectionFile)) return;
-  const std::string name = NameAfterSlash(crossSectionFile);
-  // A failure is reported; this cross section's work ends here.
-  RunStep(kWindow, [&] {
-    const std::string xml = ConvertToTemp(crossSectionFile, StemOf(name));
-    std::vector<std::string> refs;
-    {
-      std::ifstream in(paths::ToNative(xml), std::ios::binary);
-      if (in) refs = ReadTextureReferences(in, "<Texture>", "</Texture>", false);
-    }
-    for (std::string r : refs) {
-      TakeSeasonCode(r);
-      const std::string prefix = ReferencePrefix(crossSectionFile, r);
-      if (r.empty()) continue;
-      std::string candidate = prefix + r + ".TgPcDx";
-      if (!FileExists(candidate)) DecodeXmlTextInPlace(candidate);
-      if (FileExists(candidate)) AddUsedTexture(candidate);
-      else ReportText += candidate + " Called by " + name + kCRLF;
-    }
-    DeleteQuietly(xml);
-    DeleteQuietly(w.WorkStem + "bin");
+  const TextureWork::Start start;
+  scanjob::Run([&](scanjob::Link& link) {
+    TextureWork work(link, start);
+    work.CrossSection(crossSectionFile);
+    work.Hand();
   });
 }
 
-void RouteCheck::DecalStep(const std::string& p) {
-  const std::string name = NameAfterSlash(p);
-  const std::string stem = StemOf(name);
-  // The geometry finder leaves each blueprint's XML under its stem; else convert now.
-  std::string xml = ReadWhole(WorkFile(stem + "xml"));
-  std::string r;
-  if (!ReadDecalTexture(xml, r)) {
-    xml = ReadWhole(ConvertToTemp(p, stem));
-    if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
-  }
-  std::string kept = RouteCheckValues().SeasonCode;
-  TakeSeasonCode(r);
-  std::string candidate = (paths::InternalPath(SimulatorPath) / "Assets" / (r + ".TgPcDx")).Text();
-  if (!FileExists(candidate)) {
-    DecodeXmlTextInPlace(candidate);
-    if (!FileExists(candidate)) ReportText += candidate + " Called by " + name + kCRLF;
-  }
-  AddUsedTexture(candidate);
-  RouteCheckValues().SeasonCode = kept;
-}
-
-void RouteCheck::TerrainStep(const std::string* provider, const std::string* product) {
-  frmDelRouteState& w = DelRouteWindowState();
-  // No properties, no terrain blueprint or no blueprint file: nothing to test.
-  w.WorkText = ReadWhole(paths::Join(RoutePath, "RouteProperties.xml"));
-  TerrainBlueprint tb;
-  if (!ReadTerrainBlueprint(w.WorkText, tb)) return;
-  // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.
-  if ((provider && tb.provider != *provider) || (product && tb.product != *product)) return;
-  std::string id = tb.blueprintId;
-  std::string stem = NameAfterSlash(id);
-  if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);
-  if (EndsWith(id, "xml")) id = id.substr(0, id.size() - 3) + "bin";
-  const std::string file = (paths::InternalPath(SimulatorPath) / "Assets" / tb.provider / tb.product / id).Text();
-  if (!FileExists(file)) return;
-  w.WorkText = ReadWhole(ConvertToTemp(file, stem));
-  for (const std::string& n : ReadTerrainTextureNames(w.WorkText)) CheckTerrainTextures(n);
-}
-
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
-  const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
-  std::string f = (assets / (textureName + ".TgPcDx")).Text();
-  if (!FileExists(f)) {
-    DecodeXmlTextInPlace(f);
-    if (!FileExists(f) && !FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
-      ReportText += f + " Called by Texturing.bin" + kCRLF;
-      return;
-    }
-  }
-  if (FileExists(f)) {
-    AddUsedTexture(f);
-    return;
-  }
-  for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
-    std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
-    if (!FileExists(g)) {
-      DecodeXmlTextInPlace(g);
-      if (!FileExists(g)) ReportText += g + " Called by Texturing.bin" + kCRLF;
-    }
-    AddUsedTexture(g);
-  }
+  const TextureWork::Start start;
+  scanjob::Run([&](scanjob::Link& link) {
+    TextureWork work(link, start);
+    work.TerrainTextures(textureName);
+    work.Hand();
+  });
 }

@@ -50,11 +50,8 @@ class RouteCheck {
  private:
   bool Begin();
   void End();
-  void ShapePass(const std::string& p);
-  void DecalStep(const std::string& p);
+  // The walk of the shape list and the terrain, its file work a job (routetools/ScanJob.h).
   void WalkTextures(const char* name, const std::string* provider, const std::string* product);
-  void TerrainStep(const std::string* provider = nullptr, const std::string* product = nullptr);
-  void AddUsedTexture(const std::string& path);
   bool AbortTest();
 
   RouteWindow& window_;

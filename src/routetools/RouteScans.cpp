@@ -27,6 +27,8 @@
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWork.h"
+#include "routetools/ScanJob.h"
+#include "platform/JobAhead.h"
 #include "platform/Worker.h"
 
 using namespace routescan;
@@ -101,6 +103,11 @@ void DeleteIfThere(const std::string& path) {
     if (FileExists(path)) fileops::DeleteFile(path);
   });
 }
+void DeleteIfThere(scanjob::Link& link, const std::string& path) {
+  link.Try(kWindow, nullptr, [&] {
+    if (FileExists(path)) fileops::DeleteFile(path);
+  });
+}
 
 // A blueprint file a scan tests: as its reference names it, as tested (its decoded form
 // when the written one is missing), whether it is there, and whether it is a transfer
@@ -143,21 +150,26 @@ struct TileText {
   // how the reading of the references ended.
   std::vector<const BlueprintFound*> blueprints;
   LineScan::Fault fault = LineScan::Fault::None;
+  // The pack scanner's look: whether the tile names the pack at all.
+  bool holdsNames = false;
 };
 
-// The XML of a scan's tiles, in their order. With the built-in codec each tile is read
-// and decoded in memory ahead of its turn, several at once on the shared pool, while the
-// window's thread goes through the ones before it; a converter program converts each
-// one into its working file when its turn comes. `look` (no widget, no shared value)
-// reads what the scanner needs from each tile's XML, on the pool with the decoding.
+// The XML of a scan's tiles, in their order, for the scan's job. With the built-in codec
+// each tile is read and decoded in memory ahead of its turn, several at once on the
+// shared pool, while the job goes through the ones before it; a converter program
+// converts each one into its working file on the window's thread when its turn comes.
+// `look` (no widget, no shared value) reads what the scanner needs from each tile's XML,
+// on the pool with the decoding.
 class TileTexts {
  public:
   using Look = std::function<void(TileText&)>;
-  TileTexts(const std::string& folder, const std::vector<std::string>& files, Look look = {})
-      : folder_(folder),
+  TileTexts(scanjob::Link& link, const std::string& folder, const std::vector<std::string>& files, Look look = {})
+      : link_(link),
+        folder_(folder),
         files_(files),
         look_(std::move(look)),
-        ahead_(converter::CurrentKind() == converter::Kind::Native) {}
+        ahead_(link.Kind() == converter::Kind::Native),
+        pieces_(link.Stop()) {}
 
   bool InMemory() const { return ahead_; }
 
@@ -165,7 +177,10 @@ class TileTexts {
   TileText Next(std::size_t index, const std::string& workXml) {
     TileText tile;
     if (!ahead_) {
-      converter::ToXml(paths::Join(folder_, files_[index]), workXml);
+      if (!link_.ToXml(paths::Join(folder_, files_[index]), workXml)) {
+        tile.state = TileText::State::Stopped;
+        return tile;
+      }
       if (!FileExists(workXml)) return tile;
       tile.xml = ReadWhole(workXml);
       tile.state = TileText::State::Read;
@@ -178,10 +193,10 @@ class TileTexts {
         std::vector<std::string> paths;
         for (; queued_ < files_.size() && paths.size() < kGroup; ++queued_)
           paths.push_back(paths::Join(folder_, files_[queued_]));
-        pieces_.Add([paths = std::move(paths), look = look_](const work::StopFlag& stop) {
+        pieces_.Add([paths = std::move(paths), look = look_, stop = &link_.Stop()] {
           std::vector<TileText> read(paths.size());
           std::size_t k = 0;
-          for (; k < paths.size() && !stop; ++k) {
+          for (; k < paths.size() && !*stop; ++k) {
             const std::optional<std::string> binary = fileops::ReadFileBytes(paths[k]);
             if (!binary || !converter::DecodeInMemory(*binary, read[k].xml)) continue;
             read[k].state = TileText::State::Read;
@@ -192,7 +207,8 @@ class TileTexts {
           return read;
         });
       }
-      std::optional<std::vector<TileText>> next = pieces_.Next();
+      std::optional<std::vector<TileText>> next;
+      if (pieces_.Pending() > 0) next = pieces_.Next();
       group_ = next ? std::move(*next) : std::vector<TileText>();
       taken_ = 0;
       if (group_.empty()) {
@@ -207,24 +223,48 @@ class TileTexts {
   // Tiles are read in groups, so the pool's threads are woken once for several tiles.
   static constexpr std::size_t kGroup = 8;
   static constexpr std::size_t kGroupsAhead = 32;
+  scanjob::Link& link_;
   std::string folder_;
   const std::vector<std::string>& files_;
   Look look_;
   bool ahead_;
   std::size_t queued_ = 0;
-  work::InOrder<std::vector<TileText>> pieces_{kGroupsAhead};
   std::vector<TileText> group_;  // the group being taken
   std::size_t taken_ = 0;
+  work::JobAhead<std::vector<TileText>> pieces_;  // last: its pieces end before the rest goes
 };
 
 // A tile's XML kept as its working file, as a converter program leaves it.
-void KeepWorkFile(const std::string& path, const std::string& xml) {
-  RunStep(kWindow, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
+void KeepWorkFile(scanjob::Link& link, const std::string& path, const std::string& xml) {
+  link.Try(kWindow, nullptr, [&] { fileops::ReplaceFileBytes(paths::ToNative(path), xml); });
+}
+
+// Copies `source` into the work folder `work` under its own stem (a failed copy is
+// reported) and converts it there; the stem, which becomes the window's WorkStem.
+std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, const std::string& work) {
+  const std::string stem = StemOf(paths::NameOf(source));
+  link.Try(kWindow, nullptr, [&] { fileops::CopyFile(source, paths::Join(work, stem + "bin")); });
+  const std::string workStem = paths::Join(work, stem);
+  link.Window([workStem] {
+    DelRouteWindowState().WorkStem = workStem;
+    return true;
+  });
+  link.ToXml(workStem + "bin", workStem + "xml");
+  return workStem;
+}
+
+// The guard's Abort (the user's "&Abort" or a close) ended the scan before a tile was
+// read: the scan ends as at an abort, nothing failed.
+void EndAsAborted(scanjob::Link& link) {
+  link.Window([] {
+    ScanAborted = true;
+    return true;
+  });
 }
 
 // Makes the work folder when it is not there.
-void EnsureFolder(const std::string& folder) {
-  RunStep(kWindow, [&] {
+void EnsureFolder(scanjob::Link& link, const std::string& folder) {
+  link.Try(kWindow, nullptr, [&] {
     std::string probe = folder;
     if (!FolderExists(probe)) MakeFolderPath(folder);
   });
@@ -269,6 +309,11 @@ void GrowAssets(long index) {
 
 RouteScans::RouteScans(const RouteWindowControls& controls) : c_(controls) {}
 
+bool RouteScans::AbortSeen() {
+  if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) ScanAborted = true;
+  return ScanAborted;
+}
+
 void RouteScans::CloseResultWindow() {
   if (!frmListRS::IsLoaded()) return;
   frmListRS* w = frmListRS::Instance();
@@ -312,100 +357,144 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 
 // ---- the general scanner ------------------------------------------------------------------
 
+// What a tile's look found, for the window: missing-blueprint rows and recorded paths,
+// each in the order found.
+struct RouteScans::Finds {
+  std::vector<std::string> rows, recorded;
+  bool missing = false;  // the tile has a missing blueprint
+};
+
+bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std::string& label,
+                          const std::string& tile, const std::string& stem) {
+  link.Window([this, index, count, label, tile, stem] {
+    Progress(index, count, label);
+    if (ScanAborted) return false;
+    RouteScanState& s = RouteScanValues();
+    s.CurrentTile = tile;
+    s.TileHasMissing = false;
+    if (TileStarted) TileStarted(index, tile);
+    DelRouteWindowState().WorkStem = stem;
+    // The guard's Abort (a close of the window) meanwhile ends the scan before the tile
+    // is read; a flag the hook set lets this tile finish first.
+    if (const ui::BusyScope* busy = ui::BusyScope::Current(); !busy || !busy->AbortRequested()) return true;
+    ScanAborted = true;
+    return false;
+  });
+  if (!link.Stopped()) return true;
+  EndAsAborted(link);
+  return false;
+}
+
+void RouteScans::Hand(scanjob::Link& link, Finds finds) {
+  link.Window([this, finds = std::move(finds)] {
+    for (const std::string& row : finds.rows) AddResultRow(row);
+    for (const std::string& path : finds.recorded) Record(path, false);
+    if (finds.missing) RouteScanValues().TileHasMissing = true;
+    return true;
+  });
+}
+
+void RouteScans::Transfer(scanjob::Link& link, const Place& place, const std::string& blueprintPath,
+                          const std::string& itemKind, const std::string& tile, Finds& finds) {
+  const std::string name = paths::NameOf(blueprintPath);
+  const std::string working = paths::Join(place.work, name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
+  if (!link.ToXml(blueprintPath, working)) return;
+  for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
+    std::string path = BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId);
+    if (!Present(path)) {
+      finds.rows.push_back(MissingRow(path, itemKind, tile));
+      finds.missing = true;
+    } else {
+      finds.recorded.push_back(path);
+    }
+  }
+  // The transfer point's working XML stays in the work folder.
+}
+
+RouteScans::Place RouteScans::Here() { return {SimulatorPath, workfolder::Path(kRouteWorkFolder)}; }
+
+// ---- the general scanner ------------------------------------------------------------------
+
 void RouteScans::CheckForFiles(const std::string& folder, const std::string& itemKind) {
   const ProcedureScope procedure("CheckForFiles");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanState& s = RouteScanValues();
-  frmDelRouteState& w = DelRouteWindowState();
-  s.TileHasMissing = false;
+  RouteScanValues().TileHasMissing = false;
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
-  const std::string work = WorkFile(kind.subfolder);
-  // Each tile's references and whether their blueprints are there, found on the pool.
-  TileTexts texts(f, files, [simulator = SimulatorPath, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
-    const LineScan scan = ReadReferenceLines(t.xml);
-    t.fault = scan.fault;
-    bool kept = false;  // the tile's XML may become its kept work file
-    for (const Reference& ref : scan.references) {
-      const BlueprintFound& b = presence->Test(BlueprintFile(simulator, ref.provider, ref.product, ref.blueprintId));
-      t.blueprints.push_back(&b);
-      kept = kept || !b.present || b.transfer;
-    }
-    if (!kept) std::string().swap(t.xml);  // not needed again: let go of it here
-  });
-  WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
-  std::string lastPath;
-  for (long i = 0; i < count; ++i) {
-    Progress(i, count, kind.label);
-    if (ScanAborted) return;
-    const std::string& tile = files[i];
-    s.CurrentTile = tile;
-    s.TileHasMissing = false;
-    ui::LetEventsRunWhileBusy();
-    if (TileStarted) TileStarted(i, tile);
-    // A converter program writes each tile's XML there; the built-in codec writes only
-    // the tiles kept.
-    if (!texts.InMemory()) EnsureFolder(work);
-    w.WorkStem = work + StemOf(tile);
-    const std::string xml = w.WorkStem + "xml";
-    const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-    ui::LetEventsRunWhileBusy();
-    if (text.state == TileText::State::Stopped) {
-      // The guard's Abort (the user's "&Abort" or a close) ended the scan before this
-      // tile was read: the scan ends as at an abort, nothing failed.
-      ScanAborted = true;
-      return;
-    }
-    if (text.state == TileText::State::Failed) {
-      // The working XML cannot be opened: the scan ends with the classic message.
-      ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(paths::Join(f, tile)) +
-                     "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
-                 ui::vbExclamation + ui::vbOKOnly);
-      return;
-    }
-    for (const BlueprintFound* b : text.blueprints) {
-      lastPath = b->written;
-      if (b->transfer) getTransfer(b->written, itemKind, tile);
-      if (!b->present) {
-        AddResultRow(MissingRow(b->tested, itemKind, tile));
-        s.TileHasMissing = true;
+  const Place place = Here();
+  const std::string work = paths::Join(place.work, kind.subfolder);
+  scanjob::Run([&](scanjob::Link& link) {
+    // Each tile's references and whether their blueprints are there, found on the pool.
+    TileTexts texts(link, f, files,
+                    [simulator = place.simulator, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+                      const LineScan scan = ReadReferenceLines(t.xml);
+                      t.fault = scan.fault;
+                      bool kept = false;  // the tile's XML may become its kept work file
+                      for (const Reference& ref : scan.references) {
+                        const BlueprintFound& b =
+                            presence->Test(BlueprintFile(simulator, ref.provider, ref.product, ref.blueprintId));
+                        t.blueprints.push_back(&b);
+                        kept = kept || !b.present || b.transfer;
+                      }
+                      if (!kept) std::string().swap(t.xml);  // not needed again: let go of it here
+                    });
+    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
+    std::string lastPath;
+    for (long i = 0; i < count; ++i) {
+      const std::string& tile = files[static_cast<std::size_t>(i)];
+      const std::string stem = work + StemOf(tile);
+      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
+      // A converter program writes each tile's XML there; the built-in codec writes only
+      // the tiles kept.
+      if (!texts.InMemory()) EnsureFolder(link, work);
+      const std::string xml = stem + "xml";
+      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+      if (text.state == TileText::State::Failed) {
+        // The working XML cannot be opened: the scan ends with the classic message.
+        link.Ask([&] {
+          return ui::MsgBox("Error line =  2\r\nStrpath = " + paths::DisplayText(paths::Join(f, tile)) +
+                                "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
+                            ui::vbExclamation + ui::vbOKOnly);
+        });
+        return;
       }
-      Record(b->tested, false);
+      Finds finds;
+      for (const BlueprintFound* b : text.blueprints) {
+        lastPath = b->written;
+        if (b->transfer) Transfer(link, place, b->written, itemKind, tile, finds);
+        if (!b->present) {
+          finds.rows.push_back(MissingRow(b->tested, itemKind, tile));
+          finds.missing = true;
+        }
+        finds.recorded.push_back(b->tested);
+      }
+      const bool missing = finds.missing;
+      Hand(link, std::move(finds));
+      if (text.fault != LineScan::Fault::None)
+        link.Ask([&] { return ui::MsgBox(FaultMessage(text.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly); });
+      if (!missing) {
+        if (left.MayHold(xml)) DeleteIfThere(link, xml);
+      } else if (texts.InMemory()) {
+        EnsureFolder(link, work);
+        KeepWorkFile(link, xml, text.xml);
+        left.Kept(xml);
+      }
     }
-    if (text.fault != LineScan::Fault::None)
-      ui::MsgBox(FaultMessage(text.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly);
-    ui::LetEventsRunWhileBusy();
-    if (!s.TileHasMissing) {
-      if (left.MayHold(xml)) DeleteIfThere(xml);
-    } else if (texts.InMemory()) {
-      EnsureFolder(work);
-      KeepWorkFile(xml, text.xml);
-      left.Kept(xml);
-    }
-  }
+  });
 }
 
 void RouteScans::getTransfer(const std::string& blueprintPath, const std::string& itemKind,
                              const std::string& tile) {
   const ProcedureScope procedure("getTransfer");
-  RouteScanState& s = RouteScanValues();
-  const std::string name = paths::NameOf(blueprintPath);
-  const std::string working = WorkFile(name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
-  converter::ToXml(blueprintPath, working);
-  ui::LetEventsRunWhileBusy();
-  for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
-    ui::LetEventsRunWhileBusy();
-    std::string path = BlueprintFile(SimulatorPath, ref.provider, ref.product, ref.blueprintId);
-    if (!Present(path)) {
-      AddResultRow(MissingRow(path, itemKind, tile));
-      s.TileHasMissing = true;
-    } else {
-      Record(path, false);
-    }
-  }
-  // The transfer point's working XML stays in the work folder.
+  const Place place = Here();
+  scanjob::Run([&](scanjob::Link& link) {
+    Finds finds;
+    Transfer(link, place, blueprintPath, itemKind, tile, finds);
+    Hand(link, std::move(finds));
+  });
 }
 
 // ---- element scanners --------------------------------------------------------------------
@@ -499,47 +588,46 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const ProcedureScope procedure("CheckForFiles6");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanState& s = RouteScanValues();
-  frmDelRouteState& w = DelRouteWindowState();
-  s.TileHasMissing = false;
+  RouteScanValues().TileHasMissing = false;
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
-  TileTexts texts(f, files);
-  for (long i = 0; i < count; ++i) {
-    Progress(i, count, kind.label);
-    if (ScanAborted) return;
-    const std::string& tile = files[i];
-    s.CurrentTile = tile;
-    s.TileHasMissing = false;
-    ui::LetEventsRunWhileBusy();
-    if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
-    const std::string xml = w.WorkStem + "xml";
-    const TileText tileText = texts.Next(static_cast<std::size_t>(i), xml);
-    const bool converted = tileText.state == TileText::State::Read;
-    const std::string& text = tileText.xml;
-    ui::LetEventsRunWhileBusy();
-    if (tileText.state == TileText::State::Stopped) {
-      ScanAborted = true;  // ended by the guard's Abort before this tile was read
-      return;
+  const Place place = Here();
+  const std::string work = paths::Join(place.work, kind.subfolder);
+  scanjob::Run([&](scanjob::Link& link) {
+    // Each tile's items of the pack and their blueprint files, found on the pool.
+    TileTexts texts(link, f, files,
+                    [simulator = place.simulator, provider, product,
+                     presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+                      for (const std::string& id : ReadProductItems(t.xml, provider, product, &t.holdsNames))
+                        t.blueprints.push_back(&presence->Test(BlueprintFile(simulator, provider, product, id)));
+                      if (t.holdsNames) std::string().swap(t.xml);  // not kept: let go of it here
+                    });
+    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
+    for (long i = 0; i < count; ++i) {
+      const std::string& tile = files[static_cast<std::size_t>(i)];
+      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
+      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
+      const std::string xml = stem + "xml";
+      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+      if (!text.holdsNames) {
+        // Passed over at once; its working XML stays.
+        if (text.state == TileText::State::Read && texts.InMemory()) {
+          KeepWorkFile(link, xml, text.xml);
+          left.Kept(xml);
+        }
+        continue;
+      }
+      // Each blueprint is listed whether it exists or not (in its decoded form when the
+      // written one is missing).
+      Finds finds;
+      for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
+      Hand(link, std::move(finds));
+      // No item of this scan is missing: the tile's working XML goes.
+      if (left.MayHold(xml)) DeleteIfThere(link, xml);
     }
-    bool holdsNames = false;
-    const std::vector<std::string> ids = ReadProductItems(text, provider, product, &holdsNames);
-    if (!holdsNames) {
-      // Passed over at once; its working XML stays.
-      if (converted && texts.InMemory()) KeepWorkFile(xml, text);
-      continue;
-    }
-    for (const std::string& id : ids) {
-      std::string path = BlueprintFile(SimulatorPath, provider, product, id);
-      if (!FileExists(path)) DecodeXmlTextInPlace(path);  // listed whether it exists or not
-      Record(path, false);
-    }
-    ui::LetEventsRunWhileBusy();
-    if (!s.TileHasMissing) DeleteIfThere(xml);
-    else if (texts.InMemory()) KeepWorkFile(xml, text);
-  }
+  });
 }
 
 // ---- geometry -------------------------------------------------------------------------------
@@ -552,35 +640,41 @@ void RouteScans::FindGeometry(bool toList) {
   const ProcedureScope procedure(name);
   if (!toList) GeometryFiles.ReDim(0, 500);
   FlexGrid* grid = c_.List3;
-  const long rows = grid ? grid->Rows() : 0;
-  for (long i = 0; i < rows; ++i) {
-    Progress(i, grid->Rows(), "Finding GeoPcDx/XSec Files ", true);
-    if (ScanAborted) return;
-    grid->Select(i, 0);
-    const std::string p = grid->TextMatrix(i, 0);
-    if (!FileExists(p)) continue;
-    const std::string stem = StemOf(paths::NameOf(p));
-    frmDelRouteState& w = DelRouteWindowState();
-    RunStep(kWindow, [&] {
-      fileops::CopyFile(p, WorkFile(stem + "bin"));
-    });
-    ui::LetEventsRunWhileBusy();
-    w.WorkStem = WorkFile(stem);
-    converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-    ui::LetEventsRunWhileBusy();
-    const GeometrySlots found = ReadGeometry(ReadWhole(w.WorkStem + "xml"), Assets());
-    for (const std::string* slot : found.InOrder()) {
-      if (slot->empty() || !FileExists(*slot)) continue;
-      if (toList) {
-        AddResultRow(*slot);
-      } else {
-        GeometryFiles(GeometryFileCount) = *slot;
-        ++GeometryFileCount;
-        if (GeometryFileCount > GeometryFiles.UBound()) GeometryFiles.ReDimPreserve(GeometryFileCount + 100);
-      }
+  std::vector<std::string> listed;
+  for (long i = 0; grid && i < grid->Rows(); ++i) listed.push_back(grid->TextMatrix(i, 0));
+  const long rows = static_cast<long>(listed.size());
+  const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
+  const bool whole = scanjob::Run([&](scanjob::Link& link) {
+    for (long i = 0; i < rows; ++i) {
+      link.Window([this, i, rows] {
+        Progress(i, rows, "Finding GeoPcDx/XSec Files ", true);
+        if (AbortSeen()) return false;
+        c_.List3->Select(i, 0);
+        return true;
+      });
+      if (link.Stopped()) return;
+      const std::string& p = listed[static_cast<std::size_t>(i)];
+      if (!FileExists(p)) continue;
+      const std::string workStem = ConvertWorkCopy(link, p, work);
+      const GeometrySlots found = ReadGeometry(ReadWhole(workStem + "xml"), assets);
+      std::vector<std::string> files;
+      for (const std::string* slot : found.InOrder())
+        if (!slot->empty() && FileExists(*slot)) files.push_back(*slot);
+      link.Window([this, toList, files = std::move(files)] {
+        for (const std::string& file : files) {
+          if (toList) {
+            AddResultRow(file);
+          } else {
+            GeometryFiles(GeometryFileCount) = file;
+            ++GeometryFileCount;
+            if (GeometryFileCount > GeometryFiles.UBound()) GeometryFiles.ReDimPreserve(GeometryFileCount + 100);
+          }
+        }
+        return true;
+      });
     }
-    ui::LetEventsRunWhileBusy();
-  }
+  });
+  if (!whole) return;  // ended by "&Abort" or a close
   if (!toList) {
     --GeometryFileCount;
     if (GeometryFileCount > 1) GeometryFiles.ReDimPreserve(GeometryFileCount);
@@ -601,50 +695,48 @@ void RouteScans::AddSound(const std::string& path) {
 
 void RouteScans::GetAudio(const std::string& blueprintPath) {
   const ProcedureScope procedure("GetAudio");
-  frmDelRouteState& w = DelRouteWindowState();
   // The previous conversion's XML goes first, so nothing of it can be read again.
-  if (!w.WorkStem.empty()) DeleteIfThere(w.WorkStem + "xml");
-  ui::LetEventsRunWhileBusy();
-  // A blueprint that does not exist is passed over: the route check lists it already.
-  if (!FileExists(blueprintPath)) return;
-  const std::string stem = StemOf(paths::NameOf(blueprintPath));
-  RunStep(kWindow, [&] {
-    fileops::CopyFile(blueprintPath, WorkFile(stem + "bin"));
-  });
-  ui::LetEventsRunWhileBusy();
-  w.WorkStem = WorkFile(stem);
-  converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  ui::LetEventsRunWhileBusy();
-  const AudioReferences audio = ReadAudio(ReadWhole(w.WorkStem + "xml"));
-  const std::string assets = Assets();
-  auto proxyPath = [&](const std::string& name, std::string& proxy) {
-    proxy = paths::Join(assets, name + ".proxyxml");
-    if (Present(proxy)) return true;
-    ReportText += CalledByLine(proxy, blueprintPath);
-    return false;
-  };
-  auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
-    for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-      const std::string file = paths::Join(assets, name);
-      if (FileExists(file)) AddSound(file);
-      else ReportText += CalledByLine(file, blueprintPath);
+  const std::string previous = DelRouteWindowState().WorkStem;
+  const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
+  scanjob::Run([&](scanjob::Link& link) {
+    if (!previous.empty()) DeleteIfThere(link, previous + "xml");
+    // A blueprint that does not exist is passed over: the route check lists it already.
+    if (!FileExists(blueprintPath)) return;
+    const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
+    const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
+    std::vector<std::string> sounds;
+    std::string report;
+    auto proxyPath = [&](const std::string& name, std::string& proxy) {
+      proxy = paths::Join(assets, name + ".proxyxml");
+      if (Present(proxy)) return true;
+      report += CalledByLine(proxy, blueprintPath);
+      return false;
+    };
+    auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
+      for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
+        const std::string file = paths::Join(assets, name);
+        if (FileExists(file)) sounds.push_back(file);
+        else report += CalledByLine(file, blueprintPath);
+      }
+    };
+    for (const std::string& name : audio.componentProxies) {
+      std::string proxy;
+      if (!proxyPath(name, proxy)) continue;
+      sounds.push_back(proxy);
+      soundFiles(proxy, false);
     }
-  };
-  for (const std::string& name : audio.componentProxies) {
-    std::string proxy;
-    if (!proxyPath(name, proxy)) continue;
-    AddSound(proxy);
-    soundFiles(proxy, false);
-  }
-  for (const std::string& name : audio.trackProxies) {
-    if (name.empty()) continue;
-    std::string proxy;
-    if (!proxyPath(name, proxy)) continue;
-    soundFiles(proxy, true);  // the proxy itself is not listed here
-  }
-  ui::LetEventsRunWhileBusy();
-  DeleteIfThere(w.WorkStem + "xml");
-  ui::LetEventsRunWhileBusy();
-  DeleteIfThere(w.WorkStem + "bin");
-  ui::LetEventsRunWhileBusy();
+    for (const std::string& name : audio.trackProxies) {
+      if (name.empty()) continue;
+      std::string proxy;
+      if (!proxyPath(name, proxy)) continue;
+      soundFiles(proxy, true);  // the proxy itself is not listed here
+    }
+    link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
+      ReportText += report;
+      for (const std::string& sound : sounds) AddSound(sound);
+      return true;
+    });
+    DeleteIfThere(link, workStem + "xml");
+    DeleteIfThere(link, workStem + "bin");
+  });
 }

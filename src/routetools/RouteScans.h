@@ -15,8 +15,12 @@
 // Each conversion goes through the shared converter, whose old output is deleted first,
 // so a failed conversion never leaves an earlier file's XML to be read. The scanners
 // test ScanAborted once per tile or row and leave it set for the command to clear.
-// They run under the command's busy guard (wait cursor, input held but for "&Abort") and
-// let window events run between their steps at its bounded rate.
+// They run under the command's busy guard (wait cursor, input held but for "&Abort").
+// CheckForFiles, CheckForFiles6, FindGeopcdx(2) and GetAudio do their file work as a job
+// on a worker (routetools/ScanJob.h): the lists and the grid they read are read first,
+// and what they find is taken by the window in the order found; their messages are
+// shown on the window's thread as the walk waits. The others let window events run
+// between their steps at the guard's bounded rate.
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,6 +28,10 @@
 
 #include "platform/VbArray.h"
 #include "routetools/RouteWindow.h"
+
+namespace scanjob {
+class Link;
+}
 
 // The scan lists the scanners share with the window's commands (beside AssetPaths,
 // UsedSounds and WorkStem of frmDelRouteState). Counts are the index of the last filled
@@ -64,11 +72,31 @@ class RouteScans {
   // The tile files the scanners walk in `folder`, sorted by name.
   std::vector<std::string> TileFiles(const std::string& folder) const;
 
+  // True once "&Abort" was pressed (ScanAborted) or the open guard's Abort asked for (a
+  // close of the window while the scan runs), which sets ScanAborted as well: each step
+  // of a scan's walk tests it, on the window's thread, as it starts.
+  static bool AbortSeen();
+
   // Closes an open result window now, so that the next touch loads it anew with the
   // mode of that moment (and so it can be shown modal).
   static void CloseResultWindow();
 
  private:
+  struct Finds;
+  // The simulator folder and the route window's work folder, read before a job starts.
+  struct Place {
+    std::string simulator, work;
+  };
+  static Place Here();
+  // Hands a tile's turn to the window (progress, the abort test, its hooks); false when
+  // the scan ends before the tile is read.
+  bool TileTurn(scanjob::Link& link, long index, long count, const std::string& label, const std::string& tile,
+                const std::string& stem);
+  // Hands what a tile's look found to the window.
+  void Hand(scanjob::Link& link, Finds finds);
+  // The blueprints a transfer point names, read in the job.
+  static void Transfer(scanjob::Link& link, const Place& place, const std::string& blueprintPath,
+                       const std::string& itemKind, const std::string& tile, Finds& finds);
   void ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element);
   void FindGeometry(bool toList);
   void Progress(long index, long count, const std::string& label, bool oneRowFull = false);

@@ -5,22 +5,26 @@
 //   Command19  "List Stock used with wagon numbers"       the first selected scenario's
 //              vehicles with their numbers (modeless)
 //   Command3   "List  items used by selected Scenario"    for each selected scenario its
-//              stock, then the assets its scenery uses (two modal windows)
+//              stock, then the assets its scenery uses (two modal windows); the scenery's
+//              walk is the route scans' job, and a close of the window meanwhile ends
+//              the command without showing a half-made list
 //   Command21  "List ALL rolling stock used by all routes." every distinct vehicle of
 //              every scenario of every route (modal)
 //   CheckStock the packager's rows in the hidden List5, with each vehicle's lamp data,
 //              and the light-pack flag
 //   GetStock   one scenario's vehicles appended to StockEntries
 //
-// The two walks (Command15 and Command21) run their file work as a job on a worker: with
-// the built-in codec the scenarios are decoded in memory, several at once on the pool,
-// and their rows taken by the window in walk order. The single conversions (and every
-// conversion through a converter program) copy the file into the route window's work
-// folder and convert it there through the shared converter, off the window's thread
-// with the built-in codec. A conversion that fails gives an empty text, so a scenario
-// never shows another one's vehicles. Each command closes an open result window
-// first, so its own list is loaded and shown. The two walks (Command15 and Command21)
-// show their progress in the window's panel and stop at "&Abort", giving the buttons back.
+// The two walks (Command15 and Command21) and CheckStock run their file work as a job on
+// a worker: with the built-in codec the scenarios (CheckStock's blueprints) are decoded
+// in memory, several at once on the pool, and their rows taken by the window in walk
+// order. CheckStock still leaves the scenario's and each blueprint's working copies in
+// the route window's work folder. The single conversions (and every conversion through
+// a converter program) copy the file into the route window's work folder and convert it
+// there through the shared converter, off the window's thread with the built-in codec.
+// A conversion that fails gives an empty text, so a scenario never shows another one's
+// vehicles. Each command closes an open result window first, so its own list is loaded
+// and shown. The walks show their progress in the window's panel and stop at "&Abort",
+// giving the buttons back.
 #include <functional>
 #include <string>
 
@@ -40,7 +44,9 @@ class RouteStock {
   void Command21_Click();
 
   // The vehicles of the scenario in `ScenarioFolder` (no trailing "\") as rows of List5.
-  void CheckStock(const std::string& ScenarioFolder);
+  // Runs as a job under its own busy guard, "&Abort" let through: false when it was
+  // stopped, List5 and LightPackNeeded then as they were before the call.
+  bool CheckStock(const std::string& ScenarioFolder);
   // The vehicles of one scenario appended to StockEntries (which the caller dimensions).
   void GetStock(const std::string& ScenarioBinPath);
 
@@ -50,8 +56,11 @@ class RouteStock {
   // empties them.
   static inline shared::Hook<void()>& ShowResultWindow = DelRouteWindow.hooks.ShowStockResult;
   // Called as each walk step starts (the scenario row of Command15, the route row of
-  // Command21): the moment an "&Abort" press lands.
+  // Command21, the vehicle row of CheckStock): the moment an "&Abort" press lands.
   static inline shared::Hook<void(long index)>& StepStarted = DelRouteWindow.hooks.StockStepStarted;
+  // Called as the scan of a selected scenario's scenery (Command3) starts each tile: the
+  // moment a close of the window lands.
+  static inline shared::Hook<void(const std::string& tile)>& TileStarted = DelRouteWindow.hooks.StockTileStarted;
 
  private:
   bool Begin(bool scan);

@@ -53,8 +53,27 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
   value = pos == 0 ? std::string() : found;
 }
 
-void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  const ProcedureScope procedure("GetDetail2");
+bool GetDetailQuietly(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
+  if (position < 1) return false;
+  if (vb::InStr(position, text, "<" + tag) == 0) {
+    position = 0;
+    value.clear();
+    return true;
+  }
+  try {
+    const Element e = FindElement(text, position, tag);
+    value = vb::Mid(text, e.openEnd + 1, e.close - e.openEnd - 1);
+    position = static_cast<int32_t>(e.close);
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The cut of GetDetail2, naming no procedure.
+void Detail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
   if (position < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p1 = vb::InStr(position, text, "=\"" + tag);
   if (p1 == 0) {
@@ -65,6 +84,22 @@ void GetDetail2(const std::string& text, int32_t& position, const std::string& t
   const long p3 = Need(p2, text, "</e");
   value = vb::Mid(text, p2 + 1, p3 - p2 - 1);
   position = static_cast<int32_t>(p3);
+}
+
+}  // namespace
+
+void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
+  const ProcedureScope procedure("GetDetail2");
+  Detail2(text, position, tag, value);
+}
+
+bool GetDetail2Quietly(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
+  try {
+    Detail2(text, position, tag, value);
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  return true;
 }
 
 namespace {

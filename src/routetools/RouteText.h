@@ -18,11 +18,16 @@ namespace routetext {
 // Nothing found: position 0 and value "". A failure is reported and leaves both as they
 // were. Stores no procedure name of its own.
 void GetDetail(const std::string& text, int32_t& position, const std::string& tag, std::string& value);
+// The same cut reporting nothing and naming no procedure, for a worker thread: false
+// (position and value as they were, or partly cut) where GetDetail would report a failure.
+bool GetDetailQuietly(const std::string& text, int32_t& position, const std::string& tag, std::string& value);
 
 // The text of the element whose attribute value begins with `tag` (searched as `="tag`),
 // up to the next `</e`. Nothing found: position 0, value unchanged. A failure throws
 // RuntimeError for the caller's handler.
 void GetDetail2(const std::string& text, int32_t& position, const std::string& tag, std::string& value);
+// The same naming no procedure, for a worker thread: false where GetDetail2 would throw.
+bool GetDetail2Quietly(const std::string& text, int32_t& position, const std::string& tag, std::string& value);
 
 // Provider and product of the blueprint reference at or before `position` (the last
 // "<Provider" wholly inside the first `position` characters). Each failing step is

@@ -686,6 +686,40 @@ std::size_t WriteStockRoutes(const fs::path& root, std::size_t routes, std::size
   return routes;
 }
 
+std::string WriteStockTrain(const fs::path& root, std::size_t vehicles) {
+  Writer w(root);
+  const BlueprintRef head = StockRef("RailVehicles\\Lamps\\Head.xml"), tail = StockRef("RailVehicles\\Lamps\\Tail.xml");
+  StockVehicle(w, head, {}, 9500001);
+  StockVehicle(w, tail, {}, 9500002);
+  // The kinds in turn: two head lamps, a tail lamp, a lamp code without lamps, a plain
+  // wagon carrying lamps and an excluded one.
+  struct Kind {
+    const char* suffix;
+    std::vector<Child> children;
+  };
+  const std::vector<Kind> kinds = {
+      {"_XP-Pass", {{"HeadLamp 4", head, 0.75, 1.5, 10.25}, {"Headlamp 5", head, -0.75, 1.5, 10.25}}},
+      {"_Rear", {{"TailLamp", tail, 0.25, 1.75, -4.5}}},
+      {"_Parcel", {}},
+      {"", {{"HeadLamp 1", head, 0.5, 1.25, 6.5}, {"TailLamp", tail, 0, 1.5, -6.5}}},
+      {"_DEAD", {{"TailLamp", tail, 0, 1.5, -6.5}}}};
+  const uint64_t seed = 9510000;
+  std::vector<Vehicle> train;
+  for (std::size_t v = 0; v < vehicles; ++v) {
+    const Kind& kind = kinds[v % kinds.size()];
+    const BlueprintRef ref = StockRef("RailVehicles\\Train\\Set" + std::to_string(v / 100) + "\\Car" +
+                                      std::to_string(v) + kind.suffix + ".xml");
+    StockVehicle(w, ref, kind.children, seed + v);
+    train.push_back({ref, std::to_string(70000 + v)});
+  }
+  const Guid id = MakeGuid(seed - 1000);
+  const std::string folder = "Content\\Routes\\" + id.text;
+  w.Bytes(folder + "\\RouteProperties.xml", VarietyRouteProperties(id, {"Long Train Siding", "", ""}, seed - 1000));
+  const Guid scenario = MakeGuid(seed - 900);
+  StockScenario(w, folder, scenario, "Long train", train, seed - 900);
+  return folder + "\\Scenarios\\" + scenario.text;
+}
+
 namespace {
 
 // The demo tool writes these after the base world, in this order.

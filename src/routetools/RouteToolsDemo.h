@@ -62,5 +62,10 @@ std::size_t WriteStockCases(const std::filesystem::path& root);
 // thirteen of the stock cases' vehicles (one wagon of its route's own). The number of
 // routes written.
 std::size_t WriteStockRoutes(const std::filesystem::path& root, std::size_t routes, std::size_t scenarios);
+// For timing the packager's stock rows: the route "Long Train Siding" with one scenario
+// whose train has `vehicles` vehicles, each with a blueprint of its own (two head lamps, a
+// tail lamp, a lamp code without lamps, a plain wagon carrying lamps and a "_DEAD" wagon
+// in turn). The scenario's folder, relative to `root` in internal form.
+std::string WriteStockTrain(const std::filesystem::path& root, std::size_t vehicles);
 
 }  // namespace demo

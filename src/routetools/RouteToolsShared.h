@@ -33,10 +33,11 @@ struct RouteWindowHooks {
   shared::Hook<void()> ShowUsedWindow;
   shared::Hook<void()> ShowUnusedWindow;
   shared::Hook<void(const std::string& itemKind, const std::string& tile)> PackTileStarted;
-  // The stock lists (RouteStock): the modal show of their result window, and the start of
-  // each scenario or row they read.
+  // The stock lists (RouteStock): the modal show of their result window, the start of
+  // each scenario or row they read, and of each tile of a selected scenario's scenery.
   shared::Hook<void()> ShowStockResult;
   shared::Hook<void(long index)> StockStepStarted;
+  shared::Hook<void(const std::string& tile)> StockTileStarted;
 
   bool operator==(const RouteWindowHooks&) const = default;
 };

@@ -76,7 +76,7 @@ struct Closing {
 // simulator's folder is handed to it.
 class CloneJob {
  public:
-  CloneJob(work::Channel<Closing>& out, const std::string& simulator) : out_(out), simulator_(simulator) {}
+  CloneJob(work::Channel<Closing>& out, std::string simulator) : out_(out), simulator_(std::move(simulator)) {}
 
   bool Stopped() const { return out_.Stopped(); }
   void Progress(int percent) { out_.Progress(percent); }
@@ -126,23 +126,36 @@ class CloneJob {
 
  private:
   work::Channel<Closing>& out_;
-  const std::string& simulator_;
+  const std::string simulator_;
 };
 
-// Runs `body(job)` as a job under `busy` and tells its closing message. Exit, the one
-// button the guard lets through, stops the job (and the copy) at once.
-void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const std::function<Closing(CloneJob&)>& body) {
-  const std::string simulator = SimulatorPath;
+// Runs `body(job)` as a job under `busy`, tells its closing message and then runs
+// `after`. Exit, the one button the guard lets through, stops the job (and the copy) at
+// once, and the command ends there: the window closes while the job, on its own, removes
+// the incomplete copy; its closing message and `after` come once it has ended. `body`
+// keeps its own copies of what it uses, for it may outlive the command.
+void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const char* procedure,
+              std::function<Closing(CloneJob&)> body, std::function<void()> after = [] {}) {
   QObject stopOnExit;
   QObject::connect(exitButton, &QPushButton::clicked, &stopOnExit, [&busy] { busy.RequestAbort(); });
-  const Closing closing = work::RunJob<Closing>(
+  const std::optional<Closing> closing = work::RunJobOrLetGo<Closing>(
       busy,
-      [&](work::Channel<Closing>& out) {
+      [simulator = SimulatorPath, body = std::move(body)](work::Channel<Closing>& out) {
         CloneJob job(out, simulator);
         return body(job);
       },
-      [](std::vector<Closing>&) {});
-  Tell(closing.text, closing.style);
+      [](std::vector<Closing>&) {},
+      [procedure, after](const auto& result) {
+        const ProcedureScope scope(procedure);
+        RunStep(kWindow, [&] {
+          const Closing told = result();
+          Tell(told.text, told.style);
+        });
+        after();
+      });
+  if (!closing) return;  // let go of after Exit: it tells its end itself
+  Tell(closing->text, closing->style);
+  after();
 }
 
 // Runs a command's body; an unexpected run-time failure is reported under the name the
@@ -271,7 +284,7 @@ void RouteWindow::Command8_Click() {
     // The answers are in: from here the copy is made with the user's input held back
     // (the questions the copy may still ask take their answers).
     ui::BusyScope busy = HoldInput();
-    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
+    RunClone(busy, c_.CancelButton, "Command8_Click", [=](CloneJob& job) -> Closing {
       if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
       std::string problem;
       if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
@@ -344,9 +357,13 @@ void RouteWindow::Command9_Click() {
     }
     // The answers are in: from here the copy is made with the user's input held back.
     ui::BusyScope busy = HoldInput();
-    const std::string& source = route->path;
-    std::string lastScenario;  // the scenario folder the walk took last
-    RunClone(busy, c_.CancelButton, [&](CloneJob& job) -> Closing {
+    const std::string source = route->path;
+    // The scenario folder the walk took last.
+    const auto lastScenario = std::make_shared<std::string>();
+    const auto keepLastScenario = [lastScenario] {
+      if (!lastScenario->empty()) CurrentFile = *lastScenario;
+    };
+    RunClone(busy, c_.CancelButton, "Command9_Click", [=](CloneJob& job) -> Closing {
       if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
       std::string problem;
       if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
@@ -365,7 +382,7 @@ void RouteWindow::Command9_Click() {
       for (size_t k = 0; k < folders.size(); ++k) {
         if (job.Stopped()) return job.Failed(foldercopy::NotCompleted(source, target), target);
         const std::string& folder = folders[k];
-        lastScenario = folder;
+        *lastScenario = folder;
         const Identity sid = NewIdentity();
         const std::string renamed = paths::Join(scenarios, sid.Lower());
         const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
@@ -385,7 +402,6 @@ void RouteWindow::Command9_Click() {
         for (const std::string& f : leftOver) closing += "\r\n" + paths::DisplayText(f);
       }
       return Closing{closing, ui::vbInformation};
-    });
-    if (!lastScenario.empty()) CurrentFile = lastScenario;
+    }, keepLastScenario);
   }); });
 }

@@ -7,8 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
+#include <cctype>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Converter.h"
@@ -34,6 +37,7 @@
 #include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
+#include "routetools/RouteText.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
 #include "shell/MainEditor.h"
@@ -53,27 +57,29 @@ void EnsureFolder(std::string folder) {
   });
 }
 
-// Copies `source` into the work folder as <stem>bin (stem ends in ".") and converts it to
-// <stem>xml; the XML text, or an empty text when the converter gave none. A failing copy
-// (a missing source: 53) throws for the caller's handler. The converter deletes its old
-// output first, so an earlier file's XML is never read in place of this one's. With the
-// built-in codec the file work runs off the window's thread under the open busy guard; a
-// converter program runs here, as it shows its wait window.
+// Copies `source` to <working>bin (`working` ends in ".") and converts it to
+// <working>xml; the XML text, or an empty text when the converter gave none. A failing
+// copy (a missing source: 53) throws. The converter deletes its old output first, so an
+// earlier file's XML is never read in place of this one's. Touches no shared value.
+std::string WorkingCopyText(converter::Kind kind, const std::string& source, const std::string& working) {
+  fileops::CopyFile(source, working + "bin");
+  std::string text;
+  if (converter::ToXmlWith(kind, working + "bin", working + "xml")) ReadTextFile(working + "xml", text);
+  return text;
+}
+
+// The same into the route window's work folder as <stem>bin (stem ends in "."), for the
+// caller's handler. With the built-in codec the file work runs off the window's thread
+// under the open busy guard; a converter program runs here, as it shows its wait window.
 std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
   frmDelRouteState& w = DelRouteWindowState();
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
   w.WorkStem = WorkFile(stem);
   const std::string working = w.WorkStem;
   const converter::Kind kind = converter::CurrentKind();
-  const auto convert = [&](const work::StopFlag&) {
-    fileops::CopyFile(source, working + "bin");
-    std::string text;
-    if (converter::ToXmlWith(kind, working + "bin", working + "xml")) ReadTextFile(working + "xml", text);
-    return text;
-  };
-  if (kind == converter::Kind::Native) return work::OffThread(convert);
-  const work::StopFlag never{false};
-  return convert(never);
+  if (kind == converter::Kind::Native)
+    return work::OffThread([&](const work::StopFlag&) { return WorkingCopyText(kind, source, working); });
+  return WorkingCopyText(kind, source, working);
 }
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
@@ -203,6 +209,204 @@ void TakeWalk(std::vector<WalkItem>& items, Progress&& progress, Started&& start
     started(item.step);
   }
 }
+
+// ---- the packager's stock rows -------------------------------------------------------------------
+
+namespace stockrows {
+
+// What the walk needs, read on the window's thread before it starts.
+struct Work {
+  converter::Kind kind = converter::Kind::Native;
+  std::string scenarioBin, assets, workFolder;
+};
+
+// What the walk hands the window, in the scenario's order: a failure to report (the
+// scenario's conversion, a blueprint's copy) and, for each vehicle entry, its row.
+struct Item {
+  std::optional<RuntimeError> failure{};
+  bool row = false;        // a vehicle's row (else only the failure)
+  bool converted = false;  // its blueprint was converted: its working copy is the WorkStem
+  std::string stem{}, provider{}, product{}, value{}, suffix{};
+  std::string source{};    // its blueprint file (empty: not read)
+  bool repeat = false;     // the same blueprint was read for an earlier row
+  stockscan::LampOutputs lamps{};
+  std::optional<std::string> unread{};  // a blueprint the window reads for lamps, with its reports
+};
+
+// Rows read ahead of the one being handed over.
+constexpr std::size_t kAhead = 64;
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The lamps of a vehicle from its blueprint's text, read here; where the quiet read gives
+// up, the text goes to the window, which reads it again and reports as it goes.
+void ReadLamps(std::string text, Item& item) {
+  if (stockscan::ReadLampsQuietly(text, item.suffix, item.lamps)) return;
+  item.lamps = {};
+  item.unread = std::move(text);
+}
+
+// Hands the rows over in order until at most `keep` are pending. A repeated blueprint's
+// row takes what the first row of that blueprint gave (its failure reported again).
+void HandOver(work::JobAhead<Item>& ahead, work::Channel<Item>& out, std::size_t keep,
+              std::unordered_map<std::string, Item>& reads, std::size_t& handed, std::size_t total) {
+  while (ahead.Pending() > keep) {
+    std::optional<Item> item = ahead.Next();
+    if (!item || out.Stopped()) continue;
+    if (item->repeat) {
+      const auto first = reads.find(item->source);
+      if (first == reads.end()) continue;  // dropped by a stop
+      item->failure = first->second.failure;
+      item->lamps = first->second.lamps;
+      item->unread = first->second.unread;
+    } else if (!item->source.empty()) {
+      reads.emplace(item->source, *item);
+    }
+    out.Report(std::move(*item));
+    if (total > 0) out.Progress(static_cast<int>(++handed * 100 / total));
+  }
+}
+
+// A vehicle's row with its blueprint converted through the working copy <stem>. now: on
+// this thread with the built-in codec, else on the window's thread through a question.
+Item ConvertInTurn(const Work& work, work::Channel<Item>& out, const std::string& source, Item item) {
+  item.converted = true;
+  std::string text;
+  try {
+    if (work.kind == converter::Kind::Native) {
+      text = WorkingCopyText(work.kind, source, paths::Join(work.workFolder, item.stem + "."));
+    } else {
+      out.Ask([&] {
+        try {
+          text = ConvertWorkingCopy(source, item.stem + ".");
+        } catch (const RuntimeError& e) {
+          item.failure = e;
+        }
+        return 0;
+      });
+    }
+  } catch (const RuntimeError& e) {
+    item.failure = e;
+  }
+  ReadLamps(std::move(text), item);
+  return item;
+}
+
+// The walk: the scenario converted through its working copy, its vehicle entries read,
+// and each one's row with the lamps of its blueprint. With the built-in codec the
+// blueprints are read ahead on the pool, each file once; only the last existing
+// blueprint of each working name is copied and converted into the work folder, so the
+// working files end as a walk that converts every vehicle leaves them. A converter
+// program converts each vehicle's working copy on the window's thread, asked by the
+// job, as it shows its wait window. A reference whose provider cannot be cut here is
+// read by the window's reader, which reports it, once the rows before it are shown.
+// The scenario's XML is returned.
+std::string Walk(const Work& work, work::Channel<Item>& out) {
+  const bool native = work.kind == converter::Kind::Native;
+  std::string xml;
+  if (native) {
+    try {
+      xml = WorkingCopyText(work.kind, work.scenarioBin, paths::Join(work.workFolder, "Scenario."));
+    } catch (const RuntimeError& e) {
+      out.Report(Item{.failure = e});
+    }
+  } else {
+    out.Ask([&] {
+      xml = ConvertScenario(work.scenarioBin);
+      return 0;
+    });
+  }
+  std::vector<std::size_t> unread;
+  std::vector<stockscan::VehicleEntry> entries = stockscan::ReadVehicleEntriesQuietly(xml, unread);
+  std::vector<bool> providerUnread(entries.size(), false);
+  for (const std::size_t i : unread) providerUnread[i] = true;
+
+  // The blueprint of each entry read here, and of each working name the last one that exists.
+  const auto sourceOf = [&](const stockscan::VehicleEntry& e, const stockscan::IdentifierParts& parts) {
+    return (paths::InternalPath(work.assets) / e.provider / e.product / (parts.base + ".bin")).Text();
+  };
+  std::unordered_map<std::string, std::string> writer;  // upper-case stem -> source
+  if (native) {
+    std::unordered_map<std::string, bool> exists;
+    for (std::size_t i = 0; i < entries.size() && !out.Stopped(); ++i) {
+      const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(entries[i].value);
+      if (providerUnread[i] || stockscan::IsExcludedSuffix(parts.suffix)) continue;
+      const std::string source = sourceOf(entries[i], parts);
+      auto [at, added] = exists.emplace(source, false);
+      if (added) at->second = paths::InternalPath(source).IsFile();
+      if (at->second) writer[UpperAscii(parts.stem)] = source;
+    }
+  }
+
+  std::unordered_map<std::string, Item> reads;
+  std::unordered_map<std::string, bool> queued;
+  std::mutex writing;
+  std::size_t handed = 0;
+  {
+    work::JobAhead<Item> ahead(out.Stop());
+    for (std::size_t i = 0; i < entries.size() && !out.Stopped(); ++i) {
+      stockscan::VehicleEntry& entry = entries[i];
+      if (providerUnread[i]) {
+        // The rows before it are shown first, so the reports come in the scenario's order.
+        HandOver(ahead, out, 0, reads, handed, entries.size());
+        out.Ask([&] {
+          routetext::GetProvider(entry.position, entry.provider, entry.product, xml);
+          return 0;
+        });
+      }
+      const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(entry.value);
+      Item item{.row = true, .stem = parts.stem, .provider = entry.provider, .product = entry.product,
+                .value = entry.value, .suffix = parts.suffix};
+      if (stockscan::IsExcludedSuffix(parts.suffix)) {
+        ahead.AddReady(std::move(item));
+      } else if (!native || providerUnread[i]) {
+        // Converted here in its turn, as a walk without look-ahead does: no read ahead
+        // names the same working copy meanwhile.
+        ahead.AddReady(ConvertInTurn(work, out, sourceOf(entry, parts), std::move(item)));
+      } else {
+        item.source = sourceOf(entry, parts);
+        if (!queued.emplace(item.source, true).second) {
+          item.repeat = true;
+          item.converted = true;
+          ahead.AddReady(std::move(item));
+        } else {
+          const auto w = writer.find(UpperAscii(parts.stem));
+          const bool writes = w != writer.end() && w->second == item.source;
+          ahead.Add([&work, &writing, writes, item = std::move(item)]() mutable {
+            item.converted = true;
+            std::string text;
+            try {
+              if (writes) {
+                // One writer at a time: the work folder's cached listing then follows
+                // each new file instead of being read again.
+                const std::lock_guard<std::mutex> hold(writing);
+                text = WorkingCopyText(work.kind, item.source, paths::Join(work.workFolder, item.stem + "."));
+              } else {
+                fileops::RequireFile(item.source);
+                // Only a lamp code's blueprint is read; any other vehicle needs its file alone.
+                if (stockscan::IsLampSuffix(item.suffix))
+                  if (std::optional<std::string> bytes = fileops::ReadFileBytes(item.source))
+                    converter::DecodeInMemory(*bytes, text);
+              }
+            } catch (const RuntimeError& e) {
+              item.failure = e;
+            }
+            ReadLamps(std::move(text), item);
+            return item;
+          });
+        }
+      }
+      HandOver(ahead, out, kAhead, reads, handed, entries.size());
+    }
+    HandOver(ahead, out, 0, reads, handed, entries.size());
+  }
+  return xml;
+}
+
+}  // namespace stockrows
 
 }  // namespace
 
@@ -419,6 +623,13 @@ void RouteStock::Command3_Click() {
   s.AssetCount = 0;
   std::vector<long> selected;
   for (long i = 0; i < scenarios->SelectedRows(); ++i) selected.push_back(scenarios->SelectedRow(i));
+  // The scenario's asset list is emptied once it has been shown (or dropped).
+  const auto forgetAssets = [&] {
+    Guarded([&] {
+      for (long k = 1; k <= s.AssetCount && k <= w.AssetPaths.UBound(); ++k) w.AssetPaths(k) = std::string();
+    });
+    s.AssetCount = 0;
+  };
 
   for (const long r : selected) {
     if (r == -1) {
@@ -458,12 +669,22 @@ void RouteStock::Command3_Click() {
       EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
         RouteScans scans(c_);
+        scans.TileStarted = [](long, const std::string& tile) {
+          if (TileStarted) TileStarted(tile);
+        };
         scans.CheckForFiles(scenery, "(Scenery Item)");
       });
       ui::LetEventsRunWhileBusy();
     }
     // The scanner stops at a stray abort; this command has none of its own.
     ScanAborted = false;
+    if (busy.AbortRequested()) {
+      // The window was closed while the walk ran: no half-made list is shown, and the
+      // scenarios after this one are not listed.
+      RouteScans::CloseResultWindow();
+      forgetAssets();
+      break;
+    }
     Guarded([&] {
       FlexGrid* grid = Result()->List1;
       if (s.AssetCount == 0) grid->AddItem("There was no Scenery file with this scenario");
@@ -476,10 +697,7 @@ void RouteStock::Command3_Click() {
     ui::LetEventsRunWhileBusy();
     ShowResultModal();
     ui::LetEventsRunWhileBusy();
-    Guarded([&] {
-      for (long k = 1; k <= s.AssetCount && k <= w.AssetPaths.UBound(); ++k) w.AssetPaths(k) = std::string();
-    });
-    s.AssetCount = 0;
+    forgetAssets();
   }
   End();
 }
@@ -618,29 +836,62 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   ui::LetEventsRunWhileBusy();
 }
 
-void RouteStock::CheckStock(const std::string& ScenarioFolder) {
+bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
   const ProcedureScope procedure("CheckStock");
   const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
   mainEditor::ShowInPathBox(bin);
   mainEditor::DropHandedFile();
-  ui::LetEventsRunWhileBusy();
-  // A missing Scenario.bin is reported and adds no rows.
-  ScratchText = ConvertScenario(bin);
-  const std::string text = ScratchText;
-  for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text)) {
-    const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(entry.value);
-    stockscan::LampOutputs lamps;
-    if (!stockscan::IsExcludedSuffix(parts.suffix)) {
-      std::string blueprintText;
-      // A missing blueprint is reported and read as empty.
-      RunStep(kWindow, [&] {
-        blueprintText = ConvertWorkingCopy(
-            (paths::InternalPath(SimulatorPath) / "Assets" / entry.provider / entry.product / (parts.base + ".bin")).Text(),
-            parts.stem + ".");
-      });
-      stockscan::HasItLights(blueprintText, parts.suffix, lamps);
-    }
-    c_.List5->addItem(Q(stockscan::StockRow(entry.provider, entry.product, entry.value, lamps)));
+  frmDelRouteState& w = DelRouteWindowState();
+  const bool lightPackBefore = LightPackNeeded;
+  std::vector<QListWidgetItem*> added;
+  bool stopped = false;
+  {
+    ScanButtons buttons;
+    buttons.Begin(c_);
+    ScanAborted = false;
+    ui::BusyScope busy({.allowed = {c_.Command[10]}, .progress = [this](int p) { c_.el->SetPercent(p); }});
+    c_.el->SetPercent(0);
+    c_.el->SetCaption("");
+    c_.el->show();
+    EnsureFolder(workfolder::Path(kRouteWorkFolder));
+    w.WorkStem = WorkFile("Scenario.");
+    const stockrows::Work work{.kind = converter::CurrentKind(),
+                               .scenarioBin = bin,
+                               .assets = (paths::InternalPath(SimulatorPath) / "Assets").Text(),
+                               .workFolder = workfolder::Path(kRouteWorkFolder)};
+    const auto aborted = [&] { return ScanAborted || busy.AbortRequested(); };
+    long taken = 0;
+    std::string text;
+    Guarded([&] {
+      text = work::RunJob<stockrows::Item>(
+          busy, [&](work::Channel<stockrows::Item>& out) { return stockrows::Walk(work, out); },
+          [&](std::vector<stockrows::Item>& items) {
+            for (stockrows::Item& item : items) {
+              if (aborted()) return;
+              if (item.converted) w.WorkStem = WorkFile(item.stem + ".");
+              if (item.failure) ReportError(kWindow, *item.failure);
+              if (!item.row) continue;
+              if (item.unread) stockscan::HasItLights(*item.unread, item.suffix, item.lamps);
+              else if (stockscan::IsLampSuffix(item.suffix)) LightPackNeeded = true;
+              if (RouteStock::StepStarted) RouteStock::StepStarted(taken);
+              ++taken;
+              if (aborted()) return;
+              auto* row = new QListWidgetItem(
+                  Q(stockscan::StockRow(item.provider, item.product, item.value, item.lamps)));
+              c_.List5->addItem(row);
+              added.push_back(row);
+            }
+          });
+    });
+    ScratchText = text;
+    stopped = aborted();
+    buttons.End(c_);
+    ScanAborted = false;
   }
-  ui::LetEventsRunWhileBusy();
+  if (stopped) {
+    // A stopped scenario leaves the packager's list and light-pack flag as they were.
+    for (QListWidgetItem* row : added) delete row;
+    LightPackNeeded = lightPackBefore;
+  }
+  return !stopped;
 }

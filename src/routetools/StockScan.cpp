@@ -18,14 +18,6 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-// One statement of the lamp reader: a failure is reported and the next step runs.
-template <class F>
-void Step(F&& action) {
-  RunStep(kWindow, [&] {
-    action();
-  });
-}
-
 // A search that must find its text (error 5 otherwise, as a failing Mid would give).
 long Need(long start, const std::string& text, const std::string& find) {
   if (start < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
@@ -44,6 +36,49 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The lamp reader's steps and cuts on the window's thread: a failing step is reported to
+// the error reporter and the next one runs.
+struct ReportingReader {
+  template <class F>
+  void Step(F&& action) {
+    RunStep(kWindow, [&] { action(); });
+  }
+  void Provider(int32_t position, std::string& provider, std::string& product, const std::string& t) {
+    routetext::GetProvider(position, provider, product, t);
+  }
+  void Detail(const std::string& t, int32_t& position, const std::string& tag, std::string& value) {
+    routetext::GetDetail(t, position, tag, value);
+  }
+  // Inside a step: a failure throws.
+  void Detail2(const std::string& t, int32_t& position, const std::string& tag, std::string& value) {
+    routetext::GetDetail2(t, position, tag, value);
+  }
+};
+
+// The same on a worker: nothing is reported and no procedure named; the first failure
+// ends the read (`gaveUp`), and the steps after it do nothing.
+struct QuietReader {
+  bool gaveUp = false;
+  template <class F>
+  void Step(F&& action) {
+    if (gaveUp) return;
+    try {
+      action();
+    } catch (const RuntimeError&) {
+      gaveUp = true;
+    }
+  }
+  void Provider(int32_t position, std::string& provider, std::string& product, const std::string& t) {
+    if (!gaveUp && !routetext::GetProviderQuietly(position, provider, product, t)) gaveUp = true;
+  }
+  void Detail(const std::string& t, int32_t& position, const std::string& tag, std::string& value) {
+    if (!gaveUp && !routetext::GetDetailQuietly(t, position, tag, value)) gaveUp = true;
+  }
+  void Detail2(const std::string& t, int32_t& position, const std::string& tag, std::string& value) {
+    if (!routetext::GetDetail2Quietly(t, position, tag, value)) throw RuntimeError(errnum::kInvalidProcedureCall);
+  }
+};
+
 // The lamp number written after a lamp's name: the leading number of the text from the
 // first blank at or after `at` up to the next "<". `blank` becomes that blank's position.
 int16_t LampNumberAfter(const std::string& t, long at, long& blank) {
@@ -55,9 +90,10 @@ int16_t LampNumberAfter(const std::string& t, long at, long& blank) {
 // Values 13, 14 and 15 of the matrix that follows `from`: the 13th "<e" after the next
 // "<Element>" and the two after it, each read up to its "</e". The position just after
 // the 15th "<" (0 when the matrix is incomplete), where a second lamp is looked for.
-long MatrixValues(const std::string& t, long from, std::string& v13, std::string& v14, std::string& v15) {
+template <typename Reader>
+long MatrixValues(Reader& r, const std::string& t, long from, std::string& v13, std::string& v14, std::string& v15) {
   long m = 0;
-  Step([&] { m = Need(from, t, "<Element>") + 5; });
+  r.Step([&] { m = Need(from, t, "<Element>") + 5; });
   auto next = [&] {
     const long at = m > 0 ? vb::InStr(m, t, "<e") : 0;
     m = at == 0 ? 0 : at + 1;
@@ -67,23 +103,53 @@ long MatrixValues(const std::string& t, long from, std::string& v13, std::string
     if (!next()) return 0;
   for (std::string* value : {&v13, &v14, &v15}) {
     if (!next()) return 0;
-    Step([&] {
+    r.Step([&] {
       int32_t pos = static_cast<int32_t>(m - 1);
-      routetext::GetDetail2(t, pos, "string", *value);
+      r.Detail2(t, pos, "string", *value);
     });
   }
   return m;
 }
 
 // Provider, product and identifier of the lamp blueprint whose "Provider" follows `at`.
-void LampBlueprint(const std::string& t, long at, LampOutputs& lamps) {
+template <typename Reader>
+void LampBlueprint(Reader& r, const std::string& t, long at, LampOutputs& lamps) {
   long q = 0;
-  Step([&] { q = Need(at, t, "Provider"); });
+  r.Step([&] { q = Need(at, t, "Provider"); });
   if (q == 0) return;
-  int32_t pos = static_cast<int32_t>(q + 10);
-  routetext::GetProvider(pos, lamps.LampValue[6], lamps.LampValue[7], t);
+  r.Provider(static_cast<int32_t>(q + 10), lamps.LampValue[6], lamps.LampValue[7], t);
   int32_t from = static_cast<int32_t>(q);
-  routetext::GetDetail(t, from, "BlueprintID", lamps.LampValue[8]);
+  r.Detail(t, from, "BlueprintID", lamps.LampValue[8]);
+}
+
+// The lamps of a lamp-coded vehicle's blueprint text (HasItLights after its suffix test).
+template <typename Reader>
+void ReadLamps(Reader& r, const std::string& t, LampOutputs& lamps) {
+  // Head lamps: the first "HeadLamp", then a second one written ">Headlamp" after it.
+  const long h = vb::InStr(1, t, "HeadLamp");
+  if (h > 0) {
+    LampBlueprint(r, t, h, lamps);
+    long s = 0;
+    r.Step([&] { lamps.LampNumber1 = LampNumberAfter(t, h, s); });
+    const long m = s > 0 ? MatrixValues(r, t, s, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]) : 0;
+    const long h2 = m > 0 ? vb::InStr(m, t, ">Headlamp") : 0;
+    if (h2 > 0) {
+      long s2 = 0;
+      r.Step([&] { lamps.LampNumber2 = LampNumberAfter(t, h2, s2); });
+      if (s2 > 0) MatrixValues(r, t, s2, lamps.LampValue[3], lamps.LampValue[4], lamps.LampValue[5]);
+      return;
+    }
+  }
+
+  // The tail lamp, where there is no pair of head lamps; it replaces what a single head
+  // lamp gave.
+  const long tail = vb::InStr(1, t, "TailLamp");
+  if (tail == 0) return;
+  LampBlueprint(r, t, tail, lamps);
+  lamps.LampNumber1 = 0;
+  lamps.LampNumber2 = 0;
+  MatrixValues(r, t, tail, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]);
+  lamps.LampValue[3] = lamps.LampValue[4] = lamps.LampValue[5] = "0";
 }
 
 }  // namespace
@@ -134,6 +200,15 @@ std::optional<std::vector<VehicleEntry>> ReadVehicleEntriesQuietly(const std::st
   return entries;
 }
 
+std::vector<VehicleEntry> ReadVehicleEntriesQuietly(const std::string& xml, std::vector<std::size_t>& unread) {
+  std::vector<VehicleEntry> entries;
+  VehicleEntries(xml, entries, [&](VehicleEntry& e) {
+    if (!routetext::GetProviderQuietly(e.position, e.provider, e.product, xml)) unread.push_back(entries.size());
+    return true;
+  });
+  return entries;
+}
+
 IdentifierParts SplitIdentifier(const std::string& identifier) {
   IdentifierParts parts;
   parts.base = identifier.size() > 4 ? identifier.substr(0, identifier.size() - 4) : std::string();
@@ -161,33 +236,15 @@ void HasItLights(const std::string& BlueprintText, const std::string& Suffix, La
   const ProcedureScope procedure("HasItLights");
   if (!IsLampSuffix(Suffix)) return;
   LightPackNeeded = true;
-  const std::string& t = BlueprintText;
+  ReportingReader reader;
+  ReadLamps(reader, BlueprintText, lamps);
+}
 
-  // Head lamps: the first "HeadLamp", then a second one written ">Headlamp" after it.
-  const long h = vb::InStr(1, t, "HeadLamp");
-  if (h > 0) {
-    LampBlueprint(t, h, lamps);
-    long s = 0;
-    Step([&] { lamps.LampNumber1 = LampNumberAfter(t, h, s); });
-    const long m = s > 0 ? MatrixValues(t, s, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]) : 0;
-    const long h2 = m > 0 ? vb::InStr(m, t, ">Headlamp") : 0;
-    if (h2 > 0) {
-      long s2 = 0;
-      Step([&] { lamps.LampNumber2 = LampNumberAfter(t, h2, s2); });
-      if (s2 > 0) MatrixValues(t, s2, lamps.LampValue[3], lamps.LampValue[4], lamps.LampValue[5]);
-      return;
-    }
-  }
-
-  // The tail lamp, where there is no pair of head lamps; it replaces what a single head
-  // lamp gave.
-  const long tail = vb::InStr(1, t, "TailLamp");
-  if (tail == 0) return;
-  LampBlueprint(t, tail, lamps);
-  lamps.LampNumber1 = 0;
-  lamps.LampNumber2 = 0;
-  MatrixValues(t, tail, lamps.LampValue[0], lamps.LampValue[1], lamps.LampValue[2]);
-  lamps.LampValue[3] = lamps.LampValue[4] = lamps.LampValue[5] = "0";
+bool ReadLampsQuietly(const std::string& BlueprintText, const std::string& Suffix, LampOutputs& lamps) {
+  if (!IsLampSuffix(Suffix)) return true;
+  QuietReader reader;
+  ReadLamps(reader, BlueprintText, lamps);
+  return !reader.gaveUp;
 }
 
 std::string StockRow(const std::string& provider, const std::string& product, const std::string& identifier,

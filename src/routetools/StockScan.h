@@ -9,6 +9,7 @@
 // the route window's reader, routetext::GetProvider). Every search and comparison here is
 // case-sensitive unless a comment says otherwise.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ std::vector<VehicleEntry> ReadVehicleEntries(const std::string& xml);
 // The same for a worker thread: reports nothing, and is empty when a reference's
 // provider or product cannot be read (ReadVehicleEntries then reports it).
 std::optional<std::vector<VehicleEntry>> ReadVehicleEntriesQuietly(const std::string& xml);
+// The same reading on past such a reference: every entry is listed, and the indexes of
+// those whose provider or product could not be cut are in `unread` (in order; the window
+// reads each again with routetext::GetProvider, which reports its failing cuts).
+std::vector<VehicleEntry> ReadVehicleEntriesQuietly(const std::string& xml, std::vector<std::size_t>& unread);
 
 // The parts of a blueprint identifier ("RailVehicles\Coal\HTA_DEAD.xml"):
 //   base    the identifier without its last four characters   "RailVehicles\Coal\HTA_DEAD"
@@ -62,6 +67,10 @@ struct LampOutputs {
 // other suffix returns at once with nothing changed. A failing step is reported to the
 // error reporter and the next one runs.
 void HasItLights(const std::string& BlueprintText, const std::string& Suffix, LampOutputs& lamps);
+// The same read for a worker thread: reports nothing, names no procedure and leaves
+// LightPackNeeded alone (the caller raises it for a lamp code). False when a step fails:
+// the lamps are then incomplete, and HasItLights reads the text again with its reports.
+bool ReadLampsQuietly(const std::string& BlueprintText, const std::string& Suffix, LampOutputs& lamps);
 
 // The packager's row of one vehicle: provider\product\identifier (as the scenario
 // gives it), the two lamp numbers and the nine lamp values, joined by ",".

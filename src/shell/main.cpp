@@ -5,6 +5,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/ScreenFit.h"
+#include "platform/Worker.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditor.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
   frmEditor::ProgramEnd = [] { QCoreApplication::quit(); };
   frmAbout::ShowAtStart();
   const int code = app.exec();
+  // A job a window let go of after a stop (a stopped clone removing its incomplete copy)
+  // ends before the program does.
+  work::WaitForJobsLeft();
   frmEditor::Unload();
   return code;
 }

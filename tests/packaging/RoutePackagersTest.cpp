@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "routetools/RouteStock.h"
 #include "routetools/RouteToolsDemo.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
@@ -376,6 +377,36 @@ TEST_F(ScenarioPackager, TwoRoutesScenariosGoIntoTheFirstsPackageWithOneLightMod
   // Each line runs at one Process: nothing is left to run.
   script.Answer(ui::vbOK, "No scenario has been added to a package");
   w->Controls().Command[6]->click();
+}
+
+// "&Abort" while the scenario's stock is examined: the scenario is not added, and the
+// next "Add to Package" adds it.
+TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
+  frmDelRoute* w = OpenWindow(false);
+  SelectRoute(w, "Rolling Stock Sidings");
+  const int listed = w->Controls().List4->count();
+  const int routeRows = w->Controls().List1->count();
+  RouteStock::StepStarted = [w](long) { w->Controls().Command[10]->click(); };
+  {
+    ui::Script script;  // no "Scenario Added"
+    AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
+  }
+  EXPECT_EQ(PackageFolder, "");
+  EXPECT_EQ(ScenarioPackageWork.PackageBatchText, "");
+  EXPECT_EQ(w->Controls().List4->count(), listed);
+  EXPECT_EQ(w->Controls().List1->count(), routeRows);
+  EXPECT_EQ(w->Controls().List5->count(), 0);
+  EXPECT_FALSE(LightPackNeeded);
+  EXPECT_TRUE(w->Controls().Command[10]->isHidden());
+
+  RouteStock::StepStarted = nullptr;
+  ui::Script script;
+  script.Answer(ui::vbOK, "Scenario Added");
+  AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
+  EXPECT_EQ(PackageFolder, "Parcels evening");
+  EXPECT_EQ(w->Controls().List4->count(), listed + 1);
+  EXPECT_EQ(w->Controls().List5->count(), 2);
+  EXPECT_TRUE(LightPackNeeded);
 }
 
 TEST_F(ScenarioPackager, AddWithoutAScenarioAddsNothing) {

@@ -108,3 +108,25 @@ TEST(Paths, OwnWritesKeepTheListingAndOthersChangesAreNotMissed) {
   EXPECT_EQ(paths::ToNative(work + "later.TXT"), dir / "Later.txt");
   EXPECT_EQ(paths::ToNative(work + "MINE.XML"), dir / "MINE.XML") << "a removed file is not found again";
 }
+
+// A file the program removes is gone from the folder's listing at once; where the folder
+// holds the same name in another case too, that one is found in its place.
+TEST(Paths, ARemovedNameIsGoneOrUncoversItsOtherCase) {
+  TempFolders t;
+  const fs::path dir = t.ProgramNative() / "Work";
+  for (const char* name : {"Only.txt", "Pair.txt", "PAIR.txt"}) TempFolders::WriteFile(dir / name, name);
+  const std::string work = t.Program() + "\\Work\\";
+  EXPECT_EQ(paths::ToNative(work + "NONE.TXT"), dir / "NONE.TXT");  // listed once
+
+  fileops::DeleteFile(work + "only.TXT");
+  EXPECT_FALSE(fs::exists(dir / "Only.txt"));
+  EXPECT_EQ(paths::ToNative(work + "ONLY.TXT"), dir / "ONLY.TXT") << "a removed file is not found again";
+  fileops::CopyFile(work + "Pair.txt", work + "Only.txt");
+  EXPECT_EQ(paths::ToNative(work + "only.txt"), dir / "Only.txt") << "made again by the program";
+
+  const fs::path first = paths::ToNative(work + "pair.TXT");
+  ASSERT_TRUE(first == dir / "Pair.txt" || first == dir / "PAIR.txt") << first;
+  fileops::DeleteFile(paths::ToInternal(first));
+  const fs::path other = first == dir / "Pair.txt" ? dir / "PAIR.txt" : dir / "Pair.txt";
+  EXPECT_EQ(paths::ToNative(work + "pair.TXT"), other);
+}

@@ -372,3 +372,81 @@ TEST(Worker, APassInPiecesCoversEveryItemWhateverTheAbortAndAShortOneRunsInPlace
     }
   }
 }
+
+// A job the window may let go of: one that ends before any stop hands its result back
+// as RunJob does; once the guard's Abort has stopped one, the window waits no longer and
+// the job runs on to its end unserved (its questions answered as after any stop), then
+// hands its result, or its failure, to `ended` on the window's thread, once. Until then
+// it is counted among the jobs left, which the program's end waits for.
+TEST(Worker, AStoppedJobIsLetGoAndHandsItsEndBackLater) {
+  struct Case {
+    const char* what;
+    bool stop;
+    bool fails;
+  };
+  const Case cases[] = {{"ends before a stop", false, false},
+                        {"stopped, then ends on its own", true, false},
+                        {"stopped, then fails", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Gate {
+      std::mutex lock;
+      std::condition_variable changed;
+      bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto askedAfterStop = std::make_shared<std::atomic<int>>(0);
+    int endedCalls = 0, endedWith = 0;
+    bool endedFailed = false;
+    std::vector<int> shown;
+    std::optional<int> returned;
+    {
+      ui::BusyScope busy;
+      if (c.stop) busy.RequestAbort();
+      returned = work::RunJobOrLetGo<int>(
+          busy,
+          [gate, askedAfterStop, c](work::Channel<int>& out) {
+            out.Report(1);
+            if (!c.stop) return 5;
+            while (!out.Stopped()) std::this_thread::sleep_for(1ms);
+            // What it does after its stop waits until the window has let go of it.
+            std::unique_lock<std::mutex> hold(gate->lock);
+            gate->changed.wait(hold, [&] { return gate->open; });
+            *askedAfterStop = out.Ask([] { return 1; }, -1);
+            if (c.fails) throw std::runtime_error("could not remove");
+            return 42;
+          },
+          [&](std::vector<int>& items) { shown.insert(shown.end(), items.begin(), items.end()); },
+          [&](const auto& result) {
+            ++endedCalls;
+            try {
+              endedWith = result();
+            } catch (const std::runtime_error&) {
+              endedFailed = true;
+            }
+          });
+    }
+    if (!c.stop) {
+      EXPECT_EQ(returned, std::optional<int>(5));
+      EXPECT_EQ(shown, std::vector<int>{1});
+      EXPECT_EQ(work::JobsLeft(), 0u);
+      work::FinishJobsLeft();
+      EXPECT_EQ(endedCalls, 0);
+      continue;
+    }
+    EXPECT_EQ(returned, std::nullopt);
+    EXPECT_EQ(work::JobsLeft(), 1u);
+    EXPECT_EQ(endedCalls, 0);
+    {
+      const std::lock_guard<std::mutex> hold(gate->lock);
+      gate->open = true;
+    }
+    gate->changed.notify_all();
+    work::FinishJobsLeft();
+    EXPECT_EQ(work::JobsLeft(), 0u);
+    EXPECT_EQ(endedCalls, 1);
+    EXPECT_EQ(*askedAfterStop, -1) << "a question was asked after the stop";
+    EXPECT_EQ(endedFailed, c.fails);
+    EXPECT_EQ(endedWith, c.fails ? 0 : 42);
+  }
+}

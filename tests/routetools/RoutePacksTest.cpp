@@ -3,12 +3,14 @@
 // chain over the demo's "Asset Scan Junction", and the route deletion with its question.
 #include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <algorithm>
 #include <filesystem>
 
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -225,6 +227,27 @@ TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
   EXPECT_TRUE(Usable());
   EXPECT_FALSE(Button(23)->isEnabled());
+}
+
+// A close of the route window while the scan's job runs is its Abort: the scan ends
+// before its next tile, no list is shown, and the window closes once the command is over.
+TEST_F(RoutePacksTest, ACloseOfTheWindowDuringTheScanEndsItAsAnAbort) {
+  std::vector<std::string> kinds;
+  RoutePacks::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    if (kind == "(Loft Item)") ui::BusyScope::CloseWhenDone(w_);
+  };
+  UsedOfJunctionKit();
+  EXPECT_TRUE(used_.empty());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Loft Item)"), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
+  EXPECT_TRUE(Usable());
+  EXPECT_FALSE(Button(23)->isEnabled());
+  const QPointer<frmDelRoute> window(w_);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
+  w_ = nullptr;
 }
 
 TEST_F(RoutePacksTest, NotUsedWithoutAUsedListTellsTheUser) {

@@ -3,12 +3,14 @@
 // shapes and sounds, progress captions and the abort flag.
 #include <QApplication>
 #include <filesystem>
+#include <optional>
 
 #include "platform/Paths.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
+#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -160,16 +162,72 @@ TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
 TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000000.bin", "not a simulator file");
   TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000001.bin", "not one either");
-  RouteScans scans(w_->Controls());
-  int started = 0;
-  scans.TileStarted = [&](long, const std::string&) { ++started; };
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + paths::DisplayText(SimulatorPath + "\\Broken\\+000000+000000.bin"));
-    scans.CheckForFiles(SimulatorPath + "\\Broken", "(Scenery Item)");
+  // Alone (in place) and under a command's guard (as a job, the message asked of the
+  // window's thread).
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "as a job" : "in place");
+    shared::ResetToStart(RouteScanValues());
+    RouteScans scans(w_->Controls());
+    int started = 0;
+    scans.TileStarted = [&](long, const std::string&) { ++started; };
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "Error line =  2\r\nStrpath = " + paths::DisplayText(SimulatorPath + "\\Broken\\+000000+000000.bin"));
+      std::optional<ui::BusyScope> busy;
+      if (guarded) busy.emplace();
+      scans.CheckForFiles(SimulatorPath + "\\Broken", "(Scenery Item)");
+      EXPECT_EQ(script.Remaining(), 0u);
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(RouteScanValues().AssetCount, 0);
+    EXPECT_FALSE(ScanAborted);
   }
-  EXPECT_EQ(started, 1);
-  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+}
+
+// The general scan gives the same placements, rows, captions, work stem and kept work
+// files whether it runs alone or as a command's job, with the built-in codec or a
+// converter program (converting on the window's thread, asked by the job).
+TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  struct Found {
+    std::vector<std::string> recorded, rows, captions, kept;
+    std::string stem;
+    bool operator==(const Found&) const = default;
+  };
+  std::vector<Found> runs;
+  for (const char* converter : {"Native", "Wine"}) {
+    for (const bool guarded : {false, true}) {
+      SCOPED_TRACE(std::string(converter) + (guarded ? " as a job" : " in place"));
+      ConverterChoice = converter;
+      shared::ResetToStart(RouteScanValues());
+      RouteScans::CloseResultWindow();
+      fs::remove_all(Temp());
+      fs::create_directories(Temp("Scenery"));
+      Found found;
+      RouteScans scans(w_->Controls());
+      scans.TileStarted = [&](long, const std::string&) { found.captions.push_back(w_->Controls().el->Caption()); };
+      {
+        ui::Script script;  // no message box is expected
+        std::optional<ui::BusyScope> busy;
+        if (guarded) busy.emplace();
+        scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+      }
+      found.recorded = Recorded();
+      found.rows = ResultRows();
+      found.stem = DelRouteWindowState().WorkStem;
+      for (const auto& e : fs::recursive_directory_iterator(Temp()))
+        if (e.is_regular_file()) found.kept.push_back(fs::relative(e.path(), Temp()).generic_string());
+      std::sort(found.kept.begin(), found.kept.end());
+      EXPECT_EQ(found.recorded.size(), 11u);
+      EXPECT_EQ(found.rows.size(), 2u);
+      EXPECT_EQ(found.captions.size(), 5u);
+      if (!runs.empty()) EXPECT_TRUE(found == runs.front()) << found.kept.size() << " kept files";
+      runs.push_back(std::move(found));
+    }
+  }
+  shared::ResetToStart(ConverterChoice);
+  EXPECT_EQ(runs.front().kept, (std::vector<std::string>{"Depot.xml", "Scenery/+000000+000001.xml",
+                                                         "Scenery/+000001+000000.xml"}));
 }
 
 TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {

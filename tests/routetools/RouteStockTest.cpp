@@ -3,6 +3,7 @@
 // lists and the list of all routes' stock, with their aborts, their Quick Drive and
 // nothing-selected cases, and an open result window closed first.
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "routetools/StockScan.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +133,129 @@ TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) 
   }
   EXPECT_EQ(List5(w_).size(), 8u);
   EXPECT_TRUE(ScratchText.empty());
+}
+
+// The rows the job hands over are those the window's own reading gives: a vehicle with
+// lamps (twice: its blueprint read once), a lamp code without lamps, a plain and an
+// excluded wagon, and a brake van whose tail lamp names no blueprint, which the quiet
+// read gives up on: the window reads that one again and reports its failing step once.
+TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReportsOnce) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const fs::path assets = folders_.SimulatorNative() / "Assets";
+  const fs::path vans = assets / "Veldane/StockDemo/RailVehicles/Vans";
+  std::string lost = serz::Decode(TempFolders::ReadFile(vans / "BrakeVan_Rear.bin"));
+  for (const std::string tag : {"<Provider", "</Provider"}) {
+    const std::string to = tag[1] == '/' ? "</Supplier" : "<Supplier";
+    for (std::size_t at; (at = lost.find(tag)) != std::string::npos;) lost.replace(at, tag.size(), to);
+  }
+  TempFolders::WriteFile(vans / "Lost_Rear.bin", serz::Encode(lost));
+  const std::string kLost = "Veldane\\StockDemo\\RailVehicles\\Vans\\Lost_Rear";
+  const std::vector<std::string> train = {kMk1, kParcels, kLost, kHta, kMk1, kDead};
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+      "d:version=\"1.0\" d:id=\"1\">\r\n";
+  for (const std::string& id : train) {
+    const std::size_t product = id.find('\\', id.find('\\') + 1);
+    xml += "<Provider d:type=\"cDeltaString\">Veldane</Provider>\r\n<Product d:type=\"cDeltaString\">StockDemo</Product>\r\n"
+           "<BlueprintID d:type=\"cDeltaString\">" + id.substr(product + 1) + ".xml</BlueprintID>\r\n";
+  }
+  xml += "</cRecordSet>\r\n";
+  const std::string folder = route + "\\Scenarios\\" + ScenarioFolder("Parcels evening");
+  TempFolders::WriteFile(fs::path(paths::ToNative(folder)) / "Scenario.bin", serz::Encode(xml));
+
+  // The window's reading of each vehicle, one after the other.
+  const auto blueprint = [&](std::string id) {
+    std::replace(id.begin(), id.end(), '\\', '/');
+    return assets / (id + ".bin");
+  };
+  std::vector<std::string> expected;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "HasItLights");
+    for (const std::string& id : train) {
+      const std::string below = id.substr(0, id.find('\\', id.find('\\') + 1));
+      const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(id.substr(below.size() + 1) + ".xml");
+      stockscan::LampOutputs lamps;
+      if (!stockscan::IsExcludedSuffix(parts.suffix))
+        stockscan::HasItLights(serz::Decode(TempFolders::ReadFile(blueprint(id))), parts.suffix, lamps);
+      expected.push_back(stockscan::StockRow("Veldane", "StockDemo", id.substr(below.size() + 1) + ".xml", lamps));
+    }
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), kLost + ".xml,0,0,0.25,1.75,-4.5,0,0,0,,,"), expected.end());
+
+  LightPackNeeded = false;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "HasItLights");
+    EXPECT_TRUE(w_->Stock().CheckStock(folder));
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_EQ(List5(w_), expected);
+  EXPECT_TRUE(LightPackNeeded);
+  // The working copies stay as a walk converting one vehicle after the other leaves them.
+  const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
+  for (const char* name : {"Scenario.xml", "Mk1_XP-Pass.xml", "Parcels_Parcel.xml", "Lost_Rear.xml", "HTA.xml"})
+    EXPECT_TRUE(fs::exists(work / name)) << name;
+  EXPECT_EQ(DelRouteWindow.WorkStem, paths::ToInternal(work / "Mk1_XP-Pass."));
+}
+
+// A reference whose product cannot be cut is read by the window's reader in its turn:
+// the failure of the vehicle before it is told first, then each failing cut, then its
+// own missing blueprint; its row has an empty product.
+TEST_F(RouteStockTest, CheckStockReportsAVehicleWithoutProductInTheScenariosOrder) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+      "d:version=\"1.0\" d:id=\"1\">\r\n<Provider d:type=\"cDeltaString\">Smith &amp; Co</Provider>\r\n"
+      "<Product d:type=\"cDeltaString\">Heritage</Product>\r\n"
+      "<BlueprintID d:type=\"cDeltaString\">RailVehicles\\Tanks\\Tank.xml</BlueprintID>\r\n"
+      "<Provider d:type=\"cDeltaString\">Veldane</Provider>\r\n"
+      "<BlueprintID d:type=\"cDeltaString\">RailVehicles\\Lost.xml</BlueprintID>\r\n</cRecordSet>\r\n";
+  const std::string folder = route + "\\Scenarios\\" + ScenarioFolder("Parcels evening");
+  TempFolders::WriteFile(fs::path(paths::ToNative(folder)) / "Scenario.bin", serz::Encode(xml));
+  ui::Script script;
+  script.Answer(ui::vbOK, "Tank.bin");
+  for (int i = 0; i < 3; ++i) script.Answer(ui::vbOK, "GetProvider");  // the product's three cuts
+  script.Answer(ui::vbOK, "Veldane/RailVehicles/Lost.bin");
+  EXPECT_TRUE(w_->Stock().CheckStock(folder));
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(List5(w_), (std::vector<std::string>{"Smith &amp; Co\\Heritage\\RailVehicles\\Tanks\\Tank.xml,0,0,,,,,,,,,",
+                                                 "Veldane\\\\RailVehicles\\Lost.xml,0,0,,,,,,,,,"}));
+}
+
+// "&Abort" during the packager's rows: CheckStock says it was stopped and leaves the
+// rows of earlier calls, the light-pack flag and the window's buttons as they were.
+TEST_F(RouteStockTest, CheckStockStoppedByAbortLeavesTheRowsAndTheLightPackAsTheyWere) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const auto& c = w_->Controls();
+  {
+    ui::Script script;
+    EXPECT_TRUE(w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Parcels evening")));
+  }
+  const std::vector<std::string> before = List5(w_);
+  ASSERT_EQ(before.size(), 2u);
+  LightPackNeeded = false;
+  std::vector<long> rows;
+  bool raised = false;
+  RouteStock::StepStarted = [&](long index) {
+    rows.push_back(index);
+    if (index != 2) return;
+    raised = LightPackNeeded;
+    EXPECT_TRUE(c.Command[10]->isVisible());
+    EXPECT_FALSE(c.Command[4]->isEnabled());
+    c.Command[10]->click();
+  };
+  {
+    ui::Script script;  // the tank's missing blueprint, the last vehicle, is never reached
+    EXPECT_FALSE(w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods")));
+  }
+  EXPECT_EQ(rows, (std::vector<long>{0, 1, 2}));
+  EXPECT_TRUE(raised) << "the coach before the stop raised it";
+  EXPECT_FALSE(LightPackNeeded);
+  EXPECT_EQ(List5(w_), before);
+  EXPECT_TRUE(Usable());
 }
 
 TEST_F(RouteStockTest, GetStockAppendsOneEntryPerVehicleWithTheDecodedProvider) {
@@ -254,6 +379,51 @@ TEST_F(RouteStockTest, ItemsOfSelectedScenariosShowStockThenAssetsAndStopAtQuick
   EXPECT_EQ(shown_[0].rows, (std::vector<std::string>{kParcels + ".bin", kHta + ".bin"}));
   EXPECT_EQ(shown_[1].rows, (std::vector<std::string>{"There was no Scenery file with this scenario"}));
   EXPECT_FALSE(frmListRS::IsLoaded());
+}
+
+// A close of the route window before or during the walk of a scenario's scenery ends the
+// command: the stock list shown first stays the only one, no half-made asset list is
+// shown, the scenarios after it are not listed, and the window closes once it is over.
+TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalfMadeList) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  // More tiles to walk: the one tile again under three more names.
+  const fs::path scenery = fs::path(paths::ToNative(route)) / "Scenarios" / ScenarioFolder("Mixed goods") / "Scenery";
+  for (const char* name : {"+000000+000001.bin", "+000001+000000.bin", "+000001+000001.bin"})
+    fs::copy_file(scenery / "+000000+000000.bin", scenery / name);
+  struct Case {
+    const char* when;
+    bool duringTheWalk;
+  };
+  for (const Case& c : {Case{"as the stock list shows", false}, Case{"at the walk's first tile", true}}) {
+    SCOPED_TRACE(c.when);
+    shown_.clear();
+    std::vector<std::string> tiles;
+    RouteStock::TileStarted = [&](const std::string& tile) {
+      tiles.push_back(tile);
+      if (c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
+    };
+    const auto show = RouteStock::ShowResultWindow;
+    RouteStock::ShowResultWindow = [&, show] {
+      show();
+      if (!c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
+    };
+    SelectScenarios({"Mixed goods", "Parcels evening"});
+    w_->Controls().Command[3]->click();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed goods");
+    EXPECT_EQ(tiles.size(), 1u);  // the walk ends at its first tile, before reading the next
+    EXPECT_EQ(RouteScanValues().AssetCount, 0);
+    EXPECT_FALSE(frmListRS::IsLoaded());
+    EXPECT_TRUE(Usable());
+    const QPointer<frmDelRoute> window(w_);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    // Opened again for the next case.
+    RouteStock::ShowResultWindow = show;
+    w_ = Open();
+    ListRoute("Rolling Stock Sidings");
+  }
 }
 
 // ---- the stock of all routes ------------------------------------------------------------------------

@@ -7,10 +7,13 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
+#include "platform/Worker.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
@@ -547,11 +550,69 @@ TEST_F(CloneRoute, ExitWhileTheCopyRunsStopsItAndRemovesTheIncompleteCopy) {
     script.Input("Gamma Line").Answer(ui::vbYes, "normal Routes folder");
     script.Answer(ui::vbOK, "did not complete.\r\nNothing has been cloned.\r\nThe incomplete copy has been removed.");
     w->Controls().Command[9]->click();
+    work::FinishJobsLeft();  // the removal may end after the window has let go of it
     EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_TRUE(stopSeen);
   EXPECT_EQ(Names(Routes()), (std::vector<std::string>{Folder('a')}));
   EXPECT_EQ(Names(Scenarios(Folder('a'))), (std::vector<std::string>{"one", "three", "two"}));
+}
+
+// Exit while a clone's copy runs answers at once: the window closes without waiting for
+// the removal of the incomplete copy, which the clone finishes on its own (held here until
+// the window has closed); then the copy is gone, the user is told so and the source is
+// untouched.
+TEST_F(CloneRoute, ExitMidCopyClosesTheWindowFirstAndTheIncompleteCopyIsRemovedAfter) {
+  struct Case {
+    const char* what;
+    int command;
+    std::vector<std::string> answers;  // after the name
+  };
+  const Case cases[] = {{"clone route", 9, {"normal Routes folder"}}, {"clone scenario", 8, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmDelRoute* w = OpenOn(0);
+    if (c.command == 8) {
+      for (long r = 0; r < w->Controls().List3->Rows(); ++r)
+        if (w->Controls().List3->TextMatrix(r, 1) == "one") Select(w, {r});
+    }
+    QPushButton* exitButton = w->Controls().CancelButton;
+    // Set on the window's thread as the window closes; read by the job's.
+    struct ClosedFlag : QObject {
+      std::atomic<bool> closed{false};
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) closed = true;
+        return false;
+      }
+    } flag;
+    w->installEventFilter(&flag);
+    bool closedBeforeTheCopyWent = false;
+    struct Recording {
+      ~Recording() { process::SetRunRecorder(nullptr); }
+    } recording;
+    process::SetRunRecorder([&](const std::string& line, const process::Options&) -> std::optional<process::RunResult> {
+      if (line != "do_clone.bat") return std::nullopt;
+      QMetaObject::invokeMethod(exitButton, [exitButton] { exitButton->click(); }, Qt::BlockingQueuedConnection);
+      QElapsedTimer waited;
+      waited.start();
+      while (!flag.closed && waited.elapsed() < 5000) QThread::msleep(1);
+      closedBeforeTheCopyWent = flag.closed;
+      return std::nullopt;  // the copy runs and stops at once: the job has seen the stop
+    });
+    ui::Script script;
+    script.Input("Gamma Line");
+    for (const std::string& answer : c.answers) script.Answer(ui::vbYes, answer);
+    script.Answer(ui::vbOK, "did not complete.\r\nNothing has been cloned.\r\nThe incomplete copy has been removed.");
+    w->Controls().Command[c.command]->click();
+    work::FinishJobsLeft();
+    EXPECT_TRUE(closedBeforeTheCopyWent);
+    EXPECT_EQ(work::JobsLeft(), 0u);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(ui::OpenWindow<frmDelRoute>(), nullptr);
+    EXPECT_EQ(Names(Routes()), (std::vector<std::string>{Folder('a')}));
+    EXPECT_EQ(Names(Scenarios(Folder('a'))), (std::vector<std::string>{"one", "three", "two"}));
+    EXPECT_EQ(Value(Properties(Scenarios(Folder('a')) / "one"), "DevString"), "DEV-ONE");
+  }
 }
 
 TEST_F(CloneRoute, NoWithAPickedFolderClonesThereAndACancelledPickerCopiesNothing) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/SharedState.h"
+#include "platform/Dialogs.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
 
@@ -92,6 +93,21 @@ TEST_F(StockScanTest, QuietReaderMatchesTheReportingOneOrGivesUp) {
     SCOPED_TRACE(broken);
     EXPECT_FALSE(ReadVehicleEntriesQuietly(broken).has_value());
   }
+
+  // The reader that goes on past such a reference lists every entry and names those the
+  // window must read again.
+  std::vector<std::size_t> unread;
+  EXPECT_EQ(ReadVehicleEntriesQuietly(good, unread).size(), 2u);
+  EXPECT_TRUE(unread.empty());
+  const std::vector<VehicleEntry> marked = ReadVehicleEntriesQuietly(good + noProvider + good, unread);
+  ASSERT_EQ(marked.size(), 5u);
+  EXPECT_EQ(unread, (std::vector<std::size_t>{}));  // the earlier reference's provider stands before it
+  unread.clear();
+  const std::vector<VehicleEntry> first = ReadVehicleEntriesQuietly(noProvider + good + noProduct, unread);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(unread, (std::vector<std::size_t>{0, 3}));
+  EXPECT_EQ(first[1].provider + "|" + first[1].product, "Alpha|One");
+  EXPECT_EQ(first[2].value, "RailVehicles\\B.xml");
 }
 
 TEST_F(StockScanTest, IdentifierPartsAndSuffixLists) {
@@ -123,12 +139,12 @@ TEST_F(StockScanTest, IdentifierPartsAndSuffixLists) {
 // "_DEAD" vehicle is not read, "_Rear" takes its tail lamp, two head lamps fill both
 // numbers and six values, a lamp code without lamps gives empty fields, and a plain
 // vehicle gets nothing even though its blueprint carries lamps.
-TEST_F(StockScanTest, RowsOfEachKindOfVehicle) {
-  struct Case {
-    std::string id, blueprint, row;
-    bool lightPack;
-  };
-  const Case cases[] = {
+struct RowCase {
+  std::string id, blueprint, row;
+  bool lightPack;
+};
+const std::vector<RowCase>& RowCases() {
+  static const std::vector<RowCase> cases = {
       {"W\\HTA_DEAD.xml", Blueprint(kHead1 + kHead2 + kTail), "P\\Q\\W\\HTA_DEAD.xml,0,0,,,,,,,,,", false},
       {"W\\Van_Rear.xml", Blueprint(kTail),
        "P\\Q\\W\\Van_Rear.xml,0,0,0.25,1.75,-4.5,0,0,0,Lampco,Lamps,Lamps\\Tail.xml", true},
@@ -146,7 +162,11 @@ TEST_F(StockScanTest, RowsOfEachKindOfVehicle) {
       {"W\\Coach_Parcel.xml", Blueprint(kHead1 + Child("HeadLamp 6", "Lamps\\Other.xml", {"9", "9", "9"})),
        "P\\Q\\W\\Coach_Parcel.xml,4,0,0.75,1.5,10.25,,,,Lampco,Lamps,Lamps\\Head.xml", true},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST_F(StockScanTest, RowsOfEachKindOfVehicle) {
+  for (const RowCase& c : RowCases()) {
     SCOPED_TRACE(c.id);
     LightPackNeeded = false;
     const IdentifierParts parts = SplitIdentifier(c.id);
@@ -154,6 +174,55 @@ TEST_F(StockScanTest, RowsOfEachKindOfVehicle) {
     if (!IsExcludedSuffix(parts.suffix)) HasItLights(c.blueprint, parts.suffix, lamps);
     EXPECT_EQ(StockRow("P", "Q", c.id, lamps), c.row);
     EXPECT_EQ(LightPackNeeded, c.lightPack);
+  }
+}
+
+// The worker's lamp read gives every kind of vehicle the same row, reports nothing and
+// leaves the light-pack flag to its caller; where a step fails it gives up, and the
+// reporting read of the same text reports that step.
+TEST_F(StockScanTest, QuietLampReadMatchesTheReportingOneOrGivesUp) {
+  for (const RowCase& c : RowCases()) {
+    SCOPED_TRACE(c.id);
+    const IdentifierParts parts = SplitIdentifier(c.id);
+    if (IsExcludedSuffix(parts.suffix)) continue;
+    LightPackNeeded = false;
+    LampOutputs lamps;
+    ui::Script script;
+    EXPECT_TRUE(ReadLampsQuietly(c.blueprint, parts.suffix, lamps));
+    EXPECT_EQ(StockRow("P", "Q", c.id, lamps), c.row);
+    EXPECT_FALSE(LightPackNeeded);
+    EXPECT_TRUE(script.Shown().empty());
+  }
+
+  // A tail lamp without its blueprint reference (no "Provider" after it), a lamp whose
+  // 13th matrix value is never closed, and a lamp reference whose identifier is never
+  // closed.
+  const std::string noReference =
+      "<ChildName d:type=\"cDeltaString\">TailLamp</ChildName>\r\n" +
+      kTail.substr(kTail.find("<Matrix>"));
+  std::string unclosed = kHead1;
+  unclosed = unclosed.substr(0, unclosed.find("0.75") + 4);
+  std::string noIdentifierEnd = kTail;
+  for (std::size_t at; (at = noIdentifierEnd.find("</BlueprintID>")) != std::string::npos;)
+    noIdentifierEnd.erase(at, std::string("</BlueprintID>").size());
+  struct Broken {
+    std::string name, text;
+  };
+  for (const Broken& b : {Broken{"no reference", Blueprint(noReference)}, Broken{"unclosed value", unclosed},
+                          Broken{"no identifier end", Blueprint(noIdentifierEnd)}}) {
+    SCOPED_TRACE(b.name);
+    {
+      LampOutputs quiet;
+      ui::Script none;
+      EXPECT_FALSE(ReadLampsQuietly(b.text, "_Rear", quiet));
+      EXPECT_TRUE(none.Shown().empty());
+    }
+    // The reporting read tells the one failing step, under its own name.
+    ui::Script script;
+    script.Answer(ui::vbOK, "HasItLights");
+    LampOutputs reported;
+    HasItLights(b.text, "_Rear", reported);
+    EXPECT_EQ(script.Remaining(), 0u);
   }
 }
 
