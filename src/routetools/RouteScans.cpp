@@ -445,7 +445,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's references and whether their blueprints are there, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
@@ -510,7 +510,7 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
                              const std::string& tile) {
   const ProcedureScope procedure("getTransfer");
   const Place place = Here();
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(1, [&](scanjob::Link& link) {
     Finds finds;
     Transfer(link, place, blueprintPath, itemKind, tile, finds);
     Hand(link, std::move(finds));
@@ -540,7 +540,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's placed items and whether their blueprints are there, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, element, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
@@ -639,7 +639,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's items of the pack and their blueprint files, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, provider, product,
@@ -689,7 +689,7 @@ void RouteScans::FindGeometry(bool toList) {
   for (long i = 0; grid && i < grid->Rows(); ++i) listed.push_back(grid->TextMatrix(i, 0));
   const long rows = static_cast<long>(listed.size());
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
-  const bool whole = scanjob::Run([&](scanjob::Link& link) {
+  const bool whole = scanjob::Run(listed.size(), [&](scanjob::Link& link) {
     for (long i = 0; i < rows; ++i) {
       link.Window([this, i, rows] {
         Progress(i, rows, "Finding GeoPcDx/XSec Files ", true);
@@ -738,50 +738,57 @@ void RouteScans::AddSound(const std::string& path) {
   sounds(s.UsedSoundCount) = path;
 }
 
-void RouteScans::GetAudio(const std::string& blueprintPath) {
+void RouteScans::GetAudio(const std::string& blueprintPath) { GetAudio(std::vector<std::string>{blueprintPath}); }
+
+void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
   const ProcedureScope procedure("GetAudio");
-  // The previous conversion's XML goes first, so nothing of it can be read again.
-  const std::string previous = DelRouteWindowState().WorkStem;
+  // Each conversion's XML goes before the next, so nothing of it can be read again.
+  const std::string first = DelRouteWindowState().WorkStem;
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
-  scanjob::Run([&](scanjob::Link& link) {
-    if (!previous.empty()) DeleteIfThere(link, previous + "xml");
-    // A blueprint that does not exist is passed over: the route check lists it already.
-    if (!FileExists(blueprintPath)) return;
-    const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
-    const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
-    std::vector<std::string> sounds;
-    std::string report;
-    auto proxyPath = [&](const std::string& name, std::string& proxy) {
-      proxy = paths::Join(assets, name + ".proxyxml");
-      if (Present(proxy)) return true;
-      report += CalledByLine(proxy, blueprintPath);
-      return false;
-    };
-    auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
-      for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-        const std::string file = paths::Join(assets, name);
-        if (FileExists(file)) sounds.push_back(file);
-        else report += CalledByLine(file, blueprintPath);
+  scanjob::Run(blueprints.size(), [&](scanjob::Link& link) {
+    std::string previous = first;
+    for (const std::string& blueprintPath : blueprints) {
+      if (link.Stopped()) return;
+      if (!previous.empty()) DeleteIfThere(link, previous + "xml");
+      // A blueprint that does not exist is passed over: the route check lists it already.
+      if (!FileExists(blueprintPath)) continue;
+      const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
+      previous = workStem;
+      const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
+      std::vector<std::string> sounds;
+      std::string report;
+      auto proxyPath = [&](const std::string& name, std::string& proxy) {
+        proxy = paths::Join(assets, name + ".proxyxml");
+        if (Present(proxy)) return true;
+        report += CalledByLine(proxy, blueprintPath);
+        return false;
+      };
+      auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
+        for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
+          const std::string file = paths::Join(assets, name);
+          if (FileExists(file)) sounds.push_back(file);
+          else report += CalledByLine(file, blueprintPath);
+        }
+      };
+      for (const std::string& name : audio.componentProxies) {
+        std::string proxy;
+        if (!proxyPath(name, proxy)) continue;
+        sounds.push_back(proxy);
+        soundFiles(proxy, false);
       }
-    };
-    for (const std::string& name : audio.componentProxies) {
-      std::string proxy;
-      if (!proxyPath(name, proxy)) continue;
-      sounds.push_back(proxy);
-      soundFiles(proxy, false);
+      for (const std::string& name : audio.trackProxies) {
+        if (name.empty()) continue;
+        std::string proxy;
+        if (!proxyPath(name, proxy)) continue;
+        soundFiles(proxy, true);  // the proxy itself is not listed here
+      }
+      link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
+        ReportText += report;
+        for (const std::string& sound : sounds) AddSound(sound);
+        return true;
+      });
+      DeleteIfThere(link, workStem + "xml");
+      DeleteIfThere(link, workStem + "bin");
     }
-    for (const std::string& name : audio.trackProxies) {
-      if (name.empty()) continue;
-      std::string proxy;
-      if (!proxyPath(name, proxy)) continue;
-      soundFiles(proxy, true);  // the proxy itself is not listed here
-    }
-    link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
-      ReportText += report;
-      for (const std::string& sound : sounds) AddSound(sound);
-      return true;
-    });
-    DeleteIfThere(link, workStem + "xml");
-    DeleteIfThere(link, workStem + "bin");
   });
 }
