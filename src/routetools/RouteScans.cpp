@@ -295,6 +295,49 @@ class WorkFilesLeft {
   std::unordered_set<std::string> names_;
 };
 
+// The work files of a tile walk: a tile's XML kept as its work file (the built-in codec
+// writes it; a converter program wrote it already), or an earlier scan's deleted.
+class TileWork {
+ public:
+  TileWork(scanjob::Link& link, const TileTexts& texts, const std::string& folder, bool ownFolder)
+      : link_(link), inMemory_(texts.InMemory()), folder_(folder), left_(folder, inMemory_ && ownFolder) {}
+  void Keep(const std::string& xml, const std::string& text) {
+    if (!inMemory_) return;
+    EnsureFolder(link_, folder_);
+    KeepWorkFile(link_, xml, text);
+    left_.Kept(xml);
+  }
+  void Drop(const std::string& xml) {
+    if (left_.MayHold(xml)) DeleteIfThere(link_, xml);
+  }
+
+ private:
+  scanjob::Link& link_;
+  bool inMemory_;
+  std::string folder_;
+  WorkFilesLeft left_;
+};
+
+// The walk the tile scanners share: for each tile of `files`, `turn(index, tile, stem)`
+// hands its turn to the window (false ends the walk); its text is then taken (a converter
+// program writing it in `work`, made first when `ensure`) and handed to
+// `onTile(tile, xml, text)`, which returns false to end the walk. A tile a stop dropped
+// ends the walk as at an abort.
+template <typename Turn, typename OnTile>
+void WalkTiles(scanjob::Link& link, TileTexts& texts, const std::vector<std::string>& files, const std::string& work,
+               bool ensure, Turn&& turn, OnTile&& onTile) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& tile = files[i];
+    const std::string stem = work + StemOf(tile);
+    if (!turn(static_cast<long>(i), tile, stem)) return;
+    if (ensure && !texts.InMemory()) EnsureFolder(link, work);
+    const std::string xml = stem + "xml";
+    const TileText text = texts.Next(i, xml);
+    if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    if (!onTile(tile, xml, text)) return;
+  }
+}
+
 void Grow(VbArray<std::string>& list, long index, long step) {
   if (!list.Dimensioned()) list.ReDim(0, index + step);
   else if (index > list.UBound()) list.ReDimPreserve(index + step);
@@ -460,18 +503,14 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
                       }
                       if (!kept) std::string().swap(t.xml);  // not needed again: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
     std::string lastPath;
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = work + StemOf(tile);
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      // A converter program writes each tile's XML there; the built-in codec writes only
-      // the tiles kept.
-      if (!texts.InMemory()) EnsureFolder(link, work);
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    // A converter program writes each tile's XML in the work folder; the built-in codec
+    // writes only the tiles kept.
+    WalkTiles(link, texts, files, work, true, turn, [&](const std::string& tile, const std::string& xml, const TileText& text) {
       if (text.state == TileText::State::Failed) {
         // The working XML cannot be opened: the scan ends with the classic message.
         link.Ask([&] {
@@ -479,7 +518,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
                                 "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                             ui::vbExclamation + ui::vbOKOnly);
         });
-        return;
+        return false;
       }
       Finds finds;
       for (const BlueprintFound* b : text.blueprints) {
@@ -495,14 +534,10 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       Hand(link, std::move(finds));
       if (text.fault != LineScan::Fault::None)
         link.Ask([&] { return ui::MsgBox(FaultMessage(text.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly); });
-      if (!missing) {
-        if (left.MayHold(xml)) DeleteIfThere(link, xml);
-      } else if (texts.InMemory()) {
-        EnsureFolder(link, work);
-        KeepWorkFile(link, xml, text.xml);
-        left.Kept(xml);
-      }
-    }
+      if (missing) kept.Keep(xml, text.xml);
+      else kept.Drop(xml);
+      return true;
+    });
   });
 }
 
@@ -554,14 +589,11 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
                       }
                       if (!missing) std::string().swap(t.xml);  // not needed again: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
+    WalkTiles(link, texts, files, work, false, turn, [&](const std::string& tile, const std::string& xml, const TileText& text) {
       Finds finds;
       bool missing = false;
       for (std::size_t k = 0; k < text.placed.size(); ++k) {
@@ -575,14 +607,10 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
         finds.placed.push_back({.path = b.tested, .tile = tile, .x = item.x, .z = item.z});
       }
       Hand(link, std::move(finds));
-      if (!missing) {
-        if (left.MayHold(xml)) DeleteIfThere(link, xml);
-      } else if (texts.InMemory()) {
-        EnsureFolder(link, work);
-        KeepWorkFile(link, xml, text.xml);
-        left.Kept(xml);
-      }
-    }
+      if (missing) kept.Keep(xml, text.xml);
+      else kept.Drop(xml);
+      return true;
+    });
   });
 }
 
@@ -648,21 +676,15 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
                         t.blueprints.push_back(&presence->Test(BlueprintFile(simulator, provider, product, id)));
                       if (t.holdsNames) std::string().swap(t.xml);  // not kept: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
+    WalkTiles(link, texts, files, work, false, turn, [&](const std::string&, const std::string& xml, const TileText& text) {
       if (!text.holdsNames) {
         // Passed over at once; its working XML stays.
-        if (text.state == TileText::State::Read && texts.InMemory()) {
-          KeepWorkFile(link, xml, text.xml);
-          left.Kept(xml);
-        }
-        continue;
+        if (text.state == TileText::State::Read) kept.Keep(xml, text.xml);
+        return true;
       }
       // Each blueprint is listed whether it exists or not (in its decoded form when the
       // written one is missing).
@@ -670,8 +692,9 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
       for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
       Hand(link, std::move(finds));
       // No item of this scan is missing: the tile's working XML goes.
-      if (left.MayHold(xml)) DeleteIfThere(link, xml);
-    }
+      kept.Drop(xml);
+      return true;
+    });
   });
 }
 
