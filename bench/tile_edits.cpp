@@ -1,10 +1,11 @@
-// Times the result grid's tile substitution over a route of 2,000 generated scenery
-// tiles (20 entities each, a quarter of the tiles naming the item twice) and the stock
-// file check over 500 selected blueprints, each beside the converter's bare round trip
-// (to XML and back) of the same files. Then the removal through the list window over
-// the same 2,000 tiles in a route selected in the route window: its time, the longest
+// Times the result grid's tile substitution over a route of 1,250 and of 5,000 generated
+// scenery tiles (20 entities each, a quarter of the tiles naming the item twice) and the
+// stock file check over 500 selected blueprints, each beside the converter's bare round
+// trip (to XML and back) of the same files. Then the removal through the list window
+// over the same tiles in a route selected in the route window: its time, the longest
 // stretch without window events, and how soon Cancel pressed at a third ends a second
-// run (which finds nothing left to remove).
+// run (which finds nothing left to remove). Each step says how many folder listings its
+// look-ups read (the path cache's misses).
 //   bench_tile_edits [work folder]
 #include <QApplication>
 #include <QListWidget>
@@ -13,8 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
@@ -36,8 +39,6 @@ namespace fs = std::filesystem;
 using bench::Seconds;
 
 namespace {
-
-constexpr int kTiles = 2000;
 
 constexpr int kBlueprints = 500;
 
@@ -96,6 +97,32 @@ void Write(const fs::path& xmlSource, const std::string& xml, const fs::path& bi
   converter::ToBin(paths::ToInternal(xmlSource), paths::ToInternal(bin));
 }
 
+// A step's time and the folder listings its look-ups read.
+struct Timed {
+  double seconds = 0;
+  long long listings = 0;
+};
+Timed Measure(const std::function<void()>& step) {
+  const long long before = paths::ListingsRead();
+  Timed t;
+  t.seconds = Seconds(step);
+  t.listings = paths::ListingsRead() - before;
+  return t;
+}
+
+// "2.10 x the round trip".
+std::string TimesTrip(double seconds, double trip) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f x the round trip", trip > 0 ? seconds / trip : 0.0);
+  return text;
+}
+
+void Generate(const fs::path& source, const fs::path& folder, int first, int count) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (int t = 0; t < count; ++t) Write(source, Tile(t), folder / ("+" + std::to_string(first + t) + "+000000.bin"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,11 +135,8 @@ int main(int argc, char** argv) {
   const fs::path tiles = root / "Route" / "Scenery";
   const fs::path assets = root / "Assets";
   fs::create_directories(program / "TempFiles" / "work");
-  fs::create_directories(tiles);
   paths::SetProgramFolder(paths::ToInternal(program));
   const fs::path source = root / "source.xml";
-  std::printf("generating %d tiles ...\n", kTiles);
-  for (int t = 0; t < kTiles; ++t) Write(source, Tile(t), tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
   if (!fs::exists(assets / "Bench" / "Stock" / "Loco0" / "loco.bin")) {
     std::printf("generating %d blueprints ...\n", kBlueprints);
     for (int i = 0; i < kBlueprints; ++i) {
@@ -123,28 +147,8 @@ int main(int argc, char** argv) {
     }
   }
   const std::string work = paths::ToInternal(program / "TempFiles" / "work");
-
-  // The bare round trip of the tiles (before they change).
-  const double tileTrip = Seconds([&] {
-    for (int t = 0; t < kTiles; ++t) {
-      const std::string tile = paths::ToInternal(tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
-      converter::ToXml(tile, work + "\\trip.xml");
-      converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
-    }
-  });
-  long replaced = 0;
-  const tileedit::Item item{"Bench", "Tiles", "Scenery\\Lost Shed.xml", ""};
-  const tileedit::Item substitute{"Bench", "Tiles", "Scenery\\New Shed.xml", ""};
-  const double tileEdit = Seconds([&] {
-    long index = 0;
-    for (const std::string& tile : tileedit::TileFiles(paths::ToInternal(tiles)))
-      replaced += tileedit::EditTile(tile, work, ++index, [&](std::string& x) {
-                    return tileedit::Substitute(x, item, substitute);
-                  }) == tileedit::TileResult::Replaced;
-  });
-
   const std::string prefix = paths::ToInternal(assets) + "\\";
-  const double stockTrip = Seconds([&] {
+  const Timed stockTrip = Measure([&] {
     for (int i = 0; i < kBlueprints; ++i)
       for (const char* f : {"\\loco.bin", "\\body.GeoPcDx"}) {
         converter::ToXml(prefix + "Bench\\Stock\\Loco" + std::to_string(i) + f, work + "\\trip.xml");
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
       }
   });
   long missing = 0;
-  const double stockCheck = Seconds([&] {
+  const Timed stockCheck = Measure([&] {
     for (int i = 0; i < kBlueprints; ++i) {
       const auto check =
           stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
@@ -160,7 +164,8 @@ int main(int argc, char** argv) {
     }
   });
 
-  // The removal through the list window, on the demo's tile route filled with the same tiles.
+  // The removal through the list window runs on the demo's tile route, filled with the
+  // same tiles.
   SimulatorPath = paths::ToInternal(root);
   LanguageName = "English";
   bench::PlaceholderLanguage();
@@ -168,7 +173,9 @@ int main(int argc, char** argv) {
   demo::WriteTileEditCases(root);
   fs::path routeTiles;
   for (const auto& e : fs::directory_iterator(root / "Content" / "Routes")) routeTiles = e.path() / "Scenery";
-  for (int t = 0; t < kTiles; ++t) Write(source, Tile(t), routeTiles / ("+" + std::to_string(200000 + t) + "+000000.bin"));
+  const fs::path demoTiles = root / "DemoTiles";
+  fs::remove_all(demoTiles);
+  fs::copy(routeTiles, demoTiles);
   frmDelRoute* routes = ui::LoadWindow<frmDelRoute>();
   routes->show();
   for (int i = 0; i < routes->Logic().RouteRowCount(); ++i)
@@ -179,53 +186,90 @@ int main(int argc, char** argv) {
   frmListRS& list = *frmListRS::Instance();
   list.show();
   list.List1->AddItem(SimulatorPath + "\\Assets\\Bench\\Tiles\\Scenery\\Lost Shed.bin");
-  long long freeze = 0;
-  std::string said;
-  const double tWindow = Seconds([&] {
-    ui::Script script;
-    script.Answer(ui::vbOK);
-    list.List1->SetIsSelected(1, true);
-    FreezeMeter meter;
-    meter.Reset();
-    RouteListChecks::Of(list)->Command8_Click();
-    freeze = meter.WorstMs();
-    said = script.Shown().empty() ? "" : script.Shown().back().text;
-  });
-  // Cancel pressed once a third of the tiles are done: how long until the command has ended.
-  double cancelMs = -1;
-  std::string saidAfterCancel;
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK);
-    list.List1->SetIsSelected(1, true);
-    std::chrono::steady_clock::time_point pressed{};
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (pressed == std::chrono::steady_clock::time_point{} && list.el->isVisible() && list.el->Percent() >= 33) {
-        pressed = std::chrono::steady_clock::now();
-        list.el->CancelButton->click();
+
+  std::printf("%-70s %9s %9s\n", "", "seconds", "listings");
+  const auto line = [](const std::string& what, const Timed& t, const std::string& after = "") {
+    std::printf("%-70s %9.3f %9lld%s\n", what.c_str(), t.seconds, t.listings, after.c_str());
+  };
+  for (const int count : {1250, 5000}) {
+    const std::string n = count == 1250 ? "1,250" : "5,000";
+    std::printf("generating %d tiles ...\n", count);
+    Generate(source, tiles, 100000, count);
+    // The bare round trip of the tiles (before they change).
+    const Timed tileTrip = Measure([&] {
+      for (int t = 0; t < count; ++t) {
+        const std::string tile = paths::ToInternal(tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
+        converter::ToXml(tile, work + "\\trip.xml");
+        converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
       }
     });
-    watch.start(1);
-    RouteListChecks::Of(list)->Command8_Click();
-    const auto ended = std::chrono::steady_clock::now();
-    if (pressed != std::chrono::steady_clock::time_point{})
-      cancelMs = std::chrono::duration<double, std::milli>(ended - pressed).count();
-    saidAfterCancel = script.Shown().empty() ? "" : script.Shown().back().text;
+    long replaced = 0;
+    const tileedit::Item item{"Bench", "Tiles", "Scenery\\Lost Shed.xml", ""};
+    const tileedit::Item substitute{"Bench", "Tiles", "Scenery\\New Shed.xml", ""};
+    const Timed tileEdit = Measure([&] {
+      long index = 0;
+      for (const std::string& tile : tileedit::TileFiles(paths::ToInternal(tiles)))
+        replaced += tileedit::EditTile(tile, work, ++index, [&](std::string& x) {
+                      return tileedit::Substitute(x, item, substitute);
+                    }) == tileedit::TileResult::Replaced;
+    });
+
+    // The route's tiles: the demo's own and `count` generated ones.
+    fs::remove_all(routeTiles);
+    fs::copy(demoTiles, routeTiles);
+    for (int t = 0; t < count; ++t)
+      Write(source, Tile(t), routeTiles / ("+" + std::to_string(200000 + t) + "+000000.bin"));
+    long long freeze = 0;
+    std::string said;
+    const Timed window = Measure([&] {
+      ui::Script script;
+      script.Answer(ui::vbOK);
+      list.List1->SetIsSelected(1, true);
+      FreezeMeter meter;
+      meter.Reset();
+      RouteListChecks::Of(list)->Command8_Click();
+      freeze = meter.WorstMs();
+      said = script.Shown().empty() ? "" : script.Shown().back().text;
+    });
+    // Cancel pressed once a third of the tiles are done: how long until the command has ended.
+    double cancelMs = -1;
+    std::string saidAfterCancel;
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK);
+      list.List1->SetIsSelected(1, true);
+      std::chrono::steady_clock::time_point pressed{};
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pressed == std::chrono::steady_clock::time_point{} && list.el->isVisible() && list.el->Percent() >= 33) {
+          pressed = std::chrono::steady_clock::now();
+          list.el->CancelButton->click();
+        }
+      });
+      watch.start(1);
+      RouteListChecks::Of(list)->Command8_Click();
+      const auto ended = std::chrono::steady_clock::now();
+      if (pressed != std::chrono::steady_clock::time_point{})
+        cancelMs = std::chrono::duration<double, std::milli>(ended - pressed).count();
+      saidAfterCancel = script.Shown().empty() ? "" : script.Shown().back().text;
+    }
+    line("substitute an item across " + n + " scenery tiles", tileEdit,
+         "  (" + std::to_string(replaced) + " tiles replaced, " + TimesTrip(tileEdit.seconds, tileTrip.seconds) + ")");
+    line("converter round trip (to XML and back) of the same " + n + " tiles", tileTrip);
+    line("removal through the list window, the same " + n + " tiles", window,
+         "  (" + std::string(said.rfind("The requested changes have been made.", 0) == 0 ? "changes made" : said) + ", " +
+             TimesTrip(window.seconds, tileTrip.seconds) + ")");
+    std::printf("%-70s %9lld ms\n", "  longest stretch without window events", freeze);
+    std::printf("%-70s %9.1f ms  (%s)\n", "  Cancel pressed at a third: command ended after", cancelMs,
+                saidAfterCancel.rfind("Stopped:", 0) == 0 ? "stopped" : saidAfterCancel.c_str());
   }
   list.close();
   routes->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  std::printf("%-70s %9s\n", "", "seconds");
-  std::printf("%-70s %9.3f  (%ld tiles replaced)\n", "substitute an item across 2,000 scenery tiles", tileEdit, replaced);
-  std::printf("%-70s %9.3f\n", "converter round trip (to XML and back) of the same 2,000 tiles", tileTrip);
-  std::printf("%-70s %9.3f  (%ld missing files)\n", "stock file check of 500 selected blueprints", stockCheck, missing);
-  std::printf("%-70s %9.3f\n", "converter round trip of the same 500 blueprints and their shapes", stockTrip);
-  std::printf("%-70s %9.3f  (%s)\n", "removal through the list window, the same 2,000 tiles", tWindow,
-              said.rfind("The requested changes have been made.", 0) == 0 ? "changes made" : said.c_str());
-  std::printf("%-70s %9lld ms\n", "  longest stretch without window events", freeze);
-  std::printf("%-70s %9.1f ms  (%s)\n", "  Cancel pressed at a third: command ended after", cancelMs,
-              saidAfterCancel.rfind("Stopped:", 0) == 0 ? "stopped" : saidAfterCancel.c_str());
+  line("stock file check of 500 selected blueprints", stockCheck,
+       "  (" + std::to_string(missing) + " missing files, " + TimesTrip(stockCheck.seconds, stockTrip.seconds) + ")");
+  line("converter round trip of the same 500 blueprints and their shapes", stockTrip);
+  bench::PrintLoad("machine ");
   return 0;
 }

@@ -27,11 +27,10 @@ bool NonEmptyFile(const ResolvedPath& p) { return p.Size() > 0; }
 
 // Removes a file whatever becomes of it (a stale output, a work file).
 void Discard(const ResolvedPath& p) {
-  // The folder's cached listing follows, so the name is resolved next without listing
-  // the folder again.
-  const paths::FolderStamp before = paths::StampOfFolder(p.Native());
+  // The removal is noted in the folder's cached listing, so the name is resolved next
+  // without listing the folder again.
   std::error_code ec;
-  if (p.Remove(ec)) paths::NoteRemoved(p.Native(), before);
+  p.Remove(ec);
 }
 
 std::string lastError;
@@ -322,11 +321,18 @@ bool ReadWhole(const ResolvedPath& p, std::string& bytes) {
   return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
 }
 
-// Writes `bytes` as the whole of a new file; a partial file is removed.
+// Writes `bytes` as the whole of a new file; a partial file is removed. The folder's
+// cached listing takes the new name, so the next name looked up there (a backup name
+// beside a staged file) is resolved without listing the folder again.
 bool WriteWhole(const ResolvedPath& p, std::string_view bytes) {
+  const paths::FolderStamp before = paths::StampOfFolder(p.Native());
   {
     std::ofstream out(p.Native(), std::ios::binary | std::ios::trunc);
-    if (out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) return true;
+    if (out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) {
+      out.close();
+      paths::NoteMade(p.Native(), before);
+      return true;
+    }
   }
   Discard(p);
   return false;
@@ -416,21 +422,13 @@ Result StageBinary(const std::string& binary, const std::string& original) {
   // The original's own name with the staging suffix: the name ReplaceWithBackup stages
   // under, so its rename is the only step left.
   const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
-  paths::FolderStamp before = paths::StampOfFolder(staged.Native());
-  std::error_code ec;
-  if (staged.Remove(ec)) {  // a stale output must never pass for the new one
-    paths::NoteRemoved(staged.Native(), before);
-    before = paths::StampOfFolder(staged.Native());
-  }
+  Discard(staged);  // a stale output must never pass for the new one
   Result result;
   result.exitCode = 1;
   if (!WriteWhole(staged, binary)) {
     result.problem = "The converter's output could not be written.";
     return result;
   }
-  // The folder's cached listing takes the new name, so the backup name looked up next
-  // there is resolved without listing the folder again.
-  paths::NoteMade(staged.Native(), before);
   result.ok = true;
   result.exitCode = 0;
   return result;

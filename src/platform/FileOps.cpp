@@ -56,12 +56,8 @@ RuntimeError FileError(int number, const fs::path& file, const std::error_code& 
   return RuntimeError(number, text);
 }
 
-}  // namespace
-
-void ReplaceFile(const fs::path& requested, const std::function<void(const fs::path&)>& write) {
-  std::error_code ec;
-  fs::path native = requested;
-  if (fs::is_symlink(native, ec)) native = fs::weakly_canonical(native, ec);  // the file it names
+// The replacement itself: beside the file, then renamed over it.
+void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::path&)>& write) {
   struct stat existing {};
   const bool exists = ::stat(native.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw ErrorFromErrno(EISDIR);
@@ -102,11 +98,21 @@ void ReplaceFile(const fs::path& requested, const std::function<void(const fs::p
     ::unlink(staged.c_str());
     throw ErrorFromErrno(err);
   }
-  paths::ClearCache();
+}
+
+}  // namespace
+
+void ReplaceFile(const fs::path& requested, const std::function<void(const fs::path&)>& write) {
+  std::error_code ec;
+  fs::path native = requested;
+  if (fs::is_symlink(native, ec)) native = fs::weakly_canonical(native, ec);  // the file it names
+  // The folder's cached listing takes the file (its staged name came and went).
+  const paths::FolderStamp before = paths::StampOfFolder(native);
+  ReplaceFileAt(native, write);
+  paths::NoteMade(native, before);
 }
 
 void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
-  const paths::FolderStamp before = paths::StampOfFolder(native);
   ReplaceFile(native, [&bytes](const fs::path& target) {
     errno = 0;
     std::FILE* f = std::fopen(target.c_str(), "wb");
@@ -117,7 +123,6 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
     if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
     if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
   });
-  paths::NoteMade(native, before);
 }
 
 void RequireFile(const std::string& path) {
@@ -158,9 +163,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   const fs::path b = paths::ToNative(to);
   if (!fs::is_regular_file(a, ec)) throw FileError(errnum::kFileNotFound, a);
   if (fs::exists(b, ec)) throw FileError(errnum::kFileAlreadyExists, b);  // File already exists
+  const paths::FolderStamp beforeA = paths::StampOfFolder(a), beforeB = paths::StampOfFolder(b);
   fs::rename(a, b, ec);
   if (ec) throw FileError(errnum::kPathFileAccess, b, ec);
-  paths::ClearCache();
+  paths::NoteMoved(a, b, beforeA, beforeB);
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
@@ -202,9 +208,15 @@ void MakeFolder(const std::string& path) {
   std::error_code ec;
   const fs::path p = paths::ToNative(path);
   if (fs::is_directory(p, ec)) return;
+  // The first folder made is the one new name in a folder that may have a cached listing.
+  fs::path first = p;
+  while (first.has_relative_path() && first.has_parent_path() && first.parent_path() != first &&
+         !fs::exists(first.parent_path(), ec))
+    first = first.parent_path();
+  const paths::FolderStamp before = paths::StampOfFolder(first);
   fs::create_directories(p, ec);
   if (ec) throw RuntimeError(errnum::kPathFileAccess);
-  paths::ClearCache();
+  paths::NoteMade(first, before);
 }
 
 std::string GeneralDate(const QDateTime& when) {

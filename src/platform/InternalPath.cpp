@@ -24,6 +24,24 @@ RuntimeError Failure(const std::error_code& ec) {
 
 size_t LastSeparator(const std::string& text) { return text.find_last_of('\\'); }
 
+// A step of the system that makes (or removes) the entry at `native`, taken by the cached
+// listing of its folder when it succeeds; `step` says whether it did.
+template <class Step>
+bool Noted(const fs::path& native, bool made, Step step) {
+  const FolderStamp before = StampOfFolder(native);
+  const bool done = step();
+  if (done) (made ? NoteMade : NoteRemoved)(native, before);
+  return done;
+}
+
+// A copy of the system to `to`, replacing a file there; false with the system's reason.
+bool CopyNative(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  if (Noted(to, true, [&] { return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec; }))
+    return true;
+  if (!ec) ec = std::make_error_code(std::errc::io_error);
+  return false;
+}
+
 }  // namespace
 
 InternalPath InternalPath::FromNative(const fs::path& native) { return InternalPath(ToInternal(native)); }
@@ -189,39 +207,45 @@ bool InternalPath::IsFolderBelow(const InternalPath& base) const {
 void InternalPath::CopyTo(const InternalPath& to) const { fileops::CopyFile(text_, to.text_); }
 
 bool InternalPath::CopyTo(const InternalPath& to, std::error_code& ec) const {
-  const fs::path target = to.Native();
-  const FolderStamp before = StampOfFolder(target);
-  if (!fs::copy_file(Native(), target, fs::copy_options::overwrite_existing, ec) || ec) {
-    if (!ec) ec = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  NoteMade(target, before);
-  return true;
+  return CopyNative(Native(), to.Native(), ec);
 }
+
+namespace {
+
+// A rename of the system, taken by the cached listings of both folders.
+void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  const FolderStamp beforeFrom = StampOfFolder(from), beforeTo = StampOfFolder(to);
+  fs::rename(from, to, ec);
+  if (!ec) NoteMoved(from, to, beforeFrom, beforeTo);
+}
+
+bool RemoveNative(const fs::path& native, std::error_code& ec) {
+  return Noted(native, false, [&] { return fs::remove(native, ec) && !ec; });
+}
+
+}  // namespace
 
 void InternalPath::MoveTo(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   if (to.Exists()) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
   std::error_code ec;
-  fs::rename(Native(), to.Native(), ec);
+  Rename(Native(), to.Native(), ec);
   if (ec) throw Failure(ec);
 }
 
 void InternalPath::MoveOver(const InternalPath& to) const {
   if (!Exists()) throw RuntimeError(errnum::kFileNotFound);
   std::error_code ec;
-  fs::rename(Native(), to.Native(), ec);
+  Rename(Native(), to.Native(), ec);
   if (ec) throw Failure(ec);
 }
 
-void InternalPath::MoveOver(const InternalPath& to, std::error_code& ec) const {
-  fs::rename(Native(), to.Native(), ec);
-}
+void InternalPath::MoveOver(const InternalPath& to, std::error_code& ec) const { Rename(Native(), to.Native(), ec); }
 
 bool InternalPath::Remove(std::error_code& ec) const {
   ec.clear();
   if (text_.empty()) return false;
-  return fs::remove(Native(), ec) && !ec;
+  return RemoveNative(Native(), ec);
 }
 
 bool InternalPath::RemoveTree() const {
@@ -232,22 +256,32 @@ bool InternalPath::RemoveTree() const {
     return false;
   // Read-only folders go too: every folder below is made writable first.
   OpenFoldersBelow();
-  fs::remove_all(native, ec);
-  return !ec && !fs::exists(fs::symlink_status(native, ec));
+  return Noted(native, false, [&] {
+    fs::remove_all(native, ec);
+    return !ec && !fs::exists(fs::symlink_status(native, ec));
+  });
 }
 
 bool InternalPath::Remove() const {
   if (!Exists()) return false;
   std::error_code ec;
-  fs::remove(Native(), ec);
+  RemoveNative(Native(), ec);
   if (ec) throw Failure(ec);
   return true;
 }
 
+namespace {
+
+bool MakeFolder(const fs::path& native, std::error_code& ec) {
+  return Noted(native, true, [&] { return fs::create_directory(native, ec) && !ec; });
+}
+
+}  // namespace
+
 bool InternalPath::CreateFolder() const {
   if (text_.empty() || Exists()) return false;
   std::error_code ec;
-  return fs::create_directory(Native(), ec) && !ec;
+  return MakeFolder(Native(), ec);
 }
 
 bool InternalPath::CreateFolder(std::error_code& ec) const {
@@ -256,7 +290,7 @@ bool InternalPath::CreateFolder(std::error_code& ec) const {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
-  return fs::create_directory(Native(), ec) && !ec;
+  return MakeFolder(Native(), ec);
 }
 
 bool InternalPath::MakeLinkTo(const InternalPath& target) const {
@@ -264,8 +298,11 @@ bool InternalPath::MakeLinkTo(const InternalPath& target) const {
   std::error_code ec;
   const fs::path whole = fs::absolute(target.Native(), ec);
   if (ec) return false;
-  fs::create_symlink(whole, Native(), ec);
-  return !ec;
+  const fs::path link = Native();
+  return Noted(link, true, [&] {
+    fs::create_symlink(whole, link, ec);
+    return !ec;
+  });
 }
 
 bool InternalPath::Writable() const {
@@ -329,16 +366,12 @@ bool ResolvedPath::SameFileAs(const ResolvedPath& other) const {
 
 bool ResolvedPath::Remove(std::error_code& ec) const {
   ec.clear();
-  return fs::remove(native_, ec) && !ec;
+  return RemoveNative(native_, ec);
 }
 
-bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const {
-  if (fs::copy_file(native_, to.native_, fs::copy_options::overwrite_existing, ec) && !ec) return true;
-  if (!ec) ec = std::make_error_code(std::errc::io_error);
-  return false;
-}
+bool ResolvedPath::CopyTo(const ResolvedPath& to, std::error_code& ec) const { return CopyNative(native_, to.native_, ec); }
 
-void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { fs::rename(native_, to.native_, ec); }
+void ResolvedPath::MoveOver(const ResolvedPath& to, std::error_code& ec) const { Rename(native_, to.native_, ec); }
 
 void ResolvedPath::TakeModesOf(const ResolvedPath& model) const {
   std::error_code ec;

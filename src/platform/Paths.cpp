@@ -1,14 +1,17 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -22,10 +25,16 @@ namespace {
 struct Listing {
   struct timespec mtime {};
   bool read = false;
-  // Lower-case 1252 name -> the native name first listed with it.
-  std::unordered_map<std::string, std::string> names;
-  // The lower-case names listed (or made) in more than one case.
-  std::unordered_set<std::string> variants;
+  // The native names of one lower-case 1252 name: the first the system listed (the one
+  // a look-up finds), then its other case variants in the order listed.
+  struct Names {
+    std::string first;
+    std::vector<std::string> others;
+    // A variant the program added or put back beside another: where the system lists
+    // it among them is not known, so a look-up of the name reads the folder again.
+    bool orderUnknown = false;
+  };
+  std::unordered_map<std::string, Names> names;
 };
 
 std::unordered_map<std::string, Listing>& Cache() {
@@ -38,28 +47,37 @@ std::mutex& CacheLock() {
   static std::mutex lock;
   return lock;
 }
+std::atomic<long long> listingsRead{0};
 
 bool Exists(const std::string& native) {
   struct stat st;
   return ::lstat(native.c_str(), &st) == 0;
 }
 
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The answer of a listing for a lower-case name: its native name (empty when absent);
+// nothing when the listing cannot tell which of its case variants the system lists first.
+std::optional<std::string> Look(const Listing& l, const std::string& lower) {
+  const auto found = l.names.find(lower);
+  if (found == l.names.end()) return std::string();
+  if (found->second.orderUnknown) return std::nullopt;
+  return found->second.first;
+}
+
 // Finds `name` in folder `dir` without regard to case; empty when absent.
 std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   struct stat st;
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  const auto current = [&st](const Listing& l) {
-    return l.read && l.mtime.tv_sec == st.st_mtim.tv_sec && l.mtime.tv_nsec == st.st_mtim.tv_nsec;
-  };
+  const auto current = [&st](const Listing& l) { return l.read && SameTime(l.mtime, st.st_mtim); };
   const std::string lower = cp1252::Lower(name1252);
-  const auto look = [&lower](const Listing& l) {
-    const auto found = l.names.find(lower);
-    return found == l.names.end() ? std::string() : found->second;
-  };
   {
     const std::lock_guard<std::mutex> guard(CacheLock());
     const auto it = Cache().find(dir);
-    if (it != Cache().end() && current(it->second)) return look(it->second);
+    if (it != Cache().end() && current(it->second))
+      if (const std::optional<std::string> found = Look(it->second, lower)) return *found;
   }
   // The folder is listed outside the lock, so workers resolving names in other folders
   // do not wait for it; the listing carries the folder's time from before it was read (a
@@ -69,39 +87,71 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   fresh.read = true;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
-    const std::string n = e.path().filename().string();
-    std::string lower = cp1252::Lower(cp1252::FromUtf8(n));
-    if (!fresh.names.emplace(lower, n).second) fresh.variants.insert(std::move(lower));
+    std::string n = e.path().filename().string();
+    const auto [names, added] = fresh.names.try_emplace(cp1252::Lower(cp1252::FromUtf8(n)));
+    if (added) names->second.first = std::move(n);
+    else names->second.others.push_back(std::move(n));
   }
+  ++listingsRead;
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
-  if (!current(l)) l = std::move(fresh);
-  return look(l);
+  if (!current(l) || !Look(l, lower)) l = std::move(fresh);
+  return Look(l, lower).value_or(std::string());
 }
 
-// The cached listing of the folder holding `native` after this program made or removed
-// that entry: kept when it was up to date before the change, else dropped.
-void Note(const fs::path& native, FolderStamp before, bool made) {
-  const std::string dir = native.parent_path().string();
-  const std::string name = native.filename().string();
+// Takes a made or removed native `name` into a listing; false when the listing cannot
+// have been the folder's (a removed name it does not hold).
+bool Take(Listing& l, const std::string& name, bool made) {
+  const std::string lower = cp1252::Lower(cp1252::FromUtf8(name));
+  const auto entry = l.names.find(lower);
+  if (made) {
+    if (entry == l.names.end()) {
+      l.names[lower].first = name;
+      return true;
+    }
+    Listing::Names& n = entry->second;
+    if (n.first != name && std::find(n.others.begin(), n.others.end(), name) == n.others.end())
+      n.others.push_back(name);
+    // A new variant, or one a rename put back, takes a place among the others that only
+    // the system knows.
+    if (!n.others.empty()) n.orderUnknown = true;
+    return true;
+  }
+  if (entry == l.names.end()) return false;
+  Listing::Names& n = entry->second;
+  if (n.first == name) {
+    if (n.others.empty()) {
+      l.names.erase(entry);
+      return true;
+    }
+    n.first = std::move(n.others.front());
+    n.others.erase(n.others.begin());
+  } else {
+    const auto other = std::find(n.others.begin(), n.others.end(), name);
+    if (other == n.others.end()) return false;
+    n.others.erase(other);
+  }
+  // The variants left keep the order the system lists them in.
+  if (n.others.empty()) n.orderUnknown = false;
+  return true;
+}
+
+// The cached listing of `dir` after this program changed the names given (made or
+// removed, in that order): kept when it was up to date before the change, else dropped.
+void Note(const std::string& dir, FolderStamp before,
+          std::initializer_list<std::pair<std::string, bool>> changes) {
   const std::lock_guard<std::mutex> guard(CacheLock());
   const auto it = Cache().find(dir);
   if (it == Cache().end()) return;
   Listing& l = it->second;
   struct stat st;
-  const std::string lower = cp1252::Lower(cp1252::FromUtf8(name));
-  const auto entry = l.names.find(lower);
-  const bool sameCase = entry != l.names.end() && entry->second == name;
-  // A removed name that stood for case variants could uncover another one: read again.
   const bool upToDate = l.read && l.mtime.tv_sec == before.seconds && l.mtime.tv_nsec == before.nanoseconds;
-  if (!upToDate || name.empty() || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 ||
-      (!made && sameCase && l.variants.count(lower) > 0)) {
+  bool taken = upToDate && ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
+  for (const auto& [name, made] : changes) taken = taken && !name.empty() && Take(l, name, made);
+  if (!taken) {
     Cache().erase(it);
     return;
   }
-  if (made && entry == l.names.end()) l.names.emplace(lower, name);
-  else if (made && !sameCase) l.variants.insert(lower);
-  else if (!made && sameCase) l.names.erase(entry);
   l.mtime = st.st_mtim;
 }
 
@@ -261,12 +311,30 @@ std::string NameOf(std::string_view internal) {
 
 FolderStamp StampOfFolder(const fs::path& native) {
   const std::string dir = native.parent_path().string();
+  {
+    // A folder without a listing has none to keep: no need to ask the system.
+    const std::lock_guard<std::mutex> guard(CacheLock());
+    if (!Cache().contains(dir)) return {};
+  }
   struct stat st;
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return {};
   return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
 }
-void NoteMade(const fs::path& native, FolderStamp before) { Note(native, before, true); }
-void NoteRemoved(const fs::path& native, FolderStamp before) { Note(native, before, false); }
+void NoteMade(const fs::path& native, FolderStamp before) {
+  Note(native.parent_path().string(), before, {{native.filename().string(), true}});
+}
+void NoteRemoved(const fs::path& native, FolderStamp before) {
+  Note(native.parent_path().string(), before, {{native.filename().string(), false}});
+}
+void NoteMoved(const fs::path& from, const fs::path& to, FolderStamp beforeFrom, FolderStamp beforeTo) {
+  if (from.parent_path() == to.parent_path()) {
+    Note(from.parent_path().string(), beforeFrom, {{from.filename().string(), false}, {to.filename().string(), true}});
+    return;
+  }
+  NoteRemoved(from, beforeFrom);
+  NoteMade(to, beforeTo);
+}
+long long ListingsRead() { return listingsRead; }
 
 namespace {
 

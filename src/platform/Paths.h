@@ -48,20 +48,33 @@ std::string NameOf(std::string_view internal);
 bool ResolvesInside(std::string_view internal, std::string_view folder);
 
 // Folder listings used for case-insensitive lookup are cached; a listing is read again
-// when its folder's modification time changes, so files the program creates are found.
+// when its folder's modification time changes, so files others create are found.
+// A name held in several letter cases (two files whose names differ only in case can
+// both be there) is found as the first of them the system lists.
 // Call this after changes that keep the folder's time (rare; tests use it).
 void ClearCache();
-// The program itself just made (or removed) the entry at `native`: a cached listing of
-// its folder that was up to date before the change (the folder's time then, `before`,
-// is the one the listing was read at) takes the change and the folder's new time, so a
-// folder the program fills with thousands of work files is not listed again for each
-// new name. Any other listing of the folder is read again at its next use.
+// The program itself just made, removed or renamed the entry at `native`: a cached
+// listing of its folder that was up to date before the change (the folder's time then,
+// `before`, is the one the listing was read at) takes the change and the folder's new
+// time, so a folder the program fills with thousands of files, copies, renames and
+// removes in is not listed again for each new name. Any other listing of the folder is
+// read again at its next use; so is a name where the system's order of its case
+// variants is not known (a variant the program added beside another).
+// `StampOfFolder` is taken just before the change, of the folder that holds `native`
+// (nothing is asked of the system while the folder has no cached listing).
 struct FolderStamp {
   long long seconds = -1, nanoseconds = -1;
 };
 FolderStamp StampOfFolder(const std::filesystem::path& native);
 void NoteMade(const std::filesystem::path& native, FolderStamp before);
 void NoteRemoved(const std::filesystem::path& native, FolderStamp before);
+// `from` renamed to `to` (replacing an entry of that name there), each folder stamped
+// before the rename.
+void NoteMoved(const std::filesystem::path& from, const std::filesystem::path& to, FolderStamp beforeFrom,
+               FolderStamp beforeTo);
+// How many folder listings the look-ups have read since the program started (the
+// measure of how well the cache holds).
+long long ListingsRead();
 
 // The program folder in internal form: VELDANE_HOME when set, else the executable's.
 std::string ProgramFolder();

@@ -152,6 +152,8 @@ struct TileText {
   LineScan::Fault fault = LineScan::Fault::None;
   // The pack scanner's look: whether the tile names the pack at all.
   bool holdsNames = false;
+  // The placed-item scanners' look: the items, each with its blueprint in `blueprints`.
+  std::vector<PlacedItem> placed;
 };
 
 // The XML of a scan's tiles, in their order, for the scan's job. With the built-in codec
@@ -362,6 +364,13 @@ void RouteScans::AddResultRow(const std::string& row) { frmListRS::Instance()->L
 struct RouteScans::Finds {
   std::vector<std::string> rows, recorded;
   bool missing = false;  // the tile has a missing blueprint
+  // A placed item's blueprint with its tile and position (and its ribbon's offsets).
+  struct Placed {
+    std::string path, tile, x, z, xOffset, zOffset;
+    bool offsets = false;
+  };
+  std::vector<Placed> placed;
+  std::string report;  // lines for ReportText
 };
 
 bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std::string& label,
@@ -390,6 +399,17 @@ void RouteScans::Hand(scanjob::Link& link, Finds finds) {
     for (const std::string& row : finds.rows) AddResultRow(row);
     for (const std::string& path : finds.recorded) Record(path, false);
     if (finds.missing) RouteScanValues().TileHasMissing = true;
+    ReportText += finds.report;
+    RouteScanState& s = RouteScanValues();
+    for (const Finds::Placed& p : finds.placed) {
+      Record(p.path, true);
+      s.AssetTiles(s.AssetCount) = p.tile;
+      s.AssetX(s.AssetCount) = p.x;
+      s.AssetZ(s.AssetCount) = p.z;
+      if (!p.offsets) continue;
+      s.AssetXOffset(s.AssetCount) = p.xOffset;
+      s.AssetZOffset(s.AssetCount) = p.zOffset;
+    }
     return true;
   });
 }
@@ -515,72 +535,97 @@ void RouteScans::CheckForFiles4(const std::string& folder, const std::string& it
 void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element) {
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanState& s = RouteScanValues();
-  frmDelRouteState& w = DelRouteWindowState();
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
-  for (long i = 0; i < count; ++i) {
-    Progress(i, count, kind.label);
-    if (ScanAborted) return;
-    const std::string& tile = files[i];
-    s.CurrentTile = tile;
-    bool missing = false;
-    ui::LetEventsRunWhileBusy();
-    if (TileStarted) TileStarted(i, tile);
-    w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
-    const std::string xml = w.WorkStem + "xml";
-    converter::ToXml(paths::Join(f, tile), xml);
-    ui::LetEventsRunWhileBusy();
-    for (const PlacedItem& item : ReadPlacedItems(ReadWhole(xml), element)) {
-      std::string path = BlueprintFile(SimulatorPath, item.ref.provider, item.ref.product, item.ref.blueprintId);
-      if (!Present(path)) {
-        ReportText += PlacedReportLine(path, itemKind, tile, item);
-        missing = true;
-        continue;
+  const Place place = Here();
+  const std::string work = paths::Join(place.work, kind.subfolder);
+  scanjob::Run([&](scanjob::Link& link) {
+    // Each tile's placed items and whether their blueprints are there, found on the pool.
+    TileTexts texts(link, f, files,
+                    [simulator = place.simulator, element, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
+                      bool missing = false;  // the tile's XML stays as its work file
+                      t.placed = ReadPlacedItems(t.xml, element);
+                      for (const PlacedItem& item : t.placed) {
+                        const BlueprintFound& b = presence->Test(
+                            BlueprintFile(simulator, item.ref.provider, item.ref.product, item.ref.blueprintId));
+                        t.blueprints.push_back(&b);
+                        missing = missing || !b.present;
+                      }
+                      if (!missing) std::string().swap(t.xml);  // not needed again: let go of it here
+                    });
+    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
+    for (long i = 0; i < count; ++i) {
+      const std::string& tile = files[static_cast<std::size_t>(i)];
+      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
+      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
+      const std::string xml = stem + "xml";
+      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
+      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+      Finds finds;
+      bool missing = false;
+      for (std::size_t k = 0; k < text.placed.size(); ++k) {
+        const PlacedItem& item = text.placed[k];
+        const BlueprintFound& b = *text.blueprints[k];
+        if (!b.present) {
+          finds.report += PlacedReportLine(b.tested, itemKind, tile, item);
+          missing = true;
+          continue;
+        }
+        finds.placed.push_back({.path = b.tested, .tile = tile, .x = item.x, .z = item.z});
       }
-      Record(path, true);
-      s.AssetTiles(s.AssetCount) = tile;
-      s.AssetX(s.AssetCount) = item.x;
-      s.AssetZ(s.AssetCount) = item.z;
+      Hand(link, std::move(finds));
+      if (!missing) {
+        if (left.MayHold(xml)) DeleteIfThere(link, xml);
+      } else if (texts.InMemory()) {
+        EnsureFolder(link, work);
+        KeepWorkFile(link, xml, text.xml);
+        left.Kept(xml);
+      }
     }
-    ui::LetEventsRunWhileBusy();
-    if (!missing) DeleteIfThere(xml);
-  }
+  });
 }
 
 void RouteScans::CheckForFiles5(const std::string& folder, const std::string& itemKind) {
   const ProcedureScope procedure("CheckForFiles5");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanState& s = RouteScanValues();
-  frmDelRouteState& w = DelRouteWindowState();
   const KindInfo kind = KindOf(itemKind);
   const std::string tile = "Tracks.bin";
-  s.CurrentTile = tile;
-  w.WorkStem = WorkFile(kind.subfolder + StemOf(tile));
-  const std::string xml = w.WorkStem + "xml";
-  routework::ToXmlWhileBusy(paths::Join(f, tile), xml);  // the whole track network: a large file
-  ui::LetEventsRunWhileBusy();
-  bool missing = false;
-  for (const TrackRibbon& ribbon : ReadTrackRibbons(ReadWhole(xml))) {
-    for (const Reference& ref : ribbon.items) {
-      std::string path = BlueprintFile(SimulatorPath, ref.provider, ref.product, ref.blueprintId);
-      if (!Present(path)) {
-        ReportText += TrackReportLine(path, itemKind, ribbon);
-        missing = true;
-        break;  // the ribbon's later items are not examined
+  const Place place = Here();
+  const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
+  scanjob::Run([&](scanjob::Link& link) {
+    link.Window([tile, stem] {
+      RouteScanValues().CurrentTile = tile;
+      DelRouteWindowState().WorkStem = stem;
+      return true;
+    });
+    // The whole track network: a large file, converted and read in the job.
+    const std::string xml = stem + "xml";
+    if (!link.ToXml(paths::Join(f, tile), xml)) return;
+    Finds finds;
+    bool missing = false;
+    BlueprintPresence presence;
+    for (const TrackRibbon& ribbon : ReadTrackRibbons(ReadWhole(xml))) {
+      for (const Reference& ref : ribbon.items) {
+        const BlueprintFound& b = presence.Test(BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId));
+        if (!b.present) {
+          finds.report += TrackReportLine(b.tested, itemKind, ribbon);
+          missing = true;
+          break;  // the ribbon's later items are not examined
+        }
+        finds.placed.push_back({.path = b.tested,
+                                .tile = tile,
+                                .x = ribbon.xTile,
+                                .z = ribbon.zTile,
+                                .xOffset = ribbon.xOffset,
+                                .zOffset = ribbon.zOffset,
+                                .offsets = true});
       }
-      Record(path, true);
-      s.AssetTiles(s.AssetCount) = tile;
-      s.AssetX(s.AssetCount) = ribbon.xTile;
-      s.AssetZ(s.AssetCount) = ribbon.zTile;
-      s.AssetXOffset(s.AssetCount) = ribbon.xOffset;
-      s.AssetZOffset(s.AssetCount) = ribbon.zOffset;
     }
-  }
-  ui::LetEventsRunWhileBusy();
-  if (!missing) DeleteIfThere(xml);
+    Hand(link, std::move(finds));
+    if (!missing) DeleteIfThere(link, xml);
+  });
 }
 
 void RouteScans::CheckForFiles6(const std::string& folder, const std::string& itemKind, const std::string& provider,

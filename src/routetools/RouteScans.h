@@ -15,12 +15,10 @@
 // Each conversion goes through the shared converter, whose old output is deleted first,
 // so a failed conversion never leaves an earlier file's XML to be read. The scanners
 // test ScanAborted once per tile or row and leave it set for the command to clear.
-// They run under the command's busy guard (wait cursor, input held but for "&Abort").
-// CheckForFiles, CheckForFiles6, FindGeopcdx(2) and GetAudio do their file work as a job
-// on a worker (routetools/ScanJob.h): the lists and the grid they read are read first,
-// and what they find is taken by the window in the order found; their messages are
-// shown on the window's thread as the walk waits. The others let window events run
-// between their steps at the guard's bounded rate.
+// They run under the command's busy guard (wait cursor, input held but for "&Abort") and
+// do their file work as a job on a worker (routetools/ScanJob.h): the lists and the grid
+// they read are read first, and what they find is taken by the window in the order
+// found; their messages are shown on the window's thread as the walk waits.
 #include <functional>
 #include <string>
 #include <utility>

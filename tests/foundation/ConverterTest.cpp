@@ -197,6 +197,56 @@ TEST(Converter, ReplaceNeverLosesTheOriginal) {
   EXPECT_FALSE(fs::exists(sim / "Scenario.bin.bak"));
 }
 
+// A command that converts and replaces file after file in one folder (a route's tiles)
+// lists the folder and its work folder once: each new work file, staged file, backup
+// name and rename is taken into the cached listings, and the backup names come out as
+// a fresh listing gives them (a backup there in another letter case counts).
+TEST(Converter, ReplacementsOneAfterAnotherListTheirFoldersOnce) {
+  TempFolders t;
+  const fs::path tiles = t.SimulatorNative() / "Scenery";
+  fs::create_directories(tiles);
+  fs::create_directories(t.ProgramNative() / "Work");
+  const std::string folder = t.Simulator() + "\\Scenery\\", work = t.Program() + "\\Work\\";
+  TempFolders::WriteFile(t.ProgramNative() / "tile.xml", kXml);
+  constexpr int kTiles = 6;
+  for (int i = 0; i < kTiles; ++i)
+    ASSERT_TRUE(converter::ToBin(t.Program() + "\\tile.xml", folder + "T" + std::to_string(i) + ".bin"));
+  TempFolders::WriteFile(tiles / "T2.BIN.BAK", "an earlier backup");
+  paths::ClearCache();
+  long long listed = -1;
+  for (int i = 0; i < kTiles; ++i) {
+    const std::string tile = folder + "T" + std::to_string(i) + ".bin", n = std::to_string(i);
+    ASSERT_TRUE(converter::ToXml(tile, work + n + ".xml")) << tile;
+    converter::ReplaceResult r;
+    if (i % 2 == 0) {
+      ASSERT_TRUE(converter::ToBin(work + n + ".xml", work + n + ".bin")) << tile;
+      r = converter::ReplaceWithBackup(tile, work + n + ".bin");
+    } else {
+      // The new binary written straight to its staging name.
+      std::string binary;
+      ASSERT_TRUE(converter::ToBinary(kXml, binary));
+      ASSERT_TRUE(converter::StageBinary(binary, tile));
+      r = converter::ReplaceWithBackup(tile, converter::StagingName(tile));
+    }
+    EXPECT_TRUE(r.replaced) << tile << ": " << r.problem;
+    EXPECT_EQ(r.backupPath, tile + (i == 2 ? ".bak1" : ".bak"));
+    if (i == 0) listed = paths::ListingsRead();
+  }
+  EXPECT_EQ(paths::ListingsRead(), listed) << "a folder was listed again";
+  EXPECT_EQ(TempFolders::ReadFile(tiles / "T2.BIN.BAK"), "an earlier backup");
+  for (int i = 0; i < kTiles; ++i) {
+    const std::string name = "T" + std::to_string(i) + ".bin";
+    EXPECT_TRUE(fs::exists(tiles / (name + (i == 2 ? ".bak1" : ".bak")))) << name;
+    EXPECT_FALSE(fs::exists(tiles / (name + ".veldane-new"))) << name;
+  }
+  // The next backup names, through the kept listing and through a fresh one.
+  for (const bool fresh : {false, true}) {
+    if (fresh) paths::ClearCache();
+    EXPECT_EQ(converter::NextBackupName(folder + "t2.BIN"), folder + "t2.BIN.bak2");
+    EXPECT_EQ(converter::NextBackupName(folder + "T3.bin"), folder + "T3.bin.bak1");
+  }
+}
+
 // With Proton selected the converter program runs through the launcher of the Proton
 // found for the simulator in the user's Steam folder.
 TEST(Converter, ProtonRunsTheConverterThroughSteamsLauncher) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
+#include <vector>
 
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 
@@ -129,4 +134,172 @@ TEST(Paths, ARemovedNameIsGoneOrUncoversItsOtherCase) {
   fileops::DeleteFile(paths::ToInternal(first));
   const fs::path other = first == dir / "Pair.txt" ? dir / "PAIR.txt" : dir / "Pair.txt";
   EXPECT_EQ(paths::ToNative(work + "pair.TXT"), other);
+}
+
+namespace {
+
+// What a look-up of `name` in `dir` finds when the folder is listed afresh: the name as
+// written when it is there, else the first entry the system lists that is the same name
+// in another letter case, else the name as written.
+fs::path FreshLookUp(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(dir / name, ec))) return dir / name;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (cp1252::EqualsNoCase(e.path().filename().string(), name)) return e.path();
+  return dir / name;
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+// The program's own copies, renames, removals and new folders keep a folder's cached
+// listing true, case variants of one name (which can both be there) included: every
+// look-up after each step finds what a fresh listing finds, and the folder is listed
+// again only where the listing cannot know the answer: a change made by someone else,
+// or a case variant the program added beside another (where the system lists it among
+// them is the system's own).
+TEST(Paths, OwnChangesKeepTheListingTrueWithCaseVariants) {
+  using paths::InternalPath;
+  using Act = std::function<void(const InternalPath& work, const fs::path& dir)>;
+  struct Step {
+    const char* what;
+    Act act;
+    int listings;  // how many times the look-ups after the step list the folder
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> start;
+    std::vector<Step> steps;
+  };
+  const auto outside = [](const std::string& name) {
+    return [name](const InternalPath&, const fs::path& dir) { TempFolders::WriteFile(dir / name, "o"); };
+  };
+  const auto copy = [](const std::string& from, const std::string& to) {
+    return [from, to](const InternalPath& work, const fs::path&) { (work / from).CopyTo(work / to); };
+  };
+  // A name in another letter case beside one that is there is made by its native name (a
+  // path value would find the name that is there).
+  const auto copyAs = [](const std::string& from, const std::string& to) {
+    return [from, to](const InternalPath&, const fs::path& dir) {
+      std::error_code ec;
+      ASSERT_TRUE(paths::ResolvedPath(dir / from).CopyTo(paths::ResolvedPath(dir / to), ec));
+    };
+  };
+  const auto renameAs = [](const std::string& from, const std::string& to) {
+    return [from, to](const InternalPath&, const fs::path& dir) {
+      std::error_code ec;
+      paths::ResolvedPath(dir / from).MoveOver(paths::ResolvedPath(dir / to), ec);
+      ASSERT_FALSE(ec);
+    };
+  };
+  // Removes the case variant of `name` the system lists first.
+  const auto removeListedFirst = [](const std::string& name) {
+    return [name](const InternalPath& work, const fs::path& dir) {
+      for (const std::string& listed : NamesIn(dir))
+        if (cp1252::EqualsNoCase(listed, name)) return fileops::DeleteFile((work / listed).Text());
+    };
+  };
+  const Case cases[] = {
+      {"a new file",
+       {"Tile.bin"},
+       {{"copied", copy("Tile.bin", "Tile.bin.bak"), 0},
+        {"written", [](const InternalPath& work, const fs::path&) { fileops::ReplaceFileBytes((work / "New.xml").Native(), "n"); }, 0},
+        {"written over", [](const InternalPath& work, const fs::path&) { fileops::ReplaceFileBytes((work / "TILE.BIN").Native(), "w"); }, 0},
+        {"copied through its resolved path",
+         [](const InternalPath& work, const fs::path&) {
+           std::error_code ec;
+           ASSERT_TRUE((work / "Tile.bin").Resolve().CopyTo((work / "Staged.new").Resolve(), ec));
+         },
+         0}}},
+      {"a removed file",
+       {"Tile.bin", "Old.bin", "Gone.bin", "Last.bin"},
+       {{"removed", [](const InternalPath& work, const fs::path&) { ASSERT_TRUE((work / "OLD.BIN").Remove()); }, 0},
+        {"deleted", [](const InternalPath& work, const fs::path&) { fileops::DeleteFile((work / "gone.bin").Text()); }, 0},
+        {"removed through its resolved path",
+         [](const InternalPath& work, const fs::path&) {
+           std::error_code ec;
+           ASSERT_TRUE((work / "Last.bin").Resolve().Remove(ec));
+         },
+         0}}},
+      {"renames",
+       {"Tile.bin", "Tile.bin.new", "Other.bin"},
+       {{"moved to a new name", [](const InternalPath& work, const fs::path&) { (work / "Tile.bin").MoveTo(work / "Tile.bin.bak"); }, 0},
+        {"moved over nothing", [](const InternalPath& work, const fs::path&) { (work / "Tile.bin.new").MoveOver(work / "Tile.bin"); }, 0},
+        {"moved over a file", [](const InternalPath& work, const fs::path&) { (work / "Tile.bin.bak").MoveOver(work / "Other.bin"); }, 0},
+        {"renamed", [](const InternalPath& work, const fs::path&) { fileops::RenameFile((work / "OTHER.bin").Text(), (work / "Third.bin").Text()); }, 0},
+        {"renamed through its resolved path",
+         [](const InternalPath& work, const fs::path&) {
+           std::error_code ec;
+           (work / "Third.bin").Resolve().MoveOver((work / "Tile.bin").Resolve(), ec);
+           ASSERT_FALSE(ec);
+         },
+         0}}},
+      {"folders",
+       {"Tile.bin"},
+       {{"made", [](const InternalPath& work, const fs::path&) { ASSERT_TRUE((work / "Sub").CreateFolder()); }, 0},
+        {"made with the folders below it", [](const InternalPath& work, const fs::path&) { fileops::MakeFolder((work / "Deep\\Er").Text()); }, 0},
+        // The new folder is listed once, as the move asks whether its target is there.
+        {"moved into another folder", [](const InternalPath& work, const fs::path&) { (work / "Tile.bin").MoveTo(work / "Sub\\Tile.bin"); }, 1},
+        {"removed whole", [](const InternalPath& work, const fs::path&) { ASSERT_TRUE((work / "Deep").RemoveTree()); }, 0}}},
+      {"a case variant made beside a name",
+       {"Shed.bin"},
+       {{"copied", copyAs("Shed.bin", "SHED.bin"), 1},
+        {"another copied", copyAs("Shed.bin", "shed.BIN"), 1},
+        {"one removed", [](const InternalPath& work, const fs::path&) { ASSERT_TRUE((work / "SHED.bin").Remove()); }, 0},
+        {"a variant renamed to a new name", [](const InternalPath& work, const fs::path&) { (work / "shed.BIN").MoveTo(work / "Barn.bin"); }, 0},
+        {"a rename puts a variant back", renameAs("Barn.bin", "sHeD.bin"), 1}}},
+      {"case variants there from the start",
+       {"Shed.bin", "sHED.BIN", "shEd.bin", "Hut.bin", "hUT.bin", "Yard.bin", "YARD.bin"},
+       {{"the one listed first removed", removeListedFirst("shed.bin"), 0},
+        {"one of two removed", [](const InternalPath& work, const fs::path&) { fileops::DeleteFile((work / "hUT.bin").Text()); }, 0},
+        {"another removed", removeListedFirst("shed.bin"), 0},
+        {"the last removed", removeListedFirst("shed.bin"), 0},
+        {"a variant renamed to another case", renameAs("YARD.bin", "yard.bin"), 1},
+        {"a variant renamed over the other", [](const InternalPath& work, const fs::path&) { (work / "yard.bin").MoveOver(work / "Yard.bin"); }, 0}}},
+      {"a folder changed from outside",
+       {"Tile.bin"},
+       {{"a file made", outside("Later.bin"), 1},
+        {"the program's copy, then a file made", [&](const InternalPath& work, const fs::path& dir) {
+           copy("Tile.bin", "Mine.bin")(work, dir);
+           outside("LATER.bin")(work, dir);
+         }, 1},
+        {"a file made, then the program's copy", [&](const InternalPath& work, const fs::path& dir) {
+           outside("Third.bin")(work, dir);
+           copy("Tile.bin", "Fourth.bin")(work, dir);
+         }, 1},
+        {"a file removed", [](const InternalPath&, const fs::path& dir) { fs::remove(dir / "Later.bin"); }, 1},
+        {"a file renamed", [](const InternalPath&, const fs::path& dir) { fs::rename(dir / "Mine.bin", dir / "MINE.bak"); }, 1},
+        {"a file removed, then the program's removal", [](const InternalPath& work, const fs::path& dir) {
+           fs::remove(dir / "LATER.bin");
+           ASSERT_TRUE((work / "Fourth.bin").Remove());
+         }, 1}}},
+  };
+  for (const Case& c : cases) {
+    TempFolders t;
+    const fs::path dir = t.ProgramNative() / "Work";
+    fs::create_directories(dir);
+    for (const std::string& name : c.start) TempFolders::WriteFile(dir / name, name);
+    const InternalPath work = InternalPath(t.Program()) / "Work";
+    std::set<std::string> seen(c.start.begin(), c.start.end());
+    const auto lookUps = [&](const std::string& after) {
+      for (const std::string& name : NamesIn(dir)) seen.insert(name);
+      for (const std::string& name : seen)
+        for (const std::string& asked : {cp1252::Lower(name), cp1252::Upper(name)})
+          EXPECT_EQ((work / asked).Native(), FreshLookUp(dir, asked)) << c.what << ", " << after << ": " << asked;
+    };
+    paths::ClearCache();
+    lookUps("at the start");
+    for (const Step& step : c.steps) {
+      // The step's own look-ups (is the target there?) count with those after it.
+      const long long before = paths::ListingsRead();
+      step.act(work, dir);
+      lookUps(step.what);
+      EXPECT_EQ(paths::ListingsRead() - before, step.listings) << c.what << ", " << step.what;
+    }
+  }
 }

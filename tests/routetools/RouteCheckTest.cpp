@@ -11,6 +11,7 @@
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
+#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -181,6 +182,43 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   EXPECT_TRUE(Usable());
 }
 
+// With a converter program every conversion of the check's jobs runs on the window's
+// thread, asked by the job: the lists and the report are the same as with the built-in
+// codec.
+TEST_F(RouteCheckTest, AConverterProgramGivesTheSameListsAndReport) {
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  struct Run {
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> reports;
+  };
+  std::vector<Run> runs;
+  for (const char* converter : {"Native", "Wine"}) {
+    SCOPED_TRACE(converter);
+    ConverterChoice = converter;
+    results_.clear();
+    reports_.clear();
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found")
+        .Answer(ui::vbYes, "list of Shapes")
+        .Answer(ui::vbYes, "check for missing Texture")
+        .Answer(ui::vbYes, "list of Textures")
+        .Answer(ui::vbYes, "list of Audio");
+    w_->Controls().Command[4]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    Run run;
+    for (const Shown& shown : results_) run.lists.push_back(shown.rows);
+    run.reports = reports_;
+    EXPECT_EQ(run.lists.size(), 5u);
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_NE(run.reports[0].find(" Called by Texturing.bin"), std::string::npos);
+    runs.push_back(std::move(run));
+    EXPECT_TRUE(Usable());
+  }
+  shared::ResetToStart(ConverterChoice);
+  EXPECT_EQ(runs[1].lists, runs[0].lists);
+  EXPECT_EQ(runs[1].reports, runs[0].reports);
+}
+
 TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) {
   std::vector<std::string> kinds;
   RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
@@ -199,6 +237,27 @@ TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) 
   EXPECT_TRUE(results_.empty());
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Track Item)"), 0);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 1);
+  EXPECT_TRUE(Usable());
+}
+
+// "Show Location of all Assets" walks its tiles in jobs too: "&Abort" at the loft scan
+// ends it there, with no report and no list.
+TEST_F(RouteCheckTest, AbortDuringTheLoftScanEndsTheLocationsAndGivesTheWindowBack) {
+  std::vector<std::string> kinds;
+  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+    kinds.push_back(kind);
+    if (kind == "(Loft Item)") w_->Controls().Command[10]->click();
+  };
+  {
+    ui::Script script;  // no question after the template's
+    script.Answer(ui::vbOK, "Could not be found.");
+    w_->Controls().Command[17]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(results_.empty());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Loft Item)"), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
   EXPECT_TRUE(Usable());
 }
 

@@ -10,6 +10,7 @@
 #include "demo/DemoFolder.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
+#include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -193,6 +194,20 @@ TEST_F(RoutePacksTest, RunningItTwiceListsOnlyTheSecondRunsFiles) {
   const std::vector<std::string> second = UsedOfJunctionKit();
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+// With a converter program every conversion of the scan's job (tiles, blueprints, shapes,
+// the terrain) runs on the window's thread, asked by the job: the list is the same.
+TEST_F(RoutePacksTest, AConverterProgramListsTheSameAsTheBuiltInCodec) {
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  const std::vector<std::string> builtIn = UsedOfJunctionKit();
+  ConverterChoice = "Wine";
+  const std::vector<std::string> program = UsedOfJunctionKit();
+  shared::ResetToStart(ConverterChoice);
+  ASSERT_EQ(used_.size(), 2u);
+  EXPECT_LT(IndexOf(builtIn, Asset("Audio\\Scenery\\Birds1.wav")), builtIn.size());
+  EXPECT_EQ(program, builtIn);
+  EXPECT_TRUE(Usable());
 }
 
 TEST_F(RoutePacksTest, WithoutAPickedPairTheUserIsToldAndNothingRuns) {
