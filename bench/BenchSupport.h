@@ -23,6 +23,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 
 namespace bench {
 
@@ -152,6 +153,24 @@ inline std::string ReadAll(const std::filesystem::path& file) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The codec's round trip of `files` in memory (read, decode, encode with its read-back
+// check), nothing else: the anchor of a command that edits them. The number that made it.
+inline long CodecRoundTrips(const std::vector<std::filesystem::path>& files) {
+  long made = 0;
+  for (const std::filesystem::path& f : files) {
+    const std::string xml = serz::Decode(ReadAll(f));
+    if (!serz::EncodeChecked(xml).empty()) ++made;
+  }
+  return made;
+}
+
+// How many of `files` have a first backup (".bak") beside them.
+inline long BackedUp(const std::vector<std::filesystem::path>& files) {
+  long n = 0;
+  for (const std::filesystem::path& f : files) n += std::filesystem::exists(std::filesystem::path(f.string() + ".bak")) ? 1 : 0;
+  return n;
 }
 
 // A scenario in the converter's XML layout: consists of engines and wagons, about

@@ -74,23 +74,6 @@ struct Figures {
   long long freezeCategory = 0, freezeLods = 0;
 };
 
-// Round trips `files` through the codec in memory (read, decode, encode with its
-// read-back check), nothing else; the number that made it.
-long BareRoundTrips(const std::vector<fs::path>& files) {
-  long made = 0;
-  for (const fs::path& f : files) {
-    const std::string xml = serz::Decode(bench::ReadAll(f));
-    if (!serz::EncodeChecked(xml).empty()) ++made;
-  }
-  return made;
-}
-
-long BackupsOf(const std::vector<fs::path>& files) {
-  long n = 0;
-  for (const fs::path& f : files) n += fs::exists(fs::path(f.string() + ".bak")) ? 1 : 0;
-  return n;
-}
-
 Figures Measure(int blueprints, int shapes) {
   Figures fig;
   const fs::path root = fs::temp_directory_path() / ("veldane-bench-bpedits-" + std::to_string(::getpid()));
@@ -127,7 +110,7 @@ Figures Measure(int blueprints, int shapes) {
   };
 
   // Change Category: one round trip per blueprint.
-  fig.bareCategory = Seconds([&] { BareRoundTrips(categoryFiles); });
+  fig.bareCategory = Seconds([&] { bench::CodecRoundTrips(categoryFiles); });
   select(blueprints);
   {
     ui::Script script;
@@ -137,13 +120,13 @@ Figures Measure(int blueprints, int shapes) {
     fig.category = Seconds([&] { w->mnuCategory_Click(); });
     fig.freezeCategory = meter.WorstMs();
   }
-  fig.categoryBackups = BackupsOf(categoryFiles);
+  fig.categoryBackups = bench::BackedUp(categoryFiles);
 
   // Change LODs: the blueprint read, its shape round tripped.
   std::vector<fs::path> lodInputs = lodShapes;
   fig.bareLods = Seconds([&] {
     for (const fs::path& f : lodFiles) serz::Decode(bench::ReadAll(f));
-    BareRoundTrips(lodShapes);
+    bench::CodecRoundTrips(lodShapes);
   });
   select(shapes);
   {
@@ -154,7 +137,7 @@ Figures Measure(int blueprints, int shapes) {
     fig.lods = Seconds([&] { w->mnuLod_Click(); });
     fig.freezeLods = meter.WorstMs();
   }
-  fig.shapeBackups = BackupsOf(lodShapes);
+  fig.shapeBackups = bench::BackedUp(lodShapes);
   w->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::error_code ec;

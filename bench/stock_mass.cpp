@@ -1,15 +1,21 @@
-// Times "Correct Mass/Capacity of Selected" over 1,000 selected wagons of a generated
-// tree, beside the converter's bare round trip (to XML and back) of the same files.
-//   bench_stock_mass [wagons]
+// Times "Correct Mass/Capacity of Selected" and the asset window's other stock edits whose
+// edit runs ahead on the worker pool over selected wagons of a generated tree, each beside
+// the codec's bare round trip (to XML and back, in memory) of the same files in the same
+// round, with the longest stretch without window events and how soon Stop ends a run.
+// Each size runs a few rounds on a fresh tree; the figures are their medians.
+//   bench_stock_mass [wagons ...]     (default 1000 1250 5000)
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +37,8 @@ namespace {
 
 using bench::Seconds;
 
-// A freight wagon in the converter's layout: name, display name, mass, an empty cargo
-// definition, closed by its container component.
+// A freight wagon in the converter's layout: name, display name in five languages, mass,
+// an empty cargo definition, closed by its container component.
 std::string WagonXml(int n) {
   const std::string name = "Wagon " + std::to_string(n);
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
@@ -41,6 +47,10 @@ std::string WagonXml(int n) {
          "\t\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
          "\t\t\t<DisplayName>\r\n\t\t\t\t<Localisation-cUserLocalisedString>\r\n"
          "\t\t\t\t\t<English d:type=\"cDeltaString\">" + name + "</English>\r\n"
+         "\t\t\t\t\t<French d:type=\"cDeltaString\">" + name + "</French>\r\n"
+         "\t\t\t\t\t<Italian d:type=\"cDeltaString\">" + name + "</Italian>\r\n"
+         "\t\t\t\t\t<German d:type=\"cDeltaString\">" + name + "</German>\r\n"
+         "\t\t\t\t\t<Spanish d:type=\"cDeltaString\">" + name + "</Spanish>\r\n"
          "\t\t\t\t</Localisation-cUserLocalisedString>\r\n\t\t\t</DisplayName>\r\n"
          "\t\t\t<RailVehicleComponent>\r\n\t\t\t\t<cRailVehicleComponentBlueprint>\r\n"
          "\t\t\t\t\t<Mass d:type=\"sFloat32\">22.5</Mass>\r\n"
@@ -57,27 +67,79 @@ std::string WagonXml(int n) {
 
 namespace {
 
-struct Figures {
-  double bare = 0, mass = 0;
-  long roundTrips = 0, backups = 0;
-  long long freeze = 0;
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Answers the mass dialog once it is shown: looks for it every few milliseconds.
+class MassAnswer {
+ public:
+  MassAnswer() {
+    look_.setInterval(5);
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      dlgMass* d = ui::OpenWindow<dlgMass>();
+      if (!d || !d->isVisible()) return;
+      look_.stop();
+      d->Text1[0]->setText("85.5");
+      d->Text1[1]->setText("40");
+      d->OKButton->click();
+    });
+    look_.start();
+  }
+
+ private:
+  QTimer look_;
 };
 
-Figures Measure(int count) {
-  Figures fig;
+// One stock edit as the bench runs it: the answers to its questions, the text of its
+// closing message, the command.
+struct Command {
+  const char* name;
+  std::function<void(ui::Script&)> questions;
+  const char* closing;
+  void (frmAssets::*run)();
+  bool massDialog = false;
+};
+
+const std::vector<Command>& Commands() {
+  const auto none = [](ui::Script&) {};
+  static const std::vector<Command> commands = {
+      {"Correct Mass/Capacity of Selected", none, "text 445", &frmAssets::mnuMass_Click, true},
+      {"Change Provider", [](ui::Script& s) { s.Input("none").Input("lid"); }, "modified", &frmAssets::mnuCProv_Click},
+      {"Change Category (progress, put in place in turn)", [](ui::Script& s) { s.Answer(ui::vbOK).Input("Freight"); },
+       "text 482", &frmAssets::mnuCategory_Click},
+      {"Change Name", [](ui::Script& s) { s.Input("Hopper"); }, "text 482", &frmAssets::mnuChangeName_Click},
+      {"Make Dead Copies (written beside)", none, "text 445", &frmAssets::mnuDead_Click},
+      {"English Only", [](ui::Script& s) { s.Answer(ui::vbOK); }, "text 482", &frmAssets::mnuEnglish_Click},
+      {"Add Wagon Script", [](ui::Script& s) { s.Answer(ui::vbOK, "text 473"); }, "text 445",
+       &frmAssets::mnuWagScript_Click},
+  };
+  return commands;
+}
+
+// A generated tree of `count` wagons in ten products, listed and selected in the asset
+// window.
+struct Tree {
+  fs::path root;
+  std::vector<fs::path> files;
+  frmAssets* w = nullptr;
+};
+
+Tree MakeTree(int count) {
+  Tree t;
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path data = self.parent_path().parent_path() / "program" / "Templates";
-  const fs::path root = fs::temp_directory_path() / ("veldane-bench-stock-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  const fs::path sim = root / "RailWorks", program = root / "program";
+  t.root = fs::temp_directory_path() / ("veldane-bench-stock-" + std::to_string(::getpid()));
+  fs::remove_all(t.root);
+  const fs::path sim = t.root / "RailWorks", program = t.root / "program";
   fs::create_directories(program / "Templates");
-  if (fs::exists(data / "CargoDef.txt")) fs::copy_file(data / "CargoDef.txt", program / "Templates" / "CargoDef.txt");
+  for (const char* name : {"CargoDef.txt", "WagScript1.txt"})
+    if (fs::exists(data / name)) fs::copy_file(data / name, program / "Templates" / name);
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
-
-  // Ten products of wagons; the rows the editor lists for them.
   std::vector<std::string> rows;
-  std::vector<fs::path> files;
   for (int n = 0; n < count; ++n) {
     const std::string product = "Wagons" + std::to_string(n % 10);
     const std::string path = "RailVehicles\\Freight\\W" + std::to_string(n) + "\\wagon" + std::to_string(n) + ".bin";
@@ -87,45 +149,101 @@ Figures Measure(int count) {
     std::ofstream(file, std::ios::binary) << serz::Encode(WagonXml(n));
     rows.push_back("Bench\t" + product + "\t" + path + "\tWagon " + std::to_string(n) + "\tYes\teFreight\tcWagonBlueprint\t" +
                    std::to_string(n + 1));
-    files.push_back(file);
+    t.files.push_back(file);
   }
+  t.w = ui::ShowModeless<frmAssets>();
+  for (const std::string& r : rows) t.w->VSFG1->AddItem(r);
+  for (long r = 1; r < t.w->VSFG1->Rows(); ++r) t.w->VSFG1->SetIsSelected(r, true);
+  return t;
+}
 
-  // The anchor: the codec's round trip of the same files in memory (read, decode, encode
-  // with its read-back check), nothing else.
-  fig.bare = Seconds([&] {
-    for (const fs::path& f : files) {
-      const std::string xml = serz::Decode(bench::ReadAll(f));
-      if (!serz::EncodeChecked(xml).empty()) ++fig.roundTrips;
-    }
-  });
-
-  frmAssets* w = ui::ShowModeless<frmAssets>();
-  for (const std::string& r : rows) w->VSFG1->AddItem(r);
-  for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "text 445");
-    FreezeMeter meter;
-    meter.Reset();
-    // The dialog's answers, once the command has opened it.
-    QTimer::singleShot(0, [] {
-      dlgMass* d = ui::OpenWindow<dlgMass>();
-      d->Text1[0]->setText("85.5");
-      d->Text1[1]->setText("40");
-      d->OKButton->click();
-    });
-    fig.mass = Seconds([&] { w->mnuMass_Click(); });
-    fig.freeze = meter.WorstMs();
-  }
-  for (const fs::path& f : files) {
-    fs::path bak = f;
-    bak += ".bak";
-    fig.backups += fs::exists(bak) ? 1 : 0;
-  }
-  w->close();
+void Remove(Tree& t) {
+  t.w->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::error_code ec;
-  fs::remove_all(root, ec);
+  fs::remove_all(t.root, ec);
+}
+
+struct Figures {
+  std::vector<double> anchor;
+  std::vector<std::vector<double>> seconds, ratio;
+  std::vector<long long> freeze;
+  long massBackups = 0;
+  double stopMass = -1, stopCategory = -1;
+  long stoppedReplaced = 0;
+  long long stopFreeze = 0;
+};
+
+// Runs `c` over every row of `t`; its seconds, the longest stall added to `freeze`.
+double Run(Tree& t, const Command& c, long long& freeze) {
+  ui::Script script;
+  c.questions(script);
+  script.Answer(ui::vbOK, c.closing);
+  std::optional<MassAnswer> mass;
+  if (c.massDialog) mass.emplace();
+  FreezeMeter meter;
+  meter.Reset();
+  const double seconds = Seconds([&] { (t.w->*c.run)(); });
+  freeze = std::max(freeze, meter.WorstMs());
+  return seconds;
+}
+
+// Runs `c` and presses Stop once its progress reaches 30 %; the milliseconds from the
+// press until the command has ended (its closing message answered).
+double StopAfter(Tree& t, const Command& c, long long& freeze) {
+  std::chrono::steady_clock::time_point pressed{};
+  const auto watch = QObject::connect(t.w->el, &QProgressBar::valueChanged, t.w, [&](int value) {
+    if (pressed == std::chrono::steady_clock::time_point{} && value >= 30) {
+      pressed = std::chrono::steady_clock::now();
+      t.w->cmdStop->click();
+    }
+  });
+  {
+    ui::Script script;
+    c.questions(script);
+    script.Answer(ui::vbOK, "The command was stopped");
+    std::optional<MassAnswer> mass;
+    if (c.massDialog) mass.emplace();
+    FreezeMeter meter;
+    meter.Reset();
+    (t.w->*c.run)();
+    freeze = std::max(freeze, meter.WorstMs());
+  }
+  QObject::disconnect(watch);
+  if (pressed == std::chrono::steady_clock::time_point{}) return -1;
+  return 1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+}
+
+Figures Measure(int count, int rounds) {
+  Figures fig;
+  const std::vector<Command>& commands = Commands();
+  fig.seconds.resize(commands.size());
+  fig.ratio.resize(commands.size());
+  fig.freeze.resize(commands.size(), 0);
+  for (int round = 0; round < rounds; ++round) {
+    Tree t = MakeTree(count);
+    const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
+    fig.anchor.push_back(anchor);
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const double s = Run(t, commands[i], fig.freeze[i]);
+      fig.seconds[i].push_back(s);
+      fig.ratio[i].push_back(anchor > 0 ? s / anchor : 0);
+      if (i == 0 && round == 0) fig.massBackups = bench::BackedUp(t.files);
+    }
+    Remove(t);
+  }
+  // Stop: Correct Mass (the rows on their way finish) and a field edit (after the current row).
+  {
+    Tree t = MakeTree(count);
+    fig.stopMass = StopAfter(t, commands[0], fig.stopFreeze);
+    fig.stoppedReplaced = bench::BackedUp(t.files);
+    Remove(t);
+  }
+  {
+    Tree t = MakeTree(count);
+    fig.stopCategory = StopAfter(t, commands[2], fig.stopFreeze);
+    Remove(t);
+  }
   return fig;
 }
 
@@ -136,22 +254,30 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1250, 5000};
+  if (counts.empty()) counts = {1000, 1250, 5000};
   bench::PlaceholderLanguage();
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  bench::PrintLoad("machine ");
   bool allReplaced = true;
   for (const int count : counts) {
     if (count <= 0) {
       std::fprintf(stderr, "usage: bench_stock_mass [wagons ...]\n");
       return 2;
     }
-    const Figures f = Measure(count);
-    std::printf("%d wagons in 10 products (built-in codec)\n", count);
-    std::printf("  anchor: codec round trip in memory         %8.3f s  (%ld files, %.3f ms each)\n", f.bare,
-                f.roundTrips, f.roundTrips > 0 ? 1000.0 * f.bare / static_cast<double>(f.roundTrips) : 0.0);
-    std::printf("  Correct Mass/Capacity of Selected          %8.3f s  (%ld replaced with backup, %.3f ms each, %.2fx anchor)\n",
-                f.mass, f.backups, 1000.0 * f.mass / count, f.bare > 0 ? f.mass / f.bare : 0.0);
-    std::printf("  longest stretch without window events      %8lld ms\n", f.freeze);
-    allReplaced = allReplaced && f.backups == count;
+    const int rounds = count <= 1250 ? 5 : 3;
+    const Figures f = Measure(count, rounds);
+    std::printf("%d wagons in 10 products (built-in codec), median of %d rounds\n", count, rounds);
+    std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: codec round trip in memory", Median(f.anchor),
+                1000.0 * Median(f.anchor) / count);
+    for (size_t i = 0; i < Commands().size(); ++i)
+      std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4lld ms\n", Commands()[i].name, Median(f.seconds[i]),
+                  Median(f.ratio[i]), f.freeze[i]);
+    std::printf("  %-50s %8ld of %d\n", "Correct Mass: replaced with backup", f.massBackups, count);
+    std::printf("  %-50s %8.0f ms  (%ld of %d replaced, longest stall %lld ms)\n",
+                "Stop at 30 %: Correct Mass ended after", f.stopMass, f.stoppedReplaced, count, f.stopFreeze);
+    std::printf("  %-50s %8.0f ms\n", "Stop at 30 %: Change Category ended after", f.stopCategory);
+    allReplaced = allReplaced && f.massBackups == count;
   }
+  bench::PrintLoad("machine ");
   return allReplaced ? 0 : 1;
 }

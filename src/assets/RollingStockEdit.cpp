@@ -68,6 +68,19 @@ std::string RollingStockEdit::Template(const std::string& name) {
   return text;
 }
 
+TemplateOnce::TemplateOnce(const std::string& name) {
+  try {
+    text_ = RollingStockEdit::Template(name);
+  } catch (const RuntimeError& e) {
+    failure_ = e;
+  }
+}
+
+const std::string& TemplateOnce::Text() const {
+  if (failure_) throw *failure_;
+  return text_;
+}
+
 RollingStockEdit::RollingStockEdit(frmAssets& window, const std::string& procedure)
     : w_(window), procedure_(procedure) {
   if (running) return;
@@ -210,11 +223,13 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
   {
     work::InOrder<bool> runs;
     for (size_t from = 0; from < gathered_.size(); from += kRun) {
-      runs.Add([this, &make, from, to = std::min(gathered_.size(), from + kRun)](const work::StopFlag&) {
-        for (size_t i = from; i < to; ++i)
-          if (gathered_[i].gridRow >= 0) make(gathered_[i]);
-        return true;
-      });
+      runs.Add(
+          [this, &make, from, to = std::min(gathered_.size(), from + kRun)](const work::StopFlag&) {
+            for (size_t i = from; i < to; ++i)
+              if (gathered_[i].gridRow >= 0) make(gathered_[i]);
+            return true;
+          },
+          [](bool) {});  // the runs done are taken while more wait to be added
     }
     runs.TakeAll([](bool) {});
   }

@@ -27,6 +27,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "platform/InternalPath.h"
+#include "platform/RuntimeError.h"
 
 class frmAssets;
 class QAction;
@@ -151,6 +152,19 @@ struct EditPlan {
   // Replaces the closing message: hands over every file left as it was (none: all went
   // well) and whether Stop ended the command early.
   std::function<void(const FailedFiles& failed, bool stopped)> finish;
+};
+
+// A template an edit that runs ahead needs, read once before the walk: its text, or the
+// failure of its read, thrown again where a row needs the text.
+class TemplateOnce {
+ public:
+  explicit TemplateOnce(const std::string& name);
+  // The template's text (empty when missing or empty); throws the read's failure.
+  const std::string& Text() const;
+
+ private:
+  std::string text_;
+  std::optional<RuntimeError> failure_;
 };
 
 class RollingStockEdit {

@@ -3,7 +3,6 @@
 // script. Each runs the rolling-stock edit frame with its own edit.
 #include <QAction>
 #include <algorithm>
-#include <optional>
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
@@ -58,13 +57,7 @@ void frmAssets::mnuMass_Click() {
 
   // The cargo template is read once; a read that fails is reported for each row that
   // needs it.
-  std::string cargoDef;
-  std::optional<RuntimeError> cargoDefFailure;
-  try {
-    cargoDef = RollingStockEdit::Template("CargoDef.txt");
-  } catch (const RuntimeError& e) {
-    cargoDefFailure = e;
-  }
+  const assets::TemplateOnce cargoDef("CargoDef.txt");
 
   EditPlan plan;
   // The progress bar and Stop of the window's long commands; the rows already on their
@@ -77,8 +70,7 @@ void frmAssets::mnuMass_Click() {
     assets::PutDetailOffThread(xml, position, "Mass", massText, reports.Sink("PutDetail"));
     // An empty cargo definition gets the template's, unless there is no template.
     if (const long cargo = vb::InStr(xml, "<CargoDef/>", kAnyCase)) {
-      if (cargoDefFailure) throw *cargoDefFailure;
-      if (!cargoDef.empty()) xml.replace(static_cast<size_t>(cargo - 1), 11, cargoDef);
+      if (!cargoDef.Text().empty()) xml.replace(static_cast<size_t>(cargo - 1), 11, cargoDef.Text());
     }
     if (const long capacity = vb::InStr(xml, "<Capacity ", kAnyCase)) {
       position = StartBefore(capacity);
@@ -195,13 +187,7 @@ void frmAssets::mnuWagScript_Click() {
 
   // The script template is read once; a read that fails is reported for each row that
   // needs it.
-  std::string script;
-  std::optional<RuntimeError> scriptFailure;
-  try {
-    script = RollingStockEdit::Template("WagScript1.txt");
-  } catch (const RuntimeError& e) {
-    scriptFailure = e;
-  }
+  const assets::TemplateOnce script("WagScript1.txt");
 
   EditPlan plan;
   plan.refusedKeyText = 0;  // rows without a key are passed over
@@ -209,12 +195,11 @@ void frmAssets::mnuWagScript_Click() {
   plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     static const std::string closing = "</ContainerComponent>\r\n\t\t</cWagonBlueprint>";
     if (vb::InStr(xml, closing, kAnyCase) > 0) {
-      if (scriptFailure) throw *scriptFailure;
-      if (script.empty()) {
+      if (script.Text().empty()) {
         return RollingStockEdit::LeaveAsItWas(
             row, "was not given a script: the template Templates\\WagScript1.txt is missing or empty");
       }
-      xml = vb::Replace(xml, closing, script, kAnyCase);
+      xml = vb::Replace(xml, closing, script.Text(), kAnyCase);
     } else if (const long component = vb::InStr(xml, "<ScriptComponent>", kAnyCase)) {
       int32_t position = static_cast<int32_t>(component);
       assets::PutDetailOffThread(xml, position, "Name", "1_WagonScript/wag_script_drb", reports.Sink("PutDetail"));

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <optional>
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
@@ -164,23 +163,17 @@ void frmAssets::mnuUSAir_Click() {
 
   // The template is read once, before the walk; a read that fails is reported in each
   // row's turn, before the row is converted.
-  std::string airBrakes;
-  std::optional<RuntimeError> airBrakesFailure;
-  try {
-    airBrakes = TemplateText("US_AirBrakes.txt");
-  } catch (const RuntimeError& e) {
-    airBrakesFailure = e;
-  }
+  const assets::TemplateOnce airBrakes("US_AirBrakes.txt");
   EditPlan plan;
   plan.lineBreak = false;
   // A row without the lever ends the command: no row is put in place before its turn.
   plan.beforeConvert = [&](const StockRow&) {
-    if (airBrakesFailure) throw *airBrakesFailure;
+    airBrakes.Text();  // a read that failed is reported here, in the row's turn
     return true;
   };
   // The edit runs ahead on the worker pool; its message is shown in the row's turn.
   plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
-    switch (assets::ReplaceTrainBrakeLever(xml, airBrakes)) {
+    switch (assets::ReplaceTrainBrakeLever(xml, airBrakes.Text())) {
       case assets::LeverResult::Replaced:
         return true;
       case assets::LeverResult::NoControl:

@@ -47,6 +47,67 @@ void Pool::Serve() {
   }
 }
 
+// ---- the job threads ----------------------------------------------------------------------
+
+namespace {
+
+struct JobThreads {
+  std::mutex lock;
+  std::condition_variable ready;
+  std::deque<std::function<std::function<void()>()>> jobs;  // started, not yet taken
+  std::size_t idle = 0;  // threads free for a job
+  std::size_t made = 0;
+
+  void Serve() {
+    std::unique_lock<std::mutex> hold(lock);
+    ++idle;
+    for (;;) {
+      ready.wait(hold, [&] { return !jobs.empty(); });
+      --idle;
+      std::function<std::function<void()>()> job = std::move(jobs.front());
+      jobs.pop_front();
+      hold.unlock();
+      std::function<void()> tellEnd = job();
+      job = nullptr;  // what it holds goes before its end is told
+      hold.lock();
+      ++idle;
+      if (!tellEnd) continue;
+      hold.unlock();
+      tellEnd();
+      tellEnd = nullptr;
+      hold.lock();
+    }
+  }
+};
+
+// Never destroyed: its threads wait for jobs as long as the program runs.
+JobThreads& Kept() {
+  static JobThreads* const threads = new JobThreads;
+  return *threads;
+}
+
+}  // namespace
+
+void StartJob(std::function<std::function<void()>()> job) {
+  JobThreads& kept = Kept();
+  bool another;
+  {
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    kept.jobs.push_back(std::move(job));
+    // Each idle thread takes one job: one more is needed when the jobs outnumber them.
+    another = kept.jobs.size() > kept.idle;
+    if (another) ++kept.made;
+  }
+  if (another) std::thread([&kept] { kept.Serve(); }).detach();
+  else kept.ready.notify_one();
+}
+
+std::size_t JobThreadsMade() {
+  JobThreads& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.made;
+}
+
 // ---- jobs let go after a stop ------------------------------------------------------------
 
 namespace {

@@ -71,11 +71,42 @@ using StopFlag = std::atomic<bool>;
 // How often the waiting user-interface thread lets window events run.
 constexpr std::chrono::milliseconds kEventsEvery{15};
 
+// Runs `job` on one of the job threads: long-lived threads, each running one job at a
+// time. An idle one takes it; a new one is made only when every one is busy (a job
+// started while another runs) and is kept afterwards, for on a busy machine a new
+// thread waits longer for its first turn than a waiting one does when woken. What `job`
+// returns (if anything) tells its end, once its thread counts as free again: a job
+// started as soon as the last one is seen to end finds that thread waiting.
+void StartJob(std::function<std::function<void()>()> job);
+// The job threads made so far.
+std::size_t JobThreadsMade();
+
+// Starts `job()` on a job thread; its result, or its failure, comes through the future.
+template <typename R, typename Job>
+std::future<R> StartJobFor(Job job) {
+  const auto promise = std::make_shared<std::promise<R>>();
+  std::future<R> result = promise->get_future();
+  StartJob([promise, job = std::move(job)]() mutable -> std::function<void()> {
+    try {
+      if constexpr (std::is_void_v<R>) {
+        job();
+        return [promise] { promise->set_value(); };
+      } else {
+        const auto value = std::make_shared<R>(job());
+        return [promise, value] { promise->set_value(std::move(*value)); };
+      }
+    } catch (...) {
+      return [promise, failure = std::current_exception()] { promise->set_exception(failure); };
+    }
+  });
+  return result;
+}
+
 template <typename Job>
 auto Run(ui::BusyScope& busy, Job&& job) -> std::invoke_result_t<Job&, const StopFlag&> {
   using R = std::invoke_result_t<Job&, const StopFlag&>;
   StopFlag stop{false};
-  std::future<R> result = std::async(std::launch::async, [&job, &stop]() -> R { return job(stop); });
+  std::future<R> result = StartJobFor<R>([&job, &stop]() -> R { return job(stop); });
   while (result.wait_for(kEventsEvery) != std::future_status::ready) {
     busy.LetEventsRun();
     if (busy.AbortRequested()) stop = true;
@@ -502,7 +533,7 @@ template <typename Item, typename Job, typename Take>
 auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t<Job&, Channel<Item>&> {
   using R = std::invoke_result_t<Job&, Channel<Item>&>;
   Channel<Item> channel;
-  std::future<R> result = std::async(std::launch::async, [&job, &channel]() -> R {
+  std::future<R> result = StartJobFor<R>([&job, &channel]() -> R {
     struct Finished {
       Channel<Item>& c;
       ~Finished() { c.Finish(); }
@@ -567,20 +598,22 @@ auto RunJobOrLetGo(ui::BusyScope& busy, Job job, Take&& take, Ended ended)
     }
   };
   const auto running = std::make_shared<Running>(std::move(job), std::move(ended));
-  std::thread([running] {
+  StartJob([running]() -> std::function<void()> {
     try {
       running->value.emplace(running->job(running->channel));
     } catch (...) {
       running->failure = std::current_exception();
     }
     running->channel.Finish();
-    std::unique_lock<std::mutex> hold(running->lock);
-    running->finished = true;
-    running->finishedChanged.notify_all();
-    if (!running->letGo) return;
-    hold.unlock();
-    jobsleft::Ended([running] { running->ended([running]() -> R { return running->Result(); }); });
-  }).detach();
+    return [running] {
+      std::unique_lock<std::mutex> hold(running->lock);
+      running->finished = true;
+      running->finishedChanged.notify_all();
+      if (!running->letGo) return;
+      hold.unlock();
+      jobsleft::Ended([running] { running->ended([running]() -> R { return running->Result(); }); });
+    };
+  });
   std::exception_ptr failure;
   const bool jobEnded = running->channel.Serve(busy, take, failure, true);
   {

@@ -360,10 +360,12 @@ void RouteCheck::Command4_Click() {
       if (hidden) hidden->hide();
     if (grid) grid->SetRows(0);
     ui::LetEventsRunWhileBusy();
+    std::vector<std::string> audio;  // sound blueprints to the audio finder, in one walk
     for (const std::string& p : distinct) {
-      if (ContainsIgnoringCase(p, "\\Audio\\")) scans.GetAudio(p);
+      if (ContainsIgnoringCase(p, "\\Audio\\")) audio.push_back(p);
       else if (grid) grid->AddItem(p);
     }
+    scans.GetAudio(audio);
     ui::LetEventsRunWhileBusy();
     RouteScans::CloseResultWindow();
     ListWindowMode = 8;
@@ -748,7 +750,7 @@ class TextureWork {
 
 void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
   const TextureWork::Start start;
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.CalledBy(std::move(textureFile), owner, fallbackOwner);
     work.Hand();
@@ -770,7 +772,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
   const std::string routePath = RoutePath;
   RouteCheckValues().SeasonCode.clear();
   const TextureWork::Start start;
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.Walk(files, routePath, provider, product, c_.el);
     work.Hand();
@@ -781,7 +783,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
   const ProcedureScope procedure("FindTextures2");
   const TextureWork::Start start;
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.CrossSection(crossSectionFile);
     work.Hand();
@@ -790,7 +792,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
 
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
   const TextureWork::Start start;
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.TerrainTextures(textureName);
     work.Hand();

@@ -295,6 +295,49 @@ class WorkFilesLeft {
   std::unordered_set<std::string> names_;
 };
 
+// The work files of a tile walk: a tile's XML kept as its work file (the built-in codec
+// writes it; a converter program wrote it already), or an earlier scan's deleted.
+class TileWork {
+ public:
+  TileWork(scanjob::Link& link, const TileTexts& texts, const std::string& folder, bool ownFolder)
+      : link_(link), inMemory_(texts.InMemory()), folder_(folder), left_(folder, inMemory_ && ownFolder) {}
+  void Keep(const std::string& xml, const std::string& text) {
+    if (!inMemory_) return;
+    EnsureFolder(link_, folder_);
+    KeepWorkFile(link_, xml, text);
+    left_.Kept(xml);
+  }
+  void Drop(const std::string& xml) {
+    if (left_.MayHold(xml)) DeleteIfThere(link_, xml);
+  }
+
+ private:
+  scanjob::Link& link_;
+  bool inMemory_;
+  std::string folder_;
+  WorkFilesLeft left_;
+};
+
+// The walk the tile scanners share: for each tile of `files`, `turn(index, tile, stem)`
+// hands its turn to the window (false ends the walk); its text is then taken (a converter
+// program writing it in `work`, made first when `ensure`) and handed to
+// `onTile(tile, xml, text)`, which returns false to end the walk. A tile a stop dropped
+// ends the walk as at an abort.
+template <typename Turn, typename OnTile>
+void WalkTiles(scanjob::Link& link, TileTexts& texts, const std::vector<std::string>& files, const std::string& work,
+               bool ensure, Turn&& turn, OnTile&& onTile) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& tile = files[i];
+    const std::string stem = work + StemOf(tile);
+    if (!turn(static_cast<long>(i), tile, stem)) return;
+    if (ensure && !texts.InMemory()) EnsureFolder(link, work);
+    const std::string xml = stem + "xml";
+    const TileText text = texts.Next(i, xml);
+    if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    if (!onTile(tile, xml, text)) return;
+  }
+}
+
 void Grow(VbArray<std::string>& list, long index, long step) {
   if (!list.Dimensioned()) list.ReDim(0, index + step);
   else if (index > list.UBound()) list.ReDimPreserve(index + step);
@@ -445,7 +488,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's references and whether their blueprints are there, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
@@ -460,18 +503,14 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
                       }
                       if (!kept) std::string().swap(t.xml);  // not needed again: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
     std::string lastPath;
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = work + StemOf(tile);
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      // A converter program writes each tile's XML there; the built-in codec writes only
-      // the tiles kept.
-      if (!texts.InMemory()) EnsureFolder(link, work);
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    // A converter program writes each tile's XML in the work folder; the built-in codec
+    // writes only the tiles kept.
+    WalkTiles(link, texts, files, work, true, turn, [&](const std::string& tile, const std::string& xml, const TileText& text) {
       if (text.state == TileText::State::Failed) {
         // The working XML cannot be opened: the scan ends with the classic message.
         link.Ask([&] {
@@ -479,7 +518,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
                                 "\r\nStrfull = " + (lastPath.empty() ? lastPath : paths::DisplayText(lastPath)),
                             ui::vbExclamation + ui::vbOKOnly);
         });
-        return;
+        return false;
       }
       Finds finds;
       for (const BlueprintFound* b : text.blueprints) {
@@ -495,14 +534,10 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       Hand(link, std::move(finds));
       if (text.fault != LineScan::Fault::None)
         link.Ask([&] { return ui::MsgBox(FaultMessage(text.fault, kind.label, tile), ui::vbExclamation + ui::vbOKOnly); });
-      if (!missing) {
-        if (left.MayHold(xml)) DeleteIfThere(link, xml);
-      } else if (texts.InMemory()) {
-        EnsureFolder(link, work);
-        KeepWorkFile(link, xml, text.xml);
-        left.Kept(xml);
-      }
-    }
+      if (missing) kept.Keep(xml, text.xml);
+      else kept.Drop(xml);
+      return true;
+    });
   });
 }
 
@@ -510,7 +545,7 @@ void RouteScans::getTransfer(const std::string& blueprintPath, const std::string
                              const std::string& tile) {
   const ProcedureScope procedure("getTransfer");
   const Place place = Here();
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(1, [&](scanjob::Link& link) {
     Finds finds;
     Transfer(link, place, blueprintPath, itemKind, tile, finds);
     Hand(link, std::move(finds));
@@ -540,7 +575,7 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's placed items and whether their blueprints are there, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, element, presence = std::make_shared<BlueprintPresence>()](TileText& t) {
@@ -554,14 +589,11 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
                       }
                       if (!missing) std::string().swap(t.xml);  // not needed again: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
+    WalkTiles(link, texts, files, work, false, turn, [&](const std::string& tile, const std::string& xml, const TileText& text) {
       Finds finds;
       bool missing = false;
       for (std::size_t k = 0; k < text.placed.size(); ++k) {
@@ -575,14 +607,10 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
         finds.placed.push_back({.path = b.tested, .tile = tile, .x = item.x, .z = item.z});
       }
       Hand(link, std::move(finds));
-      if (!missing) {
-        if (left.MayHold(xml)) DeleteIfThere(link, xml);
-      } else if (texts.InMemory()) {
-        EnsureFolder(link, work);
-        KeepWorkFile(link, xml, text.xml);
-        left.Kept(xml);
-      }
-    }
+      if (missing) kept.Keep(xml, text.xml);
+      else kept.Drop(xml);
+      return true;
+    });
   });
 }
 
@@ -639,7 +667,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const long count = static_cast<long>(files.size());
   const Place place = Here();
   const std::string work = paths::Join(place.work, kind.subfolder);
-  scanjob::Run([&](scanjob::Link& link) {
+  scanjob::Run(files.size(), [&](scanjob::Link& link) {
     // Each tile's items of the pack and their blueprint files, found on the pool.
     TileTexts texts(link, f, files,
                     [simulator = place.simulator, provider, product,
@@ -648,21 +676,15 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
                         t.blueprints.push_back(&presence->Test(BlueprintFile(simulator, provider, product, id)));
                       if (t.holdsNames) std::string().swap(t.xml);  // not kept: let go of it here
                     });
-    WorkFilesLeft left(work, texts.InMemory() && !kind.subfolder.empty());
-    for (long i = 0; i < count; ++i) {
-      const std::string& tile = files[static_cast<std::size_t>(i)];
-      const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
-      if (!TileTurn(link, i, count, kind.label, tile, stem)) return;
-      const std::string xml = stem + "xml";
-      const TileText text = texts.Next(static_cast<std::size_t>(i), xml);
-      if (text.state == TileText::State::Stopped) return EndAsAborted(link);
+    const auto turn = [&](long i, const std::string& tile, const std::string& stem) {
+      return TileTurn(link, i, count, kind.label, tile, stem);
+    };
+    TileWork kept(link, texts, work, !kind.subfolder.empty());
+    WalkTiles(link, texts, files, work, false, turn, [&](const std::string&, const std::string& xml, const TileText& text) {
       if (!text.holdsNames) {
         // Passed over at once; its working XML stays.
-        if (text.state == TileText::State::Read && texts.InMemory()) {
-          KeepWorkFile(link, xml, text.xml);
-          left.Kept(xml);
-        }
-        continue;
+        if (text.state == TileText::State::Read) kept.Keep(xml, text.xml);
+        return true;
       }
       // Each blueprint is listed whether it exists or not (in its decoded form when the
       // written one is missing).
@@ -670,8 +692,9 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
       for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
       Hand(link, std::move(finds));
       // No item of this scan is missing: the tile's working XML goes.
-      if (left.MayHold(xml)) DeleteIfThere(link, xml);
-    }
+      kept.Drop(xml);
+      return true;
+    });
   });
 }
 
@@ -689,7 +712,7 @@ void RouteScans::FindGeometry(bool toList) {
   for (long i = 0; grid && i < grid->Rows(); ++i) listed.push_back(grid->TextMatrix(i, 0));
   const long rows = static_cast<long>(listed.size());
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
-  const bool whole = scanjob::Run([&](scanjob::Link& link) {
+  const bool whole = scanjob::Run(listed.size(), [&](scanjob::Link& link) {
     for (long i = 0; i < rows; ++i) {
       link.Window([this, i, rows] {
         Progress(i, rows, "Finding GeoPcDx/XSec Files ", true);
@@ -738,50 +761,57 @@ void RouteScans::AddSound(const std::string& path) {
   sounds(s.UsedSoundCount) = path;
 }
 
-void RouteScans::GetAudio(const std::string& blueprintPath) {
+void RouteScans::GetAudio(const std::string& blueprintPath) { GetAudio(std::vector<std::string>{blueprintPath}); }
+
+void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
   const ProcedureScope procedure("GetAudio");
-  // The previous conversion's XML goes first, so nothing of it can be read again.
-  const std::string previous = DelRouteWindowState().WorkStem;
+  // Each conversion's XML goes before the next, so nothing of it can be read again.
+  const std::string first = DelRouteWindowState().WorkStem;
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
-  scanjob::Run([&](scanjob::Link& link) {
-    if (!previous.empty()) DeleteIfThere(link, previous + "xml");
-    // A blueprint that does not exist is passed over: the route check lists it already.
-    if (!FileExists(blueprintPath)) return;
-    const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
-    const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
-    std::vector<std::string> sounds;
-    std::string report;
-    auto proxyPath = [&](const std::string& name, std::string& proxy) {
-      proxy = paths::Join(assets, name + ".proxyxml");
-      if (Present(proxy)) return true;
-      report += CalledByLine(proxy, blueprintPath);
-      return false;
-    };
-    auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
-      for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-        const std::string file = paths::Join(assets, name);
-        if (FileExists(file)) sounds.push_back(file);
-        else report += CalledByLine(file, blueprintPath);
+  scanjob::Run(blueprints.size(), [&](scanjob::Link& link) {
+    std::string previous = first;
+    for (const std::string& blueprintPath : blueprints) {
+      if (link.Stopped()) return;
+      if (!previous.empty()) DeleteIfThere(link, previous + "xml");
+      // A blueprint that does not exist is passed over: the route check lists it already.
+      if (!FileExists(blueprintPath)) continue;
+      const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
+      previous = workStem;
+      const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
+      std::vector<std::string> sounds;
+      std::string report;
+      auto proxyPath = [&](const std::string& name, std::string& proxy) {
+        proxy = paths::Join(assets, name + ".proxyxml");
+        if (Present(proxy)) return true;
+        report += CalledByLine(proxy, blueprintPath);
+        return false;
+      };
+      auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
+        for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
+          const std::string file = paths::Join(assets, name);
+          if (FileExists(file)) sounds.push_back(file);
+          else report += CalledByLine(file, blueprintPath);
+        }
+      };
+      for (const std::string& name : audio.componentProxies) {
+        std::string proxy;
+        if (!proxyPath(name, proxy)) continue;
+        sounds.push_back(proxy);
+        soundFiles(proxy, false);
       }
-    };
-    for (const std::string& name : audio.componentProxies) {
-      std::string proxy;
-      if (!proxyPath(name, proxy)) continue;
-      sounds.push_back(proxy);
-      soundFiles(proxy, false);
+      for (const std::string& name : audio.trackProxies) {
+        if (name.empty()) continue;
+        std::string proxy;
+        if (!proxyPath(name, proxy)) continue;
+        soundFiles(proxy, true);  // the proxy itself is not listed here
+      }
+      link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
+        ReportText += report;
+        for (const std::string& sound : sounds) AddSound(sound);
+        return true;
+      });
+      DeleteIfThere(link, workStem + "xml");
+      DeleteIfThere(link, workStem + "bin");
     }
-    for (const std::string& name : audio.trackProxies) {
-      if (name.empty()) continue;
-      std::string proxy;
-      if (!proxyPath(name, proxy)) continue;
-      soundFiles(proxy, true);  // the proxy itself is not listed here
-    }
-    link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
-      ReportText += report;
-      for (const std::string& sound : sounds) AddSound(sound);
-      return true;
-    });
-    DeleteIfThere(link, workStem + "xml");
-    DeleteIfThere(link, workStem + "bin");
   });
 }

@@ -66,6 +66,8 @@ class RouteScans {
   void FindGeopcdx2();  // files found go to GeometryFiles / GeometryFileCount
 
   void GetAudio(const std::string& blueprintPath);
+  // The same for each blueprint in turn, in one walk.
+  void GetAudio(const std::vector<std::string>& blueprints);
 
   // The tile files the scanners walk in `folder`, sorted by name.
   std::vector<std::string> TileFiles(const std::string& folder) const;

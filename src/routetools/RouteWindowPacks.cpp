@@ -263,10 +263,12 @@ void RoutePacks::Command22_Click() {
       // Sound blueprints to the audio finder, the others to the geometry finder.
       grid->SetRows(0);
       ui::LetEventsRunWhileBusy();
+      std::vector<std::string> audio;
       for (const std::string& p : DistinctAssetPaths) {
-        if (ContainsAudio(p)) Step([&] { scans.GetAudio(p); });
+        if (ContainsAudio(p)) audio.push_back(p);
         else grid->AddItem(p);
       }
+      Step([&] { scans.GetAudio(audio); });
       // Shapes, cross sections, animations and scripts.
       ui::LetEventsRunWhileBusy();
       Step([&] { scans.FindGeopcdx2(); });

@@ -20,8 +20,12 @@ void Link::Take(Step& step) {
 }
 
 void Link::Window(Step step) {
-  if (!out_) Take(step);
-  else out_->Report(std::move(step));
+  if (out_) {
+    out_->Report(std::move(step));
+    return;
+  }
+  Take(step);
+  ui::LetEventsRunWhileBusy();  // in place under a guard: its "&Abort" lands between steps
 }
 
 int Link::Ask(std::function<int()> question, int whenStopped) {
@@ -75,14 +79,20 @@ std::optional<converter::Result> Link::ToXml(const std::string& bin, const std::
   return result;
 }
 
+bool InPlace(const std::function<void(Link&)>& walk) {
+  Link link(nullptr, converter::CurrentKind());
+  walk(link);
+  return !link.Ended();
+}
+
+bool Run(std::size_t files, const std::function<void(Link&)>& walk) {
+  return files <= kShortWalk ? InPlace(walk) : Run(walk);
+}
+
 bool Run(const std::function<void(Link&)>& walk) {
   const converter::Kind kind = converter::CurrentKind();
   ui::BusyScope* busy = ui::BusyScope::Current();
-  if (!busy) {
-    Link link(nullptr, kind);
-    walk(link);
-    return !link.Ended();
-  }
+  if (!busy) return InPlace(walk);
   Link link(nullptr, kind);
   // An Abort asked for before the scan began ends it before its first file.
   if (busy->AbortRequested()) link.stop_ = true;

@@ -21,6 +21,7 @@
 // it to the window, which reports it under the procedure named, or under the scan's
 // own) and opens no procedure scope.
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -63,6 +64,7 @@ class Link {
 
  private:
   friend bool Run(const std::function<void(Link&)>& walk);
+  friend bool InPlace(const std::function<void(Link&)>& walk);
   Link(work::Channel<Step>* out, converter::Kind kind) : out_(out), kind_(kind) {}
   // Runs a step on the window's thread in its turn.
   void Take(Step& step);
@@ -77,5 +79,12 @@ class Link {
 // when a step ended the scan. A failure the walk throws is thrown here once the steps it
 // handed first have run.
 bool Run(const std::function<void(Link&)>& walk);
+
+// A walk of at most this many files is short: under the guard it runs in place, each
+// step at once and window events let run between them at the guard's rate, as a handoff
+// to a new thread on a busy machine can take longer than the walk.
+inline constexpr std::size_t kShortWalk = 16;
+// Runs a walk over `files` files: in place when it is short, else as Run above.
+bool Run(std::size_t files, const std::function<void(Link&)>& walk);
 
 }  // namespace scanjob

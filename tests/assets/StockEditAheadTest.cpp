@@ -45,12 +45,14 @@ std::string Wagon(bool mass = true) {
 class StockEditAhead : public AssetWindowTest {
  protected:
   // Runs the frame over every row with an edit that adds "+" to the lid's value, as an
-  // edit off the window's thread.
-  void AddToLid(frmAssets& w) {
+  // edit off the window's thread (a row without a key ending the command with
+  // `refusedKeyText`, or passed over with 0).
+  void AddToLid(frmAssets& w, int refusedKeyText = 444) {
     assets::RollingStockEdit frame(w, "AddToLid");
     ASSERT_TRUE(frame.Started());
     frame.FillRowList();
     assets::EditPlan plan;
+    plan.refusedKeyText = refusedKeyText;
     plan.editAhead = [](assets::StockRow&, std::string& xml, assets::EditReports&) {
       const size_t end = xml.find("</Lid>");
       if (end == std::string::npos) return false;
@@ -62,12 +64,12 @@ class StockEditAhead : public AssetWindowTest {
 
   // Lists the rows, selects them all and runs AddToLid, answering its closing message
   // (`closing`, a part of its text).
-  void AddToLidOver(const std::vector<std::string>& rows, const std::string& closing) {
+  void AddToLidOver(const std::vector<std::string>& rows, const std::string& closing, int refusedKeyText = 444) {
     frmAssets& w = Open(rows);
     SelectAll(w);
     ui::Script script;
     script.Answer(ui::vbOK, closing);
-    AddToLid(w);
+    AddToLid(w, refusedKeyText);
     EXPECT_EQ(script.Remaining(), 0u);
   }
 
@@ -336,4 +338,19 @@ TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched
   EXPECT_LT(replaced, files.size()) << "the rows after the stop were not left as they were";
   EXPECT_FALSE(w.cmdStop->isEnabled());
   EXPECT_FALSE(w.el->isVisible());
+}
+
+// A selection far longer than the rows the pool takes at once is gathered whole: the
+// blank rows pass silently and the wagons among them, the last row too, are edited.
+TEST_F(StockEditAhead, ALongSelectionIsGatheredWhole) {
+  std::vector<std::string> rows(5000, "\t\t\tblank\tYes\tx\tcWagonBlueprint\t1");
+  std::vector<std::string> wagons;
+  const std::vector<std::string> files = Wagons("w", 2, wagons);
+  rows[2500] = wagons[0];
+  rows.back() = wagons[1];
+  AddToLidOver(rows, "text 445", 0);
+  for (const std::string& f : files) {
+    EXPECT_TRUE(Has(Xml(f), ">none+</Lid>")) << f;
+    EXPECT_EQ(Backups(f), 1u) << f;
+  }
 }

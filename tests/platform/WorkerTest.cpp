@@ -450,3 +450,38 @@ TEST(Worker, AStoppedJobIsLetGoAndHandsItsEndBackLater) {
     EXPECT_EQ(endedWith, c.fails ? 0 : 42);
   }
 }
+
+// Jobs run on kept threads: one after another they start no new thread (the last one's
+// thread counts as free before its end is seen), and a job started while another waits
+// for the window gets a thread of its own.
+TEST(Worker, JobsRunOnKeptThreadsAndAJobInAJobGetsAnotherOne) {
+  ui::BusyScope busy;
+  const auto runOne = [&busy] { return work::Run(busy, [](const work::StopFlag&) { return 1; }); };
+  runOne();
+  const std::size_t made = work::JobThreadsMade();
+  int sum = 0;
+  for (int i = 0; i < 20; ++i) {
+    sum += runOne();
+    sum += work::RunJob<int>(
+        busy, [](work::Channel<int>& out) { return out.Stopped() ? 0 : 1; }, [](std::vector<int>&) {});
+  }
+  EXPECT_EQ(sum, 40);
+  EXPECT_EQ(work::JobThreadsMade(), made) << "a job made a thread of its own";
+
+  std::thread::id outer, inner;
+  const int answer = work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& out) {
+        outer = std::this_thread::get_id();
+        return out.Ask([&] {
+          return work::Run(busy, [&](const work::StopFlag&) {
+            inner = std::this_thread::get_id();
+            return 7;
+          });
+        });
+      },
+      [](std::vector<int>&) {});
+  EXPECT_EQ(answer, 7);
+  EXPECT_NE(inner, outer);
+  EXPECT_NE(inner, std::this_thread::get_id());
+}

@@ -18,6 +18,7 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteToolsShared.h"
+#include "routetools/ScanJob.h"
 #include "routetools/RouteWindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -162,6 +163,9 @@ TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
 TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000000.bin", "not a simulator file");
   TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / "+000000+000001.bin", "not one either");
+  // More tiles than a short walk, so that under a guard the walk is a job.
+  for (std::size_t k = 2; k <= scanjob::kShortWalk; ++k)
+    TempFolders::WriteFile(folders_.SimulatorNative() / "Broken" / ("+000001+0000" + std::to_string(10 + k) + ".bin"), "no");
   // Alone (in place) and under a command's guard (as a job, the message asked of the
   // window's thread).
   for (const bool guarded : {false, true}) {
@@ -186,9 +190,18 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
 
 // The general scan gives the same placements, rows, captions, work stem and kept work
 // files whether it runs alone or as a command's job, with the built-in codec or a
-// converter program (converting on the window's thread, asked by the job).
+// converter program (converting on the window's thread, asked by the job). The route's
+// five tiles are walked four times over under other names: more than a short walk.
 TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
   fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  const fs::path many = folders_.SimulatorNative() / "Many";
+  fs::create_directories(many);
+  for (const auto& e : fs::directory_iterator(fs::path(paths::ToNative(RouteFolder() + "\\Scenery")))) {
+    const std::string name = e.path().filename().string();
+    for (int k = 1; k <= 4; ++k) fs::copy_file(e.path(), many / (name.substr(0, 2) + std::to_string(k) + name.substr(3)));
+  }
+  ASSERT_GT(static_cast<std::size_t>(std::distance(fs::directory_iterator(many), fs::directory_iterator())),
+            scanjob::kShortWalk);
   struct Found {
     std::vector<std::string> recorded, rows, captions, kept;
     std::string stem;
@@ -210,7 +223,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
         ui::Script script;  // no message box is expected
         std::optional<ui::BusyScope> busy;
         if (guarded) busy.emplace();
-        scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
+        scans.CheckForFiles(SimulatorPath + "\\Many", "(Scenery Item)");
       }
       found.recorded = Recorded();
       found.rows = ResultRows();
@@ -218,16 +231,18 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       for (const auto& e : fs::recursive_directory_iterator(Temp()))
         if (e.is_regular_file()) found.kept.push_back(fs::relative(e.path(), Temp()).generic_string());
       std::sort(found.kept.begin(), found.kept.end());
-      EXPECT_EQ(found.recorded.size(), 11u);
-      EXPECT_EQ(found.rows.size(), 2u);
-      EXPECT_EQ(found.captions.size(), 5u);
+      EXPECT_EQ(found.recorded.size(), 4 * 11u);
+      EXPECT_EQ(found.rows.size(), 4 * 2u);
+      EXPECT_EQ(found.captions.size(), 4 * 5u);
       if (!runs.empty()) EXPECT_TRUE(found == runs.front()) << found.kept.size() << " kept files";
       runs.push_back(std::move(found));
     }
   }
   shared::ResetToStart(ConverterChoice);
-  EXPECT_EQ(runs.front().kept, (std::vector<std::string>{"Depot.xml", "Scenery/+000000+000001.xml",
-                                                         "Scenery/+000001+000000.xml"}));
+  // The transfer point's XML and the eight tiles with a missing blueprint.
+  ASSERT_EQ(runs.front().kept.size(), 9u);
+  EXPECT_EQ(runs.front().kept.front(), "Depot.xml");
+  EXPECT_EQ(runs.front().kept[1], "Scenery/+010000+000001.xml");
 }
 
 TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {

@@ -21,6 +21,7 @@
 #include "routetools/RouteScans.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsShared.h"
+#include "routetools/ScanJob.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/StockScan.h"
 #include "support/WindowInput.h"
@@ -391,10 +392,11 @@ TEST_F(RouteStockTest, ItemsOfSelectedScenariosShowStockThenAssetsAndStopAtQuick
 // shown, the scenarios after it are not listed, and the window closes once it is over.
 TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalfMadeList) {
   const std::string route = ListRoute("Rolling Stock Sidings");
-  // More tiles to walk: the one tile again under three more names.
+  // More tiles to walk than a short walk (so the walk is a job): the one tile again
+  // under more names.
   const fs::path scenery = fs::path(paths::ToNative(route)) / "Scenarios" / ScenarioFolder("Mixed goods") / "Scenery";
-  for (const char* name : {"+000000+000001.bin", "+000001+000000.bin", "+000001+000001.bin"})
-    fs::copy_file(scenery / "+000000+000000.bin", scenery / name);
+  for (std::size_t k = 1; k <= scanjob::kShortWalk; ++k)
+    fs::copy_file(scenery / "+000000+000000.bin", scenery / ("+000001+0000" + std::to_string(10 + k) + ".bin"));
   struct Case {
     const char* when;
     bool duringTheWalk;
