@@ -26,5 +26,11 @@ std::string Ensure(std::string_view owner);
 // is a link to a folder elsewhere, nothing is removed (those files are not the program's).
 // RuntimeError 75 when the folder cannot be made.
 std::string Fresh(std::string_view owner);
+// The same at once: the old folder is moved aside in TempFiles ("<owner>~<n>", one step
+// of the system) and a new one made; what the old one held is removed on a job thread,
+// which the program's end waits for (work::WaitForJobsLeft). Such a folder an earlier
+// run left goes the same way. For a folder of many work files, or a disk slow to remove
+// them, when a command starts clean and must not wait.
+std::string FreshAtOnce(std::string_view owner);
 
 }  // namespace workfolder

@@ -178,11 +178,15 @@ void Ended(std::function<void()> call) {
   bool post = false;
   {
     const std::lock_guard<std::mutex> hold(left.lock);
+    --left.running;
+    if (!call) {
+      left.changed.notify_all();
+      return;
+    }
     left.calls.push_back(std::move(call));
     post = !left.callsPosted;
     left.callsPosted = true;
-    --left.running;
-    // Posted while still counted: the program's end waits for the post, not only the job.
+    // Posted under the lock, which the program's end waits under: it waits for the post.
     if (post)
       if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { MakeCalls(); }, Qt::QueuedConnection);

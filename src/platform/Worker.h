@@ -557,8 +557,9 @@ auto RunJob(ui::BusyScope& busy, Job&& job, Take&& take) -> std::invoke_result_t
 namespace jobsleft {
 // One more job let go of; called before it can end.
 void LetGo();
-// A job let go of has ended; `call` runs on the user-interface thread once no busy guard
-// is open (the job's closing message), or not at all when the program is ending.
+// A job let go of has ended; `call` (if any) runs on the user-interface thread once no
+// busy guard is open (the job's closing message), or not at all when the program is
+// ending.
 void Ended(std::function<void()> call);
 }  // namespace jobsleft
 // The jobs let go of and not yet ended.

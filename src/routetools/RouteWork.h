@@ -17,9 +17,8 @@ namespace routework {
 converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
 converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath);
 
-// workfolder::Fresh (a work folder of thousands of converted tiles) on a worker under
-// the open busy guard, or at once when the folder holds only a few entries; the
-// folder's path.
+// The work folder made fresh at once (workfolder::FreshAtOnce: the old one moved aside,
+// its files, thousands of converted tiles, removed on a job thread); the folder's path.
 std::string FreshWorkFolderWhileBusy(const char* owner);
 
 }  // namespace routework

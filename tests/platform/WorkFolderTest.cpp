@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/RuntimeError.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -57,4 +62,51 @@ TEST_F(WorkFolderTest, NothingIsRemovedThroughALinkedTempFiles) {
   fs::create_directory_symlink(t_.Root() / "Mine", Temp());
   workfolder::Fresh("Assets");
   EXPECT_EQ(TempFolders::ReadFile(t_.Root() / "Mine" / "Assets" / "mine.txt"), "mine");
+}
+
+// A folder made fresh at once is empty and in place at once; what it held, read-only
+// folders too, goes on a job thread, and so does such a folder an earlier run moved
+// aside and left. Other owners' folders (and a name that only begins like its own) and
+// TempFiles' own files stay; through a linked TempFiles nothing is removed.
+TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) {
+  struct Case {
+    const char* what;
+    bool linked;
+  };
+  for (const Case c : {Case{"TempFiles a folder", false}, Case{"TempFiles a link", true}}) {
+    SCOPED_TRACE(c.what);
+    TempFolders t;
+    const fs::path temp = t.ProgramNative() / "TempFiles";
+    const fs::path held = c.linked ? t.Root() / "Mine" : temp;
+    if (c.linked) {
+      fs::create_directories(held);
+      fs::create_directories(t.ProgramNative());
+      fs::create_directory_symlink(held, temp);
+    }
+    for (int n = 0; n < 50; ++n) TempFolders::WriteFile(held / "Routes" / "Scenery" / (std::to_string(n) + ".xml"), "x");
+    TempFolders::WriteFile(held / "Routes" / "Sub" / "deep.bin", "route window");
+    fs::permissions(held / "Routes" / "Sub", fs::perms::owner_write, fs::perm_options::remove);
+    TempFolders::WriteFile(held / "Routes~1-0" / "left.xml", "an earlier run's");
+    TempFolders::WriteFile(held / "RoutesOld" / "kept.xml", "another owner");
+    TempFolders::WriteFile(held / "Track" / "kept.xml", "another owner");
+    TempFolders::WriteFile(held / "loose.bin", "someone's");
+
+    EXPECT_EQ(workfolder::FreshAtOnce("Routes"), t.Program() + "\\TempFiles\\Routes");
+    ASSERT_TRUE(fs::is_directory(temp / "Routes"));
+    if (!c.linked) EXPECT_TRUE(fs::is_empty(temp / "Routes")) << "emptied at once";
+    work::FinishJobsLeft();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(held)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.linked) {
+      EXPECT_EQ(names, (std::vector<std::string>{"Routes", "RoutesOld", "Routes~1-0", "Track", "loose.bin"}));
+      EXPECT_EQ(TempFolders::ReadFile(held / "Routes" / "Sub" / "deep.bin"), "route window");
+      fs::permissions(held / "Routes" / "Sub", fs::perms::owner_write, fs::perm_options::add);
+    } else {
+      EXPECT_EQ(names, (std::vector<std::string>{"Routes", "RoutesOld", "Track", "loose.bin"}));
+    }
+    EXPECT_EQ(TempFolders::ReadFile(held / "Track" / "kept.xml"), "another owner");
+    EXPECT_EQ(TempFolders::ReadFile(held / "RoutesOld" / "kept.xml"), "another owner");
+    EXPECT_EQ(TempFolders::ReadFile(held / "loose.bin"), "someone's");
+  }
 }

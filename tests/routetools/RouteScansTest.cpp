@@ -59,6 +59,26 @@ class RouteScansTest : public ScanRouteWindowTest {
     for (long i = 1; i <= RouteScanValues().UsedSoundCount; ++i) out.push_back(DelRouteWindowState().UsedSounds(i));
     return out;
   }
+  // SimulatorPath\Many: the route's five scenery tiles four times over under other names,
+  // more than a short walk, so that under a guard the scan is a job.
+  void MakeManyTiles() {
+    const fs::path many = folders_.SimulatorNative() / "Many";
+    fs::create_directories(many);
+    for (const auto& e : fs::directory_iterator(fs::path(paths::ToNative(RouteFolder() + "\\Scenery")))) {
+      const std::string name = e.path().filename().string();
+      for (int k = 1; k <= 4; ++k) fs::copy_file(e.path(), many / (name.substr(0, 2) + std::to_string(k) + name.substr(3)));
+    }
+    ASSERT_GT(static_cast<std::size_t>(std::distance(fs::directory_iterator(many), fs::directory_iterator())),
+              scanjob::kShortWalk);
+  }
+  // The work folder's files, relative to it, sorted.
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> kept;
+    for (const auto& e : fs::recursive_directory_iterator(Temp()))
+      if (e.is_regular_file()) kept.push_back(fs::relative(e.path(), Temp()).generic_string());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
   void FillList3(const std::vector<std::string>& rows) {
     FlexGrid* g = w_->Controls().List3;
     g->SetRows(static_cast<long>(rows.size()));
@@ -194,14 +214,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
 // five tiles are walked four times over under other names: more than a short walk.
 TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
   fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
-  const fs::path many = folders_.SimulatorNative() / "Many";
-  fs::create_directories(many);
-  for (const auto& e : fs::directory_iterator(fs::path(paths::ToNative(RouteFolder() + "\\Scenery")))) {
-    const std::string name = e.path().filename().string();
-    for (int k = 1; k <= 4; ++k) fs::copy_file(e.path(), many / (name.substr(0, 2) + std::to_string(k) + name.substr(3)));
-  }
-  ASSERT_GT(static_cast<std::size_t>(std::distance(fs::directory_iterator(many), fs::directory_iterator())),
-            scanjob::kShortWalk);
+  MakeManyTiles();
   struct Found {
     std::vector<std::string> recorded, rows, captions, kept;
     std::string stem;
@@ -228,9 +241,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       found.recorded = Recorded();
       found.rows = ResultRows();
       found.stem = DelRouteWindowState().WorkStem;
-      for (const auto& e : fs::recursive_directory_iterator(Temp()))
-        if (e.is_regular_file()) found.kept.push_back(fs::relative(e.path(), Temp()).generic_string());
-      std::sort(found.kept.begin(), found.kept.end());
+      found.kept = WorkFiles();
       EXPECT_EQ(found.recorded.size(), 4 * 11u);
       EXPECT_EQ(found.rows.size(), 4 * 2u);
       EXPECT_EQ(found.captions.size(), 4 * 5u);
@@ -294,6 +305,42 @@ TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
   EXPECT_EQ(s.AssetX(10), "30");
   EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(11)), Asset("Road\\Lane.bin"));
   EXPECT_EQ(ReportText, Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin\t70\t80\r\n");
+}
+
+// The placed items' scan gives the same placements, report and kept work files alone and
+// as a command's job.
+TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
+  MakeManyTiles();
+  struct Found {
+    std::vector<std::string> placements, kept;
+    std::string report;
+    bool operator==(const Found&) const = default;
+  };
+  std::vector<Found> runs;
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "as a job" : "in place");
+    shared::ResetToStart(RouteScanValues());
+    shared::ResetToStart(ReportText);
+    fs::remove_all(Temp());
+    fs::create_directories(Temp("Scenery"));
+    {
+      std::optional<ui::BusyScope> busy;
+      if (guarded) busy.emplace();
+      RouteScans(w_->Controls()).CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
+    }
+    Found found;
+    const RouteScanState& s = RouteScanValues();
+    for (long i = 1; i <= s.AssetCount; ++i)
+      found.placements.push_back(std::get<std::string>(DelRouteWindowState().AssetPaths(i)) + "|" + s.AssetTiles(i) +
+                                 "|" + s.AssetX(i) + "|" + s.AssetZ(i));
+    found.report = ReportText;
+    found.kept = WorkFiles();
+    EXPECT_EQ(found.placements.size(), 4 * 9u);
+    EXPECT_EQ(found.kept.size(), 4u);  // the ghost's tile, four times
+    runs.push_back(std::move(found));
+  }
+  EXPECT_TRUE(runs[1] == runs[0]);
+  EXPECT_EQ(runs[1].report, runs[0].report);
 }
 
 TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "routetools/RouteWork.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "routetools/RouteToolsShared.h"
 #include "support/TempFolders.h"
 
@@ -48,6 +49,11 @@ TEST(RouteWork, AFreshWorkFolderIsEmptyWhateverItHeld) {
     ASSERT_TRUE(fs::is_directory(work));
     EXPECT_TRUE(fs::is_empty(work));
     EXPECT_EQ(TempFolders::ReadFile(other), "other window");
+    // What it held goes on a job thread: nothing of it is left once that has ended.
+    work::FinishJobsLeft();
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(temp)) entries += e.path() != work && e.path() != other.parent_path();
+    EXPECT_EQ(entries, 0u);
   }
 }
 
