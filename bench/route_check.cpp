@@ -1,9 +1,10 @@
 // Times a whole "Check Selected Route" on generated routes of 1,250 and 5,000 scenery
 // tiles, every question answered Yes and every list window closed at once, beside the
 // built-in codec decoding the same tiles and the route's shape files in memory, one after
-// the other, in the same run (goal: at most 1.5 times). Also the longest stretch without
-// window events (goal: at most 100 ms) and how soon "&Abort", pressed part way, ends the
-// check (goal: within 100 ms). Generated files are made once and reused by later runs.
+// the other, in the same run (goal: at most 1.5 times; the best of three runs of each).
+// Also the longest stretch without window events (goal: at most 100 ms) and how soon
+// "&Abort", pressed part way, ends the check (goal: within 100 ms). Generated files are
+// made once and reused by later runs.
 //   bench_route_check [tiles ...]
 #include <QApplication>
 #include <QListWidget>
@@ -37,6 +38,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using bench::Seconds;
+
+constexpr int kRuns = 3;
 
 struct Figures {
   std::size_t tiles = 0;
@@ -84,23 +87,30 @@ Figures Measure(std::size_t tiles) {
   for (const auto& e : fs::recursive_directory_iterator(kit))
     if (e.path().extension() == ".GeoPcDx" || e.path().extension() == ".XSec") files.push_back(e.path());
   for (const fs::path& p : files) bench::ReadAll(p);  // in the file system's cache for both
-  f.anchor = Seconds([&] {
-    for (const fs::path& p : files) {
-      try {
-        if (!serz::Decode(bench::ReadAll(p)).empty()) ++f.decoded;
-      } catch (const serz::FormatError&) {
-      }
-    }
-  });
-
+  // Each is timed kRuns times, anchor and check in turn, and the best of each is kept: on
+  // a shared machine one run of either may wait for other programs.
   frmDelRoute* window = frmDelRoute::Instance();
-  {
+  for (int run = 0; run < kRuns; ++run) {
+    long decoded = 0;
+    const double anchor = Seconds([&] {
+      for (const fs::path& p : files) {
+        try {
+          if (!serz::Decode(bench::ReadAll(p)).empty()) ++decoded;
+        } catch (const serz::FormatError&) {
+        }
+      }
+    });
+    f.decoded = decoded;
+    f.anchor = run == 0 ? anchor : std::min(f.anchor, anchor);
     FreezeMeter freeze;
     freeze.Reset();
-    f.check = Seconds([&] { RunCheck(window, f.shown, [] {}); });
-    f.freeze = freeze.WorstMs();
+    long shown = 0;
+    const double check = Seconds([&] { RunCheck(window, shown, [] {}); });
+    f.check = run == 0 ? check : std::min(f.check, check);
+    f.shown = shown;
+    f.freeze = std::max(f.freeze, freeze.WorstMs());
+    RouteScans::CloseResultWindow();
   }
-  RouteScans::CloseResultWindow();
   // "&Abort" pressed a third of the way through.
   std::chrono::steady_clock::time_point pressed{};
   const auto start = std::chrono::steady_clock::now();

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <map>
+#include <mutex>
 
 #include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
@@ -83,14 +85,21 @@ void frmAssets::mnuAdd_Click() {
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
-  std::string emptyBin;  // the row's converted "_MT" blueprint in TempFiles
+  // The passenger templates are read once; each row's edit runs ahead on the worker pool
+  // and makes its "_MT" twin there too (a converter program makes it in the row's turn,
+  // through TempFiles), kept by the row's turn until its blueprint is in place.
+  std::map<std::string, assets::TemplateOnce> passengerTemplates;
+  for (const char* name : {"AddPassengers.txt", "AddPassengers2.txt", "AddPassengers3.txt"})
+    passengerTemplates.emplace(name, assets::TemplateOnce(name));
+  const converter::Kind kind = converter::CurrentKind();
+  std::mutex twinsLock;
+  std::map<long, std::string> twins;  // the twin's binary, or a converter program's work file
   EditPlan plan;
   plan.lineBreak = false;
-  plan.edit = [&](StockRow& row, std::string& xml) {
-    emptyBin.clear();
-    const std::string passengers = TemplateText(assets::PassengerTemplateFor(row.stem));
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     std::string withPassengers = xml;
-    if (!assets::InsertPassengers(withPassengers, passengers)) {
+    if (!assets::InsertPassengers(withPassengers,
+                                  passengerTemplates.at(assets::PassengerTemplateFor(row.stem)).Text())) {
       return RollingStockEdit::LeaveAsItWas(
           row, "has neither <Children> nor <Children/>, so there is no place for passengers");
     }
@@ -103,22 +112,46 @@ void frmAssets::mnuAdd_Click() {
     const std::string emptyName = row.name + "_MT";
     int32_t position = static_cast<int32_t>(name);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
-      assets::PutDetail(empty, position, tag, emptyName);
+      assets::PutDetailOffThread(empty, position, tag, emptyName, reports.Sink("PutDetail"));
     }
-    const std::string emptyXml = WorkFile(row.stem + "_MT.xml");
-    const std::string converted = WorkFile(row.stem + "_MT.bin");
-    if (!WriteTextFile(emptyXml, empty)) return false;
-    ui::LetEventsRunWhileBusy();
-    if (!converter::ToBin(emptyXml, converted)) {
+    std::string twin;
+    bool made;
+    if (kind == converter::Kind::Native) {
+      made = converter::ToBinary(empty, twin);
+    } else {
+      const std::string emptyXml = WorkFile(row.stem + "_MT.xml");
+      twin = WorkFile(row.stem + "_MT.bin");
+      if (!WriteTextFile(emptyXml, empty)) return false;
+      made = converter::ToBin(emptyXml, twin);
+    }
+    if (!made) {
       return RollingStockEdit::LeaveAsItWas(row, "could not be given an _MT copy (the converter refused it)");
     }
-    ui::LetEventsRunWhileBusy();
-    emptyBin = converted;
+    {
+      const std::lock_guard<std::mutex> hold(twinsLock);
+      twins[row.turn] = std::move(twin);
+    }
     xml = withPassengers;
     return true;
   };
   plan.afterReplace = [&](StockRow& row) {
     CurrentFile = row.blueprintFolder + row.stem + "_MT.bin";
+    std::string twin;
+    {
+      const std::lock_guard<std::mutex> hold(twinsLock);
+      twin = std::move(twins[row.turn]);
+      twins.erase(row.turn);
+    }
+    std::string emptyBin = twin;
+    if (kind == converter::Kind::Native) {
+      // Written into TempFiles as a converter program's twin is, and put in place from there.
+      emptyBin = WorkFile(row.stem + "_MT.bin");
+      if (const converter::Result staged = converter::StageBinary(twin, emptyBin); !staged) {
+        frame.NoteFailure(CurrentFile, "The edited text could not be converted back.\r\n" + staged.Details());
+        return;
+      }
+      emptyBin = converter::StagingName(emptyBin);
+    }
     frame.ReplaceOther(CurrentFile, emptyBin);
     ui::LetEventsRunWhileBusy();
   };
