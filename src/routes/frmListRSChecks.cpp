@@ -63,12 +63,8 @@ void ShowTileProgress(ListProgressPanel& progress, QLabel& label2, size_t i, siz
 // could not be read, converted back or replaced) ends the run, and so does the panel's
 // Cancel (or a close of the window), after the tile being edited; the run's message
 // names the failed tile and why. `edited` runs on the window's thread for each tile
-// whose text `edit` was given. True when every tile was handled. The job first empties
-// the work folder of `workOwner` (thousands of work files from a run before would hold
-// the window up).
-constexpr char kTileEditsWorkFolder[] = "TileEdits";
-
-bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const std::string& workOwner,
+// whose text `edit` was given. True when every tile was handled.
+bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const std::string& work,
                   const std::function<int(std::string&)>& edit, const std::function<void()>& edited) {
   struct Tile {
     std::size_t index = 0, count = 0;  // count without a tile: a folder of `count` tiles begins
@@ -105,7 +101,6 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
         steps.ask = [&out](const std::string& question) {
           return out.Ask([&] { return AskInMessageBox(question) ? 1 : 0; }) == 1;
         };
-        const std::string work = workfolder::Fresh(workOwner);
         long workIndex = 0;
         for (const std::string& folder : folders) {
           const std::vector<std::string> tiles = tileedit::TileFiles(folder);
@@ -470,6 +465,9 @@ void RouteListChecks::Command6_Click() {
     const std::optional<RouteWindow::Route> route = RouteOfRouteWindow();
     if (!route) return;
     ReportText.clear();
+    // Made fresh at once: the thousands of work files of a run before are removed on a
+    // job thread, not while the window waits.
+    const std::string work = workfolder::FreshAtOnce("TileEdits");
     const tileedit::Item item{vb::Trim(ItemProvider), vb::Trim(ItemProduct), vb::Trim(ItemBlueprintID), ""};
     const tileedit::Item substitute{SubstituteProvider, SubstituteProduct, SubstituteBlueprintID, ""};
     w_.setCursor(Qt::WaitCursor);
@@ -481,7 +479,7 @@ void RouteListChecks::Command6_Click() {
       const std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
       if (FolderThere(scenery)) folders.push_back(scenery);
     }
-    if (!RunTileEdits(w_, folders, kTileEditsWorkFolder, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
+    if (!RunTileEdits(w_, folders, work, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
                       {}))
       return;
     w_.unsetCursor();
@@ -521,6 +519,7 @@ void RouteListChecks::RemoveItems(bool scenery) {
     if (!route) return;
     const std::string folder = route->path + TileFolder;
     if (!FolderThere(folder)) return;
+    const std::string work = workfolder::FreshAtOnce("TileEdits");
     const auto edit = [&](std::string& xml) {
       int changed = 0;
       for (const tileedit::Item& item : items)
@@ -534,7 +533,7 @@ void RouteListChecks::RemoveItems(bool scenery) {
       ItemProduct = items.back().product;
       ItemBlueprintID = items.back().blueprintId;
     };
-    if (!RunTileEdits(w_, {folder}, kTileEditsWorkFolder, edit, searched)) return;
+    if (!RunTileEdits(w_, {folder}, work, edit, searched)) return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });
