@@ -56,6 +56,11 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 // well-formed XML. With a converter program it goes through `workXml`, as ToXml does
 // (checks and all), and the text is read back. `xml` is empty on failure.
 Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml);
+// The built-in codec's XML of a file, made in memory (DecodeInMemory), left at `xmlPath`
+// as ToXml leaves its output: the old output removed first, the folder's cached listing
+// kept, nothing left when the write fails (false). For a command that decodes in memory
+// and still keeps a work file of the XML.
+bool WriteXml(std::string_view xml, const std::string& xmlPath);
 // The binary of `xml` written to `binPath`. With the built-in codec it is encoded in
 // memory, read back and compared as it is made, and written once; with a converter
 // program the text goes through `workXml` and ToBin. Nothing is left at `binPath` on

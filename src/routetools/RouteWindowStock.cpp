@@ -380,10 +380,21 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
             std::string text;
             try {
               if (writes) {
-                // One writer at a time: the work folder's cached listing then follows
-                // each new file instead of being read again.
+                // Decoded here in memory; the working copies are written by one piece at
+                // a time, so the work folder's cached listing follows each new file
+                // instead of being read again. A file the codec cannot decode in memory
+                // goes through the converter's working copy as before.
+                fileops::RequireFile(item.source);
+                const std::optional<std::string> bytes = fileops::ReadFileBytes(item.source);
+                const bool decoded = bytes && converter::DecodeInMemory(*bytes, text);
+                const std::string working = paths::Join(work.workFolder, item.stem + ".");
                 const std::lock_guard<std::mutex> hold(writing);
-                text = WorkingCopyText(work.kind, item.source, paths::Join(work.workFolder, item.stem + "."));
+                if (!decoded) {
+                  text = WorkingCopyText(work.kind, item.source, working);
+                } else {
+                  fileops::CopyFile(item.source, working + "bin");
+                  if (!converter::WriteXml(text, working + "xml")) text.clear();
+                }
               } else {
                 fileops::RequireFile(item.source);
                 // Only a lamp code's blueprint is read; any other vehicle needs its file alone.

@@ -475,3 +475,21 @@ TEST(Converter, ANameWithAQuoteIsRefusedOnlyWhereACommandLineCarriesIt) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.problem, "The file name holds a quote.");
 }
+
+// XML decoded in memory and left as a work file is what the conversion of the same file
+// leaves: a stale output replaced, found by any case of its name, and nothing left where
+// it cannot be written.
+TEST(Converter, XmlDecodedInMemoryIsLeftAsTheConversionLeavesIt) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  TempFolders::WriteFile(sim / "In.bin", serz::Encode(kXml));
+  ASSERT_TRUE(converter::ToXml(t.Simulator() + "\\In.bin", t.Simulator() + "\\Converted.xml"));
+  std::string xml;
+  ASSERT_TRUE(converter::DecodeInMemory(serz::Encode(kXml), xml));
+  TempFolders::WriteFile(sim / "Work.xml", "stale output of an earlier run");
+  EXPECT_TRUE(converter::WriteXml(xml, t.Simulator() + "\\work.XML"));
+  EXPECT_EQ(TempFolders::ReadFile(sim / "Work.xml"), TempFolders::ReadFile(sim / "Converted.xml"));
+  EXPECT_EQ(paths::ToNative(t.Simulator() + "\\WORK.xml"), sim / "Work.xml");
+  EXPECT_FALSE(converter::WriteXml(xml, t.Simulator() + "\\No folder\\Work.xml"));
+  EXPECT_FALSE(fs::exists(sim / "No folder"));
+}

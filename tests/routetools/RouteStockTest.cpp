@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "demo/DemoFolder.h"
+#include "foundation/Converter.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
@@ -200,6 +201,10 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   for (const char* name : {"Scenario.xml", "Mk1_XP-Pass.xml", "Parcels_Parcel.xml", "Lost_Rear.xml", "HTA.xml"})
     EXPECT_TRUE(fs::exists(work / name)) << name;
   EXPECT_EQ(DelRouteWindow.WorkStem, paths::ToInternal(work / "Mk1_XP-Pass."));
+  // Each is the blueprint and what the converter makes of it.
+  ASSERT_TRUE(converter::ToXml(paths::ToInternal(vans / "Lost_Rear.bin"), paths::ToInternal(work / "Check.xml")));
+  EXPECT_EQ(TempFolders::ReadFile(work / "Lost_Rear.xml"), TempFolders::ReadFile(work / "Check.xml"));
+  EXPECT_EQ(TempFolders::ReadFile(work / "Lost_Rear.bin"), TempFolders::ReadFile(vans / "Lost_Rear.bin"));
 }
 
 // A reference whose product cannot be cut is read by the window's reader in its turn:
