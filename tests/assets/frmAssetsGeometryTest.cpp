@@ -405,4 +405,5 @@ TEST_F(GeometryEdit, StopLeavesEveryShapeEditedOrUntouched) {
   EXPECT_GE(edited, 10u);
   EXPECT_LT(edited, shapes.size());
   EXPECT_FALSE(w.cmdStop->isEnabled());
+  frmReport::Instance()->close();
 }
