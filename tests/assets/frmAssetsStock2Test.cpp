@@ -203,6 +203,9 @@ TEST_F(StockEdit2, TheConductorSitsOppositeTheDriverInTheWrittenBlueprint) {
 
 // ---- air brakes -------------------------------------------------------------------------------
 
+// The locos after the one without the lever were read and edited ahead on the worker
+// pool, but the command ends before their turn: each is left exactly as it was, with no
+// backup and nothing staged beside it.
 TEST_F(StockEdit2, AirBrakesStopAtALocoWithoutTheLever) {
   const std::string controls = Control("Regulator", "cInteriorLinearLever", "Throttle") +
                                Control("TrainBrakeControl", "cInteriorIrregularNotchedLever", "BrakeLever");
@@ -210,7 +213,16 @@ TEST_F(StockEdit2, AirBrakesStopAtALocoWithoutTheLever) {
   Stock("Veld\\Locos\\gp7.bin", Diesel(Control("Regulator", "cInteriorIrregularNotchedLever", "T"), "", ""));
   TempFolders::WriteFile(Assets() / "Veld/Locos/BluePrints.pak", "cache");
   const std::string gp7 = Bytes("Veld\\Locos\\gp7.bin");
-  frmAssets& w = Open({Row("Veld", "Locos", "gp9.bin"), Row("Veld", "Locos", "gp7.bin")});
+  std::vector<std::string> rows = {Row("Veld", "Locos", "gp9.bin"), Row("Veld", "Locos", "gp7.bin")};
+  std::vector<std::string> after, untouched;
+  for (int n = 0; n < 6; ++n) {
+    const std::string file = "gp9_" + std::to_string(n) + ".bin";
+    Stock("Veld\\Locos\\" + file, Diesel(controls, "", ""));
+    rows.push_back(Row("Veld", "Locos", file));
+    after.push_back("Veld\\Locos\\" + file);
+    untouched.push_back(Bytes(after.back()));
+  }
+  frmAssets& w = Open(rows);
   SelectAll(w);
   ui::Script script;
   script.Answer(ui::vbOK, "This option will modify airbrakes on US Diesels")
@@ -227,6 +239,11 @@ TEST_F(StockEdit2, AirBrakesStopAtALocoWithoutTheLever) {
   EXPECT_EQ(Bytes("Veld\\Locos\\gp7.bin"), gp7);
   EXPECT_TRUE(fs::exists(Assets() / "Veld/Locos/BluePrints.pak"));
   EXPECT_FALSE(Busy(w));
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(Bytes(after[i]), untouched[i]) << after[i];
+    EXPECT_EQ(Backups(after[i]), 0u) << after[i];
+    EXPECT_FALSE(fs::exists(At(after[i]).string() + ".veldane-new")) << after[i];
+  }
 }
 
 TEST_F(StockEdit2, AirBrakesWithoutTemplateLeaveEachRowUnwritten) {
