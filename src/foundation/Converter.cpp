@@ -374,10 +374,7 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
 bool WriteXml(std::string_view xml, const std::string& xmlPath) {
   const ResolvedPath out = InternalPath(xmlPath).Resolve();
   Discard(out);  // a stale output must never pass for the new one
-  const paths::FolderStamp before = paths::StampOfFolder(out.Native());
-  if (!WriteWhole(out, xml)) return false;
-  paths::NoteMade(out.Native(), before);
-  return true;
+  return WriteWhole(out, xml);
 }
 
 Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath) {

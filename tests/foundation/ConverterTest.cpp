@@ -490,6 +490,12 @@ TEST(Converter, XmlDecodedInMemoryIsLeftAsTheConversionLeavesIt) {
   EXPECT_TRUE(converter::WriteXml(xml, t.Simulator() + "\\work.XML"));
   EXPECT_EQ(TempFolders::ReadFile(sim / "Work.xml"), TempFolders::ReadFile(sim / "Converted.xml"));
   EXPECT_EQ(paths::ToNative(t.Simulator() + "\\WORK.xml"), sim / "Work.xml");
+  // New work files and rewritten ones keep the folder's listing: it is not read again.
+  const long long listed = paths::ListingsRead();
+  for (const char* name : {"\\New1.xml", "\\New2.xml", "\\Work.xml", "\\New1.xml"})
+    EXPECT_TRUE(converter::WriteXml(xml, t.Simulator() + name)) << name;
+  EXPECT_EQ(paths::ToNative(t.Simulator() + "\\new2.XML"), sim / "New2.xml");
+  EXPECT_EQ(paths::ListingsRead(), listed) << "the folder was listed again";
   EXPECT_FALSE(converter::WriteXml(xml, t.Simulator() + "\\No folder\\Work.xml"));
   EXPECT_FALSE(fs::exists(sim / "No folder"));
 }

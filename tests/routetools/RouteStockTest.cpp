@@ -205,6 +205,16 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   ASSERT_TRUE(converter::ToXml(paths::ToInternal(vans / "Lost_Rear.bin"), paths::ToInternal(work / "Check.xml")));
   EXPECT_EQ(TempFolders::ReadFile(work / "Lost_Rear.xml"), TempFolders::ReadFile(work / "Check.xml"));
   EXPECT_EQ(TempFolders::ReadFile(work / "Lost_Rear.bin"), TempFolders::ReadFile(vans / "Lost_Rear.bin"));
+
+  // Again over its own working copies: no folder is listed again.
+  const long long listed = paths::ListingsRead();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "HasItLights");
+    EXPECT_TRUE(w_->Stock().CheckStock(folder));
+  }
+  EXPECT_EQ(paths::ListingsRead(), listed);
+  EXPECT_EQ(List5(w_).size(), 2 * expected.size());
 }
 
 // A reference whose product cannot be cut is read by the window's reader in its turn:
