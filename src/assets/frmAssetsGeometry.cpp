@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <map>
 #include <mutex>
+#include <memory>
 #include <optional>
 
 #include "assets/AssetsShared.h"
@@ -75,49 +76,35 @@ ShapeOf FindShape(const StockRow& row, const std::string& blueprintXml, const st
 
 std::string NotConvertedBack(const StockRow& row) { return "\r\nSerz.exe could not convert file " + row.stem + ".GeoPcDx"; }
 
-// The shapes' new files made ahead of their rows' turns on the worker pool, by turn. A
-// new shape is staged beside its shape (its staging name) ahead only by the first row
-// that reaches it; a later row naming the same shape keeps its new file in memory. Every
-// write to a staging name, ahead or in a turn, holds `staging`, so a row's replace never
-// meets another row's file half written; a row whose shape was replaced, or staged anew
-// by another row, since it was read works it again in its turn.
+// What the rows' shapes made ahead share until their turns: a new shape is staged beside
+// its shape (its staging name) ahead only by the first row that reaches it; a later row
+// naming the same shape keeps its new file in memory. Every write to a staging name,
+// ahead or in a turn, holds `staging`, so a row's replace never meets another row's file
+// half written; a row whose shape was replaced, or staged anew by another row, since it
+// was read works it again in its turn.
 class ShapesAhead {
  public:
-  struct Row {
-    std::string report;  // the row's report lines, as its turn adds them
-    bool ready = false;  // edited and converted back: to be put in place
-    std::string geometryPath, name;
-    fileops::FileStamp read;  // the shape as it was read
-    std::string binary;       // the new shape when not staged beside it
-    bool staged = false;      // staged beside the shape
-    std::optional<paths::InternalPath::DiskIdentity> file;
-  };
-
   ShapesAhead() = default;
   ShapesAhead(const ShapesAhead&) = delete;
   ShapesAhead& operator=(const ShapesAhead&) = delete;
   // A shape staged ahead for a row whose turn never came (Stop, a failure) goes.
   ~ShapesAhead() {
-    for (auto& [turn, row] : rows_)
-      if (row.staged) paths::InternalPath(converter::StagingName(row.geometryPath)).Remove();
+    for (const auto& [turn, path] : staged_) paths::InternalPath(converter::StagingName(path)).Remove();
   }
 
-  void Put(long turn, Row row) {
-    const std::lock_guard lock(mutex_);
-    rows_[turn] = std::move(row);
-  }
-  std::optional<Row> Take(long turn) {
-    const std::lock_guard lock(mutex_);
-    const auto it = rows_.find(turn);
-    if (it == rows_.end()) return std::nullopt;
-    std::optional<Row> row = std::move(it->second);
-    rows_.erase(it);
-    return row;
-  }
   // Whether the row of `turn` is the one that stages `file` ahead (the first to ask).
   bool Claim(const paths::InternalPath::DiskIdentity& file, long turn) {
     const std::lock_guard lock(mutex_);
     return claims_.try_emplace(file, Claimed{turn, false}).first->second.turn == turn;
+  }
+  // The row of `turn` staged `path` ahead; its turn takes it (Taken) or it goes at the end.
+  void Staged(long turn, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    staged_[turn] = path;
+  }
+  void Taken(long turn) {
+    const std::lock_guard lock(mutex_);
+    staged_.erase(turn);
   }
   // A row other than the one that stages `file` ahead writes to its staging name: what
   // was staged there is no longer that row's.
@@ -141,8 +128,18 @@ class ShapesAhead {
     bool spoiled;
   };
   std::mutex mutex_;
-  std::map<long, Row> rows_;
+  std::map<long, std::string> staged_;
   std::map<paths::InternalPath::DiskIdentity, Claimed> claims_;
+};
+
+// One row's shape as made ahead, for its turn.
+struct ShapeMade {
+  bool ready = false;  // edited and converted back: to be put in place
+  ShapeOf shape;
+  fileops::FileStamp read;  // the shape as it was read
+  std::string binary;       // the new shape when not staged beside it
+  bool staged = false;      // staged beside the shape
+  std::optional<paths::InternalPath::DiskIdentity> file;
 };
 
 // The shape round trip of one row in its turn: each problem adds a line to `report` (or,
@@ -194,84 +191,83 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
   return replaced;
 }
 
-// The shape of one row read, edited and converted back in memory ahead of the row's turn
-// (or in it, the same way): what the turn is to add to the report and put in place goes
-// to `shapes`. Touches no widget and no shared value.
-void ShapeAheadOf(const StockRow& row, const std::string& blueprintXml, const GeometryEdit& edit,
-                  const std::string& assetsFolder, ShapesAhead& shapes) {
-  ShapesAhead::Row a;
-  const ShapeOf shape = FindShape(row, blueprintXml, assetsFolder, a.report);
-  auto put = [&] { shapes.Put(row.turn, std::move(a)); };
-  if (!shape.found) return put();
-  a.geometryPath = shape.path;
-  a.name = shape.name;
-  a.read = fileops::StampOf(shape.path);
-  std::string text;
-  if (!converter::ToXmlText(converter::Kind::Native, shape.path, {}, text)) {
-    a.report += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
-    return put();
-  }
-  std::string note;
-  const bool changed = edit(text, note);
-  if (!note.empty()) a.report += "\r\n" + paths::DisplayText(shape.path) + note;
-  if (!changed) return put();
-  std::string binary;
-  if (!converter::ToBinary(text, binary)) {
-    a.report += NotConvertedBack(row);
-    return put();
-  }
-  a.ready = true;
-  a.file = paths::InternalPath(shape.path).Identity();
-  if (a.file && shapes.Claim(*a.file, row.turn)) {
-    const std::lock_guard held(shapes.staging);
-    a.staged = static_cast<bool>(converter::StageBinary(binary, shape.path));
-    if (!a.staged) {
-      a.ready = false;
-      a.report += NotConvertedBack(row);
-    }
-  } else {
-    a.binary = std::move(binary);
-  }
-  put();
-}
-
-// The row's turn for a shape made ahead: its report lines, then its new file put in
-// place, or the shape worked again here when another row replaced or staged it since.
-void ShapeTurn(RollingStockEdit& frame, StockRow& row, const GeometryEdit& edit, ShapesAhead& shapes,
-               std::string& report) {
-  std::optional<ShapesAhead::Row> a = shapes.Take(row.turn);
-  if (!a) return;
-  if (!a->ready) {
-    report += a->report;
-    return;
-  }
+// The row's turn for a shape made ahead: its report lines (`lines`) and its new file put
+// in place, or the shape worked again here when another row replaced or staged it since
+// it was read (the note of that edit then the one reported).
+void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std::string& lines,
+               const GeometryEdit& edit, ShapesAhead& shapes, std::string& report) {
+  if (made.staged) shapes.Taken(row.turn);
   bool replaced = false;
-  if (a->read != fileops::StampOf(a->geometryPath) || (a->staged && shapes.Spoiled(a->file))) {
-    // What was made ahead is stale: the shape is worked again from what it is now, and
-    // the note of that edit is the one reported.
-    if (a->staged) {
+  if (made.read != fileops::StampOf(made.shape.path) || (made.staged && shapes.Spoiled(made.file))) {
+    if (made.staged) {
       const std::lock_guard held(shapes.staging);
-      paths::InternalPath(converter::StagingName(a->geometryPath)).Remove();
+      paths::InternalPath(converter::StagingName(made.shape.path)).Remove();
     }
-    shapes.Spoil(a->file, row.turn);
-    replaced = ShapeRoundTrip(frame, row, {true, a->geometryPath, a->name}, edit, report, &shapes.staging);
+    shapes.Spoil(made.file, row.turn);
+    replaced = ShapeRoundTrip(frame, row, made.shape, edit, report, &shapes.staging);
     if (!replaced && row.passOver) return;
   } else {
-    report += a->report;
+    report += lines;
     ui::LetEventsRunWhileBusy();
     const std::lock_guard held(shapes.staging);
-    if (!a->staged) {
-      shapes.Spoil(a->file, row.turn);
-      if (!converter::StageBinary(a->binary, a->geometryPath)) {
+    if (!made.staged) {
+      shapes.Spoil(made.file, row.turn);
+      if (!converter::StageBinary(made.binary, made.shape.path)) {
         report += NotConvertedBack(row);
         return;
       }
     }
-    replaced = frame.ReplaceOther(a->geometryPath, converter::StagingName(a->geometryPath));
+    replaced = frame.ReplaceOther(made.shape.path, converter::StagingName(made.shape.path));
   }
   ui::LetEventsRunWhileBusy();
   // A shape not put in place leaves its blueprint's row named as not edited, too.
   if (!replaced) frame.NoteFailure(row.blueprintPath, "It was not edited.");
+}
+
+// The shape of one row read, edited and converted back in memory ahead of the row's turn
+// (or in it, the same way); what its turn is to add to the report and put in place is
+// kept in `reports`, in order. Touches no widget and no shared value.
+void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::string& blueprintXml,
+                  const GeometryEdit& edit, const std::string& assetsFolder, ShapesAhead& shapes,
+                  assets::EditReports& reports, std::string& report) {
+  std::string lines;  // the row's report lines, in the order its turn adds them
+  auto tell = [&] {
+    if (!lines.empty()) reports.InTurn([&report, lines] { report += lines; });
+  };
+  auto made = std::make_shared<ShapeMade>();
+  made->shape = FindShape(row, blueprintXml, assetsFolder, lines);
+  const ShapeOf& shape = made->shape;
+  if (!shape.found) return tell();
+  made->read = fileops::StampOf(shape.path);
+  std::string text;
+  if (!converter::ToXmlText(converter::Kind::Native, shape.path, {}, text)) {
+    lines += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
+    return tell();
+  }
+  std::string note;
+  const bool changed = edit(text, note);
+  if (!note.empty()) lines += "\r\n" + paths::DisplayText(shape.path) + note;
+  std::string binary;
+  if (changed && !converter::ToBinary(text, binary)) {
+    lines += NotConvertedBack(row);
+    return tell();
+  }
+  if (changed) {
+    made->file = paths::InternalPath(shape.path).Identity();
+    if (made->file && shapes.Claim(*made->file, row.turn)) {
+      const std::lock_guard held(shapes.staging);
+      made->staged = static_cast<bool>(converter::StageBinary(binary, shape.path));
+      if (made->staged) shapes.Staged(row.turn, shape.path);
+      else lines += NotConvertedBack(row);
+    } else {
+      made->binary = std::move(binary);
+    }
+    made->ready = made->staged || !made->binary.empty();
+  }
+  if (!made->ready) return tell();
+  reports.InTurn([&frame, &edit, &shapes, &report, row, made, lines] {
+    ShapeTurn(frame, row, *made, lines, edit, shapes, report);
+  });
 }
 
 // Runs a geometry edit over the selected rows, the frame's confirmation and selection
@@ -292,9 +288,9 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
   plan.rewriteBlueprint = false;
   // A saved list's heading row is no blueprint.
   plan.acceptKey = [](const std::string& key) { return !(key.size() == 21 && vb::InStr(1, key, "Provider\\Product\\Path", vb::Compare::Text) == 1); };
-  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports&) {
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     if (native) {
-      ShapeAheadOf(row, xml, edit, assetsFolder, shapes);
+      ShapeAheadOf(frame, row, xml, edit, assetsFolder, shapes, reports, report);
       return true;
     }
     // A converter program works the row's shape here, in its turn.
@@ -304,9 +300,6 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
       return false;
     }
     return ShapeRoundTrip(frame, row, shape, edit, report);
-  };
-  plan.afterEdit = [&](StockRow& row) {
-    if (native) ShapeTurn(frame, row, edit, shapes, report);
   };
   plan.finish = [&](const FailedFiles& failed, bool stopped) {
     if (!failed.Empty())
