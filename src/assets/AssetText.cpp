@@ -24,11 +24,29 @@ constexpr const char* kModule = "frmAssets";
 
 void Report(const RuntimeError& e) { ReportError(kModule, CurrentProcedureName, e.Number(), e.Description()); }
 
+thread_local DetailFailuresTo* failuresTo = nullptr;
+
 }  // namespace
 
 void SetPointerHook(std::function<void(bool busy)> hook) { PointerHook() = std::move(hook); }
 
+DetailFailuresTo::DetailFailuresTo(elementtext::FailureSink readSink, elementtext::FailureSink writeSink)
+    : read(std::move(readSink)), write(std::move(writeSink)), outer_(failuresTo) {
+  failuresTo = this;
+}
+
+DetailFailuresTo::~DetailFailuresTo() { failuresTo = outer_; }
+
+void PointerAfterRead() {
+  Pointer(true);
+  Pointer(false);
+}
+
 void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value) {
+  if (failuresTo) {
+    elementtext::ReadValue(xml, position, tag, value, failuresTo->read);
+    return;
+  }
   const ProcedureScope procedure("GetDetail");
   Pointer(true);
   elementtext::ReadValue(xml, position, tag, value, Report);
@@ -36,6 +54,10 @@ void GetDetail(const std::string& xml, int32_t& position, const std::string& tag
 }
 
 void PutDetail(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue) {
+  if (failuresTo) {
+    elementtext::ReplaceValue(xml, position, tag, newValue, failuresTo->write);
+    return;
+  }
   const ProcedureScope procedure("PutDetail");
   elementtext::ReplaceValue(xml, position, tag, newValue, Report);
 }

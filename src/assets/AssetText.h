@@ -40,6 +40,26 @@ void PutDetail(std::string& xml, int32_t& position, const std::string& tag, cons
 void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue,
                         const elementtext::FailureSink& report);
 
+// While it lives, GetDetail and PutDetail on its thread hand their failures to `read` and
+// `write` (told later by the window) and show no pointer: an edit run off the window's
+// thread calls the shared edits unchanged.
+class DetailFailuresTo {
+ public:
+  DetailFailuresTo(elementtext::FailureSink read, elementtext::FailureSink write);
+  ~DetailFailuresTo();
+  DetailFailuresTo(const DetailFailuresTo&) = delete;
+  DetailFailuresTo& operator=(const DetailFailuresTo&) = delete;
+
+  elementtext::FailureSink read, write;
+
+ private:
+  DetailFailuresTo* outer_;
+};
+
+// What GetDetail shows of the pointer, shown on the window's thread for a read made under
+// DetailFailuresTo.
+void PointerAfterRead();
+
 // A fresh nine-digit identifier, 100000000 to 999999999, from the program's one random
 // generator (so identifiers drawn in the same moment differ).
 void RandomID(std::string& identifier);

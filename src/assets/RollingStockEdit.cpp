@@ -341,7 +341,7 @@ bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml) {
 }  // namespace
 
 elementtext::FailureSink EditReports::Sink(const char* procedure) {
-  return [this, procedure](const RuntimeError& e) { kept_.push_back({procedure, e.Number(), e.Description()}); };
+  return [this, procedure](const RuntimeError& e) { kept_.push_back({procedure, e.Number(), e.Description(), {}}); };
 }
 
 void EditReports::Tell() {
@@ -349,6 +349,7 @@ void EditReports::Tell() {
   kept.swap(kept_);
   for (const Kept& k : kept) {
     if (k.procedure) ReportError(kModule, k.procedure, k.number, k.description);
+    else if (k.step) k.step();
     else assets::Tell(k.description, static_cast<int>(k.number));
   }
 }

@@ -64,17 +64,22 @@ class EditReports {
   // A sink for the element writers: each failure it takes is kept under `procedure`.
   elementtext::FailureSink Sink(const char* procedure);
   // A message (OK only, with `icon`) to show in the row's turn.
-  void Message(const std::string& text, int icon) { kept_.push_back({nullptr, icon, text}); }
-  // Tells every failure kept (the error log and its message) and shows every message, in
-  // order, and forgets them.
+  void Message(const std::string& text, int icon) { kept_.push_back({nullptr, icon, text, {}}); }
+  // A step on the window's thread in the row's turn, in its place among the failures and
+  // messages: what the edit would have kept in the command's run (a report line, a value
+  // later rows see, a message told once per run).
+  void InTurn(std::function<void()> step) { kept_.push_back({nullptr, 0, {}, std::move(step)}); }
+  // Tells every failure kept (the error log and its message), shows every message and
+  // runs every step, in order, and forgets them.
   void Tell();
   bool Empty() const { return kept_.empty(); }
 
  private:
   struct Kept {
-    const char* procedure;  // none: a message, `number` its icon
+    const char* procedure;  // none: a message, `number` its icon, or a step
     long number;
     std::string description;
+    std::function<void()> step;
   };
   std::vector<Kept> kept_;
 };

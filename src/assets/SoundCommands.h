@@ -9,38 +9,41 @@
 // may also end the whole command (a template it needs is missing): no report, no cache
 // deletion, no closing message; the rows before stay changed.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "assets/RollingStockEdit.h"
 #include "assets/SoundEdits.h"
 
 namespace assets {
 
-struct StockRow;
-class RollingStockEdit;
-
-// What one run of a command keeps from row to row.
+// What one run of a command keeps from row to row. The edits run ahead on the worker
+// pool and read only what is fixed before the walk (the report's target, the choices, the
+// templates); what a row changes here is done in its turn, on the window's thread
+// (EditReports::InTurn), in row order.
 struct SoundRun {
   // The report the edits write to: ReportText, or the command's own text.
   std::string* report = nullptr;
-  // The bogie value the Mk3 edit read last (it is not cleared between rows).
-  std::string bogieValue;
-  // The freight dialog's choices, and the entry template, read once when it is needed.
+  // The bogie value the Mk3 edit read last (it is not cleared between rows); set in the
+  // row's turn, as is whether the missing entry template was told.
+  mutable std::string bogieValue;
+  // The freight dialog's choices.
   sounds::WagonChoices choices;
-  std::string entryTemplate;
-  bool templateRead = false;
-  bool noTemplateTold = false;
-  // Set by an edit that ends the whole command.
-  bool endCommand = false;
+  // The templates the command's rows may need, read once before the walk.
+  std::map<std::string, TemplateOnce> templates;
+  mutable bool noTemplateTold = false;
   // The frame, for a row's files a command leaves as they were.
   RollingStockEdit* frame = nullptr;
 
-  // Appends CR LF, the row's base name and `text` to the report (nothing for an empty
-  // base name).
-  void ReportUnchanged(const StockRow& row, const std::string& text);
-  // Tells that the template `name` (below the program folder) is missing or empty and
-  // ends the command; answers false, for the edit to return.
-  bool EndForMissing(const std::string& name);
+  // In the row's turn: appends CR LF, the row's base name and `text` to the report
+  // (nothing for an empty base name).
+  void ReportUnchanged(const StockRow& row, const std::string& text, EditReports& reports) const;
+  // The same with the language text `number`, looked up in the row's turn.
+  void ReportUnchanged(const StockRow& row, int number, EditReports& reports) const;
+  // The text of the template `name`; when it is missing or empty, the row's turn tells
+  // so and ends the command (the row is marked to end it).
+  std::string Needed(const std::string& name, StockRow& row, EditReports& reports) const;
 };
 
 enum class SoundDialog {
@@ -58,8 +61,11 @@ struct SoundCommand {
   int secondText = 0;               // its second line, a language text ...
   const char* fixedSecondText = nullptr;  // ... or this text
   SoundDialog dialog = SoundDialog::None;
-  // The edit of one blueprint's text: false ends the row unwritten.
-  std::function<bool(SoundRun&, const StockRow&, std::string& xml)> edit;
+  // The edit of one blueprint's text, run ahead on the worker pool (see SoundRun): false
+  // ends the row unwritten.
+  std::function<bool(const SoundRun&, StockRow&, std::string& xml, EditReports& reports)> edit;
+  // The templates (below Templates) its rows may need.
+  std::vector<std::string> templates{};
   SoundReport report = SoundReport::Shared;
   // Runs before the confirmation; false ends the command.
   std::function<bool(SoundRun&)> beforeConfirmation{};

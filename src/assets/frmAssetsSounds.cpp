@@ -4,6 +4,7 @@
 #include <optional>
 #include <QTextEdit>
 
+#include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/SoundCommands.h"
@@ -27,7 +28,7 @@
 namespace assets {
 namespace {
 
-using Edit = std::function<bool(SoundRun&, const StockRow&, std::string& xml)>;
+using Edit = std::function<bool(const SoundRun&, StockRow&, std::string& xml, EditReports& reports)>;
 
 // The name a report line gives a blueprint: its file name up to and including its last
 // point.
@@ -37,8 +38,14 @@ std::string BaseName(const StockRow& row) {
   return point == std::string::npos ? fileName : fileName.substr(0, point + 1);
 }
 
+// The message that ends a command whose template `name` is missing or empty.
+std::string MissingText(const std::string& name) {
+  return "Unable to convert files, the file\r\n" + name + " is missing.";
+}
+void TellMissing(const std::string& name) { ui::MsgBox(MissingText(name), ui::vbExclamation + ui::vbOKOnly); }
+
 Edit Coach(const char* coachSound) {
-  return [coachSound](SoundRun&, const StockRow&, std::string& xml) {
+  return [coachSound](const SoundRun&, StockRow&, std::string& xml, EditReports&) {
     sounds::SetCoachSounds(xml, coachSound);
     return true;
   };
@@ -47,14 +54,26 @@ Edit Coach(const char* coachSound) {
 // Only coaches with a "BG_Modern" bogie sound are changed; the others are named with
 // `unchangedText` (a language text, or the text itself when the number is 0).
 Edit Mk3(int unchangedNumber, const char* unchangedText) {
-  return [unchangedNumber, unchangedText](SoundRun& run, const StockRow& row, std::string& xml) {
-    if (sounds::SetMk3Bogie(xml, run.bogieValue)) return true;
-    run.ReportUnchanged(row, unchangedNumber != 0 ? RollingStockEdit::Text(unchangedNumber) : unchangedText);
+  return [unchangedNumber, unchangedText](const SoundRun& run, StockRow& row, std::string& xml,
+                                          EditReports& reports) {
+    // The value read shows the default pointer and stays for the rows after; a row that
+    // reads none has the value an earlier row left, which never names BG_Modern (such a
+    // value is changed), so its outcome is the same read alone.
+    static const std::string noneRead(1, '\0');
+    std::string value = noneRead;
+    const bool changed = sounds::SetMk3Bogie(xml, value);
+    reports.InTurn([&run, value] {
+      PointerAfterRead();
+      if (value != noneRead) run.bogieValue = value;
+    });
+    if (changed) return true;
+    if (unchangedNumber != 0) run.ReportUnchanged(row, unchangedNumber, reports);
+    else run.ReportUnchanged(row, unchangedText, reports);
     return false;
   };
 }
 
-bool BogieName(SoundRun&, const StockRow&, std::string& xml) {
+bool BogieName(const SoundRun&, StockRow&, std::string& xml, EditReports&) {
   sounds::SetBogieName(xml, BogieAudioName);
   return true;
 }
@@ -62,86 +81,76 @@ bool BogieName(SoundRun&, const StockRow&, std::string& xml) {
 Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
   const sounds::WagonSound sound{sounds::kBogies + bogie, entrySound,
                                  std::string("Audio\\RailVehicles\\Wagons\\AP\\") + mainSound};
-  return [sound](SoundRun& run, const StockRow& row, std::string& xml) {
-    if (run.choices.addEntry && !run.templateRead) {
-      run.entryTemplate = RollingStockEdit::Template("WagonSounds.txt");
-      run.templateRead = true;
-    }
+  return [sound](const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
+    const std::string entryTemplate = run.choices.addEntry ? run.templates.at("WagonSounds.txt").Text() : "";
     const sounds::WagonOutcome outcome = sounds::SetWagonSounds(
-        xml, sound, run.choices, run.entryTemplate, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsLow); });
-    if (outcome.noTemplate && !run.noTemplateTold) {
-      run.noTemplateTold = true;
-      ui::MsgBox("The template Templates\\WagonSounds.txt is missing or empty, so no \"Wagon Sound\" entry can be "
-                 "added: empty child lists are left as they are.",
-                 ui::vbExclamation + ui::vbOKOnly);
+        xml, sound, run.choices, entryTemplate, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsLow); });
+    if (run.choices.addBogie) reports.InTurn(PointerAfterRead);
+    if (outcome.noTemplate) {
+      reports.InTurn([&run] {
+        if (run.noTemplateTold) return;
+        run.noTemplateTold = true;
+        ui::MsgBox("The template Templates\\WagonSounds.txt is missing or empty, so no \"Wagon Sound\" entry can be "
+                   "added: empty child lists are left as they are.",
+                   ui::vbExclamation + ui::vbOKOnly);
+      });
     }
     if (outcome.changed) return true;
-    run.ReportUnchanged(row, RollingStockEdit::Text(535));
+    run.ReportUnchanged(row, 535, reports);
     return false;
   };
 }
 
-// The message that ends a command whose template `name` is missing or empty.
-void TellMissing(const std::string& name) {
-  ui::MsgBox("Unable to convert files, the file\r\n" + name + " is missing.", ui::vbExclamation + ui::vbOKOnly);
-}
-
 // A blueprint that lacks a place an edit needs is named in the report and left as it was.
-bool LeaveWithout(SoundRun& run, const StockRow& row, const std::string& what) {
-  run.ReportUnchanged(row, " was left unchanged: it has no " + what + ".");
+bool LeaveWithout(const SoundRun& run, const StockRow& row, const std::string& what, EditReports& reports) {
+  run.ReportUnchanged(row, " was left unchanged: it has no " + what + ".", reports);
   return false;
 }
 
-// A template the row needs; empty (the command ended) when it is missing or empty.
-std::string NeededTemplate(SoundRun& run, const std::string& name) {
-  std::string text = RollingStockEdit::Template(name);
-  if (text.empty()) run.EndForMissing("Templates\\" + name);
-  return text;
-}
-
-bool Class37(SoundRun& run, const StockRow& row, std::string& xml) {
+bool Class37(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   if (vb::InStr(xml, sounds::kClass37Done, vb::Compare::Text) > 0) {
-    ui::MsgBox("This Loco file appears to have already been modified.", ui::vbExclamation + ui::vbOKOnly);
+    reports.Message("This Loco file appears to have already been modified.", ui::vbExclamation);
     return false;
   }
   if (const std::string missing = sounds::MissingClass37Places(xml); !missing.empty())
-    return LeaveWithout(run, row, missing);
+    return LeaveWithout(run, row, missing, reports);
   sounds::Class37Sounds s{.provider = row.provider, .product = row.product,
                           .identifier = NewRandomIdentifier(RandomIdForm::NineDigits)};
-  s.childTemplate = NeededTemplate(run, "ChildAudio37.txt");
-  if (run.endCommand) return false;
+  s.childTemplate = run.Needed("ChildAudio37.txt", row, reports);
+  if (row.endCommand) return false;
   if (sounds::Class37NeedsBell(xml)) {
-    s.bellControl = NeededTemplate(run, "Bell37.txt");
-    if (run.endCommand) return false;
+    s.bellControl = run.Needed("Bell37.txt", row, reports);
+    if (row.endCommand) return false;
   }
   sounds::SetClass37Sounds(xml, s);
   return true;
 }
 
-bool Class47(SoundRun& run, const StockRow& row, std::string& xml) {
+bool Class47(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   // A converted blueprint is passed over without a word.
   if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0) return false;
   if (const std::string missing = sounds::MissingClass47Places(xml); !missing.empty())
-    return LeaveWithout(run, row, missing);
+    return LeaveWithout(run, row, missing, reports);
   sounds::Class47Sounds s;
-  s.childTemplate = NeededTemplate(run, "ChildAudio.txt");
-  if (run.endCommand) return false;
+  s.childTemplate = run.Needed("ChildAudio.txt", row, reports);
+  if (row.endCommand) return false;
   if (sounds::Class47NeedsBell(xml)) {
-    s.bellControl = NeededTemplate(run, "BellControl.txt");
-    if (run.endCommand) return false;
+    s.bellControl = run.Needed("BellControl.txt", row, reports);
+    if (row.endCommand) return false;
   }
   for (int i = 0; i < 3; ++i) s.identifiers.push_back(NewRandomIdentifier(RandomIdForm::NineDigits));
   sounds::SetClass47Sounds(xml, s);
   return true;
 }
 
-bool Hst(SoundRun& run, const StockRow& row, std::string& xml) {
+bool Hst(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   const bool controls = sounds::NeedsHstControls(xml);
-  if (controls && !sounds::HasHstControlsPlace(xml)) return LeaveWithout(run, row, "\"</ControlValues>\" element");
+  if (controls && !sounds::HasHstControlsPlace(xml))
+    return LeaveWithout(run, row, "\"</ControlValues>\" element", reports);
   sounds::SetHstSounds(xml);
   if (controls) {
-    const std::string text = NeededTemplate(run, "HST_Controls.txt");
-    if (run.endCommand) return false;
+    const std::string text = run.Needed("HST_Controls.txt", row, reports);
+    if (row.endCommand) return false;
     sounds::InsertHstControls(xml, text);
   }
   return true;
@@ -213,11 +222,12 @@ std::function<void(SoundRun&, StockRow&)> CopyCabShadow(const std::string& nn) {
 // The class's child entries after the last child entry of the first child list; a
 // blueprint that names the cab shadow already is passed over in silence.
 Edit Occlusion(const std::string& nn) {
-  return [nn](SoundRun& run, const StockRow& row, std::string& xml) {
+  return [nn](const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
     if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0) return false;
-    if (!sounds::HasOcclusionPlace(xml)) return LeaveWithout(run, row, "child entry in its first child list");
-    const std::string text = NeededTemplate(run, "Class" + nn + "Children.txt");
-    if (run.endCommand) return false;
+    if (!sounds::HasOcclusionPlace(xml))
+      return LeaveWithout(run, row, "child entry in its first child list", reports);
+    const std::string text = run.Needed("Class" + nn + "Children.txt", row, reports);
+    if (row.endCommand) return false;
     const std::string first = NewRandomIdentifier(RandomIdForm::NineDigits);
     const std::string second = NewRandomIdentifier(RandomIdForm::NineDigits);
     sounds::InsertOcclusionEntries(
@@ -238,29 +248,29 @@ const std::vector<SoundCommand>& Table() {
        .edit = Mk3(0, " was not using the BG_Modern audio files. No change was made to it."),
        .report = SoundReport::Own},
       {.entry = "mnuNewWag", .procedure = "mnuNewWag_Click", .secondText = 534,
-       .dialog = SoundDialog::FreightAudioBusy, .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_New_Sound.xml")},
+       .dialog = SoundDialog::FreightAudioBusy, .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_New_Sound.xml"), .templates = {"WagonSounds.txt"}},
       {.entry = "mnuOldH", .procedure = "mnuOldH_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
-       .edit = Wagon("BG_Steam", "AP_Old_1_Sound.xml", "AP_Old_1_Sound.xml")},
+       .edit = Wagon("BG_Steam", "AP_Old_1_Sound.xml", "AP_Old_1_Sound.xml"), .templates = {"WagonSounds.txt"}},
       {.entry = "mnuOHR", .procedure = "mnuOHR_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
-       .edit = Wagon("BG_Steam", "AP_Old_2_Sound.xml", "AP_Old_1_Sound.xml")},
+       .edit = Wagon("BG_Steam", "AP_Old_2_Sound.xml", "AP_Old_1_Sound.xml"), .templates = {"WagonSounds.txt"}},
       {.entry = "mnuCntrFlats", .procedure = "mnuCntrFlats_Click", .secondText = 534,
        .dialog = SoundDialog::FreightAudio,
-       .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_Containers_Sound.xml"),
+       .edit = Wagon("BG_Modern", "AP_Old_1_Sound.xml", "AP_Containers_Sound.xml"), .templates = {"WagonSounds.txt"},
        .pointerBackBeforeMessage = false},
       {.entry = "mnu4WW", .procedure = "mnu4WW_Click", .secondText = 534, .dialog = SoundDialog::FreightAudio,
-       .edit = Wagon("BG_Steam", "AP_4Wheel_Sound.xml", "AP_4Wheel_Sound.xml")},
+       .edit = Wagon("BG_Steam", "AP_4Wheel_Sound.xml", "AP_4Wheel_Sound.xml"), .templates = {"WagonSounds.txt"}},
       {.entry = "mnuBacn", .procedure = "mnuBacn_Click", .firstText = 540, .secondText = 541,
        .dialog = SoundDialog::BogieName, .edit = BogieName},
-      {.entry = "mnuSnd37", .procedure = "mnuSnd37_Click", .secondText = 542, .edit = Class37,
+      {.entry = "mnuSnd37", .procedure = "mnuSnd37_Click", .secondText = 542, .edit = Class37, .templates = {"ChildAudio37.txt", "Bell37.txt"},
        .skipWithoutBaseName = true},
-      {.entry = "mnuHST", .procedure = "mnuHST_Click", .secondText = 543, .edit = Hst, .skipWithoutBaseName = true},
-      {.entry = "mnuCL47", .procedure = "mnuCL47_Click", .secondText = 544, .edit = Class47,
+      {.entry = "mnuHST", .procedure = "mnuHST_Click", .secondText = 543, .edit = Hst, .templates = {"HST_Controls.txt"}, .skipWithoutBaseName = true},
+      {.entry = "mnuCL47", .procedure = "mnuCL47_Click", .secondText = 544, .edit = Class47, .templates = {"ChildAudio.txt", "BellControl.txt"},
        .skipWithoutBaseName = true},
       {.entry = "mnuAdd37", .procedure = "mnuAdd37_Click", .firstText = 547, .secondText = 548,
-       .edit = Occlusion("37"), .beforeConfirmation = InstallOcclusions("37"), .beforeConvert = CopyCabShadow("37"),
+       .edit = Occlusion("37"), .templates = {"Class37Children.txt"}, .beforeConfirmation = InstallOcclusions("37"), .beforeConvert = CopyCabShadow("37"),
        .skipWithoutBaseName = true},
       {.entry = "mnuAdd47", .procedure = "mnuAdd47_Click", .firstText = 547, .secondText = 549,
-       .edit = Occlusion("47"), .beforeConfirmation = InstallOcclusions("47"), .beforeConvert = CopyCabShadow("47"),
+       .edit = Occlusion("47"), .templates = {"Class47Children.txt"}, .beforeConfirmation = InstallOcclusions("47"), .beforeConvert = CopyCabShadow("47"),
        .skipWithoutBaseName = true},
   };
   return table;
@@ -268,15 +278,25 @@ const std::vector<SoundCommand>& Table() {
 
 }  // namespace
 
-void SoundRun::ReportUnchanged(const StockRow& row, const std::string& text) {
+void SoundRun::ReportUnchanged(const StockRow& row, const std::string& text, EditReports& reports) const {
   const std::string base = BaseName(row);
-  if (!base.empty() && report) *report += "\r\n" + base + text;
+  if (base.empty() || !report) return;
+  reports.InTurn([target = report, line = "\r\n" + base + text] { *target += line; });
 }
 
-bool SoundRun::EndForMissing(const std::string& name) {
-  TellMissing(name);
-  endCommand = true;
-  return false;
+void SoundRun::ReportUnchanged(const StockRow& row, int number, EditReports& reports) const {
+  const std::string base = BaseName(row);
+  if (base.empty() || !report) return;
+  reports.InTurn([target = report, start = "\r\n" + base, number] { *target += start + RollingStockEdit::Text(number); });
+}
+
+std::string SoundRun::Needed(const std::string& name, StockRow& row, EditReports& reports) const {
+  std::string text = templates.at(name).Text();
+  if (text.empty()) {
+    reports.Message(MissingText("Templates\\" + name), ui::vbExclamation);
+    row.endCommand = true;
+  }
+  return text;
 }
 
 const std::vector<SoundCommand>& SoundCommands() { return Table(); }
@@ -363,10 +383,13 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
       row.passOver = true;
     return true;
   };
-  plan.edit = [&](assets::StockRow& row, std::string& xml) {
-    if (c.edit(run, row, xml)) return true;
+  // The templates are read before the walk; the edits run ahead on the worker pool, the
+  // element writers' failures kept for the row's turn.
+  for (const std::string& name : c.templates) run.templates.try_emplace(name, name);
+  plan.editAhead = [&](assets::StockRow& row, std::string& xml, assets::EditReports& reports) {
+    const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
+    if (c.edit(run, row, xml, reports)) return true;
     row.passOver = true;
-    row.endCommand = run.endCommand;
     return false;
   };
   plan.afterLastEntry = [&] {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <random>
 
 namespace {
@@ -22,6 +23,9 @@ std::mt19937_64& Generator() {
 }  // namespace
 
 double RandomFraction() {
+  // Edits running at once on the worker pool draw from the one generator in turn.
+  static std::mutex drawing;
+  const std::lock_guard<std::mutex> lock(drawing);
   return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
 }
 

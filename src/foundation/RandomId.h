@@ -2,7 +2,7 @@
 // Random identifiers for new blueprint entries, consists and records. All of them come
 // from one generator that is seeded once per run, so identifiers drawn in the same
 // moment differ (a generator re-seeded from the clock on every draw repeats itself
-// within the clock's tick).
+// within the clock's tick). Any thread may draw.
 #include <string>
 
 // The next random fraction x with 0 <= x < 1.

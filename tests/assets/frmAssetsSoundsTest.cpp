@@ -436,6 +436,47 @@ TEST_F(SoundCommand, BackupsTakeTheFirstFreeNumberAndWithAllTakenTheUserIsAsked)
   EXPECT_EQ(TempFolders::ReadFile(bin.string() + ".bak2"), original);
 }
 
+// A run over rows that name one blueprint twice and a file that is no blueprint: the
+// second row sees what the first wrote, the unreadable file is named and left whole, and
+// the report keeps the rows' order.
+TEST_F(SoundCommand, RowsNamingOneFileTwiceAndAnUnreadableOneKeepTheirOrder) {
+  struct Case {
+    const char* entry;
+    std::string report;                // the report window's text
+    std::vector<size_t> backups;       // a.bin, j.bin, m.bin
+    std::vector<std::string> bogies;   // a.bin, j.bin, m.bin afterwards
+  };
+  const std::string own = " was not using the BG_Modern audio files. No change was made to it.";
+  const std::vector<Case> cases = {
+      {"mnuMK1", "", {2, 1, 1}, {kJoints, kJoints, kJoints}},
+      {"mnuMk3", "\r\nj.text 533\r\na.text 533", {1, 0, 1}, {kMk3, kJoints, kMk3}},
+      {"mnuApp", "\r\nj." + own + "\r\na." + own, {1, 0, 1}, {kMk3, kJoints, kMk3}},
+  };
+  const std::vector<std::string> files = {"a.bin", "j.bin", "m.bin"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At("Veld\\Stock"));
+    Stock(Key("a.bin"), Vehicle({Bogie(kModern)}));
+    Stock(Key("j.bin"), Vehicle({Bogie(kJoints)}));
+    Stock(Key("m.bin"), Vehicle({Bogie(kModern)}));
+    TempFolders::WriteFile(At(Key("bad.bin")), "no blueprint");
+    frmAssets& w = Open({Row("Veld", "Stock", "a.bin"), Row("Veld", "Stock", "j.bin"), Row("Veld", "Stock", "a.bin"),
+                         Row("Veld", "Stock", "bad.bin"), Row("Veld", "Stock", "m.bin")});
+    SelectAll(w);
+    RunConfirmed(w, c.entry, {}, "These 1 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At(Key("bad.bin")))));
+    EXPECT_EQ(Report(), c.report);
+    EXPECT_EQ(TempFolders::ReadFile(At(Key("bad.bin"))), "no blueprint");
+    EXPECT_EQ(Backups(Key("bad.bin")), 0u);
+    for (size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(files[i]);
+      EXPECT_EQ(Backups(Key(files[i])), c.backups[i]);
+      EXPECT_EQ(ValueOf(Xml(Key(files[i])), "BogieAudioControlName"), c.bogies[i]);
+    }
+    HideReport();
+    CloseForGood(&w);
+  }
+}
+
 // ---- what the frame does about faults ------------------------------------------------
 
 // The converter fails on the second of three blueprints, on the way to XML or back: it
