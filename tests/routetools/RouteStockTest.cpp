@@ -217,6 +217,37 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   EXPECT_EQ(List5(w_).size(), 2 * expected.size());
 }
 
+// With a converter program each vehicle's working copy is converted on the window's
+// thread in its turn: the rows, the reports and the working copies are the built-in
+// codec's.
+TEST_F(RouteStockTest, CheckStockThroughAConverterProgramGivesTheSameRowsAndReports) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const std::string folder = route + "\\Scenarios\\" + ScenarioFolder("Mixed goods");
+  const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  std::vector<std::vector<std::string>> rows;
+  for (const char* converter : {"Native", "Wine"}) {
+    SCOPED_TRACE(converter);
+    ConverterChoice = converter;
+    fs::remove_all(work);
+    w_->Controls().List5->clear();
+    LightPackNeeded = false;
+    ui::Script script;
+    script.Answer(ui::vbOK, "#53 File not found");  // the tank, stored with an entity
+    EXPECT_TRUE(w_->Stock().CheckStock(folder));
+    EXPECT_EQ(script.Remaining(), 0u);
+    rows.push_back(List5(w_));
+    EXPECT_TRUE(LightPackNeeded);
+    for (const char* name : {"Scenario.xml", "Mk1_XP-Pass.xml", "BrakeVan_Rear.xml", "HTA.xml"})
+      EXPECT_TRUE(fs::exists(work / name)) << name;
+    EXPECT_FALSE(fs::exists(work / "HTA_DEAD.xml"));
+    EXPECT_EQ(DelRouteWindow.WorkStem, paths::ToInternal(work / "Tank."));  // the last one tried
+  }
+  shared::ResetToStart(ConverterChoice);
+  ASSERT_EQ(rows[0].size(), 8u);
+  EXPECT_EQ(rows[1], rows[0]);
+}
+
 // A reference whose product cannot be cut is read by the window's reader in its turn:
 // the failure of the vehicle before it is told first, then each failing cut, then its
 // own missing blueprint; its row has an empty product.
