@@ -1,8 +1,13 @@
-// Times the asset editor's "Change Category" over selected blueprints and "Change LODs"
-// over selected blueprints' shapes in a generated tree, each beside the converter's bare
-// round trip (to XML and back) of the same files.
+// Times the asset editor's "Change Category" over selected blueprints, and "Change LODs"
+// and "Zero EmissiveAsVec" over selected blueprints' shapes in a generated tree, each
+// beside the codec's bare round trip (to XML and back, in memory) of the same files in
+// the same run, with the longest stretch without window events and how soon Stop ends
+// "Change LODs".
 //   bench_blueprint_edits [blueprints [shapes]]     (default 1000 500)
 #include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,9 +74,10 @@ std::string ShapeXml(int n) {
 }
 
 struct Figures {
-  double bareCategory = 0, category = 0, bareLods = 0, lods = 0;
+  double bareCategory = 0, category = 0, bareLods = 0, lods = 0, bareZero = 0, zero = 0;
   long categoryBackups = 0, shapeBackups = 0;
-  long long freezeCategory = 0, freezeLods = 0;
+  long long freezeCategory = 0, freezeLods = 0, freezeZero = 0, freezeStop = 0;
+  double stopLods = -1;  // ms from Stop at 30 % until the command has ended
 };
 
 Figures Measure(int blueprints, int shapes) {
@@ -138,6 +144,40 @@ Figures Measure(int blueprints, int shapes) {
     fig.freezeLods = meter.WorstMs();
   }
   fig.shapeBackups = bench::BackedUp(lodShapes);
+
+  // Zero EmissiveAsVec: the same walk with the other edit.
+  fig.bareZero = Seconds([&] {
+    for (const fs::path& f : lodFiles) serz::Decode(bench::ReadAll(f));
+    bench::CodecRoundTrips(lodShapes);
+  });
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK).Answer(ui::vbOK, "Requested changes have been made.");
+    FreezeMeter meter;
+    meter.Reset();
+    fig.zero = Seconds([&] { w->mnuZero_Click(); });
+    fig.freezeZero = meter.WorstMs();
+  }
+
+  // Change LODs again, stopped once its progress reaches 30 %.
+  {
+    std::chrono::steady_clock::time_point pressed{};
+    const auto watch = QObject::connect(w->el, &QProgressBar::valueChanged, w, [&](int value) {
+      if (pressed == std::chrono::steady_clock::time_point{} && value >= 30) {
+        pressed = std::chrono::steady_clock::now();
+        w->cmdStop->click();
+      }
+    });
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    FreezeMeter meter;
+    meter.Reset();
+    w->mnuLod_Click();
+    fig.freezeStop = meter.WorstMs();
+    QObject::disconnect(watch);
+    if (pressed != std::chrono::steady_clock::time_point{})
+      fig.stopLods = 1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+  }
   w->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::error_code ec;
@@ -168,5 +208,13 @@ int main(int argc, char** argv) {
   std::printf("  Change LODs                                %8.3f s  (%ld shapes replaced with backup, %.2fx anchor)\n",
               f.lods, f.shapeBackups, f.bareLods > 0 ? f.lods / f.bareLods : 0.0);
   std::printf("  longest stretch without window events      %8lld ms\n", f.freezeLods);
+  std::printf("Zero EmissiveAsVec over %d blueprints' shapes\n", shapes);
+  std::printf("  anchor: blueprint read + shape round trip  %8.3f s\n", f.bareZero);
+  std::printf("  Zero EmissiveAsVec                         %8.3f s  (%.2fx anchor)\n", f.zero,
+              f.bareZero > 0 ? f.zero / f.bareZero : 0.0);
+  std::printf("  longest stretch without window events      %8lld ms\n", f.freezeZero);
+  std::printf("  Stop at 30 %%: Change LODs ended after      %8.0f ms  (longest stretch %lld ms)\n", f.stopLods,
+              f.freezeStop);
+  bench::PrintLoad("machine load");
   return f.categoryBackups == blueprints && f.shapeBackups == shapes ? 0 : 1;
 }

@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <optional>
 
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintFieldEdits.h"
@@ -44,55 +48,138 @@ void ShowReport(const std::string& text) {
   report->show();
 }
 
-// The shape round trip of one row, its blueprint's text read: each problem adds a line
-// to `report` (or, for a file not put in place, to the frame's closing list).
-bool RoundTrip(RollingStockEdit& frame, StockRow& row, const std::string& blueprintXml, const GeometryEdit& edit,
-               std::string& report) {
+// A geometry a blueprint names, found below Assets; a blueprint naming none, or one the
+// command passes over, adds its line to `report` (or none).
+struct ShapeOf {
+  bool found = false;
+  std::string path;  // <Assets>\<name>.GeoPcDx
+  std::string name;  // the name the blueprint gives, below Assets
+};
+ShapeOf FindShape(const StockRow& row, const std::string& blueprintXml, const std::string& assetsFolder,
+                  std::string& report) {
+  ShapeOf shape;
+  const assets::GeometryReference geometry = assets::GeometryOf(blueprintXml);
+  if (!geometry.found) return shape;
+  if (!geometry.plain) {
+    report += "\r\nThe geometry \"" + geometry.reference + "\" named by " + paths::DisplayText(row.blueprintPath) +
+              " does not lie inside the Assets folder; it was skipped.";
+    return shape;
+  }
+  const std::string geometryPath = paths::Join(assetsFolder, geometry.name + ".GeoPcDx");
+  if (!FileExists(geometryPath)) return shape;
+  if (!paths::ResolvesInside(geometryPath, assetsFolder)) {
+    report += "\r\n" + paths::DisplayText(geometryPath) + ": " + RollingStockEdit::OutsideText();
+    return shape;
+  }
+  return {true, geometryPath, geometry.name};
+}
+
+std::string NotConvertedBack(const StockRow& row) { return "\r\nSerz.exe could not convert file " + row.stem + ".GeoPcDx"; }
+
+// What the rows' shapes made ahead share until their turns: a new shape is staged beside
+// its shape (its staging name) ahead only by the first row that reaches it; a later row
+// naming the same shape keeps its new file in memory. Every write to a staging name,
+// ahead or in a turn, holds `staging`, so a row's replace never meets another row's file
+// half written; a row whose shape was replaced, or staged anew by another row, since it
+// was read works it again in its turn.
+class ShapesAhead {
+ public:
+  ShapesAhead() = default;
+  ShapesAhead(const ShapesAhead&) = delete;
+  ShapesAhead& operator=(const ShapesAhead&) = delete;
+  // A shape staged ahead for a row whose turn never came (Stop, a failure) goes.
+  ~ShapesAhead() {
+    for (const auto& [turn, path] : staged_) paths::InternalPath(converter::StagingName(path)).Remove();
+  }
+
+  // Whether the row of `turn` is the one that stages `file` ahead (the first to ask).
+  bool Claim(const paths::InternalPath::DiskIdentity& file, long turn) {
+    const std::lock_guard lock(mutex_);
+    return claims_.try_emplace(file, Claimed{turn, false}).first->second.turn == turn;
+  }
+  // The row of `turn` staged `path` ahead; its turn takes it (Taken) or it goes at the end.
+  void Staged(long turn, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    staged_[turn] = path;
+  }
+  void Taken(long turn) {
+    const std::lock_guard lock(mutex_);
+    staged_.erase(turn);
+  }
+  // A row other than the one that stages `file` ahead writes to its staging name: what
+  // was staged there is no longer that row's.
+  void Spoil(const std::optional<paths::InternalPath::DiskIdentity>& file, long turn) {
+    if (!file) return;
+    const std::lock_guard lock(mutex_);
+    const auto it = claims_.find(*file);
+    if (it != claims_.end() && it->second.turn != turn) it->second.spoiled = true;
+  }
+  bool Spoiled(const std::optional<paths::InternalPath::DiskIdentity>& file) {
+    if (!file) return false;
+    const std::lock_guard lock(mutex_);
+    const auto it = claims_.find(*file);
+    return it != claims_.end() && it->second.spoiled;
+  }
+  std::mutex staging;
+
+ private:
+  struct Claimed {
+    long turn;
+    bool spoiled;
+  };
+  std::mutex mutex_;
+  std::map<long, std::string> staged_;
+  std::map<paths::InternalPath::DiskIdentity, Claimed> claims_;
+};
+
+// One row's shape as made ahead, for its turn.
+struct ShapeMade {
+  bool ready = false;  // edited and converted back: to be put in place
+  ShapeOf shape;
+  fileops::FileStamp read;  // the shape as it was read
+  std::string binary;       // the new shape when not staged beside it
+  bool staged = false;      // staged beside the shape
+  std::optional<paths::InternalPath::DiskIdentity> file;
+};
+
+// The shape round trip of one row in its turn: each problem adds a line to `report` (or,
+// for a file not put in place, to the frame's closing list). `staging` is held while the
+// new shape is staged and put in place.
+bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape, const GeometryEdit& edit,
+                    std::string& report, std::mutex* staging = nullptr) {
   auto passOver = [&row] {
     row.passOver = true;
     return false;
   };
-  const assets::GeometryReference geometry = assets::GeometryOf(blueprintXml);
-  if (!geometry.found) return passOver();
-  if (!geometry.plain) {
-    report += "\r\nThe geometry \"" + geometry.reference + "\" named by " + paths::DisplayText(row.blueprintPath) +
-              " does not lie inside the Assets folder; it was skipped.";
-    return passOver();
-  }
-  const std::string assetsFolder = paths::Join(SimulatorPath, "Assets");
-  const std::string geometryPath = paths::Join(assetsFolder, geometry.name + ".GeoPcDx");
-  if (!FileExists(geometryPath)) return passOver();
-  if (!paths::ResolvesInside(geometryPath, assetsFolder)) {
-    report += "\r\n" + paths::DisplayText(geometryPath) + ": " + RollingStockEdit::OutsideText();
-    return passOver();
-  }
-
   // The shape's own name, without folders, names its work files.
-  const std::string fileName = geometry.name.substr(geometry.name.rfind('\\') + 1);
+  const std::string fileName = shape.name.substr(shape.name.rfind('\\') + 1);
   const std::string workName = paths::PlainWorkName(fileName, "Geometry");
   const std::string work = RollingStockEdit::WorkFolder();
   const std::string workXml = paths::Join(work, workName + ".xml");
   const converter::Kind kind = converter::CurrentKind();
   std::string text;
-  if (const converter::Result toXml = converter::ToXmlText(kind, geometryPath, workXml, text); !toXml) {
-    report += "\r\n" + paths::DisplayText(geometryPath) + " could not be converted to XML; it was left as it was.";
+  if (const converter::Result toXml = converter::ToXmlText(kind, shape.path, workXml, text); !toXml) {
+    report += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
     return passOver();
   }
   ui::LetEventsRunWhileBusy();
   std::string note;
   const bool changed = edit(text, note);
-  if (!note.empty()) report += "\r\n" + paths::DisplayText(geometryPath) + note;
+  if (!note.empty()) report += "\r\n" + paths::DisplayText(shape.path) + note;
   if (!changed) return passOver();
   ui::LetEventsRunWhileBusy();
 
   const std::string workBin =
-      kind == converter::Kind::Native ? converter::StagingName(geometryPath) : paths::Join(work, workName + ".bin");
+      kind == converter::Kind::Native ? converter::StagingName(shape.path) : paths::Join(work, workName + ".bin");
+  std::unique_lock<std::mutex> held;
+  if (staging) held = std::unique_lock(*staging);
   if (const converter::Result toBin = converter::ToBinFromText(kind, text, workXml, workBin); !toBin) {
-    report += "\r\nSerz.exe could not convert file " + row.stem + ".GeoPcDx";
+    report += NotConvertedBack(row);
     return passOver();
   }
   ui::LetEventsRunWhileBusy();
-  const bool replaced = frame.ReplaceOther(geometryPath, workBin);
+  const bool replaced = frame.ReplaceOther(shape.path, workBin);
+  if (held) held.unlock();
   ui::LetEventsRunWhileBusy();
   // The work files go once the shape is in place.
   if (replaced) {
@@ -104,11 +191,95 @@ bool RoundTrip(RollingStockEdit& frame, StockRow& row, const std::string& bluepr
   return replaced;
 }
 
+// The row's turn for a shape made ahead: its report lines (`lines`) and its new file put
+// in place, or the shape worked again here when another row replaced or staged it since
+// it was read (the note of that edit then the one reported).
+void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std::string& lines,
+               const GeometryEdit& edit, ShapesAhead& shapes, std::string& report) {
+  if (made.staged) shapes.Taken(row.turn);
+  bool replaced = false;
+  if (made.read != fileops::StampOf(made.shape.path) || (made.staged && shapes.Spoiled(made.file))) {
+    if (made.staged) {
+      const std::lock_guard held(shapes.staging);
+      paths::InternalPath(converter::StagingName(made.shape.path)).Remove();
+    }
+    shapes.Spoil(made.file, row.turn);
+    replaced = ShapeRoundTrip(frame, row, made.shape, edit, report, &shapes.staging);
+    if (!replaced && row.passOver) return;
+  } else {
+    report += lines;
+    ui::LetEventsRunWhileBusy();
+    const std::lock_guard held(shapes.staging);
+    if (!made.staged) {
+      shapes.Spoil(made.file, row.turn);
+      if (!converter::StageBinary(made.binary, made.shape.path)) {
+        report += NotConvertedBack(row);
+        return;
+      }
+    }
+    replaced = frame.ReplaceOther(made.shape.path, converter::StagingName(made.shape.path));
+  }
+  ui::LetEventsRunWhileBusy();
+  // A shape not put in place leaves its blueprint's row named as not edited, too.
+  if (!replaced) frame.NoteFailure(row.blueprintPath, "It was not edited.");
+}
+
+// The shape of one row read, edited and converted back in memory ahead of the row's turn
+// (or in it, the same way); what its turn is to add to the report and put in place is
+// kept in `reports`, in order. Touches no widget and no shared value.
+void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::string& blueprintXml,
+                  const GeometryEdit& edit, const std::string& assetsFolder, ShapesAhead& shapes,
+                  assets::EditReports& reports, std::string& report) {
+  std::string lines;  // the row's report lines, in the order its turn adds them
+  auto tell = [&] {
+    if (!lines.empty()) reports.InTurn([&report, lines] { report += lines; });
+  };
+  auto made = std::make_shared<ShapeMade>();
+  made->shape = FindShape(row, blueprintXml, assetsFolder, lines);
+  const ShapeOf& shape = made->shape;
+  if (!shape.found) return tell();
+  made->read = fileops::StampOf(shape.path);
+  std::string text;
+  if (!converter::ToXmlText(converter::Kind::Native, shape.path, {}, text)) {
+    lines += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
+    return tell();
+  }
+  std::string note;
+  const bool changed = edit(text, note);
+  if (!note.empty()) lines += "\r\n" + paths::DisplayText(shape.path) + note;
+  std::string binary;
+  if (changed && !converter::ToBinary(text, binary)) {
+    lines += NotConvertedBack(row);
+    return tell();
+  }
+  if (changed) {
+    made->file = paths::InternalPath(shape.path).Identity();
+    if (made->file && shapes.Claim(*made->file, row.turn)) {
+      const std::lock_guard held(shapes.staging);
+      made->staged = static_cast<bool>(converter::StageBinary(binary, shape.path));
+      if (made->staged) shapes.Staged(row.turn, shape.path);
+      else lines += NotConvertedBack(row);
+    } else {
+      made->binary = std::move(binary);
+    }
+    made->ready = made->staged || !made->binary.empty();
+  }
+  if (!made->ready) return tell();
+  reports.InTurn([&frame, &edit, &shapes, &report, row, made, lines] {
+    ShapeTurn(frame, row, *made, lines, edit, shapes, report);
+  });
+}
+
 // Runs a geometry edit over the selected rows, the frame's confirmation and selection
 // test done; `doneText` ends a run with nothing to report (empty: nothing is shown).
+// With the built-in codec each row's shape is read, edited and converted back ahead on
+// the worker pool; its report lines and its replace come in its turn.
 void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const std::string& doneText) {
   frame.FillRowList();
   std::string report;
+  ShapesAhead shapes;
+  const std::string assetsFolder = paths::Join(SimulatorPath, "Assets");
+  const bool native = converter::CurrentKind() == converter::Kind::Native;
   EditPlan plan;
   plan.refusedKeyText = 0;
   plan.nameRefusedKeys = true;
@@ -117,7 +288,19 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
   plan.rewriteBlueprint = false;
   // A saved list's heading row is no blueprint.
   plan.acceptKey = [](const std::string& key) { return !(key.size() == 21 && vb::InStr(1, key, "Provider\\Product\\Path", vb::Compare::Text) == 1); };
-  plan.edit = [&](StockRow& row, std::string& xml) { return RoundTrip(frame, row, xml, edit, report); };
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
+    if (native) {
+      ShapeAheadOf(frame, row, xml, edit, assetsFolder, shapes, reports, report);
+      return true;
+    }
+    // A converter program works the row's shape here, in its turn.
+    const ShapeOf shape = FindShape(row, xml, assetsFolder, report);
+    if (!shape.found) {
+      row.passOver = true;
+      return false;
+    }
+    return ShapeRoundTrip(frame, row, shape, edit, report);
+  };
   plan.finish = [&](const FailedFiles& failed, bool stopped) {
     if (!failed.Empty())
       report += "\r\n" + failed.Text("These " + std::to_string(failed.Count()) + " file(s) were left as they were:");

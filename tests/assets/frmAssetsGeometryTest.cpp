@@ -267,3 +267,143 @@ TEST_F(GeometryEdit, TheDemoFolderTakesEveryEditAssetsCommand) {
   EXPECT_FALSE(Has(Xml(shapes + "Signal Box.GeoPcDx"), "0.8000000"));
   EXPECT_EQ(Backups(shapes + "Signal Box.GeoPcDx"), 2u);
 }
+
+// Both geometry edits over one selection keep what they did row by row: a blueprint on
+// two rows and two blueprints naming one shape each edit that shape once per row, in
+// turn (a second backup beside the first, the first the shape as it was), a blueprint
+// that cannot be read is the one file of the closing list, and the report's lines come
+// in row order.
+TEST_F(GeometryEdit, EachRowEditsItsShapeInTurnWithItsBackupsAndReport) {
+  struct Case {
+    const char* what;
+    void (frmAssets::*command)();
+    std::vector<double> a, shared;  // the level-of-detail values each shape ends with
+    bool zeroed;
+  };
+  const std::vector<Case> cases = {
+      {"Change LODs", &frmAssets::mnuLod_Click, {300, 833, 1500}, {300, 1500}, false},
+      {"Zero EmissiveAsVec", &frmAssets::mnuZero_Click, {100, 500, 1000}, {200, 400}, true},
+  };
+  std::vector<int> many;
+  for (int i = 1; i <= 51; ++i) many.push_back(i * 10);
+  for (const Case& c : cases) {
+    Stock("Veld\\Shapes\\a.bin", Naming("Veld\\Shapes\\A"));
+    Stock("Veld\\Shapes\\A.GeoPcDx", Shape({100, 500, 1000}));
+    Stock("Veld\\Shapes\\twice.bin", Naming("Veld\\Shapes\\Twice"));
+    Stock("Veld\\Shapes\\Twice.GeoPcDx", Shape({200, 400}));
+    Stock("Veld\\Shapes\\b.bin", Naming("Veld\\Shapes\\Shared"));
+    Stock("Veld\\Shapes\\c.bin", Naming("Veld\\Shapes\\Shared"));
+    Stock("Veld\\Shapes\\Shared.GeoPcDx", Shape({200, 400}));
+    Stock("Veld\\Shapes\\escape.bin", Naming("..\\..\\Escape"));
+    Stock("Veld\\Shapes\\many.bin", Naming("Veld\\Shapes\\Many"));
+    Stock("Veld\\Shapes\\Many.GeoPcDx", Shape(many));
+    TempFolders::WriteFile(At("Veld\\Shapes\\broken.bin"), "no blueprint");
+    const std::string twiceBefore = Bytes("Veld\\Shapes\\Twice.GeoPcDx");
+    const std::string sharedBefore = Bytes("Veld\\Shapes\\Shared.GeoPcDx");
+    const std::string aBefore = Bytes("Veld\\Shapes\\A.GeoPcDx");
+    frmAssets& w = Open({Row("a.bin"), Row("twice.bin"), Row("b.bin"), Row("escape.bin"), Row("broken.bin"),
+                         Row("twice.bin"), Row("many.bin"), Row("c.bin")});
+    SelectAll(w);
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK);
+      (w.*c.command)();
+      EXPECT_EQ(script.Remaining(), 0u) << c.what;
+      EXPECT_EQ(script.Shown().size(), 1u) << c.what;  // the question alone: the rest is in the report
+    }
+    const std::string report = ReportText();
+    const size_t escape = report.find("\"..\\..\\Escape\"");
+    const size_t over = report.find("Many.GeoPcDx holds more than 50");
+    const size_t closing = report.find("These 1 file(s) were left as they were:");
+    const size_t broken = report.find("broken.bin");
+    EXPECT_NE(escape, std::string::npos) << c.what << ": " << report;
+    EXPECT_NE(closing, std::string::npos) << c.what << ": " << report;
+    EXPECT_NE(broken, std::string::npos) << c.what << ": " << report;
+    if (!c.zeroed) {
+      EXPECT_LT(escape, over) << c.what << ": " << report;
+      EXPECT_LT(over, closing) << c.what << ": " << report;
+    } else {
+      EXPECT_EQ(over, std::string::npos) << c.what << ": " << report;
+      EXPECT_LT(escape, closing) << c.what << ": " << report;
+    }
+    EXPECT_LT(closing, broken) << c.what << ": " << report;
+    EXPECT_TRUE(Has(report, "It could not be converted to XML.")) << c.what << ": " << report;
+    EXPECT_EQ(report.find("Twice"), std::string::npos) << c.what << ": " << report;
+    EXPECT_EQ(report.find("Shared"), std::string::npos) << c.what << ": " << report;
+
+    EXPECT_EQ(Lods(Xml("Veld\\Shapes\\A.GeoPcDx")), c.a) << c.what;
+    EXPECT_EQ(Backups("Veld\\Shapes\\A.GeoPcDx"), 1u) << c.what;
+    EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Shapes\\A.GeoPcDx").string() + ".bak"), aBefore) << c.what;
+    for (const auto& [shape, before] : {std::pair{std::string("Twice"), twiceBefore}, {"Shared", sharedBefore}}) {
+      const std::string file = "Veld\\Shapes\\" + shape + ".GeoPcDx";
+      EXPECT_EQ(Lods(Xml(file)), c.shared) << c.what << ": " << shape;
+      EXPECT_EQ(Has(Xml(file), "0.5000000"), !c.zeroed) << c.what << ": " << shape;
+      EXPECT_EQ(Backups(file), 2u) << c.what << ": " << shape;
+      EXPECT_EQ(TempFolders::ReadFile(At(file).string() + ".bak"), before) << c.what << ": " << shape;
+      const std::string first = XmlOf(At(file).string() + ".bak1");
+      EXPECT_EQ(Lods(first), c.shared) << c.what << ": " << shape;
+      EXPECT_EQ(Has(first, "0.5000000"), !c.zeroed) << c.what << ": " << shape;
+    }
+    EXPECT_EQ(Backups("Veld\\Shapes\\Many.GeoPcDx"), 1u) << c.what;
+    EXPECT_EQ(Bytes("Veld\\Shapes\\broken.bin"), "no blueprint") << c.what;
+    for (const char* file : {"a.bin", "twice.bin", "b.bin", "c.bin", "broken.bin", "many.bin"})
+      EXPECT_EQ(Backups(std::string("Veld\\Shapes\\") + file), 0u) << c.what << ": " << file;
+    for (const auto& e : fs::directory_iterator(At("Veld\\Shapes")))
+      EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << c.what << ": " << e.path();
+    EXPECT_FALSE(Busy(w)) << c.what;
+    frmReport::Instance()->close();
+    CloseForGood(&w);
+    Settle();
+    fs::remove_all(Assets());
+    fs::create_directories(Assets());
+  }
+}
+
+// Stop pressed while Zero EmissiveAsVec walks many rows: the command says it was stopped,
+// each shape is either edited (one backup, the shape as it was) or exactly as it was,
+// those edited are the first rows in order, and nothing staged is left beside any shape.
+TEST_F(GeometryEdit, StopLeavesEveryShapeEditedOrUntouched) {
+  std::vector<std::string> rows;
+  std::vector<std::string> shapes, originals;
+  for (int n = 0; n < 200; ++n) {
+    const std::string stem = "s" + std::to_string(n);
+    Stock("Veld\\Shapes\\" + stem + ".bin", Naming("Veld\\Shapes\\" + stem));
+    Stock("Veld\\Shapes\\" + stem + ".GeoPcDx", Shape({100, 200}));
+    rows.push_back(Row(stem + ".bin"));
+    shapes.push_back("Veld\\Shapes\\" + stem + ".GeoPcDx");
+    originals.push_back(Bytes(shapes.back()));
+  }
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  bool pressed = false;
+  QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&](int value) {
+    if (!pressed && value >= 10) {
+      pressed = true;
+      w.cmdStop->click();
+    }
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  w.mnuZero_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(Has(ReportText(), "The command was stopped")) << ReportText();
+  size_t edited = 0;
+  bool untouchedSeen = false;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (Bytes(shapes[i]) != originals[i]) {
+      EXPECT_FALSE(untouchedSeen) << shapes[i] << " was edited after a row left as it was";
+      EXPECT_FALSE(Has(Xml(shapes[i]), "0.5000000")) << shapes[i];
+      EXPECT_EQ(Backups(shapes[i]), 1u) << shapes[i];
+      ++edited;
+    } else {
+      untouchedSeen = true;
+      EXPECT_EQ(Backups(shapes[i]), 0u) << shapes[i];
+    }
+    EXPECT_FALSE(fs::exists(At(shapes[i]).string() + ".veldane-new")) << shapes[i];
+  }
+  EXPECT_GE(edited, 10u);
+  EXPECT_LT(edited, shapes.size());
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  frmReport::Instance()->close();
+}
