@@ -242,22 +242,34 @@ void frmAssets::mnuLocoScript_Click() {
     std::string loco, newLoco, simulation;
   } scripts;
   const std::string defaultAudio = paths::Join(paths::ProgramFile("Templates"), "DefaultAudio.lua");
+  // The rows are read and edited ahead on the worker pool with the templates read once
+  // here; each row's new script is written in the window's work folder under a name of
+  // its own (rows on their way at once may need the same template), the engine
+  // simulation is read in memory with the built-in codec (through its work file with a
+  // converter program, in the row's turn), and the window's values are set in the row's
+  // turn.
+  const converter::Kind kind = converter::CurrentKind();
+  const std::string work = RollingStockEdit::WorkFolder();
+  const assets::TemplateOnce controlValues("locoScript1.txt"), engineScript1("EngScript1.lua"),
+      engineScript2("EngScript2.lua"), audio("DefaultAudio.lua");
 
   EditPlan plan;
   plan.refusedKeyText = 0;  // rows without a key are passed over
-  plan.edit = [&](StockRow& row, std::string& xml) {
-    scripts = Scripts{};
-    LocoScriptPath.clear();
-    ExhaustNames = {};
-    if (vb::InStr(xml, "<ControlValues>", kAnyCase) > 0) {
-      assets::InsertControlValues(xml, TemplateText("locoScript1.txt"));
-      ui::LetEventsRunWhileBusy();
-    }
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
+    const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
+    Scripts made;
+    if (vb::InStr(xml, "<ControlValues>", kAnyCase) > 0) assets::InsertControlValues(xml, controlValues.Text());
     const std::vector<std::string> names = assets::ExhaustAndClagNames(xml);
-    for (size_t i = 0; i < names.size() && i < ExhaustNames.size(); ++i) ExhaustNames[i] = names[i];
+    ExhaustNamePair exhaust{};
+    for (size_t i = 0; i < names.size() && i < exhaust.size(); ++i) exhaust[i] = names[i];
+    // The row's names, and no script path until the row has its script.
+    reports.InTurn([exhaust] {
+      LocoScriptPath.clear();
+      ExhaustNames = exhaust;
+    });
     if (names.empty()) {
-      Tell("Unable to modify file as Exhaust names ambiguous.\r\n" + paths::DisplayText(row.blueprintFolder),
-           ui::vbExclamation);
+      reports.Message("Unable to modify file as Exhaust names ambiguous.\r\n" + paths::DisplayText(row.blueprintFolder),
+                      ui::vbExclamation);
       return RollingStockEdit::LeaveAsItWas(row, "was not changed: its exhaust names are ambiguous");
     }
     if (names.size() > 2) {
@@ -265,7 +277,7 @@ void frmAssets::mnuLocoScript_Click() {
           row, "has more than two exhaust and clag children, and the scripts take one or two");
     }
     const std::string templateName = names.size() == 1 ? "EngScript1.lua" : "EngScript2.lua";
-    const std::string engineScript = TemplateText(templateName);
+    const std::string& engineScript = (names.size() == 1 ? engineScript1 : engineScript2).Text();
     if (engineScript.empty()) {
       return RollingStockEdit::LeaveAsItWas(
           row, "was not given a script: the template Templates\\" + templateName + " is missing or empty");
@@ -277,40 +289,46 @@ void frmAssets::mnuLocoScript_Click() {
       if (!assets::ScriptNameIsSafe(locoScript)) {
         return RollingStockEdit::LeaveAsItWas(row, "names a script outside the Assets folder (" + locoScript + ")");
       }
-      scripts.loco = assets::ScriptPathOf(locoScript);
+      made.loco = assets::ScriptPathOf(locoScript);
     }
 
     // The engine simulation's script, read from the simulation blueprint.
     if (vb::InStr(xml, "<EngineSimulationContainer>", kAnyCase) > 0) {
       const std::string simulation = assets::EngineSimulationPathOf(xml);
-      ui::LetEventsRunWhileBusy();
       if (!simulation.empty()) {
         const std::string simName = paths::NameOf(simulation);
         const size_t point = simName.rfind('.');
-        const std::string simXml = WorkFile((point == std::string::npos ? simName : simName.substr(0, point)) + ".xml");
+        const std::string simXml =
+            paths::Join(work, (point == std::string::npos ? simName : simName.substr(0, point)) + ".xml");
         std::string simText;
-        if (converter::ToXml(simulation, simXml)) ReadTextFile(simXml, simText);
-        ui::LetEventsRunWhileBusy();
+        if (kind == converter::Kind::Native) {
+          if (!converter::ToXmlText(kind, simulation, {}, simText)) simText.clear();
+        } else if (converter::ToXml(simulation, simXml)) {
+          ReadTextFile(simXml, simText);
+        }
         const std::string simScript = assets::ScriptNameOf(simText);
         if (!simScript.empty()) {
           if (!assets::ScriptNameIsSafe(simScript)) {
             return RollingStockEdit::LeaveAsItWas(
                 row, "has an engine simulation naming a script outside the Assets folder (" + simScript + ")");
           }
-          if (TemplateText("DefaultAudio.lua").empty()) {
+          if (audio.Text().empty()) {
             return RollingStockEdit::LeaveAsItWas(
                 row, "was not given a script: the template Templates\\DefaultAudio.lua is missing or empty");
           }
-          scripts.simulation = assets::ScriptPathOf(simScript);
+          made.simulation = assets::ScriptPathOf(simScript);
         }
       }
     }
 
-    if (!scripts.loco.empty()) {
-      scripts.newLoco = WorkFile(templateName);
-      if (!WriteTextFile(scripts.newLoco, assets::FillEngineScript(engineScript, names))) return false;
+    if (!made.loco.empty()) {
+      made.newLoco = paths::Join(work, std::to_string(row.turn) + "_" + templateName);
+      if (!WriteTextFile(made.newLoco, assets::FillEngineScript(engineScript, names))) return false;
     }
-    LocoScriptPath = scripts.loco;
+    reports.InTurn([&scripts, made] {
+      scripts = made;
+      LocoScriptPath = made.loco;
+    });
     return true;
   };
   plan.afterReplace = [&](StockRow&) {
@@ -323,7 +341,12 @@ void frmAssets::mnuLocoScript_Click() {
       ui::LetEventsRunWhileBusy();
     }
   };
-  plan.afterEntry = [this] {
+  plan.afterEntry = [this, &scripts] {
+    // The row's own new script has been put in place or left: it goes.
+    if (!scripts.newLoco.empty()) {
+      paths::InternalPath(scripts.newLoco).Remove();
+      scripts.newLoco.clear();
+    }
     Label5->setText(QString::fromStdString(assets::LoweredItemCount(Label5->text().toStdString())));
     ui::LetEventsRunWhileBusy();
   };

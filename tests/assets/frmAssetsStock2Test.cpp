@@ -20,6 +20,7 @@
 #include "physics/frmPhysics.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
@@ -368,6 +369,52 @@ TEST_F(StockEdit2, AnEmptyAudioTemplateOrAnUnsafeSimulationScriptReplacesNothing
   EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
   for (const char* f : {"A", "ASound", "B"})
     EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua")), f) << f;
+}
+
+// Rows naming one loco twice, a file that is no blueprint and two locos whose scripts come
+// from the same template with their own names: each script holds its own loco's names,
+// the loco named twice is worked twice (two backups of its script), the unreadable file is
+// named, and the window keeps the last row's script and names.
+TEST_F(StockEdit2, EngineScriptsOverRepeatedAndUnreadableRowsKeepEachRowsOwnNames) {
+  const std::string controls = FlagControl("Regulator", "eFalse");
+  Stock("Veld\\Locos\\a.bin", Diesel(controls, Children(Child("Exhaust1", "fx\\e.xml", 0) + Child("Clag1", "fx\\c.xml", 0)),
+                                   "Veld\\Locos\\Scripts\\A"));
+  Stock("Veld\\Locos\\d.bin", Diesel("", Children(Child("Exhaust4", "fx\\e.xml", 0)), "Veld\\Locos\\Scripts\\D"));
+  Stock("Veld\\Locos\\e.bin", Diesel("", Children(Child("Exhaust7", "fx\\e.xml", 0) + Child("Clag7", "fx\\c.xml", 0)),
+                                   "Veld\\Locos\\Scripts\\E"));
+  for (const char* f : {"A", "D", "E"})
+    TempFolders::WriteFile(Assets() / "Veld/Locos/Scripts" / (std::string(f) + ".lua"), std::string("old ") + f);
+  TempFolders::WriteFile(At("Veld\\Locos\\bad.bin"), "no blueprint");
+  frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "d.bin"), Row("Veld", "Locos", "a.bin"),
+                       Row("Veld", "Locos", "bad.bin"), Row("Veld", "Locos", "e.bin")});
+  SelectAll(w);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471").Answer(ui::vbOK, "These 1 file(s) were left as they were:\r\n" +
+                                                          paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  struct Expect {
+    const char *script, *blueprint;
+    std::vector<std::string> has, lacks;
+    size_t scriptBackups, blueprintBackups;
+  };
+  for (const Expect& e : {Expect{"A", "a.bin", {"\"Exhaust1\"", "\"Clag1\""}, {"Exhaust4", "Exhaust7"}, 2, 2},
+                          Expect{"D", "d.bin", {"\"Exhaust4\""}, {"Exhaust1", "Exhaust7", "Clag"}, 1, 1},
+                          Expect{"E", "e.bin", {"\"Exhaust7\"", "\"Clag7\""}, {"Exhaust1", "Exhaust4"}, 1, 1}}) {
+    SCOPED_TRACE(e.script);
+    const std::string lua = "Veld/Locos/Scripts/" + std::string(e.script) + ".lua";
+    const std::string text = TempFolders::ReadFile(Assets() / lua);
+    for (const std::string& h : e.has) EXPECT_TRUE(Has(text, h)) << h;
+    for (const std::string& l : e.lacks) EXPECT_FALSE(Has(text, l)) << l;
+    EXPECT_EQ(TempFolders::ReadFile(Assets() / (lua + ".bak")), std::string("old ") + e.script);
+    EXPECT_EQ(fs::exists(Assets() / (lua + ".bak1")), e.scriptBackups == 2);
+    EXPECT_EQ(Backups(std::string("Veld\\Locos\\") + e.blueprint), e.blueprintBackups);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\bad.bin")), "no blueprint");
+  EXPECT_EQ(Backups("Veld\\Locos\\bad.bin"), 0u);
+  EXPECT_EQ(LocoScriptPath, Internal(Assets() / "Veld/Locos/Scripts/E.lua"));
+  EXPECT_EQ(ExhaustNames[0], "Exhaust7");
+  EXPECT_EQ(ExhaustNames[1], "Clag7");
 }
 
 // ---- physics hand-over ------------------------------------------------------------------------
