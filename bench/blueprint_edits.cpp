@@ -215,6 +215,6 @@ int main(int argc, char** argv) {
   std::printf("  longest stretch without window events      %8lld ms\n", f.freezeZero);
   std::printf("  Stop at 30 %%: Change LODs ended after      %8.0f ms  (longest stretch %lld ms)\n", f.stopLods,
               f.freezeStop);
-  bench::PrintLoad("machine load");
+  bench::PrintLoad("machine ");
   return f.categoryBackups == blueprints && f.shapeBackups == shapes ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Times "Correct Mass/Capacity of Selected" and the asset window's other stock edits whose
 // edit runs ahead on the worker pool over selected wagons of a generated tree, each beside
 // the codec's bare round trip (to XML and back, in memory) of the same files in the same
-// round, with the longest stretch without window events and how soon Stop ends a run.
+// round, with the longest stretch without window events and how soon Stop ends a run;
+// and "Add Tail Lights" over wagons with a child list beside the same round trip.
 // Each size runs a few rounds on a fresh tree; the figures are their medians.
 //   bench_stock_mass [wagons ...]     (default 1000 1250 5000)
 #include <QApplication>
@@ -16,12 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
 #include "assets/dlgMass.h"
+#include "assets/dlgTail.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -39,7 +42,7 @@ using bench::Seconds;
 
 // A freight wagon in the converter's layout: name, display name in five languages, mass,
 // an empty cargo definition, closed by its container component.
-std::string WagonXml(int n) {
+std::string WagonXml(int n, bool childList = false) {
   const std::string name = "Wagon " + std::to_string(n);
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
          "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
@@ -58,7 +61,8 @@ std::string WagonXml(int n) {
          "\t\t\t<CargoComponent>\r\n\t\t\t\t<cCargoComponentBlueprint>\r\n"
          "\t\t\t\t\t<CargoDef/>\r\n"
          "\t\t\t\t</cCargoComponentBlueprint>\r\n\t\t\t</CargoComponent>\r\n"
-         "\t\t\t<ContainerComponent>\r\n\t\t\t\t<Lid d:type=\"cDeltaString\">none</Lid>\r\n"
+         "\t\t\t<ContainerComponent>\r\n\t\t\t\t<Lid d:type=\"cDeltaString\">none</Lid>\r\n" +
+         std::string(childList ? "\t\t\t\t<Children/>\r\n" : "") +
          "\t\t\t</ContainerComponent>\r\n"
          "\t\t</cWagonBlueprint>\r\n\t</Blueprint>\r\n</cBlueprintLoader>\r\n";
 }
@@ -84,6 +88,25 @@ class MassAnswer {
       look_.stop();
       d->Text1[0]->setText("85.5");
       d->Text1[1]->setText("40");
+      d->OKButton->click();
+    });
+    look_.start();
+  }
+
+ private:
+  QTimer look_;
+};
+
+// Answers the tail-light dialog once it is shown with the light of its list's row 1.
+class TailAnswer {
+ public:
+  TailAnswer() {
+    look_.setInterval(5);
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      dlgTail* d = ui::OpenWindow<dlgTail>();
+      if (!d || !d->isVisible()) return;
+      look_.stop();
+      d->List1->SetIsSelected(1, true);
       d->OKButton->click();
     });
     look_.start();
@@ -127,7 +150,9 @@ struct Tree {
   frmAssets* w = nullptr;
 };
 
-Tree MakeTree(int count) {
+// `childList`: each wagon's container component holds an empty child list (the lamps
+// go there), and the light table's lamps are made below Assets.
+Tree MakeTree(int count, bool childList = false) {
   Tree t;
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path data = self.parent_path().parent_path() / "program" / "Templates";
@@ -135,7 +160,7 @@ Tree MakeTree(int count) {
   fs::remove_all(t.root);
   const fs::path sim = t.root / "RailWorks", program = t.root / "program";
   fs::create_directories(program / "Templates");
-  for (const char* name : {"CargoDef.txt", "WagScript1.txt"})
+  for (const char* name : {"CargoDef.txt", "WagScript1.txt", "UKLights.txt", "UKCode.txt"})
     if (fs::exists(data / name)) fs::copy_file(data / name, program / "Templates" / name);
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
@@ -146,10 +171,21 @@ Tree MakeTree(int count) {
     const fs::path file = sim / "Assets" / "Bench" / product / "RailVehicles" / "Freight" /
                           ("W" + std::to_string(n)) / ("wagon" + std::to_string(n) + ".bin");
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << serz::Encode(WagonXml(n));
+    std::ofstream(file, std::ios::binary) << serz::Encode(WagonXml(n, childList));
     rows.push_back("Bench\t" + product + "\t" + path + "\tWagon " + std::to_string(n) + "\tYes\teFreight\tcWagonBlueprint\t" +
                    std::to_string(n + 1));
     t.files.push_back(file);
+  }
+  if (childList) {
+    std::ifstream table(program / "Templates" / "UKLights.txt");
+    for (std::string line; std::getline(table, line);) {
+      const size_t first = line.find(','), second = line.find(',', first + 1);
+      if (line.rfind("//", 0) == 0 || second == std::string::npos) continue;
+      std::string lamp = line.substr(first + 1, second - first - 1);
+      std::replace(lamp.begin(), lamp.end(), '\\', '/');
+      fs::create_directories((sim / "Assets" / lamp).parent_path());
+      std::ofstream(sim / "Assets" / lamp, std::ios::binary) << "lamp";
+    }
   }
   t.w = ui::ShowModeless<frmAssets>();
   for (const std::string& r : rows) t.w->VSFG1->AddItem(r);
@@ -172,6 +208,9 @@ struct Figures {
   double stopMass = -1, stopCategory = -1;
   long stoppedReplaced = 0;
   long long stopFreeze = 0;
+  std::vector<double> lampAnchor, lamps, lampRatio;
+  long long lampFreeze = 0;
+  long lampCopies = 0;
 };
 
 // Runs `c` over every row of `t`; its seconds, the longest stall added to `freeze`.
@@ -232,6 +271,23 @@ Figures Measure(int count, int rounds) {
     }
     Remove(t);
   }
+  // Tail lights: a copy of each wagon with its lamps written beside it (the light chosen
+  // in the first row's turn), on a tree whose wagons have a child list.
+  for (int round = 0; round < rounds; ++round) {
+    Tree t = MakeTree(count, true);
+    const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
+    fig.lampAnchor.push_back(anchor);
+    const Command tail{"Add Tail Lights", [](ui::Script&) {}, "text 445", &frmAssets::mnuTail_Click};
+    const TailAnswer answer;
+    const double s = Run(t, tail, fig.lampFreeze);
+    fig.lamps.push_back(s);
+    fig.lampRatio.push_back(anchor > 0 ? s / anchor : 0);
+    if (round == 0)
+      for (const fs::path& f : t.files)
+        for (const auto& e : fs::directory_iterator(f.parent_path()))
+          fig.lampCopies += e.path().extension() == ".bin" && e.path().stem().string().rfind(f.stem().string() + "_", 0) == 0;
+    Remove(t);
+  }
   // Stop: Correct Mass (the rows on their way finish) and a field edit (after the current row).
   {
     Tree t = MakeTree(count);
@@ -276,7 +332,11 @@ int main(int argc, char** argv) {
     std::printf("  %-50s %8.0f ms  (%ld of %d replaced, longest stall %lld ms)\n",
                 "Stop at 30 %: Correct Mass ended after", f.stopMass, f.stoppedReplaced, count, f.stopFreeze);
     std::printf("  %-50s %8.0f ms\n", "Stop at 30 %: Change Category ended after", f.stopCategory);
-    allReplaced = allReplaced && f.massBackups == count;
+    std::printf("  %-50s %8.3f s\n", "anchor (wagons with a child list)", Median(f.lampAnchor));
+    std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4lld ms  (%ld of %d copies)\n",
+                "Add Tail Lights (copies beside, no Stop)", Median(f.lamps), Median(f.lampRatio), f.lampFreeze,
+                f.lampCopies, count);
+    allReplaced = allReplaced && f.massBackups == count && f.lampCopies == count;
   }
   bench::PrintLoad("machine ");
   return allReplaced ? 0 : 1;

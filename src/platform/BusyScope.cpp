@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -160,7 +161,10 @@ void BusyScope::LetEventsRunEvery(std::chrono::milliseconds gap) {
 
 void LetEventsRunWhileBusy() {
   // With no guard open nothing holds the user's input back: running events here could
-  // start a second command inside this one, so it does nothing.
+  // start a second command inside this one, so it does nothing. Nor does a shared step
+  // run on a worker: the window's events are the window thread's to run, and a run
+  // counted here would hold back that thread's next one.
+  if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread()) return;
   if (BusyScope* busy = BusyScope::Current()) busy->LetEventsRunEvery();
 }
 

@@ -87,7 +87,8 @@ class BusyScope {
 };
 
 // At one step of a long command: lets window events run through the open scope at its
-// bounded rate (LetEventsRunEvery); with no scope open it does nothing.
+// bounded rate (LetEventsRunEvery); with no scope open, or off the window's thread, it
+// does nothing.
 void LetEventsRunWhileBusy();
 
 }  // namespace ui

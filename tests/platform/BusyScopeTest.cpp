@@ -149,6 +149,21 @@ TEST(BusyScope, EventsRunAtABoundedRateWhenTheLoopAsksAtEveryStep) {
   EXPECT_EQ(posted, 2);
 }
 
+// A shared step that asks for events while it runs on a worker asks for nothing: the
+// window thread's next ask still lets its events run at once.
+TEST(BusyScope, AStepOnAWorkerHoldsBackNoWindowEvents) {
+  ui::BusyScope busy;
+  int ran = 0;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+  std::thread worker([] {
+    for (int i = 0; i < 10; ++i) ui::LetEventsRunWhileBusy();
+  });
+  worker.join();
+  EXPECT_EQ(ran, 0);  // the worker ran none of the window's events
+  ui::LetEventsRunWhileBusy();
+  EXPECT_EQ(ran, 1);
+}
+
 // Closing a window while a command holds input is taken as its Stop, and the window
 // closes once the command has ended: nothing is dropped silently.
 TEST(BusyScope, ACloseDuringTheWorkStopsItAndClosesTheWindowAfterwards) {
