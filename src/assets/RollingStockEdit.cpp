@@ -276,7 +276,9 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
   // ahead only where it is the one file written there until the row's turn: a blueprint
   // replaced in place, named by no other row on its way (the same file twice, or through
   // a link), while no such row waits for its turn. Those rows do theirs in their turn.
-  const std::optional<paths::InternalPath::DiskIdentity> file = g.file;
+  // The output's name may be chosen in the walk (a suffix answered for the first row).
+  const std::optional<paths::InternalPath::DiskIdentity> file =
+      plan.outputSuffix.empty() ? g.file : std::optional<paths::InternalPath::DiskIdentity>{};
   bool stageAhead = false, workedInTurn = false;
   if (file) {
     stageAhead = onTheirWay.files[*file]++ == 0 && onTheirWay.workedInTurn == 0;
@@ -581,6 +583,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   };
   long fed = 0;
   bool stopping = false;  // Stop seen: the rows already on their way have their turn, no more
+  bool answered = !plan.aheadAfterFirstAnswer;  // rows may be handed to the pool
   for (long i = 0; i < total; ++i) {
     if (plan.progress && !stopping && w_.StopRequested()) {
       // Stop ends the command between rows, never inside one; where rows are put in place
@@ -591,7 +594,9 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
     if (stopping && i >= fed) return RowWalk::Stopped;
     Taken taken{std::nullopt, onTheirWay};
     std::optional<Ahead>& done = taken.ahead;
-    if (ahead) {
+    if (ahead && !answered) {
+      fed = i + 1;  // this row is worked in its turn
+    } else if (ahead) {
       for (; !stopping && fed < total && fed < i + window && !onTheirWay.last; ++fed)
         pending.Add(AheadWork(fed, plan, placeAhead, onTheirWay));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
@@ -632,6 +637,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
           TellFailures();
           return RowWalk::Ended;
         } else {
+          answered = true;
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;
           if (!row.passOver) HandleRow(row, plan, done ? &*done : nullptr);

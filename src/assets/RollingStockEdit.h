@@ -124,6 +124,10 @@ struct EditPlan {
   // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
   // turn. A converter program runs the edit here, row by row.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
+  // With editAhead: the edit reads what beforeConvert answers for the first row it is
+  // asked about (a choice made once per run), so no row is handed to the pool before that
+  // answer; that row is worked in its turn, the rows after it ahead.
+  bool aheadAfterFirstAnswer = false;
   // Runs on the window's thread in the row's turn once its edit has succeeded, before its
   // output is written (what the edit would have set in the window's shared values).
   std::function<void(StockRow&)> afterEdit;

@@ -2,11 +2,14 @@
 // lamp child entries from the light table and the entry template, and is written as a
 // new blueprint <stem><suffix>.bin beside the one selected, which stays as it was. The
 // light and (for head lights) the train type are chosen once per run, while the first
-// row is handled.
+// row is handled; with the built-in codec the rows after it are read, given their lamps
+// and converted back ahead on the worker pool, and each copy put in place in its turn.
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <optional>
 
+#include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
 #include "assets/LampEntries.h"
 #include "assets/RollingStockEdit.h"
@@ -65,6 +68,13 @@ bool NoChildList(StockRow& row) {
       row, "has no child list in a container component to hold the lamps; no copy of it was made");
 }
 
+// The copy's names (its row's name and the suffix), written off the window's thread: the
+// writer's failures are kept in `reports` for the row's turn.
+void WriteNamesOf(const StockRow& row, std::string& xml, const std::string& suffix, assets::EditReports& reports) {
+  const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
+  lamps::WriteNames(xml, row.name + suffix);
+}
+
 }  // namespace
 
 void frmAssets::ConnectLampCommands() {
@@ -83,6 +93,7 @@ void frmAssets::mnuHead_Click() {
   bool chosen = false;
   lamps::LightRow light;
   lamps::TrainType type{};
+  std::optional<assets::TemplateOnce> entryTemplateOnce;
   EditPlan plan;
   plan.keepBackup = false;
   // The choice is made once, while the first row is handled, before anything is written.
@@ -103,24 +114,23 @@ void frmAssets::mnuHead_Click() {
     type = lamps::TrainTypes()[static_cast<size_t>(LightDialogChoice - 1)];
     plan.outputSuffix = type.suffix;
     chosen = true;
+    // The entry template is read once the choice is made; a failure to read it is told
+    // for each row.
+    entryTemplateOnce.emplace("UKCode.txt");
     return true;
   };
-  plan.edit = [&](StockRow& row, std::string& xml) {
+  plan.aheadAfterFirstAnswer = true;
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     std::string head, tail;
     if (!lamps::SplitAtChildren(xml, head, tail)) return NoChildList(row);
-    const std::string entryTemplate = RollingStockEdit::Template("UKCode.txt");
-    if (type.first != 0) {
-      xml = head + lamps::HeadLampEntry(entryTemplate, light, type.first) + tail;
-      ui::LetEventsRunWhileBusy();
-    }
-    if (type.second != 0 && lamps::SplitAtChildren(xml, head, tail)) {
+    const std::string& entryTemplate = entryTemplateOnce->Text();
+    if (type.first != 0) xml = head + lamps::HeadLampEntry(entryTemplate, light, type.first) + tail;
+    if (type.second != 0 && lamps::SplitAtChildren(xml, head, tail))
       xml = head + lamps::HeadLampEntry(entryTemplate, light, type.second) + tail;
-      ui::LetEventsRunWhileBusy();
-    }
-    NewInternalName = row.name + type.suffix;
-    lamps::WriteNames(xml, NewInternalName);
+    WriteNamesOf(row, xml, type.suffix, reports);
     return true;
   };
+  plan.afterEdit = [&](StockRow& row) { NewInternalName = row.name + type.suffix; };
   frame.Run(plan);
 }
 
@@ -163,15 +173,15 @@ void frmAssets::mnuTail_Click() {
     chosen = true;
     return true;
   };
-  plan.edit = [&](StockRow& row, std::string& xml) {
+  plan.aheadAfterFirstAnswer = true;
+  plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports& reports) {
     std::string head, tail;
     if (!lamps::SplitAtChildren(xml, head, tail)) return NoChildList(row);
     const auto [entry, mirrored] = lamps::TailLampEntries(entryTemplate, light);
     xml = head + entry + mirrored + tail;
-    ui::LetEventsRunWhileBusy();
-    NewInternalName = row.name + light[10];
-    lamps::WriteNames(xml, NewInternalName);
+    WriteNamesOf(row, xml, light[10], reports);
     return true;
   };
+  plan.afterEdit = [&](StockRow& row) { NewInternalName = row.name + light[10]; };
   frame.Run(plan);
 }

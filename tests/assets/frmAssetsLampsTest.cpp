@@ -354,3 +354,81 @@ TEST_F(Lamps, WithoutAnEntryTemplateTheCopyGetsOnlyItsNewNames) {
   EXPECT_TRUE(assets::ChildNames(xml).empty());
   EXPECT_TRUE(Has(xml, ">Class 37_Stop-Pass</German>"));
 }
+
+// ---- both commands over many rows ---------------------------------------------------------
+
+// Each lamp command over one selection keeps what it wrote row by row: every copy beside
+// its blueprint with the lamps and its row's name, the blueprint on two rows copied twice
+// (the copy as the one row makes it), a copy a later row selects read as the earlier row
+// wrote it, no backup and nothing staged anywhere, the window's name that of the last
+// copy, and the closing list naming the blueprint that cannot be read and the one
+// without a child list, in row order.
+TEST_F(Lamps, EveryRowGetsItsCopyInTurnAndTheClosingListKeepsRowOrder) {
+  struct Case {
+    const char* what;
+    void (frmAssets::*command)();
+    std::function<void()> answer;
+    std::string suffix;
+    std::vector<std::string> lamps;  // the new entries of one copy
+  };
+  const std::vector<Case> cases = {
+      {"head lights", &frmAssets::mnuHead_Click, [] { AnswerHead(1, 6); }, "_Light-Engine", {"HeadLamp3"}},
+      {"tail lights", &frmAssets::mnuTail_Click, [] { AnswerTail(1); }, "_Rear", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stock("Veld\\Locos\\a.bin", Loco("Loco A", {ChildBlock("Cab")}));
+    Stock("Veld\\Locos\\twice.bin", Loco("Loco T", {}, true));
+    Stock("Veld\\Locos\\plain.bin", Blueprint("cEngineBlueprint", Element("Name", "Plain") + RailVehicle()));
+    TempFolders::WriteFile(At("Veld\\Locos\\broken.bin"), "no blueprint");
+    Stock("Veld\\Locos\\z.bin", Loco("Loco Z", {ChildBlock("Driver")}));
+    std::vector<std::string> originals;
+    for (const char* f : {"a", "twice", "plain", "z"}) originals.push_back(Bytes(std::string("Veld\\Locos\\") + f + ".bin"));
+    frmAssets& w = Open({Row("Veld", "Locos", "a.bin", "A1"), Row("Veld", "Locos", "twice.bin", "T1"),
+                         Row("Veld", "Locos", "broken.bin", "B"), Row("Veld", "Locos", "plain.bin", "P"),
+                         Row("Veld", "Locos", "twice.bin", "T2"), Row("Veld", "Locos", "a" + c.suffix + ".bin", "A2"),
+                         Row("Veld", "Locos", "z.bin", "Z")});
+    SelectAll(w);
+    c.answer();
+    ui::Script script;
+    script.Answer(ui::vbOK, "These 2 file(s) were left as they were");
+    (w.*c.command)();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_FALSE(script.Shown().empty());
+    const std::string closing = script.Shown().back().text;
+    EXPECT_LT(closing.find("broken.bin"), closing.find("plain.bin")) << closing;
+    EXPECT_NE(closing.find("It has no child list"), std::string::npos) << closing;
+    EXPECT_EQ(closing.find("twice"), std::string::npos) << closing;
+
+    const std::string a = Xml("Veld\\Locos\\a" + c.suffix + ".bin");
+    const std::string twice = Xml("Veld\\Locos\\twice" + c.suffix + ".bin");
+    const std::string again = Xml("Veld\\Locos\\a" + c.suffix + c.suffix + ".bin");
+    const std::string z = Xml("Veld\\Locos\\z" + c.suffix + ".bin");
+    // The lamp entries each copy gains (the tail light's come from the shipped table).
+    const size_t added = assets::ChildNames(a).size() - 1;
+    ASSERT_GT(added, 0u);
+    if (!c.lamps.empty()) EXPECT_EQ(assets::ChildNames(a), (std::vector<std::string>{"HeadLamp3", "Cab"}));
+    EXPECT_EQ(assets::ChildNames(twice).size(), added) << "the blueprint's own list was empty";
+    EXPECT_EQ(assets::ChildNames(again).size(), 2 * added + 1) << "read as the earlier row wrote it";
+    EXPECT_EQ(assets::ChildNames(z).size(), added + 1);
+    EXPECT_TRUE(Has(a, ">A1" + c.suffix + "</English>"));
+    EXPECT_TRUE(Has(twice, ">T2" + c.suffix + "</English>")) << "the later row's copy stands";
+    EXPECT_TRUE(Has(again, ">A2" + c.suffix + "</English>"));
+    EXPECT_TRUE(Has(z, ">Z" + c.suffix + "</German>"));
+    EXPECT_EQ(NewInternalName, "Z" + c.suffix);
+    EXPECT_FALSE(Exists("Veld\\Locos\\plain" + c.suffix + ".bin"));
+    EXPECT_FALSE(Exists("Veld\\Locos\\broken" + c.suffix + ".bin"));
+    size_t i = 0;
+    for (const char* f : {"a", "twice", "plain", "z"})
+      EXPECT_EQ(Bytes(std::string("Veld\\Locos\\") + f + ".bin"), originals[i++]) << f;
+    EXPECT_EQ(Bytes("Veld\\Locos\\broken.bin"), "no blueprint");
+    for (const auto& e : fs::directory_iterator(At("Veld\\Locos"))) {
+      EXPECT_EQ(e.path().string().find(".bak"), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << e.path();
+    }
+    EXPECT_FALSE(Busy(w));
+    CloseForGood(&w);
+    Settle();
+    fs::remove_all(At("Veld"));
+  }
+}
