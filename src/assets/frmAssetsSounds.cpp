@@ -376,13 +376,17 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
 
   assets::EditPlan plan;
   plan.passOverUnsafeKeys = true;
-  plan.beforeConvert = [&](assets::StockRow& row) {
-    if (c.beforeConvert) c.beforeConvert(run, row);
-    // The base name is the file name up to its last point: without a point there is none.
-    if (c.skipWithoutBaseName && row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos)
-      row.passOver = true;
-    return true;
-  };
+  // A command with nothing to do before a row (no copy, no base-name test) has its rows
+  // put in place ahead on the pool too.
+  if (c.beforeConvert || c.skipWithoutBaseName) {
+    plan.beforeConvert = [&](assets::StockRow& row) {
+      if (c.beforeConvert) c.beforeConvert(run, row);
+      // The base name is the file name up to its last point: without a point there is none.
+      if (c.skipWithoutBaseName && row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos)
+        row.passOver = true;
+      return true;
+    };
+  }
   // The templates are read before the walk; the edits run ahead on the worker pool, the
   // element writers' failures kept for the row's turn.
   for (const std::string& name : c.templates) run.templates.try_emplace(name, name);

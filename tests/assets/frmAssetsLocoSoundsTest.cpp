@@ -384,3 +384,57 @@ TEST_F(LocoSounds, CabOcclusionsLeaveWhatTheyCannotFit) {
   EXPECT_FALSE(fs::exists(At("Zirodir")));
   EXPECT_FALSE(Busy(w));
 }
+
+// Rows naming one loco twice, a loco lacking every place and a file that is no blueprint:
+// the second row of the loco sees the first row's work (refused with the message, or
+// passed over in silence), the report keeps the rows' order, the unreadable file is named
+// and left whole, and each loco is written once with one backup.
+TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
+  struct Case {
+    const char* entry;
+    std::vector<std::string> messages;  // shown during the walk, in order
+    std::string report;
+    std::vector<std::string> children;  // a.bin and c.bin afterwards
+  };
+  const std::string bad = "These 1 file(s) were left as they were:\r\n";
+  const std::vector<Case> cases = {
+      {"mnuSnd37", {kRefused},
+       "\r\nbare. was left unchanged: it has no the elements that follow its \"Horn Sound.xml\" reference.",
+       {"Horn", "EngineSound", "EngineSound2", "Exhaust"}},
+      {"mnuAdd37", {},
+       "\r\nbare. was left unchanged: it has no child entry in its first child list.",
+       {"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"}},
+  };
+  LocoParts lacking = Class(37);
+  lacking.children.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At("Veld\\Locos"));
+    Stock("Veld\\Locos\\a.bin", Loco(Class(37)));
+    Stock("Veld\\Locos\\bare.bin", Loco(lacking));
+    Stock("Veld\\Locos\\c.bin", Loco(Class(37)));
+    TempFolders::WriteFile(At("Veld\\Locos\\bad.bin"), "no blueprint");
+    const std::string bareBytes = Bytes("Veld\\Locos\\bare.bin");
+    frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "bare.bin"),
+                         Row("Veld", "Locos", "a.bin"), Row("Veld", "Locos", "bad.bin"),
+                         Row("Veld", "Locos", "c.bin")});
+    SelectAll(w);
+    Choose(
+        w, c.entry,
+        [&](ui::Script& s) {
+          for (const std::string& m : c.messages) s.Answer(ui::vbOK, m);
+        },
+        bad + paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
+    EXPECT_EQ(Report(), c.report);
+    EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), bareBytes);
+    EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\bad.bin")), "no blueprint");
+    for (const char* f : {"bare.bin", "bad.bin"}) EXPECT_EQ(Backups("Veld\\Locos\\" + std::string(f)), 0u) << f;
+    for (const char* f : {"a.bin", "c.bin"}) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(ChildNames(Xml("Veld\\Locos\\" + std::string(f))), c.children);
+      EXPECT_EQ(Backups("Veld\\Locos\\" + std::string(f)), 1u);
+    }
+    if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+    CloseForGood(&w);
+  }
+}
