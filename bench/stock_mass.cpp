@@ -77,44 +77,32 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// Answers the mass dialog once it is shown: looks for it every few milliseconds.
-class MassAnswer {
+// Answers a dialog once it is shown: looks for it every few milliseconds.
+template <class Dialog>
+class DialogAnswer {
  public:
-  MassAnswer() {
+  explicit DialogAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
     look_.setInterval(5);
     QObject::connect(&look_, &QTimer::timeout, [this] {
-      dlgMass* d = ui::OpenWindow<dlgMass>();
+      Dialog* d = ui::OpenWindow<Dialog>();
       if (!d || !d->isVisible()) return;
       look_.stop();
-      d->Text1[0]->setText("85.5");
-      d->Text1[1]->setText("40");
-      d->OKButton->click();
+      answer_(*d);
     });
     look_.start();
   }
 
  private:
+  std::function<void(Dialog&)> answer_;
   QTimer look_;
 };
 
-// Answers the tail-light dialog once it is shown with the light of its list's row 1.
-class TailAnswer {
- public:
-  TailAnswer() {
-    look_.setInterval(5);
-    QObject::connect(&look_, &QTimer::timeout, [this] {
-      dlgTail* d = ui::OpenWindow<dlgTail>();
-      if (!d || !d->isVisible()) return;
-      look_.stop();
-      d->List1->SetIsSelected(1, true);
-      d->OKButton->click();
-    });
-    look_.start();
-  }
-
- private:
-  QTimer look_;
-};
+// The mass dialog's answer: a mass and a capacity.
+void AnswerMass(dlgMass& d) {
+  d.Text1[0]->setText("85.5");
+  d.Text1[1]->setText("40");
+  d.OKButton->click();
+}
 
 // One stock edit as the bench runs it: the answers to its questions, the text of its
 // closing message, the command.
@@ -218,8 +206,8 @@ double Run(Tree& t, const Command& c, long long& freeze) {
   ui::Script script;
   c.questions(script);
   script.Answer(ui::vbOK, c.closing);
-  std::optional<MassAnswer> mass;
-  if (c.massDialog) mass.emplace();
+  std::optional<DialogAnswer<dlgMass>> mass;
+  if (c.massDialog) mass.emplace(AnswerMass);
   FreezeMeter meter;
   meter.Reset();
   const double seconds = Seconds([&] { (t.w->*c.run)(); });
@@ -241,8 +229,8 @@ double StopAfter(Tree& t, const Command& c, long long& freeze) {
     ui::Script script;
     c.questions(script);
     script.Answer(ui::vbOK, "The command was stopped");
-    std::optional<MassAnswer> mass;
-    if (c.massDialog) mass.emplace();
+    std::optional<DialogAnswer<dlgMass>> mass;
+    if (c.massDialog) mass.emplace(AnswerMass);
     FreezeMeter meter;
     meter.Reset();
     (t.w->*c.run)();
@@ -278,7 +266,11 @@ Figures Measure(int count, int rounds) {
     const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
     fig.lampAnchor.push_back(anchor);
     const Command tail{"Add Tail Lights", [](ui::Script&) {}, "text 445", &frmAssets::mnuTail_Click};
-    const TailAnswer answer;
+    // The light of the list's row 1.
+    const DialogAnswer<dlgTail> answer([](dlgTail& d) {
+      d.List1->SetIsSelected(1, true);
+      d.OKButton->click();
+    });
     const double s = Run(t, tail, fig.lampFreeze);
     fig.lamps.push_back(s);
     fig.lampRatio.push_back(anchor > 0 ? s / anchor : 0);

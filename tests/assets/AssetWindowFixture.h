@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "assets/AssetsShared.h"
@@ -43,6 +46,49 @@ class AssetWindowTest : public EditorTest {
   void TearDown() override {
     if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
     Settle();
+  }
+
+  // Ends one case of a table: closes the window for good and empties Assets.
+  void NextCase(frmAssets& w) {
+    CloseForGood(&w);
+    Settle();
+    std::filesystem::remove_all(Assets());
+    std::filesystem::create_directories(Assets());
+  }
+
+  // Presses the window's Stop once its progress reaches `percent`; `pressed` says it was.
+  static void StopAtPercent(frmAssets& w, int percent, bool& pressed) {
+    QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&w, percent, &pressed](int value) {
+      if (!pressed && value >= percent) {
+        pressed = true;
+        EXPECT_TRUE(w.cmdStop->isEnabled());
+        w.cmdStop->click();
+      }
+    });
+  }
+
+  // After a command stopped part-way over `files` (below Assets) as they were before it
+  // (`originals`): each is either replaced (one backup, the file as it was; `check` looks
+  // at it further) or exactly as it was (no backup), those replaced come first in order,
+  // and nothing staged is left beside any. Answers how many were replaced.
+  size_t ReplacedFirstInOrder(const std::vector<std::string>& files, const std::vector<std::string>& originals,
+                              const std::function<void(const std::string& file)>& check) {
+    size_t replaced = 0;
+    bool untouchedSeen = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (Bytes(files[i]) != originals[i]) {
+        EXPECT_FALSE(untouchedSeen) << files[i] << " was replaced after a row left as it was";
+        check(files[i]);
+        EXPECT_EQ(Backups(files[i]), 1u) << files[i];
+        EXPECT_EQ(TempFolders::ReadFile(At(files[i]).string() + ".bak"), originals[i]) << files[i];
+        ++replaced;
+      } else {
+        untouchedSeen = true;
+        EXPECT_EQ(Backups(files[i]), 0u) << files[i];
+      }
+      EXPECT_FALSE(std::filesystem::exists(At(files[i]).string() + ".veldane-new")) << files[i];
+    }
+    return replaced;
   }
 
   std::filesystem::path Assets() const { return Sim() / "Assets"; }

@@ -282,10 +282,7 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
     EXPECT_EQ(Bytes("Veld\\Wagons\\bogie_broken.bin"), "no blueprint") << c.what;
     EXPECT_EQ(Backups("Veld\\Wagons\\bogie_broken.bin"), 0u) << c.what;
     if (!c.beside.empty()) EXPECT_EQ(NewInternalName, "bogie_c.bin_Dead") << c.what;
-    CloseForGood(&w);
-    Settle();
-    fs::remove_all(Assets());
-    fs::create_directories(Assets());
+    NextCase(w);
   }
 }
 
@@ -301,13 +298,7 @@ TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched
   frmAssets& w = Open(rows);
   SelectAll(w);
   bool pressed = false;
-  QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&](int value) {
-    if (!pressed && value >= 10) {
-      pressed = true;
-      EXPECT_TRUE(w.cmdStop->isEnabled());
-      w.cmdStop->click();
-    }
-  });
+  StopAtPercent(w, 10, pressed);
   WhenShown<dlgMass> answer([](dlgMass& d) {
     d.Text1[0]->setText("31");
     d.Text1[1]->setText("");
@@ -318,22 +309,8 @@ TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched
   w.mnuMass_Click();
   EXPECT_EQ(script.Remaining(), 0u);
   ASSERT_TRUE(pressed);
-  size_t replaced = 0;
-  bool untouchedSeen = false;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const bool edited = Bytes(files[i]) != originals[i];
-    if (edited) {
-      EXPECT_FALSE(untouchedSeen) << files[i] << " was replaced after a row left as it was";
-      EXPECT_TRUE(Has(Xml(files[i]), ">31</Mass>")) << files[i];
-      EXPECT_EQ(Backups(files[i]), 1u) << files[i];
-      EXPECT_EQ(TempFolders::ReadFile(At(files[i]).string() + ".bak"), originals[i]) << files[i];
-      ++replaced;
-    } else {
-      untouchedSeen = true;
-      EXPECT_EQ(Backups(files[i]), 0u) << files[i];
-    }
-    EXPECT_FALSE(fs::exists(At(files[i]).string() + ".veldane-new")) << files[i];
-  }
+  const size_t replaced = ReplacedFirstInOrder(
+      files, originals, [&](const std::string& file) { EXPECT_TRUE(Has(Xml(file), ">31</Mass>")) << file; });
   EXPECT_GE(replaced, 30u);
   EXPECT_LT(replaced, files.size()) << "the rows after the stop were not left as they were";
   EXPECT_FALSE(w.cmdStop->isEnabled());

@@ -352,10 +352,7 @@ TEST_F(GeometryEdit, EachRowEditsItsShapeInTurnWithItsBackupsAndReport) {
       EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << c.what << ": " << e.path();
     EXPECT_FALSE(Busy(w)) << c.what;
     frmReport::Instance()->close();
-    CloseForGood(&w);
-    Settle();
-    fs::remove_all(Assets());
-    fs::create_directories(Assets());
+    NextCase(w);
   }
 }
 
@@ -376,32 +373,15 @@ TEST_F(GeometryEdit, StopLeavesEveryShapeEditedOrUntouched) {
   frmAssets& w = Open(rows);
   SelectAll(w);
   bool pressed = false;
-  QObject::connect(w.el, &QProgressBar::valueChanged, &w, [&](int value) {
-    if (!pressed && value >= 10) {
-      pressed = true;
-      w.cmdStop->click();
-    }
-  });
+  StopAtPercent(w, 10, pressed);
   ui::Script script;
   script.Answer(ui::vbOK);
   w.mnuZero_Click();
   EXPECT_EQ(script.Remaining(), 0u);
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(Has(ReportText(), "The command was stopped")) << ReportText();
-  size_t edited = 0;
-  bool untouchedSeen = false;
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    if (Bytes(shapes[i]) != originals[i]) {
-      EXPECT_FALSE(untouchedSeen) << shapes[i] << " was edited after a row left as it was";
-      EXPECT_FALSE(Has(Xml(shapes[i]), "0.5000000")) << shapes[i];
-      EXPECT_EQ(Backups(shapes[i]), 1u) << shapes[i];
-      ++edited;
-    } else {
-      untouchedSeen = true;
-      EXPECT_EQ(Backups(shapes[i]), 0u) << shapes[i];
-    }
-    EXPECT_FALSE(fs::exists(At(shapes[i]).string() + ".veldane-new")) << shapes[i];
-  }
+  const size_t edited = ReplacedFirstInOrder(
+      shapes, originals, [&](const std::string& shape) { EXPECT_FALSE(Has(Xml(shape), "0.5000000")) << shape; });
   EXPECT_GE(edited, 10u);
   EXPECT_LT(edited, shapes.size());
   EXPECT_FALSE(w.cmdStop->isEnabled());

@@ -427,8 +427,6 @@ TEST_F(Lamps, EveryRowGetsItsCopyInTurnAndTheClosingListKeepsRowOrder) {
       EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << e.path();
     }
     EXPECT_FALSE(Busy(w));
-    CloseForGood(&w);
-    Settle();
-    fs::remove_all(At("Veld"));
+    NextCase(w);
   }
 }
