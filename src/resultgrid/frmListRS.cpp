@@ -681,6 +681,10 @@ void frmListRS::LetEventsRun() { ui::LetEventsRunWhileBusy(); }
 
 void frmListRS::GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value) {
   const ProcedureScope procedure("GetDetail");
+  CutDetail(txt, pos, tag, value);
+}
+
+void frmListRS::CutDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value) {
   if (pos < 1) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p1 = vb::InStr(pos, txt, "<" + tag);
   if (p1 == 0) {

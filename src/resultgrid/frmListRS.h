@@ -99,6 +99,8 @@ class frmListRS : public QWidget {
   // text, or becomes 0 (value unchanged) when there is none. A pos below 1 or a missing
   // ">" or closing text raises error 5.
   static void GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value);
+  // The same cut naming no procedure, so that a worker may run it.
+  static void CutDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value);
   // Replaces that value by `newValue` without its outer blanks; pos := the closing text's
   // position in the old text. Any failure leaves txt unchanged and pos 0, silently.
   static void PutDetail(std::string& txt, int32_t& pos, const std::string& tag, const std::string& newValue);

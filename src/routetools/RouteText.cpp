@@ -54,19 +54,15 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
 }
 
 bool GetDetailQuietly(const std::string& text, int32_t& position, const std::string& tag, std::string& value) {
-  if (position < 1) return false;
-  if (vb::InStr(position, text, "<" + tag) == 0) {
-    position = 0;
-    value.clear();
-    return true;
-  }
+  int32_t pos = position;
+  std::string found;
   try {
-    const Element e = FindElement(text, position, tag);
-    value = vb::Mid(text, e.openEnd + 1, e.close - e.openEnd - 1);
-    position = static_cast<int32_t>(e.close);
+    frmListRS::CutDetail(text, pos, tag, found);
   } catch (const RuntimeError&) {
     return false;
   }
+  position = pos;
+  value = pos == 0 ? std::string() : found;
   return true;
 }
 
