@@ -575,7 +575,10 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // current one untouched.
   const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
-  work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
+  // answers and shows: it never reads a row itself while it waits for one.
+  work::InOrder<Ahead> pending = plan.inTurn ? work::InOrder<Ahead>(static_cast<size_t>(window), work::PoolOnly{})
+                                             : work::InOrder<Ahead>(static_cast<size_t>(window));
   OnTheirWay onTheirWay;
   // However the walk ends, the rows still on their way leave nothing behind.
   struct Leftovers {
