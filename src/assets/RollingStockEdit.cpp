@@ -15,6 +15,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -145,6 +146,11 @@ struct RollingStockEdit::Ahead {
   bool placed = false;  // the staged file was handed to the replace
   bool workedInTurn = false;  // a row on its way whose file another row on its way names
   std::exception_ptr failure;  // thrown again in the row's turn, after its reports
+  // The plan's prepare run ahead, its answer (false: to be run again in the turn), what it
+  // kept for the turn and the failure it threw there.
+  bool prepared = false, preparedWhole = false;
+  EditReports prepareReports;
+  std::exception_ptr prepareFailure;
 
   // The row's turn is over (or will never come): its file is no longer on its way, and a
   // new file staged for it and not handed to the replace goes.
@@ -264,6 +270,7 @@ bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
 std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(long entry,
                                                                                          const EditPlan& plan,
                                                                                          bool placeAhead,
+                                                                                         bool prepareAhead,
                                                                                          OnTheirWay& onTheirWay) {
   // The row as gathered; the piece reads no widget and no shared value.
   const Gathered& g = gathered_[static_cast<size_t>(entry)];
@@ -287,12 +294,21 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     if (workedInTurn) ++onTheirWay.workedInTurn;
   }
   const bool replaceAhead = stageAhead && placeAhead;
-  return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn](const work::StopFlag&) mutable {
+  return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn,
+          prepareAhead](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
     a.blueprintPath = row.blueprintPath;
     a.file = file;
     a.workedInTurn = workedInTurn;
+    if (prepareAhead) {
+      a.prepared = true;
+      try {
+        a.preparedWhole = plan.prepare(row, a.prepareReports, false);
+      } catch (...) {
+        a.prepareFailure = std::current_exception();
+      }
+    }
     try {
       a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
@@ -356,6 +372,29 @@ void EditReports::Tell() {
     else if (k.step) k.step();
     else assets::Tell(k.description, static_cast<int>(k.number));
   }
+}
+
+void RollingStockEdit::Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead) {
+  if (!plan.prepare) return;
+  if (Usable(ahead, row) && ahead->prepared) {
+    ahead->prepared = false;
+    if (ahead->preparedWhole || ahead->prepareFailure) {
+      ahead->prepareReports.Tell();
+      if (ahead->prepareFailure) std::rethrow_exception(ahead->prepareFailure);
+      return;
+    }
+  }
+  EditReports reports;
+  plan.prepare(row, reports, true);
+  reports.Tell();
+}
+
+bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
+  if (name.empty()) return false;
+  for (const Gathered& g : gathered_)
+    if (g.key == RowKey::Made && cp1252::EqualsNoCase(g.row.blueprintPath.substr(g.row.blueprintFolder.size()), name))
+      return true;
+  return false;
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
@@ -574,6 +613,8 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // it (no question before the conversion) and no Stop must find the rows after the
   // current one untouched.
   const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
+  // The rows' preparations run ahead too, unless one writes over a selected blueprint.
+  const bool prepareAhead = ahead && plan.prepare && !GatheredBlueprintNamed(plan.prepareWrites);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
   // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
   // answers and shows: it never reads a row itself while it waits for one.
@@ -614,7 +655,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       fed = i + 1;  // this row is worked in its turn
     } else if (ahead) {
       for (; !stopping && fed < total && fed < i + window && !onTheirWay.last; ++fed)
-        pending.Add(AheadWork(fed, plan, placeAhead, onTheirWay));
+        pending.Add(AheadWork(fed, plan, placeAhead, prepareAhead, onTheirWay));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
     }
     if (plan.progress) {
@@ -649,10 +690,12 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
                         "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
-        } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
-          TellFailures();
-          return RowWalk::Ended;
         } else {
+          Prepare(row, plan, done ? &*done : nullptr);
+          if (plan.beforeConvert && !plan.beforeConvert(row)) {
+            TellFailures();
+            return RowWalk::Ended;
+          }
           answered = true;
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;

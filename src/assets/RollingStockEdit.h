@@ -109,6 +109,20 @@ struct EditPlan {
   // already: beforeConvert then prepares nothing the edit reads (what it does to the
   // blueprint's file is seen, and the row worked again in its turn).
   std::function<bool(StockRow&)> beforeConvert;
+  // Work a row needs before it is converted (a copy into its folder), run before
+  // beforeConvert for every row whose key is made. With editAhead it runs ahead on the
+  // worker pool, before the row's blueprint is read there, and is then not run again in
+  // the row's turn; with a converter program it runs in the turn (`inTurn`). It changes
+  // only files of its own row, shows nothing and sets no shared value: what it would tell
+  // it keeps in `reports`, told in the row's turn. Ahead it answers false when it meets a
+  // question only the user can answer: what it kept is dropped and it runs again in the
+  // row's turn. A row on its way is never taken back, so a plan gives it only where no
+  // edit ends the command (no endCommand).
+  std::function<bool(const StockRow&, EditReports& reports, bool inTurn)> prepare;
+  // The name of the file `prepare` writes in the row's folder: where a selected row's
+  // blueprint has that name, every row's prepare runs in its turn, so that a copy over
+  // a blueprint comes where the rows' order puts it.
+  std::string prepareWrites;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
   std::function<bool(StockRow&, std::string& xml)> edit;
@@ -277,7 +291,11 @@ class RollingStockEdit {
     bool last = false;
   };
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
-                                                                OnTheirWay& onTheirWay);
+                                                                bool prepareAhead, OnTheirWay& onTheirWay);
+  // The plan's prepare for the row in its turn: what it did ahead told, or run here.
+  static void Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead);
+  // Whether the blueprint of a row gathered for the walk is named `name`.
+  bool GatheredBlueprintNamed(const std::string& name) const;
   // Whether work done ahead is that of the row (the same blueprint).
   static bool Usable(const Ahead* ahead, const StockRow& row);
   // Steps 5 to 8 for one row, with its work done ahead when given; false (the row noted

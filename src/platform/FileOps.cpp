@@ -131,6 +131,17 @@ void RequireFile(const std::string& path) {
   if (!fs::is_regular_file(native, ec)) throw FileError(errnum::kFileNotFound, native);
 }
 
+RuntimeError CopyFailure(const std::string& destination, const std::error_code& why) {
+  return FileError(errnum::kPathFileAccess, paths::ToNative(destination), why);
+}
+
+std::error_code ReadFailure(const std::string& path) {
+  const int fd = ::open(paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  ::close(fd);
+  return {};
+}
+
 void CopyFile(const std::string& source, const std::string& destination) {
   RequireFile(source);
   const fs::path from = paths::ToNative(source);
@@ -140,7 +151,7 @@ void CopyFile(const std::string& source, const std::string& destination) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     paths::ClearCache();
-    throw FileError(errnum::kPathFileAccess, to, ec);
+    throw CopyFailure(destination, ec);
   }
   paths::NoteMade(to, before);
 }

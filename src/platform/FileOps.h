@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include "platform/RuntimeError.h"
 
 namespace fileops {
 
@@ -16,6 +19,12 @@ void CopyFile(const std::string& source, const std::string& destination);
 // Throws the error CopyFile gives for a missing source (53, naming it) when `path` is no
 // file; a reader that copies nothing checks its source the same way.
 void RequireFile(const std::string& path);
+// The error CopyFile throws when its copy to `destination` fails for `why` (75, naming
+// the destination, and why); a reader that copies nothing and cannot read its source
+// fails the same way.
+RuntimeError CopyFailure(const std::string& destination, const std::error_code& why);
+// Why the file cannot be opened for reading; empty when it can.
+std::error_code ReadFailure(const std::string& path);
 // Deletes the file when it exists (no error when it does not).
 void DeleteFile(const std::string& path);
 // Renames (moves) a file; `to` must not exist.

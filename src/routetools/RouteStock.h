@@ -61,6 +61,10 @@ class RouteStock {
   // Called as the scan of a selected scenario's scenery (Command3) starts each tile: the
   // moment a close of the window lands.
   static inline shared::Hook<void(const std::string& tile)>& TileStarted = DelRouteWindow.hooks.StockTileStarted;
+  // Asked before CheckStock reads a blueprint in memory off the window's thread: a
+  // failure it gives is met in place of the read (a test makes a blueprint unreadable).
+  static inline shared::Hook<std::error_code(const std::string& blueprint)>& BlueprintReadFailure =
+      DelRouteWindow.hooks.StockBlueprintReadFailure;
 
  private:
   bool Begin(bool scan);

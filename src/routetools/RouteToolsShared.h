@@ -7,6 +7,7 @@
 // ListedRoutePath.
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "foundation/SharedList.h"
 #include "foundation/SharedState.h"
@@ -38,6 +39,10 @@ struct RouteWindowHooks {
   shared::Hook<void()> ShowStockResult;
   shared::Hook<void(long index)> StockStepStarted;
   shared::Hook<void(const std::string& tile)> StockTileStarted;
+  // The packager's stock rows (RouteStock::CheckStock): asked on the walk's threads
+  // before a blueprint that is there is read; a failure it gives is met in place of the
+  // read (a test makes a blueprint unreadable), an empty one reads the file as usual.
+  shared::Hook<std::error_code(const std::string& blueprint)> StockBlueprintReadFailure;
 
   bool operator==(const RouteWindowHooks&) const = default;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -218,6 +219,7 @@ namespace stockrows {
 struct Work {
   converter::Kind kind = converter::Kind::Native;
   std::string scenarioBin, assets, workFolder;
+  shared::Hook<std::error_code(const std::string&)> readFailure{};  // RouteStock::BlueprintReadFailure
 };
 
 // What the walk hands the window, in the scenario's order: a failure to report (the
@@ -247,6 +249,20 @@ void ReadLamps(std::string text, Item& item) {
   if (stockscan::ReadLampsQuietly(text, item.suffix, item.lamps)) return;
   item.lamps = {};
   item.unread = std::move(text);
+}
+
+// A blueprint read here instead of through its working copy: its bytes, or with `whole`
+// false only whether it opens. It fails as that copy does: 53 when it is missing, and
+// 75 naming the working copy <stem>.bin when it is there but cannot be read.
+std::optional<std::string> ReadBlueprint(const Work& work, const Item& item, bool whole) {
+  fileops::RequireFile(item.source);
+  std::error_code failure = work.readFailure ? work.readFailure(item.source) : std::error_code();
+  std::optional<std::string> bytes;
+  if (!failure && whole) bytes = fileops::ReadFileBytes(item.source);
+  if (!failure && !bytes) failure = fileops::ReadFailure(item.source);
+  if (failure || (whole && !bytes))
+    throw fileops::CopyFailure(paths::Join(work.workFolder, item.stem + ".bin"), failure);
+  return bytes;
 }
 
 // Hands the rows over in order until at most `keep` are pending. A repeated blueprint's
@@ -384,9 +400,8 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
                 // a time, so the work folder's cached listing follows each new file
                 // instead of being read again. A file the codec cannot decode in memory
                 // goes through the converter's working copy as before.
-                fileops::RequireFile(item.source);
-                const std::optional<std::string> bytes = fileops::ReadFileBytes(item.source);
-                const bool decoded = bytes && converter::DecodeInMemory(*bytes, text);
+                const std::optional<std::string> bytes = ReadBlueprint(work, item, true);
+                const bool decoded = converter::DecodeInMemory(*bytes, text);
                 const std::string working = paths::Join(work.workFolder, item.stem + ".");
                 const std::lock_guard<std::mutex> hold(writing);
                 if (!decoded) {
@@ -396,11 +411,10 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
                   if (!converter::WriteXml(text, working + "xml")) text.clear();
                 }
               } else {
-                fileops::RequireFile(item.source);
-                // Only a lamp code's blueprint is read; any other vehicle needs its file alone.
-                if (stockscan::IsLampSuffix(item.suffix))
-                  if (std::optional<std::string> bytes = fileops::ReadFileBytes(item.source))
-                    converter::DecodeInMemory(*bytes, text);
+                // Only a lamp code's blueprint is read whole; any other vehicle's only opened.
+                const bool lamps = stockscan::IsLampSuffix(item.suffix);
+                if (const std::optional<std::string> bytes = ReadBlueprint(work, item, lamps); lamps)
+                  converter::DecodeInMemory(*bytes, text);
               }
             } catch (const RuntimeError& e) {
               item.failure = e;
@@ -869,7 +883,8 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
     const stockrows::Work work{.kind = converter::CurrentKind(),
                                .scenarioBin = bin,
                                .assets = (paths::InternalPath(SimulatorPath) / "Assets").Text(),
-                               .workFolder = workfolder::Path(kRouteWorkFolder)};
+                               .workFolder = workfolder::Path(kRouteWorkFolder),
+                               .readFailure = RouteStock::BlueprintReadFailure};
     const auto aborted = [&] { return ScanAborted || busy.AbortRequested(); };
     long taken = 0;
     std::string text;

@@ -9,6 +9,7 @@
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,35 @@ TEST(Paths, OwnWritesKeepTheListingAndOthersChangesAreNotMissed) {
   fileops::DeleteFile(work + "MINE.XML");
   EXPECT_EQ(paths::ToNative(work + "later.TXT"), dir / "Later.txt");
   EXPECT_EQ(paths::ToNative(work + "MINE.XML"), dir / "MINE.XML") << "a removed file is not found again";
+}
+
+// A reader that copies nothing fails as the copy would: a missing source with the copy's
+// 53, a source it cannot read with the copy's 75 naming the destination and why.
+TEST(Paths, AReaderThatCopiesNothingFailsAsTheCopyDoes) {
+  TempFolders t;
+  const fs::path dir = t.ProgramNative() / "Work";
+  fs::create_directories(dir);
+  TempFolders::WriteFile(dir / "Source.bin", "x");
+  const std::string work = t.Program() + "\\Work\\";
+  const auto failure = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const RuntimeError& e) {
+      return std::to_string(e.Number()) + " " + e.Description();
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(failure([&] { fileops::RequireFile(work + "Gone.bin"); }),
+            failure([&] { fileops::CopyFile(work + "Gone.bin", work + "Copy.bin"); }));
+  EXPECT_EQ(failure([&] { fileops::RequireFile(work + "Gone.bin"); }).rfind("53 ", 0), 0u);
+  // A copy into a folder that is not there fails for the reason the reader is given.
+  const std::string into = work + "Missing\\Copy.bin";
+  EXPECT_EQ(failure([&] { fileops::CopyFile(work + "Source.bin", into); }),
+            failure([&] { throw fileops::CopyFailure(into, fileops::ReadFailure(work + "Missing\\Copy.bin")); }));
+  EXPECT_EQ(failure([&] { throw fileops::CopyFailure(into, std::make_error_code(std::errc::permission_denied)); }),
+            "75 Path/File access error: " + (dir / "Missing/Copy.bin").string() + " (Permission denied)");
+  EXPECT_FALSE(fileops::ReadFailure(work + "source.bin")) << "found in any case and read";
+  EXPECT_EQ(fileops::ReadFailure(work + "Gone.bin"), std::errc::no_such_file_or_directory);
 }
 
 // A file the program removes is gone from the folder's listing at once; where the folder

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "demo/DemoFolder.h"
 #include "foundation/Converter.h"
@@ -86,6 +87,31 @@ class RouteStockTest : public RouteWindowTest {
     return c.Command[4]->isEnabled() && c.Command[3]->isEnabled() && c.Command[11]->isEnabled() &&
            c.Command[10]->isHidden() && !ScanAborted && !ui::BusyScope::Active();
   }
+  // Writes the named scenario's Scenario.bin with a train of `train` (identifiers with
+  // provider and product, without ".xml", all below Veldane\StockDemo); its folder.
+  std::string WriteTrain(const std::string& route, const std::string& scenario, const std::vector<std::string>& train) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+        "d:version=\"1.0\" d:id=\"1\">\r\n";
+    for (const std::string& id : train) {
+      const std::size_t product = id.find('\\', id.find('\\') + 1);
+      xml += "<Provider d:type=\"cDeltaString\">Veldane</Provider>\r\n<Product d:type=\"cDeltaString\">StockDemo</Product>\r\n"
+             "<BlueprintID d:type=\"cDeltaString\">" + id.substr(product + 1) + ".xml</BlueprintID>\r\n";
+    }
+    xml += "</cRecordSet>\r\n";
+    const std::string folder = route + "\\Scenarios\\" + ScenarioFolder(scenario);
+    TempFolders::WriteFile(fs::path(paths::ToNative(folder)) / "Scenario.bin", serz::Encode(xml));
+    return folder;
+  }
+  // The row the window's own reading gives a vehicle of such a train (`id` as there) whose
+  // blueprint, unless its suffix excludes it, reads as `text()`.
+  static std::string WindowRow(const std::string& id, const std::function<std::string()>& text) {
+    const std::string below = id.substr(0, id.find('\\', id.find('\\') + 1));
+    const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(id.substr(below.size() + 1) + ".xml");
+    stockscan::LampOutputs lamps;
+    if (!stockscan::IsExcludedSuffix(parts.suffix)) stockscan::HasItLights(text(), parts.suffix, lamps);
+    return stockscan::StockRow("Veldane", "StockDemo", id.substr(below.size() + 1) + ".xml", lamps);
+  }
   static std::vector<std::string> List5(frmDelRoute* w) {
     std::vector<std::string> rows;
     for (int i = 0; i < w->Controls().List5->count(); ++i) rows.push_back(w->Controls().List5->item(i)->text().toStdString());
@@ -153,17 +179,7 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   TempFolders::WriteFile(vans / "Lost_Rear.bin", serz::Encode(lost));
   const std::string kLost = "Veldane\\StockDemo\\RailVehicles\\Vans\\Lost_Rear";
   const std::vector<std::string> train = {kMk1, kParcels, kLost, kHta, kMk1, kDead};
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
-      "d:version=\"1.0\" d:id=\"1\">\r\n";
-  for (const std::string& id : train) {
-    const std::size_t product = id.find('\\', id.find('\\') + 1);
-    xml += "<Provider d:type=\"cDeltaString\">Veldane</Provider>\r\n<Product d:type=\"cDeltaString\">StockDemo</Product>\r\n"
-           "<BlueprintID d:type=\"cDeltaString\">" + id.substr(product + 1) + ".xml</BlueprintID>\r\n";
-  }
-  xml += "</cRecordSet>\r\n";
-  const std::string folder = route + "\\Scenarios\\" + ScenarioFolder("Parcels evening");
-  TempFolders::WriteFile(fs::path(paths::ToNative(folder)) / "Scenario.bin", serz::Encode(xml));
+  const std::string folder = WriteTrain(route, "Parcels evening", train);
 
   // The window's reading of each vehicle, one after the other.
   const auto blueprint = [&](std::string id) {
@@ -174,14 +190,8 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   {
     ui::Script script;
     script.Answer(ui::vbOK, "HasItLights");
-    for (const std::string& id : train) {
-      const std::string below = id.substr(0, id.find('\\', id.find('\\') + 1));
-      const stockscan::IdentifierParts parts = stockscan::SplitIdentifier(id.substr(below.size() + 1) + ".xml");
-      stockscan::LampOutputs lamps;
-      if (!stockscan::IsExcludedSuffix(parts.suffix))
-        stockscan::HasItLights(serz::Decode(TempFolders::ReadFile(blueprint(id))), parts.suffix, lamps);
-      expected.push_back(stockscan::StockRow("Veldane", "StockDemo", id.substr(below.size() + 1) + ".xml", lamps));
-    }
+    for (const std::string& id : train)
+      expected.push_back(WindowRow(id, [&] { return serz::Decode(TempFolders::ReadFile(blueprint(id))); }));
     EXPECT_EQ(script.Remaining(), 0u);
   }
   std::sort(expected.begin(), expected.end());
@@ -270,6 +280,74 @@ TEST_F(RouteStockTest, CheckStockReportsAVehicleWithoutProductInTheScenariosOrde
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(List5(w_), (std::vector<std::string>{"Smith &amp; Co\\Heritage\\RailVehicles\\Tanks\\Tank.xml,0,0,,,,,,,,,",
                                                  "Veldane\\\\RailVehicles\\Lost.xml,0,0,,,,,,,,,"}));
+}
+
+// A blueprint that is there but cannot be read fails as its working copy does: 75 naming
+// the copy, once for each vehicle naming it, in the scenario's order, whether it is read
+// whole for its lamps or only opened, and whether or not a later blueprint of the same
+// working name is the one copied. Each vehicle keeps its row as the window's reading of an
+// empty text gives it; the blueprints that can be read give theirs and their copies.
+TEST_F(RouteStockTest, CheckStockReportsEachVehicleWhoseBlueprintCannotBeRead) {
+  const std::string route = ListRoute("Rolling Stock Sidings");
+  const fs::path stock = folders_.SimulatorNative() / "Assets" / "Veldane/StockDemo/RailVehicles";
+  // Blueprints sharing a working name with the demo's, earlier in the train.
+  fs::copy_file(stock / "Wagons/HTA.bin", stock / "Vans/HTA.bin");
+  fs::copy_file(stock / "Coaches/Mk1_XP-Pass.bin", stock / "Vans/Mk1_XP-Pass.bin");
+  const std::string kVanHta = "Veldane\\StockDemo\\RailVehicles\\Vans\\HTA";
+  const std::string kVanMk1 = "Veldane\\StockDemo\\RailVehicles\\Vans\\Mk1_XP-Pass";
+  // Cannot be read: a plain wagon (twice) and a lamp-code coach, each before the copied
+  // one of its name, and the brake van, the one copied of its name.
+  const std::vector<std::string> unreadable = {kHta, kVanMk1, kVan};
+  const std::vector<std::string> train = {kHta, kVanMk1, kHta, kMk1, kVanHta, kVan, kParcels, kDead};
+  const std::string folder = WriteTrain(route, "Parcels evening", train);
+  const auto cannotRead = [&](const std::string& id) {
+    return std::find(unreadable.begin(), unreadable.end(), id) != unreadable.end();
+  };
+  std::vector<std::string> expected;
+  {
+    ui::Script script;
+    for (const std::string& id : train)
+      expected.push_back(WindowRow(id, [&] {
+        std::string path = id.substr(id.find("RailVehicles"));
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return cannotRead(id) ? std::string() : serz::Decode(TempFolders::ReadFile(stock.parent_path() / (path + ".bin")));
+      }));
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  std::sort(expected.begin(), expected.end());
+
+  RouteStock::BlueprintReadFailure = [&](const std::string& blueprint) {
+    for (const std::string& id : unreadable)
+      if (blueprint.ends_with(id + ".bin")) return std::make_error_code(std::errc::permission_denied);
+    return std::error_code();
+  };
+  const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
+  const std::vector<std::string> copies = {"HTA.bin", "Mk1_XP-Pass.bin", "HTA.bin", "BrakeVan_Rear.bin"};
+  LightPackNeeded = false;
+  ui::Script script;
+  for (const std::string& copy : copies) script.Answer(ui::vbOK, copy);
+  EXPECT_TRUE(w_->Stock().CheckStock(folder));
+  EXPECT_EQ(script.Remaining(), 0u);
+  std::vector<std::string> reports;
+  for (const ui::ShownPrompt& p : script.Shown()) reports.push_back(p.text);
+  std::vector<std::string> told;
+  for (const std::string& copy : copies)
+    told.push_back("Error: #75 Path/File access error: " + (work / copy).string() +
+                   " (Permission denied)\r\n\r\nModule: frmDelRoute\r\nProcedure: CheckStock\r\n");
+  EXPECT_EQ(reports, told);
+  const std::string log = TempFolders::ReadFile(folders_.ProgramNative() / "Errors.txt");
+  std::size_t logged = 0;
+  for (std::size_t at = 0; (at = log.find("Error:\r\n75\r\n", at)) != std::string::npos; ++at) ++logged;
+  EXPECT_EQ(logged, 4u);
+
+  EXPECT_EQ(List5(w_), expected);
+  EXPECT_TRUE(LightPackNeeded);
+  // The copies of each name are those of the last blueprint that could be read.
+  EXPECT_EQ(TempFolders::ReadFile(work / "HTA.bin"), TempFolders::ReadFile(stock / "Vans/HTA.bin"));
+  EXPECT_EQ(TempFolders::ReadFile(work / "Mk1_XP-Pass.bin"), TempFolders::ReadFile(stock / "Coaches/Mk1_XP-Pass.bin"));
+  EXPECT_TRUE(fs::exists(work / "Parcels_Parcel.xml"));
+  EXPECT_FALSE(fs::exists(work / "BrakeVan_Rear.bin"));
+  EXPECT_FALSE(fs::exists(work / "BrakeVan_Rear.xml"));
 }
 
 // "&Abort" during the packager's rows: CheckStock says it was stopped and leaves the
