@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,10 +74,18 @@ class EditReports {
   // messages: what the edit would have kept in the command's run (a report line, a value
   // later rows see, a message told once per run).
   void InTurn(std::function<void()> step) { kept_.push_back({nullptr, 0, {}, std::move(step)}); }
-  // Tells every failure kept (the error log and its message), shows every message and
-  // runs every step, in order, and forgets them.
+  // What the row made ahead put in place off the window's thread before the row's turn,
+  // in the rows' order: in a walk that puts rows in place ahead it runs once every row
+  // before it has had its own, and false leaves its work to the row's turn (the rows
+  // after it then wait for that turn to be over); elsewhere it runs in the row's turn,
+  // first of what is kept here. One per row; it touches no widget and no shared value.
+  void InOrder(std::function<bool()> step) { inOrder_ = std::move(step); }
+  std::function<bool()> TakeInOrder() { return std::exchange(inOrder_, nullptr); }
+  // Runs the step above when it is still here, then tells every failure kept (the error
+  // log and its message), shows every message and runs every step, in order, and forgets
+  // them.
   void Tell();
-  bool Empty() const { return kept_.empty(); }
+  bool Empty() const { return kept_.empty() && !inOrder_; }
 
  private:
   struct Kept {
@@ -86,6 +95,7 @@ class EditReports {
     std::function<void()> step;
   };
   std::vector<Kept> kept_;
+  std::function<bool()> inOrder_;
 };
 
 struct EditPlan {
@@ -181,7 +191,8 @@ struct EditPlan {
   // With progress and editAhead: rows are still put in place ahead on the pool, and Stop
   // ends the command once the rows already handed to the pool have had their turn (each
   // blueprint is then either replaced with its backup or untouched, and no row after the
-  // last one handled was written).
+  // last one handled was written). An edit that puts another file in place (a shape) does
+  // it through EditReports::InOrder, off the window's thread in the rows' order.
   bool placeAhead = false;
   // The progress bar stays shown with its last percentage once the command has ended.
   bool progressStays = false;
@@ -277,6 +288,7 @@ class RollingStockEdit {
   // The key and paths alone, from the cells (no shared value set, no link test).
   static RowKey KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g);
   struct Ahead;
+  struct InOrderSteps;
   // Sets the window's values of the entry's row (the file being handled) and gives its
   // key, as gathered.
   RowKey MakeRow(long entry, StockRow& row);
@@ -290,8 +302,13 @@ class RollingStockEdit {
     int workedInTurn = 0;
     bool last = false;
   };
+  std::function<Ahead(const std::atomic<bool>& stop)> Work(long entry, const EditPlan& plan, bool placeAhead,
+                                                           bool prepareAhead, OnTheirWay& onTheirWay);
+  // The same, handing the row's in-order step to `steps` as the piece ends, where the
+  // rows' in-order steps run ahead (a walk that puts rows in place ahead), else none.
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
-                                                                bool prepareAhead, OnTheirWay& onTheirWay);
+                                                                bool prepareAhead, OnTheirWay& onTheirWay,
+                                                                const std::shared_ptr<InOrderSteps>& steps);
   // The plan's prepare for the row in its turn: what it did ahead told, or run here.
   static void Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead);
   // Whether the blueprint of a row gathered for the walk is named `name`.
