@@ -135,8 +135,9 @@ struct RollingStockEdit::Ahead {
   fileops::FileStamp read;
   converter::Result toXml;
   bool edited = false;
-  StockRow marks;  // the edit's marks on the row (why left, passed over, end)
+  StockRow marks;  // the edit's marks on the row (why left, passed over, end, prepared)
   EditReports reports;
+  std::string text;  // the edited text, for EditPlan::inTurn
   converter::Result toBin;
   std::string binary;
   // The blueprint's file when the row was handed to the pool; its new file was staged
@@ -448,6 +449,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       if (!a.toXml) return a;
       a.edited = plan.editAhead(row, xml, a.reports);
       a.marks = row;
+      if (a.edited && plan.inTurn) a.text = std::move(xml);
       if (!a.edited || !plan.rewriteBlueprint) return a;
       if (plan.lineBreak) xml += "\r\n";
       a.toBin = converter::ToBinary(xml, a.binary);
@@ -550,6 +552,10 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) {
+      row.prepared = std::move(ahead->marks.prepared);
+      return FinishInTurn(row, plan, ahead->text);
+    }
     if (!plan.rewriteBlueprint) return true;
     if (!ahead->toBin) {
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
@@ -593,6 +599,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) return FinishInTurn(row, plan, xml);
   }
   if (!plan.rewriteBlueprint) return true;
 
@@ -616,6 +623,12 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     return false;
   }
   return PutInPlace(row, plan, nullptr);
+}
+
+bool RollingStockEdit::FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml) {
+  if (plan.inTurn(row, xml)) return true;
+  if (!row.passOver) failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+  return false;
 }
 
 bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
@@ -738,7 +751,10 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // The rows' preparations run ahead too, unless one writes over a selected blueprint.
   const bool prepareAhead = ahead && plan.prepare && !GatheredBlueprintNamed(plan.prepareWrites);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
-  work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
+  // answers and shows: it never reads a row itself while it waits for one.
+  work::InOrder<Ahead> pending = plan.inTurn ? work::InOrder<Ahead>(static_cast<size_t>(window), work::PoolOnly{})
+                                             : work::InOrder<Ahead>(static_cast<size_t>(window));
   OnTheirWay onTheirWay;
   // The rows' in-order steps run ahead where rows are put in place ahead.
   const std::shared_ptr<InOrderSteps> steps = ahead && placeAhead ? std::make_shared<InOrderSteps>() : nullptr;

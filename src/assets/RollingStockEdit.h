@@ -13,6 +13,7 @@
 // "..") is refused like an empty key; a blueprint reached through a link that leads out
 // of the tree is named and skipped.
 #include <QPointer>
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,9 @@ struct StockRow {
   // Which of the rows the command works on this one is (1 for the first row whose key
   // makes a blueprint path inside the tree), known before the walk begins.
   long turn = 0;
+  // What an edit made ahead for the rest of the row's work in its turn (EditPlan::inTurn):
+  // the files it read and looked up beside the blueprint.
+  std::any prepared;
 };
 
 // The failures an edit that may run off the window's thread meets (an element writer's
@@ -148,6 +152,15 @@ struct EditPlan {
   // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
   // turn. A converter program runs the edit here, row by row.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
+  // With editAhead, for a command whose rows each ask the user before their files are
+  // written (the clones' naming dialog): the rest of the row's work, run in its turn on
+  // the window's thread with the text the edit left and what it prepared
+  // (StockRow::prepared), once the edit's reports were told. It asks what it must there
+  // and hands the row's file work to a job (assets/RowJob.h), so the rows after it are
+  // read ahead on the pool while the user answers. False leaves the row as it is (why in
+  // leftBecause, or passOver); endCommand ends the command. The plan keeps
+  // rewriteBlueprint false: inTurn writes the row's files itself.
+  std::function<bool(StockRow&, std::string& xml)> inTurn;
   // With editAhead: the edit reads what beforeConvert answers for the first row it is
   // asked about (a choice made once per run), so no row is handed to the pool before that
   // answer; that row is worked in its turn, the rows after it ahead.
@@ -309,6 +322,8 @@ class RollingStockEdit {
   // memory is first staged beside its target (null: a converter program's file, made in
   // the work folder; `staged`: staged already).
   bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
+  // EditPlan::inTurn for the row, the row named in failed_ when it was left as it was.
+  bool FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml);
   // The row's new file is in place, or `result` says why not (the row named in failed_).
   bool Placed(StockRow& row, const EditPlan& plan, const std::string& target, const converter::ReplaceResult& result);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
