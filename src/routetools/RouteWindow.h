@@ -11,6 +11,7 @@
 // the message boxes and dialogs the command shows.
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -133,10 +135,12 @@ class RouteWindow {
   // The busy guard of a command: only Exit (which asks the command to stop) takes input.
   ui::BusyScope HoldInput() const;
   ui::BusyScope::Options HoldOptions() const;
+  // While the returned value lives, Exit also asks `busy`'s Abort, so a walk running as
+  // a job stops at its next file even before the window takes its next step.
+  std::unique_ptr<QObject> ExitStopsTheWalk(ui::BusyScope& busy) const;
   void AddRouteRow(const std::string& row);
   void ApplyCaptions();
   void ApplyButtonSet();
-  void FormatCheck(const std::string& propertiesFile);
   void ClearListing();
   void ListScenarios();
   // The walk of the two text commands over every route row; `perScenario` gets each

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <optional>
+#include <system_error>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -27,6 +29,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
+#include "routetools/ScanJob.h"
 
 using namespace routelisting;
 
@@ -266,21 +269,25 @@ void RouteWindow::ApplyButtonSet() {
   c_.Command[5]->show();
 }
 
-// The converter reads the properties file; output that is missing or shorter than 1000
-// bytes means the file is not in the simulator's format. The old output is deleted by
-// the conversion first, so an earlier route's output never passes for this one.
-void RouteWindow::FormatCheck(const std::string& propertiesFile) {
+namespace {
+
+// The format check of a route's properties file, made in the load's walk: the converter
+// reads a copy of it; output that is missing or shorter than 1000 bytes means the file is
+// not in the simulator's format (true). The old output is deleted by the conversion
+// first, so an earlier route's output never passes for this one. A converter program
+// runs on the window's thread; a walk stopped first finds nothing.
+bool FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
   const std::string work = workfolder::Ensure(kRouteWorkFolder);
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
   // Whatever keeps the copy from being made is error 75 to the load.
-  if (!RunQuietly([&] { paths::InternalPath(propertiesFile).CopyTo(copy); }))
-    throw RuntimeError(errnum::kPathFileAccess);
-  converter::ToXml(copy, output);
-  if (paths::InternalPath(output).Size() < 1000)  // -1: no file
-    ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(propertiesFile),
-               ui::vbExclamation, ui::kProgramTitle);
+  std::error_code failed;
+  if (!paths::InternalPath(propertiesFile).CopyTo(paths::InternalPath(copy), failed)) throw RuntimeError(errnum::kPathFileAccess);
+  if (!link.ToXml(copy, output)) return false;
+  return paths::InternalPath(output).Size() < 1000;  // -1: no file
 }
+
+}  // namespace
 
 void RouteWindow::Form_Load() {
   const ProcedureScope procedure("Form_Load");
@@ -334,47 +341,82 @@ void RouteWindow::Form_Load() {
     folders = FolderListing(paths::Join(SimulatorPath, "content\\Routes"));
   });
   busy->LetEventsRun();
-  for (const std::string& routeFolder : folders) {
-    if (ended) break;
-    busy->LetEventsRunEvery();
-    const std::string folderName = paths::NameOf(routeFolder);
-    if (!RouteFolderName(folderName)) continue;
-    st.strRoutexml = paths::Join(routeFolder, "RouteProperties.xml");
-    if (!FileExists(st.strRoutexml)) continue;
-    // An empty properties file names no route: passed over without a message.
-    if (paths::InternalPath(st.strRoutexml).Size() == 0) continue;
-    step([&] {
-      FormatCheck(st.strRoutexml);
-      st.LoadStage = 6;
-    });
-    step([&] {
-      st.WorkText.clear();
-      ReadTextFile(st.strRoutexml, st.WorkText);
-    });
-    step([&] {
-      if (PackageRoute()) {
-        c_.window->setWindowTitle(Q(LanguageText(617)));
-        c_.OKButton->setText(Q(LanguageText(314)));
-        c_.Command[16]->show();
-      } else {
-        c_.window->setWindowTitle("Select Route");
-        c_.OKButton->setText(Q(LanguageText(121)));
+  // Each route's properties are copied, format-checked and read as a job; the window's
+  // thread takes each route in its turn (the format message, the failures with the file
+  // they name, the captions and the row), so every step, message and stage comes as the
+  // walk met it.
+  scanjob::Run(folders.size(), [&](scanjob::Link& link) {
+    for (const std::string& routeFolder : folders) {
+      if (link.Stopped()) return;
+      const std::string folderName = paths::NameOf(routeFolder);
+      if (!RouteFolderName(folderName)) continue;
+      const std::string file = paths::Join(routeFolder, "RouteProperties.xml");
+      // No properties, or an empty file, names no route: passed over without a message.
+      if (!FileExists(file) || paths::InternalPath(file).Size() == 0) {
+        link.Window([&st, file] {
+          st.strRoutexml = file;
+          return true;
+        });
+        continue;
       }
-    });
-    step([&] {
-      const LocalisedName found = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
-      if (found.name.empty()) return;
-      RouteFolders(counter) = folderName;
-      AddRouteRow(routelisting::RouteRow(found.name, folderName));
-      RouteNames(counter) = found.name;
-      c_.Label[7]->setText(QString::number(c_.List1->count()));
-      ++counter;
-      if (counter > RouteNames.UBound()) {
-        RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-        RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
+      std::optional<RuntimeError> formatFailure, readFailure;
+      bool refused = false;
+      try {
+        refused = FormatRefused(link, file);
+      } catch (const RuntimeError& e) {
+        formatFailure = e;
       }
-    });
-  }
+      link.Window([&, file, formatFailure] {
+        st.strRoutexml = file;
+        if (formatFailure) step([&] { throw *formatFailure; });
+        return !ended;
+      });
+      if (refused)
+        link.Ask([file] {
+          return ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(file),
+                            ui::vbExclamation, ui::kProgramTitle);
+        });
+      if (link.Stopped()) return;
+      std::string text;
+      try {
+        ReadTextFile(file, text);
+      } catch (const RuntimeError& e) {
+        readFailure = e;
+      }
+      link.Window([&, folderName, formatFailure, readFailure, text = std::move(text)] {
+        if (!formatFailure) step([&] { st.LoadStage = 6; });
+        step([&] {
+          st.WorkText.clear();
+          if (readFailure) throw *readFailure;
+          st.WorkText = text;
+        });
+        step([&] {
+          if (PackageRoute()) {
+            c_.window->setWindowTitle(Q(LanguageText(617)));
+            c_.OKButton->setText(Q(LanguageText(314)));
+            c_.Command[16]->show();
+          } else {
+            c_.window->setWindowTitle("Select Route");
+            c_.OKButton->setText(Q(LanguageText(121)));
+          }
+        });
+        step([&] {
+          const LocalisedName found = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
+          if (found.name.empty()) return;
+          RouteFolders(counter) = folderName;
+          AddRouteRow(routelisting::RouteRow(found.name, folderName));
+          RouteNames(counter) = found.name;
+          c_.Label[7]->setText(QString::number(c_.List1->count()));
+          ++counter;
+          if (counter > RouteNames.UBound()) {
+            RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
+            RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
+          }
+        });
+        return !ended;
+      });
+    }
+  });
   step([&] {
     st.LoadStage = 8;
     if (counter == 0) {

@@ -2,8 +2,12 @@
 // coloured by class, and the two print lists of every route shown in the report window.
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -14,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/InternalPath.h"
+#include "platform/JobAhead.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -21,6 +26,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
+#include "routetools/ScanJob.h"
 
 using namespace routelisting;
 
@@ -34,7 +40,58 @@ QString Q(const std::string& text) { return cp1252::ToQString(text); }
 // have, by writing into it).
 bool ScenariosFolderExists(std::string folder) { return FolderExists(folder); }
 
+// A properties file read in a walk, ahead of its turn: its text (empty for a missing
+// file), or the failure the read threw, raised again in the file's turn.
+struct TextRead {
+  std::string text;
+  std::optional<RuntimeError> failure;
+};
+TextRead ReadAhead(const std::string& file) {
+  TextRead read;
+  try {
+    ReadTextFile(file, read.text);
+  } catch (const RuntimeError& e) {
+    read.failure = e;
+  }
+  return read;
+}
+
+// The steps of a listing's walk, made ahead on the pool (the reads of the properties
+// files) or ready at once, handed to the window's thread in the order added.
+class StepsAhead {
+ public:
+  explicit StepsAhead(scanjob::Link& link) : link_(link), ahead_(link.Stop()) {}
+  template <typename Piece>
+  void Add(Piece piece) {
+    ahead_.Add(std::move(piece));
+    Hand(kAhead);
+  }
+  void AddReady(scanjob::Step step) {
+    ahead_.AddReady(std::move(step));
+    Hand(kAhead);
+  }
+  // Hands every step still waiting.
+  void Finish() { Hand(0); }
+
+ private:
+  void Hand(std::size_t keep) {
+    while (ahead_.Pending() > keep) {
+      std::optional<scanjob::Step> step = ahead_.Next();
+      if (step && !link_.Stopped()) link_.Window(std::move(*step));
+    }
+  }
+  const std::size_t kAhead = 4 * work::Pool::Shared().Size();
+  scanjob::Link& link_;
+  work::JobAhead<scanjob::Step> ahead_;
+};
+
 }  // namespace
+
+std::unique_ptr<QObject> RouteWindow::ExitStopsTheWalk(ui::BusyScope& busy) const {
+  auto context = std::make_unique<QObject>();
+  QObject::connect(c_.CancelButton, &QPushButton::clicked, context.get(), [&busy] { busy.RequestAbort(); });
+  return context;
+}
 
 // Empties the grid from its last row up, with the List4 entry of the same index, and
 // dimensions the listing tables anew (the grid listing 0..50, the text commands 0..200).
@@ -47,7 +104,8 @@ void RouteWindow::ClearListing() {
 
 void RouteWindow::Command1_Click() {
   RunCommand([this] {
-    const ui::BusyScope busy = HoldInput();
+    ui::BusyScope busy = HoldInput();
+    const std::unique_ptr<QObject> exitStops = ExitStopsTheWalk(busy);
     ListScenarios();
   });
 }
@@ -95,38 +153,52 @@ void RouteWindow::ListScenarios() {
     return;
   }
   long counter = 0;
-  for (const std::string& folder : FolderListing(scenarios)) {
-    if (ended || stopRequested_) break;
-    std::string text;
-    step([&] {
-      st.strRoutexml = paths::Join(folder, "ScenarioProperties.xml");
-      st.ScenariosFolderPath = scenarios;
-      ReadTextFile(st.strRoutexml, text);
-    });
-    if (ended || text.empty()) continue;
-    ui::LetEventsRunWhileBusy();
-    step([&] {
-      LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
-      if (!found.hasDevString) return;
-      const std::string folderName = paths::NameOf(folder);
-      ScenarioListText(counter) = folderName;
-      c_.List4->addItem(Q(folderName));
-      std::string name = found.name;
-      if (found.fromUserLanguage) DecodeXmlTextInPlace(name);
-      if (name.empty()) return;
-      c_.List3->AddItem(name + "\t" + folderName);
-      const long row = c_.List3->Rows() - 1;
-      const ScenarioKind kind = ClassifyScenario(text);
-      c_.List3->SetCellForeColor(row, 0, kind.listed ? kind.colour : FlexGrid::kDefaultColour);
-      ScenarioListValues(counter) = name;
-      c_.Label[9]->setText(QString::number(c_.List3->Rows()));
-      ++counter;
-      if (counter > ScenarioListValues.UBound()) {
-        ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
-        ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
-      }
-    });
-  }
+  const std::vector<std::string> folders = FolderListing(scenarios);
+  // The properties files are read as a job, ahead on the pool; the window's thread takes
+  // each scenario in its turn, in the folders' order.
+  scanjob::Run(folders.size(), [&](scanjob::Link& link) {
+    StepsAhead ahead(link);
+    for (const std::string& folder : folders) {
+      if (link.Stopped()) return;
+      ahead.Add([&, folder]() -> scanjob::Step {
+        const std::string file = paths::Join(folder, "ScenarioProperties.xml");
+        return [&, folder, file, read = ReadAhead(file)]() mutable {
+          if (ended || stopRequested_) return false;
+          std::string text;
+          step([&] {
+            st.strRoutexml = file;
+            st.ScenariosFolderPath = scenarios;
+            if (read.failure) throw *read.failure;
+            text = std::move(read.text);
+          });
+          if (ended || text.empty()) return !ended;
+          step([&] {
+            LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
+            if (!found.hasDevString) return;
+            const std::string folderName = paths::NameOf(folder);
+            ScenarioListText(counter) = folderName;
+            c_.List4->addItem(Q(folderName));
+            std::string name = found.name;
+            if (found.fromUserLanguage) DecodeXmlTextInPlace(name);
+            if (name.empty()) return;
+            c_.List3->AddItem(name + "\t" + folderName);
+            const long row = c_.List3->Rows() - 1;
+            const ScenarioKind kind = ClassifyScenario(text);
+            c_.List3->SetCellForeColor(row, 0, kind.listed ? kind.colour : FlexGrid::kDefaultColour);
+            ScenarioListValues(counter) = name;
+            c_.Label[9]->setText(QString::number(c_.List3->Rows()));
+            ++counter;
+            if (counter > ScenarioListValues.UBound()) {
+              ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
+              ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+            }
+          });
+          return !ended;
+        };
+      });
+    }
+    ahead.Finish();
+  });
   if (ended) return;
   step([&] {
     if (counter > 0) {
@@ -150,27 +222,50 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
   auto step = [](auto&& action) {
     RunStep(kWindow, action, {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange, errnum::kInputPastEnd});
   };
-  for (int r = 0; r < RouteRowCount(); ++r) {
-    if (stopRequested_) return false;
-    const std::string row = RouteRow(r);
-    std::string name, folder;
-    SplitRouteRow(row, name, folder);
-    const std::string scenarios = (paths::InternalPath(SimulatorPath) / "content\\Routes" / vb::Trim(folder) / "Scenarios").Text();
-    if (!ScenariosFolderExists(scenarios)) {
-      ui::MsgBox("The folder " + paths::DisplayText(scenarios) + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
-    } else {
-      for (const std::string& sub : FolderListing(scenarios)) {
-        if (stopRequested_) return false;
-        std::string text;
-        step([&] { ReadTextFile(paths::Join(sub, "ScenarioProperties.xml"), text); });
-        if (text.empty()) continue;
-        ui::LetEventsRunWhileBusy();
-        if (vb::InStr(1, text, "<DevString") == 0) continue;
-        step([&] { perScenario(text); });
+  if (stopRequested_) return false;
+  std::vector<std::string> rows;
+  for (int r = 0; r < RouteRowCount(); ++r) rows.push_back(RouteRow(r));
+  const std::string simulator = SimulatorPath;
+  // The scenario folders are listed and their properties read as a job, ahead on the
+  // pool; the window's thread takes each scenario and each route's end in its turn, in
+  // the rows' order, and tells of a missing Scenarios folder there.
+  scanjob::Run([&](scanjob::Link& link) {
+    StepsAhead ahead(link);
+    for (const std::string& row : rows) {
+      if (link.Stopped()) return;
+      ahead.AddReady([this] { return !stopRequested_; });
+      std::string name, folder;
+      SplitRouteRow(row, name, folder);
+      const std::string scenarios = (paths::InternalPath(simulator) / "content\\Routes" / vb::Trim(folder) / "Scenarios").Text();
+      if (!ScenariosFolderExists(scenarios)) {
+        ahead.AddReady([scenarios] {
+          ui::MsgBox("The folder " + paths::DisplayText(scenarios) + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
+          return true;
+        });
+      } else {
+        for (const std::string& sub : FolderListing(scenarios)) {
+          if (link.Stopped()) return;
+          ahead.Add([&, sub]() -> scanjob::Step {
+            return [&, read = ReadAhead(paths::Join(sub, "ScenarioProperties.xml"))] {
+              if (stopRequested_) return false;
+              step([&] {
+                if (read.failure) throw *read.failure;
+              });
+              if (read.text.empty() || vb::InStr(1, read.text, "<DevString") == 0) return true;
+              step([&] { perScenario(read.text); });
+              return true;
+            };
+          });
+        }
       }
+      ahead.AddReady([&, row] {
+        if (stopRequested_) return false;
+        step([&] { perRoute(row); });
+        return true;
+      });
     }
-    step([&] { perRoute(row); });
-  }
+    ahead.Finish();
+  });
   return !stopRequested_;
 }
 
@@ -187,6 +282,7 @@ void RouteWindow::Command12_Click() {
   RunCommand([this] {
     const ProcedureScope procedure("Command12_Click");
     ui::BusyScope busy = HoldInput();
+    const std::unique_ptr<QObject> exitStops = ExitStopsTheWalk(busy);
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);
@@ -220,6 +316,7 @@ void RouteWindow::Command26_Click() {
   RunCommand([this] {
     const ProcedureScope procedure("Command26_Click");
     ui::BusyScope busy = HoldInput();
+    const std::unique_ptr<QObject> exitStops = ExitStopsTheWalk(busy);
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/FailedFiles.h"
@@ -16,13 +18,21 @@
 #include "platform/BusyScope.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/JobAhead.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
+#include "routetools/ScanJob.h"
 
 
 namespace {
 
+// Why a file was left as it was when the run ended before its turn (the window closed).
+constexpr const char* kNotReached = "The run was stopped before this file was reached.";
+
 // One terrain file with its texture data replaced by the blank template, through its
 // work files <stem>xml and <stem>bin; empty when done, else why it was left as it was.
+// The steps of a converter program, each run on the window's thread (it shows its wait
+// window).
 std::string BlankTerrain(const std::string& path, const std::string& stem, const std::string& blank) {
   if (const converter::Result toXml = converter::ToXml(path, stem + "xml"); !toXml)
     return "It could not be converted to XML.\r\n" + toXml.Details();
@@ -35,6 +45,98 @@ std::string BlankTerrain(const std::string& path, const std::string& stem, const
     return "The changed text could not be converted back.\r\n" + toBin.Details();
   const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, stem + "bin");
   return placed ? std::string() : placed.problem;
+}
+
+// What became of one file before its turn to be put in place.
+struct Blanked {
+  bool reached = false;  // false: a stop came first
+  bool placed = false;   // already put in place (a converter program's run)
+  std::string binary;    // the blanked file, encoded, waiting to be put in place
+  std::string why;       // why it is left as it was; empty when it was not refused
+};
+
+// The built-in codec's blanking of one file, in memory (a pool thread runs it ahead of
+// the file's turn): decoded, cut at its first "<d:blob", the template put after it and
+// encoded again, each step checked.
+Blanked BlankInMemory(const std::string& path, const std::string& stem, const std::string& blank) {
+  Blanked b;
+  b.reached = true;
+  std::string xml;
+  if (const converter::Result toXml = converter::ToXmlText(converter::Kind::Native, path, stem + "xml", xml); !toXml) {
+    b.why = "It could not be converted to XML.\r\n" + toXml.Details();
+    return b;
+  }
+  const size_t blob = xml.find("<d:blob");
+  if (blob == std::string::npos) {
+    b.why = "It holds no texture data (<d:blob).";
+    return b;
+  }
+  xml.resize(blob);
+  xml += blank;
+  if (const converter::Result toBin = converter::ToBinary(xml, b.binary); !toBin)
+    b.why = "The changed text could not be converted back.\r\n" + toBin.Details();
+  return b;
+}
+
+// Blanks `files` (names in the MixMap folder) in their order, as a job: with the
+// built-in codec each file is decoded, blanked and encoded ahead on the pool, and put in
+// place with its backup in its turn; a converter program runs each file's steps on the
+// window's thread. The question of a file with no free backup name is asked there too.
+// The files a stop left untouched are named as not reached.
+void BlankFiles(scanjob::Link& link, converter::Kind kind, const std::string& folder, const std::string& work,
+                const std::vector<std::string>& files, const std::string& blank, FailedFiles& failed) {
+  const bool native = kind == converter::Kind::Native;
+  const converter::Ask ask = [&link](const std::string& question) {
+    return link.Ask([question] {
+             return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
+           },
+                    ui::vbNo) == ui::vbYes;
+  };
+  auto pathOf = [&](size_t i) { return paths::Join(folder, files[i]); };
+  auto stemOf = [&](size_t i) {
+    const std::string& file = files[i];
+    return paths::Join(work, file.substr(0, file.size() >= 3 ? file.size() - 3 : 0));
+  };
+  work::JobAhead<Blanked> ahead(link.Stop(), !native);
+  size_t taken = 0;
+  // A file's turn: what its blanking found is kept, or its new content put in place.
+  auto turn = [&](std::optional<Blanked> b) {
+    const std::string path = pathOf(taken++);
+    if (!b || !b->reached || link.Stopped()) {
+      failed.Add(path, kNotReached);
+      return;
+    }
+    if (!b->why.empty() || b->placed) {
+      if (!b->why.empty()) failed.Add(path, b->why);
+      return;
+    }
+    // Each step is checked: a file is only replaced by a verified conversion of its own.
+    if (const converter::Result staged = converter::StageBinary(b->binary, path); !staged) {
+      failed.Add(path, "The changed text could not be converted back.\r\n" + staged.Details());
+      return;
+    }
+    const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, converter::StagingName(path), ask);
+    if (!placed) failed.Add(path, placed.problem);
+  };
+  const size_t kAhead = 2 * work::Pool::Shared().Size();
+  for (size_t i = 0; i < files.size() && !link.Stopped(); ++i) {
+    if (native) {
+      ahead.Add([path = pathOf(i), stem = stemOf(i), &blank] { return BlankInMemory(path, stem, blank); });
+    } else {
+      ahead.Add([&link, path = pathOf(i), stem = stemOf(i), &blank] {
+        Blanked b;
+        link.Ask([&] {
+          b.reached = b.placed = true;
+          b.why = BlankTerrain(path, stem, blank);
+          return 0;
+        });
+        return b;
+      });
+    }
+    while (ahead.Pending() > kAhead) turn(ahead.Next());
+  }
+  while (ahead.Pending() > 0) turn(ahead.Next());
+  while (taken < files.size()) turn(std::nullopt);
 }
 
 }  // namespace
@@ -87,19 +189,18 @@ void frmMix::Command2_Click() {
     return;
   }
   const std::string work = workfolder::Ensure("Mix");
+  std::vector<std::string> files;  // the selected ones, in the list's order
+  for (int i = 0; i < File1->count(); ++i)
+    if (File1->item(i)->isSelected()) files.push_back(cp1252::FromQString(File1->item(i)->text()));
   FailedFiles failed;
   {
-    // The window repaints between files; the user's clicks wait until the run has ended.
+    // The files are worked as a job: the window repaints meanwhile, the user's clicks
+    // wait until the run has ended, and a close of the window stops it between files.
     ui::BusyScope busy;
-    for (int i = 0; i < File1->count(); ++i) {
-      if (!File1->item(i)->isSelected()) continue;
-      const std::string file = cp1252::FromQString(File1->item(i)->text());
-      const std::string path = paths::Join(request_.mixMapFolder, file);
-      const std::string stem = paths::Join(work, file.substr(0, file.size() >= 3 ? file.size() - 3 : 0));
-      // Each step is checked: a file is only replaced by a verified conversion of its own.
-      if (const std::string why = BlankTerrain(path, stem, blank); !why.empty()) failed.Add(path, why);
-      busy.LetEventsRunEvery();
-    }
+    const converter::Kind kind = converter::CurrentKind();
+    scanjob::Run(files.size(), [&](scanjob::Link& link) {
+      BlankFiles(link, kind, request_.mixMapFolder, work, files, blank, failed);
+    });
   }
   if (failed.Empty())
     ui::MsgBox("All selected files have been modified.", ui::vbInformation, ui::kProgramTitle);
