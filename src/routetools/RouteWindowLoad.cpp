@@ -21,10 +21,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/InternalPath.h"
+#include "platform/JobAhead.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
@@ -272,19 +274,58 @@ void RouteWindow::ApplyButtonSet() {
 namespace {
 
 // The format check of a route's properties file, made in the load's walk: the converter
-// reads a copy of it; output that is missing or shorter than 1000 bytes means the file is
-// not in the simulator's format (true). The old output is deleted by the conversion
+// reads a copy of it (`RouteProperties.xml` in the window's work folder, or in its
+// folder `slot` there); output that is missing or shorter than 1000 bytes means the file
+// is not in the simulator's format (true). The old output is deleted by the conversion
 // first, so an earlier route's output never passes for this one. A converter program
 // runs on the window's thread; a walk stopped first finds nothing.
-bool FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
-  const std::string work = workfolder::Ensure(kRouteWorkFolder);
+bool FormatRefused(scanjob::Link& link, const std::string& slot, const std::string& propertiesFile) {
+  std::string work = workfolder::Ensure(kRouteWorkFolder);
+  if (!slot.empty()) {
+    work = paths::Join(work, slot);
+    if (!paths::InternalPath(work).IsFolder() && !paths::InternalPath(work).CreateFolder())
+      throw RuntimeError(errnum::kPathFileAccess);
+  }
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
   // Whatever keeps the copy from being made is error 75 to the load.
   std::error_code failed;
-  if (!paths::InternalPath(propertiesFile).CopyTo(paths::InternalPath(copy), failed)) throw RuntimeError(errnum::kPathFileAccess);
+  if (!paths::InternalPath(propertiesFile).CopyTo(paths::InternalPath(copy), failed))
+    throw RuntimeError(errnum::kPathFileAccess);
   if (!link.ToXml(copy, output)) return false;
   return paths::InternalPath(output).Size() < 1000;  // -1: no file
+}
+
+// What the load's walk found of one route folder, taken by the window in its turn.
+struct RouteFound {
+  std::string folderName;
+  std::string file;      // its RouteProperties.xml
+  bool listed = false;   // false: no properties, or an empty file (passed over quietly)
+  bool refused = false;  // the format check's output was missing or too short
+  std::optional<RuntimeError> formatFailure, readFailure;
+  std::string text;
+};
+
+// Checks and reads one route folder's properties, the work files in `slot` (a folder of
+// the piece's own when the pieces run ahead on the pool; empty: the work folder itself).
+RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder, const std::string& slot) {
+  RouteFound found;
+  found.folderName = paths::NameOf(routeFolder);
+  found.file = paths::Join(routeFolder, "RouteProperties.xml");
+  // No properties, or an empty file, names no route: passed over without a message.
+  found.listed = FileExists(found.file) && paths::InternalPath(found.file).Size() != 0;
+  if (!found.listed) return found;
+  try {
+    found.refused = FormatRefused(link, slot, found.file);
+  } catch (const RuntimeError& e) {
+    found.formatFailure = e;
+  }
+  try {
+    ReadTextFile(found.file, found.text);
+  } catch (const RuntimeError& e) {
+    found.readFailure = e;
+  }
+  return found;
 }
 
 }  // namespace
@@ -346,49 +387,39 @@ void RouteWindow::Form_Load() {
   // they name, the captions and the row), so every step, message and stage comes as the
   // walk met it.
   scanjob::Run(folders.size(), [&](scanjob::Link& link) {
-    for (const std::string& routeFolder : folders) {
-      if (link.Stopped()) return;
-      const std::string folderName = paths::NameOf(routeFolder);
-      if (!RouteFolderName(folderName)) continue;
-      const std::string file = paths::Join(routeFolder, "RouteProperties.xml");
-      // No properties, or an empty file, names no route: passed over without a message.
-      if (!FileExists(file) || paths::InternalPath(file).Size() == 0) {
-        link.Window([&st, file] {
+    // With the built-in converter the routes are checked and read ahead on the pool, each
+    // piece with its work files in a folder of its own (`Load<n>`, n below `places`); a
+    // converter program checks each route in its turn on the window's thread.
+    const bool ahead = link.Kind() == converter::Kind::Native;
+    const std::size_t places = ahead ? 2 * work::Pool::Shared().Size() + 1 : 1;
+    work::JobAhead<RouteFound> found(link.Stop(), !ahead);
+    // A route's turn on the window's thread: its format message and failures, the
+    // captions and its row.
+    auto turn = [&](std::optional<RouteFound> route) {
+      if (!route || link.Stopped()) return;
+      if (!route->listed) {
+        link.Window([&st, file = route->file] {
           st.strRoutexml = file;
           return true;
         });
-        continue;
+        return;
       }
-      std::optional<RuntimeError> formatFailure, readFailure;
-      bool refused = false;
-      try {
-        refused = FormatRefused(link, file);
-      } catch (const RuntimeError& e) {
-        formatFailure = e;
-      }
-      link.Window([&, file, formatFailure] {
+      link.Window([&, file = route->file, formatFailure = route->formatFailure] {
         st.strRoutexml = file;
         if (formatFailure) step([&] { throw *formatFailure; });
         return !ended;
       });
-      if (refused)
-        link.Ask([file] {
+      if (route->refused)
+        link.Ask([file = route->file] {
           return ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(file),
                             ui::vbExclamation, ui::kProgramTitle);
         });
-      if (link.Stopped()) return;
-      std::string text;
-      try {
-        ReadTextFile(file, text);
-      } catch (const RuntimeError& e) {
-        readFailure = e;
-      }
-      link.Window([&, folderName, formatFailure, readFailure, text = std::move(text)] {
-        if (!formatFailure) step([&] { st.LoadStage = 6; });
+      link.Window([&, route = std::move(*route)] {
+        if (!route.formatFailure) step([&] { st.LoadStage = 6; });
         step([&] {
           st.WorkText.clear();
-          if (readFailure) throw *readFailure;
-          st.WorkText = text;
+          if (route.readFailure) throw *route.readFailure;
+          st.WorkText = route.text;
         });
         step([&] {
           if (PackageRoute()) {
@@ -401,11 +432,11 @@ void RouteWindow::Form_Load() {
           }
         });
         step([&] {
-          const LocalisedName found = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
-          if (found.name.empty()) return;
-          RouteFolders(counter) = folderName;
-          AddRouteRow(routelisting::RouteRow(found.name, folderName));
-          RouteNames(counter) = found.name;
+          const LocalisedName name = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
+          if (name.name.empty()) return;
+          RouteFolders(counter) = route.folderName;
+          AddRouteRow(routelisting::RouteRow(name.name, route.folderName));
+          RouteNames(counter) = name.name;
           c_.Label[7]->setText(QString::number(c_.List1->count()));
           ++counter;
           if (counter > RouteNames.UBound()) {
@@ -413,9 +444,22 @@ void RouteWindow::Form_Load() {
             RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
           }
         });
+        // The window repaints between routes taken in one batch.
+        ui::LetEventsRunWhileBusy();
         return !ended;
       });
+    };
+    // A piece's work folder is free again once the piece `places` places before it was
+    // taken: at most places - 1 pieces are on their way at once.
+    std::size_t added = 0;
+    for (const std::string& routeFolder : folders) {
+      if (link.Stopped()) break;
+      if (!RouteFolderName(paths::NameOf(routeFolder))) continue;
+      const std::string slot = ahead ? "Load" + std::to_string(added++ % places) : std::string();
+      found.Add([&link, routeFolder, slot] { return FindRoute(link, routeFolder, slot); });
+      while (found.Pending() > places - 1) turn(found.Next());
     }
+    while (found.Pending() > 0) turn(found.Next());
   });
   step([&] {
     st.LoadStage = 8;

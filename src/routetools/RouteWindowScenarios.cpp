@@ -172,6 +172,7 @@ void RouteWindow::ListScenarios() {
             text = std::move(read.text);
           });
           if (ended || text.empty()) return !ended;
+          ui::LetEventsRunWhileBusy();
           step([&] {
             LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
             if (!found.hasDevString) return;
@@ -251,7 +252,9 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
               step([&] {
                 if (read.failure) throw *read.failure;
               });
-              if (read.text.empty() || vb::InStr(1, read.text, "<DevString") == 0) return true;
+              if (read.text.empty()) return true;
+              ui::LetEventsRunWhileBusy();
+              if (vb::InStr(1, read.text, "<DevString") == 0) return true;
               step([&] { perScenario(read.text); });
               return true;
             };
