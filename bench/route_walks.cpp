@@ -28,6 +28,7 @@
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "RouteTrees.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
@@ -41,50 +42,12 @@
 #include "routetools/frmMix.h"
 
 namespace fs = std::filesystem;
+using bench::Guid;
+using bench::Properties;
 using bench::Seconds;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string Text(const std::string& name, const std::string& value) {
-  return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";
-}
-
-std::string Properties(const std::string& root, const std::string& id, const std::string& name,
-                       const std::string& extra) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root +
-         " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<ID>\r\n\t\t<cGUID>\r\n"
-         "\t\t\t<UUID>\r\n\t\t\t\t<e d:type=\"sUInt64\">1</e>\r\n\t\t\t\t<e d:type=\"sUInt64\">2</e>\r\n\t\t\t</UUID>\r\n"
-         "\t\t\t<DevString d:type=\"cDeltaString\">" + id + "</DevString>\r\n\t\t</cGUID>\r\n\t</ID>\r\n"
-         "\t<DisplayName>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
-         Text("English", name) + Text("French", "") + Text("Italian", "") + Text("German", "") + Text("Spanish", "") +
-         Text("Key", id) + "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n"
-         "\t<Description>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
-         Text("English", "A generated entry of the route walks benchmark, long enough to look real. " + std::string(400, '.')) +
-         "\t\t</Localisation-cUserLocalisedString>\r\n\t</Description>\r\n" + extra + "</" + root + ">\r\n";
-}
-
-std::string Guid(int a, int b) {
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", a * 7919 + 17, b, a * 31 + b);
-  return text;
-}
-
-std::string TileXml(int tile) {
-  std::string blob;
-  static const char* const hex = "0123456789ABCDEF";
-  for (int i = 0; i < 4 * 1024; ++i) {
-    const unsigned v = static_cast<unsigned>(i * 31 + tile) & 0xFF;
-    blob += hex[v >> 4];
-    blob += hex[v & 15];
-    if (i % 8 == 7) blob += ' ';
-  }
-  if (blob.back() == ' ') blob.pop_back();
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
-         "d:version=\"1.0\">\r\n\t<Record>\r\n\t\t<cTerrainMixMap d:id=\"" + std::to_string(90000000 + tile) +
-         "\">\r\n\t\t\t<MixData>\r\n\t\t\t\t<d:blob d:size=\"4096\">" + blob +
-         "</d:blob>\r\n\t\t\t\t</MixData>\r\n\t\t\t</cTerrainMixMap>\r\n\t\t</Record>\r\n</cRecordSet>\r\n";
-}
 
 std::string TileName(int tile) {
   char n[32];
@@ -185,7 +148,7 @@ int main(int argc, char** argv) {
                          Properties("cScenarioProperties", Guid(0, s), "Service " + std::to_string(s), extra));
       }
       fs::create_directories(pristine);
-      for (int t = 0; t < count; ++t) bench::WriteFile(pristine / TileName(t), serz::Encode(TileXml(t)));
+      for (int t = 0; t < count; ++t) bench::WriteFile(pristine / TileName(t), serz::Encode(bench::TileXml(t, 4 * 1024)));
       bench::WriteFile(work / "complete", "");
     }
     auto restoreTiles = [&] {

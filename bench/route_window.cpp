@@ -14,42 +14,21 @@
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "RouteTrees.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Paths.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;
+using bench::Guid;
+using bench::Properties;
 using bench::Seconds;
 
 namespace {
 
 constexpr int kRoutes = 300;
 constexpr int kScenarios = 30;
-
-std::string Text(const std::string& name, const std::string& value) {
-  return "\t\t\t<" + name + " d:type=\"cDeltaString\">" + value + "</" + name + ">\r\n";
-}
-
-std::string Properties(const std::string& root, const std::string& id, const std::string& name,
-                       const std::string& extra) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root +
-         " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n\t<ID>\r\n\t\t<cGUID>\r\n"
-         "\t\t\t<UUID>\r\n\t\t\t\t<e d:type=\"sUInt64\">1</e>\r\n\t\t\t\t<e d:type=\"sUInt64\">2</e>\r\n\t\t\t</UUID>\r\n"
-         "\t\t\t<DevString d:type=\"cDeltaString\">" + id + "</DevString>\r\n\t\t</cGUID>\r\n\t</ID>\r\n"
-         "\t<DisplayName>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
-         Text("English", name) + Text("French", "") + Text("Italian", "") + Text("German", "") + Text("Spanish", "") +
-         Text("Key", id) + "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n"
-         "\t<Description>\r\n\t\t<Localisation-cUserLocalisedString>\r\n" +
-         Text("English", "A generated entry of the route window benchmark, long enough to look real. " + std::string(400, '.')) +
-         "\t\t</Localisation-cUserLocalisedString>\r\n\t</Description>\r\n" + extra + "</" + root + ">\r\n";
-}
-
-std::string Guid(int a, int b) {
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", a * 7919 + 17, b, a * 31 + b);
-  return text;
-}
 
 }  // namespace
 

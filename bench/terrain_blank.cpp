@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "RouteTrees.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -22,23 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTiles = 500;
-
-std::string TileXml(int tile) {
-  std::string blob;
-  blob.reserve(16 * 1024 + 1024);
-  static const char* const hex = "0123456789ABCDEF";
-  for (int i = 0; i < 8 * 1024; ++i) {
-    const unsigned v = static_cast<unsigned>(i * 31 + tile) & 0xFF;
-    blob += hex[v >> 4];
-    blob += hex[v & 15];
-    if (i % 8 == 7) blob += ' ';
-  }
-  if (blob.back() == ' ') blob.pop_back();
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
-         "d:version=\"1.0\">\r\n\t<Record>\r\n\t\t<cTerrainMixMap d:id=\"" + std::to_string(90000000 + tile) +
-         "\">\r\n\t\t\t<MixData>\r\n\t\t\t\t<d:blob d:size=\"8192\">" + blob +
-         "</d:blob>\r\n\t\t\t\t</MixData>\r\n\t\t\t</cTerrainMixMap>\r\n\t\t</Record>\r\n</cRecordSet>\r\n";
-}
 
 }  // namespace
 
@@ -64,7 +48,7 @@ int main(int argc, char** argv) {
     std::printf("generating %d terrain tiles in %s ...\n", kTiles, work.c_str());
     fs::create_directories(pristine);
     for (int t = 0; t < kTiles; ++t) {
-      bench::WriteFile(work / "tile.xml", TileXml(t));
+      bench::WriteFile(work / "tile.xml", bench::TileXml(t, 8 * 1024));
       if (!converter::ToBin(internal(work / "tile.xml"), internal(pristine / name(t)))) {
         std::fprintf(stderr, "a generated tile does not convert\n");
         return 1;
