@@ -39,9 +39,7 @@ namespace {
 
 using bench::Seconds;
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                          "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
-                          "\t<Blueprint>\r\n";
+const std::string& kHead = bench::kBlueprintHead;
 
 std::string Names(const std::string& name) {
   std::string names = "\t\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
@@ -147,6 +145,18 @@ struct Tree {
     return codec + copy;
   }
 
+  // The asset editor showing every row, all selected.
+  frmAssets* Listed() const {
+    frmAssets* w = ui::ShowModeless<frmAssets>();
+    for (const std::string& r : rows) w->VSFG1->AddItem(r);
+    for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+    return w;
+  }
+  static void Close(frmAssets* w) {
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   long Cloned(bool scenery) const {
     long n = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -206,12 +216,10 @@ Figures Measure(bool scenery, int count) {
           ui::ShowModalFor<dlgNewName>(dlgNewName::Request{.fileName = "x", .internalName = "X", .folder = "C:\\F"});
       });
     }
-    frmAssets* w = ui::ShowModeless<frmAssets>();
-    for (const std::string& r : tree.rows) w->VSFG1->AddItem(r);
-    for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+    frmAssets* w = tree.Listed();
     {
       ui::Script script;
-      script.Answer(ui::vbOK, scenery ? "text 487" : "text 445");
+      script.Answer(ui::vbOK, scenery ? "Text 487" : "Text 445");
       Answers answers(tree.targets);
       FreezeMeter meter;
       meter.Reset();
@@ -219,20 +227,16 @@ Figures Measure(bool scenery, int count) {
       fig.freeze = meter.WorstMs();
     }
     fig.cloned = tree.Cloned(scenery);
-    w->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Tree::Close(w);
   }
   // Cancel in a late row's dialog, over a fresh tree: how soon the command has ended.
   {
     const Tree tree(scenery, std::min(count, 400));
-    frmAssets* w = ui::ShowModeless<frmAssets>();
-    for (const std::string& r : tree.rows) w->VSFG1->AddItem(r);
-    for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+    frmAssets* w = tree.Listed();
     Answers answers(tree.targets, tree.targets.size() - 50);
     scenery ? w->mnuCloneReskin_Click() : w->mnuCloneDefault_Click();
     fig.cancelMs = answers.SinceCancelMs();
-    w->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Tree::Close(w);
   }
   return fig;
 }
@@ -242,14 +246,11 @@ Figures Measure(bool scenery, int count) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1250, 5000};
-  bench::PlaceholderLanguage();
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  const std::vector<std::size_t> counts = bench::WindowBenchSizes(argc, argv, {1250, 5000});
   bench::PrintLoad("machine ");
   bool allCloned = true;
-  for (const int count : counts) {
+  for (const std::size_t rows : counts) {
+    const int count = static_cast<int>(rows);
     if (count <= 0) {
       std::fprintf(stderr, "usage: bench_clone_rows [rows ...]\n");
       return 2;
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
                   1000.0 * f.dialogs / count);
       std::printf("    clone / (anchor + dialog)            %8.2fx   Cancel in a late row ended it after %lld ms\n",
                   f.anchor + f.dialogs > 0 ? f.seconds / (f.anchor + f.dialogs) : 0.0, f.cancelMs);
+      std::fflush(stdout);
       allCloned = allCloned && f.cloned == count;
     }
   }
