@@ -1,7 +1,7 @@
 // Times the asset window's stock edits whose rows run ahead on the worker pool with a
 // report or state kept in each row's turn: "New Wagon Sounds", the Mk1 coach sounds, the
 // Mk3 coach sounds (every row left and reported), the Class 37 cab occlusions (the cab
-// shadow copied into each row's folder in its turn) and "Add Loco Script", each over the
+// shadow copied into each row's folder ahead on the worker pool) and "Add Loco Script", each over the
 // selected blueprints of a fresh generated tree, beside the codec's bare round trip (to
 // XML and back, in memory) of the same files, with the longest stretch without window
 // events. These commands take no Stop.
@@ -106,7 +106,7 @@ const std::vector<Command>& Commands() {
       {"Mk3 Coach Sounds (each row left, reported)", {}, WagonXml, "text 529", &frmAssets::mnuMK3_Click, false, false,
        false, [](int) { return 0L; }},
       // The wagons with an empty child list have no place for the entries: left, reported.
-      {"Add Class 37 Cab Occlusions (copy in turn)", {"Class37Children.txt"}, WagonXml, "text 547",
+      {"Add Class 37 Cab Occlusions", {"Class37Children.txt"}, WagonXml, "text 547",
        &frmAssets::mnuAdd37_Click, false, true, false, [](int count) { return static_cast<long>(count - (count + 2) / 3); }},
       {"Add Loco Script (Diesel)", {"EngScript2.lua", "locoScript1.txt"}, LocoXml, "text 471",
        &frmAssets::mnuLocoScript_Click, false, false, true},

@@ -35,6 +35,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SevenZipCommand.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "shell/RouteIndexFile.h"
 
@@ -42,6 +43,8 @@
 namespace {
 
 constexpr const char* kWindow = "frmAPConsists";
+// The window's own folder below TempFiles (workfolder::).
+constexpr const char* kWorkFolder = "APConsists";
 constexpr const char* kGridFilter = "Comma Separated (*.csv)|*.csv|Tabbed text file (*.txt)|*.txt";
 constexpr const char* kAllAdded = "All selected Scenario details have been added to the main grid.";
 constexpr size_t kNamedAtMost = 15;
@@ -131,7 +134,7 @@ frmAPConsists::frmAPConsists() : QWidget(nullptr) {
 
 frmAPConsists::~frmAPConsists() = default;
 
-std::string frmAPConsists::WorkFolder() { return paths::ProgramFile("TempFiles\\APConsists"); }
+std::string frmAPConsists::WorkFolder() { return workfolder::Path(kWorkFolder); }
 
 void frmAPConsists::BuildControls() {
   auto* layout = new QVBoxLayout(this);
@@ -285,7 +288,7 @@ void frmAPConsists::Form_Load() {
   SetPattern("*.bin");
   // The window's own work folder; TempFiles itself and what other windows keep there
   // stay as they are.
-  RunStep(kWindow, [&] { fileops::MakeFolder(WorkFolder()); });
+  RunStep(kWindow, [] { workfolder::Ensure(kWorkFolder); });
   unsetCursor();
 }
 
@@ -534,7 +537,7 @@ void frmAPConsists::FindXML() {
   SetPattern("*.xml");
   const std::vector<std::string> archives = SelectedPaths();
   const std::string work = WorkFolder();
-  RunQuietly([&] { fileops::MakeFolder(work); });
+  RunQuietly([] { workfolder::Ensure(kWorkFolder); });
   std::vector<std::string> problems;
   bool stopped = false;
   {

@@ -38,6 +38,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WorkFolder.h"
 #include "platform/ZoomPicture.h"
 
 namespace {
@@ -52,15 +53,9 @@ std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
-// Deletes one of the window's work folders and makes it again, empty.
-void Renew(const std::string& folder) {
-  RunStep(kWindow, [&] {
-    std::string probe = folder;
-    if (FolderExists(probe)) DeleteFolder(folder);
-    ui::LetEventsRunWhileBusy();
-    MakeFolderPath(folder);
-    ui::LetEventsRunWhileBusy();
-  });
+// Empties the window's own work folder (only that one) and makes it again.
+void RenewWorkFolder() {
+  RunStep(kWindow, [] { workfolder::Fresh(frmAssetsAP::kWorkFolder); });
 }
 
 }  // namespace
@@ -78,7 +73,7 @@ frmAssetsAP::frmAssetsAP() : QMainWindow(nullptr) {
 
 frmAssetsAP::~frmAssetsAP() = default;
 
-std::string frmAssetsAP::WorkFolder() { return paths::ProgramFile("TempFiles\\AssetsAP"); }
+std::string frmAssetsAP::WorkFolder() { return workfolder::Path(kWorkFolder); }
 std::string frmAssetsAP::ExtractedFolder() { return paths::Join(WorkFolder(), "Extracted"); }
 std::string frmAssetsAP::OpenedFolder() { return paths::Join(WorkFolder(), "Opened"); }
 std::string frmAssetsAP::PreviewFolder() { return paths::Join(WorkFolder(), "Preview"); }
@@ -264,7 +259,7 @@ void frmAssetsAP::Form_Load() {
   Picture1->setVisible(true);
   RunStep(kWindow, [this] { ui::OpenOnSimulatorAssets(*Drive1, *Dir1, SimulatorPath, [this] { Drive1_Change(); }); });
   Text1->setEditText("*.bin");
-  Renew(WorkFolder());
+  RenewWorkFolder();
   unsetCursor();
 }
 
@@ -298,7 +293,7 @@ void frmAssetsAP::Dir1_Click(const std::string& clickedPath) {
   const std::string& open = Dir1->Path();
   if (open.size() == clickedPath.size() && vb::InStr(1, open, clickedPath, vb::Compare::Text) == 1) return;
   if (!FolderPresent(clickedPath)) {
-    ui::MsgBox("strasset = " + strasset_ + "\r\nstritem = " + stritem_, ui::vbExclamation + ui::vbOKOnly,
+    ui::MsgBox("strasset = " + paths::DisplayText(strasset_) + "\r\nstritem = " + stritem_, ui::vbExclamation + ui::vbOKOnly,
                ui::kProgramTitle);
     return;
   }
@@ -313,7 +308,7 @@ void frmAssetsAP::File1_Click() {
   if (working_) return;
   ClearGrid(VSFG2, 0);
   ui::LetEventsRunWhileBusy();
-  Renew(WorkFolder());
+  RenewWorkFolder();
   const archives::ProviderProduct pp = archives::FromListedFolder(Dir1->Path());
   ArchiveProvider = pp.provider;
   ArchiveProduct = pp.product;

@@ -97,7 +97,9 @@ class frmAssetsAP : public QMainWindow {
   // The archive object; none until the first archive is opened.
   archives::ZipArchive* Zip() const { return zip_.get(); }
 
-  // The window's work folders (internal paths).
+  // The window's work folders (internal paths): its own folder below TempFiles
+  // (workfolder::), emptied as it opens and as an archive is chosen, and three inside it.
+  static constexpr const char* kWorkFolder = "AssetsAP";
   static std::string WorkFolder();
   static std::string ExtractedFolder();
   static std::string OpenedFolder();

@@ -5,8 +5,13 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
@@ -15,6 +20,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -129,8 +135,9 @@ struct RollingStockEdit::Ahead {
   fileops::FileStamp read;
   converter::Result toXml;
   bool edited = false;
-  StockRow marks;  // the edit's marks on the row (why left, passed over, end)
+  StockRow marks;  // the edit's marks on the row (why left, passed over, end, prepared)
   EditReports reports;
+  std::string text;  // the edited text, for EditPlan::inTurn
   converter::Result toBin;
   std::string binary;
   // The blueprint's file when the row was handed to the pool; its new file was staged
@@ -143,7 +150,13 @@ struct RollingStockEdit::Ahead {
   converter::ReplaceResult replace;
   bool placed = false;  // the staged file was handed to the replace
   bool workedInTurn = false;  // a row on its way whose file another row on its way names
+  bool steppedAhead = false;  // its in-order step did its work before its turn
   std::exception_ptr failure;  // thrown again in the row's turn, after its reports
+  // The plan's prepare run ahead, its answer (false: to be run again in the turn), what it
+  // kept for the turn and the failure it threw there.
+  bool prepared = false, preparedWhole = false;
+  EditReports prepareReports;
+  std::exception_ptr prepareFailure;
 
   // The row's turn is over (or will never come): its file is no longer on its way, and a
   // new file staged for it and not handed to the replace goes.
@@ -158,6 +171,120 @@ struct RollingStockEdit::Ahead {
     if (stagedAhead && stage && !placed) paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
     stagedAhead = false;
   }
+};
+
+// The rows' in-order steps (EditReports::InOrder) in a walk that puts rows in place
+// ahead: each piece hands its row's step in as it ends, and whichever thread hands one in
+// while no other runs them runs every step now due, in the rows' order, off the window's
+// thread. A step that leaves its work to the row's turn, or a row worked wholly in its
+// turn (its piece dropped, or never handed to the pool), holds back the steps after it
+// until that turn is over. A row's turn runs here what no other thread has run of the
+// steps up to its own. Once the walk is over no step runs.
+struct RollingStockEdit::InOrderSteps : std::enable_shared_from_this<InOrderSteps> {
+  // A row's step as handed in; `inTurn`: the row is worked in its turn.
+  struct Step {
+    std::function<bool()> run;
+    bool inTurn = false;
+  };
+
+  void Hand(long entry, std::function<bool()> step) {
+    {
+      const std::lock_guard hold(lock_);
+      if (closed_) return;
+      handed_[entry] = Step{std::move(step), false};
+      if (running_) return;
+      running_ = true;
+    }
+    RunDue(std::numeric_limits<long>::max());
+  }
+
+  // The turn of `entry` begins on the window's thread (`handedIn`: its piece ran and handed
+  // its step in): every step up to its own has run once this returns; true when its own
+  // did its work ahead.
+  bool TurnOf(long entry, bool handedIn) {
+    std::unique_lock hold(lock_);
+    if (!handedIn && next_ <= entry) handed_.try_emplace(entry, Step{nullptr, true});
+    while (next_ <= entry && !closed_) {
+      if (running_) {
+        changed_.wait_for(hold, std::chrono::milliseconds(5));
+        hold.unlock();
+        ui::LetEventsRunWhileBusy();
+        hold.lock();
+        continue;
+      }
+      // A row before this one always handed its step in or had its turn.
+      if (handed_.find(next_) == handed_.end()) handed_.emplace(next_, Step{nullptr, true});
+      running_ = true;
+      hold.unlock();
+      RunDue(entry);
+      hold.lock();
+    }
+    return done_.erase(entry) > 0;
+  }
+
+  // The turn of `entry` is over: the steps it held back are due again, and run on the
+  // pool.
+  void TurnOver(long entry) {
+    {
+      const std::lock_guard hold(lock_);
+      if (heldFor_ != entry) return;
+      heldFor_ = -1;
+      if (closed_ || running_ || handed_.find(next_) == handed_.end()) return;
+    }
+    work::Pool::Shared().Post([self = shared_from_this()] {
+      {
+        const std::lock_guard hold(self->lock_);
+        if (self->running_) return;
+        self->running_ = true;
+      }
+      self->RunDue(std::numeric_limits<long>::max());
+    });
+  }
+
+  // The walk is over: no step runs from now on (one running ends first).
+  void Close() {
+    std::unique_lock hold(lock_);
+    closed_ = true;
+    changed_.wait(hold, [this] { return !running_; });
+  }
+
+ private:
+  // Runs the steps due up to `last` on this thread, which has set running_.
+  void RunDue(long last) {
+    std::unique_lock hold(lock_);
+    for (;;) {
+      const auto it = handed_.find(next_);
+      if (closed_ || heldFor_ >= 0 || next_ > last || it == handed_.end()) break;
+      Step step = std::move(it->second);
+      handed_.erase(it);
+      const long entry = next_;
+      bool did = true;
+      if (step.run) {
+        hold.unlock();
+        try {
+          did = step.run();
+        } catch (...) {
+          did = false;  // the row's turn does it and tells why
+        }
+        hold.lock();
+      }
+      if (step.inTurn || !did) heldFor_ = entry;
+      else if (step.run) done_.insert(entry);
+      ++next_;
+      changed_.notify_all();
+    }
+    running_ = false;
+    changed_.notify_all();
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::map<long, Step> handed_;  // by entry, not yet run
+  std::set<long> done_;          // entries whose step did its work ahead, until their turn
+  long next_ = 0;                // the entry whose step comes next
+  long heldFor_ = -1;            // an entry whose turn the steps after it wait for
+  bool running_ = false;         // a thread runs steps now
+  bool closed_ = false;
 };
 
 RollingStockEdit::RowKey RollingStockEdit::KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g) {
@@ -260,10 +387,24 @@ bool RollingStockEdit::Usable(const Ahead* ahead, const StockRow& row) {
   return ahead && ahead->made && ahead->blueprintPath == row.blueprintPath;
 }
 
-std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(long entry,
-                                                                                         const EditPlan& plan,
-                                                                                         bool placeAhead,
-                                                                                         OnTheirWay& onTheirWay) {
+std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::AheadWork(
+    long entry, const EditPlan& plan, bool placeAhead, bool prepareAhead, OnTheirWay& onTheirWay,
+    const std::shared_ptr<InOrderSteps>& steps) {
+  std::function<Ahead(const work::StopFlag&)> work = Work(entry, plan, placeAhead, prepareAhead, onTheirWay);
+  if (!steps) return work;
+  // The row's in-order step is handed in as its piece ends.
+  return [work = std::move(work), steps, entry](const work::StopFlag& stop) {
+    Ahead a = work(stop);
+    steps->Hand(entry, a.reports.TakeInOrder());
+    return a;
+  };
+}
+
+std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::Work(long entry,
+                                                                                    const EditPlan& plan,
+                                                                                    bool placeAhead,
+                                                                                    bool prepareAhead,
+                                                                                    OnTheirWay& onTheirWay) {
   // The row as gathered; the piece reads no widget and no shared value.
   const Gathered& g = gathered_[static_cast<size_t>(entry)];
   const RowKey key = g.gridRow < 0 ? RowKey::Outside : g.key;
@@ -286,12 +427,21 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     if (workedInTurn) ++onTheirWay.workedInTurn;
   }
   const bool replaceAhead = stageAhead && placeAhead;
-  return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn](const work::StopFlag&) mutable {
+  return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn,
+          prepareAhead](const work::StopFlag&) mutable {
     Ahead a;
     a.made = true;
     a.blueprintPath = row.blueprintPath;
     a.file = file;
     a.workedInTurn = workedInTurn;
+    if (prepareAhead) {
+      a.prepared = true;
+      try {
+        a.preparedWhole = plan.prepare(row, a.prepareReports, false);
+      } catch (...) {
+        a.prepareFailure = std::current_exception();
+      }
+    }
     try {
       a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
@@ -299,6 +449,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       if (!a.toXml) return a;
       a.edited = plan.editAhead(row, xml, a.reports);
       a.marks = row;
+      if (a.edited && plan.inTurn) a.text = std::move(xml);
       if (!a.edited || !plan.rewriteBlueprint) return a;
       if (plan.lineBreak) xml += "\r\n";
       a.toBin = converter::ToBinary(xml, a.binary);
@@ -347,6 +498,7 @@ elementtext::FailureSink EditReports::Sink(const char* procedure) {
 }
 
 void EditReports::Tell() {
+  if (std::function<bool()> step = TakeInOrder()) step();
   std::vector<Kept> kept;
   kept.swap(kept_);
   for (const Kept& k : kept) {
@@ -356,10 +508,34 @@ void EditReports::Tell() {
   }
 }
 
+void RollingStockEdit::Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead) {
+  if (!plan.prepare) return;
+  if (Usable(ahead, row) && ahead->prepared) {
+    ahead->prepared = false;
+    if (ahead->preparedWhole || ahead->prepareFailure) {
+      ahead->prepareReports.Tell();
+      if (ahead->prepareFailure) std::rethrow_exception(ahead->prepareFailure);
+      return;
+    }
+  }
+  EditReports reports;
+  plan.prepare(row, reports, true);
+  reports.Tell();
+}
+
+bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
+  if (name.empty()) return false;
+  for (const Gathered& g : gathered_)
+    if (g.key == RowKey::Made && cp1252::EqualsNoCase(g.row.blueprintPath.substr(g.row.blueprintFolder.size()), name))
+      return true;
+  return false;
+}
+
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
   // Work done ahead stands only while the blueprint is the file it read: an earlier row
   // may have replaced it since (the same file selected twice).
-  if (Usable(ahead, row) && (ahead->replacedAhead || ahead->read == fileops::StampOf(row.blueprintPath))) {
+  if (Usable(ahead, row) &&
+      (ahead->replacedAhead || ahead->steppedAhead || ahead->read == fileops::StampOf(row.blueprintPath))) {
     if (!ahead->toXml) {
       failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;
@@ -376,6 +552,10 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) {
+      row.prepared = std::move(ahead->marks.prepared);
+      return FinishInTurn(row, plan, ahead->text);
+    }
     if (!plan.rewriteBlueprint) return true;
     if (!ahead->toBin) {
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
@@ -419,6 +599,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) return FinishInTurn(row, plan, xml);
   }
   if (!plan.rewriteBlueprint) return true;
 
@@ -442,6 +623,12 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     return false;
   }
   return PutInPlace(row, plan, nullptr);
+}
+
+bool RollingStockEdit::FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml) {
+  if (plan.inTurn(row, xml)) return true;
+  if (!row.passOver) failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+  return false;
 }
 
 bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
@@ -561,24 +748,37 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // it (no question before the conversion) and no Stop must find the rows after the
   // current one untouched.
   const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
+  // The rows' preparations run ahead too, unless one writes over a selected blueprint.
+  const bool prepareAhead = ahead && plan.prepare && !GatheredBlueprintNamed(plan.prepareWrites);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
-  work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
+  // answers and shows: it never reads a row itself while it waits for one.
+  work::InOrder<Ahead> pending = plan.inTurn ? work::InOrder<Ahead>(static_cast<size_t>(window), work::PoolOnly{})
+                                             : work::InOrder<Ahead>(static_cast<size_t>(window));
   OnTheirWay onTheirWay;
-  // However the walk ends, the rows still on their way leave nothing behind.
+  // The rows' in-order steps run ahead where rows are put in place ahead.
+  const std::shared_ptr<InOrderSteps> steps = ahead && placeAhead ? std::make_shared<InOrderSteps>() : nullptr;
+  // However the walk ends, no step runs for a row whose turn never came, and the rows
+  // still on their way leave nothing behind.
   struct Leftovers {
     work::InOrder<Ahead>& pending;
     OnTheirWay& onTheirWay;
+    InOrderSteps* steps;
     ~Leftovers() {
+      if (steps) steps->Close();
       pending.Stop();
       pending.TakeAll([this](Ahead&& a) { a.Done(onTheirWay); });
     }
-  } leftovers{pending, onTheirWay};
+  } leftovers{pending, onTheirWay, steps.get()};
   // The row taken in this turn, done with when the turn ends.
   struct Taken {
     std::optional<Ahead> ahead;
     OnTheirWay& onTheirWay;
+    InOrderSteps* steps;
+    long entry;
     ~Taken() {
       if (ahead) ahead->Done(onTheirWay);
+      if (steps) steps->TurnOver(entry);
     }
   };
   long fed = 0;
@@ -592,14 +792,18 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       stopping = true;
     }
     if (stopping && i >= fed) return RowWalk::Stopped;
-    Taken taken{std::nullopt, onTheirWay};
+    Taken taken{std::nullopt, onTheirWay, steps.get(), i};
     std::optional<Ahead>& done = taken.ahead;
     if (ahead && !answered) {
       fed = i + 1;  // this row is worked in its turn
     } else if (ahead) {
       for (; !stopping && fed < total && fed < i + window && !onTheirWay.last; ++fed)
-        pending.Add(AheadWork(fed, plan, placeAhead, onTheirWay));
+        pending.Add(AheadWork(fed, plan, placeAhead, prepareAhead, onTheirWay, steps));
       done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
+    }
+    if (steps) {
+      const bool stepped = steps->TurnOf(i, done.has_value());
+      if (done) done->steppedAhead = stepped;
     }
     if (plan.progress) {
       const int percent = static_cast<int>(vb::BankersRound(static_cast<double>(i + 1) * 100.0 / total));
@@ -633,10 +837,12 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
                         "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
-        } else if (plan.beforeConvert && !plan.beforeConvert(row)) {
-          TellFailures();
-          return RowWalk::Ended;
         } else {
+          Prepare(row, plan, done ? &*done : nullptr);
+          if (plan.beforeConvert && !plan.beforeConvert(row)) {
+            TellFailures();
+            return RowWalk::Ended;
+          }
           answered = true;
           lastProductFolder = row.productFolder;
           handling = row.blueprintPath;

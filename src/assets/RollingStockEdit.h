@@ -13,10 +13,12 @@
 // "..") is refused like an empty key; a blueprint reached through a link that leads out
 // of the tree is named and skipped.
 #include <QPointer>
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +55,9 @@ struct StockRow {
   // Which of the rows the command works on this one is (1 for the first row whose key
   // makes a blueprint path inside the tree), known before the walk begins.
   long turn = 0;
+  // What an edit made ahead for the rest of the row's work in its turn (EditPlan::inTurn):
+  // the files it read and looked up beside the blueprint.
+  std::any prepared;
 };
 
 // The failures an edit that may run off the window's thread meets (an element writer's
@@ -69,10 +74,18 @@ class EditReports {
   // messages: what the edit would have kept in the command's run (a report line, a value
   // later rows see, a message told once per run).
   void InTurn(std::function<void()> step) { kept_.push_back({nullptr, 0, {}, std::move(step)}); }
-  // Tells every failure kept (the error log and its message), shows every message and
-  // runs every step, in order, and forgets them.
+  // What the row made ahead put in place off the window's thread before the row's turn,
+  // in the rows' order: in a walk that puts rows in place ahead it runs once every row
+  // before it has had its own, and false leaves its work to the row's turn (the rows
+  // after it then wait for that turn to be over); elsewhere it runs in the row's turn,
+  // first of what is kept here. One per row; it touches no widget and no shared value.
+  void InOrder(std::function<bool()> step) { inOrder_ = std::move(step); }
+  std::function<bool()> TakeInOrder() { return std::exchange(inOrder_, nullptr); }
+  // Runs the step above when it is still here, then tells every failure kept (the error
+  // log and its message), shows every message and runs every step, in order, and forgets
+  // them.
   void Tell();
-  bool Empty() const { return kept_.empty(); }
+  bool Empty() const { return kept_.empty() && !inOrder_; }
 
  private:
   struct Kept {
@@ -82,6 +95,7 @@ class EditReports {
     std::function<void()> step;
   };
   std::vector<Kept> kept_;
+  std::function<bool()> inOrder_;
 };
 
 struct EditPlan {
@@ -105,6 +119,20 @@ struct EditPlan {
   // already: beforeConvert then prepares nothing the edit reads (what it does to the
   // blueprint's file is seen, and the row worked again in its turn).
   std::function<bool(StockRow&)> beforeConvert;
+  // Work a row needs before it is converted (a copy into its folder), run before
+  // beforeConvert for every row whose key is made. With editAhead it runs ahead on the
+  // worker pool, before the row's blueprint is read there, and is then not run again in
+  // the row's turn; with a converter program it runs in the turn (`inTurn`). It changes
+  // only files of its own row, shows nothing and sets no shared value: what it would tell
+  // it keeps in `reports`, told in the row's turn. Ahead it answers false when it meets a
+  // question only the user can answer: what it kept is dropped and it runs again in the
+  // row's turn. A row on its way is never taken back, so a plan gives it only where no
+  // edit ends the command (no endCommand).
+  std::function<bool(const StockRow&, EditReports& reports, bool inTurn)> prepare;
+  // The name of the file `prepare` writes in the row's folder: where a selected row's
+  // blueprint has that name, every row's prepare runs in its turn, so that a copy over
+  // a blueprint comes where the rows' order puts it.
+  std::string prepareWrites;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
   std::function<bool(StockRow&, std::string& xml)> edit;
@@ -124,6 +152,15 @@ struct EditPlan {
   // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
   // turn. A converter program runs the edit here, row by row.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
+  // With editAhead, for a command whose rows each ask the user before their files are
+  // written (the clones' naming dialog): the rest of the row's work, run in its turn on
+  // the window's thread with the text the edit left and what it prepared
+  // (StockRow::prepared), once the edit's reports were told. It asks what it must there
+  // and hands the row's file work to a job (assets/RowJob.h), so the rows after it are
+  // read ahead on the pool while the user answers. False leaves the row as it is (why in
+  // leftBecause, or passOver); endCommand ends the command. The plan keeps
+  // rewriteBlueprint false: inTurn writes the row's files itself.
+  std::function<bool(StockRow&, std::string& xml)> inTurn;
   // With editAhead: the edit reads what beforeConvert answers for the first row it is
   // asked about (a choice made once per run), so no row is handed to the pool before that
   // answer; that row is worked in its turn, the rows after it ahead.
@@ -154,7 +191,8 @@ struct EditPlan {
   // With progress and editAhead: rows are still put in place ahead on the pool, and Stop
   // ends the command once the rows already handed to the pool have had their turn (each
   // blueprint is then either replaced with its backup or untouched, and no row after the
-  // last one handled was written).
+  // last one handled was written). An edit that puts another file in place (a shape) does
+  // it through EditReports::InOrder, off the window's thread in the rows' order.
   bool placeAhead = false;
   // The progress bar stays shown with its last percentage once the command has ended.
   bool progressStays = false;
@@ -250,6 +288,7 @@ class RollingStockEdit {
   // The key and paths alone, from the cells (no shared value set, no link test).
   static RowKey KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g);
   struct Ahead;
+  struct InOrderSteps;
   // Sets the window's values of the entry's row (the file being handled) and gives its
   // key, as gathered.
   RowKey MakeRow(long entry, StockRow& row);
@@ -263,8 +302,17 @@ class RollingStockEdit {
     int workedInTurn = 0;
     bool last = false;
   };
+  std::function<Ahead(const std::atomic<bool>& stop)> Work(long entry, const EditPlan& plan, bool placeAhead,
+                                                           bool prepareAhead, OnTheirWay& onTheirWay);
+  // The same, handing the row's in-order step to `steps` as the piece ends, where the
+  // rows' in-order steps run ahead (a walk that puts rows in place ahead), else none.
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
-                                                                OnTheirWay& onTheirWay);
+                                                                bool prepareAhead, OnTheirWay& onTheirWay,
+                                                                const std::shared_ptr<InOrderSteps>& steps);
+  // The plan's prepare for the row in its turn: what it did ahead told, or run here.
+  static void Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead);
+  // Whether the blueprint of a row gathered for the walk is named `name`.
+  bool GatheredBlueprintNamed(const std::string& name) const;
   // Whether work done ahead is that of the row (the same blueprint).
   static bool Usable(const Ahead* ahead, const StockRow& row);
   // Steps 5 to 8 for one row, with its work done ahead when given; false (the row noted
@@ -274,6 +322,8 @@ class RollingStockEdit {
   // memory is first staged beside its target (null: a converter program's file, made in
   // the work folder; `staged`: staged already).
   bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
+  // EditPlan::inTurn for the row, the row named in failed_ when it was left as it was.
+  bool FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml);
   // The row's new file is in place, or `result` says why not (the row named in failed_).
   bool Placed(StockRow& row, const EditPlan& plan, const std::string& target, const converter::ReplaceResult& result);
   // The walk over the row list: every entry, ended by Stop, or ended by the command

@@ -33,6 +33,9 @@ struct SoundRun {
   // The templates the command's rows may need, read once before the walk.
   std::map<std::string, TemplateOnce> templates;
   mutable bool noTemplateTold = false;
+  // The copy line of the last row whose cab-shadow copy ran ahead, once its turn has
+  // come, while the work folder's do_read.bat does not hold it yet.
+  mutable std::string copiedAhead;
   // The frame, for a row's files a command leaves as they were.
   RollingStockEdit* frame = nullptr;
 
@@ -69,9 +72,9 @@ struct SoundCommand {
   SoundReport report = SoundReport::Shared;
   // Runs before the confirmation; false ends the command.
   std::function<bool(SoundRun&)> beforeConfirmation{};
-  // Runs for every row whose key is made, before it is converted; it may pass the row
-  // over (StockRow::passOver).
-  std::function<void(SoundRun&, StockRow&)> beforeConvert{};
+  // The class ("37", "47") whose cab shadow is copied into the folder of every row whose
+  // key is made, before the row is converted; none: no copy.
+  const char* cabShadow = nullptr;
   // A row whose path holds no "." (no base name) is passed over without a message.
   bool skipWithoutBaseName = false;
   // The busy pointer goes back before the report and the closing message (false: after).

@@ -553,7 +553,7 @@ void frmAssets::Dir1_Click(const std::string& clickedPath) {
   const std::string& open = Dir1->Path();
   if (open.size() == clickedPath.size() && vb::InStr(1, open, clickedPath, vb::Compare::Text) == 1) return;
   if (!FolderPresent(clickedPath)) {
-    ui::MsgBox("strasset = " + S.strasset + "\r\nstritem = " + S.stritem, ui::vbExclamation + ui::vbOKOnly);
+    ui::MsgBox("strasset = " + paths::DisplayText(S.strasset) + "\r\nstritem = " + S.stritem, ui::vbExclamation + ui::vbOKOnly);
     return;
   }
   Dir1->SetPath(clickedPath);

@@ -137,10 +137,39 @@ struct ShapeMade {
   bool ready = false;  // edited and converted back: to be put in place
   ShapeOf shape;
   fileops::FileStamp read;  // the shape as it was read
-  std::string binary;       // the new shape when not staged beside it
+  std::string binary;       // the new shape (kept when staged too: a turn may stage it again)
   bool staged = false;      // staged beside the shape
   std::optional<paths::InternalPath::DiskIdentity> file;
+  bool placed = false;             // put in place before the row's turn, `replace` saying how
+  converter::ReplaceResult replace;
 };
+
+// The shape made ahead put in place off the window's thread, in the rows' order, before
+// the row's turn: only while it is still the shape the row read and its new file is the
+// row's own. False leaves it to the turn: a shape changed since it was read (worked again
+// there), one with no free backup name (the user is asked there), one that could not be
+// staged (said there).
+bool PlaceAhead(ShapeMade& made, ShapesAhead& shapes, long turn) {
+  if (!made.ready) return true;
+  const std::string& path = made.shape.path;
+  if (made.read != fileops::StampOf(path) || (made.staged && shapes.Spoiled(made.file))) return false;
+  const std::lock_guard held(shapes.staging);
+  if (!made.staged) {
+    shapes.Spoil(made.file, turn);
+    if (!converter::StageBinary(made.binary, path)) return false;
+  }
+  made.replace = converter::ReplaceWithBackup(path, converter::StagingName(path));
+  if (made.staged) {
+    shapes.Taken(turn);
+    made.staged = false;
+  }
+  if (made.replace.noBackupName) {
+    paths::InternalPath(converter::StagingName(path)).Remove();
+    return false;
+  }
+  made.placed = true;
+  return true;
+}
 
 // The shape round trip of one row in its turn: each problem adds a line to `report` (or,
 // for a file not put in place, to the frame's closing list). `staging` is held while the
@@ -198,7 +227,12 @@ void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std
                const GeometryEdit& edit, ShapesAhead& shapes, std::string& report) {
   if (made.staged) shapes.Taken(row.turn);
   bool replaced = false;
-  if (made.read != fileops::StampOf(made.shape.path) || (made.staged && shapes.Spoiled(made.file))) {
+  if (made.placed) {
+    // Put in place ahead, in its order: its lines and, when the replace failed, its files.
+    report += lines;
+    replaced = made.replace.replaced;
+    if (!replaced) frame.NoteFailure(made.shape.path, made.replace.problem);
+  } else if (made.read != fileops::StampOf(made.shape.path) || (made.staged && shapes.Spoiled(made.file))) {
     if (made.staged) {
       const std::lock_guard held(shapes.staging);
       paths::InternalPath(converter::StagingName(made.shape.path)).Remove();
@@ -254,17 +288,19 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
   }
   if (changed) {
     made->file = paths::InternalPath(shape.path).Identity();
+    bool failed = false;
     if (made->file && shapes.Claim(*made->file, row.turn)) {
       const std::lock_guard held(shapes.staging);
       made->staged = static_cast<bool>(converter::StageBinary(binary, shape.path));
       if (made->staged) shapes.Staged(row.turn, shape.path);
       else lines += NotConvertedBack(row);
-    } else {
-      made->binary = std::move(binary);
+      failed = !made->staged;
     }
+    if (!failed) made->binary = std::move(binary);
     made->ready = made->staged || !made->binary.empty();
   }
   if (!made->ready) return tell();
+  reports.InOrder([&shapes, made, turn = row.turn] { return PlaceAhead(*made, shapes, turn); });
   reports.InTurn([&frame, &edit, &shapes, &report, row, made, lines] {
     ShapeTurn(frame, row, *made, lines, edit, shapes, report);
   });
@@ -273,7 +309,9 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
 // Runs a geometry edit over the selected rows, the frame's confirmation and selection
 // test done; `doneText` ends a run with nothing to report (empty: nothing is shown).
 // With the built-in codec each row's shape is read, edited and converted back ahead on
-// the worker pool; its report lines and its replace come in its turn.
+// the worker pool and put in place there in the rows' order; its report lines come in its
+// turn. Stop lets the rows already on their way finish: each shape is then either replaced
+// with its backup or untouched, and the report names the rows handled.
 void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const std::string& doneText) {
   frame.FillRowList();
   std::string report;
@@ -285,6 +323,7 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
   plan.nameRefusedKeys = true;
   plan.deleteCache = false;
   plan.progress = true;
+  plan.placeAhead = true;
   plan.rewriteBlueprint = false;
   // A saved list's heading row is no blueprint.
   plan.acceptKey = [](const std::string& key) { return !(key.size() == 21 && vb::InStr(1, key, "Provider\\Product\\Path", vb::Compare::Text) == 1); };

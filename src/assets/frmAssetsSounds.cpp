@@ -1,7 +1,9 @@
 // The asset editor's Update Sounds commands: the table of commands and the frame each
 // runs (SoundCommands.h).
 #include <QAction>
+#include <atomic>
 #include <optional>
+#include <system_error>
 #include <QTextEdit>
 
 #include "assets/AssetText.h"
@@ -202,20 +204,75 @@ std::function<bool(SoundRun&)> InstallOcclusions(const std::string& nn) {
   };
 }
 
-// Every row's folder gets a fresh copy of the class's cab shadow.
-std::function<void(SoundRun&, StockRow&)> CopyCabShadow(const std::string& nn) {
-  return [nn](SoundRun& run, StockRow& row) {
-    std::string folder = row.blueprintFolder;
-    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
-    const std::optional<std::string> from = paths::BatchPathText(paths::ProgramFile("Occlusions\\" + nn + "CabShadow.bin"));
-    const std::optional<std::string> to = paths::BatchPathText(folder + "\\*.*");
-    if (!from || !to) {
-      run.frame->NoteFailure(row.blueprintPath, "Its path holds a double quote or a line break, which a copy command "
-                                                "cannot hold; it was skipped.");
-      row.passOver = true;
-      return;
+// The line that copies the class's cab shadow into the row's folder (`folder`, without
+// its last "\"); none when a path holds what a copy command cannot hold.
+std::optional<std::string> CabShadowLine(const std::string& nn, const StockRow& row, std::string& folder) {
+  folder = row.blueprintFolder;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const std::optional<std::string> from = paths::BatchPathText(paths::ProgramFile("Occlusions\\" + nn + "CabShadow.bin"));
+  const std::optional<std::string> to = paths::BatchPathText(folder + "\\*.*");
+  if (!from || !to) return std::nullopt;
+  return "call Xcopy \"" + *from + "\" \"" + *to + "\" /s /y";
+}
+
+// The copy off the window's thread: `line` is the one line of a do_read.bat of the
+// thread's own (in a folder of its own below the work folder `work`, so rows copying at
+// once never share a batch file), run with no window events; its notices are kept for
+// the row's turn. False, with nothing kept, when the copy asks a question: it then runs
+// again in the row's turn, where the user answers.
+bool CopyAhead(const std::string& line, const std::string& folder, const std::string& work, const SoundRun& run,
+               EditReports& reports) {
+  static std::atomic<int> threads{0};
+  thread_local const int thread = ++threads;
+  const paths::InternalPath own = paths::InternalPath(work) / ("Copy" + std::to_string(thread));
+  if (!own.IsFolder()) {
+    std::error_code ignored;  // a folder that cannot be made fails the write below
+    own.CreateFolder(ignored);
+  }
+  bool written = false;
+  if (const std::string problem = WriteTextFileProblem((own / "do_read.bat").Text(), line + "\r\n", written);
+      !problem.empty())
+    reports.Message(problem, ui::vbExclamation);
+  if (!written) return true;
+  bool question = false;
+  process::Options options;
+  options.workingFolder = own.Text();
+  options.letEventsRun = false;
+  options.ask = [&](const std::string& prompt, int style) {
+    if (style % 8 != ui::vbOKOnly) {
+      question = true;
+      return static_cast<int>(ui::vbNo);
     }
-    RunCopyBatch("call Xcopy \"" + *from + "\" \"" + *to + "\" /s /y", folder);
+    reports.Message(prompt, style);
+    return static_cast<int>(ui::vbOK);
+  };
+  options.changeableFolders = {own.Text(), folder};
+  process::Run("do_read.bat", options);
+  if (question) return false;
+  reports.InTurn([&run, line] { run.copiedAhead = line; });
+  return true;
+}
+
+// Every row's folder gets a fresh copy of the class's cab shadow: ahead on the worker
+// pool while no edit can end the command (the template is there), else in the row's
+// turn through the work folder's do_read.bat.
+std::function<bool(const StockRow&, EditReports&, bool)> CopyCabShadow(const std::string& nn, const SoundRun& run) {
+  bool ahead = true;
+  try {
+    ahead = !run.templates.at("Class" + nn + "Children.txt").Text().empty();
+  } catch (const RuntimeError&) {
+    // A template that could not be read fails its rows, which do not end the command.
+  }
+  return [nn, &run, ahead, work = RollingStockEdit::WorkFolder()](const StockRow& row, EditReports& reports,
+                                                                   bool inTurn) {
+    if (!inTurn && !ahead) return false;
+    std::string folder;
+    const std::optional<std::string> line = CabShadowLine(nn, row, folder);
+    if (!line) return true;  // the row is skipped in its turn
+    if (!inTurn) return CopyAhead(*line, folder, work, run, reports);
+    RunCopyBatch(*line, folder);
+    run.copiedAhead.clear();
+    return true;
   };
 }
 
@@ -267,10 +324,10 @@ const std::vector<SoundCommand>& Table() {
       {.entry = "mnuCL47", .procedure = "mnuCL47_Click", .secondText = 544, .edit = Class47, .templates = {"ChildAudio.txt", "BellControl.txt"},
        .skipWithoutBaseName = true},
       {.entry = "mnuAdd37", .procedure = "mnuAdd37_Click", .firstText = 547, .secondText = 548,
-       .edit = Occlusion("37"), .templates = {"Class37Children.txt"}, .beforeConfirmation = InstallOcclusions("37"), .beforeConvert = CopyCabShadow("37"),
+       .edit = Occlusion("37"), .templates = {"Class37Children.txt"}, .beforeConfirmation = InstallOcclusions("37"), .cabShadow = "37",
        .skipWithoutBaseName = true},
       {.entry = "mnuAdd47", .procedure = "mnuAdd47_Click", .firstText = 547, .secondText = 549,
-       .edit = Occlusion("47"), .templates = {"Class47Children.txt"}, .beforeConfirmation = InstallOcclusions("47"), .beforeConvert = CopyCabShadow("47"),
+       .edit = Occlusion("47"), .templates = {"Class47Children.txt"}, .beforeConfirmation = InstallOcclusions("47"), .cabShadow = "47",
        .skipWithoutBaseName = true},
   };
   return table;
@@ -378,9 +435,14 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   plan.passOverUnsafeKeys = true;
   // A command with nothing to do before a row (no copy, no base-name test) has its rows
   // put in place ahead on the pool too.
-  if (c.beforeConvert || c.skipWithoutBaseName) {
+  if (c.cabShadow || c.skipWithoutBaseName) {
     plan.beforeConvert = [&](assets::StockRow& row) {
-      if (c.beforeConvert) c.beforeConvert(run, row);
+      std::string folder;
+      if (c.cabShadow && !assets::CabShadowLine(c.cabShadow, row, folder)) {
+        frame.NoteFailure(row.blueprintPath, "Its path holds a double quote or a line break, which a copy command "
+                                             "cannot hold; it was skipped.");
+        row.passOver = true;
+      }
       // The base name is the file name up to its last point: without a point there is none.
       if (c.skipWithoutBaseName && row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos)
         row.passOver = true;
@@ -390,6 +452,10 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   // The templates are read before the walk; the edits run ahead on the worker pool, the
   // element writers' failures kept for the row's turn.
   for (const std::string& name : c.templates) run.templates.try_emplace(name, name);
+  if (c.cabShadow) {
+    plan.prepare = assets::CopyCabShadow(c.cabShadow, run);
+    plan.prepareWrites = std::string(c.cabShadow) + "CabShadow.bin";
+  }
   plan.editAhead = [&](assets::StockRow& row, std::string& xml, assets::EditReports& reports) {
     const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
     if (c.edit(run, row, xml, reports)) return true;
@@ -407,4 +473,8 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
     run.report->clear();
   };
   frame.Run(plan);
+  // The work folder's do_read.bat is left holding the last row's copy line, as when each
+  // row's copy runs through it.
+  if (!run.copiedAhead.empty())
+    WriteTextFile(paths::Join(RollingStockEdit::WorkFolder(), "do_read.bat"), run.copiedAhead + "\r\n");
 }

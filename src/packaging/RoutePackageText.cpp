@@ -65,7 +65,7 @@ AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::str
   const std::string source = comma == std::string::npos ? line : line.substr(0, comma);
   const std::string assets = paths::Join(WithoutTrailingSeparator(simulatorPath), "Assets");
   if (simulatorPath.empty() || !InsideFolder(source, assets) || HoldsDotDot(source)) {
-    result.refused = "it does not name a file inside " + assets;
+    result.refused = "it does not name a file inside " + paths::DisplayText(assets);
     return result;
   }
   std::string relative = source.substr(assets.size() + 1);

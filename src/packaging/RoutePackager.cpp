@@ -284,7 +284,7 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
       }
       const packaging::AssetLine copy =
           packaging::AssetCopyLine(line, static_cast<int>(p + 1), SimulatorPath, destinationRoot);
-      if (!copy.refused.empty()) left.leftOut.push_back(line + " (" + copy.refused + ")");
+      if (!copy.refused.empty()) left.leftOut.push_back(paths::DisplayTextIn(line) + " (" + copy.refused + ")");
       batch += copy.line;
     }
     left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, batch + "\r\n", changeable));

@@ -159,7 +159,7 @@ void frmFolder3::Dir1_Click(const std::string& clickedPath) {
   frmFolder3State& s = AssetPackageWindow;
   if (cp1252::EqualsNoCase(clickedPath, Dir1->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
-    ui::MsgBox("strasset = " + s.SourcePath + "\r\nstritem = " + s.RelativePath, ui::vbExclamation,
+    ui::MsgBox("strasset = " + paths::DisplayText(s.SourcePath) + "\r\nstritem = " + s.RelativePath, ui::vbExclamation,
                ui::kProgramTitle);
     return;
   }

@@ -148,7 +148,7 @@ void frmFolder4::Dir1_Click(const std::string& clickedPath) {
   frmFolder4State& s = ReskinPackageWindow;
   if (cp1252::EqualsNoCase(clickedPath, text1Path_) && cp1252::EqualsNoCase(clickedPath, Dir1->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
-    Warn("strasset = " + s.ReskinPath + "\r\nstritem = " + s.RelativePath);
+    Warn("strasset = " + paths::DisplayText(s.ReskinPath) + "\r\nstritem = " + s.RelativePath);
     return;
   }
   if (!cp1252::EqualsNoCase(clickedPath, Dir1->Path())) Dir1->SetPath(clickedPath);
@@ -164,7 +164,7 @@ void frmFolder4::Dir2_Click(const std::string& clickedPath) {
   if (cp1252::EqualsNoCase(clickedPath, Dir2->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
     const frmFolder4State& s = ReskinPackageWindow;
-    Warn("strasset = " + s.ReskinPath + "\r\nstritem = " + s.RelativePath);
+    Warn("strasset = " + paths::DisplayText(s.ReskinPath) + "\r\nstritem = " + s.RelativePath);
     return;
   }
   Dir2->SetPath(clickedPath);

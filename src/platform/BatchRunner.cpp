@@ -372,7 +372,7 @@ class Interpreter {
       }
       if (t == tree.end()) return {};
     }
-    return "it lies outside the folders this batch run may change (" + Shown(native) + ")";
+    return "it lies outside the folders this batch run may change (" + ShownToPerson(native) + ")";
   }
 
   // A name that came out empty (an unset variable in quotes) names no file: the
@@ -523,6 +523,8 @@ class Interpreter {
   };
 
   static std::string Shown(const fs::path& native) { return paths::ToInternal(native); }
+  // The same as a person reads it on this system, for the questions the run asks.
+  static std::string ShownToPerson(const fs::path& native) { return paths::DisplayText(Shown(native)); }
 
   // ---- line handling ----
 
@@ -1421,7 +1423,7 @@ class Interpreter {
   // Overwrite question of xcopy without /y; answers true to copy. Only Yes replaces: a
   // question closed or left with Escape keeps the file.
   bool AskOverwrite(const fs::path& target) {
-    const int answer = Ask("Overwrite " + Shown(target) + "?\r\n\r\n"
+    const int answer = Ask("Overwrite " + ShownToPerson(target) + "?\r\n\r\n"
                                   "Yes: replace this file.  No: keep it.",
                                   ui::vbYesNo + ui::vbQuestion);
     return answer == ui::vbYes;
@@ -1586,7 +1588,7 @@ class Interpreter {
       }
       const bool everything = mask == "*" || mask == "*.*";
       if (everything && !quiet && !prompt) {
-        const int answer = Ask(paths::Join(folder, mask) + ", Are you sure (Y/N)?",
+        const int answer = Ask(paths::DisplayText(paths::Join(folder, mask)) + ", Are you sure (Y/N)?",
                                       ui::vbYesNo + ui::vbQuestion);
         if (answer != ui::vbYes) continue;
       }

@@ -125,7 +125,7 @@ void dlgMissShape::Command1_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  Text4->setText(Q(file));
+  Text4->setText(Q(paths::DisplayText(file)));
   Text6[0]->setText(Q(provider));
   Text6[1]->setText(Q(product));
   Text6[2]->setText(Q(blueprintPath));

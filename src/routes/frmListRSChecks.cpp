@@ -552,7 +552,7 @@ void RouteListChecks::Command11_Click() {
   const std::string below = cp1252::Lower(route).compare(0, routes.size(), routes) == 0 ? route.substr(routes.size())
                                                                                        : std::string();
   if (!paths::IsPlainName(below)) {
-    Message("The route folder " + RoutePath + " is not a route of the simulator: nothing has been changed.",
+    Message("The route folder " + paths::DisplayText(RoutePath) + " is not a route of the simulator: nothing has been changed.",
             ui::vbExclamation);
     return;
   }
@@ -563,7 +563,7 @@ void RouteListChecks::Command11_Click() {
   std::string entry;
   if (FileExists(templateFile)) ReadTextFile(templateFile, entry);
   if (entry.empty()) {
-    Message("The template " + templateFile + " is missing: nothing has been changed.", ui::vbExclamation);
+    Message("The template " + paths::DisplayText(templateFile) + " is missing: nothing has been changed.", ui::vbExclamation);
     return;
   }
   std::vector<std::string> rows;
@@ -574,14 +574,14 @@ void RouteListChecks::Command11_Click() {
                                                      return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced);
                                                    });
   if (!rebuilt) {
-    Message("Cannot find the preload list (<RBlueprintSetPreLoad> … </RBlueprintSetPreLoad>) in\r\n" + file +
+    Message("Cannot find the preload list (<RBlueprintSetPreLoad> … </RBlueprintSetPreLoad>) in\r\n" + paths::DisplayText(file) +
                 "\r\nNothing has been changed.",
             ui::vbExclamation);
     return;
   }
   const std::string work = paths::Join(FreshWorkFolder("RouteProperties"), "RouteProperties.xml");
   if (!WriteTextFile(work, *rebuilt) || !converter::ReplaceWithBackupOrAsk(file, work).replaced) {
-    Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + file, ui::vbCritical);
+    Message("RouteProperties.xml could not be replaced; it has not been changed:\r\n" + paths::DisplayText(file), ui::vbCritical);
     return;
   }
   w_.Command1_Click();

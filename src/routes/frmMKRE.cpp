@@ -222,7 +222,7 @@ void frmMKRE::Command4_Click() {
     return;
   }
   ui::MsgBox("All selected Marker files have been converted to .csv files and are located\r\nin folder " +
-                 route.MarkerFolder,
+                 paths::DisplayText(route.MarkerFolder),
              ui::vbInformation, ui::kProgramTitle);
 }
 

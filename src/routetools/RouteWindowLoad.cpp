@@ -298,7 +298,7 @@ void RouteWindow::Form_Load() {
       if (e.Number() == errnum::kInputPastEnd) return;
       if (e.Number() == errnum::kSubscriptOutOfRange || e.Number() == errnum::kBadFileName) {
         ui::MsgBox("Error " + std::to_string(e.Number()) + " occurred please advise\r\nA = " +
-                       std::to_string(st.LoadStage) + "\r\nstrRoutexml =" + st.strRoutexml + "\r\n",
+                       std::to_string(st.LoadStage) + "\r\nstrRoutexml =" + paths::DisplayText(st.strRoutexml) + "\r\n",
                    ui::vbExclamation, ui::kProgramTitle);
         ended = true;
         return;

@@ -758,15 +758,10 @@ void frmEditor::mnuAbout_Click() {
 
 void frmEditor::mnuRWPath_Click() {
   const ProcedureScope procedure("mnuRWPath_Click");
-  auto step = [](auto&& f) {
-    RunStep(kModule, [&] {
-      f();
-    });
-  };
   std::string start;
-  step([&] { start = SimulatorFolderFromRegistry(); });
+  RunStep(kModule, [&] { start = SimulatorFolderFromRegistry(); });
   std::string chosen;
-  step([&] {
+  RunStep(kModule, [&] {
     chosen = ui::OpenFileDialog("Select your RailWorks.exe File", "TrainSimulator 2019 Files (*.exe)|*.exe", start);
   });
   // A cancelled dialog keeps the simulator folder there was.
@@ -775,10 +770,10 @@ void frmEditor::mnuRWPath_Click() {
   SimulatorPath = cut == std::string::npos ? chosen : chosen.substr(0, cut);
   SetMainCaption();
   StoreGeometry();
-  step([] {
+  RunStep(kModule, [] {
     if (FileExists(PreferencesFilePath())) WritePreferences(Preference14Holder::MainWindow);
   });
-  step([this] { CopyConverterFiles(); });
+  RunStep(kModule, [this] { CopyConverterFiles(); });
 }
 
 // ---- mouse in the text boxes ------------------------------------------------------------

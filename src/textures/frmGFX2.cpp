@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
 #include "platform/Ui.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 #include "textures/TextureCommands.h"
@@ -48,9 +49,9 @@ std::string S(const QString& text) { return cp1252::FromQString(text); }
 
 // The viewer's own work folder, for the XML of a texture it shows.
 std::string WorkFolder() {
-  const std::string folder = paths::ProgramFile("TempFiles\\PictureViewer");
-  RunQuietly([&] { fileops::MakeFolder(folder); });
-  return folder;
+  constexpr const char* kOwner = "PictureViewer";
+  RunQuietly([] { workfolder::Ensure(kOwner); });
+  return workfolder::Path(kOwner);
 }
 
 // A coordinate as the event log writes it: no blank, a decimal point only for a

@@ -128,15 +128,20 @@ DlgFolder::DlgFolder(const Request& request) : QWidget(nullptr), request_(reques
 
 void DlgFolder::Drive1_Change() {
   Dir1->SetPath(Drive1->Drive() + "\\");
-  Text1->setText(cp1252::ToQString(Dir1->Path()));
+  ShowInPathBox(Dir1->Path());
 }
 
-void DlgFolder::Dir1_Change() { Text1->setText(cp1252::ToQString(Dir1->Path())); }
+void DlgFolder::Dir1_Change() { ShowInPathBox(Dir1->Path()); }
+
+// The path box shows a folder as a person reads it here and takes either form back.
+void DlgFolder::ShowInPathBox(const std::string& folder) {
+  Text1->setText(cp1252::ToQString(paths::DisplayText(folder)));
+}
 
 void DlgFolder::OKButton_Click() {
   const Variant& v = VariantOf(request_.kind);
   const ProcedureScope procedure(v.hasCancel ? "OKButton_Click" : "Command1_Click");
-  std::string folder = cp1252::FromQString(Text1->text());
+  std::string folder = paths::FromDisplayText(cp1252::FromQString(Text1->text()));
   if (!v.newFolderBox) {
     // The caller checks the folder before it acts on it.
     result_->folder = folder;
@@ -171,7 +176,7 @@ void DlgFolder::OKButton_Click() {
     }
   }
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
-  Text1->setText(cp1252::ToQString(path));
+  ShowInPathBox(path);
   const paths::InternalPath made(path);
   if (!made.IsFolder()) {
     // Every missing level, or one level whose parent must exist.

@@ -55,6 +55,8 @@ class DlgFolder : public QWidget {
   QPushButton* CancelButton = nullptr;  // hidden where the picker has none
 
  private:
+  void ShowInPathBox(const std::string& folder);
+
   const Request request_;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

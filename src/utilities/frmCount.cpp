@@ -70,8 +70,8 @@ void frmCount::ShowFolderList(const std::string& folder) {
   std::sort(files.begin(), files.end(), byName);
   std::string base = folder;
   if (base.empty() || base.back() != '\\') base += '\\';
-  for (const std::string& f : folders) List1->addItem(cp1252::ToQString(base + f));
-  for (const std::string& f : files) List2->addItem(cp1252::ToQString(base + f));
+  for (const std::string& f : folders) List1->addItem(cp1252::ToQString(paths::DisplayText(base + f)));
+  for (const std::string& f : files) List2->addItem(cp1252::ToQString(paths::DisplayText(base + f)));
   List3->addItem(QString("There are %1 Folders").arg(List1->count()));
   List3->addItem(QString("There are %1 Files").arg(List2->count()));
 }

@@ -171,6 +171,18 @@ TEST_F(AssetBrowser, OpensThroughItsMenuEntryAndLoads) {
   EXPECT_EQ(ui::OpenWindow<frmAssetsAP>(), w);
 }
 
+TEST_F(AssetBrowser, ATempFilesLinkedElsewhereKeepsWhatItPointsAt) {
+  // TempFiles a link to a folder of the user's: what it points at is not the program's
+  // to empty, neither as the window opens nor as an archive is chosen.
+  TempFolders::WriteFile(folders_.Root() / "Mine" / "AssetsAP" / "mine.bin", "mine");
+  fs::remove_all(Program() / "TempFiles");
+  fs::create_directory_symlink(folders_.Root() / "Mine", Program() / "TempFiles");
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->File1_Click();
+  EXPECT_EQ(TempFolders::ReadFile(folders_.Root() / "Mine" / "AssetsAP" / "mine.bin"), "mine");
+}
+
 TEST_F(AssetBrowser, FindsArchivesBelowTheFolderAndAddsASecondSearchBelowTheFirst) {
   MakePack();
   WriteZip(Sim() / "Assets/Other/Set/Set.ap", {{.name = "a.bin", .bytes = "x"}});

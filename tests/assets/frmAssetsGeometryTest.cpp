@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -386,4 +387,109 @@ TEST_F(GeometryEdit, StopLeavesEveryShapeEditedOrUntouched) {
   EXPECT_LT(edited, shapes.size());
   EXPECT_FALSE(w.cmdStop->isEnabled());
   frmReport::Instance()->close();
+}
+
+// Stop pressed while Change LODs walks many rows, some blueprints sharing a shape: the rows
+// already on their way finish, so the rows handled are the first ones in order, each of
+// their shapes edited once per row handled (the first backup the shape as it was), every
+// other shape exactly as it was, nothing staged left, and the report names exactly the
+// rows handled, one line each, in row order.
+TEST_F(GeometryEdit, StopLetsTheRowsOnTheirWayFinishAndTheReportNamesThemAll) {
+  std::vector<int> many;
+  for (int i = 1; i <= 51; ++i) many.push_back(i * 10);
+  std::vector<std::string> rows, rowShapes, shapes, originals;
+  for (int n = 0; n < 150; ++n) {
+    const std::string stem = "s" + std::to_string(n);
+    // Every tenth blueprint names the shape of the row before it.
+    const std::string shape = n % 10 == 9 ? "S" + std::to_string(n - 1) : "S" + std::to_string(n);
+    Stock("Veld\\Shapes\\" + stem + ".bin", Naming("Veld\\Shapes\\" + shape));
+    if (n % 10 != 9) {
+      Stock("Veld\\Shapes\\" + shape + ".GeoPcDx", Shape(many));
+      shapes.push_back(shape);
+      originals.push_back(Bytes("Veld\\Shapes\\" + shape + ".GeoPcDx"));
+    }
+    rows.push_back(Row(stem + ".bin"));
+    rowShapes.push_back(shape);
+  }
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  bool pressed = false;
+  StopAtPercent(w, 10, pressed);
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  w.mnuLod_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_TRUE(pressed);
+  const std::string report = ReportText();
+  EXPECT_TRUE(Has(report, "The command was stopped")) << report;
+  // The shapes the report names, in its order.
+  std::vector<std::string> named;
+  for (size_t at = 0, end; at < report.size(); at = end + 1) {
+    end = std::min(report.find('\n', at), report.size());
+    const std::string line = report.substr(at, end - at);
+    const size_t over = line.find(".GeoPcDx holds more than 50");
+    if (over == std::string::npos) continue;
+    const size_t name = line.find_last_of("\\/", over) + 1;
+    named.push_back(line.substr(name, over - name));
+  }
+  const size_t handled = named.size();
+  EXPECT_GE(handled, 15u) << report;
+  ASSERT_LT(handled, rows.size()) << "the rows after the stop were not left as they were";
+  EXPECT_EQ(named, std::vector<std::string>(rowShapes.begin(), rowShapes.begin() + static_cast<long>(handled)));
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    const std::string file = "Veld\\Shapes\\" + shapes[s] + ".GeoPcDx";
+    const size_t times = static_cast<size_t>(
+        std::count(rowShapes.begin(), rowShapes.begin() + static_cast<long>(handled), shapes[s]));
+    EXPECT_EQ(Backups(file), times) << file;
+    if (times == 0) {
+      EXPECT_TRUE(Bytes(file) == originals[s]) << file << " was changed";
+    } else {
+      EXPECT_TRUE(TempFolders::ReadFile(At(file).string() + ".bak") == originals[s]) << file << ": its first backup";
+      EXPECT_EQ(Lods(Xml(file))[0], 300) << file;
+    }
+    EXPECT_FALSE(fs::exists(At(file).string() + ".veldane-new")) << file;
+  }
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  frmReport::Instance()->close();
+}
+
+// A shape whose backup names are all taken, between two others, is asked about in its row's
+// turn: No leaves it as it was and names it in the report, Yes puts it in place without a
+// backup; the rows around it are edited either way and nothing staged is left.
+TEST_F(GeometryEdit, AShapeWithNoFreeBackupNameIsAskedAboutInItsTurn) {
+  struct Case {
+    int answer;
+    bool zeroed;
+  };
+  for (const Case& c : {Case{ui::vbNo, false}, Case{ui::vbYes, true}}) {
+    for (const char* stem : {"a", "full", "b"}) {
+      Stock(std::string("Veld\\Shapes\\") + stem + ".bin", Naming(std::string("Veld\\Shapes\\") + stem));
+      Stock(std::string("Veld\\Shapes\\") + stem + ".GeoPcDx", Shape({100}));
+    }
+    const fs::path full = At("Veld\\Shapes\\full.GeoPcDx");
+    TempFolders::WriteFile(full.string() + ".bak", "b");
+    for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(full.string() + ".bak" + std::to_string(n), "b");
+    const std::string before = Bytes("Veld\\Shapes\\full.GeoPcDx");
+    frmAssets& w = Open({Row("a.bin"), Row("full.bin"), Row("b.bin")});
+    SelectAll(w);
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK).Answer(c.answer, "There is no free backup name");
+      if (c.zeroed) script.Answer(ui::vbOK, "Requested changes have been made.");
+      w.mnuZero_Click();
+      EXPECT_EQ(script.Remaining(), 0u) << c.zeroed;
+    }
+    EXPECT_EQ(Bytes("Veld\\Shapes\\full.GeoPcDx") != before, c.zeroed);
+    EXPECT_EQ(Backups("Veld\\Shapes\\full.GeoPcDx"), 51u);
+    EXPECT_EQ(Has(ReportText(), "full.GeoPcDx"), !c.zeroed) << ReportText();
+    for (const char* stem : {"a", "b"}) {
+      const std::string shape = std::string("Veld\\Shapes\\") + stem + ".GeoPcDx";
+      EXPECT_FALSE(Has(Xml(shape), "0.5000000")) << shape;
+      EXPECT_EQ(Backups(shape), 1u) << shape;
+    }
+    for (const auto& e : fs::directory_iterator(At("Veld\\Shapes")))
+      EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << e.path();
+    if (frmReport* report = ui::OpenWindow<frmReport>()) report->close();
+    NextCase(w);
+  }
 }

@@ -385,6 +385,75 @@ TEST_F(LocoSounds, CabOcclusionsLeaveWhatTheyCannotFit) {
   EXPECT_FALSE(Busy(w));
 }
 
+// Rows in many folders copy at once: each folder gets its own cab shadow, whichever row's
+// copy runs first, and the work folder's batch file is left with the last row's line.
+// A selected blueprint that bears the shadow's name is copied over in its rows' order:
+// a later row's copy puts the shadow back over the earlier row's edit of it.
+TEST_F(LocoSounds, CabShadowCopiesOfManyRowsEachReachTheirFolderInTheRowsOrder) {
+  std::vector<std::string> rows;
+  for (int n = 0; n < 24; ++n) {
+    const std::string folder = "Loco" + std::to_string(n % 12);
+    Stock("Veld\\Locos\\" + folder + "\\c" + std::to_string(n) + ".bin", Loco(Class(37)));
+    rows.push_back(Row("Veld", "Locos", folder + "\\c" + std::to_string(n) + ".bin"));
+  }
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  Choose(w, "mnuAdd37");
+  const std::string shadow = TempFolders::ReadFile(Program() / "Occlusions" / "37CabShadow.bin");
+  for (int n = 0; n < 24; ++n) {
+    const std::string folder = "Veld\\Locos\\Loco" + std::to_string(n % 12);
+    SCOPED_TRACE(n);
+    EXPECT_EQ(TempFolders::ReadFile(At(folder + "\\37CabShadow.bin")), shadow);
+    EXPECT_EQ(ShadowPath(Xml(folder + "\\c" + std::to_string(n) + ".bin")),
+              "Loco" + std::to_string(n % 12) + "\\37CabShadow.xml");
+  }
+  EXPECT_EQ(BatchLine(), "call Xcopy \"" + paths::ProgramFile("Occlusions\\37CabShadow.bin") + "\" \"" +
+                             SimulatorPath + "\\Assets\\Veld\\Locos\\Loco11\\*.*\" /s /y\r\n");
+  CloseForGood(&w);
+
+  // A cab shadow that is a loco with a child list: the first row names the copy itself,
+  // is given the entries and replaced; the rows after it copy the shadow over it again.
+  fs::remove_all(At("Veld\\Locos"));
+  Stock("Veld\\Locos\\Shadow.bin", Loco(Class(37)));
+  fs::copy_file(At("Veld\\Locos\\Shadow.bin"), Program() / "Occlusions" / "37CabShadow.bin",
+                fs::copy_options::overwrite_existing);
+  const std::string loco = Bytes("Veld\\Locos\\Shadow.bin");
+  std::vector<std::string> named = {Row("Veld", "Locos", "37CabShadow.bin")};
+  for (int n = 0; n < 8; ++n) {
+    Stock("Veld\\Locos\\c" + std::to_string(n) + ".bin", Loco(Class(37)));
+    named.push_back(Row("Veld", "Locos", "c" + std::to_string(n) + ".bin"));
+  }
+  TempFolders::WriteFile(At("Veld\\Locos\\37CabShadow.bin"), loco);
+  frmAssets& again = Open(named);
+  SelectAll(again);
+  Choose(again, "mnuAdd37");
+  EXPECT_EQ(Bytes("Veld\\Locos\\37CabShadow.bin"), loco);
+  EXPECT_EQ(Backups("Veld\\Locos\\37CabShadow.bin"), 1u);
+  EXPECT_EQ(ChildNames(Xml("Veld\\Locos\\c7.bin")),
+            (std::vector<std::string>{"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"}));
+}
+
+// A missing template ends the command at the first row it would fit: the rows after it
+// are left whole and their folders get no cab shadow.
+TEST_F(LocoSounds, CabShadowIsNotCopiedForRowsAfterTheOneThatEndsTheCommand) {
+  Stock("Veld\\Locos\\A\\a.bin", Loco(Class(47)));
+  for (int n = 0; n < 8; ++n) Stock("Veld\\Locos\\B" + std::to_string(n) + "\\b.bin", Loco(Class(47)));
+  std::vector<std::string> rows = {Row("Veld", "Locos", "A\\a.bin")};
+  for (int n = 0; n < 8; ++n) rows.push_back(Row("Veld", "Locos", "B" + std::to_string(n) + "\\b.bin"));
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  fs::remove(Program() / "Templates" / "Class47Children.txt");
+  Choose(w, "mnuAdd47", {}, "Unable to convert files, the file\r\nTemplates\\Class47Children.txt is missing.");
+  EXPECT_TRUE(fs::exists(At("Veld\\Locos\\A\\47CabShadow.bin")));
+  for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(fs::exists(At("Veld\\Locos\\B" + std::to_string(n) + "\\47CabShadow.bin")));
+    EXPECT_EQ(Backups("Veld\\Locos\\B" + std::to_string(n) + "\\b.bin"), 0u);
+  }
+  EXPECT_EQ(BatchLine(), "call Xcopy \"" + paths::ProgramFile("Occlusions\\47CabShadow.bin") + "\" \"" +
+                             SimulatorPath + "\\Assets\\Veld\\Locos\\A\\*.*\" /s /y\r\n");
+}
+
 // Rows naming one loco twice, a loco lacking every place and a file that is no blueprint:
 // the second row of the loco sees the first row's work (refused with the message, or
 // passed over in silence), the report keeps the rows' order, the unreadable file is named

@@ -339,7 +339,7 @@ TEST_F(AssetEditor, ASingleClickOpensAFolder) {
   EXPECT_EQ(st.stritem, "Rail Works Extra") << "a path without the words keeps the last value";
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "strasset = " + Internal(Assets()) + "\r\nstritem = Rail Works Extra");
+    script.Answer(ui::vbOK, "strasset = " + paths::DisplayText(Internal(Assets())) + "\r\nstritem = Rail Works Extra");
     w.Dir1_Click(Internal(Assets() / "vanished"));
   }
   EXPECT_EQ(w.Dir1->Path(), Internal(Assets()));

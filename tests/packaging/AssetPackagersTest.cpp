@@ -23,6 +23,7 @@
 #include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routetools/WhenOpen.h"
 #include "shell/EditorFixture.h"
@@ -255,6 +256,18 @@ TEST_F(AssetPackager, RefusedFoldersAndAMissingInstaller) {
   EXPECT_EQ(TempFolders::ReadFile(Program() / "100%Loco/Pellowin.ggg"), "Assets\\Kuju\\RailSimulator\r\n");
 }
 
+TEST_F(AssetPackager, AFolderGoneBeforeItsClickNamesTheLastFolderAsAPersonReadsIt) {
+  ui::Script script;
+  EXPECT_TRUE(FromEntry<frmFolder3>("mnuPackAss", [&](frmFolder3* w) {
+    w->Dir1_Click(Internal(Diesel()));
+    script.Answer(ui::vbOK, "strasset = " + paths::DisplayText(Internal(Diesel())) +
+                                "\r\nstritem = RailWorks\\Assets\\Kuju\\RailSimulator\\RailVehicles\\Diesel");
+    w->Dir1_Click(Internal(Diesel() / "gone"));
+    EXPECT_EQ(w->Dir1->Path(), Internal(Diesel()));
+  }));
+  EXPECT_EQ(script.Remaining(), 0u);
+}
+
 TEST_F(AssetPackager, LayoutHoldsAtSmallAndLargeSizes) {
   ui::Script script;
   frmFolder3* w = ui::LoadWindow<frmFolder3>(frmFolder3::Request{.assetsFolderMode = true});
@@ -401,6 +414,19 @@ TEST_F(ReskinPackager, NoEqualFileGivesAnEmptyLineAndYesOffersTheZipWindow) {
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Other/RailWorks/Assets/InstallMe.bat"), "\r\n");
   EXPECT_EQ(Listing(Program() / "Other/RailWorks/Assets/P/Prod/RailVehicles/Other"),
             (std::set<std::string>{"changed.ace", "unmatched.ace"}));
+}
+
+TEST_F(ReskinPackager, AFolderGoneBeforeItsClickNamesTheReskinAsAPersonReadsIt) {
+  frmFolder4* w = ui::LoadWindow<frmFolder4>(frmFolder4::Request{.assetsFolderMode = true});
+  w->Dir1_Click(Internal(Reskin()));
+  const std::string shown = "strasset = " + paths::DisplayText(Internal(Reskin())) + "\r\nstritem = ";
+  ui::Script script;
+  script.Answer(ui::vbOK, shown).Answer(ui::vbOK, shown);
+  w->Dir1_Click(Internal(Reskin() / "gone"));
+  w->Dir2_Click(Internal(Base() / "gone"));
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(w->Dir1->Path(), Internal(Reskin()));
+  CloseForGood(w);
 }
 
 TEST_F(ReskinPackager, FoldersThatCannotMakeAPackageAreRefused) {

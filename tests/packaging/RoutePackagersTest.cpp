@@ -24,6 +24,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteToolsDemo.h"
@@ -175,6 +176,14 @@ TEST_F(RoutePackagers, PackageRouteCopiesTheRouteItsTemplateAndItsListedAssetsTh
   EXPECT_TRUE(fs::exists(Routes() / Folder('a') / "Scenarios.bin")) << "the simulator's own stays";
   EXPECT_EQ(Listing(Package() / "RailWorks/Assets"), kAssetFiles);
   EXPECT_FALSE(fs::exists(Sim().parent_path() / "Secret.txt"));
+  // The line left out and the folder it is not inside, as a person reads them here.
+  std::string leftOut;
+  for (const ui::ShownPrompt& shown : script.Shown())
+    if (shown.text.find("were left out") != std::string::npos) leftOut = shown.text;
+  EXPECT_NE(leftOut.find("Secret.txt,x (it does not name a file inside " + paths::DisplayText(Internal(Sim() / "Assets")) + ")"),
+            std::string::npos)
+      << leftOut;
+  EXPECT_EQ(leftOut.find(":\\"), std::string::npos) << leftOut;
   // The last phase's batch: the environment line.
   EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles/Packaging/do_read.bat"),
             "call Xcopy \"" + Internal(Sim()) + "\\Assets\\Terra\\TerraProd\\Environment\\*.*\" \"" +

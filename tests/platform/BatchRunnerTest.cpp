@@ -260,7 +260,7 @@ TEST_F(Batch, Del) {
   // Deleting a whole folder's files asks first, unless /q.
   {
     ui::Script script;
-    script.Answer(ui::vbNo, "Are you sure");
+    script.Answer(ui::vbNo, paths::DisplayText(paths::ToInternal(work / "Tree" / "All")) + "/*.*, Are you sure");
     Run("del \"Tree\\All\\*.*\"\r\n");
   }
   EXPECT_TRUE(Has("Tree/All/one.txt"));
@@ -536,7 +536,9 @@ TEST_F(Batch, AClosedOverwriteQuestionMeansNo) {
   TempFolders::WriteFile(work / "Backup" / "Mixed Case.BIN", "changed too");
   {
     ui::Script script;
-    script.Answer(ui::vbCancel, "Overwrite").Answer(ui::vbYes, "Overwrite");
+    // Each question names the file as a person reads it on this system.
+    script.Answer(ui::vbCancel, "Overwrite " + paths::DisplayText(paths::ToInternal(work / "Backup" / "b.txt")) + "?")
+        .Answer(ui::vbYes, "Overwrite " + paths::DisplayText(paths::ToInternal(work / "Backup" / "Mixed Case.BIN")) + "?");
     Run("xcopy \"Source Folder\\*.*\" Backup\\\r\n");
     EXPECT_EQ(script.Remaining(), 0u);
   }

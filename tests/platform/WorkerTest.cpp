@@ -334,6 +334,60 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
   }
 }
 
+// Pieces that run on the pool alone wait for a pool thread however busy the pool is:
+// the caller's thread (the window's) only lets its events run meanwhile.
+TEST(Worker, PoolOnlyPiecesNeverRunOnTheCallerWhileItWaits) {
+  work::Pool& pool = work::Pool::Shared();
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<std::size_t> blocked{0}, done{0};
+  };
+  const auto gate = std::make_shared<Gate>();
+  for (std::size_t t = 0; t < pool.Size(); ++t)
+    pool.Post([gate] {
+      ++gate->blocked;
+      {
+        std::unique_lock<std::mutex> hold(gate->lock);
+        gate->changed.wait(hold, [&] { return gate->released; });
+      }
+      ++gate->done;
+    });
+  while (gate->blocked < pool.Size()) std::this_thread::sleep_for(1ms);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex ranLock;
+  std::vector<std::thread::id> ranOn;
+  std::vector<int> taken;
+  int eventsRun = 0;
+  {
+    ui::BusyScope busy;
+    // Released from an event, which runs only while the caller waits.
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      ++eventsRun;
+      const std::lock_guard<std::mutex> hold(gate->lock);
+      gate->released = true;
+      gate->changed.notify_all();
+    });
+    release.start(30);
+    work::InOrder<int> pieces(3, work::PoolOnly{});
+    for (int i = 0; i < 3; ++i)
+      pieces.Add([i, &ranLock, &ranOn](const work::StopFlag&) {
+        const std::lock_guard<std::mutex> hold(ranLock);
+        ranOn.push_back(std::this_thread::get_id());
+        return i * 10;
+      });
+    pieces.TakeAll([&taken](int v) { taken.push_back(v); });
+  }
+  while (gate->done < pool.Size()) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(eventsRun, 1);
+  EXPECT_EQ(taken, (std::vector<int>{0, 10, 20}));
+  ASSERT_EQ(ranOn.size(), 3u);
+  for (const std::thread::id id : ranOn) EXPECT_NE(id, caller);
+}
+
 // A pass in pieces is never cut short: the guard's Abort (asked for before the pass or
 // while it lets events run) drops none of its ranges, for its caller needs every one (a
 // sort, a refill). A short pass runs in one piece on the caller's thread, at once.

@@ -21,6 +21,7 @@
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/FlexGrid.h"
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
@@ -525,14 +526,19 @@ TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
   TempFolders::WriteFile(props, tilefix::Document("cRouteProperties", ""));
   {
     ui::Script script;
+    // The file is named as a person reads it on this system.
     script.Answer(ui::vbOK, "Cannot find the preload list");
     RouteListChecks::Of(w)->Command11_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find("</RBlueprintSetPreLoad>) in\r\n" + paths::DisplayText(paths::ToInternal(props)) +
+                                              "\r\nNothing has been changed."),
+              std::string::npos);
   }
   EXPECT_FALSE(fs::exists(props.string() + ".bak1"));
   RoutePath = SimulatorPath + "\\Content\\Routes\\..\\..";
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "is not a route of the simulator");
+    script.Answer(ui::vbOK, "The route folder " + paths::DisplayText(RoutePath) + " is not a route of the simulator");
     RouteListChecks::Of(w)->Command11_Click();
   }
 }
@@ -557,6 +563,7 @@ TEST_F(ListChecks, DialogShowsTheListedItemAndHandsBackTheSubstitute) {
   EXPECT_EQ(d->Text6[0]->text().toStdString(), "New");
   EXPECT_EQ(d->Text6[1]->text().toStdString(), "NP");
   EXPECT_EQ(d->Text6[2]->text().toStdString(), "Walls\\Brick.xml");
+  EXPECT_EQ(d->Text4->text().toStdString(), paths::DisplayText(SimulatorPath + "\\Assets\\New\\NP\\Walls\\Brick.bin"));
   {
     ui::Script script;
     script.File("Z:\\elsewhere\\x.bin").Answer(ui::vbOK, "is not below a provider and product folder");

@@ -146,7 +146,7 @@ TEST_F(WorldEditorMarkersTest, SaveNumbersTheStemNamesTheRawListAndClearsEveryCa
   Add(w, "-1,5", "53.2", "Mill, north");  // a decimal comma comes apart
   Add(w, "-1.6", "53.3", "Halt");
   Save(w, "All selected Marker files have been converted to .csv files and are located\r\nin folder " +
-              paths::ToInternal(Markers()));
+              paths::DisplayText(paths::ToInternal(Markers())));
   const std::string list = TempFolders::ReadFile(Markers() / "Tom & Jerry1.dcsv");
   EXPECT_EQ(list.find("ccccc"), std::string::npos);
   EXPECT_EQ(TempFolders::ReadFile(Markers() / "Tom & Jerry.dcsv"), "older list");

@@ -12,6 +12,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Worker.h"
 #include "routetools/RouteWindowFixture.h"
@@ -676,12 +677,12 @@ TEST_F(RouteCommands, FolderPickerMakesOnePlainNewFolderAndAsksAboutAnExistingOn
   auto* dlg = new DlgFolder;
   const std::shared_ptr<const DlgFolder::Result> handedBack = dlg->HandBack();
   dlg->Dir1->SetPath(pick);
-  EXPECT_EQ(dlg->Text1->text().toStdString(), pick);
+  EXPECT_EQ(dlg->Text1->text().toStdString(), paths::DisplayText(pick));
   // One click on a folder opens it and shows it in the path box.
   QListWidgetItem* there = dlg->Dir1->findItems("There", Qt::MatchContains).value(0);
   ASSERT_NE(there, nullptr);
   emit dlg->Dir1->itemClicked(there);
-  EXPECT_EQ(dlg->Text1->text().toStdString(), pick + "\\There");
+  EXPECT_EQ(dlg->Text1->text().toStdString(), paths::DisplayText(pick + "\\There"));
   dlg->Dir1->SetPath(pick);
   {
     ui::Script script;

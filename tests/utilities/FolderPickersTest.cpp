@@ -12,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "support/LayoutCheck.h"
 #include "utilities/DlgFolder.h"
 #include "utilities/frmFolder.h"
@@ -71,7 +72,7 @@ TEST_F(FolderPickers, EachKindShowsItsCaptionButtonsAndStartFolder) {
     EXPECT_EQ(w->Text2->isVisibleTo(w), c.newFolderBox);
     EXPECT_EQ(w->Label1->isVisibleTo(w), c.newFolderBox);
     EXPECT_EQ(w->Dir1->Path(), c.startFolder);
-    EXPECT_EQ(Text(w->Text1), c.pathBox);
+    EXPECT_EQ(Text(w->Text1), c.pathBox.empty() ? "" : paths::DisplayText(c.pathBox)) << "shown as a person reads it";
     CloseForGood(w);
     EXPECT_EQ(Answer(), "") << "a close by the title bar answers nothing";
   }
@@ -84,7 +85,7 @@ TEST_F(FolderPickers, UnpackedConfirmAsksAboutAnExistingFolderAndMakesEveryLevel
   QListWidgetItem* kept = w->Dir1->findItems("Kept", Qt::MatchContains).value(0);
   ASSERT_NE(kept, nullptr);
   emit w->Dir1->itemClicked(kept);
-  EXPECT_EQ(Text(w->Text1), Internal(Sim() / "Kept"));
+  EXPECT_EQ(Text(w->Text1), paths::DisplayText(Internal(Sim() / "Kept")));
   {
     ui::Script script;
     // An empty name box: the chosen folder itself exists; No answers nothing, stays open.
@@ -118,12 +119,17 @@ TEST_F(FolderPickers, UnpackedConfirmAsksAboutAnExistingFolderAndMakesEveryLevel
 }
 
 TEST_F(FolderPickers, ReadWriteHandsBackThePathBoxAsTypedWithoutMakingIt) {
-  DlgFolder* w = Open(DlgFolder::kReadWrite);
-  const std::string typed = Internal(folders_.Root() / "Not there");
-  w->Text1->setText(cp1252::ToQString(typed));
-  ui::Script script;  // no question
-  w->OKButton->click();
-  EXPECT_EQ(Answer(), typed);
+  // Typed in either form, the folder comes back in the internal one.
+  const std::string internal = Internal(folders_.Root() / "Not there");
+  for (const std::string& typed : {internal, (folders_.Root() / "Not there").string()}) {
+    SCOPED_TRACE(typed);
+    DlgFolder* w = Open(DlgFolder::kReadWrite);
+    w->Text1->setText(cp1252::ToQString(typed));
+    ui::Script script;  // no question
+    w->OKButton->click();
+    EXPECT_EQ(Answer(), internal);
+    Settle();
+  }
   EXPECT_FALSE(fs::exists(folders_.Root() / "Not there"));
 }
 

@@ -51,8 +51,10 @@ TEST_F(FolderCounter, StartListsAndCountsAndASecondStartAddsAgain) {
   const std::string base = frmCount::kFolder;
   ui::Script script;
   w->Command1->click();
-  EXPECT_EQ(Items(w->List1), (std::vector<std::string>{base + "alpha", base + "Kuju"}));
-  EXPECT_EQ(Items(w->List2), (std::vector<std::string>{base + "readme.txt"}));
+  // Each full path as a person reads it on this system.
+  auto shown = [&](const char* name) { return paths::DisplayText(base + name); };
+  EXPECT_EQ(Items(w->List1), (std::vector<std::string>{shown("alpha"), shown("Kuju")}));
+  EXPECT_EQ(Items(w->List2), (std::vector<std::string>{shown("readme.txt")}));
   EXPECT_EQ(Items(w->List3), (std::vector<std::string>{"There are 2 Folders", "There are 1 Files"}));
   w->Command1->click();
   EXPECT_EQ(w->List1->count(), 4);
