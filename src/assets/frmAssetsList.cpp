@@ -113,30 +113,22 @@ void frmAssets::Command13_Click() {
                                 "Then clicked 'Add to List' - Are you ready to save?",
                                 ui::vbExclamation + ui::vbYesNo);
   if (answer == ui::vbNo) return;
-  auto report = [](const RuntimeError& e) { ReportError(kModule, "Command13_Click", e.Number(), e.Description()); };
-  try {
-    gridlist::ReportsFolder();
-  } catch (const RuntimeError& e) {
-    report(e);
-  }
+  RunStep(kModule, "Command13_Click", [] { gridlist::ReportsFolder(); });
   // The new index is written to a work file first and only then put in place, the old
   // one going to its backup name: a save that fails leaves the old index where it was.
   const std::string index = stockindex::FilePath();
   std::string work;
-  try {
+  RunStep(kModule, "Command13_Click", [&] {
     work = paths::Join(workfolder::Ensure(kAssetsWorkFolder), "Index.csv");
     stockindex::Save(*VSFG1, work);
     // With every backup name taken the user says whether the old index may go.
     const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(index, work);
     if (!placed && !placed.noBackupName) throw RuntimeError(errnum::kPathFileAccess);
-  } catch (const RuntimeError& e) {
-    report(e);
-  }
-  try {
+  });
+  // A work file left behind goes with the work folder's next clean-up.
+  RunQuietly([&] {
     if (!work.empty()) fileops::DeleteFile(work);
-  } catch (const RuntimeError&) {
-    // A work file left behind goes with the work folder's next clean-up.
-  }
+  });
 }
 
 // ---- find and narrow ---------------------------------------------------------------------

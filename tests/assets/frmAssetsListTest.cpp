@@ -456,6 +456,25 @@ TEST_F(AssetList, SaveStockIndexWithEveryBackupNameTakenAsksBeforeReplacingTheIn
   EXPECT_EQ(files, 52u);
 }
 
+TEST_F(AssetList, SaveStockIndexWithNoReportsFolderPossibleReportsEachStepAndLeavesNoWorkFile) {
+  frmAssets& w = OpenWithList();
+  fs::remove_all(Reports());
+  TempFolders::WriteFile(Reports(), "a file where the folder belongs");
+  ui::Script script;
+  // The folder cannot be made, and the index cannot be put in place: each step is
+  // reported under the command's name, and the command goes on to its clean-up.
+  script.Answer(ui::vbYes).Answer(ui::vbOK, "Procedure: Command13_Click").Answer(ui::vbOK, "Procedure: Command13_Click");
+  w.Command13_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_EQ(script.Shown().size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(script.Shown()[i].style, ui::vbCritical + ui::vbOKOnly);
+    EXPECT_NE(script.Shown()[i].text.find("Module: frmAssets\r\n"), std::string::npos) << script.Shown()[i].text;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Reports()), "a file where the folder belongs");
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "Index.csv"));
+}
+
 TEST_F(AssetList, SaveStockIndexAfterNoOrOnAnEmptyGrid) {
   frmAssets& w = OpenWithList();
   {
