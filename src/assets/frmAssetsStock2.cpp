@@ -329,17 +329,12 @@ void frmAssets::mnuLocoScript_Click() {
       scripts = made;
       LocoScriptPath = made.loco;
     });
+    // Once the blueprint is in place, the engine simulation's script gets the default
+    // audio script and the locomotive's its new script (ahead on the pool where no row
+    // before names the same script; a question in the row's turn).
+    if (!made.simulation.empty()) reports.Rewrites(made.simulation, defaultAudio);
+    if (!made.loco.empty()) reports.Rewrites(made.loco, made.newLoco);
     return true;
-  };
-  plan.afterReplace = [&](StockRow&) {
-    if (!scripts.simulation.empty()) {
-      frame.ReplaceOther(scripts.simulation, defaultAudio);
-      ui::LetEventsRunWhileBusy();
-    }
-    if (!scripts.loco.empty()) {
-      frame.ReplaceOther(scripts.loco, scripts.newLoco);
-      ui::LetEventsRunWhileBusy();
-    }
   };
   plan.afterEntry = [this, &scripts] {
     // The row's own new script has been put in place or left: it goes.
