@@ -41,18 +41,6 @@ constexpr vb::Compare kAnyCase = vb::Compare::Text;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
 
-
-// A template's text; an empty file reads as empty text, like a missing one (the reader
-// reports reading past the end of an empty file).
-std::string TemplateText(const std::string& name) {
-  try {
-    return RollingStockEdit::Template(name);
-  } catch (const RuntimeError& e) {
-    if (e.Number() == errnum::kInputPastEnd) return {};
-    throw;
-  }
-}
-
 std::string WorkFile(const std::string& name) { return paths::Join(RollingStockEdit::WorkFolder(), name); }
 
 // The key Provider\Product\Path of a grid row (cells trimmed) and its Name cell.
