@@ -33,7 +33,9 @@ void Discard(const ResolvedPath& p) {
   p.Remove(ec);
 }
 
-std::string lastError;
+// Why the calling thread's last native conversion failed: conversions run on several
+// pool threads at once, each keeping its own.
+thread_local std::string lastError;
 
 // A new file's name beside the one it replaces, until it is renamed into place.
 constexpr char kStagingSuffix[] = ".veldane-new";

@@ -80,7 +80,8 @@ bool DecodeInMemory(std::string_view binary, std::string& xml);
 // there is put in place by ReplaceWithBackup / ReplaceWithoutBackup with one rename.
 std::string StagingName(const std::string& original);
 
-// Why the last native conversion failed (file and byte offset), empty after success.
+// Why the calling thread's last native conversion failed (file and byte offset), empty
+// after success.
 const std::string& LastError();
 
 // The longest one conversion may take before it is ended (seconds; 0: no limit). The

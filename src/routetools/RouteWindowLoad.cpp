@@ -280,11 +280,19 @@ namespace {
 // first, so an earlier route's output never passes for this one. A converter program
 // runs on the window's thread; a walk stopped first finds nothing.
 bool FormatRefused(scanjob::Link& link, const std::string& slot, const std::string& propertiesFile) {
-  std::string work = workfolder::Ensure(kRouteWorkFolder);
+  std::string work;
+  try {
+    work = workfolder::Ensure(kRouteWorkFolder);
+  } catch (const RuntimeError&) {
+    // Pieces on the pool may make the folder at the same moment: one made by another
+    // piece is as good.
+    work = workfolder::Path(kRouteWorkFolder);
+    if (!paths::InternalPath(work).IsFolder()) throw;
+  }
   if (!slot.empty()) {
     work = paths::Join(work, slot);
-    if (!paths::InternalPath(work).IsFolder() && !paths::InternalPath(work).CreateFolder())
-      throw RuntimeError(errnum::kPathFileAccess);
+    const paths::InternalPath folder(work);
+    if (!folder.IsFolder() && !folder.CreateFolder() && !folder.IsFolder()) throw RuntimeError(errnum::kPathFileAccess);
   }
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
@@ -392,6 +400,12 @@ void RouteWindow::Form_Load() {
     // converter program checks each route in its turn on the window's thread.
     const bool ahead = link.Kind() == converter::Kind::Native;
     const std::size_t places = ahead ? 2 * work::Pool::Shared().Size() + 1 : 1;
+    // The work folder made once before the pieces start (a failure is each route's own,
+    // met again in its format check).
+    try {
+      workfolder::Ensure(kRouteWorkFolder);
+    } catch (const RuntimeError&) {
+    }
     work::JobAhead<RouteFound> found(link.Stop(), !ahead);
     // A route's turn on the window's thread: its format message and failures, the
     // captions and its row.

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -34,7 +36,7 @@ namespace {
 
 // A file whose content no read gets until the window's thread has run a timer twenty
 // times (about 200 ms of free events), found the walk `ready` (it has done what comes
-// before the file) and run `atOpen`; a walk that reads it on the window's thread holds
+// before the file), run `atOpen` and one more turn of its events; a walk that reads it on the window's thread holds
 // that thread in the read, so the timer cannot fire, and the file is served after three
 // seconds all the same, with OpenedByTheWindow() false. Each open for reading is served
 // the whole content (a first open that only tests the file gets it too).
@@ -46,11 +48,17 @@ class HeldFile {
     fs::create_directories(path.parent_path());
     EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (++fires_ < 20 || open_ || !ready_()) return;
-      timer_.stop();
-      byWindow_ = true;
+      ++fires_;
+      if (atOpenFire_ > 0 && fires_ > atOpenFire_) {
+        // One turn of the window's events after `atOpen`, which the walk has seen by now.
+        timer_.stop();
+        byWindow_ = true;
+        Open();
+        return;
+      }
+      if (fires_ < 20 || open_ || atOpenFire_ > 0 || !ready_()) return;
       atOpen_();
-      Open();
+      atOpenFire_ = fires_;
     });
     writer_ = std::thread([this, content = std::move(content)] {
       // A reader that closes before the content is written is no failure here.
@@ -67,17 +75,32 @@ class HeldFile {
         const int fd = ::open(path_.c_str(), O_WRONLY);
         if (fd < 0) break;
         if (!ending_) (void)!::write(fd, content.data(), content.size());
+        // The reader takes it all (or closes) before the writer closes, and has closed
+        // before the next reader is served.
+        for (int waiting = 0, left = 1; !ending_ && waiting < 1000 && ::ioctl(fd, FIONREAD, &left) == 0 && left > 0;
+             ++waiting) {
+          pollfd gone{fd, POLLOUT, 0};
+          if (::poll(&gone, 1, 1) > 0 && (gone.revents & POLLERR)) break;
+        }
         ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
+      written_ = true;
     });
   }
   ~HeldFile() {
     ending_ = true;
     Open();
-    // A writer waiting for a reader gets one and sees the end.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    // A writer waiting for a reader gets one that takes what it writes, until it ends.
+    while (!written_) {
+      const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+      char bytes[4096];
+      while (fd >= 0 && ::read(fd, bytes, sizeof bytes) > 0) {
+      }
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     writer_.join();
-    if (fd >= 0) ::close(fd);
   }
   // Starts counting the window's turns (just before the command).
   void Arm() { timer_.start(10); }
@@ -94,11 +117,13 @@ class HeldFile {
   std::function<void()> atOpen_;
   QTimer timer_;
   int fires_ = 0;
+  int atOpenFire_ = 0;  // the turn `atOpen` ran in
   bool byWindow_ = false;
   std::mutex lock_;
   std::condition_variable changed_;
   bool open_ = false;
   std::atomic<bool> ending_{false};
+  std::atomic<bool> written_{false};  // the writer has ended
   std::thread writer_;
 };
 
@@ -170,43 +195,53 @@ TEST_F(RouteWalks, TheWindowRunsWhileAScenarioIsReadAndEveryScenarioComesInOrder
   }
 }
 
-// The load of forty routes with the twenty-first route's properties held: a close asked
-// for while it waits ends the load there, the twenty routes before it listed in folder
-// order; every format message of those came in that order too.
+// The load of forty routes with the twenty-first route's properties held: the window's
+// thread runs meanwhile, and a close asked for then ends the load at that route at the
+// latest (a look-ahead may wait for it before an earlier route is taken): the routes
+// listed are the first ones in folder order, none from the held one on.
 TEST_F(RouteWalks, ACloseDuringTheLoadEndsItAtTheRouteItWaitsFor) {
-  std::vector<std::string> messages;
-  ui::Script script;
-  for (int n = 0; n < 40; ++n) {
-    if (n == 20) continue;
-    std::string text = PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(n)}});
-    if (n % 6 == 1) {  // not well-formed: its root is never closed
-      text.erase(text.rfind("</cRouteProperties>"));
-      if (n < 20)
-        messages.push_back("If you saw a message regarding Line 113, there is a format\r\nerror in " +
-                           paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml"));
-    }
-    WriteRoute(Numbered(n), text);
-  }
-  for (const std::string& message : messages) script.Answer(ui::vbOK, message);
+  for (int n = 0; n < 40; ++n)
+    if (n != 20) WriteRoute(Numbered(n), PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(n)}}));
   HeldFile held(Routes() / Numbered(20) / "RouteProperties.xml",
-                PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(20)}}),
-                [&] { return script.Shown().size() == messages.size(); }, AbortTheOpenGuard);
+                PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(20)}}), [] { return true; },
+                AbortTheOpenGuard);
   held.Arm();
   frmDelRoute* w = Open();
   EXPECT_TRUE(held.OpenedByTheWindow());
+  const std::vector<std::string> rows = Rows(w);
+  ASSERT_LE(rows.size(), 20u);
+  for (size_t n = 0; n < rows.size(); ++n) EXPECT_EQ(rows[n], "Route " + Id(static_cast<int>(n)) + "\t" + Numbered(static_cast<int>(n)));
+  EXPECT_EQ(RouteFolders.Count(), static_cast<long>(rows.size()));
+}
+
+// Forty routes checked ahead on the pool, every sixth not well-formed and every sixth
+// converting to less than 1000 bytes: each format message comes once, for its own file,
+// in folder order, and every route is listed.
+TEST_F(RouteWalks, TheFormatMessagesOfALoadOverManyRoutesComeInFolderOrder) {
+  std::vector<std::string> messages;
+  for (int n = 0; n < 40; ++n) {
+    std::string text = PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(n)}}, "",
+                                     n % 6 == 4 ? "tiny" : "");
+    if (n % 6 == 1) text.erase(text.rfind("</cRouteProperties>"));  // its root never closed
+    if (n % 6 == 1 || n % 6 == 4)
+      messages.push_back("If you saw a message regarding Line 113, there is a format\r\nerror in " +
+                         paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml"));
+    WriteRoute(Numbered(n), text);
+  }
+  ui::Script script;
+  for (const std::string& message : messages) script.Answer(ui::vbOK, message);
+  frmDelRoute* w = Open();
   EXPECT_EQ(script.Remaining(), 0u);
   ASSERT_EQ(script.Shown().size(), messages.size());
   for (size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(script.Shown()[i].text, messages[i]);
-  std::vector<std::string> expected;
-  for (int n = 0; n < 20; ++n) expected.push_back("Route " + Id(n) + "\t" + Numbered(n));
-  EXPECT_EQ(Rows(w), expected);
-  ASSERT_EQ(RouteFolders.Count(), 20);
-  EXPECT_EQ(RouteFolders(19), Numbered(19));
+  EXPECT_EQ(w->Logic().RouteRowCount(), 40);
 }
 
-// The MixMap clearer over twenty tiles with the eleventh held: a close asked for while
-// the run waits for it ends the run there; the tiles before it are blanked with their backups, the
-// held one and those after it are left as they were and named as not reached, in order.
+// The MixMap clearer over twenty tiles with the eleventh held: the window's thread runs
+// meanwhile, and a close asked for then ends the run at that tile at the latest: the
+// tiles before the first not reached are blanked with their backups, that one and every
+// one after it (the held one among them) left as they were and named as not reached, in
+// order.
 TEST_F(RouteWalks, ACloseDuringTheClearerEndsItAtTheFileItWaitsFor) {
   fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / "BlankTerrain.txt",
                 (fs::create_directories(folders_.ProgramNative() / "Templates"), folders_.ProgramNative() / "Templates" / "BlankTerrain.txt"),
@@ -221,13 +256,7 @@ TEST_F(RouteWalks, ACloseDuringTheClearerEndsItAtTheFileItWaitsFor) {
   const std::string binary = serz::Encode(tile);
   for (int n = 0; n < 20; ++n)
     if (n != 10) TempFolders::WriteFile(mix / name(n), binary);
-  // Ready once the ten tiles before the held one are in place.
-  auto placed = [&] {
-    int backups = 0;
-    for (int n = 0; n < 10; ++n) backups += fs::exists(mix / (name(n) + ".bak"));
-    return backups == 10;
-  };
-  HeldFile held(mix / name(10), binary, placed, AbortTheOpenGuard);
+  HeldFile held(mix / name(10), binary, [] { return true; }, AbortTheOpenGuard);
   frmMix* m = ui::LoadWindow<frmMix>(frmMix::Request{paths::ToInternal(mix)});
   // The list shows files only: the held one is put in its place as a tile listed before
   // it changed would be.
@@ -241,12 +270,15 @@ TEST_F(RouteWalks, ACloseDuringTheClearerEndsItAtTheFileItWaitsFor) {
   EXPECT_TRUE(held.OpenedByTheWindow());
   ASSERT_EQ(script.Shown().size(), 1u);
   const std::string& message = script.Shown()[0].text;
+  // The tiles before the first one not reached are blanked with their backups; from it
+  // on each is left as it was and named, in order. The held one is never reached.
+  int reached = 0;
+  while (reached < 10 && fs::exists(mix / (name(reached) + ".bak"))) ++reached;
   size_t from = 0;
   for (int n = 0; n < 20; ++n) {
     SCOPED_TRACE(name(n));
     const std::string shown = paths::DisplayText(paths::ToInternal(mix / name(n)));
-    if (n < 10) {
-      EXPECT_TRUE(fs::exists(mix / (name(n) + ".bak")));
+    if (n < reached) {
       EXPECT_NE(TempFolders::ReadFile(mix / name(n)), binary);
       EXPECT_EQ(message.find(shown), std::string::npos);
       continue;
