@@ -126,6 +126,21 @@ void RollingStockEdit::FillRowList() {
   for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
 }
 
+// What was done ahead with one of a row's other files that is still to be done or told in
+// its turn: it failed (`problem`), or it has no free backup name and is asked about (`ask`).
+struct RollingStockEdit::Rewritten {
+  size_t index = 0;  // in the row's rewrites
+  bool ask = false;
+  std::string problem;
+};
+
+// A row's other files rewritten ahead by its in-order step: whether the step ran, and what
+// is left for the row's turn.
+struct RollingStockEdit::RewrittenAhead {
+  bool ran = false;
+  std::vector<Rewritten> left;
+};
+
 // What the worker pool did with a row ahead of its turn (EditPlan::editAhead): the
 // blueprint's text as read (and what its file was then), the edit with the
 // failures it met, and the new binary.
@@ -157,6 +172,9 @@ struct RollingStockEdit::Ahead {
   bool prepared = false, preparedWhole = false;
   EditReports prepareReports;
   std::exception_ptr prepareFailure;
+  // The other files the edit names, and what its in-order step did with them.
+  std::vector<EditReports::Rewrite> rewrites;
+  std::shared_ptr<RewrittenAhead> rewritten;
 
   // The row's turn is over (or will never come): its file is no longer on its way, and a
   // new file staged for it and not handed to the replace goes.
@@ -393,11 +411,70 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
   std::function<Ahead(const work::StopFlag&)> work = Work(entry, plan, placeAhead, prepareAhead, onTheirWay);
   if (!steps) return work;
   // The row's in-order step is handed in as its piece ends.
-  return [work = std::move(work), steps, entry](const work::StopFlag& stop) {
+  return [work = std::move(work), steps, entry,
+          assets = paths::Join(SimulatorPath, "Assets")](const work::StopFlag& stop) {
     Ahead a = work(stop);
+    RewritesInOrder(a, assets);
     steps->Hand(entry, a.reports.TakeInOrder());
     return a;
   };
+}
+
+void RollingStockEdit::RewritesInOrder(Ahead& a, const std::string& assets) {
+  if (!a.edited || a.rewrites.empty()) return;
+  std::function<bool()> own = a.reports.TakeInOrder();
+  if (!a.replacedAhead || !a.replace.replaced) {
+    // Its other files are rewritten in its turn, if at all: the rows after it wait for it.
+    a.reports.InOrder([own] {
+      if (own) own();
+      return false;
+    });
+    return;
+  }
+  a.rewritten = std::make_shared<RewrittenAhead>();
+  a.reports.InOrder([own, rewrites = a.rewrites, done = a.rewritten, assets] {
+    const bool ownDone = !own || own();
+    std::vector<Rewritten> left;
+    bool whole = true;
+    for (size_t k = 0; k < rewrites.size(); ++k) {
+      const EditReports::Rewrite& r = rewrites[k];
+      if (!paths::ResolvesInside(r.file, assets)) {
+        left.push_back({k, false, OutsideText()});
+        continue;
+      }
+      const converter::ReplaceResult result = r.keepBackup ? converter::ReplaceWithBackup(r.file, r.newFile)
+                                                           : converter::ReplaceWithoutBackup(r.file, r.newFile);
+      if (result.replaced) continue;
+      // No free backup name: asked about in the row's turn, where the user answers.
+      const bool ask = result.noBackupName && r.keepBackup;
+      left.push_back({k, ask, result.problem});
+      whole = whole && !ask;
+    }
+    done->left = std::move(left);
+    done->ran = true;
+    return ownDone && whole;
+  });
+}
+
+void RollingStockEdit::RewriteOthers() {
+  if (rewrittenAhead_) {
+    for (const Rewritten& w : *rewrittenAhead_) {
+      const EditReports::Rewrite& r = rewrites_[w.index];
+      if (!w.ask) {
+        failed_.Add(r.file, w.problem);
+        continue;
+      }
+      ReplaceOther(r.file, r.newFile, r.keepBackup);
+      ui::LetEventsRunWhileBusy();
+    }
+  } else {
+    for (const EditReports::Rewrite& r : rewrites_) {
+      ReplaceOther(r.file, r.newFile, r.keepBackup);
+      ui::LetEventsRunWhileBusy();
+    }
+  }
+  rewrites_.clear();
+  rewrittenAhead_ = nullptr;
 }
 
 std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::Work(long entry,
@@ -448,6 +525,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
       if (!a.toXml) return a;
       a.edited = plan.editAhead(row, xml, a.reports);
+      a.rewrites = a.reports.TakeRewrites();
       a.marks = row;
       if (a.edited && plan.inTurn) a.text = std::move(xml);
       if (!a.edited || !plan.rewriteBlueprint) return a;
@@ -483,10 +561,11 @@ namespace {
 
 // The edit of a plan that may run off the window's thread, run here with its failures
 // told at once.
-bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml) {
+bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml, std::vector<EditReports::Rewrite>& rewrites) {
   if (plan.edit) return plan.edit(row, xml);
   EditReports reports;
   const bool edited = plan.editAhead(row, xml, reports);
+  rewrites = reports.TakeRewrites();
   reports.Tell();
   return edited;
 }
@@ -532,10 +611,14 @@ bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
+  rewrites_.clear();
+  rewrittenAhead_ = nullptr;
   // Work done ahead stands only while the blueprint is the file it read: an earlier row
   // may have replaced it since (the same file selected twice).
   if (Usable(ahead, row) &&
       (ahead->replacedAhead || ahead->steppedAhead || ahead->read == fileops::StampOf(row.blueprintPath))) {
+    rewrites_ = ahead->rewrites;
+    if (ahead->rewritten && ahead->rewritten->ran) rewrittenAhead_ = &ahead->rewritten->left;
     if (!ahead->toXml) {
       failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;
@@ -593,7 +676,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
 
   // Step 6.
   if (plan.edit || plan.editAhead) {
-    if (!EditHere(plan, row, xml)) {
+    if (!EditHere(plan, row, xml, rewrites_)) {
       if (!row.passOver)
         failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
       return false;
@@ -661,6 +744,7 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
     failed_.Add(target, result.problem);
     return false;
   }
+  RewriteOthers();
   if (plan.afterReplace) plan.afterReplace(row);
   ui::LetEventsRunWhileBusy();
   ui::LetEventsRunWhileBusy();

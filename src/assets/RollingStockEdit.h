@@ -87,6 +87,18 @@ class EditReports {
   void Tell();
   bool Empty() const { return kept_.empty() && !inOrder_; }
 
+  // A file other than the blueprint that the row rewrites once its new file is in place
+  // (a script): `newFile` put in place of `file` as RollingStockEdit::ReplaceOther does,
+  // in the order named. The frame does it (EditPlan::editAhead).
+  struct Rewrite {
+    std::string file, newFile;
+    bool keepBackup = true;
+  };
+  void Rewrites(std::string file, std::string newFile, bool keepBackup = true) {
+    rewrites_.push_back({std::move(file), std::move(newFile), keepBackup});
+  }
+  std::vector<Rewrite> TakeRewrites() { return std::exchange(rewrites_, {}); }
+
  private:
   struct Kept {
     const char* procedure;  // none: a message, `number` its icon, or a step
@@ -96,6 +108,7 @@ class EditReports {
   };
   std::vector<Kept> kept_;
   std::function<bool()> inOrder_;
+  std::vector<Rewrite> rewrites_;
 };
 
 struct EditPlan {
@@ -151,6 +164,11 @@ struct EditPlan {
   // seen (the edit itself never ends it: no endCommand); its failures, the question when
   // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
   // turn. A converter program runs the edit here, row by row.
+  // The other files an edit names (EditReports::Rewrites) are rewritten once the row's
+  // new file is in place, before afterReplace: where that was done on the pool, as the
+  // row's in-order step (EditReports::InOrder), so that a file several rows name is
+  // rewritten in their order; a rewrite that fails is named in the closing message in the
+  // row's turn, and one with no free backup name is asked about there.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
   // With editAhead, for a command whose rows each ask the user before their files are
   // written (the clones' naming dialog): the rest of the row's work, run in its turn on
@@ -309,6 +327,12 @@ class RollingStockEdit {
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
                                                                 bool prepareAhead, OnTheirWay& onTheirWay,
                                                                 const std::shared_ptr<InOrderSteps>& steps);
+  // The row's in-order step for its other files (EditReports::Rewrites): rewritten there
+  // once its file is in place ahead, else left to its turn, the rows after it waiting.
+  static void RewritesInOrder(Ahead& a, const std::string& assets);
+  // In the row's turn, its file in place: its other files rewritten, or what was done with
+  // them ahead told.
+  void RewriteOthers();
   // The plan's prepare for the row in its turn: what it did ahead told, or run here.
   static void Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead);
   // Whether the blueprint of a row gathered for the walk is named `name`.
@@ -324,7 +348,8 @@ class RollingStockEdit {
   bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
   // EditPlan::inTurn for the row, the row named in failed_ when it was left as it was.
   bool FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml);
-  // The row's new file is in place, or `result` says why not (the row named in failed_).
+  // The row's new file is in place, or `result` says why not (the row named in failed_);
+  // in place, the row's other files are rewritten (or what was done with them ahead told).
   bool Placed(StockRow& row, const EditPlan& plan, const std::string& target, const converter::ReplaceResult& result);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
   // itself (its message shown; no cache deletion, no final message).
@@ -339,6 +364,12 @@ class RollingStockEdit {
   bool started_ = false;
   FailedFiles failed_;
   std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
+  // The other files the row in its turn rewrites once its file is in place, and what is
+  // still to be done or told of those rewritten ahead (none: all are rewritten in the turn).
+  struct Rewritten;
+  struct RewrittenAhead;
+  std::vector<EditReports::Rewrite> rewrites_;
+  const std::vector<Rewritten>* rewrittenAhead_ = nullptr;
 };
 
 }  // namespace assets

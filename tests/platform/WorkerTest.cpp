@@ -120,6 +120,7 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
   std::vector<int> shown;
   int batches = 0, shownBeforeTheEnd = -1;
   std::atomic<bool> ending{false};
+  std::atomic<int> taken{0};
   const std::thread::id window = std::this_thread::get_id();
   const int total = work::RunJob<int>(
       busy,
@@ -129,6 +130,12 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
           out.Report(i);
           if (i % 100 == 0) out.Progress(i / 20);
           if (i % 500 == 0) std::this_thread::sleep_for(20ms);
+          // Half way, the job gives the window's thread as long as a loaded machine may
+          // need to take what was reported; a job whose results only reach the window at
+          // its end never sees them taken and runs on after the wait.
+          if (i == 1000)
+            for (auto until = std::chrono::steady_clock::now() + 10s; taken == 0 && std::chrono::steady_clock::now() < until;)
+              std::this_thread::sleep_for(1ms);
         }
         ending = true;
         return 2000;
@@ -136,6 +143,7 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
       [&](std::vector<int>& items) {
         EXPECT_EQ(std::this_thread::get_id(), window);
         ++batches;
+        ++taken;
         if (!ending && shownBeforeTheEnd < 0) shownBeforeTheEnd = static_cast<int>(shown.size() + items.size());
         shown.insert(shown.end(), items.begin(), items.end());
       });
