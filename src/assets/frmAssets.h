@@ -239,6 +239,9 @@ class frmAssets : public QMainWindow {
   // Called by "Delete Selected" after each selected row's file, on the worker that
   // deletes them, with the row's place among the rows and the job's stop flag (tests).
   std::function<void(std::size_t row, const std::atomic<bool>& stop)> DeleteFileDone;
+  // Called by "Add LocoInformation" after each row's picture, on the worker that runs
+  // the picture program, with the row's place among the rows and the job's stop flag (tests).
+  std::function<void(std::size_t row, const std::atomic<bool>& stop)> PictureDone;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,10 +45,12 @@ struct Done {
 // false to end the walk: the job stops before its next file and the results after it
 // are dropped. `after(i, stop)`, when set, runs where `each` ran once file i is done,
 // also when it failed (a window's hook that lets a test hold the walk). Returns the
-// number of files taken.
+// number of files taken. A walk whose every file costs more than a handoff (a program
+// run per file) passes `shortWalk` 0: under a guard it is always a job.
 using After = std::function<void(std::size_t file, const std::atomic<bool>& stop)>;
 template <typename Outcome, typename Each, typename Take>
-std::size_t Run(std::size_t count, Each&& each, Take&& take, const After& after = {}) {
+std::size_t Run(std::size_t count, Each&& each, Take&& take, const After& after = {},
+                std::size_t shortWalk = kShortWalk) {
   std::atomic<bool> ended{false};
   auto one = [&each, &after](std::size_t i, const work::StopFlag& stop) {
     Done<Outcome> done;
@@ -68,7 +70,7 @@ std::size_t Run(std::size_t count, Each&& each, Take&& take, const After& after 
     if (!take(done.index, done.outcome, done.failure ? &*done.failure : nullptr)) ended = true;
   };
   ui::BusyScope* busy = ui::BusyScope::Current();
-  if (!busy || count <= kShortWalk) {
+  if (!busy || count <= shortWalk) {
     const work::StopFlag never{false};
     for (std::size_t i = 0; i < count && !ended; ++i) {
       if (busy && busy->AbortRequested()) break;
