@@ -494,16 +494,22 @@ void frmAssets::Command20_Click() {
   bool ended = false;  // a row without a thumbnail ended the command
   std::size_t taken = 0;
   RunStoppable([&] {
+    // Stop ends the walk after the row under way: the job sees it at once.
+    const QMetaObject::Connection stop = connect(cmdStop, &QPushButton::clicked, this, [] {
+      if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
+    });
+    const struct Disconnect {
+      const QMetaObject::Connection& c;
+      ~Disconnect() { QObject::disconnect(c); }
+    } disconnect{stop};
     taken = walkjob::Run<Picture>(
         locos.size(), [&](std::size_t i, const work::StopFlag&) { return make(locos[i]); },
         [&](std::size_t, Picture& picture, const RuntimeError* failure) {
           if (failure) ReportError(kModule, CurrentProcedureName, failure->Number(), failure->Description());
           for (const auto& [file, why] : picture.left) frame.NoteFailure(file, why);
-          if (picture.kind == Picture::NoThumbnail) {
-            ended = true;
-            return false;
-          }
-          return !StopRequested();
+          if (picture.kind != Picture::NoThumbnail) return true;
+          ended = true;
+          return false;
         },
         pictureDone, 0);
   });

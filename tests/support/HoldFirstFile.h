@@ -1,6 +1,7 @@
 #pragma once
-// Holds a walk at its first file until the open busy guard's Abort, which a timer on the
-// window's thread asks for once the walk holds: the walk is then stopped half way,
+// Holds a walk at its first file until its stop, which a timer on the window's thread
+// asks for once the walk holds (the open busy guard's Abort, as a close of the window
+// asks, or what `stop` does: a press of the window's Stop button): the walk is then stopped half way,
 // whatever the machine's pace. The hook goes where a window offers one called after
 // each file of its walk (`DeleteFileDone` …). A walk that ran its files on the window's
 // thread would hold it: the timer could not fire and the hold ends after five seconds
@@ -16,11 +17,12 @@
 
 class HoldFirstFile {
  public:
-  HoldFirstFile() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+  explicit HoldFirstFile(std::function<void()> stop = {}) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, stop = std::move(stop)] {
       ui::BusyScope* busy = ui::BusyScope::Current();
       if (!held_ || !busy) return;
-      busy->RequestAbort();
+      if (stop) stop();
+      else busy->RequestAbort();
       aborted_ = true;
       timer_.stop();
     });
@@ -36,7 +38,7 @@ class HoldFirstFile {
   }
   // The thread that worked the first file (none when the walk never reached it).
   std::thread::id Worker() const { return worker_; }
-  // True once the window's thread asked for the Abort while the walk held.
+  // True once the window's thread asked for the stop while the walk held.
   bool Aborted() const { return aborted_; }
 
  private:
