@@ -8,18 +8,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "StopAnswer.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -32,7 +30,6 @@
 #include "utilities/frmContent.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -63,39 +60,20 @@ void Measure(Walk& walk, std::size_t rows) {
   const long long stall = freeze.WorstMs();
   const std::size_t leftAfter = walk.left(rows);
 
-  // Stopped a tenth of the way: the walk holds after that file until it sees its stop,
-  // and the window's thread asks for the Abort (a close of the window) once it holds;
-  // the time from the Abort asked to the walk's stop seen is the Stop's answer.
+  // Stopped a tenth of the way: the Abort (a close of the window) asked once the walk
+  // holds after that file.
   walk.make(rows);
   walk.fill(rows);
-  std::atomic<bool> reached{false};
-  std::atomic<long long> seenNs{0};
   const std::size_t at = rows / 10;
-  walk.hook([&](std::size_t file, const std::atomic<bool>& stop) {
-    if (file != at) return;
-    reached = true;
-    for (int waited = 0; !stop && waited < 5000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    seenNs = Clock::now().time_since_epoch().count();
-  });
-  Clock::time_point askedAt{};
-  QTimer stopper;
-  QObject::connect(&stopper, &QTimer::timeout, [&] {
-    ui::BusyScope* busy = ui::BusyScope::Current();
-    if (!reached || !busy) return;
-    askedAt = Clock::now();
-    busy->RequestAbort();
-    stopper.stop();
-  });
-  stopper.start(1);
-  walk.run();
-  stopper.stop();
-  walk.hook({});
+  double answer = -1;
+  {
+    bench::StopAnswer stop(at);
+    walk.hook(stop.Hook());
+    walk.run();
+    walk.hook({});
+    answer = stop.Ms();
+  }
   const std::size_t leftStopped = walk.left(rows);
-  const double answer = askedAt == Clock::time_point{} || seenNs == 0
-                            ? -1
-                            : std::chrono::duration<double, std::milli>(
-                                  Clock::time_point(Clock::duration(seenNs.load())) - askedAt)
-                                  .count();
   std::printf("%-16s %5zu  anchor %7.3f s  delete %7.3f s  ratio %5.2fx  stall %4lld ms  left %zu"
               "  | Abort after file %zu answered in %5.1f ms, %zu of %zu left\n",
               walk.name, rows, anchor, t, anchor > 0 ? t / anchor : 0.0, stall, leftAfter, at, answer, leftStopped,
@@ -104,19 +82,30 @@ void Measure(Walk& walk, std::size_t rows) {
   std::system(walk.rm.c_str());
 }
 
+// How many of the n files `file(i)` are there.
+std::size_t There(std::size_t n, const std::function<fs::path(std::size_t)>& file) {
+  std::size_t there = 0;
+  for (std::size_t i = 0; i < n; ++i) there += fs::exists(file(i));
+  return there;
+}
+
+// Runs `command` with its questions answered OK (`first` for the first).
+void Answered(const std::function<void()>& command, int first = ui::vbOK) {
+  ui::Script script;
+  script.Answer(first);
+  for (int i = 0; i < 3; ++i) script.Answer(ui::vbOK);
+  command();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const std::vector<std::size_t> sizes = bench::WindowBenchSizes(argc, argv, {1250, 5000});
-  const fs::path work = fs::temp_directory_path() / "veldane-bench-delete-walks";
-  fs::remove_all(work);
-  const fs::path sim = work / "RailWorks", program = work / "program", assets = sim / "Assets";
-  fs::create_directories(program / "TempFiles");
+  const bench::FreshFolders folders = bench::UseFreshFolders("veldane-bench-delete-walks");
+  const fs::path &work = folders.work, &sim = folders.sim, &assets = folders.assets;
   fs::create_directories(assets / "Empty");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
   ui::Script::SetFailureHandler([](const std::string&) {});
   bench::PrintLoad("load before: ");
 
@@ -140,17 +129,9 @@ int main(int argc, char** argv) {
         assetWindow->Text2->setText(paths::Display(paths::ToInternal(assets / "Empty")));
         QApplication::processEvents();
       },
-      [&] {
-        ui::Script script;
-        for (int i = 0; i < 4; ++i) script.Answer(ui::vbOK);
-        assetWindow->Command6_Click();
-      },
+      [&] { Answered([&] { assetWindow->Command6_Click(); }); },
       [&](Hook h) { assetWindow->DeleteFileDone = std::move(h); },
-      [&](std::size_t n) {
-        std::size_t left = 0;
-        for (std::size_t i = 0; i < n; ++i) left += fs::exists(stock / (std::to_string(i) + ".bin"));
-        return left;
-      }};
+      [&](std::size_t n) { return There(n, [&](std::size_t i) { return stock / (std::to_string(i) + ".bin"); }); }};
 
   // ---- the content lister ----
   const fs::path route = sim / "Content" / "Routes" / "BenchRoute";
@@ -179,17 +160,9 @@ int main(int argc, char** argv) {
         lister->Command15_Click();
         QApplication::processEvents();
       },
-      [&] {
-        ui::Script script;
-        for (int i = 0; i < 4; ++i) script.Answer(ui::vbOK);
-        lister->Command6_Click();
-      },
+      [&] { Answered([&] { lister->Command6_Click(); }); },
       [&](Hook h) { lister->DeleteFileDone = std::move(h); },
-      [&](std::size_t n) {
-        std::size_t left = 0;
-        for (std::size_t i = 0; i < n; ++i) left += fs::exists(content / (std::to_string(i) + ".dat"));
-        return left;
-      }};
+      [&](std::size_t n) { return There(n, [&](std::size_t i) { return content / (std::to_string(i) + ".dat"); }); }};
 
   // ---- the scenario browser ----
   const fs::path scenarios = route / "Scenarios";
@@ -218,18 +191,9 @@ int main(int argc, char** argv) {
         for (long r = 1; r < browser->List3->Rows(); ++r) browser->List3->SetIsSelected(r, true);
         QApplication::processEvents();
       },
-      [&] {
-        ui::Script script;
-        script.Answer(ui::vbYes);
-        for (int i = 0; i < 3; ++i) script.Answer(ui::vbOK);
-        browser->Command8_Click();
-      },
+      [&] { Answered([&] { browser->Command8_Click(); }, ui::vbYes); },
       [&](Hook h) { browser->DeleteFolderDone = std::move(h); },
-      [&](std::size_t n) {
-        std::size_t left = 0;
-        for (std::size_t i = 0; i < n; ++i) left += fs::exists(scenarioFolder(i));
-        return left;
-      }};
+      [&](std::size_t n) { return There(n, scenarioFolder); }};
 
   for (const std::size_t rows : sizes)
     for (Walk* walk : {&assetList, &contentLister, &scenarioBrowser}) Measure(*walk, rows);

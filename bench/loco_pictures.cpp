@@ -7,17 +7,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "StopAnswer.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -28,19 +25,14 @@
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const std::vector<std::size_t> sizes = bench::WindowBenchSizes(argc, argv, {1250, 5000});
-  const fs::path work = fs::temp_directory_path() / "veldane-bench-loco-pictures";
-  fs::remove_all(work);
-  const fs::path sim = work / "RailWorks", program = work / "program", assets = sim / "Assets";
-  fs::create_directories(program / "TempFiles");
+  const bench::FreshFolders folders = bench::UseFreshFolders("veldane-bench-loco-pictures");
+  const fs::path &work = folders.work, &assets = folders.assets, &program = folders.program;
   fs::create_directories(program / "Thumbnails");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  SimulatorPath = paths::ToInternal(sim);
   const fs::path installed = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program";
   fs::copy_file(installed / "show.exe", program / "show.exe", fs::copy_options::overwrite_existing);
   const std::size_t most = *std::max_element(sizes.begin(), sizes.end());
@@ -94,39 +86,19 @@ int main(int argc, char** argv) {
     const long long stall = freeze.WorstMs();
     const std::size_t pictures = made(rows);
 
-    // Stop pressed a tenth of the way: the walk holds after that row until it sees its
-    // stop; the time from the press to the stop seen is the Stop's answer.
+    // Stop pressed a tenth of the way, once the walk holds after that row.
     fill(rows);
     const std::size_t at = rows / 10;
-    std::atomic<bool> reached{false};
-    std::atomic<long long> seenNs{0};
-    w->PictureDone = [&](std::size_t row, const std::atomic<bool>& stop) {
-      if (row != at) return;
-      reached = true;
-      for (int waited = 0; !stop && waited < 5000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      seenNs = Clock::now().time_since_epoch().count();
-    };
-    Clock::time_point pressed{};
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-      if (!reached || !ui::BusyScope::Current()) return;
-      pressed = Clock::now();
-      w->cmdStop->click();
-      stopper.stop();
-    });
-    stopper.start(1);
+    double answer = -1;
     {
+      bench::StopAnswer stop(at, [&] { w->cmdStop->click(); });
+      w->PictureDone = stop.Hook();
       ui::Script script;
       script.Answer(ui::vbOK).Answer(ui::vbOK);
       w->Command20_Click();
+      w->PictureDone = nullptr;
+      answer = stop.Ms();
     }
-    stopper.stop();
-    w->PictureDone = nullptr;
-    const double answer = pressed == Clock::time_point{} || seenNs == 0
-                              ? -1
-                              : std::chrono::duration<double, std::milli>(
-                                    Clock::time_point(Clock::duration(seenNs.load())) - pressed)
-                                    .count();
     std::printf("LocoInformation %5zu  anchor %7.3f s  command %7.3f s  ratio %5.2fx  stall %4lld ms  pictures %zu"
                 "  | Stop after row %zu answered in %5.1f ms, %zu of %zu made\n",
                 rows, anchor, t, anchor > 0 ? t / anchor : 0.0, stall, pictures, at, answer, made(rows), rows);
