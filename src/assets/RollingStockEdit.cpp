@@ -503,7 +503,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     workedInTurn = !stageAhead;
     if (workedInTurn) ++onTheirWay.workedInTurn;
   }
-  const bool replaceAhead = stageAhead && placeAhead;
+  bool replaceAhead = stageAhead && placeAhead;
   return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn,
           prepareAhead](const work::StopFlag&) mutable {
     Ahead a;
@@ -519,6 +519,10 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
         a.prepareFailure = std::current_exception();
       }
     }
+    // A row passed over is not read; one whose preparation comes again in its turn is not
+    // put in place before it.
+    if (plan.passOver && plan.passOver(row)) return a;
+    if (a.prepared && !a.preparedWhole) replaceAhead = false;
     try {
       a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
@@ -828,12 +832,13 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // An edit that may run off this thread, with the built-in codec: the rows ahead are
   // read, decoded, edited and converted back on the worker pool while this walk goes on.
   const bool ahead = plan.editAhead && !plan.edit && converter::CurrentKind() == converter::Kind::Native;
-  // Rows are put in place ahead where nothing in a row's turn can end the command before
-  // it (no question before the conversion) and no Stop must find the rows after the
-  // current one untouched.
-  const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
   // The rows' preparations run ahead too, unless one writes over a selected blueprint.
   const bool prepareAhead = ahead && plan.prepare && !GatheredBlueprintNamed(plan.prepareWrites);
+  // Rows are put in place ahead where nothing in a row's turn can end the command before
+  // it (no question before the conversion), no Stop must find the rows after the current
+  // one untouched and no row is prepared in its turn.
+  const bool placeAhead =
+      !plan.beforeConvert && (!plan.progress || plan.placeAhead) && (!plan.prepare || prepareAhead);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
   // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
   // answers and shows: it never reads a row itself while it waits for one.
@@ -923,6 +928,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else {
           Prepare(row, plan, done ? &*done : nullptr);
+          if (plan.passOver && plan.passOver(row)) row.passOver = true;
           if (plan.beforeConvert && !plan.beforeConvert(row)) {
             TellFailures();
             return RowWalk::Ended;

@@ -142,9 +142,14 @@ struct EditPlan {
   // row's turn. A row on its way is never taken back, so a plan gives it only where no
   // edit ends the command (no endCommand).
   std::function<bool(const StockRow&, EditReports& reports, bool inTurn)> prepare;
+  // A row this answers true for is passed over, not converted (its product still counts
+  // for the cache deletion): decided from the row alone, after prepare, on the pool for a
+  // row read ahead and in its turn. Unlike beforeConvert it asks nothing and never ends
+  // the command, so rows are still put in place ahead.
+  std::function<bool(const StockRow&)> passOver;
   // The name of the file `prepare` writes in the row's folder: where a selected row's
-  // blueprint has that name, every row's prepare runs in its turn, so that a copy over
-  // a blueprint comes where the rows' order puts it.
+  // blueprint has that name, every row's prepare runs in its turn (and no row is put in
+  // place ahead), so that a copy over a blueprint comes where the rows' order puts it.
   std::string prepareWrites;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
