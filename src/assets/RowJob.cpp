@@ -35,13 +35,7 @@ void RowJob::Tell(const std::string& text, int icon) {
 }
 
 bool RowJob::Step(const std::string& module, const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const RuntimeError& e) {
-    Report(module, e);
-    return false;
-  }
+  return RunStepWith([&](const RuntimeError& e) { Report(module, e); }, step);
 }
 
 void RowJob::Report(const std::string& module, const RuntimeError& failure, const char* procedure) {
