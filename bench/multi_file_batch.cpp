@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -80,11 +79,8 @@ void Close(frmFolder5* w) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1250, 5000};
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  const fs::path root = fs::temp_directory_path() / ("veldane-bench-multi-batch-" + std::to_string(::getpid()));
+  const std::vector<int> counts = bench::Counts(argc, argv, {1250, 5000}, "bench_multi_file_batch [blueprints ...]");
+  const fs::path root = bench::RunFolder("veldane-bench-multi-batch");
   const fs::path program = root / "program", folder = root / "files";
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
@@ -92,10 +88,6 @@ int main(int argc, char** argv) {
   bench::PrintLoad("machine ");
   bool allAsExpected = true;
   for (const int count : counts) {
-    if (count <= 0) {
-      std::fprintf(stderr, "usage: bench_multi_file_batch [blueprints ...]\n");
-      return 2;
-    }
     std::printf("%d blueprints of about 4 kB (XML), built-in codec\n", count);
     std::vector<fs::path> files = MakeFiles(folder, count);
     long roundTrips = 0;

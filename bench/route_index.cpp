@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -39,11 +38,8 @@ std::string RouteXml(int n) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1250, 5000};
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  const fs::path root = fs::temp_directory_path() / ("veldane-bench-route-index-" + std::to_string(::getpid()));
+  const std::vector<int> counts = bench::Counts(argc, argv, {1250, 5000}, "bench_route_index [routes ...]");
+  const fs::path root = bench::RunFolder("veldane-bench-route-index");
   const fs::path sim = root / "RailWorks", program = root / "program", routes = sim / "Content" / "Routes";
   const fs::path shipped =
       fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program" / "Templates" / "APBatch9.txt";
@@ -62,10 +58,6 @@ int main(int argc, char** argv) {
   w->show();
   bool allAsExpected = true;
   for (const int count : counts) {
-    if (count <= 0) {
-      std::fprintf(stderr, "usage: bench_route_index [routes ...]\n");
-      return 2;
-    }
     fs::remove_all(routes);
     for (int n = 0; n < count; ++n) bench::WriteFile(routes / ("R" + std::to_string(n)) / "RouteProperties.xml", RouteXml(n));
     std::printf("%d loose routes\n", count);

@@ -328,6 +328,23 @@ struct BatchFile {
   int replaced = 0, end = 0;
 };
 
+// Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
+// the pool ahead of its turn, or, `inTurn`, on the job's thread just before its turn (a
+// converter program, which runs on the window's thread through the channel's Ask). Ends
+// at the job's stop, a piece a stop dropped, or a `take` that returns false.
+template <typename T, typename Make, typename Take>
+void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take) {
+  work::JobAhead<T> ahead(out.Stop(), inTurn);
+  const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size();
+  size_t added = 0;
+  for (size_t taken = 0; taken < count && !out.Stopped(); ++taken) {
+    for (; added < count && added <= taken + window; ++added) ahead.Add([&make, added] { return make(added); });
+    std::optional<T> item = ahead.Next();
+    if (!item || !take(std::move(*item))) break;
+    out.Report(static_cast<int>(taken));
+  }
+}
+
 }  // namespace
 
 void frmFolder5::Command8_Click() {  // Replace in all selected files
@@ -374,46 +391,36 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   work::RunJob<int>(
       busy,
       [&](work::Channel<int>& out) {
-        auto convert = [&, kind](BatchFile f) {
-          f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
+        // A converter program shows its wait window: it runs on the window's thread.
+        auto convert = [&](size_t i) {
+          BatchFile f = files[i];
+          if (native) {
+            f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
+          } else {
+            out.Ask([&] {
+              f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
+              return 1;
+            });
+          }
           if (!f.toXml) return f;
           f.replaced = ReplaceEveryMatchIn(f.text, TextBox::EncodingOf(f.text), search, replacement, &f.end);
           if (f.replaced > 0 && native) f.toBin = converter::ToBinary(f.text, f.binary);
           return f;
         };
-        work::JobAhead<BatchFile> ahead(out.Stop(), !native);
-        const size_t window = 2 * work::Pool::Shared().Size();
-        size_t added = 0;
-        for (size_t taken = 0; taken < files.size() && !out.Stopped(); ++taken) {
-          for (; added < files.size() && added <= taken + window; ++added) {
-            if (native) {
-              ahead.Add([&convert, f = files[added]] { return convert(f); });
-            } else {
-              // A converter program shows its wait window: it runs on the window's thread.
-              BatchFile f = files[added];
-              out.Ask([&] {
-                f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
-                return 1;
-              });
-              if (f.toXml) f.replaced = ReplaceEveryMatchIn(f.text, TextBox::EncodingOf(f.text), search, replacement, &f.end);
-              ahead.AddReady(std::move(f));
-            }
-          }
-          std::optional<BatchFile> f = ahead.Next();
-          if (!f) break;
+        EachInTurn<BatchFile>(out, files.size(), !native, convert, [&](BatchFile&& file) {
+          std::optional<BatchFile> f(std::move(file));
           if (!f->toXml) {
             // Skipped: the text shown is never another file's. (The list is the job's own
             // until it ends.)
             skipped.Add(f->file, "It could not be converted to XML.\r\n" + f->toXml.Details());
-            continue;
+            return true;
           }
           {
             const std::lock_guard<std::mutex> hold(shownLock);
             shown = *f;
             showNew = true;
           }
-          out.Report(static_cast<int>(taken));
-          if (f->replaced == 0) continue;  // unchanged: left alone
+          if (f->replaced == 0) return true;  // unchanged: left alone
           std::string newFile = f->newFile;
           if (native) {
             if (f->toBin) f->toBin = converter::StageBinary(f->binary, f->file);
@@ -433,7 +440,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
                          ui::vbCritical, ui::kProgramTitle);
               return 1;
             });
-            break;  // later files are not touched
+            return false;  // later files are not touched
           }
           const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(
               f->file, newFile, [&out](const std::string& question) {
@@ -442,7 +449,8 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
                 }, ui::vbNo) == ui::vbYes;
               });
           if (!put) skipped.Add(f->file, put.problem);
-        }
+          return true;
+        });
       },
       [&](std::vector<int>&) { show(); });
   show();
@@ -479,35 +487,27 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
       busy,
       [&](work::Channel<int>& out) {
         const bool native = kind == converter::Kind::Native;
-        work::JobAhead<Saved> ahead(out.Stop(), !native);
-        const size_t window = 2 * work::Pool::Shared().Size();
-        size_t added = 0;
-        for (size_t taken = 0; taken < files.size() && !out.Stopped(); ++taken) {
-          for (; added < files.size() && added <= taken + window; ++added) {
-            if (native) {
-              ahead.Add([kind, s = files[added]]() mutable {
-                s.r = converter::ToXmlText(kind, s.file, s.xmlPath, s.xml);
-                return s;
-              });
-            } else {
-              Saved s = files[added];
-              out.Ask([&] {
-                s.r = converter::ToXml(s.file, s.xmlPath);
-                return 1;
-              });
-              ahead.AddReady(std::move(s));
-            }
+        auto convert = [&](size_t i) {
+          Saved s = files[i];
+          if (native) {
+            s.r = converter::ToXmlText(kind, s.file, s.xmlPath, s.xml);
+          } else {
+            out.Ask([&] {
+              s.r = converter::ToXml(s.file, s.xmlPath);
+              return 1;
+            });
           }
-          std::optional<Saved> s = ahead.Next();
-          if (!s) break;
+          return s;
+        };
+        EachInTurn<Saved>(out, files.size(), !native, convert, [&](Saved&& s) {
           // Written in the list's turn: of the files of one stem, the last one is left.
-          if (native && s->r && !converter::WriteXml(s->xml, s->xmlPath)) {
-            s->r = converter::Result{};
-            s->r.problem = "The XML could not be written.";
+          if (native && s.r && !converter::WriteXml(s.xml, s.xmlPath)) {
+            s.r = converter::Result{};
+            s.r.problem = "The XML could not be written.";
           }
-          if (!s->r) failed.Add(s->file, s->r.Details());  // the job's own until it ends
-          out.Report(static_cast<int>(taken));
-        }
+          if (!s.r) failed.Add(s.file, s.r.Details());  // the job's own until it ends
+          return true;
+        });
       },
       [](std::vector<int>&) {});
   if (!failed.Empty())

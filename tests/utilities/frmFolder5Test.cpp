@@ -285,7 +285,7 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
     const std::string closing = script.Shown().front().text;
     EXPECT_LT(closing.find("A07.bin"), closing.find("A21.bin")) << closing;
   }
-  if (readMs >= 150) EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms";
+  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
   for (int i : {0, 1, 3, 29}) {
     const std::string name = "A" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin";
     EXPECT_NE(XmlOf(Folder() / name).find(">AcmeX<"), std::string::npos) << name;
