@@ -487,8 +487,8 @@ TEST_F(WhereIsItUsedInMany, ManyRoutesAreListedInTheirFoldersOrder) {
   EXPECT_EQ(finder->List1->item(0)->text().toStdString(), "Line 50\t00000000-0000-0000-0000-000000000049");
 }
 
-// Exit in the middle of the walk ends it after the scenario in hand: the findings so far
-// stay, in order, the last route is never searched, and the window closes.
+// Exit in the middle of the walk ends it after the scenario in hand: the findings shown so
+// far stay, in order, nothing is added after it, and the window closes.
 TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   const std::string expected = Routes(4, 9, 20000, 4);
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
@@ -513,8 +513,7 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
   const std::string shown = Shown();
   EXPECT_EQ(shown, expected.substr(0, shown.size())) << "a part of the findings, from the first on";
-  EXPECT_GE(shown.size(), shownAtExit.size());
-  EXPECT_EQ(shown.find("Route 4"), std::string::npos) << "the last route was never searched";
+  EXPECT_EQ(shown, shownAtExit) << "nothing was added after Exit";
   EXPECT_LT(answered, 2000) << "the search ended soon after Exit";
 }
 
