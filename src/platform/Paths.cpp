@@ -380,6 +380,10 @@ bool ResolvesBelow(std::string_view internal, std::string_view folder, bool fold
 
 }  // namespace
 
+std::string NameInFolder(const std::filesystem::path& folder, std::string_view name) {
+  return FindNoCase(folder.string(), std::string(name));
+}
+
 bool ResolvesInside(std::string_view internal, std::string_view folder) {
   return ResolvesBelow(internal, folder, false);
 }

@@ -72,6 +72,9 @@ void NoteRemoved(const std::filesystem::path& native, FolderStamp before);
 // before the rename.
 void NoteMoved(const std::filesystem::path& from, const std::filesystem::path& to, FolderStamp beforeFrom,
                FolderStamp beforeTo);
+// The name an entry of the native `folder` bears that is `name` (1252 text) in any letter
+// case, from the folder's cached listing; empty when none does.
+std::string NameInFolder(const std::filesystem::path& folder, std::string_view name);
 // How many folder listings the look-ups have read since the program started (the
 // measure of how well the cache holds).
 long long ListingsRead();
