@@ -28,6 +28,12 @@
 
 namespace bench {
 
+// The opening of a blueprint in the converter's XML layout, up to its <Blueprint> element.
+inline const std::string kBlueprintHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+    "\t<Blueprint>\r\n";
+
 // Fills the language table with numbered placeholders (`word` then the number), so the
 // windows' captions and messages need no language file.
 inline void PlaceholderLanguage(const std::string& word = "text ") {

@@ -32,9 +32,7 @@ namespace {
 
 using bench::Seconds;
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                          "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
-                          "\t<Blueprint>\r\n";
+const std::string& kHead = bench::kBlueprintHead;
 const std::string kMass = "\t\t\t<RailVehicleComponent>\r\n\t\t\t\t<cRailVehicleComponentBlueprint>\r\n"
                           "\t\t\t\t\t<Mass d:type=\"sFloat32\">22.5</Mass>\r\n"
                           "\t\t\t\t</cRailVehicleComponentBlueprint>\r\n\t\t\t</RailVehicleComponent>\r\n";

@@ -11,10 +11,6 @@ bool Holds(const std::string& text, const std::string& word) {
   return !word.empty() && vb::InStr(1, text, word, vb::Compare::Text) > 0;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && cp1252::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
-
 // The start (0-based) of the text after the last "Assets\" (letter case aside), or npos.
 size_t AfterLastAssets(const std::string& path) {
   const std::string lower = cp1252::Lower(path);

@@ -53,11 +53,6 @@ std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 
-// Empties the window's own work folder (only that one) and makes it again.
-void RenewWorkFolder() {
-  RunStep(kWindow, [] { workfolder::Fresh(frmAssetsAP::kWorkFolder); });
-}
-
 }  // namespace
 
 // ---- the window ---------------------------------------------------------------------------------
@@ -74,6 +69,9 @@ frmAssetsAP::frmAssetsAP() : QMainWindow(nullptr) {
 frmAssetsAP::~frmAssetsAP() = default;
 
 std::string frmAssetsAP::WorkFolder() { return workfolder::Path(kWorkFolder); }
+void frmAssetsAP::RenewWorkFolder() {
+  RunStep(kWindow, [] { workfolder::Fresh(kWorkFolder); });
+}
 std::string frmAssetsAP::ExtractedFolder() { return paths::Join(WorkFolder(), "Extracted"); }
 std::string frmAssetsAP::OpenedFolder() { return paths::Join(WorkFolder(), "Opened"); }
 std::string frmAssetsAP::PreviewFolder() { return paths::Join(WorkFolder(), "Preview"); }

@@ -101,6 +101,8 @@ class frmAssetsAP : public QMainWindow {
   // (workfolder::), emptied as it opens and as an archive is chosen, and three inside it.
   static constexpr const char* kWorkFolder = "AssetsAP";
   static std::string WorkFolder();
+  // Empties the window's own work folder (only that one) and makes it again.
+  static void RenewWorkFolder();
   static std::string ExtractedFolder();
   static std::string OpenedFolder();
   static std::string PreviewFolder();

@@ -111,13 +111,7 @@ class RowWork {
   }
   // Runs a file step; a failure is kept for the window and the row goes on.
   bool Step(const std::function<void()>& step) {
-    try {
-      step();
-      return true;
-    } catch (const RuntimeError& e) {
-      failures.push_back({{}, e});
-      return false;
-    }
+    return RunStepWith([this](const RuntimeError& e) { failures.push_back({{}, e}); }, step);
   }
   // Keeps failures for the window, reported under `procedure`.
   elementtext::FailureSink FailuresOf(const char* procedure) {

@@ -28,7 +28,6 @@
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
-#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace {
@@ -75,7 +74,7 @@ void frmAssetsAP::VSFG3_Click() {
   }
   ClearGrid(VSFG2, 0);
   ui::LetEventsRunWhileBusy();
-  RunStep(kWindow, [] { workfolder::Fresh(kWorkFolder); });
+  RenewWorkFolder();
   ExtractFolder = ExtractedFolder();
   // Only the first selected archive is opened and listed.
   const std::string& path = SelectedNames.front();

@@ -94,13 +94,16 @@ std::string WithoutTrailingSlash(const std::string& typedFolder) {
 }
 
 bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel, const std::string& module) {
+  return MakeCloneFolder(folder, everyMissingLevel, [&module](const RuntimeError& e) { ReportError(module, e); });
+}
+
+bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel,
+                     const std::function<void(const RuntimeError&)>& report) {
   if (paths::InternalPath(folder).IsFolder()) return false;
   if (everyMissingLevel) {
     MakeFolderPath(folder);
-  } else {
-    RunStep(module, [&] {
-      if (!paths::InternalPath(folder).CreateFolder()) throw RuntimeError(errnum::kPathNotFound);
-    });
+  } else if (!paths::InternalPath(folder).CreateFolder()) {
+    report(RuntimeError(errnum::kPathNotFound));
   }
   return true;
 }

@@ -4,7 +4,10 @@
 // blueprint goes, how the folder the user typed is checked, and how the blueprint's
 // references to its own folders are pointed at the clone's. Paths are internal
 // (Windows form, "\" separated); nothing here touches a file.
+#include <functional>
 #include <string>
+
+class RuntimeError;
 
 namespace assets::clones {
 
@@ -36,6 +39,10 @@ std::string WithoutTrailingSlash(const std::string& typedFolder);
 // one, where a missing parent is reported under `module` (the copy then makes the
 // chain). True when the folder was missing. A failure to make every level is thrown.
 bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel, const std::string& module);
+// The same, a missing parent's failure handed to `report` (a job reports it on the
+// window's thread).
+bool MakeCloneFolder(const std::string& folder, bool everyMissingLevel,
+                     const std::function<void(const RuntimeError&)>& report);
 // Where the clone's blueprint goes: the folder itself (asset) or the folder and the
 // blueprint folder's name (rolling stock).
 std::string TargetFolder(Kind kind, const std::string& folder, const std::string& blueprintFolderName);

@@ -69,23 +69,21 @@ ReportWork NamedBy(const ReportWork& work, const char* procedure) {
 // of the same name is ever read.
 std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath) {
   std::string text;
-  try {
-    fileops::DeleteFile(xmlPath);
-    if (FileExists(input) && work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    text.clear();
-    work.failed(work.procedure, e);
-  }
+  RunStepWith(
+      [&](const RuntimeError& e) {
+        text.clear();
+        work.failed(work.procedure, e);
+      },
+      [&] {
+        fileops::DeleteFile(xmlPath);
+        if (FileExists(input) && work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+      });
   return text;
 }
 
 // Removes a work file; a failure is reported and the walk goes on.
 void Delete(const ReportWork& work, const std::string& path) {
-  try {
-    fileops::DeleteFile(path);
-  } catch (const RuntimeError& e) {
-    work.failed(work.procedure, e);
-  }
+  RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] { fileops::DeleteFile(path); });
 }
 
 // The lines of one proxy: its path, then its sound files.

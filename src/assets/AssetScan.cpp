@@ -66,14 +66,13 @@ size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) 
 
 // One of the display-name elements; empty when absent or unreadable.
 std::string ReadLocalisedName(const std::string& xml, const std::string& language) {
-  try {
-    std::string name = elementtext::ReadLanguage(xml, 1, language).text;
-    DecodeXmlTextInPlace(name);
-    return name;
-  } catch (const RuntimeError& e) {
-    Report(e);
+  std::string name;
+  if (!RunStep(kModule, [&] {
+        name = elementtext::ReadLanguage(xml, 1, language).text;
+        DecodeXmlTextInPlace(name);
+      }))
     return {};
-  }
+  return name;
 }
 
 std::string JoinRow(const AssetPathParts& parts, const std::string& name, const std::string& inScene,

@@ -55,13 +55,9 @@ void RunReportJob(const std::vector<SelectedRow>& rows, const ReportWork& base, 
         for (std::size_t i = 0; i < rows.size() && !out.Stopped(); ++i) {
           done = RowDone{};
           done.index = i;
-          if (rows[i].key) {
-            try {
-              rowWork(rows[i], work, done);
-            } catch (const RuntimeError& e) {
-              done.failures.push_back({base.procedure, e});
-            }
-          }
+          if (rows[i].key)
+            RunStepWith([&](const RuntimeError& e) { done.failures.push_back({base.procedure, e}); },
+                        [&] { rowWork(rows[i], work, done); });
           const bool goOn = done.goOn;
           out.Report(std::move(done));
           if (!goOn) break;

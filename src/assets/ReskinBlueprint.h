@@ -29,15 +29,15 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
 
 // The values the template's placeholders take, as element text.
 struct Values {
-  std::string fileName;      // aaaaaa: the new file name, without extension
-  std::string internalName;  // bbbbbb and cccccc
-  std::string category;      // dddddd becomes "e" and the category
-  std::string provider;      // eeeeee
-  std::string product;       // ffffff
-  std::string path;          // gggggg: the source's path in its product, "xml" for its last three characters
-  std::string identifier;    // hhhhhh: a new nine-digit identifier
-  std::string textureStem;   // iiiiii: the texture's file name without ".TgPcDx"
-  std::string newTexture;    // jjjjjj: see NewTextureReference
+  std::string fileName{};      // aaaaaa: the new file name, without extension
+  std::string internalName{};  // bbbbbb and cccccc
+  std::string category{};      // dddddd becomes "e" and the category
+  std::string provider{};      // eeeeee
+  std::string product{};       // ffffff
+  std::string path{};          // gggggg: the source's path in its product, "xml" for its last three characters
+  std::string identifier{};    // hhhhhh: a new nine-digit identifier
+  std::string textureStem{};   // iiiiii: the texture's file name without ".TgPcDx"
+  std::string newTexture{};    // jjjjjj: see NewTextureReference
 };
 // The template with each placeholder (any letter case) replaced by its value, written
 // as element text ("&", "<", ">" as character references). One pass from left to right:

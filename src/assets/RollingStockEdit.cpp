@@ -126,6 +126,21 @@ void RollingStockEdit::FillRowList() {
   for (int32_t i = 0; i < count; ++i) s.intSelRows(i) = static_cast<int32_t>(w_.VSFG1->SelectedRow(i));
 }
 
+// What was done ahead with one of a row's other files that is still to be done or told in
+// its turn: it failed (`problem`), or it has no free backup name and is asked about (`ask`).
+struct RollingStockEdit::Rewritten {
+  size_t index = 0;  // in the row's rewrites
+  bool ask = false;
+  std::string problem;
+};
+
+// A row's other files rewritten ahead by its in-order step: whether the step ran, and what
+// is left for the row's turn.
+struct RollingStockEdit::RewrittenAhead {
+  bool ran = false;
+  std::vector<Rewritten> left;
+};
+
 // What the worker pool did with a row ahead of its turn (EditPlan::editAhead): the
 // blueprint's text as read (and what its file was then), the edit with the
 // failures it met, and the new binary.
@@ -135,8 +150,9 @@ struct RollingStockEdit::Ahead {
   fileops::FileStamp read;
   converter::Result toXml;
   bool edited = false;
-  StockRow marks;  // the edit's marks on the row (why left, passed over, end)
+  StockRow marks;  // the edit's marks on the row (why left, passed over, end, prepared)
   EditReports reports;
+  std::string text;  // the edited text, for EditPlan::inTurn
   converter::Result toBin;
   std::string binary;
   // The blueprint's file when the row was handed to the pool; its new file was staged
@@ -156,6 +172,9 @@ struct RollingStockEdit::Ahead {
   bool prepared = false, preparedWhole = false;
   EditReports prepareReports;
   std::exception_ptr prepareFailure;
+  // The other files the edit names, and what its in-order step did with them.
+  std::vector<EditReports::Rewrite> rewrites;
+  std::shared_ptr<RewrittenAhead> rewritten;
 
   // The row's turn is over (or will never come): its file is no longer on its way, and a
   // new file staged for it and not handed to the replace goes.
@@ -392,11 +411,70 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
   std::function<Ahead(const work::StopFlag&)> work = Work(entry, plan, placeAhead, prepareAhead, onTheirWay);
   if (!steps) return work;
   // The row's in-order step is handed in as its piece ends.
-  return [work = std::move(work), steps, entry](const work::StopFlag& stop) {
+  return [work = std::move(work), steps, entry,
+          assets = paths::Join(SimulatorPath, "Assets")](const work::StopFlag& stop) {
     Ahead a = work(stop);
+    RewritesInOrder(a, assets);
     steps->Hand(entry, a.reports.TakeInOrder());
     return a;
   };
+}
+
+void RollingStockEdit::RewritesInOrder(Ahead& a, const std::string& assets) {
+  if (!a.edited || a.rewrites.empty()) return;
+  std::function<bool()> own = a.reports.TakeInOrder();
+  if (!a.replacedAhead || !a.replace.replaced) {
+    // Its other files are rewritten in its turn, if at all: the rows after it wait for it.
+    a.reports.InOrder([own] {
+      if (own) own();
+      return false;
+    });
+    return;
+  }
+  a.rewritten = std::make_shared<RewrittenAhead>();
+  a.reports.InOrder([own, rewrites = a.rewrites, done = a.rewritten, assets] {
+    const bool ownDone = !own || own();
+    std::vector<Rewritten> left;
+    bool whole = true;
+    for (size_t k = 0; k < rewrites.size(); ++k) {
+      const EditReports::Rewrite& r = rewrites[k];
+      if (!paths::ResolvesInside(r.file, assets)) {
+        left.push_back({k, false, OutsideText()});
+        continue;
+      }
+      const converter::ReplaceResult result = r.keepBackup ? converter::ReplaceWithBackup(r.file, r.newFile)
+                                                           : converter::ReplaceWithoutBackup(r.file, r.newFile);
+      if (result.replaced) continue;
+      // No free backup name: asked about in the row's turn, where the user answers.
+      const bool ask = result.noBackupName && r.keepBackup;
+      left.push_back({k, ask, result.problem});
+      whole = whole && !ask;
+    }
+    done->left = std::move(left);
+    done->ran = true;
+    return ownDone && whole;
+  });
+}
+
+void RollingStockEdit::RewriteOthers() {
+  if (rewrittenAhead_) {
+    for (const Rewritten& w : *rewrittenAhead_) {
+      const EditReports::Rewrite& r = rewrites_[w.index];
+      if (!w.ask) {
+        failed_.Add(r.file, w.problem);
+        continue;
+      }
+      ReplaceOther(r.file, r.newFile, r.keepBackup);
+      ui::LetEventsRunWhileBusy();
+    }
+  } else {
+    for (const EditReports::Rewrite& r : rewrites_) {
+      ReplaceOther(r.file, r.newFile, r.keepBackup);
+      ui::LetEventsRunWhileBusy();
+    }
+  }
+  rewrites_.clear();
+  rewrittenAhead_ = nullptr;
 }
 
 std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::Work(long entry,
@@ -425,7 +503,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     workedInTurn = !stageAhead;
     if (workedInTurn) ++onTheirWay.workedInTurn;
   }
-  const bool replaceAhead = stageAhead && placeAhead;
+  bool replaceAhead = stageAhead && placeAhead;
   return [row = g.row, &plan, file, stageAhead, replaceAhead, workedInTurn,
           prepareAhead](const work::StopFlag&) mutable {
     Ahead a;
@@ -441,13 +519,19 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
         a.prepareFailure = std::current_exception();
       }
     }
+    // A row passed over is not read; one whose preparation comes again in its turn is not
+    // put in place before it.
+    if (plan.passOver && plan.passOver(row)) return a;
+    if (a.prepared && !a.preparedWhole) replaceAhead = false;
     try {
       a.read = fileops::StampOf(row.blueprintPath);
       std::string xml;
       a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
       if (!a.toXml) return a;
       a.edited = plan.editAhead(row, xml, a.reports);
+      a.rewrites = a.reports.TakeRewrites();
       a.marks = row;
+      if (a.edited && plan.inTurn) a.text = std::move(xml);
       if (!a.edited || !plan.rewriteBlueprint) return a;
       if (plan.lineBreak) xml += "\r\n";
       a.toBin = converter::ToBinary(xml, a.binary);
@@ -481,10 +565,11 @@ namespace {
 
 // The edit of a plan that may run off the window's thread, run here with its failures
 // told at once.
-bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml) {
+bool EditHere(const EditPlan& plan, StockRow& row, std::string& xml, std::vector<EditReports::Rewrite>& rewrites) {
   if (plan.edit) return plan.edit(row, xml);
   EditReports reports;
   const bool edited = plan.editAhead(row, xml, reports);
+  rewrites = reports.TakeRewrites();
   reports.Tell();
   return edited;
 }
@@ -530,10 +615,14 @@ bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
 }
 
 bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead) {
+  rewrites_.clear();
+  rewrittenAhead_ = nullptr;
   // Work done ahead stands only while the blueprint is the file it read: an earlier row
   // may have replaced it since (the same file selected twice).
   if (Usable(ahead, row) &&
       (ahead->replacedAhead || ahead->steppedAhead || ahead->read == fileops::StampOf(row.blueprintPath))) {
+    rewrites_ = ahead->rewrites;
+    if (ahead->rewritten && ahead->rewritten->ran) rewrittenAhead_ = &ahead->rewritten->left;
     if (!ahead->toXml) {
       failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;
@@ -550,6 +639,10 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) {
+      row.prepared = std::move(ahead->marks.prepared);
+      return FinishInTurn(row, plan, ahead->text);
+    }
     if (!plan.rewriteBlueprint) return true;
     if (!ahead->toBin) {
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
@@ -587,12 +680,13 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
 
   // Step 6.
   if (plan.edit || plan.editAhead) {
-    if (!EditHere(plan, row, xml)) {
+    if (!EditHere(plan, row, xml, rewrites_)) {
       if (!row.passOver)
         failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
       return false;
     }
     if (plan.afterEdit) plan.afterEdit(row);
+    if (plan.inTurn) return FinishInTurn(row, plan, xml);
   }
   if (!plan.rewriteBlueprint) return true;
 
@@ -616,6 +710,12 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     return false;
   }
   return PutInPlace(row, plan, nullptr);
+}
+
+bool RollingStockEdit::FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml) {
+  if (plan.inTurn(row, xml)) return true;
+  if (!row.passOver) failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
+  return false;
 }
 
 bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
@@ -648,6 +748,7 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
     failed_.Add(target, result.problem);
     return false;
   }
+  RewriteOthers();
   if (plan.afterReplace) plan.afterReplace(row);
   ui::LetEventsRunWhileBusy();
   ui::LetEventsRunWhileBusy();
@@ -731,14 +832,18 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // An edit that may run off this thread, with the built-in codec: the rows ahead are
   // read, decoded, edited and converted back on the worker pool while this walk goes on.
   const bool ahead = plan.editAhead && !plan.edit && converter::CurrentKind() == converter::Kind::Native;
-  // Rows are put in place ahead where nothing in a row's turn can end the command before
-  // it (no question before the conversion) and no Stop must find the rows after the
-  // current one untouched.
-  const bool placeAhead = !plan.beforeConvert && (!plan.progress || plan.placeAhead);
   // The rows' preparations run ahead too, unless one writes over a selected blueprint.
   const bool prepareAhead = ahead && plan.prepare && !GatheredBlueprintNamed(plan.prepareWrites);
+  // Rows are put in place ahead where nothing in a row's turn can end the command before
+  // it (no question before the conversion), no Stop must find the rows after the current
+  // one untouched and no row is prepared in its turn.
+  const bool placeAhead =
+      !plan.beforeConvert && (!plan.progress || plan.placeAhead) && (!plan.prepare || prepareAhead);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
-  work::InOrder<Ahead> pending(static_cast<size_t>(window));
+  // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
+  // answers and shows: it never reads a row itself while it waits for one.
+  work::InOrder<Ahead> pending = plan.inTurn ? work::InOrder<Ahead>(static_cast<size_t>(window), work::PoolOnly{})
+                                             : work::InOrder<Ahead>(static_cast<size_t>(window));
   OnTheirWay onTheirWay;
   // The rows' in-order steps run ahead where rows are put in place ahead.
   const std::shared_ptr<InOrderSteps> steps = ahead && placeAhead ? std::make_shared<InOrderSteps>() : nullptr;
@@ -823,6 +928,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else {
           Prepare(row, plan, done ? &*done : nullptr);
+          if (plan.passOver && plan.passOver(row)) row.passOver = true;
           if (plan.beforeConvert && !plan.beforeConvert(row)) {
             TellFailures();
             return RowWalk::Ended;

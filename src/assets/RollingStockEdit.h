@@ -13,6 +13,7 @@
 // "..") is refused like an empty key; a blueprint reached through a link that leads out
 // of the tree is named and skipped.
 #include <QPointer>
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,9 @@ struct StockRow {
   // Which of the rows the command works on this one is (1 for the first row whose key
   // makes a blueprint path inside the tree), known before the walk begins.
   long turn = 0;
+  // What an edit made ahead for the rest of the row's work in its turn (EditPlan::inTurn):
+  // the files it read and looked up beside the blueprint.
+  std::any prepared;
 };
 
 // The failures an edit that may run off the window's thread meets (an element writer's
@@ -83,6 +87,18 @@ class EditReports {
   void Tell();
   bool Empty() const { return kept_.empty() && !inOrder_; }
 
+  // A file other than the blueprint that the row rewrites once its new file is in place
+  // (a script): `newFile` put in place of `file` as RollingStockEdit::ReplaceOther does,
+  // in the order named. The frame does it (EditPlan::editAhead).
+  struct Rewrite {
+    std::string file, newFile;
+    bool keepBackup = true;
+  };
+  void Rewrites(std::string file, std::string newFile, bool keepBackup = true) {
+    rewrites_.push_back({std::move(file), std::move(newFile), keepBackup});
+  }
+  std::vector<Rewrite> TakeRewrites() { return std::exchange(rewrites_, {}); }
+
  private:
   struct Kept {
     const char* procedure;  // none: a message, `number` its icon, or a step
@@ -92,6 +108,7 @@ class EditReports {
   };
   std::vector<Kept> kept_;
   std::function<bool()> inOrder_;
+  std::vector<Rewrite> rewrites_;
 };
 
 struct EditPlan {
@@ -125,9 +142,14 @@ struct EditPlan {
   // row's turn. A row on its way is never taken back, so a plan gives it only where no
   // edit ends the command (no endCommand).
   std::function<bool(const StockRow&, EditReports& reports, bool inTurn)> prepare;
+  // A row this answers true for is passed over, not converted (its product still counts
+  // for the cache deletion): decided from the row alone, after prepare, on the pool for a
+  // row read ahead and in its turn. Unlike beforeConvert it asks nothing and never ends
+  // the command, so rows are still put in place ahead.
+  std::function<bool(const StockRow&)> passOver;
   // The name of the file `prepare` writes in the row's folder: where a selected row's
-  // blueprint has that name, every row's prepare runs in its turn, so that a copy over
-  // a blueprint comes where the rows' order puts it.
+  // blueprint has that name, every row's prepare runs in its turn (and no row is put in
+  // place ahead), so that a copy over a blueprint comes where the rows' order puts it.
   std::string prepareWrites;
   // The edit of the XML text; false leaves the row as it is (the edit says why in the
   // row's leftBecause, see LeaveAsItWas).
@@ -147,7 +169,21 @@ struct EditPlan {
   // seen (the edit itself never ends it: no endCommand); its failures, the question when
   // no backup name is free, afterEdit, afterReplace and afterEntry still come in its
   // turn. A converter program runs the edit here, row by row.
+  // The other files an edit names (EditReports::Rewrites) are rewritten once the row's
+  // new file is in place, before afterReplace: where that was done on the pool, as the
+  // row's in-order step (EditReports::InOrder), so that a file several rows name is
+  // rewritten in their order; a rewrite that fails is named in the closing message in the
+  // row's turn, and one with no free backup name is asked about there.
   std::function<bool(StockRow&, std::string& xml, EditReports& reports)> editAhead;
+  // With editAhead, for a command whose rows each ask the user before their files are
+  // written (the clones' naming dialog): the rest of the row's work, run in its turn on
+  // the window's thread with the text the edit left and what it prepared
+  // (StockRow::prepared), once the edit's reports were told. It asks what it must there
+  // and hands the row's file work to a job (assets/RowJob.h), so the rows after it are
+  // read ahead on the pool while the user answers. False leaves the row as it is (why in
+  // leftBecause, or passOver); endCommand ends the command. The plan keeps
+  // rewriteBlueprint false: inTurn writes the row's files itself.
+  std::function<bool(StockRow&, std::string& xml)> inTurn;
   // With editAhead: the edit reads what beforeConvert answers for the first row it is
   // asked about (a choice made once per run), so no row is handed to the pool before that
   // answer; that row is worked in its turn, the rows after it ahead.
@@ -296,6 +332,12 @@ class RollingStockEdit {
   std::function<Ahead(const std::atomic<bool>& stop)> AheadWork(long entry, const EditPlan& plan, bool placeAhead,
                                                                 bool prepareAhead, OnTheirWay& onTheirWay,
                                                                 const std::shared_ptr<InOrderSteps>& steps);
+  // The row's in-order step for its other files (EditReports::Rewrites): rewritten there
+  // once its file is in place ahead, else left to its turn, the rows after it waiting.
+  static void RewritesInOrder(Ahead& a, const std::string& assets);
+  // In the row's turn, its file in place: its other files rewritten, or what was done with
+  // them ahead told.
+  void RewriteOthers();
   // The plan's prepare for the row in its turn: what it did ahead told, or run here.
   static void Prepare(const StockRow& row, const EditPlan& plan, Ahead* ahead);
   // Whether the blueprint of a row gathered for the walk is named `name`.
@@ -309,7 +351,10 @@ class RollingStockEdit {
   // memory is first staged beside its target (null: a converter program's file, made in
   // the work folder; `staged`: staged already).
   bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
-  // The row's new file is in place, or `result` says why not (the row named in failed_).
+  // EditPlan::inTurn for the row, the row named in failed_ when it was left as it was.
+  bool FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml);
+  // The row's new file is in place, or `result` says why not (the row named in failed_);
+  // in place, the row's other files are rewritten (or what was done with them ahead told).
   bool Placed(StockRow& row, const EditPlan& plan, const std::string& target, const converter::ReplaceResult& result);
   // The walk over the row list: every entry, ended by Stop, or ended by the command
   // itself (its message shown; no cache deletion, no final message).
@@ -324,6 +369,12 @@ class RollingStockEdit {
   bool started_ = false;
   FailedFiles failed_;
   std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
+  // The other files the row in its turn rewrites once its file is in place, and what is
+  // still to be done or told of those rewritten ahead (none: all are rewritten in the turn).
+  struct Rewritten;
+  struct RewrittenAhead;
+  std::vector<EditReports::Rewrite> rewrites_;
+  const std::vector<Rewritten>* rewrittenAhead_ = nullptr;
 };
 
 }  // namespace assets

@@ -3,6 +3,7 @@
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ElementText.h"
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
@@ -26,12 +27,14 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
 // or writes nothing, so that no older work file of the same name is ever read.
 std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath) {
   std::string text;
-  try {
-    if (work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
-  } catch (const RuntimeError& e) {
-    text.clear();
-    work.failed(work.procedure, e);
-  }
+  RunStepWith(
+      [&](const RuntimeError& e) {
+        text.clear();
+        work.failed(work.procedure, e);
+      },
+      [&] {
+        if (work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+      });
   return text;
 }
 
@@ -250,11 +253,9 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
                                                         : identifier.substr(bracket + 1);
     workName = paths::PlainWorkName(workName, "Geometry");
     const std::string geometryXml = work.workFolder + workName + ".xml";
-    try {
+    RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] {
       if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
-    } catch (const RuntimeError& e) {
-      work.failed(work.procedure, e);
-    }
+    });
     Pump(work);
     if (member == StockReport::LocoCheck) {
       // Only the missing textures, each naming the blueprint.

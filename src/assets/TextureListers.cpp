@@ -153,15 +153,14 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
                   const StepFailures& failed) {
   const char* procedure = kind == TextureLines::Show ? "ShowTexture" : "CheckTexture";
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-  try {
-    const paths::InternalPath xml(xmlPath);
-    if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
-    file.reset(std::fopen(xml.Native().c_str(), "rb"));
-    if (!file) throw RuntimeError(errnum::kPathFileAccess);
-  } catch (const RuntimeError& e) {
-    failed(procedure, e);
+  const auto report = [&](const RuntimeError& e) { failed(procedure, e); };
+  if (!RunStepWith(report, [&] {
+        const paths::InternalPath xml(xmlPath);
+        if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
+        file.reset(std::fopen(xml.Native().c_str(), "rb"));
+        if (!file) throw RuntimeError(errnum::kPathFileAccess);
+      }))
     return;
-  }
 
   const auto write = [&](std::string path) {
     switch (kind) {
@@ -180,7 +179,7 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
     }
   };
 
-  try {
+  RunStepWith(report, [&] {
     LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
@@ -191,9 +190,7 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
       while (reader.Next(line) && !Holds(line, "</texturebyname") && Holds(line, "<e"))
         write(ResolveTexturePath(EntryValue(line), geometryFolder, geometryPath));
     }
-  } catch (const RuntimeError& e) {
-    failed(procedure, e);
-  }
+  });
 }
 
 void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,

@@ -1,9 +1,10 @@
 // "Clone Selected rolling-stock" and "Clone selected Asset": for each selected row a copy
-// of the asset under a new file name, internal name and folder. The source blueprint is
-// converted, the user names the clone, the folder is copied by do_clone.bat (on a
-// worker), the blueprint gets the new name and its references to its own folders
-// re-pointed, and is converted back into the new folder, where it takes the place of the
-// copied source blueprint. The source asset is never changed.
+// of the asset under a new file name, internal name and folder. The source blueprints are
+// read ahead on the worker pool; in each row's turn the user names the clone, and a job
+// copies the folder with do_clone.bat, gives the blueprint the new name and its
+// references to its own folders re-pointed, and converts it back into the new folder,
+// where it takes the place of the copied source blueprint. The source asset is never
+// changed.
 #include <QAction>
 #include <algorithm>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "assets/AssetClone.h"
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/RollingStockEdit.h"
+#include "assets/RowJob.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
@@ -49,10 +51,20 @@ struct Received {
   }
 };
 
-// One row after its source was converted to `xml`: the dialog, the copy, the edits, the
-// new blueprint. False leaves the row (with why); Cancel ends the command.
-bool CloneRow(clones::Kind kind, StockRow& row, std::string& xml, Received& received) {
-  const std::string assetsFolder = paths::Join(SimulatorPath, "Assets");
+// What a run reads once before its walk, for the rows' jobs.
+struct CloneRun {
+  clones::Kind kind;
+  std::string assetsFolder;
+  converter::Kind converterKind;
+  Received received;
+};
+
+// One row in its turn, its source read ahead: the dialog here, then the copy, the edits
+// and the new blueprint in a job. False leaves the row (with why); Cancel ends the
+// command.
+bool CloneRow(CloneRun& run, StockRow& row, std::string& xml) {
+  const clones::Kind kind = run.kind;
+  const std::string& assetsFolder = run.assetsFolder;
   const clones::Source source = clones::SourceOf(kind, row.blueprintPath);
   ui::LetEventsRunWhileBusy();
 
@@ -70,49 +82,46 @@ bool CloneRow(clones::Kind kind, StockRow& row, std::string& xml, Received& rece
   const std::string newUpper = clones::Upper(newRelative);
   const std::string folder = clones::WithoutTrailingSlash(answer.folder);
   const std::string target = clones::TargetFolder(kind, folder, source.blueprintFolderName);
-  if (!paths::ResolvesInside(folder, assetsFolder))
-    return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its new folder leads out of the Assets folder through a link");
-
-  // The asset clone makes every missing level of its folder; the rolling-stock clone
-  // only the last one, below a folder that must exist.
-  if (clones::MakeCloneFolder(folder, kind == clones::Kind::Asset, kModule)) ui::LetEventsRunWhileBusy();
-
-  // The copy runs on a worker while the window stays painted; a clone once begun is
-  // finished (the target may be a folder that holds the user's files).
   const std::string workFolder = RollingStockEdit::WorkFolder();
-  std::string problem, unwritten;
-  const bool copied = work::OffThread([&](const work::StopFlag&) {
-    return foldercopy::Run(source.copied, folder, workFolder, problem,
-                           {.letEventsRun = false,
-                            .stopped = {},
-                            .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+
+  // The row's files are made in a job while the window stays painted; a clone once begun
+  // is finished (the target may be a folder that holds the user's files).
+  const std::string why = assets::RowJob::Run(run.converterKind, [&](assets::RowJob& job) -> std::string {
+    if (!paths::ResolvesInside(folder, assetsFolder))
+      return "was not cloned: its new folder leads out of the Assets folder through a link";
+    // The asset clone makes every missing level of its folder; the rolling-stock clone
+    // only the last one, below a folder that must exist.
+    clones::MakeCloneFolder(folder, kind == clones::Kind::Asset,
+                            [&job](const RuntimeError& e) { job.Report(kModule, e); });
+    std::string problem, unwritten;
+    const bool copied = foldercopy::Run(source.copied, folder, workFolder, problem,
+                                        {.letEventsRun = false,
+                                         .stopped = {},
+                                         .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+    if (!unwritten.empty()) job.Tell(unwritten, ui::vbExclamation);
+    if (!copied) return "was not cloned. " + problem;
+
+    assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
+    clones::RepointReferences(xml, source.oldRelative, newRelative, source.oldUpper, newUpper);
+
+    // The new blueprint is made and checked in the work folder; only then does the copy
+    // of the source blueprint in the new folder go.
+    const std::string workBin = paths::Join(workFolder, answer.fileName + ".bin");
+    if (const converter::Result toBin =
+            job.ToBinFromText(xml + "\r\n", paths::Join(workFolder, answer.fileName + ".xml"), workBin);
+        !toBin)
+      return "was copied, but its clone's blueprint could not be converted.\r\n" + toBin.Details();
+    const std::string fileName = paths::NameOf(row.blueprintPath);
+    const std::string newBlueprint = paths::Join(target, answer.fileName + ".bin");
+    const std::string copiedSource = paths::Join(target, fileName);
+    if (cp1252::Lower(copiedSource) != cp1252::Lower(newBlueprint) && FileExists(copiedSource))
+      job.Step(kModule, [&] { fileops::DeleteFile(copiedSource); });
+    if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(newBlueprint, workBin); !placed)
+      return "was copied, but its clone's blueprint could not be put in place: " + placed.problem;
+    return {};
   });
-  if (!unwritten.empty()) ui::MsgBox(unwritten, ui::vbExclamation);
-  if (!copied) return RollingStockEdit::LeaveAsItWas(row, "was not cloned. " + problem);
-
-  assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
-  clones::RepointReferences(xml, source.oldRelative, newRelative, source.oldUpper, newUpper);
-
-  // The new blueprint is made and checked in the work folder; only then does the copy of
-  // the source blueprint in the new folder go.
-  const converter::Kind converterKind = converter::CurrentKind();
-  const std::string work = RollingStockEdit::WorkFolder();
-  const std::string workBin = paths::Join(work, answer.fileName + ".bin");
-  if (const converter::Result toBin =
-          converter::ToBinFromText(converterKind, xml + "\r\n", paths::Join(work, answer.fileName + ".xml"), workBin);
-      !toBin)
-    return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be converted.\r\n" +
-                                                   toBin.Details());
-  ui::LetEventsRunWhileBusy();
-  const std::string fileName = paths::NameOf(row.blueprintPath);
-  const std::string newBlueprint = paths::Join(target, answer.fileName + ".bin");
-  const std::string copiedSource = paths::Join(target, fileName);
-  if (cp1252::Lower(copiedSource) != cp1252::Lower(newBlueprint) && FileExists(copiedSource))
-    RunStep(kModule, [&] { fileops::DeleteFile(copiedSource); });
-  if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(newBlueprint, workBin); !placed)
-    return RollingStockEdit::LeaveAsItWas(row, "was copied, but its clone's blueprint could not be put in place: " +
-                                                   placed.problem);
-  received.Add(clones::ProductFolderOf(folder, assetsFolder));
+  if (!why.empty()) return RollingStockEdit::LeaveAsItWas(row, why);
+  run.received.Add(clones::ProductFolderOf(folder, assetsFolder));
   ui::LetEventsRunWhileBusy();
   return true;
 }
@@ -122,14 +131,17 @@ void Clone(frmAssets& w, clones::Kind kind, const char* procedure) {
   if (!frame.Started()) return;
   if (!frame.HasSelection(444)) return;
   frame.FillRowList();
-  Received received;
+  CloneRun run{kind, paths::Join(SimulatorPath, "Assets"), converter::CurrentKind(), {}};
   EditPlan plan;
   plan.rewriteBlueprint = false;
-  plan.edit = [&](StockRow& row, std::string& xml) { return CloneRow(kind, row, xml, received); };
+  // The sources are read ahead on the pool while the user answers a row's dialog; the
+  // rest of each row waits for its turn.
+  plan.editAhead = [](StockRow&, std::string&, assets::EditReports&) { return true; };
+  plan.inTurn = [&run](StockRow& row, std::string& xml) { return CloneRow(run, row, xml); };
   // Besides the source's product (the frame's own step), every product that received a
   // clone rebuilds its blueprint cache.
   plan.afterLastEntry = [&] {
-    for (const std::string& product : received.folders) {
+    for (const std::string& product : run.received.folders) {
       RunStep(kModule, [&] {
         const std::string cache = paths::Join(product, "BluePrints.pak");
         if (FileExists(cache)) fileops::DeleteFile(cache);

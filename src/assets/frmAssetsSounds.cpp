@@ -256,19 +256,32 @@ bool CopyAhead(const std::string& line, const std::string& folder, const std::st
 // Every row's folder gets a fresh copy of the class's cab shadow: ahead on the worker
 // pool while no edit can end the command (the template is there), else in the row's
 // turn through the work folder's do_read.bat.
-std::function<bool(const StockRow&, EditReports&, bool)> CopyCabShadow(const std::string& nn, const SoundRun& run) {
-  bool ahead = true;
-  try {
-    ahead = !run.templates.at("Class" + nn + "Children.txt").Text().empty();
-  } catch (const RuntimeError&) {
-    // A template that could not be read fails its rows, which do not end the command.
+// Whether a row's edit may end the command: a template it needs is missing or empty (one
+// that could not be read fails its rows, which do not end it).
+bool MayEndTheCommand(const SoundRun& run) {
+  for (const auto& [name, text] : run.templates) {
+    try {
+      if (text.Text().empty()) return true;
+    } catch (const RuntimeError&) {
+    }
   }
-  return [nn, &run, ahead, work = RollingStockEdit::WorkFolder()](const StockRow& row, EditReports& reports,
-                                                                   bool inTurn) {
+  return false;
+}
+
+// A row whose path a copy command cannot hold is skipped, named in the closing list.
+std::function<bool(const StockRow&, EditReports&, bool)> CopyCabShadow(const std::string& nn, const SoundRun& run) {
+  return [nn, &run, ahead = !MayEndTheCommand(run), work = RollingStockEdit::WorkFolder()](
+             const StockRow& row, EditReports& reports, bool inTurn) {
     if (!inTurn && !ahead) return false;
     std::string folder;
     const std::optional<std::string> line = CabShadowLine(nn, row, folder);
-    if (!line) return true;  // the row is skipped in its turn
+    if (!line) {
+      reports.InTurn([&run, file = row.blueprintPath] {
+        run.frame->NoteFailure(file, "Its path holds a double quote or a line break, which a copy command cannot "
+                                     "hold; it was skipped.");
+      });
+      return true;
+    }
     if (!inTurn) return CopyAhead(*line, folder, work, run, reports);
     RunCopyBatch(*line, folder);
     run.copiedAhead.clear();
@@ -435,23 +448,28 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   plan.passOverUnsafeKeys = true;
   // A command with nothing to do before a row (no copy, no base-name test) has its rows
   // put in place ahead on the pool too.
-  if (c.cabShadow || c.skipWithoutBaseName) {
-    plan.beforeConvert = [&](assets::StockRow& row) {
-      std::string folder;
-      if (c.cabShadow && !assets::CabShadowLine(c.cabShadow, row, folder)) {
-        frame.NoteFailure(row.blueprintPath, "Its path holds a double quote or a line break, which a copy command "
-                                             "cannot hold; it was skipped.");
-        row.passOver = true;
-      }
-      // The base name is the file name up to its last point: without a point there is none.
-      if (c.skipWithoutBaseName && row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos)
-        row.passOver = true;
-      return true;
-    };
-  }
   // The templates are read before the walk; the edits run ahead on the worker pool, the
   // element writers' failures kept for the row's turn.
   for (const std::string& name : c.templates) run.templates.try_emplace(name, name);
+  if (c.cabShadow || c.skipWithoutBaseName) {
+    // A row whose path a copy command cannot hold (named by the copy) or that has no base
+    // name (the file name up to its last point: without a point there is none) is passed
+    // over. Where no edit can end the command, its rows are put in place ahead too.
+    auto skip = [&c](const assets::StockRow& row) {
+      std::string folder;
+      return (c.cabShadow && !assets::CabShadowLine(c.cabShadow, row, folder)) ||
+             (c.skipWithoutBaseName &&
+              row.blueprintPath.substr(row.blueprintFolder.size()).find('.') == std::string::npos);
+    };
+    if (!assets::MayEndTheCommand(run)) {
+      plan.passOver = skip;
+    } else {
+      plan.beforeConvert = [skip](assets::StockRow& row) {
+        if (skip(row)) row.passOver = true;
+        return true;
+      };
+    }
+  }
   if (c.cabShadow) {
     plan.prepare = assets::CopyCabShadow(c.cabShadow, run);
     plan.prepareWrites = std::string(c.cabShadow) + "CabShadow.bin";

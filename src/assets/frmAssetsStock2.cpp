@@ -41,18 +41,6 @@ constexpr vb::Compare kAnyCase = vb::Compare::Text;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
 
-
-// A template's text; an empty file reads as empty text, like a missing one (the reader
-// reports reading past the end of an empty file).
-std::string TemplateText(const std::string& name) {
-  try {
-    return RollingStockEdit::Template(name);
-  } catch (const RuntimeError& e) {
-    if (e.Number() == errnum::kInputPastEnd) return {};
-    throw;
-  }
-}
-
 std::string WorkFile(const std::string& name) { return paths::Join(RollingStockEdit::WorkFolder(), name); }
 
 // The key Provider\Product\Path of a grid row (cells trimmed) and its Name cell.
@@ -329,17 +317,12 @@ void frmAssets::mnuLocoScript_Click() {
       scripts = made;
       LocoScriptPath = made.loco;
     });
+    // Once the blueprint is in place, the engine simulation's script gets the default
+    // audio script and the locomotive's its new script (ahead on the pool where no row
+    // before names the same script; a question in the row's turn).
+    if (!made.simulation.empty()) reports.Rewrites(made.simulation, defaultAudio);
+    if (!made.loco.empty()) reports.Rewrites(made.loco, made.newLoco);
     return true;
-  };
-  plan.afterReplace = [&](StockRow&) {
-    if (!scripts.simulation.empty()) {
-      frame.ReplaceOther(scripts.simulation, defaultAudio);
-      ui::LetEventsRunWhileBusy();
-    }
-    if (!scripts.loco.empty()) {
-      frame.ReplaceOther(scripts.loco, scripts.newLoco);
-      ui::LetEventsRunWhileBusy();
-    }
   };
   plan.afterEntry = [this, &scripts] {
     // The row's own new script has been put in place or left: it goes.

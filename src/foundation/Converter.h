@@ -27,9 +27,9 @@ struct Result {
   int exitCode = -1;      // -1: it did not start, crashed, or was ended
   bool timedOut = false;  // ended after the time limit
   bool cancelled = false; // ended at the user's request
-  std::string output;     // the converter's console output (1252)
-  std::string problem;    // why the output was refused; empty when ok
-  std::string converter;  // which converter ran, as the user knows it
+  std::string output{};     // the converter's console output (1252)
+  std::string problem{};    // why the output was refused; empty when ok
+  std::string converter{};  // which converter ran, as the user knows it
   operator bool() const { return ok; }
   // The lines a failure message adds: the reason, the exit code, the output and which
   // converter ran.

@@ -144,18 +144,27 @@ namespace {
 // CurrentProcedureName as it stands when the failure arrives when there is none.
 bool RunReported(const std::string& moduleName, const std::string* procedureName, const std::function<void()>& step,
                  std::initializer_list<int> passOver) {
+  return RunStepWith(
+      [&](const RuntimeError& e) {
+        ReportError(moduleName, procedureName ? *procedureName : CurrentProcedureName, e.Number(), e.Description());
+      },
+      step, passOver);
+}
+
+}  // namespace
+
+bool RunStepWith(const std::function<void(const RuntimeError&)>& failed, const std::function<void()>& step,
+                 std::initializer_list<int> passOver) {
   try {
     step();
     return true;
   } catch (const RuntimeError& e) {
     for (int number : passOver)
       if (e.Number() == number) return false;
-    ReportError(moduleName, procedureName ? *procedureName : CurrentProcedureName, e.Number(), e.Description());
+    failed(e);
     return false;
   }
 }
-
-}  // namespace
 
 bool RunStep(const std::string& moduleName, const std::function<void()>& step, std::initializer_list<int> passOver) {
   return RunReported(moduleName, nullptr, step, passOver);

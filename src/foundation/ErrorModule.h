@@ -33,6 +33,11 @@ bool RunStep(const std::string& moduleName, const std::string& procedureName, co
 // Runs `step` and drops any failure it throws, reporting nothing (a handler that must
 // never stop, such as a grid click). True when the step ran to its end.
 bool RunQuietly(const std::function<void()>& step);
+// The same step for work off the window's thread, which opens no message box: a failure
+// not passed over goes to `failed` (a job hands it to the window, which reports it there
+// as RunStep would), and the work goes on. True when the step ran to its end.
+bool RunStepWith(const std::function<void(const RuntimeError&)>& failed, const std::function<void()>& step,
+                 std::initializer_list<int> passOver = {});
 
 // Names the procedure the error reporter records (CurrentProcedureName) from here on.
 // When it ends inside another ProcedureScope, that procedure's name comes back, so a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/ErrorModule.h"
 #include "packaging/PackageText.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
@@ -46,11 +47,12 @@ void WalkReskin(const paths::InternalPath& folder, const ReskinWalk& walk, const
   const std::string sub = Below(folder.Text(), walk.reskin);
   const paths::InternalPath reskinMirror = paths::InternalPath(walk.packageAssets) / reskinBelowAssets;
   const std::string mirror = (sub.empty() ? reskinMirror : reskinMirror / sub).Text();
-  try {
-    fileops::MakeFolder(mirror);
-  } catch (const RuntimeError& e) {
-    failures.push_back({"WorkWithOrigFolders", e.Number(), e.Description()});
-  }
+  // A failing step is kept, under the procedure the window reports it for, and the walk
+  // goes on.
+  const auto keptFor = [&failures](const char* procedure) {
+    return [&failures, procedure](const RuntimeError& e) { failures.push_back({procedure, e.Number(), e.Description()}); };
+  };
+  RunStepWith(keptFor("WorkWithOrigFolders"), [&] { fileops::MakeFolder(mirror); });
   for (const std::string& name : Sorted(folder.FileNames())) {
     if (stop) return;
     if (AlwaysKept(name)) continue;
@@ -59,27 +61,24 @@ void WalkReskin(const paths::InternalPath& folder, const ReskinWalk& walk, const
     const BaseFile& entry = base.files[found->second];
     const std::string reskinFile = (folder / name).Text();
     const std::string baseFile = paths::Join(paths::Join(walk.assetsRoot, entry.folder), entry.name);
-    try {
-      if (fileops::FileLength(reskinFile) != fileops::FileLength(baseFile)) continue;
-      if (ChecksumText(reskinFile) != ChecksumText(baseFile)) continue;
-      if (!SameBytes(reskinFile, baseFile)) continue;
-    } catch (const RuntimeError& e) {
-      failures.push_back({"GetCRC", e.Number(), e.Description()});
+    bool same = false;
+    if (!RunStepWith(keptFor("GetCRC"), [&] {
+          same = fileops::FileLength(reskinFile) == fileops::FileLength(baseFile) &&
+                 ChecksumText(reskinFile) == ChecksumText(baseFile) && SameBytes(reskinFile, baseFile);
+        }) ||
+        !same)
       continue;
-    }
     const std::optional<std::string> line = InstallCopyLine(entry.folder, entry.name, reskinBelowAssets, sub);
     if (!line) {
       result.kept.push_back(reskinFile);
       continue;
     }
     const std::string copy = paths::Join(mirror, name);
-    try {
+    RunStepWith(keptFor("WorkWithOrigFolders"), [&] {
       fileops::DeleteFile(copy);
       result.copyLines += *line;
       result.dropped.push_back(reskinFile);
-    } catch (const RuntimeError& e) {
-      failures.push_back({"WorkWithOrigFolders", e.Number(), e.Description()});
-    }
+    });
   }
   for (const std::string& subfolder : Sorted(folder.FolderNames()))
     WalkReskin(folder / subfolder, walk, base, stop, failures, result);

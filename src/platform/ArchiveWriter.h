@@ -21,7 +21,7 @@ namespace archive {
 struct AddOptions {
   bool fullPath = false;    // store the whole path (less drive and leading "\")
   bool subfolders = true;   // a folder's subfolders too
-  std::string wildcard;     // only files whose names match ("*", "?"; "" or "*.*": all)
+  std::string wildcard{};   // only files whose names match ("*", "?"; "" or "*.*": all)
   int level = -1;           // 0 stored, 1 to 9, -1 the library's default
   // Hears each entry as it is written; false stops the add there (nothing is written).
   std::function<bool(const std::string& name)> onAdd{};

@@ -22,8 +22,6 @@ RuntimeError Failure(const std::error_code& ec) {
                           : errnum::kPathFileAccess);
 }
 
-size_t LastSeparator(const std::string& text) { return text.find_last_of('\\'); }
-
 // A step of the system that makes (or removes) the entry at `native`, taken by the cached
 // listing of its folder when it succeeds; `step` says whether it did.
 template <class Step>

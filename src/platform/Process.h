@@ -32,7 +32,7 @@ struct RunResult {
   int exitCode = -1;     // the program's real exit status when it ran
   bool timedOut = false;   // ended by this program after the time limit
   bool cancelled = false;  // ended by this program at the user's request
-  std::string output;      // what it wrote (standard output and error), when captured
+  std::string output{};    // what it wrote (standard output and error), when captured
 };
 
 // How a program runs, how its wait may end early and what it keeps. Callers name what

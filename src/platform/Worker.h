@@ -167,6 +167,9 @@ class Pool {
 // taken).
 // A pass whose every piece must run (a sort, a refill): the guard's Abort drops none.
 struct WholePass {};
+// Pieces that run on the pool alone: a wait never runs one on the caller's thread (the
+// window's, which must stay free to answer the user while large files are read).
+struct PoolOnly {};
 
 template <typename R>
 class InOrder {
@@ -174,6 +177,7 @@ class InOrder {
   explicit InOrder(std::size_t window = 0)
       : window_(window ? window : 4 * Pool::Shared().Size()), shared_(std::make_shared<Shared>()) {}
   InOrder(std::size_t window, WholePass) : InOrder(window) { seesAbort_ = false; }
+  InOrder(std::size_t window, PoolOnly) : InOrder(window) { runsHere_ = false; }
   ~InOrder() { Drain(); }
   InOrder(const InOrder&) = delete;
   InOrder& operator=(const InOrder&) = delete;
@@ -331,8 +335,9 @@ class InOrder {
     std::unique_lock<std::mutex> hold(shared_->lock);
     while (!shared_->queue.empty() && !shared_->queue.front().done) {
       if (AbortRequested(busy)) shared_->stop = true;  // what is not begun is dropped
-      const auto waiting = std::find_if(shared_->queue.begin(), shared_->queue.end(),
-                                        [](const Slot& slot) { return !slot.begun; });
+      const auto waiting = !runsHere_ ? shared_->queue.end()
+                                      : std::find_if(shared_->queue.begin(), shared_->queue.end(),
+                                                     [](const Slot& slot) { return !slot.begun; });
       if (waiting != shared_->queue.end()) {
         waiting->begun = true;
         const std::shared_ptr<std::function<void()>> run = std::move(waiting->run);
@@ -387,6 +392,7 @@ class InOrder {
 
   std::size_t window_;
   bool seesAbort_ = true;
+  bool runsHere_ = true;
   std::shared_ptr<Shared> shared_;
 };
 

@@ -69,9 +69,9 @@ class frmListRS : public QWidget {
     // Modes 6 and 7: the converter's XML of the scenario whose stock the load lists
     // (ScenarioStockText); mode 6: the route or scenario named in the heading and the
     // caption (ReportRouteName).
-    std::string scenarioStockText;
-    std::string reportRouteName;
-    std::vector<std::string> stockList;  // mode 10: the rows the load lists (StockList)
+    std::string scenarioStockText{};
+    std::string reportRouteName{};
+    std::vector<std::string> stockList{};  // mode 10: the rows the load lists (StockList)
   };
   // What the window hands back as it unloads in modes 8 and 12 (GeometryFiles,
   // UsedItems): the text of its first column, heading row included, 0 .. lastRow.

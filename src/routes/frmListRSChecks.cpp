@@ -68,10 +68,10 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
                   const std::function<int(std::string&)>& edit, const std::function<void()>& edited) {
   struct Tile {
     std::size_t index = 0, count = 0;  // count without a tile: a folder of `count` tiles begins
-    std::string tile;
+    std::string tile{};
     tileedit::TileResult result = tileedit::TileResult::Unchanged;
     bool edited = false;
-    std::string problem;
+    std::string problem{};
   };
   ui::BusyScope& busy = *ui::BusyScope::Current();
   struct CancelWhileEditing {
@@ -327,7 +327,7 @@ void RouteListChecks::Command10_Click() {
     struct Row {
       long row = -1;
       long processed = 0;        // the row's number among those counted
-      std::string relative;      // empty: nothing to check
+      std::string relative{};    // empty: nothing to check
     };
     std::vector<Row> rows;
     for (long i = 0; i < w_.List1->SelectedRows(); ++i) rows.push_back({w_.List1->SelectedRow(i)});

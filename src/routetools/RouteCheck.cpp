@@ -44,9 +44,6 @@ constexpr const char* kWindow = "frmDelRoute";
 constexpr std::size_t kFoldedInPlace = 100000;
 const char* const kCRLF = "\r\n";
 
-// A name in the route window's work folder.
-std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
-
 std::string ReadWhole(const std::string& path) {
   std::string text;
   try {
@@ -62,17 +59,6 @@ void DeleteQuietly(const std::string& path) {
     if (FileExists(path)) fileops::DeleteFile(path);
   } catch (const RuntimeError&) {
   }
-}
-
-// Copies `source` into TempFiles under `stem` and converts it; the XML's path.
-std::string ConvertToTemp(const std::string& source, const std::string& stem) {
-  frmDelRouteState& w = DelRouteWindowState();
-  w.WorkStem = WorkFile(stem);
-  // An earlier working copy of that stem (a blueprint of the same name) is replaced.
-  DeleteQuietly(w.WorkStem + "bin");
-  fileops::CopyFile(source, w.WorkStem + "bin");
-  converter::ToXml(w.WorkStem + "bin", w.WorkStem + "xml");
-  return w.WorkStem + "xml";
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {

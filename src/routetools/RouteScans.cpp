@@ -75,8 +75,6 @@ std::string ScanFolder(const std::string& folder) {
   return path.IsFolder() ? paths::InternalPath::FromNative(path.Native()).Text() : std::string();
 }
 
-// A name in the route window's work folder ("Scenery\" gives its Scenery folder).
-std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
 // A blueprint file is present as written or, failing that, in its decoded form; the
@@ -98,11 +96,6 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
-void DeleteIfThere(const std::string& path) {
-  RunStep(kWindow, [&] {
-    if (FileExists(path)) fileops::DeleteFile(path);
-  });
-}
 void DeleteIfThere(scanjob::Link& link, const std::string& path) {
   link.Try(kWindow, nullptr, [&] {
     if (FileExists(path)) fileops::DeleteFile(path);
@@ -409,7 +402,7 @@ struct RouteScans::Finds {
   bool missing = false;  // the tile has a missing blueprint
   // A placed item's blueprint with its tile and position (and its ribbon's offsets).
   struct Placed {
-    std::string path, tile, x, z, xOffset, zOffset;
+    std::string path{}, tile{}, x{}, z{}, xOffset{}, zOffset{};
     bool offsets = false;
   };
   std::vector<Placed> placed;

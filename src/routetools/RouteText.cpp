@@ -148,26 +148,22 @@ bool GetProviderQuietly(int32_t position, std::string& provider, std::string& pr
 
 void PutDetail(std::string& text, int32_t& position, const std::string& tag, const std::string& newValue) {
   const ProcedureScope procedure("PutDetail");
-  try {
-    const Element e = FindElement(text, position, tag);
-    text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
-    position = static_cast<int32_t>(e.openEnd);
-  } catch (const RuntimeError& e) {
+  if (!RunStep(kWindow, [&] {
+        const Element e = FindElement(text, position, tag);
+        text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
+        position = static_cast<int32_t>(e.openEnd);
+      }))
     position = 0;
-    Report(e);
-  }
 }
 
 void PutDetail3(std::string& text, double& position, const std::string& tag, const std::string& newValue) {
   const ProcedureScope procedure("PutDetail");
-  try {
-    const Element e = FindElement(text, static_cast<long>(position), tag);
-    text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
-    position = static_cast<double>(e.close);
-  } catch (const RuntimeError& e) {
+  if (!RunStep(kWindow, [&] {
+        const Element e = FindElement(text, static_cast<long>(position), tag);
+        text = vb::Left(text, e.openEnd) + newValue + vb::Mid(text, e.close);
+        position = static_cast<double>(e.close);
+      }))
     position = 0;
-    Report(e);
-  }
 }
 
 void RemD2(const std::vector<std::string>& source, std::vector<std::string>& target) {

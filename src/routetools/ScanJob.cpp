@@ -51,20 +51,16 @@ bool Link::Stopped() {
 
 bool Link::Try(const char* module, const char* procedure, const std::function<void()>& work,
                std::initializer_list<int> passOver) {
-  try {
-    work();
-    return true;
-  } catch (const RuntimeError& e) {
-    for (const int number : passOver)
-      if (e.Number() == number) return false;
-    std::optional<std::string> named;
-    if (procedure) named = procedure;
-    Window([module = std::string(module), named, number = e.Number(), text = e.Description()] {
-      ReportError(module, named ? *named : CurrentProcedureName, number, text);
-      return true;
-    });
-    return false;
-  }
+  return RunStepWith(
+      [&](const RuntimeError& e) {
+        std::optional<std::string> named;
+        if (procedure) named = procedure;
+        Window([module = std::string(module), named, number = e.Number(), text = e.Description()] {
+          ReportError(module, named ? *named : CurrentProcedureName, number, text);
+          return true;
+        });
+      },
+      work, passOver);
 }
 
 std::optional<converter::Result> Link::ToXml(const std::string& bin, const std::string& xml) {

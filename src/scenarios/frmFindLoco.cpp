@@ -20,6 +20,9 @@
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/FileOps.h"
+#include "platform/JobAhead.h"
+#include "platform/Worker.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/InternalPath.h"
@@ -29,6 +32,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "routetools/ScanJob.h"
 #include "scenarios/FindLoco.h"
 
 
@@ -60,9 +64,9 @@ std::vector<std::string> SubfoldersOf(const std::string& folder) {
 }
 
 // The converted text of a simulator file, read from the work file; empty on failure.
-std::string ConvertedText(const std::string& binary, const std::string& workXml) {
+std::string ConvertedText(converter::Kind kind, const std::string& binary, const std::string& workXml) {
   std::string text;
-  if (converter::ToXml(binary, workXml)) ReadTextFile(workXml, text);
+  if (converter::ToXmlWith(kind, binary, workXml)) ReadTextFile(workXml, text);
   return text;
 }
 
@@ -227,27 +231,33 @@ void frmFindLoco::Command2_Click() {
   };
   bool cancelled = false;
   ReportText.clear();
-  // The search runs under the busy guard: the window repaints at each route, a click on
-  // the lists reaches no command, and Exit ends the search after its current scenario.
+  // The search runs under the busy guard: the window repaints while the files are read on
+  // workers, a click on the lists reaches no command, and Exit ends the search after its
+  // current scenario.
   std::optional<ui::BusyScope> busy(std::in_place, SearchGuard());
   try {
     const std::string consists = paths::Join(SimulatorPath, "Content\\ConsistTemplates.bin");
     if (FileExists(consists)) {
-      const std::string xml = ConvertedText(consists, WorkFile("ConsistTemplates.xml"));
+      const std::string workXml = WorkFile("ConsistTemplates.xml");
+      const converter::Kind kind = converter::CurrentKind();
+      const std::string item = itemName_;
+      auto hits = [kind, consists, workXml, item] {
+        return scenarios::ConsistHits(ConvertedText(kind, consists, workXml), item);
+      };
+      // The built-in converter reads the saved consists on a worker; a converter program,
+      // which shows its own wait window, runs here.
+      ReportText += kind == converter::Kind::Native ? work::Run(*busy, [&](const work::StopFlag&) { return hits(); })
+                                                    : hits();
       busy->LetEventsRun();
-      ReportText += scenarios::ConsistHits(xml, itemName_);
     }
   } catch (const RuntimeError& e) {
     cancelled = failed(e);
   }
-  const int n = self ? List1->count() : 0;
-  for (int i = 0; i < n && !cancelled; ++i) {
-    if (!self || closeAsked_) break;
+  if (self && !cancelled && !closeAsked_) {
+    std::vector<RouteToSearch> routes;
+    for (int i = 0; i < List1->count(); ++i) routes.push_back(RouteOfRow(i));
     try {
-      el->setValue(n == 1 ? 100 : static_cast<int>(vb::BankersRound(100.0 * i / (n - 1))));
-      List1->setCurrentRow(i);
-      List1_Click();
-      if (self) busy->LetEventsRun();
+      SearchRoutes(routes, true);
     } catch (const RuntimeError& e) {
       cancelled = failed(e);
     }
@@ -267,85 +277,259 @@ void frmFindLoco::Command2_Click() {
 
 void frmFindLoco::List1_Click() { Command1_Click(); }
 
-void frmFindLoco::Command1_Click() {
-  List3->clear();
-  Label9->setText("0");
-  ScenarioListText.ReDim(0, 50);
-  ScenarioListValues.ReDim(0, 50);
-  QListWidgetItem* chosen = List1->currentItem();
-  if (!chosen) return;
-  const std::string entry = S8(chosen->text());
-  routeName_ = NamePart(entry);
+frmFindLoco::RouteToSearch frmFindLoco::RouteOfRow(int row) const {
+  const std::string entry = S8(List1->item(row)->text());
   // The folder is the entry's own, so that routes sharing a display name are each
   // searched in their own folder.
-  const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / FolderPart(entry)).Text();
-  Label11->setText(Q(routeName_));
-  scenariosFolder_ = paths::Join(routeFolder, "Scenarios");
+  return {row, NamePart(entry),
+          (paths::InternalPath(SimulatorPath) / "content\\Routes" / FolderPart(entry) / "Scenarios").Text(), std::nullopt};
+}
+
+void frmFindLoco::Command1_Click() {
+  QListWidgetItem* chosen = List1->currentItem();
+  if (!chosen) {
+    List3->clear();
+    Label9->setText("0");
+    ScenarioListText.ReDim(0, 50);
+    ScenarioListValues.ReDim(0, 50);
+    return;
+  }
+  SearchRoutes({RouteOfRow(List1->row(chosen))}, false);
+  CloseIfAsked();
+}
+
+void frmFindLoco::Command15_Click() {
+  // The scenarios now listed, searched for the route last listed.
+  std::vector<Listed> listed;
+  for (int i = 0; i < List3->count(); ++i) {
+    const std::string entry = S8(List3->item(i)->text());
+    listed.push_back({NamePart(entry), FolderPart(entry)});
+  }
+  SearchRoutes({{-1, routeName_, scenariosFolder_, std::move(listed)}}, false);
+  CloseIfAsked();
+}
+
+void frmFindLoco::CloseIfAsked() {
+  // Exit during a route's own search (a route chosen in the list) closes the window now;
+  // during the whole search, that search closes it.
+  if (closeAsked_ && !searching_) {
+    closeAsked_ = false;
+    close();
+  }
+}
+
+namespace {
+
+// A route's scenarios as the listing found them: in the scenario list's order (its
+// entries sorted as the list sorts them) and in the folders' order for the shared arrays,
+// with the failures to report.
+struct RouteListing {
+  std::vector<frmFindLoco::Listed> inFolderOrder, inListOrder;
+  std::optional<RuntimeError> noFolder;      // the Scenarios folder could not be listed
+  std::vector<RuntimeError> unreadable;      // properties files that could not be read
+};
+
+RouteListing ListScenarios(const std::string& scenariosFolder, const std::string& languageName) {
+  RouteListing listing;
   std::vector<std::string> folders;
   try {
-    folders = SubfoldersOf(scenariosFolder_);
+    folders = SubfoldersOf(scenariosFolder);
   } catch (const RuntimeError& e) {
-    ReportError(kModule, "Command1_Click", e.Number(), e.Description() + " (" + paths::DisplayText(scenariosFolder_) + ")");
+    listing.noFolder = e;
   }
-  long count = 0;
   for (const std::string& folder : folders) {
     // A properties file that cannot be read is reported (invalid arguments and indexes
     // out of range pass silently) and the listing goes on without it.
     std::string text;
-    RunStep(kModule, "Command1_Click",
-            [&] { ReadTextFile((paths::InternalPath(scenariosFolder_) / folder / "ScenarioProperties.xml").Text(), text); },
-            {errnum::kInvalidProcedureCall, errnum::kSubscriptOutOfRange});
-    if (text.empty()) continue;
-    const std::string name = scenarios::DisplayNameOf(text, LanguageName);
-    if (name.empty()) continue;
-    ScenarioListText(count) = folder;
-    ScenarioListValues(count) = name;
-    List3->addItem(Q(name + "\t" + folder));
-    Label9->setText(QString::number(List3->count()));
-    ++count;
-    if (count > ScenarioListText.UBound()) {
-      ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
-      ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+    try {
+      ReadTextFile((paths::InternalPath(scenariosFolder) / folder / "ScenarioProperties.xml").Text(), text);
+    } catch (const RuntimeError& e) {
+      if (e.Number() != errnum::kInvalidProcedureCall && e.Number() != errnum::kSubscriptOutOfRange)
+        listing.unreadable.push_back(e);
     }
+    if (text.empty()) continue;
+    const std::string name = scenarios::DisplayNameOf(text, languageName);
+    if (name.empty()) continue;
+    listing.inFolderOrder.push_back({name, folder});
   }
-  if (count > 0) {
-    ScenarioListText.ReDimPreserve(count - 1);
-    ScenarioListValues.ReDimPreserve(count - 1);
-  }
-  Command15_Click();
+  listing.inListOrder = frmFindLoco::InListOrder(listing.inFolderOrder);
+  return listing;
 }
 
-void frmFindLoco::Command15_Click() {
+// What the search of one scenario found.
+struct ScenarioFound {
+  bool exists = false;  // it has a Scenario.bin
+  bool used = false;
+  long nonMatching = 0;
+  std::optional<RuntimeError> failure;
+};
+
+// One step of the walk, in its turn: a route begun (its listing) or a scenario searched.
+struct WalkStep {
+  std::optional<RouteListing> route;
+  size_t routeIndex = 0;
+  std::string scenarioName;
+  ScenarioFound found;
+};
+
+}  // namespace
+
+std::vector<frmFindLoco::Listed> frmFindLoco::InListOrder(std::vector<Listed> listed) {
+  // The scenario list sorts its entries by their whole text, as QListWidget compares it.
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return Q(a.name + "\t" + a.folder).compare(Q(b.name + "\t" + b.folder)) < 0;
+  });
+  return listed;
+}
+
+void frmFindLoco::SearchRoutes(const std::vector<RouteToSearch>& routes, bool whole) {
   const ProcedureScope procedure("Command15_Click");
-  Label5->setVisible(true);
   QPointer<frmFindLoco> self(this);
-  {
-    ui::BusyScope busy(SearchGuard());
-    long nonMatching = 0;
-    Label5->setText("0");
-    for (int i = 0; self && i < List3->count(); ++i) {
-      if (closeAsked_) break;
-      const std::string entry = S8(List3->item(i)->text());
-      const std::string scenario = (paths::InternalPath(scenariosFolder_) / FolderPart(entry) / "Scenario.bin").Text();
-      SelectedListItem = NamePart(entry);
-      if (!FileExists(scenario)) continue;
-      busy.LetEventsRunEvery();
-      if (!self) break;
-      RunStep(kModule, "Command15_Click", [&] {
-        const std::string text = ConvertedText(scenario, WorkFile("Scenario.xml"));
-        const bool used = scenarios::ScenarioUses(text, itemName_, &nonMatching, [&] {
-          if (self) Label5->setText(QString::number(nonMatching));
-        });
-        if (used) ReportText += itemName_ + " found in " + routeName_ + " - " + SelectedListItem + "\r\n";
-      });
+  ui::BusyScope busy(SearchGuard());
+  const std::string item = itemName_, languageName = LanguageName;
+  const int gaugeOf = List1->count();
+  const converter::Kind kind = converter::CurrentKind();
+
+  // The window's side of a route begun: the route chosen, its scenarios listed as the
+  // listing found them, the search's counter shown.
+  auto beginRoute = [this, self, whole, gaugeOf](const RouteToSearch& route, const RouteListing& listing) {
+    if (!self || closeAsked_) return false;
+    if (whole && route.row >= 0) {
+      el->setValue(gaugeOf == 1 ? 100 : static_cast<int>(vb::BankersRound(100.0 * route.row / (gaugeOf - 1))));
+      List1->setCurrentRow(route.row);
     }
-  }
-  // Exit during a route's own search (a route chosen in the list) closes the window now;
-  // during the whole search, that search closes it.
-  if (self && closeAsked_ && !searching_) {
-    closeAsked_ = false;
-    close();
-  }
+    if (!route.listed) {
+      List3->clear();
+      Label9->setText("0");
+      ScenarioListText.ReDim(0, 50);
+      ScenarioListValues.ReDim(0, 50);
+      routeName_ = route.name;
+      Label11->setText(Q(routeName_));
+      scenariosFolder_ = route.scenariosFolder;
+      if (listing.noFolder)
+        ReportError(kModule, "Command1_Click", listing.noFolder->Number(),
+                    listing.noFolder->Description() + " (" + paths::DisplayText(scenariosFolder_) + ")");
+      for (const RuntimeError& e : listing.unreadable) ReportError(kModule, "Command1_Click", e.Number(), e.Description());
+      if (!self) return false;
+      long count = 0;
+      for (const Listed& s : listing.inFolderOrder) {
+        ScenarioListText(count) = s.folder;
+        ScenarioListValues(count) = s.name;
+        List3->addItem(Q(s.name + "\t" + s.folder));
+        ++count;
+        if (count > ScenarioListText.UBound()) {
+          ScenarioListText.ReDimPreserve(ScenarioListText.UBound() + 50);
+          ScenarioListValues.ReDimPreserve(ScenarioListValues.UBound() + 50);
+        }
+      }
+      Label9->setText(QString::number(List3->count()));
+      if (count > 0) {
+        ScenarioListText.ReDimPreserve(count - 1);
+        ScenarioListValues.ReDimPreserve(count - 1);
+      }
+    }
+    Label5->setVisible(true);
+    nonMatching_ = 0;
+    Label5->setText("0");
+    return true;
+  };
+  // The window's side of a scenario searched, in the list's order.
+  auto scenarioSearched = [this, self](const std::string& routeName, const std::string& scenarioName,
+                                       const ScenarioFound& found) {
+    if (!self || closeAsked_) return false;
+    SelectedListItem = scenarioName;
+    if (!found.exists) return true;
+    if (found.failure) ReportError(kModule, "Command15_Click", found.failure->Number(), found.failure->Description());
+    nonMatching_ += found.nonMatching;
+    Label5->setText(QString::number(nonMatching_));
+    if (found.used) ReportText += itemName_ + " found in " + routeName + " - " + scenarioName + "\r\n";
+    return true;
+  };
+
+  // Each scenario is read, converted and searched on the pool while the walk goes on;
+  // the window takes the routes and scenarios in the lists' order. A converter program
+  // runs on the window's thread (it shows its wait window), each scenario in its turn.
+  scanjob::Run([&](scanjob::Link& link) {
+    const size_t ahead = 2 * work::Pool::Shared().Size();
+    work::JobAhead<RouteListing> listings(link.Stop());
+    work::JobAhead<WalkStep> steps(link.Stop(), kind != converter::Kind::Native);
+    size_t listed = 0;
+    auto listAhead = [&](size_t upTo) {
+      for (; listed < routes.size() && listed <= upTo; ++listed) {
+        const RouteToSearch& route = routes[listed];
+        if (route.listed) {
+          RouteListing given;
+          given.inListOrder = *route.listed;
+          listings.AddReady(std::move(given));
+        } else {
+          listings.Add([folder = route.scenariosFolder, languageName] { return ListScenarios(folder, languageName); });
+        }
+      }
+    };
+    auto hand = [&](WalkStep&& step) {
+      if (link.Stopped()) return;
+      if (step.route) {
+        link.Window([beginRoute, route = routes[step.routeIndex], listing = std::move(*step.route)] {
+          return beginRoute(route, listing);
+        });
+      } else {
+        link.Window([scenarioSearched, routeName = routes[step.routeIndex].name, name = std::move(step.scenarioName),
+                     found = std::move(step.found)] { return scenarioSearched(routeName, name, found); });
+      }
+    };
+    auto takeOne = [&] {
+      if (std::optional<WalkStep> step = steps.Next()) hand(std::move(*step));
+    };
+    for (size_t r = 0; r < routes.size() && !link.Stopped(); ++r) {
+      listAhead(r + 1);
+      std::optional<RouteListing> listing = listings.Next();
+      if (!listing) break;
+      const std::vector<Listed> scenarios = listing->inListOrder;
+      WalkStep begun;
+      begun.route = std::move(listing);
+      begun.routeIndex = r;
+      steps.AddReady(std::move(begun));
+      for (const Listed& s : scenarios) {
+        if (link.Stopped()) break;
+        const std::string bin = (paths::InternalPath(routes[r].scenariosFolder) / s.folder / "Scenario.bin").Text();
+        steps.Add([&link, kind, bin, item, r, name = s.name]() {
+          WalkStep step;
+          step.routeIndex = r;
+          step.scenarioName = name;
+          ScenarioFound& found = step.found;
+          if (!FileExists(bin)) return step;
+          found.exists = true;
+          std::string text;
+          try {
+            if (kind == converter::Kind::Native) {
+              if (const std::optional<std::string> binary = fileops::ReadFileBytes(bin))
+                converter::DecodeInMemory(*binary, text);
+            } else {
+              std::string workXml;
+              std::optional<RuntimeError> failure;
+              link.Ask([&] {
+                try {
+                  workXml = WorkFile("Scenario.xml");
+                  if (!converter::ToXmlWith(kind, bin, workXml)) workXml.clear();
+                } catch (const RuntimeError& e) {
+                  failure = e;
+                }
+                return 1;
+              });
+              if (failure) throw *failure;
+              if (!workXml.empty()) ReadTextFile(workXml, text);
+            }
+            found.used = scenarios::ScenarioUses(text, item, &found.nonMatching);
+          } catch (const RuntimeError& e) {
+            found.failure = e;
+          }
+          return step;
+        });
+        while (steps.Pending() > ahead) takeOne();
+      }
+    }
+    while (steps.Pending() > 0) takeOne();
+  });
 }
 
 ui::BusyScope::Options frmFindLoco::SearchGuard() {
@@ -355,9 +539,11 @@ ui::BusyScope::Options frmFindLoco::SearchGuard() {
 }
 
 void frmFindLoco::CancelButton_Click() {
-  // While the window lists or searches, it closes when that work has ended.
+  // While the window lists or searches, it closes when that work has ended; the walk on
+  // its worker stops before its next scenario.
   if (searching_ || ui::BusyScope::Active()) {
     closeAsked_ = true;
+    if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
     return;
   }
   close();

@@ -10,7 +10,9 @@
 // While it searches, the user's input waits (busy guard) except the Exit button, which
 // ends the search after the current scenario; the window closes then.
 #include <QWidget>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/BusyScope.h"
 
@@ -46,6 +48,12 @@ class frmFindLoco : public QWidget {
   void CancelButton_Click();
 
   bool Searching() const { return searching_; }
+  // A scenario of the scenario list: its display name and folder.
+  struct Listed {
+    std::string name, folder;
+  };
+  // Scenarios in the order the scenario list shows them (sorted by their entries' text).
+  static std::vector<Listed> InListOrder(std::vector<Listed> listed);
   // The route list's entries are "<display name><TAB><folder>", as are the scenarios'.
   QListWidget* List1 = nullptr;
   QListWidget* List3 = nullptr;
@@ -59,6 +67,19 @@ class frmFindLoco : public QWidget {
 
  private:
   void ListRoutes();
+  // A route to search: its row in the route list (-1: the route last listed), its display
+  // name, its Scenarios folder, and its scenarios when they are listed already.
+  struct RouteToSearch {
+    int row = -1;
+    std::string name, scenariosFolder;
+    std::optional<std::vector<Listed>> listed;
+  };
+  RouteToSearch RouteOfRow(int row) const;
+  // Lists (unless listed already) and searches the routes' scenarios in the lists' order:
+  // the files are read and searched on workers, the window shows each route and finding
+  // in its turn. `whole`: the whole search (the gauge and the route list follow it).
+  void SearchRoutes(const std::vector<RouteToSearch>& routes, bool whole);
+  void CloseIfAsked();
   // The busy guard of the listing and the search: input waits, except the Exit button.
   ui::BusyScope::Options SearchGuard();
   bool StopAsked() const { return closeAsked_; }
@@ -68,4 +89,5 @@ class frmFindLoco : public QWidget {
   std::string scenariosFolder_;  // its Scenarios folder
   bool searching_ = false;
   bool closeAsked_ = false;
+  long nonMatching_ = 0;         // references of the route searched that did not match
 };

@@ -35,7 +35,6 @@ constexpr const char* kWindow = "frmThumbnail";
 // The metadata's work files (the picture's own stay in the texture tools' folder).
 constexpr const char* kWorkFolder = "Thumbnail";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, icon + ui::vbOKOnly, ui::kProgramTitle); }

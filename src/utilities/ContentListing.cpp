@@ -35,9 +35,10 @@ bool TakePart(std::string& rest, std::string& part) {
 Found ClassifyFile(const std::string& name, const std::string& folder, const std::string& routesFolder) {
   Found found;
   const std::string path = folder + name;
-  // The routes folder the file lies in: the simulator's, else the first Content\Routes\
-  // of the path. The text tests below read only what lies below it, so a simulator
-  // folder whose own path holds "Assets" (D:\Assets\RailWorks) still lists its routes.
+  // The routes folder the file lies in: the simulator's, else the first
+  // Content\Routes\ of the path. The text tests below read only what lies below it,
+  // so a simulator folder whose own path holds "Assets" (D:\Assets\RailWorks) still
+  // lists its routes.
   std::string below;
   if (!routesFolder.empty() && StartsWithNoCase(path, routesFolder)) {
     found.routesFolder = routesFolder;

@@ -191,7 +191,7 @@ TEST(BlueprintFieldEdits, ScenarioUseChangesOnlyAFalseValue) {
     const std::string before = xml;
     EXPECT_EQ(UseInScenarios(xml), c.use) << c.body;
     for (const std::string& part : c.after) EXPECT_TRUE(Has(xml, part)) << part;
-    if (c.use != ScenarioUse::Changed) EXPECT_EQ(xml, before);
+    if (c.use != ScenarioUse::Changed) { EXPECT_EQ(xml, before); }
   }
 }
 

@@ -142,7 +142,7 @@ TEST(WagonSoundEdits, BogieAndEntryFollowTheChoices) {
     EXPECT_EQ(ValueOf(xml, "BogieAudioControlName"), c.bogie);
     EXPECT_NE(xml.find(c.children), std::string::npos) << xml;
     EXPECT_LE(draws, 1);  // one identifier for every placeholder of the entry
-    if (!c.changed) EXPECT_EQ(xml, c.xml);
+    if (!c.changed) { EXPECT_EQ(xml, c.xml); }
   }
   // Only the first empty child list gets the entry.
   std::string two = Vehicle({Bogie("x"), "\t\t\t<Children/>\r\n", "\t\t\t<Children/>\r\n"});
@@ -166,6 +166,6 @@ TEST(WagonSoundEdits, BlueprintIdValueFindsWholeValuesOnly) {
                         Case{"A\\b.xml", false}}) {
     const long at = BlueprintIdValue(c.xml, path);
     EXPECT_EQ(at > 0, c.found) << c.xml;
-    if (at > 0) EXPECT_EQ(c.xml.compare(static_cast<size_t>(at - 2), 1, ">"), 0);
+    if (at > 0) { EXPECT_EQ(c.xml.compare(static_cast<size_t>(at - 2), 1, ">"), 0); }
   }
 }

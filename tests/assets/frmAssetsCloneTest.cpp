@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -465,4 +468,160 @@ TEST_F(Clones, ASourceThatDoesNotConvertIsNamedAndNoDialogShows) {
   ui::Script nothing;
   nothing.Answer(ui::vbOK, "text 444");
   w.mnuCloneDefault_Click();
+}
+
+// ---- many rows: sources read ahead, each row's files made in a job in its turn ---------------
+
+namespace {
+
+// A loco whose blueprint holds `padding` more references to its own folder after its
+// names, naming `parts` parts over and over (a large blueprint takes the pool longer to
+// read than a small one after it).
+std::string PaddedLoco(const std::string& name, int padding, int parts) {
+  std::string xml = Loco(name);
+  std::string more = "\t\t\t<Padding>\r\n";
+  for (int i = 0; i < padding; ++i)
+    more += "\t\t\t\t<e d:type=\"cDeltaString\">Veld\\Locos\\" + name + "\\Engine\\part" +
+            std::to_string(i % parts) + "</e>\r\n";
+  more += "\t\t\t</Padding>\r\n";
+  xml.insert(xml.find("\t\t\t<GeometryID"), more);
+  return xml;
+}
+
+// The longest stretch during which the window's events could not run, from a timer that
+// ticks every 5 ms while they do.
+class StallMeter {
+ public:
+  StallMeter() {
+    QObject::connect(&tick_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
+    tick_.start(5);
+    since_.start();
+  }
+  long long WorstMs() const { return std::max(worst_, since_.elapsed()); }
+
+ private:
+  QTimer tick_;
+  QElapsedTimer since_;
+  long long worst_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Clones, RowsReadAheadOutOfOrderKeepTheirDialogsClonesAndClosingListInRowOrder) {
+  // The first source is large (the pool reads it last); the third and sixth do not convert
+  // and are met on the pool before the first is read.
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string name = "Class" + std::to_string(40 + i);
+    const std::string file = "Veld\\Locos\\" + name + "\\Engine\\" + name + ".bin";
+    if (i == 3 || i == 6) TempFolders::WriteFile(At(file), "not a blueprint " + name);
+    else Stock(file, PaddedLoco(name, i == 1 ? 20000 : 0, 20000));
+    rows.push_back(Row("Veld", "Locos", name + "\\Engine\\" + name + ".bin", name));
+  }
+  fs::create_directories(At("Veld\\Copies"));
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  std::vector<std::string> offered;
+  std::vector<Act> answers;
+  for (int i : {1, 2, 4, 5, 7, 8}) {
+    const std::string name = "Class" + std::to_string(40 + i);
+    answers.push_back(Typed(name + "b", name + " B", In("Veld\\Locos\\" + name + "b"), true,
+                            [&offered](dlgNewName& d) { offered.push_back(S(d.Text1->text())); }));
+  }
+  AnswerInTurn(answers);
+  ui::Script script;
+  script.Answer(ui::vbOK, "Class43.bin");
+  w.mnuCloneDefault_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Class41_", "Class42_", "Class44_", "Class45_", "Class47_", "Class48_"}));
+  ASSERT_EQ(script.Shown().size(), 1u);
+  const std::string closing = script.Shown().front().text;
+  EXPECT_LT(closing.find("Class43.bin"), closing.find("Class46.bin")) << closing;
+  EXPECT_EQ(closing.find("Class41"), std::string::npos) << closing;
+  for (int i : {1, 2, 4, 5, 7, 8}) {
+    const std::string name = "Class" + std::to_string(40 + i);
+    const std::string clone = Xml("Veld\\Locos\\" + name + "b\\Engine\\" + name + "b.bin");
+    EXPECT_TRUE(Has(clone, ">" + name + " B</Name>")) << name;
+    EXPECT_TRUE(Has(clone, ">" + name + " B</English>")) << name;
+    EXPECT_FALSE(fs::exists(At("Veld\\Locos\\" + name + "b\\Engine\\" + name + ".bin"))) << name;
+  }
+  // The large source's own references moved with it, every one of them.
+  const std::string large = Xml("Veld\\Locos\\Class41b\\Engine\\Class41b.bin");
+  EXPECT_TRUE(Has(large, "Veld\\Locos\\Class41b\\Engine\\part19999<"));
+  EXPECT_FALSE(Has(large, "Veld\\Locos\\Class41\\"));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\Class43b")));
+  EXPECT_FALSE(fs::exists(At("Veld\\Locos\\Class46b")));
+}
+
+TEST_F(Clones, CancelInTheSecondOfManyRowsLeavesTheFirstClonedAndTheRestUntouched) {
+  struct Case {
+    void (frmAssets::*command)();
+    std::string cloned;  // the first row's clone
+  } cases[] = {
+      {&frmAssets::mnuCloneDefault_Click, "Veld\\Copies\\Class41\\Engine\\Class41_.bin"},
+      {&frmAssets::mnuClone_Click, "Veld\\Copies\\Class41\\Class41_.bin"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> rows, sources;
+    for (int i = 1; i <= 12; ++i) {
+      const std::string name = "Class" + std::to_string(40 + i);
+      sources.push_back("Veld\\Locos\\" + name + "\\Engine\\" + name + ".bin");
+      Stock(sources.back(), Loco(name));
+      rows.push_back(Row("Veld", "Locos", name + "\\Engine\\" + name + ".bin", name));
+    }
+    TempFolders::WriteFile(At("Veld\\Locos\\BluePrints.pak"), "cache");
+    fs::create_directories(At("Veld\\Copies"));
+    std::vector<std::string> before;
+    for (const std::string& s : sources) before.push_back(Bytes(s));
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    int shown = 0;
+    const Act count = [&shown](dlgNewName&) { ++shown; };
+    AnswerInTurn({Typed("", "", In("Veld\\Copies\\Class41"), true, count), Typed("", "", "", false, count)});
+    ui::Script script;  // no message at all
+    (w.*c.command)();
+    EXPECT_EQ(script.Shown().size(), 0u);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(fs::exists(At(c.cloned))) << c.cloned;
+    // Only the first row's clone was made; every source is as it was, the cache too.
+    size_t entries = 0;
+    for (const auto& e : fs::recursive_directory_iterator(At("Veld\\Copies"))) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u) << "the clone's blueprint alone";
+    for (size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(Bytes(sources[i]), before[i]) << sources[i];
+    for (const auto& e : fs::recursive_directory_iterator(At("Veld\\Locos")))
+      EXPECT_TRUE(e.is_directory() || e.path().extension() == ".bin" || e.path().filename() == "BluePrints.pak")
+          << e.path();
+    EXPECT_TRUE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
+    NextCase(w);
+  }
+}
+
+TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
+  // Each source takes a few hundred milliseconds to read and convert back: done on the
+  // window's thread, the window would stand still that long.
+  std::vector<std::string> rows;
+  std::vector<Act> answers;
+  for (int i = 1; i <= 2; ++i) {
+    const std::string name = "Class" + std::to_string(40 + i);
+    Stock("Veld\\Locos\\" + name + "\\Engine\\" + name + ".bin", PaddedLoco(name, 150000, 1000));
+    rows.push_back(Row("Veld", "Locos", name + "\\Engine\\" + name + ".bin", name));
+    answers.push_back(Typed("", "", In("Veld\\Locos\\" + name + "b")));
+  }
+  fs::create_directories(At("Veld\\Copies"));
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  AnswerInTurn(answers);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  StallMeter stalls;
+  w.mnuCloneDefault_Click();
+  const long long worst = stalls.WorstMs();
+  EXPECT_EQ(script.Remaining(), 0u);
+  for (int i = 1; i <= 2; ++i) {
+    const std::string name = "Class" + std::to_string(40 + i);
+    EXPECT_TRUE(Has(Xml("Veld\\Locos\\" + name + "b\\Engine\\" + name + "_.bin"),
+                    "Veld\\Locos\\" + name + "b\\Engine\\part999<"))
+        << name;
+  }
+  EXPECT_LT(worst, 100) << "the window's events waited " << worst << " ms";
 }

@@ -407,7 +407,7 @@ TEST_F(Lamps, EveryRowGetsItsCopyInTurnAndTheClosingListKeepsRowOrder) {
     // The lamp entries each copy gains (the tail light's come from the shipped table).
     const size_t added = assets::ChildNames(a).size() - 1;
     ASSERT_GT(added, 0u);
-    if (!c.lamps.empty()) EXPECT_EQ(assets::ChildNames(a), (std::vector<std::string>{"HeadLamp3", "Cab"}));
+    if (!c.lamps.empty()) { EXPECT_EQ(assets::ChildNames(a), (std::vector<std::string>{"HeadLamp3", "Cab"})); }
     EXPECT_EQ(assets::ChildNames(twice).size(), added) << "the blueprint's own list was empty";
     EXPECT_EQ(assets::ChildNames(again).size(), 2 * added + 1) << "read as the earlier row wrote it";
     EXPECT_EQ(assets::ChildNames(z).size(), added + 1);

@@ -386,11 +386,14 @@ TEST_F(LocoSounds, CabOcclusionsLeaveWhatTheyCannotFit) {
 }
 
 // Rows in many folders copy at once: each folder gets its own cab shadow, whichever row's
-// copy runs first, and the work folder's batch file is left with the last row's line.
-// A selected blueprint that bears the shadow's name is copied over in its rows' order:
-// a later row's copy puts the shadow back over the earlier row's edit of it.
+// copy runs first (a row without a base name too, which is then passed over), and the
+// work folder's batch file is left with the last row's line. A selected blueprint that
+// bears the shadow's name is copied over in its rows' order: a later row's copy puts the
+// shadow back over the earlier row's edit of it.
 TEST_F(LocoSounds, CabShadowCopiesOfManyRowsEachReachTheirFolderInTheRowsOrder) {
-  std::vector<std::string> rows;
+  Stock("Veld\\Locos\\NoPoint\\engine", Loco(Class(37)));
+  const std::string bare = Bytes("Veld\\Locos\\NoPoint\\engine");
+  std::vector<std::string> rows = {Row("Veld", "Locos", "NoPoint\\engine")};
   for (int n = 0; n < 24; ++n) {
     const std::string folder = "Loco" + std::to_string(n % 12);
     Stock("Veld\\Locos\\" + folder + "\\c" + std::to_string(n) + ".bin", Loco(Class(37)));
@@ -407,6 +410,9 @@ TEST_F(LocoSounds, CabShadowCopiesOfManyRowsEachReachTheirFolderInTheRowsOrder) 
     EXPECT_EQ(ShadowPath(Xml(folder + "\\c" + std::to_string(n) + ".bin")),
               "Loco" + std::to_string(n % 12) + "\\37CabShadow.xml");
   }
+  EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\NoPoint\\37CabShadow.bin")), shadow);
+  EXPECT_EQ(Bytes("Veld\\Locos\\NoPoint\\engine"), bare);
+  EXPECT_EQ(Backups("Veld\\Locos\\NoPoint\\engine"), 0u);
   EXPECT_EQ(BatchLine(), "call Xcopy \"" + paths::ProgramFile("Occlusions\\37CabShadow.bin") + "\" \"" +
                              SimulatorPath + "\\Assets\\Veld\\Locos\\Loco11\\*.*\" /s /y\r\n");
   CloseForGood(&w);

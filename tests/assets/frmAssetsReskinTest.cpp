@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -374,4 +375,123 @@ TEST_F(Reskins, OnTheDemoSceneryTheStationHouseTakesItsTexturesAndTheProceduralF
   rows = scan();
   ASSERT_TRUE(rows.count("Red Station House"));
   EXPECT_EQ(w.VSFG1->TextMatrix(rows["Red Station House"], 2), "Buildings\\StationRed\\station_house_red.bin");
+}
+
+// ---- many rows: shapes read ahead, each row's files made in a job in its turn -----------------
+
+namespace {
+
+class ManyReskins : public Reskins {
+ protected:
+  // A shed <n> in Veld\Scenery\<n>: its shape, in `shapeFolder` (its own folder by
+  // default), names the texture <n>tex, present beside the shape unless `texture` is
+  // false, `more` further textures that exist (a large shape), and <n>gone, found nowhere.
+  void MakeShed(const std::string& n, int more = 0, const std::string& shapeFolder = "", bool texture = true) {
+    const std::string folder = shapeFolder.empty() ? "Veld\\Scenery\\" + n : shapeFolder;
+    Stock("Veld\\Scenery\\" + n + "\\" + n + ".bin", Scenery(n, folder + "\\[00]" + n));
+    std::vector<std::string> names = {"Textures\\" + n + "tex", "Textures\\" + n + "gone"};
+    for (int i = 0; i < more; ++i) names.push_back("Textures\\" + n + "more" + std::to_string(i));
+    Stock(folder + "\\" + n + ".GeoPcDx", ShapeXml({names}));
+    if (texture) TempFolders::WriteFile(At(folder + "\\Textures\\" + n + "tex.TgPcDx"), n);
+    for (int i = 0; i < more; ++i)
+      TempFolders::WriteFile(At(folder + "\\Textures\\" + n + "more" + std::to_string(i) + ".TgPcDx"), "more");
+  }
+  static std::string ShedRow(const std::string& n) { return Row("Veld", "Scenery", n + "\\" + n + ".bin", n); }
+};
+
+}  // namespace
+
+TEST_F(ManyReskins, RowsReadAheadOutOfOrderKeepTheirDialogsReportsAndClosingListInRowOrder) {
+  // The first shape is large (the pool reads it last); the second row has no shape, the
+  // fourth a shape that is not there: both are met on the pool before the first is read.
+  MakeShed("Alpha", 400);
+  Stock("Veld\\Scenery\\Bare\\Bare.bin", Scenery("Bare", ""));
+  MakeShed("Gamma");
+  Stock("Veld\\Scenery\\Lost\\Lost.bin", Scenery("Lost", "Veld\\Scenery\\Lost\\[00]lost"));
+  MakeShed("Epsilon");
+  frmAssets& w = Open({ShedRow("Alpha"), ShedRow("Bare"), ShedRow("Gamma"), ShedRow("Lost"), ShedRow("Epsilon")});
+  SelectAll(w);
+  std::vector<std::string> offered;
+  std::vector<Act> answers;
+  for (const char* n : {"Alpha", "Gamma", "Epsilon"})
+    answers.push_back(Typed("", "", In(std::string("Veld\\Scenery\\") + n + "Red"), true,
+                            [&offered](dlgNewName& d) { offered.push_back(S(d.Text1->text())); }));
+  AnswerInTurn(answers);
+  ui::Script script;
+  script.Answer(ui::vbOK, "Bare.bin");
+  w.mnuCloneReskin_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Alpha_", "Gamma_", "Epsilon_"}));
+  ASSERT_EQ(script.Shown().size(), 1u);
+  const std::string closing = script.Shown().front().text;
+  EXPECT_LT(closing.find("Bare.bin"), closing.find("Lost.bin")) << closing;
+  // Each clone has its own textures, and the report names the missing ones clone by clone.
+  for (const char* n : {"Alpha", "Gamma", "Epsilon"}) {
+    const std::string red = std::string("Veld\\Scenery\\") + n + "Red\\";
+    EXPECT_TRUE(Exists(red + "Textures\\" + n + "tex.TgPcDx")) << n;
+    EXPECT_TRUE(Has(Xml(red + n + "_.bin"), ">" + red + "[00]" + n + "<")) << n;
+  }
+  EXPECT_TRUE(Exists("Veld\\Scenery\\AlphaRed\\Textures\\Alphamore399.TgPcDx"));
+  const std::string report = Report();
+  const size_t alpha = report.find("Alphagone"), gamma = report.find("Gammagone"),
+               epsilon = report.find("Epsilongone");
+  EXPECT_TRUE(alpha < gamma && gamma < epsilon && epsilon != std::string::npos) << report;
+}
+
+TEST_F(ManyReskins, ARowLooksAgainWhereAnEarlierRowsCloneWasCopied) {
+  // The second shed's shape lies in the folder the first row's clone goes to, and the
+  // texture it names is there only once the first clone has copied its own in.
+  MakeShed("Alpha");
+  MakeShed("Beta", 0, "Veld\\Scenery\\AlphaRed", false);
+  TempFolders::WriteFile(At("Veld\\Scenery\\Alpha\\Textures\\Betatex.TgPcDx"), "Beta's, from Alpha");
+  Stock("Veld\\Scenery\\Alpha\\Alpha.GeoPcDx", ShapeXml({{"Textures\\Alphatex", "Textures\\Betatex"}}));
+  frmAssets& w = Open({ShedRow("Alpha"), ShedRow("Beta")});
+  SelectAll(w);
+  AnswerInTurn({Typed("", "", In("Veld\\Scenery\\AlphaRed")), Typed("", "", In("Veld\\Scenery\\BetaRed"))});
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 487");
+  w.mnuCloneReskin_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Bytes("Veld\\Scenery\\BetaRed\\Textures\\Betatex.TgPcDx"), "Beta's, from Alpha");
+  const std::string report = Report();
+  EXPECT_TRUE(Has(report, "Betagone")) << report;
+  EXPECT_FALSE(Has(report, "Betatex")) << report;
+}
+
+TEST_F(ManyReskins, CancelInTheSecondOfManyRowsLeavesTheFirstClonedAndTheRestUntouched) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = "Shed" + std::to_string(i);
+    MakeShed(n);
+    rows.push_back(ShedRow(n));
+  }
+  TempFolders::WriteFile(At("Veld\\BluePrints.pak"), "not this one");
+  TempFolders::WriteFile(At("Veld\\Scenery\\BluePrints.pak"), "cache");
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  int shown = 0;
+  const Act count = [&shown](dlgNewName&) { ++shown; };
+  AnswerInTurn({Typed("", "", In("Veld\\Scenery\\Copies\\Shed1Red"), true, count), Typed("", "", "", false, count)});
+  ui::Script script;  // no message at all
+  w.mnuCloneReskin_Click();
+  EXPECT_EQ(script.Shown().size(), 0u);
+  EXPECT_EQ(shown, 2);
+  std::vector<std::string> made;
+  for (const auto& e : fs::recursive_directory_iterator(At("Veld\\Scenery\\Copies")))
+    if (e.is_regular_file()) made.push_back(fs::relative(e.path(), At("Veld\\Scenery\\Copies")).generic_string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"Shed1Red/Shed1.GeoPcDx", "Shed1Red/Shed1_.bin",
+                                            "Shed1Red/Textures/Shed1tex.TgPcDx"}));
+  for (int i = 2; i <= 12; ++i) {
+    const std::string n = "Shed" + std::to_string(i);
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(At("Veld\\Scenery\\" + n)))
+      if (e.is_regular_file()) files.push_back(fs::relative(e.path(), At("Veld\\Scenery\\" + n)).generic_string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{n + ".GeoPcDx", n + ".bin", "Textures/" + n + "tex.TgPcDx"})) << n;
+  }
+  EXPECT_TRUE(Exists("Veld\\Scenery\\BluePrints.pak")) << "no cache deleted after Cancel";
+  // The first clone's missing texture is still reported.
+  EXPECT_TRUE(Has(Report(), "Shed1gone"));
+  EXPECT_FALSE(Has(Report(), "Shed2gone"));
 }

@@ -34,7 +34,7 @@ TEST(SourceFolder, FollowsTheFolderBelowAssets) {
   for (const Case& c : cases) {
     std::string target;
     EXPECT_EQ(assets::SourceFolderFor(c.chosen, sim, target), c.made) << c.chosen;
-    if (c.made) EXPECT_EQ(target, c.target) << c.chosen;
+    if (c.made) { EXPECT_EQ(target, c.target) << c.chosen; }
   }
 }
 

@@ -417,6 +417,63 @@ TEST_F(StockEdit2, EngineScriptsOverRepeatedAndUnreadableRowsKeepEachRowsOwnName
   EXPECT_EQ(ExhaustNames[1], "Clag7");
 }
 
+// Locos sharing one script with their own names, two whose scripts have no free backup
+// name and locos with scripts of their own between them: the shared script is rewritten
+// in the rows' order (each backup holds the script of the row before), the questions come
+// in the rows' order and their answers hold (Yes replaces without a backup, No leaves the
+// script, named in the closing message), and every other loco gets its own script.
+TEST_F(StockEdit2, SharedScriptsAndBackupQuestionsComeInTheRowsOrder) {
+  const fs::path scripts = Assets() / "Veld/Locos/Scripts";
+  std::vector<std::string> rows;
+  const auto loco = [&](const std::string& name, const std::string& exhaust, const std::string& script) {
+    Stock("Veld\\Locos\\" + name + ".bin",
+          Diesel("", Children(Child(exhaust, "fx\\e.xml", 0)), "Veld\\Locos\\Scripts\\" + script));
+    rows.push_back(Row("Veld", "Locos", name + ".bin"));
+  };
+  for (const std::string full : {"Full1", "Full2"}) {
+    TempFolders::WriteFile(scripts / (full + ".lua"), "old");
+    TempFolders::WriteFile(scripts / (full + ".lua.bak"), "kept");
+    for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(scripts / (full + ".lua.bak" + std::to_string(n)), "kept");
+  }
+  TempFolders::WriteFile(scripts / "Shared.lua", "old shared");
+  loco("full1", "ExhaustF1", "Full1");
+  for (int n = 1; n <= 12; ++n) {
+    const std::string number = std::to_string(n);
+    loco("s" + number, "Exhaust" + number, "Shared");
+    loco("own" + number, "ExhaustO" + number, "Own" + number);
+    TempFolders::WriteFile(scripts / ("Own" + number + ".lua"), "old own");
+  }
+  loco("full2", "ExhaustF2", "Full2");
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  const auto shown = [&](const std::string& name) { return paths::DisplayText(Internal(scripts / (name + ".lua"))); };
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 471")
+      .Answer(ui::vbYes, "There is no free backup name for\r\n" + shown("Full1"))
+      .Answer(ui::vbNo, "There is no free backup name for\r\n" + shown("Full2"))
+      .Answer(ui::vbOK, "These 1 file(s) were left as they were:\r\n" + shown("Full2"));
+  w.mnuLocoScript_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+
+  EXPECT_TRUE(Has(TempFolders::ReadFile(scripts / "Full1.lua"), "\"ExhaustF1\""));
+  EXPECT_EQ(TempFolders::ReadFile(scripts / "Full2.lua"), "old");
+  for (const std::string full : {"Full1", "Full2"}) {
+    EXPECT_EQ(TempFolders::ReadFile(scripts / (full + ".lua.bak50")), "kept") << full;
+    EXPECT_EQ(Backups("Veld\\Locos\\" + std::string(full == "Full1" ? "full1" : "full2") + ".bin"), 1u) << full;
+  }
+  EXPECT_TRUE(Has(TempFolders::ReadFile(scripts / "Shared.lua"), "\"Exhaust12\""));
+  EXPECT_EQ(TempFolders::ReadFile(scripts / "Shared.lua.bak"), "old shared");
+  for (int n = 1; n <= 11; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(Has(TempFolders::ReadFile(scripts / ("Shared.lua.bak" + std::to_string(n))),
+                    "\"Exhaust" + std::to_string(n) + "\""));
+    EXPECT_TRUE(Has(TempFolders::ReadFile(scripts / ("Own" + std::to_string(n) + ".lua")),
+                    "\"ExhaustO" + std::to_string(n) + "\""));
+    EXPECT_EQ(TempFolders::ReadFile(scripts / ("Own" + std::to_string(n) + ".lua.bak")), "old own");
+  }
+  EXPECT_FALSE(fs::exists(scripts / "Shared.lua.bak12"));
+}
+
 // ---- physics hand-over ------------------------------------------------------------------------
 
 TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {

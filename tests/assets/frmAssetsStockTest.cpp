@@ -226,7 +226,7 @@ TEST_F(StockEdit, AConverterFailingOnTheSecondRowLeavesItWholeAndNamesIt) {
       EXPECT_FALSE(Has(message, "a.bin")) << message;
       EXPECT_FALSE(Has(message, "text 445"));
       // A hang is ended by its time limit, and the message says so.
-      if (c.fault == FaultyConverter::Fault::Hang) EXPECT_TRUE(Has(message, "took longer than 2 seconds")) << message;
+      if (c.fault == FaultyConverter::Fault::Hang) { EXPECT_TRUE(Has(message, "took longer than 2 seconds")) << message; }
       EXPECT_GT(faulty.Calls(), c.call);  // the third row was converted after the fault
     }
     EXPECT_EQ(Bytes("Veld\\Wagons\\b.bin"), second);

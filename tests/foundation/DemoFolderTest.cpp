@@ -46,8 +46,9 @@ TEST(DemoFolder, SmallFolderHasTheSimulatorLayoutAndConverts) {
       EXPECT_NO_THROW(xml = serz::Decode(bytes)) << e.path();
       // Every locomotive and wagon is a rail vehicle, which is what the scans' "Rolling
       // stock only" looks for.
-      if (xml.find("<cEngineBlueprint>") != std::string::npos || xml.find("<cWagonBlueprint>") != std::string::npos)
+      if (xml.find("<cEngineBlueprint>") != std::string::npos || xml.find("<cWagonBlueprint>") != std::string::npos) {
         EXPECT_NE(xml.find("<RailVehicleComponent>"), std::string::npos) << e.path();
+      }
     }
     if (ext == ".ap") ++archives;
     if (name == "RouteProperties.xml" || name == "ScenarioProperties.xml") {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -239,6 +240,23 @@ TEST(ErrorModule, RunStepReportsAFailureOrPassesOverTheNumbersItIsGiven) {
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(none.Shown().empty());
   EXPECT_NE(TempFolders::ReadFile(t.ProgramNative() / "Errors.txt").find("Form_Load"), std::string::npos);
+}
+
+// The same step off the window's thread: a failure goes to the caller's hand-over, never
+// to a message box or the log; the numbers passed over go nowhere.
+TEST(ErrorModule, RunStepWithHandsAFailureOverInsteadOfReportingIt) {
+  TempFolders t;
+  ui::Script none;  // no message box at all
+  std::vector<long> handed;
+  const auto keep = [&](const RuntimeError& e) { handed.push_back(e.Number()); };
+  EXPECT_FALSE(RunStepWith(keep, [] { throw RuntimeError(errnum::kFileNotFound); }, {errnum::kInputPastEnd}));
+  EXPECT_FALSE(RunStepWith(keep, [] { throw RuntimeError(errnum::kInputPastEnd); }, {errnum::kInputPastEnd}));
+  int ran = 0;
+  EXPECT_TRUE(RunStepWith(keep, [&] { ++ran; }));
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(handed, std::vector<long>{errnum::kFileNotFound});
+  EXPECT_TRUE(none.Shown().empty());
+  EXPECT_FALSE(fs::exists(t.ProgramNative() / "Errors.txt"));
 }
 
 TEST(ErrorModule, RunQuietlyDropsEveryFailure) {

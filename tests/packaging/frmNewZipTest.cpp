@@ -94,7 +94,7 @@ TEST_F(ZipWindow, OkAtTheQuestionZipsThePackageAndListsIt) {
   EXPECT_EQ(w.PanelText(4), "3");
   EXPECT_EQ(w.PanelText(2), w.VSFG1->TextMatrix(w.VSFG1->Rows() - 1, 1));
   EXPECT_EQ(w.VSFG1->TextMatrix(7, 4).substr(0, 5), "     ");
-  if (!process::Find7za().empty()) EXPECT_EQ(SevenZipNames(Program() / "Pkg.zip"), kPackageNames);
+  if (!process::Find7za().empty()) { EXPECT_EQ(SevenZipNames(Program() / "Pkg.zip"), kPackageNames); }
 
   // Close Archive empties the grid and keeps the panels; the commands then ask for one.
   w.mnuClose_Click();

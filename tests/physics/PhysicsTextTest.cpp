@@ -46,8 +46,8 @@ TEST(PhysicsText, TheBlueprintFillListsTheDieselsValuesInOrder) {
 
   // Every row that found its element points at it; every key stands on its group's first row.
   for (const Row& r : fill.rows) {
-    if (r.kind == Row::Value) EXPECT_TRUE(StartsAt(xml, r.position, r.item)) << r.item;
-    if (r.kind == Row::Reference) EXPECT_TRUE(StartsAt(xml, r.position, "Provider")) << r.item;
+    if (r.kind == Row::Value) { EXPECT_TRUE(StartsAt(xml, r.position, r.item)) << r.item; }
+    if (r.kind == Row::Reference) { EXPECT_TRUE(StartsAt(xml, r.position, "Provider")) << r.item; }
   }
   struct Case {
     const char* item;

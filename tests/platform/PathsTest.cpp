@@ -90,15 +90,22 @@ TEST(Paths, PathsInAReadTextAreShownNatively) {
   for (const auto& c : cases) EXPECT_EQ(paths::DisplayTextIn(c.text), c.shown) << c.text;
 }
 
+// A fresh program folder whose Work folder holds Source.bin: the folder natively, and in
+// the internal form with a final "\".
+struct WorkWithSource {
+  TempFolders t;
+  const fs::path dir = t.ProgramNative() / "Work";
+  const std::string work = t.Program() + "\\Work\\";
+  WorkWithSource() { TempFolders::WriteFile(dir / "Source.bin", "x"); }
+};
+
 // The program's own writes keep a folder's cached listing up to date (its new names are
 // found without listing the folder again); a change made by others before it still
 // makes the folder be listed again, so their names are found too.
 TEST(Paths, OwnWritesKeepTheListingAndOthersChangesAreNotMissed) {
-  TempFolders t;
-  const fs::path dir = t.ProgramNative() / "Work";
-  fs::create_directories(dir);
-  TempFolders::WriteFile(dir / "Source.bin", "x");
-  const std::string work = t.Program() + "\\Work\\";
+  const WorkWithSource folder;
+  const fs::path& dir = folder.dir;
+  const std::string& work = folder.work;
   // The folder is listed once: a name not there in any case.
   EXPECT_EQ(paths::ToNative(work + "NONE.TXT"), dir / "NONE.TXT");
 
@@ -118,11 +125,9 @@ TEST(Paths, OwnWritesKeepTheListingAndOthersChangesAreNotMissed) {
 // A reader that copies nothing fails as the copy would: a missing source with the copy's
 // 53, a source it cannot read with the copy's 75 naming the destination and why.
 TEST(Paths, AReaderThatCopiesNothingFailsAsTheCopyDoes) {
-  TempFolders t;
-  const fs::path dir = t.ProgramNative() / "Work";
-  fs::create_directories(dir);
-  TempFolders::WriteFile(dir / "Source.bin", "x");
-  const std::string work = t.Program() + "\\Work\\";
+  const WorkWithSource folder;
+  const fs::path& dir = folder.dir;
+  const std::string& work = folder.work;
   const auto failure = [](const std::function<void()>& step) {
     try {
       step();

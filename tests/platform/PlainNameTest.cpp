@@ -40,7 +40,7 @@ TEST(PlainName, WorkNamesFromOutsideValuesStayOneNameInTheirFolder) {
 // inside a name and at its end; what it accepts stays accepted.
 TEST(PlainName, RefusesWhatWindowsRefusesInAFileName) {
   for (const char c : std::string("\\/:*?\"<>|")) {
-    for (const std::string name : {std::string(1, c), "a" + std::string(1, c) + "b", "ab" + std::string(1, c)})
+    for (const std::string& name : {std::string(1, c), "a" + std::string(1, c) + "b", "ab" + std::string(1, c)})
       EXPECT_FALSE(paths::IsPlainName(name)) << name;
   }
   for (int c = 0; c < 32; ++c) {

@@ -8,8 +8,14 @@
 // - the file system is reached through the path value and the file layer (src/platform),
 //   never through std::filesystem itself: a name the value resolves without regard to
 //   case, its cached listings and its errors are lost to a direct call.
+// - an error number that has a name (platform/RuntimeError.h, errnum::) is thrown,
+//   compared and passed over by that name, never as a literal;
+// - a window's work folder is named through the work-folder helper (platform/WorkFolder.h),
+//   never as a "TempFiles…" text: the helper keeps each owner to its own folder and
+//   removes nothing through a TempFiles that is a link elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +102,44 @@ TEST(SourceRules, OnlyThePlatformLayerCallsTheFileSystemItself) {
   for (Finding& f : Scan({"src"}, std::regex(R"(std::filesystem|\bfs::)"), "src/platform/"))
     if (!passedOver(f.file)) found.push_back(std::move(f));
   EXPECT_TRUE(found.empty()) << "use paths::InternalPath (platform/InternalPath.h) instead:\n" << Describe(found);
+}
+
+// The numbers errnum:: names, read from its header.
+std::vector<std::string> NamedErrorNumbers() {
+  std::ifstream in(fs::path(VELDANE_SOURCE_DIR) / "src/platform/RuntimeError.h");
+  const std::regex named(R"(constexpr\s+int\s+k\w+\s*=\s*(\d+)\s*;)");
+  std::vector<std::string> numbers;
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line))
+    if (std::regex_search(line, m, named)) numbers.push_back(m[1].str());
+  return numbers;
+}
+
+TEST(SourceRules, NamedErrorNumbersAreNeverWrittenAsLiterals) {
+  const std::vector<std::string> numbers = NamedErrorNumbers();
+  // The table is read: file not found and past the end of a file are among its names.
+  ASSERT_NE(std::find(numbers.begin(), numbers.end(), "53"), numbers.end());
+  ASSERT_NE(std::find(numbers.begin(), numbers.end(), "62"), numbers.end());
+  std::string any;
+  for (const std::string& n : numbers) any += (any.empty() ? "" : "|") + n;
+  // Thrown, compared, or in a list of numbers a step passes over.
+  const std::regex literal(R"(RuntimeError\(\s*()" + any + R"()\s*[,)]|Number\(\)\s*[!=]=\s*()" + any +
+                           R"()\b|(RunStep|Try)\(.*\{\s*(\d+\s*,\s*)*()" + any + R"()\s*[,}])");
+  for (const char* written : {"throw RuntimeError(53);", "if (e.Number() != 75) throw;",
+                              "RunStep(kModule, [&] { Read(); }, {5, 62});"})
+    EXPECT_TRUE(std::regex_search(written, literal)) << written;
+  for (const char* named : {"throw RuntimeError(errnum::kFileNotFound);", "throw RuntimeError(457, text);",
+                            "RunStep(kModule, [&] { Read(); }, {errnum::kInputPastEnd});"})
+    EXPECT_FALSE(std::regex_search(named, literal)) << named;
+  const std::vector<Finding> found = Scan({"src"}, literal, "src/platform/RuntimeError.");
+  EXPECT_TRUE(found.empty()) << "use the number's errnum:: name instead:\n" << Describe(found);
+}
+
+TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
+  const std::vector<Finding> found = Scan({"src"}, std::regex(R"("TempFiles)"), "src/platform/");
+  EXPECT_TRUE(found.empty()) << "name the folder with workfolder::Path/Ensure/Fresh(owner) instead:\n"
+                             << Describe(found);
 }
 
 }  // namespace

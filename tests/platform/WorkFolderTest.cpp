@@ -93,7 +93,7 @@ TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) 
 
     EXPECT_EQ(workfolder::FreshAtOnce("Routes"), t.Program() + "\\TempFiles\\Routes");
     ASSERT_TRUE(fs::is_directory(temp / "Routes"));
-    if (!c.linked) EXPECT_TRUE(fs::is_empty(temp / "Routes")) << "emptied at once";
+    if (!c.linked) { EXPECT_TRUE(fs::is_empty(temp / "Routes")) << "emptied at once"; }
     work::FinishJobsLeft();
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(held)) names.push_back(e.path().filename().string());

@@ -120,6 +120,7 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
   std::vector<int> shown;
   int batches = 0, shownBeforeTheEnd = -1;
   std::atomic<bool> ending{false};
+  std::atomic<int> taken{0};
   const std::thread::id window = std::this_thread::get_id();
   const int total = work::RunJob<int>(
       busy,
@@ -129,6 +130,12 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
           out.Report(i);
           if (i % 100 == 0) out.Progress(i / 20);
           if (i % 500 == 0) std::this_thread::sleep_for(20ms);
+          // Half way, the job gives the window's thread as long as a loaded machine may
+          // need to take what was reported; a job whose results only reach the window at
+          // its end never sees them taken and runs on after the wait.
+          if (i == 1000)
+            for (auto until = std::chrono::steady_clock::now() + 10s; taken == 0 && std::chrono::steady_clock::now() < until;)
+              std::this_thread::sleep_for(1ms);
         }
         ending = true;
         return 2000;
@@ -136,6 +143,7 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
       [&](std::vector<int>& items) {
         EXPECT_EQ(std::this_thread::get_id(), window);
         ++batches;
+        ++taken;
         if (!ending && shownBeforeTheEnd < 0) shownBeforeTheEnd = static_cast<int>(shown.size() + items.size());
         shown.insert(shown.end(), items.begin(), items.end());
       });
@@ -273,11 +281,54 @@ TEST(Worker, PiecesOnThePoolComeBackInTheOrderGiven) {
   EXPECT_EQ(got, std::vector<int>{1});
 }
 
+namespace {
+
+// Every thread of the shared pool waits until released, so pieces added meanwhile are
+// begun by no pool thread; the gate outlives the holder.
+class PoolHeld {
+ public:
+  PoolHeld() : gate_(std::make_shared<Gate>()) {
+    for (std::size_t t = 0; t < work::Pool::Shared().Size(); ++t)
+      work::Pool::Shared().Post([gate = gate_] {
+        ++gate->blocked;
+        {
+          std::unique_lock<std::mutex> hold(gate->lock);
+          gate->changed.wait(hold, [&] { return gate->released; });
+        }
+        ++gate->done;
+      });
+    while (gate_->blocked < work::Pool::Shared().Size()) std::this_thread::sleep_for(1ms);
+  }
+  ~PoolHeld() {
+    Release();
+    WaitUntilFree();
+  }
+  void Release() {
+    const std::lock_guard<std::mutex> hold(gate_->lock);
+    gate_->released = true;
+    gate_->changed.notify_all();
+  }
+  // Waits until every pool thread is free again.
+  void WaitUntilFree() const {
+    while (gate_->done < work::Pool::Shared().Size()) std::this_thread::sleep_for(1ms);
+  }
+
+ private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<std::size_t> blocked{0}, done{0};
+  };
+  std::shared_ptr<Gate> gate_;
+};
+
+}  // namespace
+
 // While every pool thread is taken by other work, the caller runs the pieces it waits for
 // itself (they never wait for a free thread), and once the guard's Abort is asked for the
 // pieces not yet begun are dropped, by the pool and by the caller alike.
 TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
-  work::Pool& pool = work::Pool::Shared();
   struct Case {
     const char* what;
     bool abort;
@@ -288,24 +339,7 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
                         {"aborted: none runs", true, {}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Every pool thread waits until released; the gate outlives the case.
-    struct Gate {
-      std::mutex lock;
-      std::condition_variable changed;
-      bool released = false;
-      std::atomic<std::size_t> blocked{0}, done{0};
-    };
-    const auto gate = std::make_shared<Gate>();
-    for (std::size_t t = 0; t < pool.Size(); ++t)
-      pool.Post([gate] {
-        ++gate->blocked;
-        {
-          std::unique_lock<std::mutex> hold(gate->lock);
-          gate->changed.wait(hold, [&] { return gate->released; });
-        }
-        ++gate->done;
-      });
-    while (gate->blocked < pool.Size()) std::this_thread::sleep_for(1ms);
+    PoolHeld held;
     std::atomic<int> ran{0};
     std::vector<std::thread::id> ranOn;
     std::vector<int> taken;
@@ -320,18 +354,49 @@ TEST(Worker, PiecesNoPoolThreadBeganRunOnTheCallerUnlessAborted) {
         });
       if (c.abort) busy.RequestAbort();
       while (std::optional<int> v = pieces.Next()) taken.push_back(*v);
-      {
-        const std::lock_guard<std::mutex> hold(gate->lock);
-        gate->released = true;
-      }
-      gate->changed.notify_all();
+      held.Release();
     }
     // The pool's threads are free again before the next case.
-    while (gate->done < pool.Size()) std::this_thread::sleep_for(1ms);
+    held.WaitUntilFree();
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(ran.load(), c.ran);
     for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
   }
+}
+
+// Pieces that run on the pool alone wait for a pool thread however busy the pool is:
+// the caller's thread (the window's) only lets its events run meanwhile.
+TEST(Worker, PoolOnlyPiecesNeverRunOnTheCallerWhileItWaits) {
+  PoolHeld held;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex ranLock;
+  std::vector<std::thread::id> ranOn;
+  std::vector<int> taken;
+  int eventsRun = 0;
+  {
+    ui::BusyScope busy;
+    // Released from an event, which runs only while the caller waits.
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      ++eventsRun;
+      held.Release();
+    });
+    release.start(30);
+    work::InOrder<int> pieces(3, work::PoolOnly{});
+    for (int i = 0; i < 3; ++i)
+      pieces.Add([i, &ranLock, &ranOn](const work::StopFlag&) {
+        const std::lock_guard<std::mutex> hold(ranLock);
+        ranOn.push_back(std::this_thread::get_id());
+        return i * 10;
+      });
+    pieces.TakeAll([&taken](int v) { taken.push_back(v); });
+  }
+  held.WaitUntilFree();
+  EXPECT_EQ(eventsRun, 1);
+  EXPECT_EQ(taken, (std::vector<int>{0, 10, 20}));
+  ASSERT_EQ(ranOn.size(), 3u);
+  for (const std::thread::id id : ranOn) EXPECT_NE(id, caller);
 }
 
 // A pass in pieces is never cut short: the guard's Abort (asked for before the pass or

@@ -62,7 +62,7 @@ TEST(RouteListing, LocalisedNameCases) {
     EXPECT_EQ(found.hasDevString, c.listed);
     EXPECT_EQ(found.name, c.name);
     EXPECT_EQ(found.fromUserLanguage, c.fromUser);
-    if (c.listed) EXPECT_EQ(found.devString, "abc-123");
+    if (c.listed) { EXPECT_EQ(found.devString, "abc-123"); }
   }
 }
 
@@ -112,7 +112,7 @@ TEST(RouteListing, ScenarioClasses) {
     SCOPED_TRACE(c.text);
     const ScenarioKind kind = ClassifyScenario(c.text);
     EXPECT_EQ(kind.listed, c.listed);
-    if (c.listed) EXPECT_EQ(kind.colour, c.colour);
+    if (c.listed) { EXPECT_EQ(kind.colour, c.colour); }
     EXPECT_EQ(kind.type, c.type);
     EXPECT_EQ(kind.column, c.column);
   }
@@ -136,7 +136,7 @@ TEST(RouteListing, WorkshopIdentifiersAreReadInEitherSpellingByBothListings) {
     std::string tag;
     const std::string id = WorkshopIdOf(text(c.tag, c.id), &tag);
     EXPECT_EQ(IsWorkshopId(id), c.workshop);
-    if (c.tag != "WorkshopBy") EXPECT_EQ(tag, c.tag);
+    if (c.tag != "WorkshopBy") { EXPECT_EQ(tag, c.tag); }
     for (const Case letterCase : {Case::Sensitive, Case::Ignore})
       EXPECT_EQ(ClassifyScenario(text(c.tag, c.id), letterCase).type, c.workshop ? "Workshop" : "Standard");
   }

@@ -245,7 +245,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       EXPECT_EQ(found.recorded.size(), 4 * 11u);
       EXPECT_EQ(found.rows.size(), 4 * 2u);
       EXPECT_EQ(found.captions.size(), 4 * 5u);
-      if (!runs.empty()) EXPECT_TRUE(found == runs.front()) << found.kept.size() << " kept files";
+      if (!runs.empty()) { EXPECT_TRUE(found == runs.front()) << found.kept.size() << " kept files"; }
       runs.push_back(std::move(found));
     }
   }

@@ -151,6 +151,13 @@ TEST_F(RouteText, PutDetailOfAMissingTagReportsAndKeepsTheText) {
   PutDetail(text, position, "C", "x");
   EXPECT_EQ(text, "<A><B>old</B></A>");
   EXPECT_EQ(position, 0);
+  // The same for the position kept as a number with a fraction.
+  script.Answer(ui::vbOK, "Procedure: PutDetail");
+  double place = 4;
+  PutDetail3(text, place, "C", "x");
+  EXPECT_EQ(text, "<A><B>old</B></A>");
+  EXPECT_EQ(place, 0.0);
+  EXPECT_EQ(script.Remaining(), 0u);
 }
 
 TEST_F(RouteText, RemD2Cases) {

@@ -65,8 +65,8 @@ inline std::string ScenarioText(const std::string& devString, const std::string&
 struct Shown {
   std::string caption;
   int mode = 0;
-  std::vector<std::string> rows;
-  std::string count;  // "Items in list"
+  std::vector<std::string> rows{};
+  std::string count{};  // "Items in list"
 };
 
 inline Shown ReadResult(frmListRS* r, long firstRow = 1) {

@@ -5,7 +5,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
@@ -383,6 +386,104 @@ TEST_F(WhereIsItUsed, NoRouteAndNoSavedConsists) {
   ASSERT_NE(finder, nullptr);
   EXPECT_EQ(finder->List1->count(), 0);
   EXPECT_EQ(Shown(), "Veld\\Stock\\Engine\\engine.bin is not used in any scenarios");
+}
+
+// ---- many scenarios ------------------------------------------------------------------
+
+class WhereIsItUsedInMany : public WhereIsItUsed {
+ protected:
+  // Routes "Route 1" … each with `perRoute` scenarios "Run 01" …; the first scenario of
+  // each of the first `large` routes is large (`padding` other references first), so the
+  // pool reads it after later ones. Every third scenario uses the wagon. The report lines
+  // expected, in the lists' order.
+  std::string Routes(int routes, int perRoute, int padding, int large) {
+    std::string expected;
+    for (int r = 1; r <= routes; ++r) {
+      const fs::path route = Sim() / "Content" / "Routes" / ("00000000-0000-0000-0000-00000000000" + std::to_string(r));
+      TempFolders::WriteFile(route / "RouteProperties.xml", Properties("cRouteProperties", "Route " + std::to_string(r)));
+      for (int s = 1; s <= perRoute; ++s) {
+        const std::string number = (s < 10 ? "0" : "") + std::to_string(s);
+        // The folders run the other way round from the names: the list's order is the names'.
+        const fs::path folder = route / "Scenarios" / ("f" + std::to_string(100 - s));
+        TempFolders::WriteFile(folder / "ScenarioProperties.xml", Properties("cScenarioProperties", "Run " + number));
+        std::vector<std::string> vehicles(s == 1 && r <= large ? padding : 2, "Engine\\other.xml");
+        const bool uses = s % 3 == 1;
+        if (uses) vehicles.push_back("Wagon\\hta.xml");
+        MakeBinary(folder / "Scenario.bin", Scenario(vehicles));
+        if (uses) expected += "Veld\\Stock\\Wagon\\hta.bin found in Route " + std::to_string(r) + " - Run " + number + "\r\n";
+      }
+    }
+    return expected;
+  }
+};
+
+// The scenarios are read and searched off the window's thread: a large one holds the
+// window no longer than a small part of its own reading, and the findings come in the
+// lists' order however the pool finishes them.
+TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheListsOrder) {
+  const std::string expected = Routes(3, 12, 200000, 1);
+  // How long the large scenario takes to read and search here, now.
+  const fs::path large = Sim() / "Content" / "Routes" / "00000000-0000-0000-0000-000000000001" / "Scenarios" / "f99" /
+                         "Scenario.bin";
+  QElapsedTimer reading;
+  reading.start();
+  std::string xml;
+  ASSERT_TRUE(converter::DecodeInMemory(TempFolders::ReadFile(large), xml));
+  EXPECT_TRUE(scenarios::ScenarioUses(xml, "Veld\\Stock\\Wagon\\hta.bin"));
+  const long long readMs = reading.elapsed();
+  frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
+  // The longest stretch of the search during which the window's events could not run.
+  long long worst = 0;
+  QElapsedTimer since;
+  since.start();
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+    if (finder && finder->Searching()) worst = std::max(worst, since.elapsed());
+    since.restart();
+  });
+  tick.start(5);
+  Where(w);
+  EXPECT_EQ(Shown(), expected);
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->Label11->text(), "Route 3");
+  EXPECT_EQ(finder->List3->count(), 12);
+  EXPECT_EQ(SelectedListItem, "Run 12");
+  EXPECT_EQ(finder->Label5->text(), QString::number(12 * 2)) << "the references before each hit, and all of the rest";
+  // Measured under the test's own load: only worth comparing when the reading is long.
+  if (readMs >= 150) EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms";
+}
+
+// Exit in the middle of the walk ends it after the scenario in hand: the findings so far
+// stay, in order, the last route is never searched, and the window closes.
+TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
+  const std::string expected = Routes(4, 9, 20000, 4);
+  frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
+  QElapsedTimer sinceExit;
+  std::string shownAtExit;
+  auto* timer = new QTimer;
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+    if (!finder || !finder->Searching() || ReportText.empty()) return;
+    shownAtExit = ReportText;
+    Click(finder->CancelButton);
+    sinceExit.start();
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+  Where(w);
+  ASSERT_TRUE(sinceExit.isValid()) << "the walk found the first scenario";
+  const long long answered = sinceExit.elapsed();
+  Settle();
+  EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
+  const std::string shown = Shown();
+  EXPECT_EQ(shown, expected.substr(0, shown.size())) << "a part of the findings, from the first on";
+  EXPECT_GE(shown.size(), shownAtExit.size());
+  EXPECT_EQ(shown.find("Route 4"), std::string::npos) << "the last route was never searched";
+  EXPECT_LT(answered, 2000) << "the search ended soon after Exit";
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(SavedConsistsFile, RecordsMissingAnElementAreKeptAndTextsWithoutRecordsAr
     ASSERT_TRUE(savedconsists::Parse(head + c.record + "\r\n\t</Record>\r\n</cRecordSet>", SimPath(), contents));
     EXPECT_EQ(contents.rows.size(), c.rows);
     EXPECT_EQ(contents.kept.size(), 1 - c.rows);
-    if (c.rows == 0) EXPECT_EQ(contents.kept[0], c.record);
+    if (c.rows == 0) { EXPECT_EQ(contents.kept[0], c.record); }
   }
   // A record set with no consists left reads as empty; anything else is refused.
   savedconsists::Contents contents;

@@ -139,7 +139,7 @@ TEST(ScenarioDetailsRows, ServiceClassNamesAndWhatHasNoRow) {
     ASSERT_GE(l.rows.size(), 2u);
     const bool named = value >= 0 && value <= 10;
     EXPECT_EQ(l.rows[1].label, named ? "Service Class" : "Final Destination") << value;
-    if (named) EXPECT_EQ(l.rows[1].value, scenariodetails::ServiceClassNames[value]);
+    if (named) { EXPECT_EQ(l.rows[1].value, scenariodetails::ServiceClassNames[value]); }
     for (const Row& r : l.rows) EXPECT_NE(r.label, "Origin") << value;
     EXPECT_EQ(l.rows[l.rows.size() - 2], (Row{"Start Time", ""})) << "no InitialRV: no start time";
   }

@@ -71,7 +71,7 @@ TEST_F(ScenarioSaveText, StartTimeDayAndMonthAreCheckedAsTyped) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CheckStartAndDate(c.start, c.day, c.month), c.refusal) << c.start << " " << c.day << " " << c.month;
-    if (!c.seconds.empty()) EXPECT_EQ(StartTimeSeconds(c.start), c.seconds) << c.start;
+    if (!c.seconds.empty()) { EXPECT_EQ(StartTimeSeconds(c.start), c.seconds) << c.start; }
   }
   EXPECT_EQ(StartTimeShift("25200.0000", "21600", true), 3600);
   EXPECT_EQ(StartTimeShift("21600.0000", "21600", true), 0) << "the same time moves nothing";

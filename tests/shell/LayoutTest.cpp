@@ -66,8 +66,8 @@ TEST_F(EditorTest, EveryPageIsLegibleAtTheSmallestAndALargeSizeAndGrowsWithTheWi
       EXPECT_GE(now.width(), smallest[i].width()) << name;
       EXPECT_GE(now.height(), smallest[i].height()) << name;
       if (window != kLarge) continue;
-      if (growing[i].wider) EXPECT_GT(now.width(), smallest[i].width()) << name;
-      if (growing[i].taller) EXPECT_GT(now.height(), smallest[i].height()) << name;
+      if (growing[i].wider) { EXPECT_GT(now.width(), smallest[i].width()) << name; }
+      if (growing[i].taller) { EXPECT_GT(now.height(), smallest[i].height()) << name; }
     }
   }
   // The second box shares the editor page's height with the first, both growing.

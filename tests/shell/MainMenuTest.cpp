@@ -90,7 +90,7 @@ TEST_F(MainMenu, EveryEntryHasItsPlaceCaptionShortcutAndStartState) {
     }
     EXPECT_EQ(S(a->text()), r.caption);
     EXPECT_EQ(a->shortcut(), QKeySequence(r.shortcut));
-    if (*r.shortcut) EXPECT_TRUE(shortcuts.emplace(a->shortcut(), r.name).second) << "the key is taken";
+    if (*r.shortcut) { EXPECT_TRUE(shortcuts.emplace(a->shortcut(), r.name).second) << "the key is taken"; }
     const bool hidden = (r.flags & editormenu::kHidden) || std::string(r.name) == "mnuKelvash";
     const bool built = r.handler || frmEditor::LauncherBuilt(r.name);
     EXPECT_EQ(a->isVisible(), !hidden);

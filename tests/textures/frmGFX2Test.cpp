@@ -373,10 +373,11 @@ TEST_F(PictureViewerTest, SaveAsWritesTheShownPictureOnlyUnderTheThreeEndings) {
     pictures::ImageInfo info;
     const QImage saved = pictures::ReadImageFile(Internal(routes / name), info);
     EXPECT_EQ(saved.size(), QSize(4, 6)) << name << ": the picture as shown";
-    if (std::string(name) != "turned.jpg")
+    if (std::string(name) != "turned.jpg") {
       EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32),
                 w.Picture().convertToFormat(QImage::Format_ARGB32))
           << name;
+    }
   }
 }
 

@@ -57,7 +57,7 @@ TEST(ContentListing, SplitsFoundFilesIntoCellsOrSkipsThem) {
       EXPECT_EQ(found.cells.fileName, c.cells.fileName);
       EXPECT_EQ(found.routesFolder + c.cells.route, c.folder.substr(0, found.routesFolder.size() + c.cells.route.size()));
     }
-    if (c.kind == Found::kInvalid) EXPECT_EQ(found.message, "Stray.txt is invalid and contains errors");
+    if (c.kind == Found::kInvalid) { EXPECT_EQ(found.message, "Stray.txt is invalid and contains errors"); }
   }
 }
 

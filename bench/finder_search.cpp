@@ -1,0 +1,159 @@
+// Times the finder "Where is it used?" over generated routes: the whole search (saved
+// consists, then every scenario of every route read, decoded and searched for a
+// blueprint that none uses, so each scenario is searched to its end), beside the codec's
+// bare in-memory decode of the same scenario files, one after the other, in the same
+// run (and, for reference, that decode with each text searched); with the longest stretch without window events and the time Exit takes to end
+// the search when pressed halfway.
+//   bench_finder_search [scenarios ...]     (default 1250 5000; 25 routes)
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "FreezeMeter.h"
+#include "foundation/Converter.h"
+#include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
+#include "platform/SingleWindow.h"
+#include "scenarios/FindLoco.h"
+#include "scenarios/frmFindLoco.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRoutes = 25;
+const char* kItem = "Kuju\\RailSimulator\\RailVehicles\\Unused\\none.bin";
+
+std::string Properties(const std::string& root, const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root +
+         " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+         "<ID><cGUID><DevString d:type=\"cDeltaString\">x</DevString></cGUID></ID>\r\n"
+         "<DisplayName><Localisation-cUserLocalisedString><English d:type=\"cDeltaString\">" + name +
+         "</English></Localisation-cUserLocalisedString></DisplayName>\r\n</" + root + ">\r\n";
+}
+
+// `count` scenarios spread over the routes; the scenario files, for the anchor.
+std::vector<fs::path> MakeRoutes(const fs::path& sim, int count) {
+  fs::remove_all(sim / "Content" / "Routes");
+  const std::string scenario = serz::Encode(bench::LargeScenarioXml(20000));
+  std::vector<fs::path> files;
+  for (int r = 0; r < kRoutes; ++r) {
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-0000-0000-%012d", r);
+    const fs::path route = sim / "Content" / "Routes" / id;
+    bench::WriteFile(route / "RouteProperties.xml", Properties("cRouteProperties", "Route " + std::to_string(r)));
+    for (int s = r; s < count; s += kRoutes) {
+      const fs::path folder = route / "Scenarios" / ("s" + std::to_string(s));
+      bench::WriteFile(folder / "ScenarioProperties.xml", Properties("cScenarioProperties", "Run " + std::to_string(s)));
+      bench::WriteFile(folder / "Scenario.bin", scenario);
+      files.push_back(folder / "Scenario.bin");
+    }
+  }
+  return files;
+}
+
+void CloseFinder() {
+  if (frmFindLoco* f = ui::OpenWindow<frmFindLoco>()) f->close();
+  if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {1250, 5000};
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  const fs::path root = fs::temp_directory_path() / ("veldane-bench-finder-" + std::to_string(::getpid()));
+  const fs::path sim = root / "RailWorks", program = root / "program";
+  fs::create_directories(program);
+  fs::create_directories(sim / "Content");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  SimulatorPath = paths::ToInternal(sim);
+  LanguageName = "English";
+  bench::PlaceholderLanguage();
+  bench::PrintLoad("machine ");
+  bool allAsExpected = true;
+  for (const int count : counts) {
+    if (count <= 0) {
+      std::fprintf(stderr, "usage: bench_finder_search [scenarios ...]\n");
+      return 2;
+    }
+    const std::vector<fs::path> files = MakeRoutes(sim, count);
+    std::printf("%d scenarios of 20 kB (XML) in %d routes (built-in codec)\n", count, kRoutes);
+    // The anchor: each scenario read and decoded in memory, one after the other.
+    const double anchor = bench::Seconds([&] {
+      for (const fs::path& f : files) {
+        std::string xml;
+        converter::DecodeInMemory(bench::ReadAll(f), xml);
+      }
+    });
+
+    // The same with each decoded text searched, as the finder searches it.
+    const double searched = bench::Seconds([&] {
+      for (const fs::path& f : files) {
+        std::string xml;
+        converter::DecodeInMemory(bench::ReadAll(f), xml);
+        scenarios::ScenarioUses(xml, kItem);
+      }
+    });
+
+    double search = 0;
+    long long freeze = 0;
+    {
+      FreezeMeter meter;
+      meter.Reset();
+      search = bench::Seconds([] { frmFindLoco::ShowFinder(frmFindLoco::Request{kItem}); });
+      freeze = meter.WorstMs();
+    }
+    const bool notFound = ReportText == std::string(kItem) + " is not used in any scenarios";
+    CloseFinder();
+
+    // Exit pressed once the search has begun the middle route.
+    std::chrono::steady_clock::time_point pressed{};
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      frmFindLoco* f = ui::OpenWindow<frmFindLoco>();
+      if (!f || !f->Searching() || f->List1->currentRow() < kRoutes / 2) return;
+      look.stop();
+      pressed = std::chrono::steady_clock::now();
+      f->CancelButton->click();
+    });
+    look.start();
+    frmFindLoco::ShowFinder(frmFindLoco::Request{kItem});
+    const double exitMs = pressed == std::chrono::steady_clock::time_point{}
+                              ? -1.0
+                              : 1000.0 * bench::SecondsSince(pressed);
+    look.stop();
+    const frmFindLoco* left = ui::OpenWindow<frmFindLoco>();
+    const bool closed = !left || !left->isVisible();
+    CloseFinder();
+
+    std::printf("  %-34s %8.3f s  %5.2fx anchor (decode in memory %.3f s; decode and search %.3f s)  longest "
+                "stall %4lld ms\n",
+                "Where is it used? (whole search)", search, anchor > 0 ? search / anchor : 0.0, anchor, searched, freeze);
+    std::printf("  %-34s %8.1f ms (window %s)\n", "Exit halfway, answered in", exitMs, closed ? "closed" : "still open");
+    allAsExpected = allAsExpected && notFound && closed && exitMs >= 0;
+  }
+  bench::PrintLoad("machine ");
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return allAsExpected ? 0 : 1;
+}
