@@ -469,11 +469,9 @@ std::string FirstFreeBackup(const std::string& file, BackupName form, Free&& fre
 // folder as the system names it, the name as written), as its own resolution gives it.
 std::string FreeBackupBeside(const std::string& file, const ResolvedPath& target, BackupName form,
                              ResolvedPath& where) {
-  const std::filesystem::path folder = target.Native().parent_path();
   return FirstFreeBackup(file, form, [&](const std::string& candidate) {
-    const std::string name = paths::NameOf(candidate);
-    const ResolvedPath at(folder / cp1252::ToUtf8(name));
-    if (at.Exists() || !paths::NameInFolder(folder, name).empty()) return false;
+    const ResolvedPath at = target.Beside(paths::NameOf(candidate));
+    if (at.ExistsInAnyCase()) return false;
     where = at;
     return true;
   });
