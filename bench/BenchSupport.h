@@ -53,6 +53,26 @@ inline std::vector<std::size_t> WindowBenchSizes(int argc, char** argv, std::vec
   return sizes;
 }
 
+// The counts a benchmark runs over: the command line's numbers, else `sizes`; a count
+// below 1 prints `usage` and ends the program. A prompt no script answered is printed,
+// not failed.
+inline std::vector<int> Counts(int argc, char** argv, std::vector<int> sizes, const char* usage) {
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  if (argc > 1) sizes.clear();
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (const int count : sizes) {
+    if (count > 0) continue;
+    std::fprintf(stderr, "usage: %s\n", usage);
+    std::exit(2);
+  }
+  return sizes;
+}
+
+// A folder of this run's own below the system's temporary folder: `<name>-<pid>`.
+inline std::filesystem::path RunFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 // Prints `label` and then the machine's load averages, so a run's figures can be read
 // against how busy the machine was.
 inline void PrintLoad(const std::string& label) {

@@ -537,7 +537,7 @@ void frmContent::Command6_Click() {
   }
   struct Outcome {
     enum Kind { NotThere, Gone, NoFile, Failed } kind = NotThere;
-    std::string why;  // a delete's failure
+    std::string why{};  // a delete's failure
   };
   long namesNoFile = 0;
   FailedFiles failed;

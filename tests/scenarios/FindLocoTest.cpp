@@ -452,7 +452,7 @@ TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheL
   EXPECT_EQ(SelectedListItem, "Run 12");
   EXPECT_EQ(finder->Label5->text(), QString::number(12 * 2)) << "the references before each hit, and all of the rest";
   // Measured under the test's own load: only worth comparing when the reading is long.
-  if (readMs >= 150) EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms";
+  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
 }
 
 // Exit in the middle of the walk ends it after the scenario in hand: the findings so far
