@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -324,12 +325,20 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   w->Text2->setPlainText("Acme");
   w->Text3->setPlainText("AcmeX");
   QPointer<frmFolder5> window(w);
+  auto backups = [&] {
+    std::vector<bool> made;
+    for (int i = 0; i < 40; ++i)
+      made.push_back(fs::exists(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin.bak")));
+    return made;
+  };
+  long atClose = 0;
   QElapsedTimer sinceClose;
   QTimer look;
   look.setInterval(1);
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!window || !fs::exists(Folder() / "B00.bin.bak")) return;
     look.stop();
+    for (const bool made : backups()) atClose += made ? 1 : 0;
     sinceClose.start();
     ui::BusyScope::CloseWhenDone(window);  // what the window's close button does while it works
   });
@@ -344,13 +353,12 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   EXPECT_TRUE(!window || !window->isVisible()) << "the window closed once the batch had ended";
   int replaced = 0;
   bool gap = false, afterGap = false;
-  for (int i = 0; i < 40; ++i) {
-    const bool backedUp = fs::exists(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin.bak"));
-    if (backedUp) ++replaced, afterGap = afterGap || gap;
+  for (const bool made : backups()) {
+    if (made) ++replaced, afterGap = afterGap || gap;
     else gap = true;
   }
   EXPECT_GE(replaced, 1);
-  EXPECT_LT(replaced, 40) << "the batch stopped";
+  EXPECT_LE(replaced, atClose + 2) << "the batch stopped after the file in hand";
   EXPECT_FALSE(afterGap) << "the files replaced are the first ones, in the list's order";
 }
 
