@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,14 @@ double Seconds(F&& f) {
   const auto a = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The processor seconds the whole program (every thread) spends so far: beside wall
+// seconds, the work a command does whatever the machine's load leaves it.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The fewest seconds of `runs` calls.
