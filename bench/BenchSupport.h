@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,26 @@ inline std::vector<std::size_t> WindowBenchSizes(int argc, char** argv, std::vec
   return sizes;
 }
 
+// The counts a benchmark runs over: the command line's numbers, else `sizes`; a count
+// below 1 prints `usage` and ends the program. A prompt no script answered is printed,
+// not failed.
+inline std::vector<int> Counts(int argc, char** argv, std::vector<int> sizes, const char* usage) {
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  if (argc > 1) sizes.clear();
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (const int count : sizes) {
+    if (count > 0) continue;
+    std::fprintf(stderr, "usage: %s\n", usage);
+    std::exit(2);
+  }
+  return sizes;
+}
+
+// A folder of this run's own below the system's temporary folder: `<name>-<pid>`.
+inline std::filesystem::path RunFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 // Prints `label` and then the machine's load averages, so a run's figures can be read
 // against how busy the machine was.
 inline void PrintLoad(const std::string& label) {
@@ -89,6 +110,14 @@ double Seconds(F&& f) {
   const auto a = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The processor seconds the whole program (every thread) spends so far: beside wall
+// seconds, the work a command does whatever the machine's load leaves it.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The fewest seconds of `runs` calls.

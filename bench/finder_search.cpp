@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -76,11 +75,8 @@ void CloseFinder() {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1250, 5000};
-  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  const fs::path root = fs::temp_directory_path() / ("veldane-bench-finder-" + std::to_string(::getpid()));
+  const std::vector<int> counts = bench::Counts(argc, argv, {1250, 5000}, "bench_finder_search [scenarios ...]");
+  const fs::path root = bench::RunFolder("veldane-bench-finder");
   const fs::path sim = root / "RailWorks", program = root / "program";
   fs::create_directories(program);
   fs::create_directories(sim / "Content");
@@ -91,10 +87,6 @@ int main(int argc, char** argv) {
   bench::PrintLoad("machine ");
   bool allAsExpected = true;
   for (const int count : counts) {
-    if (count <= 0) {
-      std::fprintf(stderr, "usage: bench_finder_search [scenarios ...]\n");
-      return 2;
-    }
     const std::vector<fs::path> files = MakeRoutes(sim, count);
     std::printf("%d scenarios of 20 kB (XML) in %d routes (built-in codec)\n", count, kRoutes);
     // The anchor: each scenario read and decoded in memory, one after the other.

@@ -190,6 +190,8 @@ void Remove(Tree& t) {
 
 struct Figures {
   std::vector<double> anchor;
+  // Processor seconds (every thread) of the anchor and of Correct Mass, each round.
+  std::vector<double> anchorCpu, massCpu;
   std::vector<std::vector<double>> seconds, ratio;
   std::vector<long long> freeze;
   long massBackups = 0;
@@ -249,10 +251,14 @@ Figures Measure(int count, int rounds) {
   fig.freeze.resize(commands.size(), 0);
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count);
+    double cpu = bench::ProcessCpuSeconds();
     const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
+    fig.anchorCpu.push_back(bench::ProcessCpuSeconds() - cpu);
     fig.anchor.push_back(anchor);
     for (size_t i = 0; i < commands.size(); ++i) {
+      cpu = bench::ProcessCpuSeconds();
       const double s = Run(t, commands[i], fig.freeze[i]);
+      if (i == 0) fig.massCpu.push_back(bench::ProcessCpuSeconds() - cpu);
       fig.seconds[i].push_back(s);
       fig.ratio[i].push_back(anchor > 0 ? s / anchor : 0);
       if (i == 0 && round == 0) fig.massBackups = bench::BackedUp(t.files);
@@ -320,6 +326,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < Commands().size(); ++i)
       std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4lld ms\n", Commands()[i].name, Median(f.seconds[i]),
                   Median(f.ratio[i]), f.freeze[i]);
+    std::printf("  %-50s %8.3f s  %5.2fx the anchor's %.3f s\n", "Correct Mass: processor time, every thread",
+                Median(f.massCpu), Median(f.anchorCpu) > 0 ? Median(f.massCpu) / Median(f.anchorCpu) : 0.0,
+                Median(f.anchorCpu));
     std::printf("  %-50s %8ld of %d\n", "Correct Mass: replaced with backup", f.massBackups, count);
     std::printf("  %-50s %8.0f ms  (%ld of %d replaced, longest stall %lld ms)\n",
                 "Stop at 30 %: Correct Mass ended after", f.stopMass, f.stoppedReplaced, count, f.stopFreeze);

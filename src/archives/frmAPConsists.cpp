@@ -672,37 +672,55 @@ void frmAPConsists::mnuRInd_Click() {
                            ")");
       }
     }
-    cmdStop->hide();
+    std::string routes;  // the routes folder as the folder list reports it
     if (!stopped) {
       RunQuietly([] { fileops::MakeFolder(paths::ProgramFile("Reports")); });
       Dir1->SetPath(paths::Join(SimulatorPath, "Content\\Routes"));
-      const std::string routes = Dir1->Path();
+      routes = Dir1->Path();
       Dir1->Refresh();
       busy.LetEventsRun();
-      std::string index;
-      const long count = Dir1->SubFolderCount();
-      for (long i = 0; i < count; ++i) {
-        const std::string route = Dir1->SubFolder(i);
-        const std::string properties = paths::Join(route, "Routeproperties.xml");
-        if (!FileExists(properties)) continue;
-        std::string text;
-        try {
-          ReadTextFile(properties, text);
-        } catch (const RuntimeError& e) {
-          text.clear();  // an empty file gives an empty name
-          if (e.Number() != errnum::kInputPastEnd) problems.push_back(paths::DisplayText(properties) + ": " + e.Description());
-        }
-        index += catalogue::RouteIndexLine(routes, paths::NameOf(route), text) + "\r\n";
-        busy.LetEventsRunEvery();
-      }
-      index += "\r\n";
-      const std::string file = routeindex::FilePath();
-      WriteTextFile(file, index);
-      // The shared lists follow the file just written, every route of it.
-      std::string written;
-      RunStep(kWindow, [&] { ReadTextFile(file, written); });
-      routeindex::Store(routeindex::Parse(written, std::numeric_limits<size_t>::max()));
+      stopped = busy.AbortRequested();
     }
+    if (!stopped) {
+      std::vector<std::string> folders;
+      const long count = Dir1->SubFolderCount();
+      for (long i = 0; i < count; ++i) folders.push_back(Dir1->SubFolder(i));
+      // The property files are read on a worker, each route's line made there in the
+      // folder list's order; Stop ends the walk before the next route, and nothing is
+      // written then.
+      std::string index;
+      stopped = !work::RunJob<int>(
+          busy,
+          [&](work::Channel<int>& out) {
+            for (size_t i = 0; i < folders.size(); ++i) {
+              if (out.Stopped()) return false;
+              const std::string& route = folders[i];
+              const std::string properties = paths::Join(route, "Routeproperties.xml");
+              if (!FileExists(properties)) continue;
+              std::string text;
+              try {
+                ReadTextFile(properties, text);
+              } catch (const RuntimeError& e) {
+                text.clear();  // an empty file gives an empty name
+                if (e.Number() != errnum::kInputPastEnd)
+                  problems.push_back(paths::DisplayText(properties) + ": " + e.Description());
+              }
+              index += catalogue::RouteIndexLine(routes, paths::NameOf(route), text) + "\r\n";
+            }
+            return !out.Stopped();
+          },
+          [](std::vector<int>&) {}) || busy.AbortRequested();
+      if (!stopped) {
+        index += "\r\n";
+        const std::string file = routeindex::FilePath();
+        WriteTextFile(file, index);
+        // The shared lists follow the file just written, every route of it.
+        std::string written;
+        RunStep(kWindow, [&] { ReadTextFile(file, written); });
+        routeindex::Store(routeindex::Parse(written, std::numeric_limits<size_t>::max()));
+      }
+    }
+    cmdStop->hide();
   }
   unsetCursor();
   std::string message = stopped ? std::string("Stopped: the route index has not been written.")

@@ -351,7 +351,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
   // The keys, paths, link tests and files: a job on the pool, in runs of rows that go
   // several at once; the window repaints meanwhile.
   const std::string simulator = SimulatorPath;
-  const std::string tree = paths::Join(simulator, plan.root);
+  const paths::InsideFolder tree(paths::Join(simulator, plan.root));
   constexpr size_t kRun = 64;
   auto make = [&plan, &simulator, &tree](Gathered& g) {
     g.made = true;
@@ -359,7 +359,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     if (g.key != RowKey::Made) return;
     // A plain key can still lead elsewhere through a link in the tree (a provider folder
     // that is a link to another disk): such a blueprint is never rewritten.
-    if (!paths::ResolvesInside(g.row.blueprintPath, tree)) {
+    if (!tree.Holds(g.row.blueprintPath)) {
       g.key = RowKey::Outside;
       return;
     }

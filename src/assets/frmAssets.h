@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -235,6 +236,12 @@ class frmAssets : public QMainWindow {
   // Called by Package Missing Assets after each line of its list, on the worker that
   // copies the files, with the line's number and the job's stop flag (tests).
   std::function<void(long line, const std::atomic<bool>& stop)> PackageLineDone;
+  // Called by "Delete Selected" after each selected row's file, on the worker that
+  // deletes them, with the row's place among the rows and the job's stop flag (tests).
+  std::function<void(std::size_t row, const std::atomic<bool>& stop)> DeleteFileDone;
+  // Called by "Add LocoInformation" after each row's picture, on the worker that runs
+  // the picture program, with the row's place among the rows and the job's stop flag (tests).
+  std::function<void(std::size_t row, const std::atomic<bool>& stop)> PictureDone;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -29,6 +29,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WalkJob.h"
 
 namespace {
 
@@ -285,26 +286,36 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   }
 
   const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
+  // The selected rows' keys are read first; the files go off the window's thread, one
+  // row after another, with the user's input held back and the window painted meanwhile.
+  std::vector<std::string> keys;
+  WalkSelectedRows(procedure, [&](const std::string& key) { keys.push_back(key); });
   std::vector<std::string> outside;
-  // The files go with the user's input held back; the window repaints between them.
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
-  WalkSelectedRows(procedure, [&](const std::string& key) {
+  const auto fileDone = DeleteFileDone;
+  auto remove = [&assets, fromMenu](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
     // tree, by its text or through a link in the tree that leads out of it: such rows
     // are never deleted.
     const std::string file = (assets / key).Text();
-    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, assets.Text())) {
-      outside.push_back(key);
-      return;
-    }
+    if (!assets::KeyIsPlain(key) || !paths::ResolvesInside(file, assets.Text())) return false;
     if (fromMenu) {
       if (!paths::InternalPath(file).IsFile()) throw RuntimeError(errnum::kFileNotFound);
       fileops::DeleteFile(file);
     } else if (FileExists(file)) {
       fileops::DeleteFile(file);
     }
-    ui::LetEventsRunWhileBusy();
-  });
+    return true;
+  };
+  walkjob::Run<bool>(
+      keys.size(),
+      [&](std::size_t i, const work::StopFlag&) { return remove(keys[i]); },
+      [&](std::size_t i, bool& inside, const RuntimeError* failure) {
+        if (failure) ReportError(kModule, procedure, failure->Number(), failure->Description());
+        else if (!inside) outside.push_back(keys[i]);
+        return true;
+      },
+      fileDone);
   busy.reset();
   if (!outside.empty()) {
     std::string list;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -25,10 +26,12 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
+#include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WalkJob.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -417,57 +420,115 @@ void frmAssets::Command20_Click() {
   std::string converterProgram = paths::ProgramFile("show.exe");
   if (converterProgram.find(' ') != std::string::npos) converterProgram = "\"" + converterProgram + "\"";
 
+  // The rows are read first, up to one whose key is refused: that ends the command once
+  // the rows before it are done.
+  struct Loco {
+    std::string key, name;
+  };
+  std::vector<Loco> locos;
+  bool refused = false;
   const long firstEntry = S.intSelRows.Count() > 0 ? S.intSelRows.LBound() : 0;
   const long lastEntry = S.intSelRows.Count() > 0 ? S.intSelRows.UBound() : -1;
-  for (long i = firstEntry; i <= lastEntry; ++i) {
+  for (long i = firstEntry; i <= lastEntry && !refused; ++i) {
     const long gridRow = S.intSelRows(i);
     if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
-    bool stop = false;  // a refusal that ends the whole command
     RunStep(kModule, [&] {
       const std::string cells = RowKey(*VSFG1, gridRow);
       const std::string key = cells.substr(0, cells.size() - 1);
       if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
-        frame.TellFailures();
-        Tell(RollingStockEdit::Text(444), ui::vbExclamation);
-        stop = true;
+        refused = true;
         return;
       }
-      ui::LetEventsRunWhileBusy();
-      const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
-      if (!paths::IsPlainName(name)) {
-        const std::string why = "The name \"" + name + "\" cannot be used as a thumbnail's file name";
-        frame.NoteFailure((assets / key).Text(), why + ", so no picture was made.");
-        return;  // on to the next row
-      }
-      const std::string jpg = paths::Join(thumbnails, name + ".jpg");
-      if (!FileExists(jpg)) {
-        frame.TellFailures();
-        Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
-             ui::vbExclamation);
-        stop = true;
-        return;
-      }
-      std::string information = ((assets / key).Parent() / "LocoInformation").Text();
-      if (!paths::ResolvesInside(information, assets.Text())) {
-        frame.NoteFailure(information, RollingStockEdit::OutsideText());
-        return;  // on to the next row
-      }
-      if (!FolderExists(information)) fileops::MakeFolder(information);
-      // A picture left by an earlier run must not stand in for this one.
-      const std::string png = paths::Join(thumbnails, name + ".png");
-      if (FileExists(png)) fileops::DeleteFile(png);
-      ShellAndWait(converterProgram + " \"" + jpg + "\"", true, 0);
-      ui::LetEventsRunWhileBusy();
-      if (!FileExists(png)) {
-        frame.NoteFailure(information, "No picture was made from the thumbnail " + paths::DisplayText(jpg) + ".");
-        return;  // on to the next row
-      }
-      const std::string target = paths::Join(information, "image.png");
-      frame.ReplaceOther(target, png, false);
-      ui::LetEventsRunWhileBusy();
-      fileops::DeleteFile(png);
+      locos.push_back({key, vb::Trim(VSFG1->TextMatrix(gridRow, 3))});
     });
-    if (stop) return;
+  }
+
+  // Each row's picture is made off the window's thread: the picture program run on its
+  // thumbnail, its PNG put in place of the row's LocoInformation\image.png. What a row
+  // leaves as it was comes back with the row and is named in the closing message.
+  struct Picture {
+    enum Kind { Made, NoThumbnail, NotReached } kind = Made;
+    std::vector<std::pair<std::string, std::string>> left;  // file, why
+  };
+  const std::string outside = RollingStockEdit::OutsideText();
+  const auto pictureDone = PictureDone;
+  std::atomic<bool> noThumbnail{false};  // the walk ends at the first row without one
+  auto make = [&](const Loco& loco) {
+    Picture picture;
+    if (noThumbnail) return Picture{Picture::NotReached};
+    if (!paths::IsPlainName(loco.name)) {
+      const std::string why = "The name \"" + loco.name + "\" cannot be used as a thumbnail's file name";
+      picture.left.emplace_back((assets / loco.key).Text(), why + ", so no picture was made.");
+      return picture;
+    }
+    const std::string jpg = paths::Join(thumbnails, loco.name + ".jpg");
+    if (!FileExists(jpg)) {
+      noThumbnail = true;
+      return Picture{Picture::NoThumbnail};
+    }
+    std::string information = ((assets / loco.key).Parent() / "LocoInformation").Text();
+    if (!paths::ResolvesInside(information, assets.Text())) {
+      picture.left.emplace_back(information, outside);
+      return picture;
+    }
+    if (!FolderExists(information)) fileops::MakeFolder(information);
+    // A picture left by an earlier run must not stand in for this one.
+    const std::string png = paths::Join(thumbnails, loco.name + ".png");
+    if (FileExists(png)) fileops::DeleteFile(png);
+    process::Run(converterProgram + " \"" + jpg + "\"", {.letEventsRun = false});
+    if (!FileExists(png)) {
+      picture.left.emplace_back(information, "No picture was made from the thumbnail " + paths::DisplayText(jpg) + ".");
+      return picture;
+    }
+    // Put in place as the frame puts another file of a row: inside the Assets folder
+    // with its links followed, without a backup.
+    const std::string target = paths::Join(information, "image.png");
+    if (!paths::ResolvesInside(target, assets.Text())) {
+      picture.left.emplace_back(target, outside);
+    } else if (const converter::ReplaceResult placed = converter::ReplaceWithoutBackup(target, png); !placed.replaced) {
+      picture.left.emplace_back(target, placed.problem);
+    }
+    fileops::DeleteFile(png);
+    return picture;
+  };
+  bool ended = false;  // a row without a thumbnail ended the command
+  std::size_t taken = 0;
+  RunStoppable([&] {
+    // Stop ends the walk after the row under way: the job sees it at once.
+    const QMetaObject::Connection stop = connect(cmdStop, &QPushButton::clicked, this, [] {
+      if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
+    });
+    const struct Disconnect {
+      const QMetaObject::Connection& c;
+      ~Disconnect() { QObject::disconnect(c); }
+    } disconnect{stop};
+    taken = walkjob::Run<Picture>(
+        locos.size(), [&](std::size_t i, const work::StopFlag&) { return make(locos[i]); },
+        [&](std::size_t, Picture& picture, const RuntimeError* failure) {
+          if (failure) ReportError(kModule, CurrentProcedureName, failure->Number(), failure->Description());
+          for (const auto& [file, why] : picture.left) frame.NoteFailure(file, why);
+          if (picture.kind != Picture::NoThumbnail) return true;
+          ended = true;
+          return false;
+        },
+        pictureDone, 0);
+  });
+  const bool stopped = !ended && taken < locos.size();
+  if (ended) {
+    frame.TellFailures();
+    Tell("There does not appear to be a thumbnail for\r\nthis loco in your Veldane\\Thumbnails folder?",
+         ui::vbExclamation);
+    return;
+  }
+  if (stopped) {
+    frame.TellFailures();
+    Tell("The command was stopped; the rows after the last one handled were left as they were.", ui::vbInformation);
+    return;
+  }
+  if (refused) {
+    frame.TellFailures();
+    Tell(RollingStockEdit::Text(444), ui::vbExclamation);
+    return;
   }
   frame.TellOutcome(RollingStockEdit::Text(445));
 }

@@ -445,7 +445,12 @@ bool DecodeInMemory(std::string_view binary, std::string& xml) {
 
 std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
 
-std::string NextBackupName(const std::string& file, BackupName form) {
+namespace {
+
+// The backup names of `file` in the order they are tried, each handed to `free` until it
+// answers true; the name it took, or empty when it took none.
+template <typename Free>
+std::string FirstFreeBackup(const std::string& file, BackupName form, Free&& free) {
   std::string base = file;
   if (form == BackupName::ReplaceExtension) {
     const size_t dot = file.rfind('.');
@@ -453,12 +458,31 @@ std::string NextBackupName(const std::string& file, BackupName form) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base = file.substr(0, dot);
   }
   const std::string first = base + ".bak";
-  if (!InternalPath(first).Exists()) return first;
+  if (free(first)) return first;
   for (int n = 1; n <= 50; ++n) {
     const std::string candidate = first + std::to_string(n);
-    if (!InternalPath(candidate).Exists()) return candidate;
+    if (free(candidate)) return candidate;
   }
   return {};
+}
+
+// The same beside `target`, the existing file `file` resolves to: a name is free when no
+// entry of its folder bears it in any letter case, and `where` is then where it lies (the
+// folder as the system names it, the name as written), as its own resolution gives it.
+std::string FreeBackupBeside(const std::string& file, const ResolvedPath& target, BackupName form,
+                             ResolvedPath& where) {
+  return FirstFreeBackup(file, form, [&](const std::string& candidate) {
+    const ResolvedPath at = target.Beside(paths::NameOf(candidate));
+    if (at.ExistsInAnyCase()) return false;
+    where = at;
+    return true;
+  });
+}
+
+}  // namespace
+
+std::string NextBackupName(const std::string& file, BackupName form) {
+  return FirstFreeBackup(file, form, [](const std::string& candidate) { return !InternalPath(candidate).Exists(); });
 }
 
 namespace {
@@ -482,8 +506,9 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
   // Without a free backup name the original would be lost: nothing is touched.
   std::string backupName;
+  ResolvedPath backup;
   if (keepBackup && target.Exists()) {
-    backupName = NextBackupName(original, form);
+    backupName = FreeBackupBeside(original, target, form, backup);
     if (backupName.empty()) {
       ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
       result.noBackupName = true;
@@ -509,9 +534,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   // private, a read-only one read-only).
   staged.TakeModesOf(target);
   ReplaceResult result;
-  ResolvedPath backup;
   if (!backupName.empty()) {
-    backup = InternalPath(backupName).Resolve();
     target.MoveOver(backup, ec);
     if (ec) {
       const ReplaceResult refused = Refused("It could not be renamed to its backup name.", ec);

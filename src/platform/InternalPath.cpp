@@ -346,6 +346,15 @@ ResolvedPath ResolvedPath::WithSuffix(std::string_view suffix) const {
   return ResolvedPath(std::move(named));
 }
 
+ResolvedPath ResolvedPath::Beside(std::string_view name) const {
+  return ResolvedPath(native_.parent_path() / cp1252::ToUtf8(std::string(name)));
+}
+
+bool ResolvedPath::ExistsInAnyCase() const {
+  return Exists() ||
+         !paths::NameInFolder(native_.parent_path(), cp1252::FromUtf8(native_.filename().string())).empty();
+}
+
 bool ResolvedPath::Exists() const {
   struct stat st {};
   return !native_.empty() && ::lstat(native_.c_str(), &st) == 0;

@@ -161,7 +161,13 @@ class ResolvedPath {
   // The same name with `suffix` added ("loco.bin" and ".new" give "loco.bin.new").
   ResolvedPath WithSuffix(std::string_view suffix) const;
 
+  // The entry `name` (as written) in the same folder.
+  ResolvedPath Beside(std::string_view name) const;
+
   bool Exists() const;  // a file, folder or link of that name
+  // Whether an entry of its folder bears its name in any letter case (the folder's cached
+  // listing asked when the name as written is missing).
+  bool ExistsInAnyCase() const;
   // The file's size in bytes; -1 when it is no file (a link is followed).
   long long Size() const;
   // Whether this and `other` are one file on the disk (both must exist).

@@ -361,10 +361,16 @@ fs::path Resolved(const fs::path& native, std::error_code& ec) {
 
 namespace {
 
-bool ResolvesBelow(std::string_view internal, std::string_view folder, bool folderItself) {
+// The folder a path must lie within, resolved; empty when it cannot be.
+fs::path ResolvedBase(std::string_view folder) {
   std::error_code ec;
-  const fs::path base = Resolved(ToNative(folder), ec);
-  if (ec || base.empty()) return false;
+  fs::path base = Resolved(ToNative(folder), ec);
+  return ec ? fs::path() : base;
+}
+
+bool Below(std::string_view internal, const fs::path& base, bool folderItself) {
+  if (base.empty()) return false;
+  std::error_code ec;
   const fs::path target = Resolved(ToNative(internal), ec);
   if (ec) return false;
   auto b = base.begin();
@@ -378,7 +384,19 @@ bool ResolvesBelow(std::string_view internal, std::string_view folder, bool fold
   return folderItself;  // the folder itself
 }
 
+bool ResolvesBelow(std::string_view internal, std::string_view folder, bool folderItself) {
+  return Below(internal, ResolvedBase(folder), folderItself);
+}
+
 }  // namespace
+
+InsideFolder::InsideFolder(std::string_view folder) : base_(ResolvedBase(folder)) {}
+
+bool InsideFolder::Holds(std::string_view internal) const { return Below(internal, base_, false); }
+
+std::string NameInFolder(const std::filesystem::path& folder, std::string_view name) {
+  return FindNoCase(folder.string(), std::string(name));
+}
 
 bool ResolvesInside(std::string_view internal, std::string_view folder) {
   return ResolvesBelow(internal, folder, false);

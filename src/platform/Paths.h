@@ -46,6 +46,15 @@ std::string NameOf(std::string_view internal);
 // through a link that leads out of the folder does not; one reached through a link to
 // another place inside it does.
 bool ResolvesInside(std::string_view internal, std::string_view folder);
+// The same test for many paths against one folder, which is resolved once, when made.
+class InsideFolder {
+ public:
+  explicit InsideFolder(std::string_view folder);
+  bool Holds(std::string_view internal) const;
+
+ private:
+  std::filesystem::path base_;  // empty when the folder cannot be resolved
+};
 
 // Folder listings used for case-insensitive lookup are cached; a listing is read again
 // when its folder's modification time changes, so files others create are found.
@@ -72,6 +81,9 @@ void NoteRemoved(const std::filesystem::path& native, FolderStamp before);
 // before the rename.
 void NoteMoved(const std::filesystem::path& from, const std::filesystem::path& to, FolderStamp beforeFrom,
                FolderStamp beforeTo);
+// The name an entry of the native `folder` bears that is `name` (1252 text) in any letter
+// case, from the folder's cached listing; empty when none does.
+std::string NameInFolder(const std::filesystem::path& folder, std::string_view name);
 // How many folder listings the look-ups have read since the program started (the
 // measure of how well the cache holds).
 long long ListingsRead();

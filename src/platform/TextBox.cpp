@@ -195,7 +195,7 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
   setEolMode(lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? EolUnix : EolWindows);
   // The encoding is set before the bytes go in where it can be: set over a filled
   // document, it is a pass over the whole text.
-  SetEncoding(DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
+  SetEncoding(EncodingOf(bytes));
   if (!loaded && !bytes.empty()) {
     // Room for the text and for edits after it: without the room, the first insertion
     // (or the first look at the whole text) moves all of it to a larger buffer.
@@ -345,7 +345,11 @@ void TextBox::ChangeNotesBack(long mask, int from) {
 }
 
 int TextBox::FindBytes(std::string_view what, int start, bool wholeWord, bool matchCase, int* length) const {
-  const std::string_view text = View();
+  return FindIn(View(), encoding_, what, start, wholeWord, matchCase, length);
+}
+
+int TextBox::FindIn(std::string_view text, Encoding encoding, std::string_view what, int start, bool wholeWord,
+                    bool matchCase, int* length) {
   if (length) *length = static_cast<int>(what.size());
   if (what.empty() || start < 0 || static_cast<size_t>(start) >= text.size()) return -1;
   auto isWord = [&](size_t at, size_t after) {
@@ -355,7 +359,7 @@ int TextBox::FindBytes(std::string_view what, int start, bool wholeWord, bool ma
   };
   // Letters of more than one byte in UTF-8 text are compared by their folded case,
   // character by character.
-  if (encoding_ == Encoding::Utf8 && !matchCase && !IsAscii(what)) {
+  if (encoding == Encoding::Utf8 && !matchCase && !IsAscii(what)) {
     std::vector<char32_t> pattern;
     for (size_t i = 0; i < what.size();) pattern.push_back(FoldedCharacter(what, i));
     for (size_t at = static_cast<size_t>(start); at < text.size(); ++at) {
@@ -376,7 +380,7 @@ int TextBox::FindBytes(std::string_view what, int start, bool wholeWord, bool ma
     for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
     return t;
   }();
-  const auto& fold = matchCase ? kSame : encoding_ == Encoding::Utf8 ? kAscii : k1252;
+  const auto& fold = matchCase ? kSame : encoding == Encoding::Utf8 ? kAscii : k1252;
   for (size_t at = static_cast<size_t>(start);; ++at) {
     at = FoldedFind(text, what, at, fold);
     if (at == std::string_view::npos) return -1;

@@ -29,6 +29,8 @@ class TextBox : public QsciScintilla {
   // Whether text declares UTF-8: a byte-order mark, or an XML declaration at its start
   // naming the encoding utf-8 (in any case).
   static bool DeclaresUtf8(std::string_view bytes);
+  // The encoding a text is shown in: UTF-8 when it declares it, else Windows-1252.
+  static Encoding EncodingOf(std::string_view bytes) { return DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252; }
 
   // ---- the whole content ------------------------------------------------------------
   // Replaces the content by `bytes`, shown in the encoding they declare, with no undo
@@ -86,6 +88,9 @@ class TextBox : public QsciScintilla {
   // differ from that of `what` when the case differs.
   int FindBytes(std::string_view what, int start, bool wholeWord, bool matchCase = false,
                 int* length = nullptr) const;
+  // The same search in any text shown in `encoding` (work off the window's thread).
+  static int FindIn(std::string_view text, Encoding encoding, std::string_view what, int start, bool wholeWord,
+                    bool matchCase = false, int* length = nullptr);
   // Whether the byte is part of a word for the whole-word search.
   static bool IsWordByte(unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); }
 

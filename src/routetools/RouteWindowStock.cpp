@@ -864,7 +864,7 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
 bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
   const ProcedureScope procedure("CheckStock");
   const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
-  mainEditor::ShowInPathBox(bin);
+  mainEditor::ShowInPathBox(paths::DisplayText(bin));
   mainEditor::DropHandedFile();
   frmDelRouteState& w = DelRouteWindowState();
   const bool lightPackBefore = LightPackNeeded;

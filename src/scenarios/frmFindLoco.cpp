@@ -175,6 +175,19 @@ void frmFindLoco::Form_Load() {
   Command2_Click();
 }
 
+namespace {
+
+// A route folder as the listing's walk found it.
+struct RouteChecked {
+  std::string folder, properties, name;
+  bool listed = false;      // a route folder holding RouteProperties.xml
+  bool formatOk = true;     // the properties convert into the simulator's binary form
+  std::optional<RuntimeError> failure;  // the check failed itself (reported, listed all the same)
+  std::optional<RuntimeError> unread;   // the properties could not be read: the listing ends
+};
+
+}  // namespace
+
 void frmFindLoco::ListRoutes() {
   List1->clear();
   RouteNames.ReDim(0, 500);
@@ -187,20 +200,12 @@ void frmFindLoco::ListRoutes() {
   } catch (const RuntimeError&) {
     folders.clear();  // no installed route
   }
-  for (const std::string& folder : folders) {
-    if (folder.size() != 36) continue;
-    const std::string properties = (paths::InternalPath(routes) / folder / "RouteProperties.xml").Text();
-    if (!FileExists(properties)) continue;
-    // Format check: the properties must convert into the simulator's binary form.
-    RunStep(kModule, "Form_Load", [&] {
-      if (!converter::ToBin(properties, WorkFile("RouteProperties.bin")))
-        ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(properties),
-                   ui::vbExclamation + ui::vbOKOnly);
-    });
-    std::string text;
-    ReadTextFile(properties, text);
-    const std::string name = scenarios::DisplayNameOf(text, LanguageName);
-    if (name.empty()) continue;
+  const std::string languageName = LanguageName;
+  const converter::Kind kind = converter::CurrentKind();
+  QPointer<frmFindLoco> self(this);
+  // The window's side of a route listed, in the folders' order.
+  auto add = [this, self, &count](const std::string& folder, const std::string& name) {
+    if (!self) return false;
     RouteFolders(count) = folder;
     RouteNames(count) = name;
     List1->addItem(Q(name + "\t" + folder));
@@ -210,7 +215,81 @@ void frmFindLoco::ListRoutes() {
       RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
       RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
     }
-  }
+    return true;
+  };
+  // Each route's properties are read and format-checked on the pool (the built-in
+  // converter, in memory); a converter program checks them on the window's thread,
+  // through the work file, each in its turn.
+  scanjob::Run(folders.size(), [&](scanjob::Link& link) {
+    work::JobAhead<RouteChecked> ahead(link.Stop(), kind != converter::Kind::Native);
+    const size_t window = 2 * work::Pool::Shared().Size();
+    auto take = [&]() {
+      std::optional<RouteChecked> r = ahead.Next();
+      if (!r || !r->listed) return r.has_value();
+      if (r->failure)
+        link.Window([e = *r->failure] {
+          ReportError(kModule, "Form_Load", e.Number(), e.Description());
+          return true;
+        });
+      if (!r->formatOk)
+        link.Window([properties = r->properties] {
+          ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " +
+                         paths::DisplayText(properties),
+                     ui::vbExclamation + ui::vbOKOnly);
+          return true;
+        });
+      if (r->unread) {
+        link.Window([e = *r->unread] {
+          ReportError(kModule, "Form_Load", e.Number(), e.Description());
+          return false;
+        });
+        return false;
+      }
+      if (!r->name.empty()) link.Window([add, folder = r->folder, name = r->name] { return add(folder, name); });
+      return true;
+    };
+    bool going = true;
+    for (const std::string& folder : folders) {
+      if (folder.size() != 36) continue;
+      if (link.Stopped()) break;
+      const std::string properties = (paths::InternalPath(routes) / folder / "RouteProperties.xml").Text();
+      ahead.Add([&link, kind, folder, properties, languageName] {
+        RouteChecked r;
+        r.folder = folder;
+        r.properties = properties;
+        if (!FileExists(properties)) return r;
+        r.listed = true;
+        // Format check: the properties must convert into the simulator's binary form.
+        if (kind == converter::Kind::Native) {
+          std::string binary;
+          const std::optional<std::string> xml = fileops::ReadFileBytes(properties);
+          r.formatOk = xml && converter::ToBinary(*xml, binary);
+        } else {
+          link.Ask([&] {
+            try {
+              r.formatOk = static_cast<bool>(converter::ToBinWith(kind, properties, WorkFile("RouteProperties.bin")));
+            } catch (const RuntimeError& e) {
+              r.failure = e;
+            }
+            return 1;
+          });
+        }
+        std::string text;
+        try {
+          ReadTextFile(properties, text);
+        } catch (const RuntimeError& e) {
+          r.unread = e;
+          return r;
+        }
+        r.name = scenarios::DisplayNameOf(text, languageName);
+        return r;
+      });
+      while (going && ahead.Pending() > window) going = take();
+      if (!going) break;
+    }
+    while (going && ahead.Pending() > 0) going = take();
+  });
+  if (!self) return;
   if (count > 0) {
     RouteNames.ReDimPreserve(count - 1);
     RouteFolders.ReDimPreserve(count - 1);

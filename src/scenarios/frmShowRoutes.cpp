@@ -25,6 +25,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WalkJob.h"
 #include "platform/Worker.h"
 #include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
@@ -44,6 +45,31 @@ namespace {
 constexpr const char* kModule = "frmShowRoutes";
 using routelisting::Rgb;
 using HandOverKind = frmShowRoutes::HandOverKind;
+
+// Deletes `folders` with everything in them, one after another off the window's thread
+// (walkjob): `deleted(i)` runs on the window's thread once folder i was worked on, and a
+// failure is reported there under the procedure current, the walk going on. A folder
+// that is not there (`onlyFolders`) is passed over. `done(i, stop)`, when set, runs
+// off the window's thread after each folder. True when every folder was reached (no
+// Abort ended the walk first).
+bool DeleteFolders(const std::vector<std::string>& folders, bool onlyFolders,
+                   const std::function<void(std::size_t)>& deleted,
+                   const walkjob::After& done = {}) {
+  const std::size_t reached = walkjob::Run<bool>(
+      folders.size(),
+      [&](std::size_t i, const work::StopFlag&) {
+        if (onlyFolders && !paths::InternalPath(folders[i]).IsFolder()) return false;
+        DeleteFolder(folders[i]);
+        return true;
+      },
+      [&](std::size_t i, bool&, const RuntimeError* failure) {
+        if (failure) ReportError(kModule, CurrentProcedureName, failure->Number(), failure->Description());
+        if (deleted) deleted(i);
+        return true;
+      },
+      done);
+  return reached == folders.size();
+}
 
 // The window each hand-over opens. A window not built yet has no show function: its
 // button stays disabled.
@@ -550,20 +576,22 @@ void frmShowRoutes::Command8_Click() {
   }
   if (ui::MsgBox(LangText(558), ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
   const std::vector<std::string> names = SelectedScenarioNames();
+  // The folders are named first; a row with no folder name ends the walk there.
+  std::vector<std::string> folders;
+  bool unnamed = false;
+  for (const std::string& name : names) {
+    if (name.empty()) {
+      unnamed = true;
+      break;
+    }
+    const std::string folder = ScenarioFolderOf(name);
+    if (browser::DeletableScenarioFolder(scenariosFolder_, folder)) folders.push_back(folder);
+  }
   {
     ui::BusyScope busy;
-    for (const std::string& name : names) {
-      if (name.empty()) {
-        ui::MsgBox(LangText(559), ui::vbExclamation);
-        break;
-      }
-      const std::string folder = ScenarioFolderOf(name);
-      if (!browser::DeletableScenarioFolder(scenariosFolder_, folder)) continue;
-      ScenarioFolder = folder;
-      RunStep(kModule, [&] { DeleteFolder(folder); });
-      busy.LetEventsRun();
-    }
+    DeleteFolders(folders, false, [&](std::size_t i) { ScenarioFolder = folders[i]; }, DeleteFolderDone);
   }
+  if (unnamed) ui::MsgBox(LangText(559), ui::vbExclamation);
   Command1_Click();
 }
 
@@ -591,16 +619,22 @@ void DeleteInvalidScenarioFolders(frmListRS& window) {
   // Each row shows a folder the listing recorded; that recorded folder is deleted, never
   // a path read back from the grid.
   FlexGrid* grid = window.List1;
+  std::vector<std::string> folders;
   for (long r = grid->FixedRows(); r < grid->Rows(); ++r) {
     if (!grid->IsSelected(r)) continue;
     const std::string shown = vb::Trim(grid->TextMatrix(r, 0));
     for (const std::string& folder : InvalidScenarioFolders) {
       if (shown.empty() || paths::DisplayText(folder) != shown) continue;
-      if (!browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) break;
-      if (paths::InternalPath(folder).IsFolder()) RunStep(kModule, [&] { DeleteFolder(folder); });
+      if (browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) folders.push_back(folder);
       break;
     }
   }
-  ui::MsgBox("All selected folders have been deleted.", ui::vbInformation);
+  bool all = true;
+  {
+    ui::BusyScope busy;
+    all = DeleteFolders(folders, true, {});
+  }
+  // A close of the window during the walk ends it: not every folder was deleted then.
+  if (all) ui::MsgBox("All selected folders have been deleted.", ui::vbInformation);
   window.Command12->hide();  // shown again when the window next becomes active in that mode
 }

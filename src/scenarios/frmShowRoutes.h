@@ -12,6 +12,8 @@
 // commands act on the rows it shows even when another window rebuilds the shared lists
 // (ScenarioListText …), which it fills as well.
 #include <QWidget>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +80,10 @@ class frmShowRoutes : public QWidget {
   std::vector<std::string> SelectedScenarioNames() const;
   // The scenario folder of a listed folder name.
   std::string ScenarioFolderOf(const std::string& name) const;
+
+  // Called off the window's thread after each folder "Delete Selected Scenario(s)" has
+  // deleted (its place among the folders, the walk's stop flag): lets a test hold the walk.
+  std::function<void(std::size_t folder, const std::atomic<bool>& stop)> DeleteFolderDone;
 
   FlexGrid* List1 = nullptr;  // routes: "Route Name", "Folder Name", "Index" (hidden)
   FlexGrid* List3 = nullptr;  // scenarios: "Scenario Name", "Folder Name", "Index" (hidden), "Size"

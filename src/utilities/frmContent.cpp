@@ -33,6 +33,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WalkJob.h"
 #include "shell/MainEditor.h"
 #include "utilities/UtilitiesShared.h"
 #include "utilities/frmEdCont.h"
@@ -513,40 +514,63 @@ void frmContent::Command6_Click() {
   std::vector<long> selected;
   for (long i = 0; i < VSFG1->SelectedRows(); ++i) selected.push_back(VSFG1->SelectedRow(i));
   removalPending_ = true;
+  // The rows are read first; the files go off the window's thread, one row after another.
+  struct Row {
+    std::string path;
+    bool loaded = false;
+  };
+  std::vector<Row> rows;
+  bool blankRow = false;  // a selected row with no path cells ends the command there
+  for (const long r : selected) {
+    if (r < VSFG1->FixedRows() || r >= VSFG1->Rows()) continue;
+    VSFG1->SetRow(r);
+    VSFG1->SetCol(1);
+    if (!VSFG1->IsSelected(r) || vb::Trim(VSFG1->TextMatrix(r, 1)).empty()) continue;
+    bool allEmpty = true;
+    for (const long c : {0L, 2L, 4L, 5L})
+      if (!vb::Trim(VSFG1->TextMatrix(r, c)).empty()) allEmpty = false;
+    if (allEmpty) {
+      blankRow = true;
+      break;
+    }
+    rows.push_back({RowPath(r), VSFG1->RowData(r).empty()});
+  }
+  struct Outcome {
+    enum Kind { NotThere, Gone, NoFile, Failed } kind = NotThere;
+    std::string why{};  // a delete's failure
+  };
   long namesNoFile = 0;
   FailedFiles failed;
   {
     ui::BusyScope busy;
-    for (const long r : selected) {
-      if (r < VSFG1->FixedRows() || r >= VSFG1->Rows()) continue;
-      VSFG1->SetRow(r);
-      VSFG1->SetCol(1);
-      if (!VSFG1->IsSelected(r) || vb::Trim(VSFG1->TextMatrix(r, 1)).empty()) continue;
-      bool allEmpty = true;
-      for (const long c : {0L, 2L, 4L, 5L})
-        if (!vb::Trim(VSFG1->TextMatrix(r, c)).empty()) allEmpty = false;
-      if (allEmpty) {
-        ui::MsgBox(LangText(444), ui::vbExclamation, ui::kProgramTitle);
-        return;
-      }
-      const std::string path = RowPath(r);
+    const std::string routes = routesBaseFolder_;
+    const auto fileDone = DeleteFileDone;
+    auto remove = [&routes](const Row& row) -> Outcome {
       // A loaded row names a file below the routes folder only through plain names, and
       // never one that a link leads out of it.
-      const bool loaded = VSFG1->RowData(r).empty();
-      if (path.empty() || (loaded && !paths::ResolvesInside(path, routesBaseFolder_))) {
-        ++namesNoFile;
-        continue;
+      if (row.path.empty() || (row.loaded && !paths::ResolvesInside(row.path, routes))) return {Outcome::NoFile};
+      if (!FileExists(row.path)) return {Outcome::NotThere};
+      try {
+        fileops::DeleteFile(row.path);
+      } catch (const RuntimeError& e) {
+        return {Outcome::Failed, e.Description()};
       }
-      RunStep(kModule, [&] {
-        if (!FileExists(path)) return;
-        try {
-          fileops::DeleteFile(path);
-        } catch (const RuntimeError& e) {
-          failed.Add(path, e.Description());
-        }
-      });
-      busy.LetEventsRunEvery();
-    }
+      return {Outcome::Gone};
+    };
+    walkjob::Run<Outcome>(
+        rows.size(),
+        [&](std::size_t i, const work::StopFlag&) { return remove(rows[i]); },
+        [&](std::size_t i, Outcome& outcome, const RuntimeError* failure) {
+          if (failure) ReportError(kModule, CurrentProcedureName, failure->Number(), failure->Description());
+          if (outcome.kind == Outcome::NoFile) ++namesNoFile;
+          if (outcome.kind == Outcome::Failed) failed.Add(rows[i].path, outcome.why);
+          return true;
+        },
+        fileDone);
+  }
+  if (blankRow) {
+    ui::MsgBox(LangText(444), ui::vbExclamation, ui::kProgramTitle);
+    return;
   }
   if (namesNoFile > 0)
     ui::MsgBox(std::to_string(namesNoFile) +

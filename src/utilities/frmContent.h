@@ -13,6 +13,9 @@
 // the simulator's routes folder, and only when its cells are plain names.
 #include <QMainWindow>
 #include <array>
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,9 @@ class frmContent : public QMainWindow {
   static std::string SearchPattern(const std::string& findText);
   // How many properties files the last scan read (each route's and scenario's once).
   long PropertiesFilesRead() const { return propertiesRead_; }
+  // Called off the window's thread after each selected row's file of "Delete Selected"
+  // (its place among the rows taken, the walk's stop flag): lets a test hold the walk.
+  std::function<void(std::size_t row, const std::atomic<bool>& stop)> DeleteFileDone;
 
  private:
   void Form_Load();

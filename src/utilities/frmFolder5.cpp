@@ -1,12 +1,16 @@
 #include "utilities/frmFolder5.h"
 
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "foundation/Converter.h"
@@ -18,11 +22,13 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/JobAhead.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 
 namespace {
 
@@ -245,6 +251,19 @@ void frmFolder5::Command6_Click() {  // Replace All in the shown text
   ReplaceEveryMatch(SearchBytes(), ReplacementBytes());
 }
 
+std::vector<int> frmFolder5::SelectedRows() const {
+  // One pass over the selection (asking each item whether it is selected goes through
+  // every selected range each time).
+  std::vector<bool> chosen(static_cast<size_t>(std::max(0, File1->ListCount())));
+  for (const QItemSelectionRange& range : File1->selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      if (row >= 0 && static_cast<size_t>(row) < chosen.size()) chosen[static_cast<size_t>(row)] = true;
+  std::vector<int> rows;
+  for (size_t row = 0; row < chosen.size(); ++row)
+    if (chosen[row]) rows.push_back(static_cast<int>(row));
+  return rows;
+}
+
 std::string frmFolder5::FullPath(int index) const { return paths::Join(File1->Path(), File1->List(index)); }
 
 void frmFolder5::Command7_Click() {  // Display the focused file
@@ -270,45 +289,171 @@ void frmFolder5::Command7_Click() {  // Display the focused file
   });
 }
 
+int frmFolder5::ReplaceEveryMatchIn(std::string& text, TextBox::Encoding encoding, const std::string& search,
+                                    const std::string& replacement, int* end) {
+  int replaced = 0, from = 0, length = 0;
+  if (search.empty()) {
+    if (end) *end = from;
+    return 0;
+  }
+  // The text after each replacement is searched from where the replaced match ended,
+  // which is where the search after the inserted text starts.
+  std::string out;
+  size_t kept = 0;  // the original text up to here is in `out`
+  for (;;) {
+    const int at = TextBox::FindIn(text, encoding, search, static_cast<int>(kept), false, false, &length);
+    if (at < 0) break;
+    out.append(text, kept, static_cast<size_t>(at) - kept);
+    out += replacement;
+    kept = static_cast<size_t>(at + length);
+    from = static_cast<int>(out.size());
+    ++replaced;
+  }
+  if (replaced > 0) {
+    out.append(text, kept, std::string::npos);
+    text.swap(out);
+  }
+  if (end) *end = from;
+  return replaced;
+}
+
+namespace {
+
+// One selected file of a batch, as the walk found it.
+struct BatchFile {
+  std::string file, workXml, newFile;  // the original, its work names
+  converter::Result toXml, toBin;
+  std::string text;    // its XML after the replacement
+  std::string binary;  // its new binary (the built-in codec, made ahead)
+  int replaced = 0, end = 0;
+};
+
+// Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
+// the pool ahead of its turn, or, `inTurn`, on the job's thread just before its turn (a
+// converter program, which runs on the window's thread through the channel's Ask). Ends
+// at the job's stop, a piece a stop dropped, or a `take` that returns false.
+template <typename T, typename Make, typename Take>
+void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take) {
+  work::JobAhead<T> ahead(out.Stop(), inTurn);
+  const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size();
+  size_t added = 0;
+  for (size_t taken = 0; taken < count && !out.Stopped(); ++taken) {
+    for (; added < count && added <= taken + window; ++added) ahead.Add([&make, added] { return make(added); });
+    std::optional<T> item = ahead.Next();
+    if (!item || !take(std::move(*item))) break;
+    out.Report(static_cast<int>(taken));
+  }
+}
+
+}  // namespace
+
 void frmFolder5::Command8_Click() {  // Replace in all selected files
   const ProcedureScope procedure("Command8_Click");
-  std::vector<int> selected;
-  for (int i = 0; i < File1->ListCount(); ++i)
-    if (File1->item(i)->isSelected()) selected.push_back(i);
+  const std::vector<int> selected = SelectedRows();
   const std::string search = Text2->toPlainText().isEmpty() ? std::string() : SearchBytes();
   const std::string replacement = ReplacementBytes();
   const converter::Kind kind = converter::CurrentKind();
+  const bool native = kind == converter::Kind::Native;
   FailedFiles skipped;
   ui::BusyScope busy;
   std::string work;
   if (!RunStep(kModule, [&] { work = workfolder::Fresh(kWorkFolder); })) return;
+  std::vector<BatchFile> files;
   for (int index : selected) {
-    const std::string file = FullPath(index);
     const NameParts name = SplitName(File1->List(index));
-    const std::string workXml = paths::Join(work, name.stem + "xml");
-    std::string xml;
-    const converter::Result toXml = converter::ToXmlText(kind, file, workXml, xml);
-    busy.LetEventsRun();
-    if (!toXml) {
-      // Skipped: the text shown is never another file's.
-      skipped.Add(file, "It could not be converted to XML.\r\n" + toXml.Details());
-      continue;
-    }
-    RichTextBox1->SetBytes(xml, &busy);
-    if (search.empty() || ReplaceEveryMatch(search, replacement) == 0) continue;  // unchanged: left alone
-    const std::string newFile = paths::Join(work, name.stem + (name.extension.empty() ? "bin" : name.extension));
-    const converter::Result toBin = converter::ToBinFromText(kind, RichTextBox1->Bytes(), workXml, newFile);
-    busy.LetEventsRun();
-    if (!toBin) {
-      ui::MsgBox("Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The original "
-                 "file has not been altered.\r\n" + paths::DisplayText(file) + "\r\n" + toBin.Details(),
-                 ui::vbCritical, ui::kProgramTitle);
-      break;  // later files are not touched
-    }
-    const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(file, newFile);
-    if (!put) skipped.Add(file, put.problem);
-    busy.LetEventsRun();
+    BatchFile f;
+    f.file = FullPath(index);
+    f.workXml = paths::Join(work, name.stem + "xml");
+    f.newFile = paths::Join(work, name.stem + (name.extension.empty() ? "bin" : name.extension));
+    files.push_back(std::move(f));
   }
+  // The files are converted and searched on the pool ahead of their turn (the built-in
+  // codec, in memory); in each file's turn the job puts the new file in place. A
+  // converter program runs on the window's thread. The box shows the file handled last.
+  std::mutex shownLock;
+  std::optional<BatchFile> shown;  // the text the box is to show, taken from the job
+  bool showNew = false;
+  auto show = [&] {
+    std::optional<BatchFile> latest;
+    {
+      const std::lock_guard<std::mutex> hold(shownLock);
+      if (!showNew) return;
+      showNew = false;
+      latest = shown;
+    }
+    RichTextBox1->SetBytes(latest->text, &busy);
+    if (!search.empty()) {
+      SearchStartPos = latest->end;
+      SearchFoundPos = -1;
+      RichTextBox1->SetCaret(latest->end);
+    }
+  };
+  work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& out) {
+        // A converter program shows its wait window: it runs on the window's thread.
+        auto convert = [&](size_t i) {
+          BatchFile f = files[i];
+          if (native) {
+            f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
+          } else {
+            out.Ask([&] {
+              f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
+              return 1;
+            });
+          }
+          if (!f.toXml) return f;
+          f.replaced = ReplaceEveryMatchIn(f.text, TextBox::EncodingOf(f.text), search, replacement, &f.end);
+          if (f.replaced > 0 && native) f.toBin = converter::ToBinary(f.text, f.binary);
+          return f;
+        };
+        EachInTurn<BatchFile>(out, files.size(), !native, convert, [&](BatchFile&& file) {
+          std::optional<BatchFile> f(std::move(file));
+          if (!f->toXml) {
+            // Skipped: the text shown is never another file's. (The list is the job's own
+            // until it ends.)
+            skipped.Add(f->file, "It could not be converted to XML.\r\n" + f->toXml.Details());
+            return true;
+          }
+          {
+            const std::lock_guard<std::mutex> hold(shownLock);
+            shown = *f;
+            showNew = true;
+          }
+          if (f->replaced == 0) return true;  // unchanged: left alone
+          std::string newFile = f->newFile;
+          if (native) {
+            if (f->toBin) f->toBin = converter::StageBinary(f->binary, f->file);
+            newFile = converter::StagingName(f->file);
+          } else {
+            out.Ask([&] {
+              f->toBin = converter::ToBinFromText(kind, f->text, f->workXml, f->newFile);
+              return 1;
+            });
+          }
+          if (!f->toBin) {
+            out.Ask([&] {
+              show();
+              ui::MsgBox("Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
+                         "original file has not been altered.\r\n" + paths::DisplayText(f->file) + "\r\n" +
+                             f->toBin.Details(),
+                         ui::vbCritical, ui::kProgramTitle);
+              return 1;
+            });
+            return false;  // later files are not touched
+          }
+          const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(
+              f->file, newFile, [&out](const std::string& question) {
+                return out.Ask([&] {
+                  return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
+                }, ui::vbNo) == ui::vbYes;
+              });
+          if (!put) skipped.Add(f->file, put.problem);
+          return true;
+        });
+      },
+      [&](std::vector<int>&) { show(); });
+  show();
   if (!skipped.Empty())
     ui::MsgBox(skipped.Text("These files were not changed:"), ui::vbExclamation, ui::kProgramTitle);
 }
@@ -326,15 +471,45 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     if (FolderExists(probe)) DeleteFolder(folder);
     MakeFolderPath(folder);
   });
+  struct Saved {
+    std::string file, xmlPath, xml;
+    converter::Result r;
+  };
+  std::vector<Saved> files;
+  for (const int i : SelectedRows())
+    files.push_back({FullPath(i), paths::Join(folder, SplitName(File1->List(i)).stem + "xml"), {}, {}});
+  const converter::Kind kind = converter::CurrentKind();
   FailedFiles failed;
-  for (int i = 0; i < File1->ListCount(); ++i) {
-    if (!File1->item(i)->isSelected()) continue;
-    const std::string file = FullPath(i);
-    const converter::Result r =
-        converter::ToXml(file, paths::Join(folder, SplitName(File1->List(i)).stem + "xml"));
-    if (!r) failed.Add(file, r.Details());
-    busy.LetEventsRun();
-  }
+  // Each file is decoded ahead on the pool with the built-in codec and written in its
+  // turn (files of one stem overwrite one another in the list's order); a converter
+  // program runs on the window's thread, each file in its turn.
+  work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>& out) {
+        const bool native = kind == converter::Kind::Native;
+        auto convert = [&](size_t i) {
+          Saved s = files[i];
+          if (native) {
+            s.r = converter::ToXmlText(kind, s.file, s.xmlPath, s.xml);
+          } else {
+            out.Ask([&] {
+              s.r = converter::ToXml(s.file, s.xmlPath);
+              return 1;
+            });
+          }
+          return s;
+        };
+        EachInTurn<Saved>(out, files.size(), !native, convert, [&](Saved&& s) {
+          // Written in the list's turn: of the files of one stem, the last one is left.
+          if (native && s.r && !converter::WriteXml(s.xml, s.xmlPath)) {
+            s.r = converter::Result{};
+            s.r.problem = "The XML could not be written.";
+          }
+          if (!s.r) failed.Add(s.file, s.r.Details());  // the job's own until it ends
+          return true;
+        });
+      },
+      [](std::vector<int>&) {});
   if (!failed.Empty())
     ui::MsgBox(failed.Text("These files could not be saved as XML:"), ui::vbExclamation, ui::kProgramTitle);
 }

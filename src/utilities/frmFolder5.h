@@ -12,14 +12,15 @@
 // has put in.
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/DirListBox.h"
+#include "platform/TextBox.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TextBox;
 
 class frmFolder5 : public QWidget {
   Q_OBJECT
@@ -44,6 +45,10 @@ class frmFolder5 : public QWidget {
   // Replaces every match of `search` in the shown text once, left to right, never
   // searching inserted text; the number replaced. The caret ends after the last one.
   int ReplaceEveryMatch(const std::string& search, const std::string& replacement);
+  // The same in a text shown in `encoding` (a file of a batch, off the window's thread);
+  // `end` receives where the last search began, where the caret then stands.
+  static int ReplaceEveryMatchIn(std::string& text, TextBox::Encoding encoding, const std::string& search,
+                                 const std::string& replacement, int* end = nullptr);
 
   ui::DriveListBox* Drive1 = nullptr;
   ui::DirListBox* Dir1 = nullptr;
@@ -72,6 +77,8 @@ class frmFolder5 : public QWidget {
   std::string ReplacementBytes() const;
   // Selects the first match at or after `start`; its index, or -1.
   int FindFrom(int start);
+  // The rows of the file list's selected files, in the list's order.
+  std::vector<int> SelectedRows() const;
   // The file list's full path of entry `index`.
   std::string FullPath(int index) const;
 };

@@ -374,6 +374,38 @@ TEST_F(Catalogue, BuildRouteIndexWritesTheIndexAndTheMainWindowListsIt) {
   EXPECT_TRUE(e.RouteList()->EmptyNote()->isHidden());
 }
 
+// The routes' property files are read off the window's thread, with Stop let through:
+// Stop while they are read ends the build without writing the index, and says so.
+TEST_F(Catalogue, StopWhileTheRoutesAreReadWritesNoIndex) {
+  for (int i = 0; i < 300; ++i)
+    TempFolders::WriteFile(Sim() / "Content/Routes" / ("Many" + std::to_string(i)) / "RouteProperties.xml",
+                           RouteXml("Route " + std::to_string(i)));
+  TempFolders::WriteFile(Program() / "Reports/RouteIndex.csv", "Old,Old name\r\n\r\n");
+  frmAPConsists* w = Open();
+  ASSERT_NE(w, nullptr);
+  bool pressed = false;
+  QTimer look;
+  look.setInterval(1);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    // The batch has run: the folder list shows the routes while they are read.
+    if (!w->cmdStop->isVisible() || w->Dir1->Path() != Internal(Sim() / "Content/Routes")) return;
+    look.stop();
+    pressed = true;
+    w->cmdStop->click();
+  });
+  look.start();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This option will extract RouteProperties.xml files from all .ap");
+    script.Answer(ui::vbOK, "Stopped: the route index has not been written.");
+    w->mnuRInd->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_TRUE(pressed) << "Stop was offered while the routes were read";
+  EXPECT_EQ(Index(), "Old,Old name\r\n\r\n");
+  EXPECT_FALSE(w->cmdStop->isVisible());
+}
+
 TEST_F(Catalogue, BuildRouteIndexWithoutRoutePropertiesWritesOneEmptyLine) {
   fs::remove_all(Sim() / "Content/Routes");
   fs::create_directories(Sim() / "Content/Routes/Empty");

@@ -148,6 +148,45 @@ TEST_F(StockEditAhead, MassFailuresMetOffTheWindowsThreadAreToldForEachRow) {
   EXPECT_EQ(blocks, 2u) << log;
 }
 
+// A preparation run ahead with the rows' reading tells what it kept in its row's turn,
+// in row order; one that meets a question ahead runs again in its turn, telling only
+// what it tells there; a row passed over by its own test is prepared but not edited.
+TEST_F(StockEditAhead, PreparationsAheadAreToldInRowOrderAndAQuestionWaitsForTheTurn) {
+  std::vector<std::string> rows;
+  const std::vector<std::string> files = Wagons("p", 12, rows);
+  const std::string skipped = Bytes(files[6]);
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  ui::Script script;
+  for (int n = 0; n < 12; ++n)
+    script.Answer(ui::vbOK, "prepared p" + std::to_string(n) + ".bin" + (n == 4 ? " in its turn" : " ahead"));
+  script.Answer(ui::vbOK, "text 445");
+  {
+    assets::RollingStockEdit frame(w, "Prepared");
+    ASSERT_TRUE(frame.Started());
+    frame.FillRowList();
+    assets::EditPlan plan;
+    plan.prepare = [](const assets::StockRow& row, assets::EditReports& reports, bool inTurn) {
+      if (!inTurn && row.turn == 5) return false;  // a question only the turn can answer
+      reports.Message("prepared " + row.name + (inTurn ? " in its turn" : " ahead"), ui::vbInformation);
+      return true;
+    };
+    plan.passOver = [](const assets::StockRow& row) { return row.turn == 7; };
+    plan.editAhead = [](assets::StockRow&, std::string& xml, assets::EditReports&) {
+      xml.insert(xml.find("</Lid>"), "+");
+      return true;
+    };
+    frame.Run(plan);
+  }
+  EXPECT_EQ(script.Remaining(), 0u);
+  for (size_t n = 0; n < files.size(); ++n) {
+    SCOPED_TRACE(files[n]);
+    EXPECT_EQ(Backups(files[n]), n == 6 ? 0u : 1u);
+    if (n == 6) EXPECT_EQ(Bytes(files[n]), skipped);
+    else EXPECT_TRUE(Has(Xml(files[n]), ">none+</Lid>"));
+  }
+}
+
 // A row whose key is refused ends the command there: the rows after it were read and
 // converted ahead, but they are left exactly as they were, with nothing staged beside
 // them and no backup.

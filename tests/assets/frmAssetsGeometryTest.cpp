@@ -72,6 +72,23 @@ class GeometryEdit : public AssetWindowTest {
     frmReport* report = ui::OpenWindow<frmReport>();
     return report && report->isVisible() ? cp1252::FromQString(report->RTB1->toPlainText()) : std::string();
   }
+
+  // Runs `command` over every row of `rows`, its question answered, pressing Stop once the
+  // progress reaches 10 % (`pressed` says it was); the window's Stop is off again at the
+  // end and the report, which it gives back, says the command was stopped.
+  std::string StoppedAtTenPercent(const std::vector<std::string>& rows, void (frmAssets::*command)(), bool& pressed) {
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    StopAtPercent(w, 10, pressed);
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    (w.*command)();
+    EXPECT_EQ(script.Remaining(), 0u);
+    const std::string report = ReportText();
+    EXPECT_TRUE(Has(report, "The command was stopped")) << report;
+    EXPECT_FALSE(w.cmdStop->isEnabled());
+    return report;
+  }
 };
 
 }  // namespace
@@ -371,21 +388,13 @@ TEST_F(GeometryEdit, StopLeavesEveryShapeEditedOrUntouched) {
     shapes.push_back("Veld\\Shapes\\" + stem + ".GeoPcDx");
     originals.push_back(Bytes(shapes.back()));
   }
-  frmAssets& w = Open(rows);
-  SelectAll(w);
   bool pressed = false;
-  StopAtPercent(w, 10, pressed);
-  ui::Script script;
-  script.Answer(ui::vbOK);
-  w.mnuZero_Click();
-  EXPECT_EQ(script.Remaining(), 0u);
+  StoppedAtTenPercent(rows, &frmAssets::mnuZero_Click, pressed);
   ASSERT_TRUE(pressed);
-  EXPECT_TRUE(Has(ReportText(), "The command was stopped")) << ReportText();
   const size_t edited = ReplacedFirstInOrder(
       shapes, originals, [&](const std::string& shape) { EXPECT_FALSE(Has(Xml(shape), "0.5000000")) << shape; });
   EXPECT_GE(edited, 10u);
   EXPECT_LT(edited, shapes.size());
-  EXPECT_FALSE(w.cmdStop->isEnabled());
   frmReport::Instance()->close();
 }
 
@@ -411,17 +420,9 @@ TEST_F(GeometryEdit, StopLetsTheRowsOnTheirWayFinishAndTheReportNamesThemAll) {
     rows.push_back(Row(stem + ".bin"));
     rowShapes.push_back(shape);
   }
-  frmAssets& w = Open(rows);
-  SelectAll(w);
   bool pressed = false;
-  StopAtPercent(w, 10, pressed);
-  ui::Script script;
-  script.Answer(ui::vbOK);
-  w.mnuLod_Click();
-  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string report = StoppedAtTenPercent(rows, &frmAssets::mnuLod_Click, pressed);
   ASSERT_TRUE(pressed);
-  const std::string report = ReportText();
-  EXPECT_TRUE(Has(report, "The command was stopped")) << report;
   // The shapes the report names, in its order.
   std::vector<std::string> named;
   for (size_t at = 0, end; at < report.size(); at = end + 1) {
@@ -449,7 +450,6 @@ TEST_F(GeometryEdit, StopLetsTheRowsOnTheirWayFinishAndTheReportNamesThemAll) {
     }
     EXPECT_FALSE(fs::exists(At(file).string() + ".veldane-new")) << file;
   }
-  EXPECT_FALSE(w.cmdStop->isEnabled());
   frmReport::Instance()->close();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/HoldFirstFile.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -552,6 +553,54 @@ TEST_F(AssetList, DeleteSelectedButtonDeletesTheMarkedFilesAndListsTheFolderAgai
   EXPECT_EQ(Names(w), (std::vector<std::string>{"B"}));
   EXPECT_FALSE(GridItemsRemoved);
   EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+}
+
+// A delete of many rows works its files off the window's thread: an Abort (a close of
+// the window) ends it between files, and the menu's failures (a file already gone) are
+// each reported in row order while the others are deleted.
+TEST_F(AssetList, ALongDeleteRunsOffTheWindowsThreadAndEndsBetweenFiles) {
+  constexpr int kFiles = 20;  // more than a walk worked in place
+  for (int i = 0; i < kFiles; ++i) Bin("Veld\\Walk\\" + std::to_string(10 + i) + ".bin", "W" + std::to_string(10 + i));
+  frmAssets& w = Open();
+  AddToList(w);
+  ASSERT_EQ(w.VSFG1->Rows(), kFiles + 1);
+  {
+    SCOPED_TRACE("an Abort");
+    w.Command15_Click();
+    const std::string first = w.VSFG1->TextMatrix(w.VSFG1->SelectedRow(0), 2);
+    HoldFirstFile hold;
+    w.DeleteFileDone = hold.Hook();
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "You have been warned").Answer(ui::vbOK, "Selected items have been removed from the grid.");
+      w.Command6_Click();
+      EXPECT_EQ(script.Remaining(), 0u);
+    }
+    w.DeleteFileDone = nullptr;
+    EXPECT_TRUE(hold.Aborted());
+    EXPECT_NE(hold.Worker(), std::thread::id());
+    EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the files are deleted off the window's thread";
+    EXPECT_FALSE(fs::exists(Assets() / "Veld/Walk" / first));
+    EXPECT_EQ(w.VSFG1->Rows(), kFiles) << "the files after the one held are listed again";
+  }
+  {
+    SCOPED_TRACE("the menu: two files already gone");
+    w.Command15_Click();
+    std::vector<std::string> keys;
+    for (long i = 0; i < w.VSFG1->SelectedRows(); ++i) keys.push_back(w.VSFG1->TextMatrix(w.VSFG1->SelectedRow(i), 2));
+    ASSERT_EQ(keys.size(), static_cast<size_t>(kFiles - 1));
+    fs::remove(Assets() / "Veld/Walk" / keys[3]);
+    fs::remove(Assets() / "Veld/Walk" / keys[7]);
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 488")
+        .Answer(ui::vbOK, "File not found")
+        .Answer(ui::vbOK, "File not found")
+        .Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.mnuDel_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    for (const std::string& key : keys) EXPECT_FALSE(fs::exists(Assets() / "Veld/Walk" / key)) << key;
+    EXPECT_EQ(w.VSFG1->Rows(), 1);
+  }
 }
 
 TEST_F(AssetList, DeleteSelectedAfterAFullScanLeavesTheListEmpty) {

@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "support/HoldFirstFile.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -654,6 +655,41 @@ TEST_F(LocoPicture, CancelOrAConverterThatMakesNothing) {
   EXPECT_FALSE(Has(script.Shown().back().text, "text 445"));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\A\\LocoInformation\\image.png")));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\B\\LocoInformation\\image.png")));
+}
+
+// The pictures are made off the window's thread; Stop (its button, or a close of the
+// window) ends the walk after the row under way: that row has its picture, the rows
+// after it are left as they were and the closing message says so.
+TEST_F(LocoPicture, ThePicturesAreMadeOffTheWindowsThreadAndStopEndsTheWalkAfterTheRowUnderWay) {
+  for (const char* name : {"first", "second", "third"}) Thumbnail(name, Qt::red);
+  Blueprints({"A\\a.bin", "B\\b.bin", "C\\c.bin"});
+  frmAssets& w = Open({Row("Veld", "Locos", "A\\a.bin", "first"), Row("Veld", "Locos", "B\\b.bin", "second"),
+                       Row("Veld", "Locos", "C\\c.bin", "third")});
+  const struct {
+    const char* how;
+    std::function<void()> stop;
+  } ways[] = {{"the Stop button", [&w] { Click(w.cmdStop); }}, {"a close of the window", {}}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    fs::remove_all(At("Veld\\Locos\\A\\LocoInformation"));
+    SelectAll(w);
+    HoldFirstFile hold(way.stop);
+    w.PictureDone = hold.Hook();
+    ui::Script script;
+    script.Answer(ui::vbOK, "Thumbnails folder, this option")
+        .Answer(ui::vbOK, "The command was stopped; the rows after the last one handled were left as they were.");
+    w.Command20_Click();
+    w.PictureDone = nullptr;
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(hold.Aborted());
+    EXPECT_NE(hold.Worker(), std::thread::id());
+    EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the picture program runs off the window's thread";
+    EXPECT_FALSE(Picture("Veld\\Locos\\A\\LocoInformation\\image.png").isNull());
+    EXPECT_FALSE(fs::exists(At("Veld\\Locos\\B\\LocoInformation")));
+    EXPECT_FALSE(fs::exists(At("Veld\\Locos\\C\\LocoInformation")));
+    EXPECT_FALSE(fs::exists(Program() / "Thumbnails" / "first.png"));
+    EXPECT_FALSE(Busy(w));
+  }
 }
 
 // ---- the demo folder --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // lists and the list of all routes' stock, with their aborts, their Quick Drive and
 // nothing-selected cases, and an open result window closed first.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SerzCodec.h"
@@ -25,6 +27,7 @@
 #include "routetools/ScanJob.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/StockScan.h"
+#include "shell/frmEditor.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +131,7 @@ class RouteStockTest : public RouteWindowTest {
 TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) {
   const std::string route = ListRoute("Rolling Stock Sidings");
   LightPackNeeded = false;
+  const frmEditor& editor = frmEditor::Get();
   {
     ui::Script script;
     // The tank's provider is stored with an entity, so its blueprint is not found as
@@ -136,6 +140,9 @@ TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) 
     w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods"));
     EXPECT_EQ(script.Remaining(), 0u);
   }
+  // The main window's path box names the scenario's file as a person reads it here.
+  EXPECT_EQ(cp1252::FromQString(editor.Text1->text()),
+            paths::DisplayText(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods") + "\\Scenario.bin"));
   const std::string none = ",0,0,,,,,,,,,";
   EXPECT_EQ(List5(w_), (std::vector<std::string>{
                            "Smith &amp; Co\\Heritage\\RailVehicles\\Tanks\\Tank.xml" + none,

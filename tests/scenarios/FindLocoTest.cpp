@@ -452,11 +452,43 @@ TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheL
   EXPECT_EQ(SelectedListItem, "Run 12");
   EXPECT_EQ(finder->Label5->text(), QString::number(12 * 2)) << "the references before each hit, and all of the rest";
   // Measured under the test's own load: only worth comparing when the reading is long.
-  if (readMs >= 150) EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms";
+  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
 }
 
-// Exit in the middle of the walk ends it after the scenario in hand: the findings so far
-// stay, in order, the last route is never searched, and the window closes.
+// Many routes are listed off the window's thread in their folders' order: the shared
+// arrays follow the folders, the list its own sort, and a properties file that does not
+// convert is named in its turn and listed all the same.
+TEST_F(WhereIsItUsedInMany, ManyRoutesAreListedInTheirFoldersOrder) {
+  for (int r = 10; r < 50; ++r) {
+    const fs::path route = Sim() / "Content" / "Routes" / ("00000000-0000-0000-0000-0000000000" + std::to_string(r));
+    const std::string text = Properties("cRouteProperties", "Line " + std::to_string(99 - r));
+    TempFolders::WriteFile(route / "RouteProperties.xml", r == 30 ? text.substr(0, text.rfind("</")) : text);
+    fs::create_directories(route / "Scenarios");
+  }
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "If you saw a message regarding Line 113, there is a format\r\nerror in " +
+                                paths::DisplayText(paths::ToInternal(Sim() / "Content" / "Routes" /
+                                                                     "00000000-0000-0000-0000-000000000030" /
+                                                                     "RouteProperties.xml")));
+    script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+    w.Entry("mnuWhere")->trigger();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+  ASSERT_NE(finder, nullptr);
+  ASSERT_EQ(finder->List1->count(), 40);
+  EXPECT_EQ(finder->Label7->text(), "40");
+  for (int r = 10; r < 50; ++r) {
+    EXPECT_EQ(RouteFolders(r - 10), "00000000-0000-0000-0000-0000000000" + std::to_string(r));
+    EXPECT_EQ(RouteNames(r - 10), "Line " + std::to_string(99 - r));
+  }
+  EXPECT_EQ(finder->List1->item(0)->text().toStdString(), "Line 50\t00000000-0000-0000-0000-000000000049");
+}
+
+// Exit in the middle of the walk ends it after the scenario in hand: the findings shown so
+// far stay, in order, nothing is added after it, and the window closes.
 TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   const std::string expected = Routes(4, 9, 20000, 4);
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
@@ -481,8 +513,7 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
   const std::string shown = Shown();
   EXPECT_EQ(shown, expected.substr(0, shown.size())) << "a part of the findings, from the first on";
-  EXPECT_GE(shown.size(), shownAtExit.size());
-  EXPECT_EQ(shown.find("Route 4"), std::string::npos) << "the last route was never searched";
+  EXPECT_EQ(shown, shownAtExit) << "nothing was added after Exit";
   EXPECT_LT(answered, 2000) << "the search ended soon after Exit";
 }
 

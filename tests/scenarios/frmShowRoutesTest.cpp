@@ -37,6 +37,7 @@
 #include "shell/EditorFixture.h"
 #include "shell/frmEditor.h"
 #include "support/BuildDirs.h"
+#include "support/HoldFirstFile.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -531,6 +532,41 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
   EXPECT_FALSE(InvalidScenarioMode);
   EXPECT_FALSE(fs::exists(invalid));
   EXPECT_TRUE(fs::exists(FolderOf(w, "Sidings shunt")));
+}
+
+// A delete of many scenarios works its folders off the window's thread; an Abort (a
+// close of the window) ends it between folders: the folder reached is gone, the others
+// are listed again.
+TEST_F(ScenarioBrowserWindow, ALongDeleteRunsOffTheWindowsThreadAndAnAbortEndsItBetweenFolders) {
+  constexpr int kWalk = 20;  // more than a walk worked in place
+  std::vector<std::string> names;
+  for (int i = 0; i < kWalk; ++i) {
+    demo::EditorProperties p;
+    p.devString = "walk-" + std::to_string(10 + i);
+    p.displayName = {"Walk " + std::to_string(10 + i)};
+    names.push_back(p.displayName[0]);
+    TempFolders::WriteFile(Browser() / p.devString / "ScenarioProperties.xml", demo::EditorScenarioProperties(p));
+  }
+  frmShowRoutes& w = OpenBrowserRoute();
+  Select(w, names);
+  HoldFirstFile hold;
+  w.DeleteFolderDone = hold.Hook();
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "Delete the selected scenarios?");
+    w.Command8->click();
+  }
+  w.DeleteFolderDone = nullptr;
+  EXPECT_TRUE(hold.Aborted());
+  EXPECT_NE(hold.Worker(), std::thread::id());
+  EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the folders are deleted off the window's thread";
+  EXPECT_FALSE(fs::exists(Browser() / "walk-10"));
+  EXPECT_EQ(paths::ToNative(ScenarioFolder), Browser() / "walk-10");
+  EXPECT_EQ(RowNamed(w.List3, "Walk 10"), -1);
+  for (int i = 1; i < kWalk; ++i) {
+    EXPECT_TRUE(fs::exists(Browser() / ("walk-" + std::to_string(10 + i)))) << i;
+    EXPECT_GT(RowNamed(w.List3, names[i]), 0) << names[i];
+  }
 }
 
 TEST_F(ScenarioBrowserWindow, CommandsActOnTheRowsShownAfterAnotherWindowRebuiltTheSharedLists) {

@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "support/HoldFirstFile.h"
 #include "support/LayoutCheck.h"
 #include "utilities/ContentFixture.h"
 #include "utilities/UtilitiesShared.h"
@@ -416,6 +417,36 @@ TEST_F(ContentLister, DeleteSelectedTakesALoadedRowOnlyWhenItNamesAFileBelowTheR
   EXPECT_TRUE(fs::exists(RouteFile("x.txt")));
   EXPECT_TRUE(fs::exists(RouteFile("RouteProperties.xml")));
   EXPECT_TRUE(fs::exists(RouteFile("One.txt")));  // its Route Name cell is empty
+}
+
+// A delete of many rows works its files off the window's thread; an Abort (a close of
+// the window) ends it between files: the file reached is gone, the others stay and are
+// listed again.
+TEST_F(ContentLister, ALongDeleteRunsOffTheWindowsThreadAndAnAbortEndsItBetweenFiles) {
+  constexpr int kFiles = 24;  // more than a walk worked in place
+  for (int i = 0; i < kFiles; ++i) TempFolders::WriteFile(RouteFile("Walk/" + std::to_string(100 + i) + ".dat"), "x");
+  frmContent& w = Open();
+  Add(w, "*.dat");
+  ASSERT_EQ(DataRows(w), kFiles);
+  w.Command15->click();
+  const fs::path first = paths::ToNative(w.RowPath(w.VSFG1->SelectedRow(0)));
+  HoldFirstFile hold;
+  w.DeleteFileDone = hold.Hook();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This will DELETE all selected files").Answer(ui::vbOK, "removed");
+    w.Command6->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  w.DeleteFileDone = nullptr;
+  EXPECT_TRUE(hold.Aborted());
+  EXPECT_NE(hold.Worker(), std::thread::id());
+  EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the files are deleted off the window's thread";
+  EXPECT_FALSE(fs::exists(first));
+  long left = 0;
+  for (const auto& entry : fs::directory_iterator(RouteFile("Walk"))) left += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(left, kFiles - 1) << "the walk ended after the file it held";
+  EXPECT_EQ(DataRows(w), kFiles - 1);
 }
 
 TEST_F(ContentLister, TheWindowFitsAtItsSmallestAndALargeSize) {

@@ -7,11 +7,18 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
@@ -217,6 +224,142 @@ TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
   EXPECT_FALSE(fs::exists(out / "A.xml"));
   EXPECT_NE(TempFolders::ReadFile(out / "B.xml").find(">b<"), std::string::npos);
   EXPECT_FALSE(fs::exists(out / "B.bin"));
+}
+
+// A blueprint with `padding` more named entries: large enough to take a while to read.
+std::string PaddedBlueprint(const std::string& provider, const std::string& name, int padding) {
+  std::string x = Blueprint(provider, name);
+  std::string more;
+  for (int i = 0; i < padding; ++i)
+    more += "\t<Part d:type=\"cDeltaString\">" + std::string(600, 'p') + std::to_string(i) + "</Part>\r\n";
+  x.insert(x.find("</cBlueprintLoader>"), more);
+  return x;
+}
+
+// The longest stretch of a command during which the window's events could not run.
+class Stalls {
+ public:
+  Stalls() {
+    QObject::connect(&tick_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
+    since_.start();
+    tick_.start(5);
+  }
+  long long WorstMs() const { return std::max(worst_, since_.elapsed()); }
+
+ private:
+  QTimer tick_;
+  QElapsedTimer since_;
+  long long worst_ = 0;
+};
+
+// Many files: the batch reads and converts them off the window's thread (a large one holds
+// the window no longer than a small part of its own reading), names the files it could
+// not read in the list's order, and shows the last file handled; Save Selected as XML
+// leaves, of two files of one stem, the later one in the list.
+TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
+  MakeBinary(Folder() / "A00.bin", PaddedBlueprint("Acme", "large", 60000));
+  for (int i = 1; i < 30; ++i) {
+    const std::string name = "A" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    if (i == 7 || i == 21) TempFolders::WriteFile(Folder() / (name + ".bin"), "not a simulator file " + name);
+    else MakeBinary(Folder() / (name + ".bin"), Blueprint(i % 2 ? "Acme" : "Other", name));
+  }
+  MakeBinary(Folder() / "A29.XSec", Blueprint("Acme", "section"));
+  QElapsedTimer reading;
+  reading.start();
+  std::string xml;
+  ASSERT_TRUE(converter::DecodeInMemory(TempFolders::ReadFile(Folder() / "A00.bin"), xml));
+  const long long readMs = reading.elapsed();
+  frmFolder5* w = Open();
+  w->Text1->setText("*.*");
+  w->Command3->click();  // Select All
+  w->Text2->setPlainText("Acme");
+  w->Text3->setPlainText("AcmeX");
+  long long worst = 0;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "These files were not changed:");
+    Stalls stalls;
+    w->Command8->click();
+    worst = stalls.WorstMs();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const std::string closing = script.Shown().front().text;
+    EXPECT_LT(closing.find("A07.bin"), closing.find("A21.bin")) << closing;
+  }
+  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
+  for (int i : {0, 1, 3, 29}) {
+    const std::string name = "A" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin";
+    EXPECT_NE(XmlOf(Folder() / name).find(">AcmeX<"), std::string::npos) << name;
+    EXPECT_TRUE(fs::exists(Folder() / (name + ".bak"))) << name;
+  }
+  EXPECT_FALSE(fs::exists(Folder() / "A02.bin.bak"));
+  const int last = w->File1->ListCount() - 1;
+  const std::string lastName = w->File1->List(last);
+  EXPECT_NE(Shown(w).find(lastName == "A29.XSec" ? ">section<" : ">A29<"), std::string::npos) << lastName;
+  EXPECT_EQ(SearchFoundPos, -1);
+  EXPECT_EQ(w->RichTextBox1->Caret(), SearchStartPos) << "the caret after the last replacement";
+
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This option will save all selected files in .xml format");
+    script.Answer(ui::vbOK, "These files could not be saved as XML:");
+    w->Command9->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  const std::string saved = TempFolders::ReadFile(Program() / "TempXML" / "A29.xml");
+  EXPECT_NE(saved.find(lastName == "A29.XSec" ? ">section<" : ">A29<"), std::string::npos)
+      << "the later of the two in the list";
+  EXPECT_NE(TempFolders::ReadFile(Program() / "TempXML" / "A00.xml").find(">large<"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Program() / "TempXML" / "A07.xml"));
+}
+
+// Closing the window during a batch ends it after the file in hand: the files before it
+// are replaced and backed up, the rest untouched, and the window closes.
+TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
+  for (int i = 0; i < 40; ++i)
+    MakeBinary(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin"),
+               PaddedBlueprint("Acme", "b" + std::to_string(i), 1000));
+  frmFolder5* w = Open();
+  w->show();
+  w->Command3->click();
+  w->Text2->setPlainText("Acme");
+  w->Text3->setPlainText("AcmeX");
+  QPointer<frmFolder5> window(w);
+  auto backups = [&] {
+    std::vector<bool> made;
+    for (int i = 0; i < 40; ++i)
+      made.push_back(fs::exists(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin.bak")));
+    return made;
+  };
+  long atClose = 0;
+  QElapsedTimer sinceClose;
+  QTimer look;
+  look.setInterval(1);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!window || !fs::exists(Folder() / "B00.bin.bak")) return;
+    look.stop();
+    for (const bool made : backups()) atClose += made ? 1 : 0;
+    sinceClose.start();
+    ui::BusyScope::CloseWhenDone(window);  // what the window's close button does while it works
+  });
+  look.start();
+  w->Command8->click();
+  ASSERT_TRUE(sinceClose.isValid());
+  EXPECT_LT(sinceClose.elapsed(), 2000) << "the batch ended soon after the close";
+  for (int i = 0; i < 3 && window; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(!window || !window->isVisible()) << "the window closed once the batch had ended";
+  int replaced = 0;
+  bool gap = false, afterGap = false;
+  for (const bool made : backups()) {
+    if (made) ++replaced, afterGap = afterGap || gap;
+    else gap = true;
+  }
+  EXPECT_GE(replaced, 1);
+  EXPECT_LE(replaced, atClose + 2) << "the batch stopped after the file in hand";
+  EXPECT_FALSE(afterGap) << "the files replaced are the first ones, in the list's order";
 }
 
 TEST_F(MultiFileSearch, LayoutHoldsAtItsSmallestAndALargeSize) {
