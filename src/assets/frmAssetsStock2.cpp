@@ -448,7 +448,7 @@ void frmAssets::Command20_Click() {
   // leaves as it was comes back with the row and is named in the closing message.
   struct Picture {
     enum Kind { Made, NoThumbnail, NotReached } kind = Made;
-    std::vector<std::pair<std::string, std::string>> left;  // file, why
+    std::vector<std::pair<std::string, std::string>> left{};  // file, why
   };
   const std::string outside = RollingStockEdit::OutsideText();
   const auto pictureDone = PictureDone;
