@@ -288,10 +288,13 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
   // The selected rows' keys are read first; the files go off the window's thread, one
   // row after another, with the user's input held back and the window painted meanwhile.
-  std::vector<std::string> keys;
-  WalkSelectedRows(procedure, [&](const std::string& key) { keys.push_back(key); });
-  std::vector<std::string> outside;
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
+  std::vector<std::string> keys;
+  WalkSelectedRows(procedure, [&](const std::string& key) {
+    keys.push_back(key);
+    busy->LetEventsRunEvery();
+  });
+  std::vector<std::string> outside;
   const auto fileDone = DeleteFileDone;
   auto remove = [&assets, fromMenu](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset

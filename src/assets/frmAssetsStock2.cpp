@@ -427,28 +427,12 @@ void frmAssets::Command20_Click() {
   };
   std::vector<Loco> locos;
   bool refused = false;
-  const long firstEntry = S.intSelRows.Count() > 0 ? S.intSelRows.LBound() : 0;
-  const long lastEntry = S.intSelRows.Count() > 0 ? S.intSelRows.UBound() : -1;
-  for (long i = firstEntry; i <= lastEntry && !refused; ++i) {
-    const long gridRow = S.intSelRows(i);
-    if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
-    RunStep(kModule, [&] {
-      const std::string cells = RowKey(*VSFG1, gridRow);
-      const std::string key = cells.substr(0, cells.size() - 1);
-      if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
-        refused = true;
-        return;
-      }
-      locos.push_back({key, vb::Trim(VSFG1->TextMatrix(gridRow, 3))});
-    });
-  }
-
   // Each row's picture is made off the window's thread: the picture program run on its
   // thumbnail, its PNG put in place of the row's LocoInformation\image.png. What a row
   // leaves as it was comes back with the row and is named in the closing message.
   struct Picture {
     enum Kind { Made, NoThumbnail, NotReached } kind = Made;
-    std::vector<std::pair<std::string, std::string>> left;  // file, why
+    std::vector<std::pair<std::string, std::string>> left{};  // file, why
   };
   const std::string outside = RollingStockEdit::OutsideText();
   const auto pictureDone = PictureDone;
@@ -502,6 +486,22 @@ void frmAssets::Command20_Click() {
       const QMetaObject::Connection& c;
       ~Disconnect() { QObject::disconnect(c); }
     } disconnect{stop};
+    const long firstEntry = S.intSelRows.Count() > 0 ? S.intSelRows.LBound() : 0;
+    const long lastEntry = S.intSelRows.Count() > 0 ? S.intSelRows.UBound() : -1;
+    for (long i = firstEntry; i <= lastEntry && !refused; ++i) {
+      const long gridRow = S.intSelRows(i);
+      ui::LetEventsRunWhileBusy();
+      if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
+      RunStep(kModule, [&] {
+        const std::string cells = RowKey(*VSFG1, gridRow);
+        const std::string key = cells.substr(0, cells.size() - 1);
+        if (cells == "\\\\\\" || !assets::KeyIsPlain(key) || key.find('\\') == std::string::npos) {
+          refused = true;
+          return;
+        }
+        locos.push_back({key, vb::Trim(VSFG1->TextMatrix(gridRow, 3))});
+      });
+    }
     taken = walkjob::Run<Picture>(
         locos.size(), [&](std::size_t i, const work::StopFlag&) { return make(locos[i]); },
         [&](std::size_t, Picture& picture, const RuntimeError* failure) {

@@ -521,20 +521,6 @@ void frmContent::Command6_Click() {
   };
   std::vector<Row> rows;
   bool blankRow = false;  // a selected row with no path cells ends the command there
-  for (const long r : selected) {
-    if (r < VSFG1->FixedRows() || r >= VSFG1->Rows()) continue;
-    VSFG1->SetRow(r);
-    VSFG1->SetCol(1);
-    if (!VSFG1->IsSelected(r) || vb::Trim(VSFG1->TextMatrix(r, 1)).empty()) continue;
-    bool allEmpty = true;
-    for (const long c : {0L, 2L, 4L, 5L})
-      if (!vb::Trim(VSFG1->TextMatrix(r, c)).empty()) allEmpty = false;
-    if (allEmpty) {
-      blankRow = true;
-      break;
-    }
-    rows.push_back({RowPath(r), VSFG1->RowData(r).empty()});
-  }
   struct Outcome {
     enum Kind { NotThere, Gone, NoFile, Failed } kind = NotThere;
     std::string why{};  // a delete's failure
@@ -543,6 +529,21 @@ void frmContent::Command6_Click() {
   FailedFiles failed;
   {
     ui::BusyScope busy;
+    for (const long r : selected) {
+      busy.LetEventsRunEvery();
+      if (r < VSFG1->FixedRows() || r >= VSFG1->Rows()) continue;
+      VSFG1->SetRow(r);
+      VSFG1->SetCol(1);
+      if (!VSFG1->IsSelected(r) || vb::Trim(VSFG1->TextMatrix(r, 1)).empty()) continue;
+      bool allEmpty = true;
+      for (const long c : {0L, 2L, 4L, 5L})
+        if (!vb::Trim(VSFG1->TextMatrix(r, c)).empty()) allEmpty = false;
+      if (allEmpty) {
+        blankRow = true;
+        break;
+      }
+      rows.push_back({RowPath(r), VSFG1->RowData(r).empty()});
+    }
     const std::string routes = routesBaseFolder_;
     const auto fileDone = DeleteFileDone;
     auto remove = [&routes](const Row& row) -> Outcome {

@@ -236,7 +236,7 @@ struct EditCase {
   std::function<void(ui::Script&)> answers;
   std::string a, twice, c;
   size_t backupsPerEdit = 0;
-  std::string beside;
+  std::string beside{};
 };
 
 }  // namespace
@@ -314,13 +314,15 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
       EXPECT_TRUE(Has(Xml(written), expected[i])) << c.what << ": " << names[i] << "\n" << Xml(written);
       const size_t edits = names[i] == "bogie_twice" ? 2 : 1;
       EXPECT_EQ(Backups(file), c.backupsPerEdit * edits) << c.what << ": " << names[i];
-      if (c.backupsPerEdit > 0) EXPECT_EQ(TempFolders::ReadFile(At(file).string() + ".bak"), originals[i]) << c.what;
-      if (!c.beside.empty()) EXPECT_EQ(Bytes(file), originals[i]) << c.what << ": the original stays";
+      if (c.backupsPerEdit > 0) {
+        EXPECT_EQ(TempFolders::ReadFile(At(file).string() + ".bak"), originals[i]) << c.what;
+      }
+      if (!c.beside.empty()) { EXPECT_EQ(Bytes(file), originals[i]) << c.what << ": the original stays"; }
       EXPECT_FALSE(fs::exists(At(written).string() + ".veldane-new")) << c.what << ": " << names[i];
     }
     EXPECT_EQ(Bytes("Veld\\Wagons\\bogie_broken.bin"), "no blueprint") << c.what;
     EXPECT_EQ(Backups("Veld\\Wagons\\bogie_broken.bin"), 0u) << c.what;
-    if (!c.beside.empty()) EXPECT_EQ(NewInternalName, "bogie_c.bin_Dead") << c.what;
+    if (!c.beside.empty()) { EXPECT_EQ(NewInternalName, "bogie_c.bin_Dead") << c.what; }
     NextCase(w);
   }
 }

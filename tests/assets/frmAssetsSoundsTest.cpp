@@ -226,7 +226,7 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
       EXPECT_EQ(ValueOf(xml, "BogieAudioControlName"), c.results[i].bogie);
       EXPECT_EQ(ChildSound(xml, "Wagon Sound"), c.results[i].sound);
       EXPECT_EQ(Backups(key), c.results[i].written ? 1u : 0u);
-      if (!c.results[i].written) EXPECT_EQ(Bytes(key), before[i]);
+      if (!c.results[i].written) { EXPECT_EQ(Bytes(key), before[i]); }
     }
     HideReport();
     CloseForGood(&w);
@@ -580,7 +580,7 @@ TEST_F(SoundCommand, TheEntriesRunFromTheMenuWithTheOtherStockCommandsHeld) {
   for (const assets::SoundCommand& c : assets::SoundCommands()) {
     QAction* entry = w.Entry(c.entry);
     EXPECT_EQ(entry->isVisible(), std::string(c.entry) != "mnuApp") << c.entry;
-    if (entry->isVisible()) EXPECT_TRUE(entry->isEnabled()) << c.entry;
+    if (entry->isVisible()) { EXPECT_TRUE(entry->isEnabled()) << c.entry; }
   }
   EXPECT_EQ(assets::SoundCommands().size(), 15u);
   bool held = false;
@@ -635,7 +635,7 @@ TEST_F(SoundCommand, TheDemoStockGivesEveryCommandSomethingToDo) {
     if (c.dialog != assets::SoundDialog::None || std::string(c.entry) == "mnuMk3") {
       const bool reports = c.dialog != assets::SoundDialog::BogieName;
       EXPECT_EQ(!Report().empty(), reports);
-      if (reports) EXPECT_LT(changed, demo::SoundStockPaths().size());
+      if (reports) { EXPECT_LT(changed, demo::SoundStockPaths().size()); }
     }
     HideReport();
     CloseForGood(&w);
