@@ -32,8 +32,9 @@ inline std::string Properties(const std::string& root, const std::string& id, co
 
 // A route or scenario identifier in the 8-4-4-4-12 form, from two numbers.
 inline std::string Guid(int a, int b) {
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", a * 7919 + 17, b, a * 31 + b);
+  char text[64];  // room for any two numbers; the benchmark's numbers give the 36-character form
+  std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", static_cast<unsigned>(a * 7919 + 17),
+                static_cast<unsigned>(b), static_cast<unsigned>(a * 31 + b));
   return text;
 }
 
