@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <memory>
 #include <optional>
 
@@ -80,7 +81,8 @@ std::string NotConvertedBack(const StockRow& row) { return "\r\nSerz.exe could n
 // its shape (its staging name) ahead only by the first row that reaches it; a later row
 // naming the same shape keeps its new file in memory. Every write to a staging name,
 // ahead or in a turn, holds `staging`, so a row's replace never meets another row's file
-// half written; a row whose shape was replaced, or staged anew by another row, since it
+// half written; a row's look for its shape and its read share it, so they never fall
+// between the two renames of another row's replace (the shape briefly not there); a row whose shape was replaced, or staged anew by another row, since it
 // was read works it again in its turn.
 class ShapesAhead {
  public:
@@ -120,7 +122,7 @@ class ShapesAhead {
     const auto it = claims_.find(*file);
     return it != claims_.end() && it->second.spoiled;
   }
-  std::mutex staging;
+  std::shared_mutex staging;
 
  private:
   struct Claimed {
@@ -175,7 +177,7 @@ bool PlaceAhead(ShapeMade& made, ShapesAhead& shapes, long turn) {
 // for a file not put in place, to the frame's closing list). `staging` is held while the
 // new shape is staged and put in place.
 bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape, const GeometryEdit& edit,
-                    std::string& report, std::mutex* staging = nullptr) {
+                    std::string& report, std::shared_mutex* staging = nullptr) {
   auto passOver = [&row] {
     row.passOver = true;
     return false;
@@ -200,7 +202,7 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
 
   const std::string workBin =
       kind == converter::Kind::Native ? converter::StagingName(shape.path) : paths::Join(work, workName + ".bin");
-  std::unique_lock<std::mutex> held;
+  std::unique_lock<std::shared_mutex> held;
   if (staging) held = std::unique_lock(*staging);
   if (const converter::Result toBin = converter::ToBinFromText(kind, text, workXml, workBin); !toBin) {
     report += NotConvertedBack(row);
@@ -269,12 +271,19 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
     if (!lines.empty()) reports.InTurn([&report, lines] { report += lines; });
   };
   auto made = std::make_shared<ShapeMade>();
-  made->shape = FindShape(row, blueprintXml, assetsFolder, lines);
+  std::string text;
+  bool decoded = false;
+  {
+    const std::shared_lock reading(shapes.staging);
+    made->shape = FindShape(row, blueprintXml, assetsFolder, lines);
+    if (made->shape.found) {
+      made->read = fileops::StampOf(made->shape.path);
+      decoded = static_cast<bool>(converter::ToXmlText(converter::Kind::Native, made->shape.path, {}, text));
+    }
+  }
   const ShapeOf& shape = made->shape;
   if (!shape.found) return tell();
-  made->read = fileops::StampOf(shape.path);
-  std::string text;
-  if (!converter::ToXmlText(converter::Kind::Native, shape.path, {}, text)) {
+  if (!decoded) {
     lines += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
     return tell();
   }
