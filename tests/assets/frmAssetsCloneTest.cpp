@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StallMeter.h"
 #include "assets/AssetClone.h"
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
@@ -487,23 +488,6 @@ std::string PaddedLoco(const std::string& name, int padding, int parts) {
   xml.insert(xml.find("\t\t\t<GeometryID"), more);
   return xml;
 }
-
-// The longest stretch during which the window's events could not run, from a timer that
-// ticks every 5 ms while they do.
-class StallMeter {
- public:
-  StallMeter() {
-    QObject::connect(&tick_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
-    tick_.start(5);
-    since_.start();
-  }
-  long long WorstMs() const { return std::max(worst_, since_.elapsed()); }
-
- private:
-  QTimer tick_;
-  QElapsedTimer since_;
-  long long worst_ = 0;
-};
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StallMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -236,22 +237,6 @@ std::string PaddedBlueprint(const std::string& provider, const std::string& name
   return x;
 }
 
-// The longest stretch of a command during which the window's events could not run.
-class Stalls {
- public:
-  Stalls() {
-    QObject::connect(&tick_, &QTimer::timeout, [this] { worst_ = std::max(worst_, since_.restart()); });
-    since_.start();
-    tick_.start(5);
-  }
-  long long WorstMs() const { return std::max(worst_, since_.elapsed()); }
-
- private:
-  QTimer tick_;
-  QElapsedTimer since_;
-  long long worst_ = 0;
-};
-
 // Many files: the batch reads and converts them off the window's thread (a large one holds
 // the window no longer than a small part of its own reading), names the files it could
 // not read in the list's order, and shows the last file handled; Save Selected as XML
@@ -278,7 +263,7 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, "These files were not changed:");
-    Stalls stalls;
+    StallMeter stalls;
     w->Command8->click();
     worst = stalls.WorstMs();
     EXPECT_EQ(script.Remaining(), 0u);
