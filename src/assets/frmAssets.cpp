@@ -690,6 +690,8 @@ void frmAssets::Walk(cScanPath& scanner) {
     found.TakeReady(take);
   };
   scanner.FileMatch = match;
+  // The rows are made from what each file holds; no handler changes the tree.
+  scanner.SetWalksAhead(true);
   std::string folder = ChosenFolder();
   bool recurse = true, sorted = false, masks = true, extended = false;
   // A failure is reported; the rows found so far stay.

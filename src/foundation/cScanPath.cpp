@@ -52,9 +52,12 @@ class cScanPath::Feed {
     batch.clear();
     changed.notify_all();
   }
+  bool walksAhead = false;  // the walk goes on without waiting for the events
+
   // Waits until everything handed over has been reported, or the scan is stopped.
   void WaitReported(const std::atomic<bool>& stop) {
     Flush();
+    if (walksAhead) return;
     std::unique_lock<std::mutex> hold(lock);
     changed.wait(hold, [&] { return raisedCount == handedCount || stop; });
   }
@@ -128,6 +131,7 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   found_ = FindRecord();
 
   Feed feed;
+  feed.walksAhead = walksAhead_;
   feed_ = &feed;
   const std::string native = paths::ToNative(folder).string();
   std::thread walker([this, &feed, start = folder, native, sub = subFolders] {

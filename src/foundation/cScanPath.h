@@ -92,6 +92,12 @@ class cScanPath {
   void StartScan(std::string& folder, bool& subFolders, bool& sorted, bool& wildcardMasks,
                  bool& extendedEvents);
   void StopScan() { stop_ = true; }
+  // Whether the walk may list the next folders before the events of the ones it has
+  // found have run. Off, each folder is listed only after every entry found before it
+  // was reported, so a handler that adds or removes files sees the walk take it in; a
+  // scan whose handlers only read turns it on and saves two thread switches per folder.
+  bool WalksAhead() const { return walksAhead_; }
+  void SetWalksAhead(bool v) { walksAhead_ = v; }
 
   // The date text of a file time as the extended events pass it ("" for time 0).
   static std::string FileTimeToText(double date);
@@ -109,6 +115,7 @@ class cScanPath {
     std::string path;  // the holding folder, internal, ending with "\"
     FindRecord record;
   };
+  bool walksAhead_ = false;
   class Feed;  // the hand-over between the walk and the events
 
   // Raises the events of what the walk hands over until it ends or is stopped.

@@ -320,3 +320,33 @@ TEST_F(ScanTree, AFailingHandlerEndsTheScanAndTheScannerRunsAgain) {
   s.Run(start);
   EXPECT_EQ(s.Names('F').size(), 6u);
 }
+
+// A scan whose walk goes ahead of its events reports what a waiting one reports, in the
+// same order and with the same counts, in either walk; a handler's Stop still ends it
+// within a few entries, the entries found ahead passed by uncounted.
+TEST_F(ScanTree, AWalkAheadReportsWhatAWaitingWalkReportsAndStillStops) {
+  const fs::path r = t.Root() / "ahead";
+  for (int p = 0; p < 30; ++p)
+    for (int f = 0; f < 4; ++f) Touch(r / ("P" + std::to_string(p)) / ("Sub" + std::to_string(f % 2)) / ("f" + std::to_string(f) + ".bin"));
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    Scan waiting, ahead;
+    ahead.sp.SetWalksAhead(true);
+    waiting.Run(t.Internal("ahead"), true, sorted);
+    ahead.Run(t.Internal("ahead"), true, sorted);
+    EXPECT_EQ(ahead.events.size(), 30u * 2 + 30u * 4 + 30u);
+    EXPECT_EQ(ahead.events, waiting.events);
+    EXPECT_EQ(ahead.sp.FileCount(), waiting.sp.FileCount());
+    EXPECT_EQ(ahead.sp.DirCount(), waiting.sp.DirCount());
+
+    Scan stopped;
+    stopped.sp.SetWalksAhead(true);
+    stopped.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+      stopped.events.push_back("F:" + p + n);
+      if (stopped.Names('F').size() == 5) stopped.sp.StopScan();
+    };
+    stopped.Run(t.Internal("ahead"), true, sorted);
+    EXPECT_EQ(stopped.Names('F').size(), 5u);
+    EXPECT_EQ(stopped.sp.FileCount(), 5);
+  }
+}
