@@ -190,6 +190,14 @@ inline std::string ReadAll(const std::filesystem::path& file) {
   return s.str();
 }
 
+// Copies a template the program ships (from the program folder beside the build) into
+// the benchmark's own program folder.
+inline void CopyShippedTemplate(const std::filesystem::path& program, const std::string& name) {
+  const std::filesystem::path shipped =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program" / "Templates" / name;
+  WriteFile(program / "Templates" / name, ReadAll(shipped));
+}
+
 // The codec's round trip of `files` in memory (read, decode, encode with its read-back
 // check), nothing else: the anchor of a command that edits them. The number that made it.
 inline long CodecRoundTrips(const std::vector<std::filesystem::path>& files) {

@@ -99,10 +99,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kRoutes; ++r) MakeRoute(routes / ("r" + std::to_string(1000 + r)), r);
     std::ofstream(work / ".complete") << "ok";
   }
-  // The template the program ships, from the program folder beside the build.
-  const fs::path shipped =
-      fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program" / "Templates" / "APBatch9.txt";
-  bench::WriteFile(program / "Templates" / "APBatch9.txt", bench::ReadAll(shipped));
+  bench::CopyShippedTemplate(program, "APBatch9.txt");
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);

@@ -41,9 +41,7 @@ int main(int argc, char** argv) {
   const std::vector<int> counts = bench::Counts(argc, argv, {1250, 5000}, "bench_route_index [routes ...]");
   const fs::path root = bench::RunFolder("veldane-bench-route-index");
   const fs::path sim = root / "RailWorks", program = root / "program", routes = sim / "Content" / "Routes";
-  const fs::path shipped =
-      fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program" / "Templates" / "APBatch9.txt";
-  bench::WriteFile(program / "Templates" / "APBatch9.txt", bench::ReadAll(shipped));
+  bench::CopyShippedTemplate(program, "APBatch9.txt");
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
