@@ -37,6 +37,21 @@ std::string Naming(const std::string& geometryId) {
                                             "\t\t\t</RenderComponent>\r\n");
 }
 
+// The shapes a report names as holding more than fifty values, in its order (the name
+// without its folder and extension).
+std::vector<std::string> ShapesOverFifty(const std::string& report) {
+  std::vector<std::string> named;
+  for (size_t at = 0, end; at < report.size(); at = end + 1) {
+    end = std::min(report.find('\n', at), report.size());
+    const std::string line = report.substr(at, end - at);
+    const size_t over = line.find(".GeoPcDx holds more than 50");
+    if (over == std::string::npos) continue;
+    const size_t name = line.find_last_of("\\/", over) + 1;
+    named.push_back(line.substr(name, over - name));
+  }
+  return named;
+}
+
 // A shape with one level of detail per value and one material with ambient and emissive
 // colours.
 std::string Shape(const std::vector<int>& lods) {
@@ -414,14 +429,7 @@ TEST_F(GeometryEdit, SharedShapesAmongManyOthersAreEditedOnceForEachRowNamingThe
   const std::string report = ReportText();
   EXPECT_FALSE(Has(report, "were left as they were")) << report;
   std::vector<std::string> named;
-  for (size_t at = 0, end; at < report.size(); at = end + 1) {
-    end = std::min(report.find('\n', at), report.size());
-    const std::string line = report.substr(at, end - at);
-    const size_t over = line.find(".GeoPcDx holds more than 50");
-    if (over == std::string::npos) continue;
-    const size_t name = line.find_last_of("\\/", over) + 1;
-    named.push_back(cp1252::Lower(line.substr(name, over - name)));
-  }
+  for (const std::string& shape : ShapesOverFifty(report)) named.push_back(cp1252::Lower(shape));
   std::vector<std::string> expected;
   for (const std::string& r : rowShapes) expected.push_back(cp1252::Lower(r));
   EXPECT_EQ(named, expected) << report;
@@ -496,16 +504,7 @@ TEST_F(GeometryEdit, StopLetsTheRowsOnTheirWayFinishAndTheReportNamesThemAll) {
   bool pressed = false;
   const std::string report = StoppedAtTenPercent(rows, &frmAssets::mnuLod_Click, pressed);
   ASSERT_TRUE(pressed);
-  // The shapes the report names, in its order.
-  std::vector<std::string> named;
-  for (size_t at = 0, end; at < report.size(); at = end + 1) {
-    end = std::min(report.find('\n', at), report.size());
-    const std::string line = report.substr(at, end - at);
-    const size_t over = line.find(".GeoPcDx holds more than 50");
-    if (over == std::string::npos) continue;
-    const size_t name = line.find_last_of("\\/", over) + 1;
-    named.push_back(line.substr(name, over - name));
-  }
+  const std::vector<std::string> named = ShapesOverFifty(report);
   const size_t handled = named.size();
   EXPECT_GE(handled, 15u) << report;
   ASSERT_LT(handled, rows.size()) << "the rows after the stop were not left as they were";
