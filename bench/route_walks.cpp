@@ -135,12 +135,7 @@ int main(int argc, char** argv) {
                   work.c_str());
       const char* classes[] = {"eStandardScenarioClass", "eCareerScenarioClass", "eFreeRoamScenarioClass",
                                "eTemplateScenarioClass", "eTimetableScenarioClass"};
-      for (int r = 0; r < count; ++r) {
-        const fs::path route = routes / Guid(r, 0);
-        bench::WriteFile(route / "RouteProperties.xml",
-                         Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
-        fs::create_directories(route / "Scenarios");
-      }
+      bench::WriteRoutes(routes, count);
       for (int s = 1; s <= count; ++s) {
         const std::string extra = "\t<ScenarioClass d:type=\"cDeltaString\">" + std::string(classes[s % 5]) +
                                   "</ScenarioClass>\r\n\t<WorkshopID d:type=\"sUInt64\">0</WorkshopID>\r\n";

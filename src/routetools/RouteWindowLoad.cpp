@@ -306,23 +306,26 @@ struct RouteFound {
 // out as the converter would write it must come to 1000 bytes. A file that cannot be
 // read fails the check as its copy would (75), one emptied meanwhile is refused as the
 // converter refuses an empty file; a converter program checks a copy in the work folder.
-RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder) {
+// `onDisk` is the same folder spelt as the disk spells it, which its files are reached by
+// (the messages name `routeFolder`).
+RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder, const std::string& onDisk) {
   RouteFound found;
   found.folderName = paths::NameOf(routeFolder);
   found.file = paths::Join(routeFolder, "RouteProperties.xml");
+  const std::string file = paths::Join(onDisk, "RouteProperties.xml");
   // No properties, or an empty file, names no route: passed over without a message.
-  found.listed = FileExists(found.file) && paths::InternalPath(found.file).Size() != 0;
+  found.listed = FileExists(file) && paths::InternalPath(file).Size() != 0;
   if (!found.listed) return found;
   const bool inMemory = link.Kind() == converter::Kind::Native;
   if (!inMemory) {
     try {
-      found.refused = FormatRefused(link, found.file);
+      found.refused = FormatRefused(link, file);
     } catch (const RuntimeError& e) {
       found.formatFailure = e;
     }
   }
   try {
-    ReadTextFile(found.file, found.text);
+    ReadTextFile(file, found.text);
   } catch (const RuntimeError& e) {
     found.readFailure = e;
   }
@@ -385,9 +388,14 @@ void RouteWindow::Form_Load() {
     st.LoadStage = 5;
   });
   std::vector<std::string> folders;
+  const std::string routes = paths::Join(SimulatorPath, "content\\Routes");
   step([&] {
-    folders = FolderListing(paths::Join(SimulatorPath, "content\\Routes"));
+    folders = FolderListing(routes);
   });
+  // The routes folder as the disk spells it ("Content" for "content"): each route's files
+  // are then found as written, without a search for their letter case at every look.
+  std::string routesOnDisk = paths::ToInternal(paths::ToNative(routes));
+  if (paths::ToNative(routesOnDisk) != paths::ToNative(routes)) routesOnDisk = routes;
   busy->LetEventsRun();
   // Each route's properties are copied, format-checked and read as a job; the window's
   // thread takes each route in its turn (the format message, the failures with the file
@@ -465,7 +473,8 @@ void RouteWindow::Form_Load() {
     for (const std::string& routeFolder : folders) {
       if (link.Stopped()) break;
       if (!RouteFolderName(paths::NameOf(routeFolder))) continue;
-      found.Add([&link, routeFolder] { return FindRoute(link, routeFolder); });
+      const std::string onDisk = paths::Join(routesOnDisk, paths::NameOf(routeFolder));
+      found.Add([&link, routeFolder, onDisk] { return FindRoute(link, routeFolder, onDisk); });
       while (found.Pending() > places - 1) turn(found.Next());
     }
     while (found.Pending() > 0) turn(found.Next());
