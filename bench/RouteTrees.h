@@ -3,7 +3,10 @@
 // properties files, route identifiers and MixMap terrain tiles. A header, so the
 // benchmark glob (bench/*.cpp) does not take it for a benchmark of its own.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "BenchSupport.h"
 
 namespace bench {
 
@@ -36,6 +39,16 @@ inline std::string Guid(int a, int b) {
   std::snprintf(text, sizeof text, "%08x-%04x-4000-8000-%012x", static_cast<unsigned>(a * 7919 + 17),
                 static_cast<unsigned>(b), static_cast<unsigned>(a * 31 + b));
   return text;
+}
+
+// `count` routes below `routes`: each folder named Guid(r, 0), holding its properties
+// (English name "Bench Line <r>") and an empty Scenarios folder.
+inline void WriteRoutes(const std::filesystem::path& routes, int count) {
+  for (int r = 0; r < count; ++r) {
+    const std::filesystem::path route = routes / Guid(r, 0);
+    WriteFile(route / "RouteProperties.xml", Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
+    std::filesystem::create_directories(route / "Scenarios");
+  }
 }
 
 // A MixMap terrain tile's XML with `bytes` bytes of texture data.

@@ -1,8 +1,8 @@
 // Times the route window's walks over many files at each size (1,250 and 5,000 unless the
 // command line names others), each beside an anchor timed in the same run, with the
 // longest stretch the window's events could not run and how soon a stop is answered:
-// - opening the window over that many routes (each route's properties copied, laid out
-//   by the built-in converter and read), beside the codec's in-memory layout (encode
+// - opening the window over that many routes (each route's properties read and laid out
+//   in memory by the built-in converter), beside the codec's in-memory layout (encode
 //   and decode) of the same properties files;
 // - the scenario listing of one route with that many scenarios, "Print list of all
 //   Routes and Scenarios" and "List Routes with Scenario types" over every route,
@@ -135,12 +135,7 @@ int main(int argc, char** argv) {
                   work.c_str());
       const char* classes[] = {"eStandardScenarioClass", "eCareerScenarioClass", "eFreeRoamScenarioClass",
                                "eTemplateScenarioClass", "eTimetableScenarioClass"};
-      for (int r = 0; r < count; ++r) {
-        const fs::path route = routes / Guid(r, 0);
-        bench::WriteFile(route / "RouteProperties.xml",
-                         Properties("cRouteProperties", Guid(r, 0), "Bench Line " + std::to_string(r), ""));
-        fs::create_directories(route / "Scenarios");
-      }
+      bench::WriteRoutes(routes, count);
       for (int s = 1; s <= count; ++s) {
         const std::string extra = "\t<ScenarioClass d:type=\"cDeltaString\">" + std::string(classes[s % 5]) +
                                   "</ScenarioClass>\r\n\t<WorkshopID d:type=\"sUInt64\">0</WorkshopID>\r\n";

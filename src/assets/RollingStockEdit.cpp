@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "assets/InOrderSteps.h"
 #include "assets/StockTextEdits.h"
@@ -39,6 +40,10 @@ constexpr const char* kModule = "frmAssets";
 bool running = false;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
+
+// How many entries of the row list the frame reads, tests or lets go of on the window's
+// thread between two chances for window events (taken at the guard's rate).
+constexpr size_t kRowsBetweenEvents = 256;
 
 }  // namespace
 
@@ -217,15 +222,18 @@ RollingStockEdit::RowKey RollingStockEdit::KeyOf(const EditPlan& plan, const std
 
 void RollingStockEdit::GatherRows(const EditPlan& plan) {
   frmAssetsState& s = AssetsWindowState();
-  gathered_.clear();
+  ReleaseGathered();
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
   if (last < first) return;
-  // The cells are read here, where the grid lives; nothing else is.
-  gathered_.resize(static_cast<size_t>(last - first + 1));
+  // The cells are read here, where the grid lives; nothing else is. A long selection is
+  // read a run of rows at a time, window events let run between the runs: the guard
+  // holds the user's input back, so the grid and its selection stay as they are.
+  gathered_.reserve(static_cast<size_t>(last - first + 1));
   FlexGrid& grid = *w_.VSFG1;
   for (long i = first; i <= last; ++i) {
-    Gathered& g = gathered_[static_cast<size_t>(i - first)];
+    if ((i - first) % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
+    Gathered& g = gathered_.emplace_back();
     const long gridRow = s.intSelRows(i);
     if (gridRow < 0 || gridRow >= grid.Rows()) continue;
     g.gridRow = gridRow;
@@ -251,6 +259,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
   {
     work::InOrder<bool> runs;
     for (size_t from = 0; from < gathered_.size(); from += kRun) {
+      ui::LetEventsRunWhileBusy();
       runs.Add(
           [this, &make, from, to = std::min(gathered_.size(), from + kRun)](const work::StopFlag&) {
             for (size_t i = from; i < to; ++i)
@@ -262,11 +271,24 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     runs.TakeAll([](bool) {});
   }
   // A run the guard's Abort dropped (the window closing) is made here.
-  for (Gathered& g : gathered_)
+  for (size_t i = 0; i < gathered_.size(); ++i) {
+    if (i % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
+    Gathered& g = gathered_[i];
     if (g.gridRow >= 0 && !g.made) make(g);
+  }
   long turn = 0;
   for (Gathered& g : gathered_)
     if (g.key == RowKey::Made) g.row.turn = ++turn;
+}
+
+void RollingStockEdit::ReleaseGathered() {
+  // From the end, a run at a time: no entry moves, and window events run between the runs.
+  while (!gathered_.empty()) {
+    const size_t keep = gathered_.size() > kRowsBetweenEvents ? gathered_.size() - kRowsBetweenEvents : 0;
+    gathered_.erase(gathered_.begin() + static_cast<std::ptrdiff_t>(keep), gathered_.end());
+    ui::LetEventsRunWhileBusy();
+  }
+  std::vector<Gathered>().swap(gathered_);
 }
 
 RollingStockEdit::RowKey RollingStockEdit::MakeRow(long entry, StockRow& row) {
@@ -491,9 +513,13 @@ void RollingStockEdit::Prepare(const StockRow& row, const EditPlan& plan, Ahead*
 
 bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
   if (name.empty()) return false;
-  for (const Gathered& g : gathered_)
-    if (g.key == RowKey::Made && cp1252::EqualsNoCase(g.row.blueprintPath.substr(g.row.blueprintFolder.size()), name))
+  for (size_t i = 0; i < gathered_.size(); ++i) {
+    if (i % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
+    const StockRow& row = gathered_[i].row;
+    if (gathered_[i].key == RowKey::Made &&
+        cp1252::EqualsNoCase(std::string_view(row.blueprintPath).substr(row.blueprintFolder.size()), name))
       return true;
+  }
   return false;
 }
 
@@ -670,6 +696,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     // take their answers, and the window repaints between steps.
     ui::BusyScope busy({.allowDialogs = true});
     walk = RunRows(plan, lastProductFolder);
+    ReleaseGathered();
   };
   if (plan.progress) {
     w_.el->setValue(0);

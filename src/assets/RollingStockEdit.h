@@ -314,8 +314,11 @@ class RollingStockEdit {
   };
   // Reads the cells of the row list's entries here (read in place: moving the grid's
   // current cell for each would repaint it per row), then makes every entry's key, paths,
-  // link test and file in a job on the worker pool.
+  // link test and file in a job on the worker pool. Window events run between runs of
+  // rows, so a long selection holds the window no longer than a short one.
   void GatherRows(const EditPlan& plan);
+  // Lets go of the entries gathered, a run at a time with window events between.
+  void ReleaseGathered();
   // The key and paths alone, from the cells (no shared value set, no link test).
   static RowKey KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g);
   struct Ahead;

@@ -52,12 +52,10 @@ bool InputIsBinary(const ResolvedPath& p) {
 
 // Why a file handed to be converted to XML is no simulator file at all (empty, or
 // neither the binary format nor XML text); empty when it may be one.
-std::string NotASimulatorFile(const ResolvedPath& p) {
-  std::ifstream in(p.Native(), std::ios::binary);
-  if (!in) return {};
-  char head[64] = {};
-  in.read(head, sizeof head);
-  const std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+// The file is judged by its first bytes, `head` (at most kJudgedHead of them).
+constexpr std::size_t kJudgedHead = 64;
+std::string NotASimulatorHead(std::string_view head) {
+  const std::string_view bytes = head.substr(0, kJudgedHead);
   if (bytes.empty()) return "empty file";
   if (serz::IsBinary(bytes)) return {};
   std::string_view rest = bytes;
@@ -66,6 +64,13 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
     rest.remove_prefix(1);
   if (!rest.empty() && rest.front() == '<') return {};  // XML text, laid out as the converter does
   return "not a simulator binary file: no SERZ header";
+}
+std::string NotASimulatorFile(const ResolvedPath& p) {
+  std::ifstream in(p.Native(), std::ios::binary);
+  if (!in) return {};
+  char head[kJudgedHead] = {};
+  in.read(head, sizeof head);
+  return NotASimulatorHead(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
 // The converter that runs, as the user knows it.
@@ -436,6 +441,19 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 bool DecodeInMemory(std::string_view binary, std::string& xml) {
   try {
     xml = serz::Decode(binary);
+    return true;
+  } catch (const serz::FormatError&) {
+    xml.clear();
+    return false;
+  }
+}
+
+bool LayOutInMemory(std::string_view bytes, std::string& xml) {
+  xml.clear();
+  if (!NotASimulatorHead(bytes).empty()) return false;
+  try {
+    // A binary decoded; XML text read and laid out again, as the converter does.
+    xml = serz::IsBinary(bytes) ? serz::Decode(bytes) : serz::Decode(serz::Encode(bytes));
     return true;
   } catch (const serz::FormatError&) {
     xml.clear();

@@ -76,6 +76,10 @@ Result StageBinary(const std::string& binary, const std::string& original);
 // The built-in codec's XML of a binary held in memory (a worker may call it); false, and
 // `xml` empty, when the bytes are no simulator binary.
 bool DecodeInMemory(std::string_view binary, std::string& xml);
+// The built-in codec's XML of a whole file held in memory, as ToXml would write it: a
+// binary decoded, XML text read and laid out again; false, and `xml` empty, for what
+// ToXml refuses (an empty file, neither binary nor XML, a malformed document).
+bool LayOutInMemory(std::string_view bytes, std::string& xml);
 // The name a new file for `original` is staged under, beside it: a new binary written
 // there is put in place by ReplaceWithBackup / ReplaceWithoutBackup with one rename.
 std::string StagingName(const std::string& original);

@@ -57,6 +57,10 @@ class BusyScope {
   // loop over many small steps calls it at each step, and the window repaints at a
   // steady rate without the cost of a pass of the event loop per step.
   void LetEventsRunEvery(std::chrono::milliseconds gap = std::chrono::milliseconds(15));
+  // When LetEventsRunEvery(gap) next lets events run: a loop that waits for its work
+  // between its steps waits until then at the latest, so that a step woken earlier (a
+  // result handed over) does not put the next events run a whole gap further off.
+  std::chrono::steady_clock::time_point EventsDue(std::chrono::milliseconds gap) const { return lastEvents_ + gap; }
   // Asks the work to stop (an Abort or Stop button calls it); the work tests
   // AbortRequested() at its next step and keeps what it found so far.
   void RequestAbort() { abort_ = true; }

@@ -354,7 +354,7 @@ class InOrder {
         shared_->changed.wait(hold);
         continue;
       }
-      shared_->changed.wait_for(hold, kEventsEvery);
+      shared_->changed.wait_until(hold, busy->EventsDue(kEventsEvery));
       hold.unlock();
       busy->LetEventsRunEvery(kEventsEvery);
       if (AbortRequested(busy)) shared_->stop = true;
@@ -461,7 +461,9 @@ class Channel {
       bool done;
       {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait_for(hold, kEventsEvery, [&] { return !handed_.empty() || question_ || done_; });
+        // Until the next events run is due at the latest, however often results wake it.
+        changed_.wait_until(hold, busy.EventsDue(kEventsEvery),
+                            [&] { return !handed_.empty() || question_ || done_; });
         items.swap(handed_);
         question.swap(question_);
         done = done_;

@@ -274,26 +274,13 @@ void RouteWindow::ApplyButtonSet() {
 namespace {
 
 // The format check of a route's properties file, made in the load's walk: the converter
-// reads a copy of it (`RouteProperties.xml` in the window's work folder, or in its
-// folder `slot` there); output that is missing or shorter than 1000 bytes means the file
-// is not in the simulator's format (true). The old output is deleted by the conversion
-// first, so an earlier route's output never passes for this one. A converter program
-// runs on the window's thread; a walk stopped first finds nothing.
-bool FormatRefused(scanjob::Link& link, const std::string& slot, const std::string& propertiesFile) {
-  std::string work;
-  try {
-    work = workfolder::Ensure(kRouteWorkFolder);
-  } catch (const RuntimeError&) {
-    // Pieces on the pool may make the folder at the same moment: one made by another
-    // piece is as good.
-    work = workfolder::Path(kRouteWorkFolder);
-    if (!paths::InternalPath(work).IsFolder()) throw;
-  }
-  if (!slot.empty()) {
-    work = paths::Join(work, slot);
-    const paths::InternalPath folder(work);
-    if (!folder.IsFolder() && !folder.CreateFolder() && !folder.IsFolder()) throw RuntimeError(errnum::kPathFileAccess);
-  }
+// reads a copy of it (`RouteProperties.xml` in the window's work folder); output that is
+// missing or shorter than 1000 bytes means the file is not in the simulator's format
+// (true). The old output is deleted by the conversion first, so an earlier route's
+// output never passes for this one. A converter program runs on the window's thread; a
+// walk stopped first finds nothing.
+bool FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
+  const std::string work = workfolder::Ensure(kRouteWorkFolder);
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
   // Whatever keeps the copy from being made is error 75 to the load.
@@ -314,24 +301,39 @@ struct RouteFound {
   std::string text;
 };
 
-// Checks and reads one route folder's properties, the work files in `slot` (a folder of
-// the piece's own when the pieces run ahead on the pool; empty: the work folder itself).
-RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder, const std::string& slot) {
+// Checks and reads one route folder's properties. With the built-in converter the file
+// is read once and its format checked in memory (no copy, no work file): the text laid
+// out as the converter would write it must come to 1000 bytes. A file that cannot be
+// read fails the check as its copy would (75), one emptied meanwhile is refused as the
+// converter refuses an empty file; a converter program checks a copy in the work folder.
+// `onDisk` is the same folder spelt as the disk spells it, which its files are reached by
+// (the messages name `routeFolder`).
+RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder, const std::string& onDisk) {
   RouteFound found;
   found.folderName = paths::NameOf(routeFolder);
   found.file = paths::Join(routeFolder, "RouteProperties.xml");
+  const std::string file = paths::Join(onDisk, "RouteProperties.xml");
   // No properties, or an empty file, names no route: passed over without a message.
-  found.listed = FileExists(found.file) && paths::InternalPath(found.file).Size() != 0;
+  found.listed = FileExists(file) && paths::InternalPath(file).Size() != 0;
   if (!found.listed) return found;
-  try {
-    found.refused = FormatRefused(link, slot, found.file);
-  } catch (const RuntimeError& e) {
-    found.formatFailure = e;
+  const bool inMemory = link.Kind() == converter::Kind::Native;
+  if (!inMemory) {
+    try {
+      found.refused = FormatRefused(link, file);
+    } catch (const RuntimeError& e) {
+      found.formatFailure = e;
+    }
   }
   try {
-    ReadTextFile(found.file, found.text);
+    ReadTextFile(file, found.text);
   } catch (const RuntimeError& e) {
     found.readFailure = e;
+  }
+  if (inMemory) {
+    std::string laidOut;
+    if (found.readFailure && found.readFailure->Number() == errnum::kInputPastEnd) found.refused = true;
+    else if (found.readFailure || found.text.empty()) found.formatFailure = RuntimeError(errnum::kPathFileAccess);
+    else found.refused = !converter::LayOutInMemory(found.text, laidOut) || laidOut.size() < 1000;
   }
   return found;
 }
@@ -386,22 +388,27 @@ void RouteWindow::Form_Load() {
     st.LoadStage = 5;
   });
   std::vector<std::string> folders;
+  const std::string routes = paths::Join(SimulatorPath, "content\\Routes");
   step([&] {
-    folders = FolderListing(paths::Join(SimulatorPath, "content\\Routes"));
+    folders = FolderListing(routes);
   });
+  // The routes folder as the disk spells it ("Content" for "content"): each route's files
+  // are then found as written, without a search for their letter case at every look.
+  std::string routesOnDisk = paths::ToInternal(paths::ToNative(routes));
+  if (paths::ToNative(routesOnDisk) != paths::ToNative(routes)) routesOnDisk = routes;
   busy->LetEventsRun();
   // Each route's properties are copied, format-checked and read as a job; the window's
   // thread takes each route in its turn (the format message, the failures with the file
   // they name, the captions and the row), so every step, message and stage comes as the
   // walk met it.
   scanjob::Run(folders.size(), [&](scanjob::Link& link) {
-    // With the built-in converter the routes are checked and read ahead on the pool, each
-    // piece with its work files in a folder of its own (`Load<n>`, n below `places`); a
-    // converter program checks each route in its turn on the window's thread.
+    // With the built-in converter the routes are checked in memory and read ahead on the
+    // pool, at most `places` - 1 on their way at once; a converter program checks each
+    // route in its turn on the window's thread.
     const bool ahead = link.Kind() == converter::Kind::Native;
     const std::size_t places = ahead ? 2 * work::Pool::Shared().Size() + 1 : 1;
-    // The work folder made once before the pieces start (a failure is each route's own,
-    // met again in its format check).
+    // The work folder made once before the walk (a failure is each route's own, met
+    // again in a converter program's format check).
     try {
       workfolder::Ensure(kRouteWorkFolder);
     } catch (const RuntimeError&) {
@@ -463,14 +470,11 @@ void RouteWindow::Form_Load() {
         return !ended;
       });
     };
-    // A piece's work folder is free again once the piece `places` places before it was
-    // taken: at most places - 1 pieces are on their way at once.
-    std::size_t added = 0;
     for (const std::string& routeFolder : folders) {
       if (link.Stopped()) break;
       if (!RouteFolderName(paths::NameOf(routeFolder))) continue;
-      const std::string slot = ahead ? "Load" + std::to_string(added++ % places) : std::string();
-      found.Add([&link, routeFolder, slot] { return FindRoute(link, routeFolder, slot); });
+      const std::string onDisk = paths::Join(routesOnDisk, paths::NameOf(routeFolder));
+      found.Add([&link, routeFolder, onDisk] { return FindRoute(link, routeFolder, onDisk); });
       while (found.Pending() > places - 1) turn(found.Next());
     }
     while (found.Pending() > 0) turn(found.Next());

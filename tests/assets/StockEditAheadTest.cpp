@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -371,4 +372,54 @@ TEST_F(StockEditAhead, ALongSelectionIsGatheredWhole) {
     EXPECT_TRUE(Has(Xml(f), ">none+</Lid>")) << f;
     EXPECT_EQ(Backups(f), 1u) << f;
   }
+}
+
+// A selection of several ranges, far longer than the rows read between two runs of the
+// window's events, is read as the rows selected, in their order: each selected wagon is
+// worked with its own grid row and its turn among the wagons; those between the ranges,
+// and those on the edges of the runs read, are neither skipped nor taken twice.
+TEST_F(StockEditAhead, ASelectionOfSeveralRangesIsReadAsSelectedInOrder) {
+  std::vector<std::string> rows(1200, "\t\t\tblank\tYes\tx\tcWagonBlueprint\t1");
+  std::vector<std::string> wagonRows;
+  const std::vector<std::string> files = Wagons("r", 10, wagonRows);
+  struct At {
+    long gridRow;  // the first listed row is 1
+    bool selected;
+  };
+  const At at[] = {{1, true},    {256, true},  {257, true}, {300, true},  {301, false},
+                   {450, false}, {600, true},  {999, true}, {1050, false}, {1200, true}};
+  ASSERT_EQ(std::size(at), files.size());
+  for (size_t k = 0; k < files.size(); ++k) rows[static_cast<size_t>(at[k].gridRow - 1)] = wagonRows[k];
+  frmAssets& w = Open(rows);
+  for (long r = 1; r < w.VSFG1->Rows(); ++r)
+    w.VSFG1->SetIsSelected(r, r <= 300 || (r >= 600 && r <= 1000) || r >= 1101);
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 445");
+  {
+    assets::RollingStockEdit frame(w, "MarkTurns");
+    ASSERT_TRUE(frame.Started());
+    frame.FillRowList();
+    assets::EditPlan plan;
+    plan.refusedKeyText = 0;  // the blank rows pass silently
+    plan.editAhead = [](assets::StockRow& row, std::string& xml, assets::EditReports&) {
+      const size_t end = xml.find("</Lid>");
+      if (end == std::string::npos) return false;
+      xml.insert(end, "+" + std::to_string(row.turn) + "@" + std::to_string(row.gridRow));
+      return true;
+    };
+    frame.Run(plan);
+  }
+  EXPECT_EQ(script.Remaining(), 0u);
+  long turn = 0;
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (at[k].selected) {
+      const std::string mark = ">none+" + std::to_string(++turn) + "@" + std::to_string(at[k].gridRow) + "</Lid>";
+      EXPECT_TRUE(Has(Xml(files[k]), mark)) << files[k] << " should read " << mark;
+      EXPECT_EQ(Backups(files[k]), 1u) << files[k];
+    } else {
+      EXPECT_TRUE(Has(Xml(files[k]), ">none</Lid>")) << files[k];
+      EXPECT_EQ(Backups(files[k]), 0u) << files[k];
+    }
+  }
+  EXPECT_EQ(turn, 7);
 }

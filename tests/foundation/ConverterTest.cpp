@@ -499,3 +499,42 @@ TEST(Converter, XmlDecodedInMemoryIsLeftAsTheConversionLeavesIt) {
   EXPECT_FALSE(converter::WriteXml(xml, t.Simulator() + "\\No folder\\Work.xml"));
   EXPECT_FALSE(fs::exists(sim / "No folder"));
 }
+
+// A whole file laid out in memory is what the built-in conversion to XML writes of it,
+// and is refused where that conversion writes nothing: a binary decoded, XML text laid
+// out again (after a byte-order mark and blanks), and no output for an empty file,
+// bytes that are neither, a half document or a start of nothing but blanks.
+TEST(Converter, XmlLaidOutInMemoryIsWhatTheConversionWrites) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string binary = serz::Encode(kXml);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"Binary", binary},
+      {"Xml", kXml},
+      {"MarkedXml", "\xEF\xBB\xBF\r\n\t" + kXml},
+      {"BlanksThenXml", std::string(70, ' ') + kXml},
+      {"Empty", ""},
+      {"Notes", "plain text & notes\r\n"},
+      {"HalfXml", kXml.substr(0, kXml.size() - 3)},
+      {"HalfBinary", binary.substr(0, binary.size() - 2)},
+      {"Random", std::string("\x13\xF7\x00\x9C&\x42\xEE\x01\x7F\xA0\x55", 11)},
+  };
+  int converted = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolders::WriteFile(sim / "In.bin", c.bytes);
+    const bool written = converter::ToXml(t.Simulator() + "\\In.bin", t.Simulator() + "\\Out.xml").ok;
+    std::string xml = "left from before";
+    EXPECT_EQ(converter::LayOutInMemory(c.bytes, xml), written);
+    if (written) {
+      ++converted;
+      EXPECT_EQ(xml, TempFolders::ReadFile(sim / "Out.xml"));
+    } else {
+      EXPECT_EQ(xml, "");
+    }
+  }
+  EXPECT_EQ(converted, 3);  // the binary and the two XML texts that begin in their head
+}

@@ -3,7 +3,9 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "foundation/Converter.h"
 #include "platform/Dialogs.h"
+#include "platform/SerzCodec.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 
@@ -75,6 +77,45 @@ TEST_F(RouteWindowTest, FormatMessageForEachFileTheConverterRefuses) {
     EXPECT_EQ(shown.title, "Veldane");
   }
   EXPECT_EQ(w->Logic().RouteRowCount(), 4);  // listed nevertheless
+}
+
+// The built-in converter checks each route's properties in memory and refuses what a
+// converter program refuses: the same format messages in folder order and the same rows
+// with either, and the built-in one leaves no work file behind.
+TEST_F(RouteWindowTest, EitherConverterRefusesTheSameRoutesAndTheBuiltInOneLeavesNoWorkFile) {
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "serz.exe", folders_.ProgramNative() / "serz.exe");
+  const std::string good = PropertiesXml("cRouteProperties", "dev-a", {{"English", "Good"}});
+  std::string broken = PropertiesXml("cRouteProperties", "dev-b", {{"English", "Broken"}});
+  broken.erase(broken.rfind("</cRouteProperties>"));
+  WriteRoute(Folder('a'), good);
+  WriteRoute(Folder('b'), broken);
+  WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Small"}}, "", "tiny"));
+  WriteRoute(Folder('d'), "plain notes about a route\r\n");
+  WriteRoute(Folder('e'), serz::Encode(PropertiesXml("cRouteProperties", "dev-e", {{"English", "Binary"}})));
+  const std::string lead = "If you saw a message regarding Line 113, there is a format\r\nerror in ";
+  for (const char* choice : {"Native", "Wine"}) {
+    SCOPED_TRACE(choice);
+    ConverterChoice = choice;
+    fs::remove_all(folders_.ProgramNative() / "TempFiles" / "Routes");
+    ui::Script script;
+    for (const char refused : {'b', 'c', 'd'})
+      script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder(refused) +
+                                                        "\\RouteProperties.xml"));
+    frmDelRoute* w = Open();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Shown().size(), 3u);
+    EXPECT_EQ(Rows(w), (std::vector<std::string>{"Broken\t" + Folder('b'), "Good\t" + Folder('a'), "Small\t" + Folder('c')}));
+    if (std::string(choice) == "Native") {
+      const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
+      std::vector<std::string> workFiles;
+      if (fs::exists(work))
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(work))
+          if (!e.is_directory()) workFiles.push_back(e.path().string());
+      EXPECT_EQ(workFiles, std::vector<std::string>{});
+    }
+    CloseForGood(w);
+  }
+  shared::ResetToStart(ConverterChoice);
 }
 
 TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
