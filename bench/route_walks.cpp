@@ -1,8 +1,8 @@
 // Times the route window's walks over many files at each size (1,250 and 5,000 unless the
 // command line names others), each beside an anchor timed in the same run, with the
 // longest stretch the window's events could not run and how soon a stop is answered:
-// - opening the window over that many routes (each route's properties copied, laid out
-//   by the built-in converter and read), beside the codec's in-memory layout (encode
+// - opening the window over that many routes (each route's properties read and laid out
+//   in memory by the built-in converter), beside the codec's in-memory layout (encode
 //   and decode) of the same properties files;
 // - the scenario listing of one route with that many scenarios, "Print list of all
 //   Routes and Scenarios" and "List Routes with Scenario types" over every route,

@@ -5,15 +5,12 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
 #include <exception>
-#include <limits>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string_view>
 
+#include "assets/InOrderSteps.h"
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
@@ -196,120 +193,6 @@ struct RollingStockEdit::Ahead {
   }
 };
 
-// The rows' in-order steps (EditReports::InOrder) in a walk that puts rows in place
-// ahead: each piece hands its row's step in as it ends, and whichever thread hands one in
-// while no other runs them runs every step now due, in the rows' order, off the window's
-// thread. A step that leaves its work to the row's turn, or a row worked wholly in its
-// turn (its piece dropped, or never handed to the pool), holds back the steps after it
-// until that turn is over. A row's turn runs here what no other thread has run of the
-// steps up to its own. Once the walk is over no step runs.
-struct RollingStockEdit::InOrderSteps : std::enable_shared_from_this<InOrderSteps> {
-  // A row's step as handed in; `inTurn`: the row is worked in its turn.
-  struct Step {
-    std::function<bool()> run;
-    bool inTurn = false;
-  };
-
-  void Hand(long entry, std::function<bool()> step) {
-    {
-      const std::lock_guard hold(lock_);
-      if (closed_) return;
-      handed_[entry] = Step{std::move(step), false};
-      if (running_) return;
-      running_ = true;
-    }
-    RunDue(std::numeric_limits<long>::max());
-  }
-
-  // The turn of `entry` begins on the window's thread (`handedIn`: its piece ran and handed
-  // its step in): every step up to its own has run once this returns; true when its own
-  // did its work ahead.
-  bool TurnOf(long entry, bool handedIn) {
-    std::unique_lock hold(lock_);
-    if (!handedIn && next_ <= entry) handed_.try_emplace(entry, Step{nullptr, true});
-    while (next_ <= entry && !closed_) {
-      if (running_) {
-        changed_.wait_for(hold, std::chrono::milliseconds(5));
-        hold.unlock();
-        ui::LetEventsRunWhileBusy();
-        hold.lock();
-        continue;
-      }
-      // A row before this one always handed its step in or had its turn.
-      if (handed_.find(next_) == handed_.end()) handed_.emplace(next_, Step{nullptr, true});
-      running_ = true;
-      hold.unlock();
-      RunDue(entry);
-      hold.lock();
-    }
-    return done_.erase(entry) > 0;
-  }
-
-  // The turn of `entry` is over: the steps it held back are due again, and run on the
-  // pool.
-  void TurnOver(long entry) {
-    {
-      const std::lock_guard hold(lock_);
-      if (heldFor_ != entry) return;
-      heldFor_ = -1;
-      if (closed_ || running_ || handed_.find(next_) == handed_.end()) return;
-    }
-    work::Pool::Shared().Post([self = shared_from_this()] {
-      {
-        const std::lock_guard hold(self->lock_);
-        if (self->running_) return;
-        self->running_ = true;
-      }
-      self->RunDue(std::numeric_limits<long>::max());
-    });
-  }
-
-  // The walk is over: no step runs from now on (one running ends first).
-  void Close() {
-    std::unique_lock hold(lock_);
-    closed_ = true;
-    changed_.wait(hold, [this] { return !running_; });
-  }
-
- private:
-  // Runs the steps due up to `last` on this thread, which has set running_.
-  void RunDue(long last) {
-    std::unique_lock hold(lock_);
-    for (;;) {
-      const auto it = handed_.find(next_);
-      if (closed_ || heldFor_ >= 0 || next_ > last || it == handed_.end()) break;
-      Step step = std::move(it->second);
-      handed_.erase(it);
-      const long entry = next_;
-      bool did = true;
-      if (step.run) {
-        hold.unlock();
-        try {
-          did = step.run();
-        } catch (...) {
-          did = false;  // the row's turn does it and tells why
-        }
-        hold.lock();
-      }
-      if (step.inTurn || !did) heldFor_ = entry;
-      else if (step.run) done_.insert(entry);
-      ++next_;
-      changed_.notify_all();
-    }
-    running_ = false;
-    changed_.notify_all();
-  }
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::map<long, Step> handed_;  // by entry, not yet run
-  std::set<long> done_;          // entries whose step did its work ahead, until their turn
-  long next_ = 0;                // the entry whose step comes next
-  long heldFor_ = -1;            // an entry whose turn the steps after it wait for
-  bool running_ = false;         // a thread runs steps now
-  bool closed_ = false;
-};
-
 RollingStockEdit::RowKey RollingStockEdit::KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g) {
   StockRow& row = g.row;
   row = StockRow{};
@@ -444,7 +327,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
 
 void RollingStockEdit::RewritesInOrder(Ahead& a, const std::string& assets) {
   if (!a.edited || a.rewrites.empty()) return;
-  std::function<bool()> own = a.reports.TakeInOrder();
+  std::function<bool()> own = a.reports.TakeInOrder().run;
   if (!a.replacedAhead || !a.replace.replaced) {
     // Its other files are rewritten in its turn, if at all: the rows after it wait for it.
     a.reports.InOrder([own] {
@@ -603,7 +486,7 @@ elementtext::FailureSink EditReports::Sink(const char* procedure) {
 }
 
 void EditReports::Tell() {
-  if (std::function<bool()> step = TakeInOrder()) step();
+  if (std::function<bool()> step = TakeInOrder().run) step();
   std::vector<Kept> kept;
   kept.swap(kept_);
   for (const Kept& k : kept) {

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/InOrderSteps.h"
 #include "foundation/ElementText.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -79,13 +80,20 @@ class EditReports {
   // before it has had its own, and false leaves its work to the row's turn (the rows
   // after it then wait for that turn to be over); elsewhere it runs in the row's turn,
   // first of what is kept here. One per row; it touches no widget and no shared value.
-  void InOrder(std::function<bool()> step) { inOrder_ = std::move(step); }
-  std::function<bool()> TakeInOrder() { return std::exchange(inOrder_, nullptr); }
+  // Given `writes` (keys of the files it writes, the same key for every name of one
+  // file), it waits only for the rows before it whose steps may write one of them: it
+  // runs at once, beside others, when every row before it still to run has handed its
+  // step in naming none of them.
+  using Ordered = OrderedStep;
+  void InOrder(std::function<bool()> step, std::vector<std::string> writes = {}) {
+    inOrder_ = {std::move(step), std::move(writes)};
+  }
+  Ordered TakeInOrder() { return std::exchange(inOrder_, Ordered{}); }
   // Runs the step above when it is still here, then tells every failure kept (the error
   // log and its message), shows every message and runs every step, in order, and forgets
   // them.
   void Tell();
-  bool Empty() const { return kept_.empty() && !inOrder_; }
+  bool Empty() const { return kept_.empty() && !inOrder_.run; }
 
   // A file other than the blueprint that the row rewrites once its new file is in place
   // (a script): `newFile` put in place of `file` as RollingStockEdit::ReplaceOther does,
@@ -107,7 +115,7 @@ class EditReports {
     std::function<void()> step;
   };
   std::vector<Kept> kept_;
-  std::function<bool()> inOrder_;
+  Ordered inOrder_;
   std::vector<Rewrite> rewrites_;
 };
 
@@ -314,7 +322,6 @@ class RollingStockEdit {
   // The key and paths alone, from the cells (no shared value set, no link test).
   static RowKey KeyOf(const EditPlan& plan, const std::string& simulator, Gathered& g);
   struct Ahead;
-  struct InOrderSteps;
   // Sets the window's values of the entry's row (the file being handled) and gives its
   // key, as gathered.
   RowKey MakeRow(long entry, StockRow& row);

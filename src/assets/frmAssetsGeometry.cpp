@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <array>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -56,23 +58,37 @@ struct ShapeOf {
   std::string path;  // <Assets>\<name>.GeoPcDx
   std::string name;  // the name the blueprint gives, below Assets
 };
-ShapeOf FindShape(const StockRow& row, const std::string& blueprintXml, const std::string& assetsFolder,
-                  std::string& report) {
-  ShapeOf shape;
+// The shape a blueprint names, not yet looked for (no path: it names none, or one outside
+// the Assets folder, whose line `report` then has).
+ShapeOf NamedShape(const StockRow& row, const std::string& blueprintXml, const std::string& assetsFolder,
+                   std::string& report) {
   const assets::GeometryReference geometry = assets::GeometryOf(blueprintXml);
-  if (!geometry.found) return shape;
+  if (!geometry.found) return {};
   if (!geometry.plain) {
     report += "\r\nThe geometry \"" + geometry.reference + "\" named by " + paths::DisplayText(row.blueprintPath) +
               " does not lie inside the Assets folder; it was skipped.";
-    return shape;
+    return {};
   }
-  const std::string geometryPath = paths::Join(assetsFolder, geometry.name + ".GeoPcDx");
-  if (!FileExists(geometryPath)) return shape;
-  if (!paths::ResolvesInside(geometryPath, assetsFolder)) {
-    report += "\r\n" + paths::DisplayText(geometryPath) + ": " + RollingStockEdit::OutsideText();
-    return shape;
+  return {false, paths::Join(assetsFolder, geometry.name + ".GeoPcDx"), geometry.name};
+}
+// Looks for the shape named: found when it is there inside the Assets folder; one reached
+// through a link out of it adds its line to `report`.
+enum class Look { Missing, Outside, Found };
+Look LookFor(ShapeOf& shape, const std::string& assetsFolder, std::string& report) {
+  shape.found = false;
+  if (shape.path.empty() || !FileExists(shape.path)) return Look::Missing;
+  if (!paths::ResolvesInside(shape.path, assetsFolder)) {
+    report += "\r\n" + paths::DisplayText(shape.path) + ": " + RollingStockEdit::OutsideText();
+    return Look::Outside;
   }
-  return {true, geometryPath, geometry.name};
+  shape.found = true;
+  return Look::Found;
+}
+ShapeOf FindShape(const StockRow& row, const std::string& blueprintXml, const std::string& assetsFolder,
+                  std::string& report) {
+  ShapeOf shape = NamedShape(row, blueprintXml, assetsFolder, report);
+  LookFor(shape, assetsFolder, report);
+  return shape;
 }
 
 std::string NotConvertedBack(const StockRow& row) { return "\r\nSerz.exe could not convert file " + row.stem + ".GeoPcDx"; }
@@ -80,10 +96,12 @@ std::string NotConvertedBack(const StockRow& row) { return "\r\nSerz.exe could n
 // What the rows' shapes made ahead share until their turns: a new shape is staged beside
 // its shape (its staging name) ahead only by the first row that reaches it; a later row
 // naming the same shape keeps its new file in memory. Every write to a staging name,
-// ahead or in a turn, holds `staging`, so a row's replace never meets another row's file
-// half written; a row's look for its shape and its read share it, so they never fall
-// between the two renames of another row's replace (the shape briefly not there); a row whose shape was replaced, or staged anew by another row, since it
-// was read works it again in its turn.
+// ahead or in a turn, and every replace of the shape hold the shape's lock (`Staging`),
+// so a row's replace never meets another row's file half written; a row's look for its
+// shape and its read share it, so they never fall between the two renames of another
+// row's replace (the shape briefly not there); a row whose shape was replaced, or staged
+// anew by another row, since it was read works it again in its turn. Rows naming other
+// shapes hold other locks, so their shapes are replaced at once.
 class ShapesAhead {
  public:
   ShapesAhead() = default;
@@ -122,7 +140,32 @@ class ShapesAhead {
     const auto it = claims_.find(*file);
     return it != claims_.end() && it->second.spoiled;
   }
-  std::shared_mutex staging;
+
+  // What names the shape at `path` among the files the rows write: its file name in small
+  // letters, the same for each spelling of it and each folder link on the way to it (two
+  // shapes of one name in different folders share it, and so keep their rows' order).
+  static std::string Key(const std::string& path) { return cp1252::Lower(paths::NameOf(path)); }
+  // The lock of the shape at `path` (of every shape sharing its key, and a few others).
+  std::shared_mutex& Staging(const std::string& path) {
+    return locks_[std::hash<std::string>{}(Key(path)) % locks_.size()];
+  }
+  // Every shape's lock, shared: no shape is staged or replaced while it is held. A look
+  // that found no shape, or a read that failed, is made again under it, as another name of
+  // the same file (a link) is replaced under a lock of its own.
+  class NoneReplaced {
+   public:
+    explicit NoneReplaced(ShapesAhead& shapes) : shapes_(shapes) {
+      for (std::shared_mutex& lock : shapes_.locks_) lock.lock_shared();
+    }
+    ~NoneReplaced() {
+      for (std::shared_mutex& lock : shapes_.locks_) lock.unlock_shared();
+    }
+    NoneReplaced(const NoneReplaced&) = delete;
+    NoneReplaced& operator=(const NoneReplaced&) = delete;
+
+   private:
+    ShapesAhead& shapes_;
+  };
 
  private:
   struct Claimed {
@@ -132,6 +175,7 @@ class ShapesAhead {
   std::mutex mutex_;
   std::map<long, std::string> staged_;
   std::map<paths::InternalPath::DiskIdentity, Claimed> claims_;
+  std::array<std::shared_mutex, 256> locks_;
 };
 
 // One row's shape as made ahead, for its turn.
@@ -155,7 +199,7 @@ bool PlaceAhead(ShapeMade& made, ShapesAhead& shapes, long turn) {
   if (!made.ready) return true;
   const std::string& path = made.shape.path;
   if (made.read != fileops::StampOf(path) || (made.staged && shapes.Spoiled(made.file))) return false;
-  const std::lock_guard held(shapes.staging);
+  const std::lock_guard held(shapes.Staging(path));
   if (!made.staged) {
     shapes.Spoil(made.file, turn);
     if (!converter::StageBinary(made.binary, path)) return false;
@@ -202,9 +246,17 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
 
   const std::string workBin =
       kind == converter::Kind::Native ? converter::StagingName(shape.path) : paths::Join(work, workName + ".bin");
+  // With the built-in codec the new shape is staged beside the shape as the system names
+  // it, whatever letters the blueprint spells its name in, so the replace renames it.
+  auto convertBack = [&] {
+    if (kind != converter::Kind::Native) return converter::ToBinFromText(kind, text, workXml, workBin);
+    std::string binary;
+    const converter::Result toBin = converter::ToBinary(text, binary);
+    return toBin ? converter::StageBinary(binary, shape.path) : toBin;
+  };
   std::unique_lock<std::shared_mutex> held;
   if (staging) held = std::unique_lock(*staging);
-  if (const converter::Result toBin = converter::ToBinFromText(kind, text, workXml, workBin); !toBin) {
+  if (const converter::Result toBin = convertBack(); !toBin) {
     report += NotConvertedBack(row);
     return passOver();
   }
@@ -236,16 +288,16 @@ void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std
     if (!replaced) frame.NoteFailure(made.shape.path, made.replace.problem);
   } else if (made.read != fileops::StampOf(made.shape.path) || (made.staged && shapes.Spoiled(made.file))) {
     if (made.staged) {
-      const std::lock_guard held(shapes.staging);
+      const std::lock_guard held(shapes.Staging(made.shape.path));
       paths::InternalPath(converter::StagingName(made.shape.path)).Remove();
     }
     shapes.Spoil(made.file, row.turn);
-    replaced = ShapeRoundTrip(frame, row, made.shape, edit, report, &shapes.staging);
+    replaced = ShapeRoundTrip(frame, row, made.shape, edit, report, &shapes.Staging(made.shape.path));
     if (!replaced && row.passOver) return;
   } else {
     report += lines;
     ui::LetEventsRunWhileBusy();
-    const std::lock_guard held(shapes.staging);
+    const std::lock_guard held(shapes.Staging(made.shape.path));
     if (!made.staged) {
       shapes.Spoil(made.file, row.turn);
       if (!converter::StageBinary(made.binary, made.shape.path)) {
@@ -271,14 +323,26 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
     if (!lines.empty()) reports.InTurn([&report, lines] { report += lines; });
   };
   auto made = std::make_shared<ShapeMade>();
+  made->shape = NamedShape(row, blueprintXml, assetsFolder, lines);
   std::string text;
   bool decoded = false;
-  {
-    const std::shared_lock reading(shapes.staging);
-    made->shape = FindShape(row, blueprintXml, assetsFolder, lines);
-    if (made->shape.found) {
+  auto lookAndRead = [&] {
+    const Look look = LookFor(made->shape, assetsFolder, lines);
+    if (look == Look::Found) {
       made->read = fileops::StampOf(made->shape.path);
       decoded = static_cast<bool>(converter::ToXmlText(converter::Kind::Native, made->shape.path, {}, text));
+    }
+    return look != Look::Outside && !decoded;
+  };
+  if (!made->shape.path.empty()) {
+    bool again = false;
+    {
+      const std::shared_lock reading(shapes.Staging(made->shape.path));
+      again = lookAndRead();
+    }
+    if (again) {
+      const ShapesAhead::NoneReplaced none(shapes);
+      lookAndRead();
     }
   }
   const ShapeOf& shape = made->shape;
@@ -299,7 +363,7 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
     made->file = paths::InternalPath(shape.path).Identity();
     bool failed = false;
     if (made->file && shapes.Claim(*made->file, row.turn)) {
-      const std::lock_guard held(shapes.staging);
+      const std::lock_guard held(shapes.Staging(shape.path));
       made->staged = static_cast<bool>(converter::StageBinary(binary, shape.path));
       if (made->staged) shapes.Staged(row.turn, shape.path);
       else lines += NotConvertedBack(row);
@@ -309,7 +373,9 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
     made->ready = made->staged || !made->binary.empty();
   }
   if (!made->ready) return tell();
-  reports.InOrder([&shapes, made, turn = row.turn] { return PlaceAhead(*made, shapes, turn); });
+  // Its step waits only for the rows before it that may write the same shape.
+  reports.InOrder([&shapes, made, turn = row.turn] { return PlaceAhead(*made, shapes, turn); },
+                  {ShapesAhead::Key(shape.path)});
   reports.InTurn([&frame, &edit, &shapes, &report, row, made, lines] {
     ShapeTurn(frame, row, *made, lines, edit, shapes, report);
   });
@@ -318,8 +384,8 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
 // Runs a geometry edit over the selected rows, the frame's confirmation and selection
 // test done; `doneText` ends a run with nothing to report (empty: nothing is shown).
 // With the built-in codec each row's shape is read, edited and converted back ahead on
-// the worker pool and put in place there in the rows' order; its report lines come in its
-// turn. Stop lets the rows already on their way finish: each shape is then either replaced
+// the worker pool and put in place there, a shape several rows name in the rows' order and
+// the others at once; its report lines come in its turn. Stop lets the rows already on their way finish: each shape is then either replaced
 // with its backup or untouched, and the report names the rows handled.
 void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const std::string& doneText) {
   frame.FillRowList();

@@ -145,6 +145,22 @@ void BusyScope::CloseWhenDone(QWidget* window) {
   }
 }
 
+void BusyScope::RequestAbort() {
+  abort_ = true;
+  for (AbortHook* h = hooks_; h; h = h->outer_) h->hook_();
+}
+
+BusyScope::AbortHook::AbortHook(BusyScope& scope, std::function<void()> hook)
+    : scope_(scope), hook_(std::move(hook)), outer_(scope.hooks_) {
+  scope_.hooks_ = this;
+}
+
+BusyScope::AbortHook::~AbortHook() {
+  // Hooks end in the reverse order of their start (each lives in a frame of the window's
+  // thread inside the one before it).
+  scope_.hooks_ = outer_;
+}
+
 bool BusyScope::Active() { return g_current != nullptr; }
 BusyScope* BusyScope::Current() { return g_current; }
 

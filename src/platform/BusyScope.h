@@ -63,8 +63,24 @@ class BusyScope {
   std::chrono::steady_clock::time_point EventsDue(std::chrono::milliseconds gap) const { return lastEvents_ + gap; }
   // Asks the work to stop (an Abort or Stop button calls it); the work tests
   // AbortRequested() at its next step and keeps what it found so far.
-  void RequestAbort() { abort_ = true; }
+  void RequestAbort();
   bool AbortRequested() const { return abort_; }
+  // While it lives, `hook` runs (on the window's thread) as soon as an Abort is requested
+  // of `scope`: a job on another thread is told at once, even when the request came from
+  // an events run inside a step the window's thread has not finished yet.
+  class AbortHook {
+   public:
+    AbortHook(BusyScope& scope, std::function<void()> hook);
+    ~AbortHook();
+    AbortHook(const AbortHook&) = delete;
+    AbortHook& operator=(const AbortHook&) = delete;
+
+   private:
+    friend class BusyScope;
+    BusyScope& scope_;
+    std::function<void()> hook_;
+    AbortHook* outer_;
+  };
   // Reports how far the work is to the progress hook, if any.
   void Progress(int percent);
   // Lets input to one more widget through (a window the work opens part way).
@@ -85,6 +101,7 @@ class BusyScope {
   std::vector<QPointer<QWidget>> allowed_;
   bool cursor_ = false;
   bool abort_ = false;
+  AbortHook* hooks_ = nullptr;  // the innermost hook alive; each names the one before it
   std::function<void(int)> progress_;
   std::function<void()> stop_;
   std::chrono::steady_clock::time_point lastEvents_{};  // never, at first

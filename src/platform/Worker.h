@@ -454,6 +454,9 @@ class Channel {
   // question stops the job and is kept in `failure`; the job is then served to its end.
   template <typename Take>
   bool Serve(ui::BusyScope& busy, Take& take, std::exception_ptr& failure, bool letGoOnStop) {
+    // An Abort asked for while `take` or a question lets events run reaches the job at
+    // once, not only when that step is over.
+    const ui::BusyScope::AbortHook toldAtOnce(busy, [this] { stop_ = true; });
     int shownProgress = -1;
     for (;;) {
       std::vector<Item> items;

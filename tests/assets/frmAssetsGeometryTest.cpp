@@ -37,6 +37,21 @@ std::string Naming(const std::string& geometryId) {
                                             "\t\t\t</RenderComponent>\r\n");
 }
 
+// The shapes a report names as holding more than fifty values, in its order (the name
+// without its folder and extension).
+std::vector<std::string> ShapesOverFifty(const std::string& report) {
+  std::vector<std::string> named;
+  for (size_t at = 0, end; at < report.size(); at = end + 1) {
+    end = std::min(report.find('\n', at), report.size());
+    const std::string line = report.substr(at, end - at);
+    const size_t over = line.find(".GeoPcDx holds more than 50");
+    if (over == std::string::npos) continue;
+    const size_t name = line.find_last_of("\\/", over) + 1;
+    named.push_back(line.substr(name, over - name));
+  }
+  return named;
+}
+
 // A shape with one level of detail per value and one material with ambient and emissive
 // colours.
 std::string Shape(const std::vector<int>& lods) {
@@ -374,6 +389,72 @@ TEST_F(GeometryEdit, EachRowEditsItsShapeInTurnWithItsBackupsAndReport) {
   }
 }
 
+// Many rows, most naming a shape of their own and some naming shapes other rows name too
+// (one of them in another letter case, two on neighbouring rows): every row's shape is
+// edited once for each row naming it, the first backup the shape as it was, no file is
+// named as left as it was, nothing staged is left, and the report has one line per row
+// in row order.
+TEST_F(GeometryEdit, SharedShapesAmongManyOthersAreEditedOnceForEachRowNamingThem) {
+  std::vector<int> many;
+  for (int i = 1; i <= 51; ++i) many.push_back(i * 10);
+  std::vector<std::string> rows, rowShapes, shapes, originals;
+  auto shapeOf = [](int n) -> std::string {
+    if (n % 4 == 1) return n % 8 == 1 ? "Common" : "COMMON";
+    if (n % 9 == 0) return "Ninth";
+    if (n == 30 || n == 31) return "Pair";
+    return "S" + std::to_string(n);
+  };
+  for (int n = 0; n < 96; ++n) {
+    const std::string stem = "s" + std::to_string(n);
+    const std::string shape = shapeOf(n);
+    Stock("Veld\\Shapes\\" + stem + ".bin", Naming("Veld\\Shapes\\" + shape));
+    const bool first = std::none_of(shapes.begin(), shapes.end(),
+                                    [&](const std::string& s) { return cp1252::EqualsNoCase(s, shape); });
+    if (first) {
+      Stock("Veld\\Shapes\\" + shape + ".GeoPcDx", Shape(many));
+      shapes.push_back(shape);
+      originals.push_back(Bytes("Veld\\Shapes\\" + shape + ".GeoPcDx"));
+    }
+    rows.push_back(Row(stem + ".bin"));
+    rowShapes.push_back(shape);
+  }
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK);
+    w.mnuLod_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  const std::string report = ReportText();
+  EXPECT_FALSE(Has(report, "were left as they were")) << report;
+  std::vector<std::string> named;
+  for (const std::string& shape : ShapesOverFifty(report)) named.push_back(cp1252::Lower(shape));
+  std::vector<std::string> expected;
+  for (const std::string& r : rowShapes) expected.push_back(cp1252::Lower(r));
+  EXPECT_EQ(named, expected) << report;
+  // A backup is named as the row's blueprint spells its shape.
+  auto backups = [&](const std::string& shape) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(At("Veld\\Shapes")))
+      n += cp1252::Lower(e.path().filename().string()).rfind(cp1252::Lower(shape) + ".geopcdx.bak", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    const std::string file = "Veld\\Shapes\\" + shapes[s] + ".GeoPcDx";
+    const size_t times = static_cast<size_t>(std::count_if(rowShapes.begin(), rowShapes.end(), [&](const std::string& r) {
+      return cp1252::EqualsNoCase(r, shapes[s]);
+    }));
+    EXPECT_EQ(backups(shapes[s]), times) << file;
+    EXPECT_TRUE(TempFolders::ReadFile(At(file).string() + ".bak") == originals[s]) << file << ": its first backup";
+    EXPECT_EQ(Lods(Xml(file))[0], 300) << file;
+  }
+  for (const auto& e : fs::directory_iterator(At("Veld\\Shapes")))
+    EXPECT_EQ(e.path().string().find(".veldane-new"), std::string::npos) << e.path();
+  EXPECT_FALSE(Busy(w));
+  frmReport::Instance()->close();
+}
+
 // Stop pressed while Zero EmissiveAsVec walks many rows: the command says it was stopped,
 // each shape is either edited (one backup, the shape as it was) or exactly as it was,
 // those edited are the first rows in order, and nothing staged is left beside any shape.
@@ -423,16 +504,7 @@ TEST_F(GeometryEdit, StopLetsTheRowsOnTheirWayFinishAndTheReportNamesThemAll) {
   bool pressed = false;
   const std::string report = StoppedAtTenPercent(rows, &frmAssets::mnuLod_Click, pressed);
   ASSERT_TRUE(pressed);
-  // The shapes the report names, in its order.
-  std::vector<std::string> named;
-  for (size_t at = 0, end; at < report.size(); at = end + 1) {
-    end = std::min(report.find('\n', at), report.size());
-    const std::string line = report.substr(at, end - at);
-    const size_t over = line.find(".GeoPcDx holds more than 50");
-    if (over == std::string::npos) continue;
-    const size_t name = line.find_last_of("\\/", over) + 1;
-    named.push_back(line.substr(name, over - name));
-  }
+  const std::vector<std::string> named = ShapesOverFifty(report);
   const size_t handled = named.size();
   EXPECT_GE(handled, 15u) << report;
   ASSERT_LT(handled, rows.size()) << "the rows after the stop were not left as they were";

@@ -217,6 +217,41 @@ TEST(Worker, AStopEndsAJobWithinAStepAndKeepsItsResults) {
   for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], static_cast<int>(i));
 }
 
+// A Stop pressed (or a window closed) while the window's thread is still inside a step
+// of its own, here the handling of a batch, reaches the job at once: the job does not
+// go on working until that step is over.
+TEST(Worker, AnAbortAskedForInsideTheWindowsStepReachesTheJobBeforeTheStepEnds) {
+  for (const bool runJobOrLetGo : {false, true}) {
+    SCOPED_TRACE(runJobOrLetGo ? "RunJobOrLetGo" : "RunJob");
+    ui::BusyScope busy;
+    const auto stopSeen = std::make_shared<std::atomic<bool>>(false);
+    bool seenWithinTheStep = false, asked = false;
+    auto job = [stopSeen](work::Channel<int>& out) {
+      while (!out.Stopped()) {
+        out.Report(0);
+        std::this_thread::sleep_for(1ms);
+      }
+      *stopSeen = true;
+      return 0;
+    };
+    auto take = [&](std::vector<int>&) {
+      if (asked) return;
+      asked = true;
+      busy.RequestAbort();  // as a Stop button does from an events run inside the step
+      const auto until = std::chrono::steady_clock::now() + 5s;
+      while (!*stopSeen && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+      seenWithinTheStep = *stopSeen;
+    };
+    if (runJobOrLetGo)
+      work::RunJobOrLetGo<int>(busy, job, take, [](auto) {});
+    else
+      work::RunJob<int>(busy, job, take);
+    work::FinishJobsLeft();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(seenWithinTheStep) << "the job went on until the window's step was over";
+  }
+}
+
 // A failure of the job or of the window's side comes back to the caller once the job
 // has ended.
 TEST(Worker, AFailureOfAJobOrOfItsBatchHandlerIsThrownToTheCaller) {
