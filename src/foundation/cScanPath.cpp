@@ -185,7 +185,10 @@ void cScanPath::RaiseFound(Feed& feed) {
     bool ended;
     {
       std::unique_lock<std::mutex> hold(feed.lock);
-      feed.changed.wait_for(hold, kEventsEvery, [&] { return !feed.handed.empty() || feed.done; });
+      // Under a guard, until the next events run is due at the latest: what the walk
+      // hands over meanwhile never puts that run a whole turn further off.
+      const Clock::time_point due = ui::BusyScope::Current() ? lastEvents + kEventsEvery : Clock::now() + kEventsEvery;
+      feed.changed.wait_until(hold, due, [&] { return !feed.handed.empty() || feed.done; });
       taken.swap(feed.handed);
       ended = feed.done && taken.empty();
     }
