@@ -16,7 +16,6 @@ namespace assets {
 
 namespace {
 
-constexpr const char* kModule = "frmAssets";
 constexpr const char* kCrLf = "\r\n";
 
 long Find(const std::string& text, const std::string& what, long start = 1) {

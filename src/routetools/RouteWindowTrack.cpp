@@ -212,7 +212,7 @@ void RouteWindow::Command20_Click() {
     TracksBinPath = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
     RunStep(kWindow, "Command20_Click", [&] {
-      done = EditTrackFile(TracksBinPath, [this, &busy](std::string& text) {
+      done = EditTrackFile(TracksBinPath, [&busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
         ui::LetEventsRunWhileBusy();
         if (typed.empty()) return false;
