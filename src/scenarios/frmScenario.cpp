@@ -40,8 +40,6 @@ constexpr const char* kModule = "frmScenario";
 constexpr uint32_t kRed = 0x0000FF;   // colours as 0x00BBGGRR
 constexpr uint32_t kBlue = 0xFF0000;
 
-const int kBoxes[] = {0, 1, 2, 3, 4, 7, 8, 11};
-
 }  // namespace
 
 frmScenario::frmScenario() : QWidget(nullptr) {
