@@ -132,13 +132,21 @@ void RoutePackager::OKButton_Click() {
   const paths::InternalPath root = paths::InternalPath(paths::ProgramFolder()) / name;
   int marker = 0;
   std::string tested = route->name;
-  // A failing step is told with the step reached and the folder last tested; the next
-  // step goes on.
+  // A failing step is told with the error's own text, the step reached and the folder last
+  // tested, in one sentence; the file and the system's reason follow it on a line of their
+  // own. The next step goes on.
+  auto tell = [&](const std::string& error, const std::string& reason) {
+    std::string text = "Error " + error + " occurred in OKButton A= " + std::to_string(marker) +
+                       "strTemp = " + paths::DisplayTextIn(tested);
+    if (!reason.empty() && reason != error) text += "\r\n" + paths::DisplayTextIn(reason);
+    Warn(text);
+  };
   auto step = [&](const std::function<void()>& body) {
     try {
       body();
     } catch (const RuntimeError& e) {
-      Warn("Error " + e.Description() + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+      const std::string standard = RuntimeError::StandardText(e.Number());
+      tell(standard.empty() ? e.Description() : standard, e.Description());
     }
   };
   bool aborted = false;
@@ -190,8 +198,7 @@ void RoutePackager::OKButton_Click() {
       return 0;
     });
     aborted = busy.AbortRequested() || ScanAborted;
-    if (!failure.empty())
-      Warn("Error " + failure + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+    if (!failure.empty()) tell(failure, "");
     marker = 10;
     step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
     busy.LetEventsRun();
