@@ -132,21 +132,30 @@ void RoutePackager::OKButton_Click() {
   const paths::InternalPath root = paths::InternalPath(paths::ProgramFolder()) / name;
   int marker = 0;
   std::string tested = route->name;
+  // What failed, one line each, for the closing message; `missing` names the simulator's
+  // folder a step found missing, told with that step's failure.
+  std::vector<std::string> failures;
+  std::string missing;
   // A failing step is told with the error's own text, the step reached and the folder last
-  // tested, in one sentence; the file and the system's reason follow it on a line of their
-  // own. The next step goes on.
-  auto tell = [&](const std::string& error, const std::string& reason) {
+  // tested, in one sentence; the file and the system's reason, and a folder found missing,
+  // follow it on lines of their own. The next step goes on.
+  auto fail = [&](const std::string& error, const std::string& reason) {
     std::string text = "Error " + error + " occurred in OKButton A= " + std::to_string(marker) +
                        "strTemp = " + paths::DisplayTextIn(tested);
     if (!reason.empty() && reason != error) text += "\r\n" + paths::DisplayTextIn(reason);
+    if (!missing.empty()) text += "\r\nThis folder does not exist: " + paths::DisplayText(missing);
     Warn(text);
+    const std::string description = reason.empty() ? error : reason;
+    failures.push_back(missing.empty() ? description + " (" + paths::DisplayTextIn(tested) + ")"
+                                       : description + ": " + paths::DisplayText(missing));
+    missing.clear();
   };
   auto step = [&](const std::function<void()>& body) {
     try {
       body();
     } catch (const RuntimeError& e) {
       const std::string standard = RuntimeError::StandardText(e.Number());
-      tell(standard.empty() ? e.Description() : standard, e.Description());
+      fail(standard.empty() ? e.Description() : standard, e.Description());
     }
   };
   bool aborted = false;
@@ -198,7 +207,7 @@ void RoutePackager::OKButton_Click() {
       return 0;
     });
     aborted = busy.AbortRequested() || ScanAborted;
-    if (!failure.empty()) tell(failure, "");
+    if (!failure.empty()) fail(failure, "");
     marker = 10;
     step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
     busy.LetEventsRun();
@@ -238,7 +247,10 @@ void RoutePackager::OKButton_Click() {
           const paths::InternalPath from = assets / f.from;
           if (!f.required && !from.IsFolder()) continue;
           step([&] {
-            if (!from.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+            if (!from.IsFolder()) {
+              missing = from.Text();
+              throw RuntimeError(errnum::kPathNotFound);
+            }
             std::string copyFailure;
             work::Run(busy, [&](const work::StopFlag& stop) {
               CopyTree(from, target / f.to, stop, copyFailure);
@@ -255,6 +267,14 @@ void RoutePackager::OKButton_Click() {
   }
   if (aborted) {
     Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far.");
+    return;
+  }
+  // A package with a step missing is no route saved for distribution: it says what is
+  // missing and offers nothing more.
+  if (!failures.empty()) {
+    std::string text = "Your Route has not been packaged whole in " + paths::DisplayText(root.Text()) + ":";
+    for (const std::string& f : failures) text += "\r\n" + f;
+    Warn(text);
     return;
   }
   const int answer = ui::MsgBox("Your Route is now saved in " + paths::DisplayText(root.Text()) +

@@ -269,7 +269,7 @@ TEST_F(RoutePackagers, AMissingInstallerIsToldWholeAndTheRouteIsStillCopied) {
   SelectRoute(w, kRouteName);
   ui::Script script;
   script.Answer(ui::vbOK, "Error File not found occurred in OKButton A= 8strTemp = ");
-  script.Answer(ui::vbNo, "Your Route is now saved in");
+  script.Answer(ui::vbOK, "Your Route has not been packaged whole in");
   w->Controls().OKButton->click();
   EXPECT_EQ(script.Remaining(), 0u);
   ASSERT_GE(script.Shown().size(), 1u);
