@@ -1,5 +1,7 @@
 #include "archives/ArchiveAssets.h"
 
+#include <algorithm>
+
 #include "assets/AssetScan.h"
 #include "platform/Cp1252.h"
 #include "platform/VbHelpers.h"
@@ -84,6 +86,19 @@ std::string EntryPathFor(const std::string& fileName, const std::vector<std::str
     if (cp1252::EqualsNoCase(bare, fileName)) path = name;
   }
   return path;
+}
+
+std::string EntryPathAt(const std::string& relativePath, const std::vector<std::string>& extractedNames) {
+  const auto normal = [](std::string text) {
+    std::replace(text.begin(), text.end(), '/', '\\');
+    while (!text.empty() && text.front() == '\\') text.erase(0, 1);
+    return cp1252::Lower(text);
+  };
+  const std::string wanted = normal(relativePath);
+  for (auto name = extractedNames.rbegin(); name != extractedNames.rend(); ++name)
+    if (!name->empty() && normal(*name) == wanted) return *name;
+  const size_t slash = relativePath.find_last_of("\\/");
+  return EntryPathFor(slash == std::string::npos ? relativePath : relativePath.substr(slash + 1), extractedNames);
 }
 
 std::string ThreeFieldRow(const RowKey& key) { return Join({key.provider, key.product, key.entryPath}); }

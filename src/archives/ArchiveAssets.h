@@ -45,6 +45,11 @@ ProviderProduct FromArchivePath(const std::string& archivePath);
 // The names of the entries of the last extraction (as the entry list shows them) whose
 // file name is `fileName` (letter case aside): the last one wins; empty when none.
 std::string EntryPathFor(const std::string& fileName, const std::vector<std::string>& extractedNames);
+// Of a file extracted with its entry's folders, at `relativePath` inside the extraction
+// folder: the entry of the last extraction whose name is that path ("\" and "/" alike,
+// letter case aside); else, as for a file extracted without folders, EntryPathFor its
+// file name.
+std::string EntryPathAt(const std::string& relativePath, const std::vector<std::string>& extractedNames);
 
 // What goes into the asset grid's first three columns.
 struct RowKey {

@@ -227,7 +227,8 @@ RowOutcome CloneRow(const CloneCommand& command, const AssetRow& row, std::strin
   const bool copied = foldercopy::Run(source.copied, folder, work.editsFolder, problem,
                                       {.letEventsRun = false,
                                        .stopped = {},
-                                       .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+                                       .tell = [&unwritten](const std::string& why) { unwritten = why; },
+                                       .call = "Call xcopy"});
   if (!unwritten.empty()) work.Tell(unwritten);
   if (!copied) return Left("It was not cloned. " + problem);
 

@@ -171,13 +171,15 @@ void frmAssetsAP::VSFG2_MouseDown(int button) {
   }
   {
     WorkScope work(*this);
-    // Each press classifies only what it extracts itself.
+    // Each press classifies only what it extracts itself. Every entry keeps its own path
+    // inside the folder, so entries of one file name in different folders of the
+    // archive each arrive and each get their row.
     ExtractFolder = ExtractedFolder();
     Renew(ExtractFolder);
     const std::vector<long> indexes = SelectedEntryRows();
     work.Busy().LetEventsRun();
     archive::ExtractResult result;
-    RunStep(kWindow, [&] { result = Extract(indexes, ExtractFolder, false); });
+    RunStep(kWindow, [&] { result = Extract(indexes, ExtractFolder, true); });
     unsetCursor();
     MakeWritable(ExtractFolder + "\\*.*");
     work.Busy().LetEventsRun();
@@ -235,8 +237,11 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
       ReportError(kWindow, CurrentProcedureName, text.failure->Number(), text.failure->Description());
       return;
     }
-    const std::string fileName = paths::NameOf(full);
-    const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathFor(fileName, SelectedNames)};
+    const std::string inside = full.size() > ExtractFolder.size() + 1 &&
+                                       cp1252::EqualsNoCase(full.substr(0, ExtractFolder.size()), ExtractFolder)
+                                   ? full.substr(ExtractFolder.size() + 1)
+                                   : paths::NameOf(full);
+    const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathAt(inside, SelectedNames)};
     std::string row;
     RunStep(kWindow, [&] {
       if (IsShapeOrTexture(full)) row = archives::ThreeFieldRow(key);

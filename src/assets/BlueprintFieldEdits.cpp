@@ -7,6 +7,7 @@
 #include "assets/AssetText.h"
 #include "assets/StockTextEdits.h"
 #include "foundation/ElementText.h"
+#include "foundation/myfile.h"
 #include "platform/VbHelpers.h"
 
 namespace assets {
@@ -208,6 +209,8 @@ GeometryReference GeometryOf(const std::string& blueprintXml) {
   if (gt == npos) return g;
   const size_t lt = blueprintXml.find('<', gt + 1);
   g.reference = blueprintXml.substr(gt + 1, (lt == npos ? blueprintXml.size() : lt) - gt - 1);
+  // The identifier as the simulator reads it: "&amp;" in the XML is an "&" of the path.
+  DecodeXmlText(g.reference);
   g.name = g.reference;
   if (const size_t open = g.name.find('['); open != npos) {
     if (const size_t close = g.name.find(']', open); close != npos) g.name.erase(open, close - open + 1);

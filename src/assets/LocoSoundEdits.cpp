@@ -244,7 +244,9 @@ bool HasOcclusionPlace(const std::string& xml) { return LastChildBeforeChildrenE
 void InsertOcclusionEntries(std::string& xml, const std::string& entries) {
   const long child = LastChildBeforeChildrenEnd(xml);
   if (child == 0) return;
-  const size_t cut = std::min(xml.size(), static_cast<size_t>(child) + kChildEnd.size());
+  // Right after the closing tag's ">": the line break that followed it then follows the
+  // entries.
+  const size_t cut = std::min(xml.size(), static_cast<size_t>(child) - 1 + kChildEnd.size());
   xml.insert(cut, "\r\n" + entries);
 }
 

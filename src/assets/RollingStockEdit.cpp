@@ -41,6 +41,15 @@ bool running = false;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, ui::vbOKOnly + icon); }
 
+// A blueprint the converter could not read or write back: named in the closing message,
+// and, where the plan asks for it, told at once in the converter's words.
+void AddNotConverted(FailedFiles& failed, const StockRow& row, const EditPlan& plan, const std::string& why) {
+  failed.Add(row.blueprintPath, why);
+  if (plan.tellNotConverted)
+    Tell("Serz.exe could not convert file " + row.stem + ".bin\r\nThis is a limitation of Serz.exe and out of my control.",
+         ui::vbExclamation);
+}
+
 // How many entries of the row list the frame reads, tests or lets go of on the window's
 // thread between two chances for window events (taken at the guard's rate).
 constexpr size_t kRowsBetweenEvents = 256;
@@ -533,7 +542,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     rewrites_ = ahead->rewrites;
     if (ahead->rewritten && ahead->rewritten->ran) rewrittenAhead_ = &ahead->rewritten->left;
     if (!ahead->toXml) {
-      failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
+      AddNotConverted(failed_, row, plan, "It could not be converted to XML.\r\n" + ahead->toXml.Details());
       return false;
     }
     row.leftBecause = ahead->marks.leftBecause;
@@ -554,7 +563,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     }
     if (!plan.rewriteBlueprint) return true;
     if (!ahead->toBin) {
-      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
+      AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + ahead->toBin.Details());
       return false;
     }
     if (!ahead->stagedAhead) return PutInPlace(row, plan, &ahead->binary);
@@ -582,7 +591,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
   std::string xml;
   if (const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml); !toXml) {
-    failed_.Add(row.blueprintPath, "It could not be converted to XML.\r\n" + toXml.Details());
+    AddNotConverted(failed_, row, plan, "It could not be converted to XML.\r\n" + toXml.Details());
     return false;
   }
   ui::LetEventsRunWhileBusy();
@@ -607,7 +616,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   if (kind == converter::Kind::Native) {
     std::string binary;
     if (const converter::Result toBin = converter::ToBinary(xml, binary); !toBin) {
-      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
+      AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + toBin.Details());
       return false;
     }
     return PutInPlace(row, plan, &binary);
@@ -615,7 +624,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   const std::string outXml = paths::Join(work, outStem + ".xml");
   const std::string outBin = paths::Join(work, outStem + ".bin");
   if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin); !toBin) {
-    failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + toBin.Details());
+    AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + toBin.Details());
     return false;
   }
   return PutInPlace(row, plan, nullptr);

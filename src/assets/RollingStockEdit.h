@@ -164,6 +164,10 @@ struct EditPlan {
   std::function<bool(StockRow&, std::string& xml)> edit;
   // The final message; empty: language text 445.
   std::string finalMessage;
+  // A blueprint the converter cannot read or write back is also told at once, in a
+  // message of its own ("Serz.exe could not convert file <stem>.bin"), before the walk
+  // goes on; the closing message names it either way.
+  bool tellNotConverted = false;
   // An edit that may run off the window's thread, used in place of `edit`: it reads only
   // its row and its text (and what the command gave it before the walk), touches no
   // widget, shared value or file, asks nothing and hands its failures to `reports`. With

@@ -97,7 +97,8 @@ bool CloneRow(CloneRun& run, StockRow& row, std::string& xml) {
     const bool copied = foldercopy::Run(source.copied, folder, workFolder, problem,
                                         {.letEventsRun = false,
                                          .stopped = {},
-                                         .tell = [&unwritten](const std::string& why) { unwritten = why; }});
+                                         .tell = [&unwritten](const std::string& why) { unwritten = why; },
+                                         .call = "Call xcopy"});
     if (!unwritten.empty()) job.Tell(unwritten, ui::vbExclamation);
     if (!copied) return "was not cloned. " + problem;
 

@@ -30,9 +30,11 @@ bool Confirmed(const std::string& message, int icon) {
 
 // What every field edit shares: blank rows pass silently, a key that would lead out of
 // the Assets folder is named at the end, the cache stays, progress and Stop are shown,
-// and the edited text goes back exactly as edited.
+// and the edited text goes back exactly as edited. A blueprint the converter cannot
+// convert is told as the walk reaches it and named again at the end.
 EditPlan FieldPlan() {
   EditPlan plan;
+  plan.tellNotConverted = true;
   plan.refusedKeyText = 0;
   plan.nameRefusedKeys = true;
   plan.deleteCache = false;

@@ -32,8 +32,11 @@ std::string FormatLogTime(const QDateTime& when) {
          (t.hour() < 12 ? "AM" : "PM");
 }
 
+// The log keeps its own version form, the revision in four digits ("V1.0.0001"), which
+// readers of Errors.txt match; the windows show ui::ProgramVersion().
 std::string Heading() {
-  return "Unexpected Error in Veldane V" + ui::ProgramVersion();
+  return "Unexpected Error in Veldane V" + std::to_string(VELDANE_VERSION_MAJOR) + "." +
+         std::to_string(VELDANE_VERSION_MINOR) + "." + vb::ZeroPad(VELDANE_VERSION_REVISION, 4);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 
 namespace foldercopy {
 
-std::string XcopyLine(const std::string& source, const std::string& target) {
+std::string XcopyLine(const std::string& source, const std::string& target, const std::string& call) {
   if (source.empty() || target.empty()) return {};
   const std::optional<std::string> from = batch::QuotedPath(source + "\\*.*");
   const std::optional<std::string> to = batch::QuotedPath(target + "\\*.*");
   if (!from || !to) return {};
-  return "call xcopy " + *from + " " + *to + " /s /y\r\n";
+  return call + " " + *from + " " + *to + " /s /y\r\n";
 }
 
 std::string NotCompleted(const std::string& source, const std::string& target) {
@@ -25,7 +25,7 @@ std::string NotCompleted(const std::string& source, const std::string& target) {
 
 bool Run(const std::string& source, const std::string& target, const std::string& workFolder, std::string& problem,
          const How& how) {
-  const std::string line = XcopyLine(source, target);
+  const std::string line = XcopyLine(source, target, how.call);
   if (line.empty()) {
     problem = "The folder name cannot be copied safely (it holds a quote or a line break):\r\n" +
               paths::DisplayText(batch::QuotedPath(source) ? target : source);

@@ -16,11 +16,14 @@ struct How {
   bool letEventsRun = true;
   std::function<bool()> stopped{};
   std::function<void(const std::string& problem)> tell{};
+  // The words the line starts with: the route window's clones write "call xcopy", the
+  // asset clones "Call xcopy".
+  std::string call = "call xcopy";
 };
 
 // The one line of do_clone.bat, each path quoted for a batch line; empty when a path
 // holds what no quoting can carry (a double quote, a line break, NUL).
-std::string XcopyLine(const std::string& source, const std::string& target);
+std::string XcopyLine(const std::string& source, const std::string& target, const std::string& call = "call xcopy");
 
 // Writes <workFolder>\do_clone.bat for the copy of `source` into `target` and runs it
 // from `workFolder` through the batch runner as `how` says; the run may change files in

@@ -1,7 +1,8 @@
 // Simulator XML text encoding. The simulator's XML holds accented letters as UTF-8,
 // which the program reads one byte per character as 1252 text, so an é stands as the
-// two characters Ã©, some letters as a three-character form (EF BF xx / EF BE xx), and
-// the ampersand and apostrophe as entities. The decoders turn a single value back into
+// two characters Ã©, some letters as a three-character form (EF BF xx / EF BE xx), the
+// ampersand and apostrophe as entities, and any character as a numeric reference
+// ("&#233;", "&#xE9;"). The decoders turn a single value back into
 // plain text; the encoders turn a typed value into the simulator's form. Values of any
 // length are handled.
 #include <string>
@@ -102,7 +103,50 @@ bool NeedsDecoding(const std::string& text) {
   return false;
 }
 
-// Runs the rows over `text`, changing it row by row.
+// Numeric character references, "&#233;" and "&#xE9;" (x in either case), become the
+// character they name where the code page holds it; a reference to a character it does
+// not hold (or to NUL) stays as written. One pass from the start.
+std::string DecodeNumericReferences(const std::string& text) {
+  if (text.find("&#") == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '&' || i + 2 >= text.size() || text[i + 1] != '#') {
+      out.push_back(text[i++]);
+      continue;
+    }
+    const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
+    size_t j = i + (hex ? 3 : 2);
+    const size_t digitsFrom = j;
+    char32_t codePoint = 0;
+    bool tooLarge = false;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0) break;
+      if (!tooLarge) codePoint = codePoint * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      if (codePoint > 0x10FFFF) tooLarge = true;
+    }
+    bool known = false;
+    unsigned char byte = 0;
+    if (j > digitsFrom && j < text.size() && text[j] == ';' && !tooLarge && codePoint != 0)
+      byte = cp1252::FromUnicode(codePoint, &known);
+    if (!known) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    out.push_back(static_cast<char>(byte));
+    i = j + 1;
+  }
+  return out;
+}
+
+// Runs the rows over `text`, changing it row by row; the numeric references are decoded
+// after the named entities, before the UTF-8 forms.
 void DecodeRows(std::string& text) {
   int row = 0;
   for (const DecodeRow& r : kDecodeRows) {
@@ -118,6 +162,7 @@ void DecodeRows(std::string& text) {
       text = vb::Replace(text, r.sequence, with, vb::Compare::Text);  // one pass
     else
       text = ReplaceRescanning(text, r.sequence, r.becomes);
+    if (row == 4) text = DecodeNumericReferences(text);
   }
 }
 

@@ -140,22 +140,26 @@ void RoutePackager::OKButton_Click() {
   // folder a step found missing, told with that step's failure.
   std::vector<std::string> failures;
   std::string missing;
-  auto fail = [&](const std::string& description) {
-    std::string text = "Error " + description + " occurred in OKButton A= " + std::to_string(marker) +
+  // A failing step is told with the error's own text, the step reached and the folder last
+  // tested, in one sentence; the file and the system's reason, and a folder found missing,
+  // follow it on lines of their own. The next step goes on.
+  auto fail = [&](const std::string& error, const std::string& reason) {
+    std::string text = "Error " + error + " occurred in OKButton A= " + std::to_string(marker) +
                        "strTemp = " + paths::DisplayTextIn(tested);
+    if (!reason.empty() && reason != error) text += "\r\n" + paths::DisplayTextIn(reason);
     if (!missing.empty()) text += "\r\nThis folder does not exist: " + paths::DisplayText(missing);
     Warn(text);
+    const std::string description = reason.empty() ? error : reason;
     failures.push_back(missing.empty() ? description + " (" + paths::DisplayTextIn(tested) + ")"
                                        : description + ": " + paths::DisplayText(missing));
     missing.clear();
   };
-  // A failing step is told with the step reached and the folder last tested; the next
-  // step goes on.
   auto step = [&](const std::function<void()>& body) {
     try {
       body();
     } catch (const RuntimeError& e) {
-      fail(e.Description());
+      const std::string standard = RuntimeError::StandardText(e.Number());
+      fail(standard.empty() ? e.Description() : standard, e.Description());
     }
   };
   bool aborted = false;
@@ -207,7 +211,7 @@ void RoutePackager::OKButton_Click() {
       return 0;
     });
     aborted = busy.AbortRequested() || ScanAborted;
-    if (!failure.empty()) fail(failure);
+    if (!failure.empty()) fail(failure, "");
     marker = 10;
     step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
     busy.LetEventsRun();

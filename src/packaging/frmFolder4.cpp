@@ -122,7 +122,11 @@ void frmFolder4::Form_Load() {
     Drive1->blockSignals(true);
     Drive1->SetDrive(SimulatorPath.empty() ? std::string("C:") : SimulatorPath.substr(0, 2));
     Drive1->blockSignals(false);
-    Drive1_Change();
+    // The lists open on the drive's folder; the two boxes stay empty until the user
+    // clicks a folder in each, so Process names the folder not yet chosen.
+    const std::string folder = ui::DriveCurrentFolder(Drive1->Drive());
+    Dir1->SetPath(folder);
+    Dir2->SetPath(folder);
     if (!SimulatorPath.empty() && request_.assetsFolderMode) {
       Dir1->SetPath(paths::Join(SimulatorPath, "Assets"));
       Dir2->SetPath(paths::Join(SimulatorPath, "Assets"));

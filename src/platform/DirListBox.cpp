@@ -205,7 +205,11 @@ void DriveListBox::SetDrive(const std::string& drive) {
   const QString d = cp1252::ToQString(drive).toLower();
   int index = findData(d);
   if (index < 0) {
-    addItem(paths::Display((drive + "\\").c_str()), d);
+    // A drive this system has a folder for shows that folder; one it has not (no
+    // simulator folder set: "C:") shows the drive as Windows names it.
+    std::error_code ec;
+    const bool there = std::filesystem::is_directory(paths::ToNative(drive + "\\"), ec);
+    addItem(there ? paths::Display(drive + "\\") : cp1252::ToQString(drive).toUpper(), d);
     index = count() - 1;
   }
   setCurrentIndex(index);

@@ -261,19 +261,27 @@ QString Display(std::string_view internal) { return ToNativeQ(internal); }
 std::string DisplayText(std::string_view internal) { return cp1252::FromQString(Display(internal)); }
 
 std::string DisplayTextIn(std::string_view text) {
+  // A drive, ":" and "\" not inside a word: no name of a path holds a ":", so a second
+  // path on the line ("<file> Called by <blueprint>") starts where the first one ends.
+  const auto startsPath = [text](size_t i) {
+    return i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == ':' &&
+           text[i + 2] == '\\' && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
+  };
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const bool startsPath = i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) &&
-                            text[i + 1] == ':' && text[i + 2] == '\\' &&
-                            (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
-    if (!startsPath) {
+    if (!startsPath(i)) {
       out.push_back(text[i++]);
       continue;
     }
     size_t end = text.find_first_of("\t\r\n\"", i);
     if (end == std::string_view::npos) end = text.size();
+    for (size_t next = i + 3; next < end; ++next)
+      if (startsPath(next)) {
+        end = next;
+        break;
+      }
     out += DisplayText(text.substr(i, end - i));
     i = end;
   }

@@ -8,6 +8,7 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
+#include "utilities/frmFolder5.h"
 
 namespace {
 
@@ -56,5 +57,11 @@ const launch::Rows kRows{{
         .after = &launch::ForgetPackageFolder,
     },
 }};
+
+// The multi-file search's unload ends the Content-routes mode as the route window's does.
+[[maybe_unused]] const bool kFolder5Unload = [] {
+  frmFolder5::UnloadHooks().push_back([] { ContentRoutesMode = false; });
+  return true;
+}();
 
 }  // namespace

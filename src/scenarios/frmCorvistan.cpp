@@ -177,6 +177,9 @@ void frmCorvistan::BuildControls() {
   vl->setContentsMargins(0, 0, 0, 0);
   Label9 = new QLabel("Selected Consist Details", vehicles);
   VSG2 = new UltraBox(vehicles);
+  // Several vehicles may be selected (Ctrl or Shift held) for the number and load
+  // commands; the commands on one vehicle work on the current line.
+  VSG2->SetMultiSelect(true);
   Label7 = new QLabel(vehicles);
   Label13 = new QLabel("Total items:", vehicles);
   Label14 = new QLabel(vehicles);
@@ -1566,8 +1569,7 @@ void frmCorvistan::Command15_Click(int index) {
     const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
     if (!block.Found()) continue;
     if (!scenarios::SetPreloaded(ScenarioXml, block, value)) {
-      VSG2->SetSelected(k, true);
-      ui::MsgBox(VSG2->ItemText() + " is not a loadable vehicle", ui::vbExclamation);
+      ui::MsgBox(VSG2->List(k) + " is not a loadable vehicle", ui::vbExclamation);
       return;
     }
     S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].preloaded = value;
@@ -1814,6 +1816,7 @@ void frmCorvistan::Command4_Click() {
   const long c = ConsistChosenOrSay();
   if (c < 0) return;
   if (VSG2->ListIndex() < 1) {
+    Text2->clear();
     ui::MsgBox("You have not selected a locomotive to drive?", ui::vbExclamation);
     return;
   }

@@ -627,9 +627,8 @@ void frmShowRoutes::Command13_Click() {
 
 void DeleteInvalidScenarioFolders(frmListRS& window) {
   ProcedureScope scope("Command12_Click");
-  if (ui::MsgBox("This will DELETE all selected folders - You have been warned!!!\r\n"
-                 "If you do not have a back-up of the folder you are about to alter, I suggest\r\nyou make one before "
-                 "carrying out this procedure!",
+  if (ui::MsgBox("If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
+                 "you make one before carrying out this procedure!",
                  ui::vbOKCancel + ui::vbExclamation) != ui::vbOK)
     return;
   // Each row shows a folder the listing recorded; that recorded folder is deleted, never

@@ -1,5 +1,6 @@
 #include "utilities/frmFolder5.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QHBoxLayout>
@@ -533,3 +534,13 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
 }
 
 void frmFolder5::OKButton_Click() { close(); }
+
+std::vector<std::function<void()>>& frmFolder5::UnloadHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+void frmFolder5::closeEvent(QCloseEvent* event) {
+  for (const std::function<void()>& hook : UnloadHooks()) hook();
+  QWidget::closeEvent(event);
+}

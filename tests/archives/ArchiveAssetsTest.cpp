@@ -63,6 +63,23 @@ TEST(ArchiveAssets, AnExtractedFileTakesTheNameOfTheLastSelectedEntryOfItsName) 
   EXPECT_EQ(archives::EntryPathFor("other.bin", names), "");
 }
 
+// A file extracted with its folders takes the entry of its own path; one extracted bare
+// (or under a path no selected entry has) the last entry of its file name.
+TEST(ArchiveAssets, AnExtractedFileTakesTheEntryOfItsPath) {
+  const std::vector<std::string> names = {"", "Assets\\A\\loco.bin", "Assets\\B\\LOCO.bin", "Assets\\C\\loco.bin"};
+  const struct {
+    std::string at, entry;
+  } cases[] = {
+      {"Assets\\A\\loco.bin", "Assets\\A\\loco.bin"},
+      {"assets/b/loco.BIN", "Assets\\B\\LOCO.bin"},
+      {"\\Assets\\C\\loco.bin", "Assets\\C\\loco.bin"},
+      {"loco.bin", "Assets\\C\\loco.bin"},
+      {"Elsewhere\\loco.bin", "Assets\\C\\loco.bin"},
+      {"Assets\\A\\other.bin", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(archives::EntryPathAt(c.at, names), c.entry) << c.at;
+}
+
 // Each case: the XML, the category filter before and after, and the row (empty: none).
 TEST(ArchiveAssets, BlueprintsAreClassifiedIntoTheEightColumns) {
   ResetSharedState();

@@ -360,6 +360,9 @@ TEST_F(ArchiveCommands, RoutePropertiesOfEveryRouteAndTheirNameFolders) {
   WriteZip(Sim("Content/Routes/loose/MainContent.ap"), {{.name = "RouteProperties.xml", .bytes = props("Archived", "", "")}});
   TempFolders::WriteFile(Sim("Content/Routes/german/RouteProperties.xml"), props("", "", "Nur &amp; Deutsch"));
   TempFolders::WriteFile(Sim("Content/Routes/none/RouteProperties.xml"), props("", "", ""));
+  // Numeric character references are decoded as the named entities are.
+  TempFolders::WriteFile(Sim("Content/Routes/R4/RouteProperties.xml"), props("Caf&#233;", "", ""));
+  TempFolders::WriteFile(Sim("Content/Routes/R5/RouteProperties.xml"), props("", "&#xC9;cole &#x26; Gare", ""));
   TempFolders::WriteFile(Sim("Content/Routes/slash/RouteProperties.xml"), props("A/B", "", ""));
   fs::create_directories(Sim("Content/Routes/empty"));
   Open({}, 14);
@@ -373,7 +376,7 @@ TEST_F(ArchiveCommands, RoutePropertiesOfEveryRouteAndTheirNameFolders) {
   std::vector<std::string> folders;
   for (const auto& e : fs::directory_iterator(Sim("Content/Routes"))) folders.push_back(e.path().filename().string());
   std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(folders, (std::vector<std::string>{"empty", "german", "german  Nur & Deutsch", "loose", "loose  Loose Line",
+  EXPECT_EQ(folders, (std::vector<std::string>{"R4", "R4  Caf\xc3\xa9", "R5", "R5  \xc3\x89" "cole & Gare", "empty", "german", "german  Nur & Deutsch", "loose", "loose  Loose Line",
                                                "none", "none  ", "packed", "packed  Empaquet\xc3\xa9", "slash"}));
   const std::string& ending = script.Shown().back().text;
   EXPECT_NE(ending.find("slash"), std::string::npos) << "a route without a name folder is named";

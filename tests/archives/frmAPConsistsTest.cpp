@@ -133,6 +133,20 @@ TEST_F(Catalogue, OpensThroughItsMenuEntryAtTheContentFolder) {
   EXPECT_EQ(w->Text1->currentText(), "*.*");
 }
 
+// With no simulator folder set, the drive list shows the drive "C:" as Windows names it;
+// with one, its drive as this system shows it.
+TEST_F(Catalogue, WithoutASimulatorFolderTheDriveListShowsC) {
+  frmAPConsists* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Drive1->currentText().toStdString(), "/");
+  CloseForGood(w);
+  SimulatorPath.clear();
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Drive1->currentText().toStdString(), "C:");
+  EXPECT_EQ(QString::fromStdString(w->Drive1->Drive()).toUpper().toStdString(), "C:");
+}
+
 TEST_F(Catalogue, PropertiesThenArchivesWorksAndTheOtherOrderIsRefused) {
   frmAPConsists* w = Open();
   ASSERT_NE(w, nullptr);
@@ -226,6 +240,28 @@ TEST_F(Catalogue, ReadsArchivesWithLooseCopiesFirstAndNamesWhatFailed) {
   Click(w->Command11, kAdded);
   ASSERT_EQ(w->VSFG1->Rows(), 8);
   EXPECT_EQ(w->VSFG1->TextMatrix(5, 4), "Loose copy");
+}
+
+// The names read from archives are decoded as everywhere else: character entities,
+// numeric references and UTF-8 pairs show as the letters they stand for.
+TEST_F(Catalogue, ScenarioNamesFromArchivesShowTheirAccentedLettersDecoded) {
+  WriteZip(Sim() / "Content/Routes/R5/MainContent.ap",
+           {{.name = "Scenarios/S5/ScenarioProperties.xml",
+             .bytes = ScenarioXml("Caf&#233; &amp; Gen\xc3\xa8ve", "<LocoName><English>Mus&#xE9;e Express</English></LocoName>")},
+            {.name = "Scenarios/S6/ScenarioProperties.xml", .bytes = ScenarioXml("&#xC9;t&#xe9; &#8364;")}});
+  frmAPConsists* w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(w->Command5, "All selected .ap items have been added to the grid.");
+  w->VSFG3->SetCol(1);
+  w->VSFG3->SetColSel(1);
+  w->VSFG3->Sort(FlexGrid::SortStringAscending);
+  w->Command10->click();
+  Click(w->Command11, kAdded);
+  std::vector<std::vector<std::string>> shown;
+  for (long r = 1; r < w->VSFG1->Rows(); ++r)
+    if (w->VSFG1->TextMatrix(r, 0) == "R5") shown.push_back({w->VSFG1->TextMatrix(r, 4), w->VSFG1->TextMatrix(r, 6)});
+  EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"Caf\xe9 & Gen\xe8ve", "Mus\xe9" "e Express"},
+                                                          {"\xc9t\xe9 \x80", ""}}));
 }
 
 TEST_F(Catalogue, StopEndsTheReadingOfArchivesAndSaysSo) {

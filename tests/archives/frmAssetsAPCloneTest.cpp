@@ -212,7 +212,7 @@ TEST_F(ArchiveClones, StockCloneCopiesTheVehicleAndRepointsItsOwnProductsReferen
   EXPECT_EQ(Bytes(kLoco), sourceBytes);
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
   const std::string batch = TempFolders::ReadFile(Program() / "TempFiles" / "AssetsAPEdits" / "do_clone.bat");
-  EXPECT_EQ(batch.rfind("call xcopy \"", 0), 0u) << batch;
+  EXPECT_EQ(batch.rfind("Call xcopy \"", 0), 0u) << batch;
   EXPECT_TRUE(batch.ends_with("\\*.*\" /s /y\r\n")) << batch;
   EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }

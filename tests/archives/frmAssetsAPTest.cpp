@@ -315,6 +315,31 @@ TEST_F(AssetBrowser, ARightPressExtractsAndClassifiesTheSelectedEntries) {
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "AssetsAP" / "Extracted" / "loco.bin"));
 }
 
+// Entries of one file name in different folders of the archive, classified in one press:
+// each is extracted under its own path and each gets its row, with its own path, name and
+// class.
+TEST_F(AssetBrowser, SameNamedEntriesOfDifferentFoldersEachGetTheirRow) {
+  WriteZip(Sim() / "Assets/Kuju/Same/Same.ap",
+           {
+               {.name = "RailVehicles/Diesel/Engine/x.bin", .bytes = Bin(Loco("Class 08"))},
+               {.name = "RailVehicles/Diesel/Bogies/x.bin", .bytes = Bin(Blueprint("cBogieBlueprint", Named("Bogie")))},
+               {.name = "Scenery/Houses/x.bin", .bytes = Bin(Blueprint("cSceneryBlueprint", Named("House")))},
+           });
+  frmAssetsAP* w = Listed();
+  ASSERT_NE(w, nullptr);
+  SelectEntries(w, {"RailVehicles\\Diesel\\Engine\\x.bin", "RailVehicles\\Diesel\\Bogies\\x.bin",
+                    "Scenery\\Houses\\x.bin"});
+  RightPress(w);
+  std::vector<std::string> rows;
+  for (long r = 1; r < w->VSFG1->Rows(); ++r)
+    rows.push_back(w->VSFG1->TextMatrix(r, 2) + "|" + w->VSFG1->TextMatrix(r, 3) + "|" + w->VSFG1->TextMatrix(r, 6));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"RailVehicles\\Diesel\\Bogies\\x.bin|Bogie|BogieBlueprint",
+                                            "RailVehicles\\Diesel\\Engine\\x.bin|Class 08|EngineBlueprint",
+                                            "Scenery\\Houses\\x.bin|House|SceneryBlueprint"}));
+  EXPECT_EQ(w->Label5->text().trimmed(), "3");
+}
+
 TEST_F(AssetBrowser, SelectAllThenARightPressAlsoExtractsEntryZero) {
   // Entry 0 is a house the rolling-stock filter hides; the blank first row brings it in.
   const fs::path file = Sim() / "Assets/Kuju/Two/Two.ap";

@@ -238,6 +238,13 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
     EXPECT_EQ(script.Remaining(), 0u);
   }
   EXPECT_EQ(Shown(), ShowLines(kShownGeometry));
+  // A line naming two files shows each natively, on its own.
+  const std::string shown = frmReport::Instance()->Text();
+  EXPECT_NE(shown.find(paths::DisplayText(R_ + "Audio\\gone.proxyxml") + " Called by " +
+                       paths::DisplayText(R_ + "Audio\\engine.bin") + "\r\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find(":/"), std::string::npos) << shown;
   EXPECT_TRUE(ReportText.empty());
   EXPECT_EQ(AssetItemName, "Hedge");
   EXPECT_EQ(CurrentFile, R_ + "Loft\\hedge.bin");

@@ -204,6 +204,8 @@ TEST(BlueprintFieldEdits, GeometryReferencesStayInsideTheAssets) {
   } cases[] = {
       {Element("GeometryID", "Veld\\Wagons\\[ab]Model"), true, "Veld\\Wagons\\Model", true},
       {Element("GeometryID", "Veld\\Wagons\\Model"), true, "Veld\\Wagons\\Model", true},
+      {Element("GeometryID", "Veld\\R&amp;D\\[ab]Model"), true, "Veld\\R&D\\Model", true},
+      {Element("GeometryID", "Veld\\Caf\xC3\xA9\\Model"), true, "Veld\\Caf\xE9\\Model", true},
       {Element("GeometryID", "..\\..\\Windows\\Model"), true, "..\\..\\Windows\\Model", false},
       {Element("GeometryID", "C:\\Model"), true, "C:\\Model", false},
       {Element("GeometryID", "\\Rooted\\Model"), true, "\\Rooted\\Model", false},

@@ -268,8 +268,10 @@ TEST(LocoSoundEdits, OcclusionEntriesFollowTheLastChildOfTheFirstChildList) {
   ASSERT_TRUE(HasOcclusionPlace(xml));
   InsertOcclusionEntries(xml, "<Shadow/>");
   const size_t shadow = xml.find("<Shadow/>");
-  EXPECT_EQ(xml.substr(shadow - kChildEnd.size() - 3, kChildEnd.size() + 3 + 10),
-            std::string(kChildEnd) + "\r\r\n<Shadow/>\n");
+  EXPECT_EQ(xml.substr(shadow - kChildEnd.size() - 2, kChildEnd.size() + 2 + 11),
+            std::string(kChildEnd) + "\r\n<Shadow/>\r\n")
+      << "the entries stand on a line of their own, the child's line break after them";
+  EXPECT_EQ(xml.find("\r\r"), std::string::npos) << "no stray CR";
   EXPECT_GT(shadow, xml.find(">Exhaust<"));
   EXPECT_LT(shadow, xml.find("</Children>"));
 

@@ -244,8 +244,8 @@ struct EditCase {
 
 // Every stock edit whose edit runs ahead keeps what it wrote row by row: each row's
 // result in turn (the blueprint on two rows edited twice, a second backup beside the
-// first), the rows after a blueprint that cannot be read still worked, and the closing
-// message naming that blueprint alone.
+// first), the rows after a blueprint that cannot be read still worked (the field edits
+// telling it as they reach it), and the closing message naming that blueprint alone.
 TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
   const auto none = [](ui::Script&) {};
   const std::vector<EditCase> cases = {
@@ -255,12 +255,20 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
        .answers = [](ui::Script& s) { s.Input("none").Input("lid"); },
        .a = ">lid</Lid>", .twice = ">lid</Lid>", .c = ">lid</Lid>"},
       {.what = "Change Category", .command = &frmAssets::mnuCategory_Click,
-       .answers = [](ui::Script& s) { s.Answer(ui::vbOK).Input("Freight"); },
+       .answers =
+           [](ui::Script& s) {
+             s.Answer(ui::vbOK).Input("Freight");
+             s.Answer(ui::vbOK, "Serz.exe could not convert file bogie_broken.bin");
+           },
        .a = ">eFreight</Category>", .twice = ">eFreight</Category>", .c = ">eFreight</Category>",
        .backupsPerEdit = 1},
       // Numbered by turn among the blueprints worked on: the unreadable one uses its number.
       {.what = "Change Name", .command = &frmAssets::mnuChangeName_Click,
-       .answers = [](ui::Script& s) { s.Input("Hopper"); },
+       .answers =
+           [](ui::Script& s) {
+             s.Input("Hopper");
+             s.Answer(ui::vbOK, "Serz.exe could not convert file bogie_broken.bin");
+           },
        .a = ">Hopper #1</Name>", .twice = ">Hopper #4</Name>", .c = ">Hopper #5</Name>", .backupsPerEdit = 1},
       // No row names a front bogie: each is asked about in its turn, before it is read.
       {.what = "Wheel Slip", .command = &frmAssets::mnuSlip_Click,

@@ -391,7 +391,7 @@ TEST_F(Clones, NativeFoldersAreTakenAndTheBatchLineKeepsTheWindowsForm) {
     EXPECT_EQ(script.Remaining(), 0u) << c.typed;
     EXPECT_TRUE(Has(Xml(c.blueprint), ">" + c.geometry + "</GeometryID>")) << c.typed;
     EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "Assets" / "do_clone.bat"),
-              "call xcopy \"" + In(c.copied) + "\\*.*\" \"" + In(c.target) + "\\*.*\" /s /y\r\n")
+              "Call xcopy \"" + In(c.copied) + "\\*.*\" \"" + In(c.target) + "\\*.*\" /s /y\r\n")
         << c.typed;
   }
 }

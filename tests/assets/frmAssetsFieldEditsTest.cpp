@@ -129,7 +129,8 @@ TEST_F(FieldEdit, TwoBlueprintsOfOneFileNameEachGetTheirOwnResultAndBackupChain)
 }
 
 // The converter fails on the first blueprint's way to XML, or back: that blueprint keeps
-// its bytes and gets no backup, the second is changed, and the end names the first.
+// its bytes and gets no backup, the second is changed; the failure is told as the walk
+// reaches it, in the converter's words, and the end names the first again.
 TEST_F(FieldEdit, AConverterThatWritesNothingLeavesTheBlueprintWhole) {
   for (const int call : {1, 2}) {
     SCOPED_TRACE(call);
@@ -142,9 +143,15 @@ TEST_F(FieldEdit, AConverterThatWritesNothingLeavesTheBlueprintWhole) {
     {
       FaultyConverter faulty(Program(), FaultyConverter::Fault::Garbage, call);
       ui::Script script;
-      script.Answer(ui::vbOK).Input("eNew").Answer(ui::vbOK, "Not every asset could be modified");
+      script.Answer(ui::vbOK).Input("eNew");
+      script.Answer(ui::vbOK, "Serz.exe could not convert file a.bin");
+      script.Answer(ui::vbOK, "Not every asset could be modified");
       w.mnuCategory_Click();
       EXPECT_EQ(script.Remaining(), 0u);
+      ASSERT_EQ(script.Shown().size(), 4u);
+      EXPECT_EQ(script.Shown()[2].text,
+                "Serz.exe could not convert file a.bin\r\nThis is a limitation of Serz.exe and out of my control.");
+      EXPECT_EQ(script.Shown()[2].style, ui::vbExclamation);
       EXPECT_TRUE(Has(script.Shown().back().text, paths::DisplayText(Internal(At("Veld\\Sheds\\a.bin")))));
     }
     EXPECT_EQ(Bytes("Veld\\Sheds\\a.bin"), first);

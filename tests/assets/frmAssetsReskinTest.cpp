@@ -244,6 +244,29 @@ TEST_F(Reskins, TheCloneGetsTheShapeAndEveryTextureFoundAndNamesTheMissingOnes) 
   EXPECT_EQ(ReportText, "");
 }
 
+// A folder name with an "&" stands in the blueprint's XML as "&amp;": the identifier is
+// read as the path it names, so the shape is found, converted and cloned.
+TEST_F(Reskins, AGeometryIdWithAnAmpersandNamesItsShapeLikeAnyOther) {
+  Stock("Veld\\R&D\\Shed\\shed.bin", Scenery("Shed", "Veld\\R&amp;D\\Shed\\[00]shed"));
+  Stock("Veld\\R&D\\Shed\\shed.GeoPcDx", ShapeXml({{"Textures\\plank"}}));
+  TempFolders::WriteFile(At("Veld\\R&D\\Shed\\Textures\\plank.TgPcDx"), "plank");
+  frmAssets& w = Open({Row("Veld", "R&D", "Shed\\shed.bin", "Shed")});
+  w.VSFG1->SetIsSelected(1, true);
+  AnswerInTurn({Typed("shed_blue", "Blue Shed", In("Veld\\R&D\\ShedBlue\\"))});
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  w.mnuCloneReskin_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  for (const ui::ShownPrompt& shown : script.Shown()) {
+    EXPECT_FALSE(Has(shown.text, "could not be converted")) << shown.text;
+    EXPECT_FALSE(Has(shown.text, "was not cloned")) << shown.text;
+  }
+  EXPECT_TRUE(Exists("Veld\\R&D\\ShedBlue\\shed.GeoPcDx"));
+  EXPECT_TRUE(Exists("Veld\\R&D\\ShedBlue\\Textures\\plank.TgPcDx"));
+  ASSERT_TRUE(Exists("Veld\\R&D\\ShedBlue\\shed_blue.bin"));
+  EXPECT_TRUE(Has(Xml("Veld\\R&D\\ShedBlue\\shed_blue.bin"), ">Veld\\R&amp;D\\ShedBlue\\[00]shed</GeometryID>"));
+}
+
 TEST_F(Reskins, RowsWithoutAShapeAreNamedEachRowHasItsOwnTexturesAndTwoProductsLoseTheirCaches) {
   MakeHouse();
   // A second product whose shape lies apart from its blueprint and names one texture.

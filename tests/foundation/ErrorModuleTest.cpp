@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The log's own version form: major, minor and the revision in four digits.
 std::string Heading() {
+  std::string revision = std::to_string(VELDANE_VERSION_REVISION);
+  revision.insert(0, revision.size() < 4 ? 4 - revision.size() : 0, '0');
   return "Unexpected Error in Veldane V" + std::to_string(VELDANE_VERSION_MAJOR) + "." +
-         std::to_string(VELDANE_VERSION_MINOR) + "." + std::to_string(VELDANE_VERSION_REVISION);
+         std::to_string(VELDANE_VERSION_MINOR) + "." + revision;
 }
 
 // A fixed clock for the block's heading, put back at the end of the test.
@@ -38,8 +41,9 @@ std::string Block(const std::string& time, const std::string& number, const std:
 
 }  // namespace
 
-// One version text everywhere: the error heading says what the About window says.
-TEST(ErrorModule, TheHeadingCarriesTheVersionAsAboutShowsIt) {
+// The error heading carries the version in the log's form, V<major>.<minor>.<revision in
+// four digits> ("V1.0.0001"), in the message's title and in Errors.txt alike.
+TEST(ErrorModule, TheHeadingCarriesTheVersionInTheLogsForm) {
   EXPECT_EQ(Heading().rfind("Unexpected Error in Veldane V", 0), 0u);
   TempFolders t;
   ui::Script script;
@@ -48,7 +52,15 @@ TEST(ErrorModule, TheHeadingCarriesTheVersionAsAboutShowsIt) {
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].title, Heading());
   const std::string title = script.Shown()[0].title;
-  EXPECT_EQ(title.substr(title.rfind(" V") + 2), ui::ProgramVersion());
+  const std::string version = title.substr(title.rfind(" V") + 2);
+  const size_t lastDot = version.rfind('.');
+  ASSERT_NE(lastDot, std::string::npos);
+  EXPECT_EQ(version.size() - lastDot - 1, 4u) << version;
+  EXPECT_EQ(std::stol(version.substr(lastDot + 1)), VELDANE_VERSION_REVISION) << version;
+  EXPECT_EQ(version.substr(0, lastDot),
+            std::to_string(VELDANE_VERSION_MAJOR) + "." + std::to_string(VELDANE_VERSION_MINOR));
+  const std::string log = TempFolders::ReadFile(t.ProgramNative() / "Errors.txt");
+  EXPECT_EQ(log.rfind(title + " | ", 0), 0u) << log;
 }
 
 TEST(ErrorModule, ReportAppendsExactBlocksAndShowsTheMessage) {

@@ -91,6 +91,17 @@ TEST(XmlTextEncoding, DecodingCases) {
       {"an ampersand alone", "Tom & Jerry", "Tom & Jerry"},
       {"an unknown pair stays", "\xC3\x80", "\xC3\x80"},
       {"two equal letters", "\xC3\xA4\xC3\xA4", "\xE4\xE4"},
+      {"a decimal reference", "Caf&#233;", "Caf\xE9"},
+      {"a hexadecimal reference", "Caf&#xE9; &#XE9; &#xe9;", "Caf\xE9 \xE9 \xE9"},
+      {"references to an ampersand and an apostrophe", "R&#38;D &#x27;s", "R&D 's"},
+      {"a reference to a character the code page holds above 7F", "&#8364;5 &#x152;", "\x80" "5 \x8C"},
+      {"a reference after an escaped ampersand", "&amp;#233;", "\xE9"},
+      {"a reference next to a UTF-8 pair", "&#201;l\xC3\xA8ve", "\xC9l\xE8ve"},
+      {"no semicolon: stays", "&#233 and &#x;", "&#233 and &#x;"},
+      {"no digits: stays", "&#; &#x; &#a;", "&#; &#x; &#a;"},
+      {"a character the code page lacks: stays", "&#x4E2D;&#1071;", "&#x4E2D;&#1071;"},
+      {"NUL and numbers past Unicode: stay", "&#0;&#x110000;&#99999999999;", "&#0;&#x110000;&#99999999999;"},
+      {"an ampersand before a reference", "&&#233;", "&\xE9"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decoded(c.in), c.out) << c.name;
 }

@@ -469,6 +469,29 @@ TEST_F(ReskinPackager, NoEqualFileGivesAnEmptyLineAndYesOffersTheZipWindow) {
             (std::set<std::string>{"changed.ace", "unmatched.ace"}));
 }
 
+// Opened from its menu entry, both boxes are empty; Process before the reskin folder is
+// clicked names that folder, and then the base folder until it is clicked too.
+TEST_F(ReskinPackager, ProcessNamesTheFolderNotYetChosen) {
+  EXPECT_TRUE(FromEntry<frmFolder4>("mnuReskin", [&](frmFolder4* w) {
+    EXPECT_EQ(w->Text1->text().toStdString(), "");
+    EXPECT_EQ(w->Text2->text().toStdString(), "");
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "You do not appear to have selected the folder of your ReSkinned object.");
+      w->Command5->click();
+      ASSERT_EQ(script.Shown().size(), 1u);
+      EXPECT_EQ(script.Shown()[0].text, "You do not appear to have selected the folder of your ReSkinned object.");
+      EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
+    }
+    w->Dir1_Click(Internal(Reskin()));
+    ui::Script script;
+    script.Answer(ui::vbOK, "You do not appear to have selected the folder of your Original object.");
+    w->Command5->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }));
+  EXPECT_TRUE(Listing(Program() / "Reskin").empty());
+}
+
 TEST_F(ReskinPackager, AFolderGoneBeforeItsClickNamesTheReskinAsAPersonReadsIt) {
   frmFolder4* w = ui::LoadWindow<frmFolder4>(frmFolder4::Request{.assetsFolderMode = true});
   w->Dir1_Click(Internal(Reskin()));
@@ -495,9 +518,9 @@ TEST_F(ReskinPackager, FoldersThatCannotMakeAPackageAreRefused) {
       {inside, Reskin(), "must be another folder"},
       {Reskin(), Sim() / "Content/Routes", "Original object must lie inside the simulator's Assets"},
       {Sim() / "Content/Routes", Base(), "ReSkinned object must lie inside the simulator's Assets"},
-      // No base clicked: the base list shows the reskin, its box still the drive's folder,
-      // and the box is what counts.
-      {Reskin(), fs::path(), "Original object must lie inside the simulator's Assets"},
+      // No base clicked: the base list shows the reskin, its box is still empty, and the
+      // box is what counts.
+      {Reskin(), fs::path(), "You do not appear to have selected the folder of your Original object."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reskin.string() + " from " + c.base.string());

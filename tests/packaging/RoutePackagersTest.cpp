@@ -260,6 +260,29 @@ TEST_F(RoutePackagers, AMissingListStopsBeforeAnythingIsCopiedNamingTheFirstMiss
   }
 }
 
+// A missing installer is told in one sentence with the step reached and the folder last
+// tested; the file and the system's reason may follow on a line of their own. Packaging
+// goes on with the route's copy.
+TEST_F(RoutePackagers, AMissingInstallerIsToldWholeAndTheRouteIsStillCopied) {
+  fs::remove(Program() / "Quarnel.exe");
+  frmDelRoute* w = OpenWindow(true);
+  SelectRoute(w, kRouteName);
+  ui::Script script;
+  script.Answer(ui::vbOK, "Error File not found occurred in OKButton A= 8strTemp = ");
+  script.Answer(ui::vbOK, "Your Route has not been packaged whole in");
+  w->Controls().OKButton->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_GE(script.Shown().size(), 1u);
+  const std::string expected = "Error File not found occurred in OKButton A= 8strTemp = " +
+                               paths::DisplayText(Internal(Package() / "RailWorks/Content/Routes" / Folder('a')));
+  const std::string& told = script.Shown()[0].text;
+  EXPECT_EQ(told.substr(0, expected.size()), expected) << told;
+  EXPECT_TRUE(told.size() == expected.size() || told.substr(expected.size(), 2) == "\r\n") << told;
+  EXPECT_EQ(script.Shown()[0].style, ui::vbExclamation);
+  EXPECT_FALSE(fs::exists(Package() / "Quarnel.exe"));
+  EXPECT_TRUE(fs::exists(Package() / "RailWorks/Content/Routes" / Folder('a') / "RouteProperties.xml"));
+}
+
 TEST_F(RoutePackagers, AKujuTerrainAddsNoEnvironmentAndNoRouteSelectedPackagesNothing) {
   WriteRoute(Folder('b'), "Kuju Valley", "Kuju");
   WriteReports("Kuju Valley");

@@ -85,6 +85,11 @@ TEST(Paths, PathsInAReadTextAreShownNatively) {
        "Missing:\r\n" + native + "/Assets/A/Gone.bin\t(Scenery Item) on tile +000000+000000.bin\r\n"},
       {"\"Z:\\no\\such\\Leaf.TgPcDx Called by Oak.GeoPcDx\"", "\"/no/such/Leaf.TgPcDx Called by Oak.GeoPcDx\""},
       {"Assets\\Kuju\\Oak.bin stays relative; AZ:\\x is no path", "Assets\\Kuju\\Oak.bin stays relative; AZ:\\x is no path"},
+      // Two paths on one line: each shown natively, on its own.
+      {sim + "\\Assets\\K\\gone.proxyxml Called by " + sim + "\\content\\ROUTES\\r1\\RouteProperties.xml\r\n",
+       native + "/Assets/K/gone.proxyxml Called by " + native + "/Content/Routes/R1/RouteProperties.xml\r\n"},
+      {"Z:\\a\\x.bin,Z:\\b\\y.bin (Z:\\c\\z.bin)", "/a/x.bin,/b/y.bin (/c/z.bin)"},
+      {"Z:\\a\\Rail Works\\x.bin Called by Z:\\b\\y.bin", "/a/Rail Works/x.bin Called by /b/y.bin"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(paths::DisplayTextIn(c.text), c.shown) << c.text;

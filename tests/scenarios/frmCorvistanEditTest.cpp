@@ -4,7 +4,10 @@
 // Consist and the loose-consist files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -276,6 +279,75 @@ TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
   EXPECT_EQ(Lines(w), std::vector<std::string>{"Old"});
   Press(w->Command18, "You have already deleted one consist");
   EXPECT_EQ(w->List1->Rows(), 3);
+}
+
+// A user selects several vehicles as in any list: a click, then Ctrl held and more
+// clicks. Change Number then numbers the whole selection at once (the first gets the
+// number typed, the others its beginning and three new digits), and the load commands
+// change every selected wagon.
+TEST_F(EditorEdits, SeveralVehiclesSelectedWithCtrlAreNumberedAndLoadedAtOnce) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  dlgTips* tips = ui::LoadWindow<dlgTips>();
+  Select(w, 0, 0);
+  UltraBox* list = w->VSG2;
+  auto clickLine = [&](int line, Qt::KeyboardModifiers mods) {
+    const QPointF at(40, (list->LineHeightTwips() * (line - list->TopIndex()) + list->LineHeightTwips() / 2) / 15.0);
+    QWidget* surface = list->picMain();
+    QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        mods);
+    QApplication::sendEvent(surface, &press);
+    QApplication::sendEvent(surface, &release);
+  };
+  auto ctrl = [&](QEvent::Type type) {
+    QKeyEvent key(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier);
+    QApplication::sendEvent(list->picMain(), &key);
+  };
+  const struct {
+    std::vector<int> clicked;  // the first plain, the others with Ctrl held
+    std::vector<bool> selected;
+  } selections[] = {
+      {{1, 3, 4}, {true, false, true, true}},
+      {{2, 1, 2}, {true, false, false, false}},  // a second Ctrl click takes a line out
+      {{4}, {false, false, false, true}},        // a plain click starts again
+  };
+  for (const auto& pick : selections) {
+    clickLine(pick.clicked.front(), Qt::NoModifier);
+    ctrl(QEvent::KeyPress);
+    for (size_t i = 1; i < pick.clicked.size(); ++i) clickLine(pick.clicked[i], Qt::ControlModifier);
+    ctrl(QEvent::KeyRelease);
+    std::vector<bool> selected;
+    for (int k = 1; k <= list->ListCount(); ++k) selected.push_back(list->IsSelected(k));
+    EXPECT_EQ(selected, pick.selected);
+  }
+
+  clickLine(1, Qt::NoModifier);
+  ctrl(QEvent::KeyPress);
+  clickLine(3, Qt::ControlModifier);
+  clickLine(4, Qt::ControlModifier);
+  ctrl(QEvent::KeyRelease);
+  tips->Text2->setText("12345");
+  Press(w->Command14, kLater);
+  const std::vector<std::string> numbers = Values(0, "UniqueNumber");
+  ASSERT_EQ(numbers.size(), 4u);
+  EXPECT_EQ(numbers[0], "12345");
+  EXPECT_EQ(numbers[1], "42") << "not selected";
+  for (const size_t k : {size_t{2}, size_t{3}}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(numbers[k].substr(0, 2), "12");
+    EXPECT_GE(numbers[k].size(), 5u);
+    EXPECT_LE(numbers[k].size(), 6u);
+    EXPECT_EQ(numbers[k].find_first_not_of("0123456789"), std::string::npos);
+  }
+
+  clickLine(1, Qt::NoModifier);
+  ctrl(QEvent::KeyPress);
+  clickLine(2, Qt::ControlModifier);
+  clickLine(3, Qt::ControlModifier);
+  ctrl(QEvent::KeyRelease);
+  Press(w->Command15[1], kLater);
+  EXPECT_EQ(Values(0, "IsPreloaded"), (std::vector<std::string>{"eFalse", "eFalse", "eFalse", "eTrue"}));
 }
 
 TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {

@@ -404,7 +404,9 @@ TEST_F(ScenarioEditorSave, DriveItMakesTheSelectedConsistTheDrivenOne) {
     ui::Script script;
     script.Answer(ui::vbOK, "You have not selected a locomotive to drive?");
     w->Command4_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
+  EXPECT_EQ(S8(w->Text2->text()), "") << "no vehicle chosen: the driven vehicle's box is emptied";
   w->VSG2->SetSelected(1, true);
   {
     ui::Script script;

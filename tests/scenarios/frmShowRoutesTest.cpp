@@ -520,9 +520,15 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
     list->List1->SetIsSelected(1, true);
     {
       ui::Script script;
-      script.Answer(ui::vbOK, "This will DELETE all selected folders - You have been warned!!!\r\nIf you do not have")
+      script.Answer(ui::vbOK, "If you do not have a back-up")
           .Answer(ui::vbOK, "All selected folders have been deleted.");
       list->Command12->click();
+      ASSERT_EQ(script.Shown().size(), 2u);
+      EXPECT_EQ(script.Shown()[0].text,
+                "If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
+                "you make one before carrying out this procedure!")
+          << "the question is the two lines of the back-up advice alone";
+      EXPECT_EQ(script.Shown()[0].style, ui::vbOKCancel + ui::vbExclamation);
     }
     EXPECT_TRUE(list->Command12->isHidden()) << "hidden when the deletion ends";
     list->close();

@@ -18,6 +18,8 @@ inline std::string InternalPathsIn(const std::string& shown) {
     }
     size_t end = shown.find_first_of("\t\r\n\"", i);
     if (end == std::string::npos) end = shown.size();
+    // A second path on the line ("<file> Called by <blueprint>") is a path of its own.
+    if (const size_t next = shown.find(" /", i); next != std::string::npos && next < end) end = next;
     out += paths::FromDisplayText(shown.substr(i, end - i));
     i = end;
   }

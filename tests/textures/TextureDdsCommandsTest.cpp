@@ -325,6 +325,42 @@ TEST_F(ThumbnailTest, APictureBecomesAThumbnailTextureAndItsMetadata) {
   EXPECT_EQ(meta.find('"', id) - id, 9u);
 }
 
+// Every location and era of the shipped template is filled: the one chosen of each group
+// reads "eTrue", every other "eFalse", and no placeholder is left.
+TEST_F(ThumbnailTest, EveryLocationAndEraOfTheShippedTemplateIsFilled) {
+  Picture("P.dds");
+  const char* const locations[] = {"Africa", "Asia", "Australia", "Europe", "NorthAmerica", "SouthAmerica"};
+  const char* const eras[] = {"Modern", "Historic", "Heritage"};
+  const struct {
+    int location, era;
+  } choices[] = {{3, 0}, {0, 1}, {1, 2}, {2, 0}, {4, 1}, {5, 2}};
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(std::to_string(choice.location) + "," + std::to_string(choice.era));
+    frmThumbnail& w = Open();
+    w.Option1[choice.location]->setChecked(true);
+    w.Option2[choice.era]->setChecked(true);
+    const std::string meta = "M" + std::to_string(choice.location);
+    ASSERT_EQ(Process(w, "P.dds", meta).size(), 1u);
+    Settle();
+    const std::string xml = Metadata(meta);
+    int falses = 0;
+    auto check = [&](const char* element, bool chosen) {
+      const std::string value = chosen ? "eTrue" : "eFalse";
+      EXPECT_NE(xml.find(std::string("<") + element + " d:type=\"cDeltaString\">" + value + "</" + element + ">"),
+                std::string::npos)
+          << element << "\n" << xml;
+      falses += !chosen;
+    };
+    for (int l = 0; l < 6; ++l) check(locations[l], l == choice.location);
+    for (int e = 0; e < 3; ++e) check(eras[e], e == choice.era);
+    size_t written = 0;
+    for (size_t at = xml.find("eFalse"); at != std::string::npos; at = xml.find("eFalse", at + 1)) ++written;
+    EXPECT_EQ(written, static_cast<size_t>(falses));
+    for (const char* placeholder : {"ccc", "ddd", "eee", "fff", "ggg", "hhh", "iii", "jjj", "kkk", "llllll", "mmmmmm"})
+      EXPECT_EQ(xml.find(placeholder), std::string::npos) << placeholder;
+  }
+}
+
 TEST_F(ThumbnailTest, NamesOptionsAndFolders) {
   Picture("North.dds");
   // Two dots: the thumbnail is "North", the metadata path keeps "North.Wales"; another

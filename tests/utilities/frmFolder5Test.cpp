@@ -26,6 +26,8 @@
 #include "shell/EditorFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
+#include "routetools/RouteToolsShared.h"
 #include "utilities/frmFolder5.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +70,21 @@ class MultiFileSearch : public EditorTest {
   }
   static std::string Shown(frmFolder5* w) { return w->RichTextBox1->Bytes(); }
 };
+
+// The window's unload ends the folder pickers' Content-routes mode, however it closes.
+TEST_F(MultiFileSearch, ClosingTheWindowEndsTheContentRoutesMode) {
+  for (const bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton);
+    ContentRoutesMode = true;
+    frmFolder5* w = Open();
+    EXPECT_TRUE(ContentRoutesMode) << "opening leaves it";
+    if (byButton) w->OKButton->click();
+    else w->close();
+    Settle();
+    EXPECT_FALSE(ContentRoutesMode);
+    EXPECT_EQ(ui::OpenWindow<frmFolder5>(), nullptr);
+  }
+}
 
 TEST_F(MultiFileSearch, SearchesAndReplacesInTheShownText) {
   frmFolder5* w = Open();
