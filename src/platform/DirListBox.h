@@ -29,8 +29,10 @@ class DirListBox : public QListWidget {
 
  private:
   void Fill();
+  static constexpr size_t kFillBatch = 1000;
   std::string path_;
   int ancestors_ = 0;
+  unsigned long fills_ = 0;  // fills begun, so a fill outrun by another stops
 };
 
 // The file list: the files of one folder whose names match its pattern, by name with
