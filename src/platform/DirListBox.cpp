@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -33,10 +34,35 @@ std::vector<std::string> Ancestors(const std::string& path) {
 }
 }  // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    SetPath(cp1252::FromQString(item->data(Qt::UserRole).toString()));
-  });
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+
+void DirListBox::mousePressEvent(QMouseEvent* event) {
+  listingAtPress_ = listing_;
+  QListWidget::mousePressEvent(event);
+}
+
+void DirListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QListWidgetItem* hit = listingAtPress_ == listing_ ? itemAt(event->position().toPoint()) : nullptr;
+  const std::string path = hit ? cp1252::FromQString(hit->data(Qt::UserRole).toString()) : std::string();
+  // The list's own handling (and any slot of its signals) sees the entries as listed; the
+  // folder opens after it.
+  QListWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && !path.empty()) OpenByUser(path);
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QListWidget::keyPressEvent(event);
+    return;
+  }
+  const QListWidgetItem* current = currentItem();
+  if (!current) return;
+  OpenByUser(cp1252::FromQString(current->data(Qt::UserRole).toString()));
+}
+
+void DirListBox::OpenByUser(const std::string& path) {
+  SetPath(path);
+  if (OnOpened) OnOpened();
 }
 
 void DirListBox::SetPath(const std::string& path) {
@@ -48,6 +74,7 @@ void DirListBox::SetPath(const std::string& path) {
 }
 
 void DirListBox::Fill() {
+  ++listing_;
   clear();
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;
@@ -74,7 +101,7 @@ void DirListBox::Fill() {
   // A folder of many thousand sub-folders (the routes folder) is listed in batches, the
   // open command's window events let run between them; a fill begun meanwhile (or the
   // list gone) ends this one.
-  const unsigned long fill = ++fills_;
+  const unsigned fill = listing_;
   const QPointer<DirListBox> self(this);
   const QString indent(depth * 2, ' ');
   for (size_t i = 0; i < subfolders.size(); ++i) {
@@ -82,7 +109,7 @@ void DirListBox::Fill() {
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, subfolders[i])));
     if (i % kFillBatch == kFillBatch - 1) {
       LetEventsRunWhileBusy();
-      if (!self || fills_ != fill) return;
+      if (!self || listing_ != fill) return;
     }
   }
 }
