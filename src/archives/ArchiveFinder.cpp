@@ -62,19 +62,43 @@ FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simu
   return verdict;
 }
 
+FolderProbe::FolderProbe(std::function<bool(const std::string&)> usable) : usable_(std::move(usable)) {
+  if (!usable_)
+    usable_ = [](const std::string& folder) { return fileops::FolderWritable(paths::ToNative(folder)); };
+}
+
+bool FolderProbe::operator()(const std::string& path) {
+  const size_t cut = path.rfind('\\');
+  if (cut == std::string::npos) return false;
+  const std::string parent = path.substr(0, cut);
+  if (!listed_ || parent != parent_) {
+    // The archives of one folder come one after another in a walk: its listing serves
+    // them all.
+    parent_ = parent;
+    listed_ = true;
+    folders_.clear();
+    std::error_code ec;
+    for (const paths::InternalPath::Entry& e : paths::InternalPath(parent).Entries(ec))
+      if (e.folder) folders_.emplace(cp1252::Upper(e.name), e.name);
+  }
+  // A name in any letter case; of several spellings the first usable one counts.
+  const auto [first, last] = folders_.equal_range(cp1252::Upper(path.substr(cut + 1)));
+  for (auto it = first; it != last; ++it)
+    if (usable_(parent + "\\" + it->second)) return true;
+  return false;
+}
+
 FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
                            const std::string& module) {
   FinderOutcome outcome;
   if (start.empty()) return outcome;
   cScanPath SP;
   RunStep(module, [&] { UseFileScanSettings(SP, pattern); });
+  FolderProbe folderExists;
   SP.FileMatch = [&](const std::string& name, const std::string& folder) {
     RunStep(module, [&] {
       const std::string path = folder + name;
-      const FinderVerdict verdict = JudgeFoundArchive(path, SimulatorPath, filters, [](const std::string& f) {
-        std::string probe = f;
-        return FolderExists(probe);
-      });
+      const FinderVerdict verdict = JudgeFoundArchive(path, SimulatorPath, filters, std::ref(folderExists));
       if (!verdict.kept) return;
       StoreFoundArchive(FoundArchiveCount, path, verdict.state);
       ++FoundArchiveCount;

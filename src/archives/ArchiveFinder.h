@@ -3,6 +3,7 @@
 // and the main window's archive finders.
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class cScanPath;
 
@@ -34,6 +35,23 @@ struct FinderVerdict {
 FinderVerdict JudgeFoundArchive(const std::string& path, const std::string& simulatorPath,
                                 const FinderFilters& filters,
                                 const std::function<bool(const std::string&)>& folderExists);
+
+// The folder test a finder hands JudgeFoundArchive: a folder named (internal path) is
+// there when its parent's listing holds a folder of that name in any letter case (a link
+// to a folder counts) that `usable` accepts; by default one this user may create files
+// in, as FolderExists asks. The parent is listed once for every name asked in it in a
+// row, so the four names tested beside each archive of a folder cost one listing.
+class FolderProbe {
+ public:
+  explicit FolderProbe(std::function<bool(const std::string& folder)> usable = {});
+  bool operator()(const std::string& path);
+
+ private:
+  std::function<bool(const std::string&)> usable_;
+  bool listed_ = false;
+  std::string parent_;
+  std::unordered_multimap<std::string, std::string> folders_;  // upper-case name -> name
+};
 
 // What one walk for archives found.
 struct FinderOutcome {

@@ -675,9 +675,10 @@ void frmAPConsists::mnuRInd_Click() {
     std::string routes;  // the routes folder as the folder list reports it
     if (!stopped) {
       RunQuietly([] { fileops::MakeFolder(paths::ProgramFile("Reports")); });
+      // The folder list shows the routes folder as it is now (the batch made its route
+      // folders): setting it lists it.
       Dir1->SetPath(paths::Join(SimulatorPath, "Content\\Routes"));
       routes = Dir1->Path();
-      Dir1->Refresh();
       busy.LetEventsRun();
       stopped = busy.AbortRequested();
     }

@@ -14,6 +14,7 @@
 #include "assets/StockTextEdits.h"
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
+#include "foundation/StagedReplace.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -451,15 +452,20 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       a.toBin = converter::ToBinary(xml, a.binary);
       if (a.toBin && stageAhead) {
         a.stagedAhead = true;
-        a.stage = converter::StageBinary(a.binary, row.blueprintPath);
-        a.binary.clear();
-        // A blueprint with no free backup name is left for the row's turn, which asks.
-        if (a.stage && replaceAhead) {
-          const std::string staged = converter::StagingName(row.blueprintPath);
-          a.replace = plan.keepBackup ? converter::ReplaceWithBackup(row.blueprintPath, staged)
-                                      : converter::ReplaceWithoutBackup(row.blueprintPath, staged);
-          a.replacedAhead = true;
-          return a;
+        if (replaceAhead) {
+          // Staged and put in place in one step. A blueprint with no free backup name keeps
+          // its staged file for the row's turn, which asks.
+          converter::Placed placed = converter::StageAndReplace(a.binary, row.blueprintPath, plan.keepBackup);
+          a.binary.clear();
+          a.stage = std::move(placed.stage);
+          if (a.stage) {
+            a.replace = std::move(placed.replace);
+            a.replacedAhead = true;
+            return a;
+          }
+        } else {
+          a.stage = converter::StageBinary(a.binary, row.blueprintPath);
+          a.binary.clear();
         }
       }
       // The backup name looked up here lists the target's folder on the pool; the

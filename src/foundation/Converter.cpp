@@ -1,4 +1,5 @@
 #include "foundation/Converter.h"
+#include "foundation/StagedReplace.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -516,41 +517,27 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
   return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
 }
 
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
-                      BackupName form = BackupName::AppendBak) {
-  const ResolvedPath source = InternalPath(newFile).Resolve();
-  const ResolvedPath target = InternalPath(original).Resolve();
-  if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
-  if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
-  // Without a free backup name the original would be lost: nothing is touched.
-  std::string backupName;
-  ResolvedPath backup;
-  if (keepBackup && target.Exists()) {
-    backupName = FreeBackupBeside(original, target, form, backup);
-    if (backupName.empty()) {
-      ReplaceResult result = Refused("It has no free backup name (.bak to .bak50 all exist).");
-      result.noBackupName = true;
-      return result;
-    }
-  }
+// The backup name a replacement of `target` takes (none without keepBackup or an
+// original); false when the original has no free one, `refused` then saying so.
+bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool keepBackup, BackupName form,
+                  std::string& backupName, ResolvedPath& backup, ReplaceResult& refused) {
+  if (!keepBackup || !target.Exists()) return true;
+  backupName = FreeBackupBeside(original, target, form, backup);
+  if (!backupName.empty()) return true;
+  refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
+  refused.noBackupName = true;
+  return false;
+}
 
-  // The new content is copied beside the original first and checked, so the original is
-  // only moved aside once its replacement is complete; the last step is a rename.
-  // A new file already written at its staging name is renamed into place as it is.
-  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-  std::error_code ec;
-  if (source != staged) {
-    Discard(staged);
-    if (!source.CopyTo(staged, ec) || staged.Size() != source.Size()) {
-      const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
-      Discard(staged);
-      return refused;
-    }
-  }
-
+// The last steps of a replacement: `staged`, the new content complete at the original's
+// staging name, renamed into place, the original first renamed to `backup` when a backup
+// name was chosen.
+ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
+                               const ResolvedPath& staged) {
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
   staged.TakeModesOf(target);
+  std::error_code ec;
   ReplaceResult result;
   if (!backupName.empty()) {
     target.MoveOver(backup, ec);
@@ -573,6 +560,34 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   return result;
 }
 
+ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
+                      BackupName form = BackupName::AppendBak) {
+  const ResolvedPath source = InternalPath(newFile).Resolve();
+  const ResolvedPath target = InternalPath(original).Resolve();
+  if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
+  if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
+  // Without a free backup name the original would be lost: nothing is touched.
+  std::string backupName;
+  ResolvedPath backup;
+  if (ReplaceResult refused; !ChooseBackup(original, target, keepBackup, form, backupName, backup, refused))
+    return refused;
+  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+
+  // The new content is copied beside the original first and checked, so the original is
+  // only moved aside once its replacement is complete; the last step is a rename.
+  // A new file already written at its staging name is renamed into place as it is.
+  std::error_code ec;
+  if (source != staged) {
+    Discard(staged);
+    if (!source.CopyTo(staged, ec) || staged.Size() != source.Size()) {
+      const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
+      Discard(staged);
+      return refused;
+    }
+  }
+  return PutStagedInPlace(backupName, backup, target, staged);
+}
+
 }  // namespace
 
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile) {
@@ -585,6 +600,29 @@ ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& 
 
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
   return Replace(original, newFile, false);
+}
+
+Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
+  Placed placed;
+  placed.stage.exitCode = 1;
+  // The original is resolved once; the staged file is this call's own, written whole, so
+  // it is neither measured nor compared with the original again.
+  const ResolvedPath target = InternalPath(original).Resolve();
+  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  Discard(staged);  // a stale output must never pass for the new one
+  if (binary.empty() || !WriteWhole(staged, binary)) {
+    placed.stage.problem = "The converter's output could not be written.";
+    placed.replace = Refused("The new file is missing or empty.");
+    return placed;
+  }
+  placed.stage.ok = true;
+  placed.stage.exitCode = 0;
+  std::string backupName;
+  ResolvedPath backup;
+  if (!ChooseBackup(original, target, keepBackup, BackupName::AppendBak, backupName, backup, placed.replace))
+    return placed;
+  placed.replace = PutStagedInPlace(backupName, backup, target, staged);
+  return placed;
 }
 
 ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FolderListing.h"
 #include "platform/Like.h"
@@ -96,9 +98,19 @@ void DirListBox::Fill() {
   // that follow a folder list take its order from the same comparison.
   std::sort(subfolders.begin(), subfolders.end(),
             [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
-  for (const std::string& name : subfolders) {
-    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + cp1252::ToQString(name), this);
-    item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, name)));
+  // A folder of many thousand sub-folders (the routes folder) is listed in batches, the
+  // open command's window events let run between them; a fill begun meanwhile (or the
+  // list gone) ends this one.
+  const unsigned fill = listing_;
+  const QPointer<DirListBox> self(this);
+  const QString indent(depth * 2, ' ');
+  for (size_t i = 0; i < subfolders.size(); ++i) {
+    auto* item = new QListWidgetItem(indent + cp1252::ToQString(subfolders[i]), this);
+    item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, subfolders[i])));
+    if (i % kFillBatch == kFillBatch - 1) {
+      LetEventsRunWhileBusy();
+      if (!self || listing_ != fill) return;
+    }
   }
 }
 

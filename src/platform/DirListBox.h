@@ -42,13 +42,15 @@ class DirListBox : public QListWidget {
 
  private:
   void Fill();
+  static constexpr size_t kFillBatch = 1000;  // sub-folders listed between event runs
   // Opens the folder of an entry the user pointed at: `path` was read from the entry
   // before anything could delete it.
   void OpenByUser(const std::string& path);
   std::string path_;
   int ancestors_ = 0;
   // Counts the listings: a double click whose first click already opened a folder (a
-  // window that opens on one click) lands on the new listing and opens nothing more.
+  // window that opens on one click) lands on the new listing and opens nothing more,
+  // and a long fill outrun by another listing stops.
   unsigned listing_ = 0;
   unsigned listingAtPress_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
+#include "resultgrid/ScenarioStockRows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -716,26 +717,60 @@ void frmListRS::PutDetail(std::string& txt, int32_t& pos, const std::string& tag
   pos = static_cast<int32_t>(p3);
 }
 
-void frmListRS::GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt) {
-  const ProcedureScope procedure("GetProvider");
+namespace {
+
+// GetProvider's reading, with no procedure name set (a job may call it): false where it
+// fails, `provider` then already taken when only the product was missing.
+bool ReadProvider(long pos, std::string& provider, std::string& product, const std::string& txt) {
   const std::string opening = "<Provider";
   // The last "<Provider" lying wholly within the first pos characters.
-  const long within = std::min(static_cast<long>(pos), static_cast<long>(txt.size()));
+  const long within = std::min(pos, static_cast<long>(txt.size()));
   const long p = within >= 1 ? vb::InStrRev(txt, opening, within) : 0;
-  if (p == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (p == 0) return false;
   const long a = vb::InStr(p, txt, ">");
   const long b = a ? vb::InStr(a, txt, "<") : 0;
-  if (b == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (b == 0) return false;
   std::string value = vb::Mid(txt, a + 1, b - a - 1);
   DecodeXmlTextInPlace(value);
   provider = value;
   const long q = vb::InStr(p, txt, "<Product");
   const long c = q ? vb::InStr(q, txt, ">") : 0;
   const long d = c ? vb::InStr(c, txt, "<") : 0;
-  if (d == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (d == 0) return false;
   value = vb::Mid(txt, c + 1, d - c - 1);
   DecodeXmlTextInPlace(value);
   product = value;
+  return true;
+}
+
+}  // namespace
+
+void frmListRS::GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt) {
+  const ProcedureScope procedure("GetProvider");
+  if (!ReadProvider(pos, provider, product, txt)) throw RuntimeError(errnum::kInvalidProcedureCall);
+}
+
+std::vector<std::string> ScenarioStockRows(const std::string& t, const work::StopFlag* stop) {
+  std::vector<std::string> rows;
+  // A reference whose provider cannot be read takes the last one read before it.
+  std::string provider, product;
+  long p = 1;
+  while (!(stop && *stop)) {
+    p = vb::InStr(p, t, "<BlueprintID d:type");
+    if (p == 0) break;
+    const long a = vb::InStr(p, t, ">");
+    const long b = a ? vb::InStr(a, t, "<") : 0;
+    if (b == 0) break;
+    std::string name = vb::Mid(t, a + 1, b - a - 1);
+    if (!name.empty()) {
+      DecodeXmlTextInPlace(name);
+      ReadProvider(p, provider, product, t);
+      if (vb::Right(name, 3) == "xml") name = vb::Left(name, static_cast<long>(name.size()) - 3) + "bin";
+      rows.push_back(provider + "\\" + product + "\\" + name);
+    }
+    p = b;
+  }
+  return rows;
 }
 
 void frmListRS::GetTime(const std::string& path) {
@@ -777,30 +812,25 @@ std::string frmListRS::BatchDeleteLine(const std::string& row) {
 // ---- the lists the load step builds ---------------------------------------------------------
 
 void frmListRS::BuildScenarioStockList() {
-  const std::string t = request_.scenarioStockText;
   Command1->show();
   Command6->hide();
   Command3->show();
   Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in " + request_.reportRouteName); });
-  std::string provider, product;
-  long p = 1;
-  while (true) {
-    p = vb::InStr(p, t, "<BlueprintID d:type");
-    if (p == 0) break;
-    const long a = vb::InStr(p, t, ">");
-    const long b = a ? vb::InStr(a, t, "<") : 0;
-    if (b == 0) break;
-    std::string name = vb::Mid(t, a + 1, b - a - 1);
-    if (!name.empty()) {
-      DecodeXmlTextInPlace(name);
-      int32_t at = static_cast<int32_t>(p);
-      Quiet([&] { GetProvider(at, provider, product, t); });
-      if (vb::Right(name, 3) == "xml") name = vb::Left(name, static_cast<long>(name.size()) - 3) + "bin";
-      List1->AddItem(provider + "\\" + product + "\\" + name);
-      ShowCount(List1->Rows() - 1);
-      LetEventsRun();
+  {
+    // The scenario's text (tens of megabytes) is read on a worker while the window
+    // stays painted; the rows then go into the list a batch at a time.
+    ui::BusyScope busy;
+    const std::string text = std::move(request_.scenarioStockText);
+    request_.scenarioStockText.clear();
+    const std::vector<std::string> rows =
+        work::Run(busy, [&text](const work::StopFlag& stop) { return ScenarioStockRows(text, &stop); });
+    for (const std::string& row : rows) {
+      List1->AddItem(row);
+      if (std::chrono::steady_clock::now() >= busy.EventsDue(std::chrono::milliseconds(15))) {
+        ShowCount(List1->Rows() - 1);
+        busy.LetEventsRunEvery();
+      }
     }
-    p = b;
   }
   ShowCount(List1->Rows() - 1);
   Command1_Click();
@@ -808,7 +838,6 @@ void frmListRS::BuildScenarioStockList() {
     List1->Select(0, 0);
     List1->Sort(FlexGrid::SortStringAscending);
   });
-  request_.scenarioStockText.clear();
   setWindowTitle(Q("Rolling stock used in " + request_.reportRouteName));
 }
 

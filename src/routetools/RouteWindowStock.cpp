@@ -622,11 +622,11 @@ void RouteStock::Command19_Click() {
     ui::BusyScope busy;
     mainEditor::DropHandedFile();
     busy.LetEventsRun();
-    const std::string text = ConvertScenario(bin);
+    std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 7;
-    ui::ShowModeless<frmListRS>(frmListRS::Request{.scenarioStockText = text});
+    ui::ShowModeless<frmListRS>(frmListRS::Request{.scenarioStockText = std::move(text)});
   });
   End();
 }
@@ -672,12 +672,12 @@ void RouteStock::Command3_Click() {
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     mainEditor::DropHandedFile();
     busy.LetEventsRun();
-    const std::string text = ConvertScenario(bin);
+    std::string text = ConvertScenario(bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 6;
-    ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = text, .reportRouteName = SelectedListItem})
+    ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
         ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
     busy.LetEventsRun();

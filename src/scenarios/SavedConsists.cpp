@@ -1,9 +1,11 @@
 #include "scenarios/SavedConsists.h"
 
 #include <cctype>
+#include <optional>
 #include <unordered_map>
 
 #include "foundation/RandomId.h"
+#include "foundation/StagedReplace.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -334,25 +336,40 @@ std::string NewKey() {
 }
 
 bool Save(const std::string& file, const std::string& text) {
-  const std::string work = workfolder::Ensure(kWorkFolder);
-  const std::string workXml = paths::Join(work, "ConsistTemplates.xml");
-  const std::string workBin = paths::Join(work, "ConsistTemplates.bin");
   std::string problem;
-  bool written = false;
-  problem = WriteTextFileProblem(workXml, text, written);
-  if (written) {
-    const converter::Result converted = converter::ToBin(workXml, workBin);
-    if (converted) {
-      const converter::ReplaceResult replaced = converter::ReplaceWithBackupOrAsk(file, workBin);
-      if (replaced) {
-        ui::MsgBox("Your new ConsistTemplate.bin file is now ready for use.", ui::vbInformation);
-        return true;
-      }
-      problem = replaced.problem;
+  std::optional<converter::ReplaceResult> replaced;
+  if (converter::CurrentKind() == converter::Kind::Native) {
+    // The built-in codec encodes the text in memory (checked as it is made) and the new
+    // file is staged beside the original: no work file of the whole text (a hundred
+    // megabytes for a large collection) is written and read back.
+    std::string binary;
+    if (const converter::Result encoded = converter::ToBinary(text, binary); !encoded) {
+      problem = encoded.Details();
+    } else if (converter::Placed placed = converter::StageAndReplace(binary, file); !placed.stage) {
+      problem = placed.stage.Details();
     } else {
-      problem = converted.Details();
+      replaced = placed.replace.noBackupName
+                     ? converter::ReplaceWithBackupOrAsk(file, converter::StagingName(file))
+                     : std::move(placed.replace);
+    }
+  } else {
+    const std::string work = workfolder::Ensure(kWorkFolder);
+    const std::string workXml = paths::Join(work, "ConsistTemplates.xml");
+    const std::string workBin = paths::Join(work, "ConsistTemplates.bin");
+    bool written = false;
+    problem = WriteTextFileProblem(workXml, text, written);
+    if (written) {
+      if (const converter::Result converted = converter::ToBin(workXml, workBin); converted)
+        replaced = converter::ReplaceWithBackupOrAsk(file, workBin);
+      else
+        problem = converted.Details();
     }
   }
+  if (replaced && *replaced) {
+    ui::MsgBox("Your new ConsistTemplate.bin file is now ready for use.", ui::vbInformation);
+    return true;
+  }
+  if (replaced) problem = replaced->problem;
   ui::MsgBox("Your new ConsistTemplate.bin file was not written.\r\nNo changes have been made to the original." +
                  (problem.empty() ? std::string() : "\r\n\r\n" + problem),
              ui::vbExclamation);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Converter.h"
+#include "foundation/StagedReplace.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/Language.h"
@@ -441,8 +442,15 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
           }
           if (f->replaced == 0) return true;  // unchanged: left alone
           std::string newFile = f->newFile;
+          // With the built-in codec the new binary is staged and put in place in one step;
+          // a file with no free backup name keeps its staged file for the question below.
+          std::optional<converter::ReplaceResult> placed;
           if (native) {
-            if (f->toBin) f->toBin = converter::StageBinary(f->binary, f->file);
+            if (f->toBin) {
+              converter::Placed both = converter::StageAndReplace(f->binary, f->file);
+              f->toBin = std::move(both.stage);
+              if (f->toBin) placed = std::move(both.replace);
+            }
             newFile = converter::StagingName(f->file);
           } else {
             out.Ask([&] {
@@ -461,8 +469,10 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             });
             return false;  // later files are not touched
           }
-          const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(
-              f->file, newFile, [&out](const std::string& question) {
+          const converter::ReplaceResult put =
+              placed && !placed->noBackupName
+                  ? std::move(*placed)
+                  : converter::ReplaceWithBackupOrAsk(f->file, newFile, [&out](const std::string& question) {
                 return out.Ask([&] {
                   return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
                 }, ui::vbNo) == ui::vbYes;

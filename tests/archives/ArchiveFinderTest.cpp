@@ -96,3 +96,46 @@ TEST(ArchiveFinder, SplitVolumesAreRenamedUpToTheFirstGapAndNeverOverAFile) {
     }
   }
 }
+
+TEST(ArchiveFinder, FolderProbeAnswersFromTheParentsListingInAnyLetterCase) {
+  TempFolders t;
+  const fs::path q = t.Root() / "Assets" / "P" / "Q";
+  fs::create_directories(q / "railvehicles");
+  fs::create_directories(q / "Locked");
+  fs::create_directories(t.Root() / "Elsewhere" / "Scenery");
+  fs::create_directory_symlink(t.Root() / "Elsewhere" / "Scenery", q / "SCENERY");
+  TempFolders::WriteFile(q / "Audio", "a file, no folder");
+  const std::string parent = paths::ToInternal(q);
+  struct Case {
+    const char* what;
+    std::string asked;
+    bool there;
+  } cases[] = {
+      {"a folder in another letter case", parent + "\\RailVehicles", true},
+      {"a link to a folder", parent + "\\Scenery", true},
+      {"a file of the name", parent + "\\Audio", false},
+      {"no entry of the name", parent + "\\Elloks", false},
+      {"a folder the test refuses", parent + "\\Locked", false},
+      {"a parent that is not there", parent + "\\Missing\\Audio", false},
+      {"a name alone", "Audio", false},
+  };
+  std::vector<std::string> tested;
+  archives::FolderProbe probe([&](const std::string& folder) {
+    tested.push_back(folder);
+    return paths::NameOf(folder) != "Locked";
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(probe(c.asked), c.there);
+  }
+  // The folders handed to the test are named as the listing spells them.
+  EXPECT_NE(std::find(tested.begin(), tested.end(), parent + "\\railvehicles"), tested.end());
+
+  // A folder made after a name was asked in another folder is seen: the listing is of
+  // the folder asked last, read again for another.
+  archives::FolderProbe fresh;
+  EXPECT_FALSE(fresh(parent + "\\Elloks"));
+  fs::create_directories(q / "Elloks");
+  EXPECT_FALSE(fresh(paths::ToInternal(t.Root() / "Elsewhere") + "\\Elloks"));
+  EXPECT_TRUE(fresh(parent + "\\Elloks"));
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/Converter.h"
+#include "foundation/StagedReplace.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -245,6 +246,70 @@ TEST(Converter, ReplacementsOneAfterAnotherListTheirFoldersOnce) {
     EXPECT_EQ(converter::NextBackupName(folder + "t2.BIN"), folder + "t2.BIN.bak2");
     EXPECT_EQ(converter::NextBackupName(folder + "T3.bin"), folder + "T3.bin.bak1");
   }
+}
+
+// A new binary staged and put in place in one step gives what staging it and replacing
+// it one after the other gives, case by case.
+TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // files beside the original ("" for none of that name)
+    bool original;                    // the original is there
+    std::string binary;
+    bool keepBackup;
+    bool staged, replaced, noBackupName;
+    std::string backup;  // the name the original went to
+  } cases[] = {
+      {"first backup", {}, true, "new", true, true, true, false, "Wagon.bin.bak"},
+      {"a backup in another letter case is taken", {"WAGON.BIN.BAK"}, true, "new", true, true, true, false,
+       "Wagon.bin.bak1"},
+      {"no backup asked for", {"Wagon.bin.bak"}, true, "new", false, true, true, false, ""},
+      {"no original yet", {}, false, "new", true, true, true, false, ""},
+      {"nothing to write", {}, true, "", true, false, false, false, ""},
+      {"every backup name taken: the staged file stays for the question", {"all"}, true, "new", true, true, false,
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolders t;
+    const fs::path folder = t.SimulatorNative() / "W";
+    fs::create_directories(folder);
+    const std::string original = t.Simulator() + "\\W\\Wagon.bin";
+    if (c.original) TempFolders::WriteFile(folder / "Wagon.bin", "old");
+    for (const std::string& name : c.before) {
+      if (name != "all") {
+        TempFolders::WriteFile(folder / name, "earlier");
+        continue;
+      }
+      TempFolders::WriteFile(folder / "Wagon.bin.bak", "earlier");
+      for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(folder / ("Wagon.bin.bak" + std::to_string(n)), "earlier");
+    }
+    const converter::Placed placed = converter::StageAndReplace(c.binary, original, c.keepBackup);
+    EXPECT_EQ(placed.stage.ok, c.staged) << placed.stage.problem;
+    EXPECT_EQ(placed.replace.replaced, c.replaced) << placed.replace.problem;
+    EXPECT_EQ(placed.replace.noBackupName, c.noBackupName);
+    EXPECT_EQ(placed.replace.backupPath, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
+    EXPECT_EQ(placed.replace.replaced, placed.replace.problem.empty());
+    const std::string now = c.replaced ? c.binary : (c.original ? "old" : "");
+    if (c.original || c.replaced) EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), now);
+    if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old");
+    EXPECT_EQ(fs::exists(folder / "Wagon.bin.veldane-new"), c.noBackupName) << "a staged file left";
+    if (c.noBackupName) {
+      // The question's Yes puts the staged file in place without a backup.
+      ui::Script script;
+      script.Answer(ui::vbYes, "There is no free backup name");
+      EXPECT_TRUE(converter::ReplaceWithBackupOrAsk(original, converter::StagingName(original)));
+      EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), c.binary);
+    }
+  }
+
+  // A read-only original's replacement stays read-only.
+  TempFolders t;
+  const fs::path file = t.SimulatorNative() / "Locked.bin";
+  TempFolders::WriteFile(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  ASSERT_TRUE(converter::StageAndReplace("new", t.Simulator() + "\\Locked.bin").replace.replaced);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
 }
 
 // With Proton selected the converter program runs through the launcher of the Proton

@@ -27,6 +27,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "resultgrid/ResultGridShared.h"
+#include "resultgrid/ScenarioStockRows.h"
 #include "resultgrid/frmListRS.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
@@ -438,6 +439,32 @@ std::string Vehicle(const std::string& number, const std::string& name) {
   return "\t\t<UniqueNumber d:type=\"cDeltaString\">" + number + "</UniqueNumber>\r\n"
          "\t\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
          "\t\t<Filler>..........................................................</Filler>\r\n";
+}
+
+TEST(ListWindowRows, ScenarioStockRowsReadEachReferenceWithTheProviderBeforeIt) {
+  const std::string noProvider = "\t\t\t<BlueprintID d:type=\"cDeltaString\">Lone.xml</BlueprintID>\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"no reference", "<cConsist></cConsist>", {}},
+      {"in the text's order, .xml read as .bin, entities decoded",
+       Reference("B", "P&amp;Q", "Wagon.xml") + Reference("A", "R", "Loco.bin"), {"B\\P&Q\\Wagon.bin", "A\\R\\Loco.bin"}},
+      {"an empty blueprint name is passed over", Reference("A", "R", "") + Reference("A", "R", "X.xml"),
+       {"A\\R\\X.bin"}},
+      {"no provider anywhere before: empty names", noProvider, {"\\\\Lone.bin"}},
+      {"a reference without a provider of its own takes the one before",
+       Reference("A", "R", "X.xml") + noProvider, {"A\\R\\X.bin", "A\\R\\Lone.bin"}},
+      {"an unclosed last reference ends the list",
+       Reference("A", "R", "X.xml") + "<BlueprintID d:type=\"cDeltaString\">Cut", {"A\\R\\X.bin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ScenarioStockRows(c.text), c.rows);
+  }
+  const work::StopFlag stopped{true};
+  EXPECT_TRUE(ScenarioStockRows(Reference("A", "R", "X.xml"), &stopped).empty()) << "a stop ends it";
 }
 
 TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {

@@ -1,0 +1,71 @@
+// The folder list of the classic pickers on a folder of thousands of sub-folders.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/BusyScope.h"
+#include "platform/DirListBox.h"
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Listed(const ui::DirListBox& box) {
+  std::vector<std::string> names;
+  for (long i = 0; i < box.SubFolderCount(); ++i) names.push_back(paths::NameOf(box.SubFolder(i)));
+  return names;
+}
+
+}  // namespace
+
+TEST(DirListBox, AManyFolderListIsWholeAndInOrderAndAFillBegunMeanwhileWins) {
+  TempFolders t;
+  const fs::path many = t.Root() / "Routes", few = t.Root() / "Few";
+  std::vector<std::string> expected;
+  for (int n = 0; n < 1100; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%04d", n % 2 ? 'r' : 'R', n);
+    fs::create_directories(many / name);
+    expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(1) < b.substr(1);  // letter case ignored
+  });
+  fs::create_directories(few / "b");
+  fs::create_directories(few / "A");
+  TempFolders::WriteFile(many / "file.txt", "no folder");
+
+  ui::DirListBox box;
+  {
+    // Events run between the batches of a long fill under an open command.
+    ui::BusyScope busy;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(0);
+    box.SetPath(paths::ToInternal(many));
+    EXPECT_GT(ticks, 0) << "no events ran while the list was filled";
+  }
+  EXPECT_EQ(Listed(box), expected);
+
+  {
+    // A new folder set while the long list is being filled: only its folders stay.
+    ui::BusyScope busy;
+    bool switched = false;
+    QTimer::singleShot(0, [&] {
+      switched = true;
+      box.SetPath(paths::ToInternal(few));
+    });
+    box.SetPath(paths::ToInternal(many));
+    EXPECT_TRUE(switched);
+  }
+  EXPECT_EQ(box.Path(), paths::ToInternal(few));
+  EXPECT_EQ(Listed(box), (std::vector<std::string>{"A", "b"}));
+}
