@@ -157,7 +157,6 @@ void frmConsistDupe::Command1_Click(long row) {
   ui::BusyScope busy;
   List3->SetRows(1);
   listedFolders_.clear();
-  busy.LetEventsRun();
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];

@@ -478,7 +478,6 @@ void frmCorvistan::Form_Load() {
     resize(ui::TwipsToPixels(ScenarioEditorWidth), ui::TwipsToPixels(ScenarioEditorHeight));
   });
   show();
-  busy.LetEventsRun();
   RunStep(kModule, [&] {
     const std::string drive = SimulatorPath.substr(0, 2);
     Drive1->SetDrive(drive);
@@ -505,7 +504,6 @@ void frmCorvistan::Form_Load() {
     }
     RunStep(kModule, [&] { FillConsists(); });
   }
-  busy.LetEventsRun();
   RunStep(kModule, [&] {
     if (StockPinned) {
       for (long i = 0; i < S.AvailableStockCount; ++i) List3->addItem(Q(AvailableStockNames(i)));
@@ -602,7 +600,6 @@ void frmCorvistan::RefillVehicles() {
     VSG2->Clear();
     VSG2->SetPaint(false);
   });
-  busy.LetEventsRun();
   const long c = SelectedConsist();
   if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
     VSG2->SetPaint(true);
@@ -615,9 +612,9 @@ void frmCorvistan::RefillVehicles() {
   RunQuietly([&] {
     list = scenarios::ListVehicles(
         consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
-        [&] { busy.LetEventsRunEvery(); });
+        [&] { busy.LetEventsRunEvery(); });  // events: called before each vehicle's file test
   });
-  for (const scenarios::VehicleItem& item : list.items) {
+  for (const scenarios::VehicleItem& item : list.items) {  // events: the vehicles shown, at a bounded rate
     RunQuietly([&] {
       VSG2->AddItem(item.text, {.FCOLOR = static_cast<int>(item.missing ? scenarios::kRed : scenarios::kBlack),
                                 .BCOLOR = 0xFFFFFF});
@@ -634,7 +631,6 @@ void frmCorvistan::RefillVehicles() {
     report->RTB1->setVisible(true);
     report->SetText(ReportText);
   });
-  busy.LetEventsRun();
   VSG2->SetPaint(true);
 }
 

@@ -280,7 +280,6 @@ void frmShowRoutes::Command1_Click(long row) {
   listedFolders_.clear();
   ScenarioListText.ReDim(0, 50);
   ScenarioListValues.ReDim(0, 50);
-  busy.LetEventsRun();
 
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
@@ -399,7 +398,6 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
             "This is a Career Scenario and may not work if edited.\r\nIf it is a cloned career scenario, you may "
             "edit\r\nit to change it to a Standard scenario.",
             ui::vbExclamation);
-      busy.LetEventsRun();
       const std::string bin = paths::Join(folder, "Scenario.bin");
       const converter::Kind converterKind = converter::CurrentKind();
       // One conversion on the worker: the XML text, or a message saying why there is none.
@@ -443,7 +441,6 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       request.scenarioXml = std::move(xml);
       request.networkPropertiesText = std::move(network);
       StockListBuilt = false;
-      busy.LetEventsRun();
       handedOver = true;
     }
   }
