@@ -67,10 +67,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 12; ++i)
     train.vehicles.push_back(demo::EditorStock("Veld", "Stock", "RailVehicles\\Wagon" + std::to_string(i % 10) + ".xml",
                                                "Wagon " + std::to_string(i % 10), std::to_string(100 + i)));
-  ScenarioXml = demo::EditorScenarioXml({train});
-  ScenarioPropertiesText = demo::EditorScenarioProperties({});
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
-  frmCorvistan* window = frmCorvistan::Open();
+  frmCorvistan* window = frmCorvistan::Open(
+      {.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = demo::EditorScenarioXml({train})});
   QApplication::processEvents();
   window->List1->SetIsSelected(0, true);
   window->List1_Click();

@@ -69,20 +69,18 @@ int main(int argc, char** argv) {
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
   bench::PlaceholderLanguage("Text ");
-  ScenarioXml = xml;
-  ScenarioPropertiesText = demo::EditorScenarioProperties({});
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
 
   // The program has drawn its windows before the editor opens: one opening on a small
   // scenario first, so that the figures leave out the first drawing of a window.
-  ScenarioXml = demo::EditorScenarioXml({longOne});
-  frmCorvistan::Open()->close();
-  ScenarioXml = xml;
-  ScenarioPropertiesText = demo::EditorScenarioProperties({});
+  frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties({}),
+                      .scenarioXml = demo::EditorScenarioXml({longOne})})
+      ->close();
+  ScenarioRequest request{.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml};
   FreezeMeter freeze;
   freeze.Reset();
   frmCorvistan* window = nullptr;
-  const double tOpen = Seconds([&] { window = frmCorvistan::Open(); });
+  const double tOpen = Seconds([&] { window = frmCorvistan::Open(request); });
   const long long freezeOpen = freeze.WorstMs();
   freeze.Reset();
   const double tRefill = Seconds([&] {

@@ -97,13 +97,11 @@ int main(int argc, char** argv) {
   const std::string xml = Scenario(megabytes, 5000, matching);
   const fs::path xmlFile = root / "Scenario.xml";
   std::ofstream(xmlFile, std::ios::binary) << xml;
-  ScenarioXml = xml;
-  ScenarioPropertiesText = demo::EditorScenarioProperties({});
   StockListBuilt = false;
   QPointer<frmCorvistan> window;
   {
     ui::Script quiet;
-    window = frmCorvistan::Open();
+    window = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml});
   }
   AvailableStockNames.ReDim(0, 500);
   AvailableStockFiles.ReDim(0, 500);
@@ -129,7 +127,8 @@ int main(int argc, char** argv) {
   }
   const long long freezeEvery = freeze.WorstMs();
   long replaced = 0;
-  for (size_t at = ScenarioXml.find(">New wagon<"); at != std::string::npos; at = ScenarioXml.find(">New wagon<", at + 1))
+  const std::string& swapped = CorvistanState().scenario.xml;
+  for (size_t at = swapped.find(">New wagon<"); at != std::string::npos; at = swapped.find(">New wagon<", at + 1))
     ++replaced;
   const std::string sed = "sed -e 's/>HTA</>New wagon</g' " + bench::Quote(xmlFile.string()) + " > " +
                           bench::Quote((root / "sed.xml").string());
@@ -137,7 +136,6 @@ int main(int argc, char** argv) {
   const double tSed = Seconds([&] { sedStatus = std::system(sed.c_str()); });
   CorvistanState().ScenarioChanged = false;
   if (window) window->close();
-  ScenarioXml.clear();
 
   // ---- the route's scenarios ----------------------------------------------------------
   scenarios::RouteSwap swap;

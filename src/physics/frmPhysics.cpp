@@ -201,7 +201,6 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     EngineSimFileStem = stem;
     const std::string binary = paths::Join(folder, stem + "bin");
     const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), stem + "xml");
-    ui::LetEventsRunWhileBusy();
     const converter::Result made = converter::ToXml(binary, work);
     if (!made) {
       Tell("The engine simulation\r\n" + paths::DisplayText(binary) + "\r\ncould not be converted to XML, so its values are not listed.\r\n" +
@@ -293,7 +292,6 @@ bool frmPhysics::Save(const std::string& text, const std::string& workStem, cons
   const std::string binWork = workStem + "bin";
   if (FileExists(xmlWork)) fileops::DeleteFile(xmlWork);
   if (!WriteTextFile(xmlWork, text)) return false;
-  ui::LetEventsRunWhileBusy();
   const converter::Result made = converter::ToBin(xmlWork, binWork);
   if (!made) {
     Tell("The file\r\n" + paths::DisplayText(target) + "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details());

@@ -103,7 +103,6 @@ VELDANE_SHARED_LIST(RouteToolsValues)
 VELDANE_SHARED(RouteToolsValues, bool, ContentRoutesMode);
 VELDANE_SHARED(RouteToolsValues, bool, LightPackNeeded);
 VELDANE_SHARED(RouteToolsValues, std::string, ScratchText);
-VELDANE_SHARED(RouteToolsValues, std::string, ScenarioFolder);
 VELDANE_SHARED(RouteToolsValues, VbArray<VbValue>, StockEntries);  // 0..1000, grown
 VELDANE_SHARED(RouteToolsValues, int32_t, StockEntryCount);
 VELDANE_SHARED(RouteToolsValues, std::string, RoutePath);

@@ -140,7 +140,6 @@ bool SelectIndexFile(FlexGrid& stock, std::string& indexFilePath) {
     return false;
   }
   indexFilePath = chosen;
-  ui::LetEventsRunWhileBusy();
   return true;
 }
 

@@ -6,14 +6,45 @@
 // change flags and the swap record clear.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenarios/ScenarioModel.h"
 
+// The scenario the editor has open: its folder, where the save puts the files back, its
+// route's folder, and the two texts its commands edit and its jobs work on. The browser's
+// request fills it as the editor opens; the closing empties the texts.
+struct ScenarioDocument {
+  std::string folder;       // <route>\Scenarios\<scenario folder>, internal form
+  std::string routeFolder;  // its route's folder (the swap through every scenario of the route)
+  std::string xml;         // the converter's XML of Scenario.bin
+  std::string properties;  // ScenarioProperties.xml
+
+  // The scenario text lent to a job while the window waits for it: taken out of the
+  // document (a large scenario's copy is a pause) and put back when the loan ends,
+  // whatever happens in between.
+  class Loan {
+   public:
+    explicit Loan(std::string& home) : home_(home), text(std::move(home)) {}
+    ~Loan() { home_ = std::move(text); }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+
+   private:
+    std::string& home_;
+
+   public:
+    std::string text;
+  };
+  Loan LendXml() { return Loan(xml); }
+
+  bool operator==(const ScenarioDocument&) const = default;
+};
+
 struct frmCorvistanState {
   scenarios::ScenarioTables tables;  // consists and vehicles of the scenario opened
   long ConsistCount = 0;             // consists loaded; the closing sets it to 0
-  std::string EditedFolder;          // the scenario's folder, set by the browser's hand-over
+  ScenarioDocument scenario;         // the scenario open in the editor
   bool ScenarioChanged = false;      // an edit changed the scenario in memory
   bool ScenarioSaved = false;        // saved (or written by a command that saves)
   bool SuppressSaveMessages = false; // "Suppress messages re saving changes" ticked
@@ -32,10 +63,7 @@ struct frmCorvistanState {
   // The file of the stock last pressed in the available-stock list (Label5 shows it),
   // which the swaps put into the scenario; an internal path.
   std::string ChosenStockFile;
-};
 
-// The one set of editor values of the run.
-inline frmCorvistanState& CorvistanState() {
-  static frmCorvistanState state;
-  return state;
-}
+  bool operator==(const frmCorvistanState&) const = default;
+};
+inline void ChangeValue(frmCorvistanState& s) { s.scenario.folder += "changed"; }

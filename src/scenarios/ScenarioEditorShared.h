@@ -6,6 +6,7 @@
 
 #include "foundation/SharedList.h"
 #include "platform/VbArray.h"
+#include "scenarios/CorvistanState.h"
 
 // The scenario editor's work folder below TempFiles (workfolder::): the blueprints its
 // stock search and swaps read are converted there, and its save's Scenario.xml.
@@ -29,9 +30,9 @@ VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockNames);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockBlueprintIDs);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockFiles);
 
-// The scenario the editor shows: the converter's XML of its Scenario.bin and the text of
-// its ScenarioProperties.xml, kept while other windows read and change its consists; and
-// whether the available-stock list was built (the editor then reads no scenario again).
-VELDANE_SHARED(ScenarioEditorValues, std::string, ScenarioXml);
-VELDANE_SHARED(ScenarioEditorValues, std::string, ScenarioPropertiesText);
+// Whether the available-stock list was built (the editor then reads no scenario again).
 VELDANE_SHARED(ScenarioEditorValues, bool, StockListBuilt);
+
+// The editor's window values, its open scenario among them (scenarios/CorvistanState.h).
+VELDANE_SHARED_STATE(ScenarioEditorValues, frmCorvistanState, CorvistanWindow);
+inline frmCorvistanState& CorvistanState() { return CorvistanWindow; }

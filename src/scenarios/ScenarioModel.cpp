@@ -140,6 +140,17 @@ ConsistEntry ParseConsist(const std::string& t, const std::string& language, con
 
 }  // namespace
 
+bool ScenarioTables::operator==(const ScenarioTables& other) const {
+  if (consistEnds != other.consistEnds || consists != other.consists || drivenConsist != other.drivenConsist ||
+      failures.size() != other.failures.size())
+    return false;
+  for (size_t i = 0; i < failures.size(); ++i)
+    if (failures[i].Number() != other.failures[i].Number() ||
+        std::string(failures[i].what()) != other.failures[i].what())
+      return false;
+  return true;
+}
+
 const VehicleEntry& ScenarioTables::Vehicle(long consist, long slot) const {
   static const VehicleEntry empty;
   if (consist < 0 || consist >= static_cast<long>(consists.size())) return empty;

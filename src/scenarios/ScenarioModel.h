@@ -32,6 +32,8 @@ struct VehicleEntry {
   std::string loaded;       // "False" when its entity holds an empty <InitialLevel/>, else "True"
   std::string startTime;    // the consist's start time as hhmm
   std::string destination;  // the consist's destination, or "Not Shown"
+
+  bool operator==(const VehicleEntry&) const = default;
 };
 
 // One consist of the scenario.
@@ -44,6 +46,8 @@ struct ConsistEntry {
   std::string serviceClass;
   uint32_t colour = kBlack; // red: a final destination of more than 250 characters (AI traffic)
   std::vector<VehicleEntry> vehicles;
+
+  bool operator==(const ConsistEntry&) const = default;
 };
 
 // The consists of one scenario, in document order. Consist c is the text from
@@ -56,6 +60,9 @@ struct ScenarioTables {
   long drivenConsist = -1;  // the last consist whose PlayerDriver is 1
   std::vector<RuntimeError> failures;  // for the window to report, in order
   const VehicleEntry& Vehicle(long consist, long slot) const;
+
+  // Same consists and the same failures (by number and text).
+  bool operator==(const ScenarioTables& other) const;
 };
 
 // Cuts a scenario's XML into its consists and vehicles; names are read in `language`

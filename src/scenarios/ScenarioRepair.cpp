@@ -13,7 +13,6 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
-#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioText.h"
 
 namespace repair {
@@ -150,7 +149,6 @@ void RemoveEmptyConsists(const std::string& module, bool listed, const std::stri
     ui::MsgBox(LangText(559), ui::vbExclamation);
     return;
   }
-  ScenarioFolder = scenarioFolder;
   StagedRemoval staged;
   {
     ui::BusyScope busy;

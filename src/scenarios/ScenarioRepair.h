@@ -47,8 +47,8 @@ StagedRemoval StageRemoval(converter::Kind kind, const std::string& scenarioFold
 // `listed` false: the list holds no scenario): the checks and their messages, the
 // conversion on a worker under a busy guard, Scenario.bin replaced with its backup
 // (Scenario.bak, Scenario.bak1 …; with none free the user is asked) and language text
-// 560 at the end. Failures are messages; Scenario.bin then stays as it was. Sets
-// ScenarioFolder. `module` names the window in error reports.
+// 560 at the end. Failures are messages; Scenario.bin then stays as it was. `module`
+// names the window in error reports.
 void RemoveEmptyConsists(const std::string& module, bool listed, const std::string& scenarioFolder);
 
 // ---- make standard ---------------------------------------------------------------------

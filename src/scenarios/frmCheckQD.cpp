@@ -247,7 +247,6 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
   cmdAbort->setEnabled(false);
   if (scan == Scan::Consists) SetCount(Label1, Grid1);
   if (scan == Scan::Fragments) SetCount(Label2, Grid1);
-  busy.LetEventsRun();
   const std::string report = qdcheck::MissingReport(missingText_);
   if (!report.empty()) {
     frmReport* window = frmReport::Instance();

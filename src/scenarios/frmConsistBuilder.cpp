@@ -469,7 +469,6 @@ void frmConsistBuilder::mnuPool_Click() {
     return;
   }
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmConsistBuilder::mnuGenCon_Click() {
@@ -486,7 +485,7 @@ void frmConsistBuilder::mnuGenCon_Click() {
   }
   QPointer<frmConsistBuilder> self(this);
   const ui::BusyScope busy;
-  for (const long row : rows) {
+  for (const long row : rows) {  // events: each row's consist shown as it is added, at a bounded rate
     SelectOnly(*VSFG1, row);
     Command2_Click();
     ui::LetEventsRunWhileBusy();

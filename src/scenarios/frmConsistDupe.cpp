@@ -12,6 +12,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "scenarios/ScenariosShared.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -23,7 +24,6 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
-#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioListGrids.h"
 #include "scenarios/ScenarioRepair.h"
 
@@ -157,7 +157,6 @@ void frmConsistDupe::Command1_Click(long row) {
   ui::BusyScope busy;
   List3->SetRows(1);
   listedFolders_.clear();
-  busy.LetEventsRun();
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
@@ -241,7 +240,9 @@ void frmConsistDupe::Command8_Click() {
 void frmConsistDupe::Command3_Click() {
   ProcedureScope scope("Command3_Click");
   const std::string name = SelectedScenarioName();
-  repair::RemoveEmptyConsists(kModule, List3->Rows() > List3->FixedRows(), name.empty() ? name : ScenarioFolderOf(name));
+  const bool listed = List3->Rows() > List3->FixedRows();
+  if (listed && !name.empty()) ScenarioFolder = ScenarioFolderOf(name);
+  repair::RemoveEmptyConsists(kModule, listed, name.empty() ? name : ScenarioFolderOf(name));
 }
 
 void frmConsistDupe::Command9_Click() { close(); }

@@ -45,7 +45,6 @@
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
-#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioModel.h"
 #include "scenarios/SavedConsists.h"
@@ -59,6 +58,7 @@
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmIndex.h"
 #include "scenarios/frmShowRoutes.h"
+#include "scenarios/ScenariosShared.h"
 
 namespace {
 
@@ -97,22 +97,26 @@ bool FolderThere(const std::string& folder) {
 
 }  // namespace
 
-frmCorvistan::frmCorvistan()
+frmCorvistan::frmCorvistan(Request request)
     : QWidget(nullptr), S(CorvistanState()), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
+  S.scenario = {.folder = std::move(request.folder),
+                .routeFolder = std::move(request.routeFolder),
+                .xml = std::move(request.scenarioXml),
+                .properties = std::move(request.propertiesText)};
   setWindowTitle("Scenario Editor");
   BuildControls();
 }
 
 frmCorvistan::~frmCorvistan() = default;
 
-frmCorvistan* frmCorvistan::Open() {
+frmCorvistan* frmCorvistan::Open(const Request& request) {
   if (frmCorvistan* open = ui::OpenWindow<frmCorvistan>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmCorvistan> window = ui::LoadWindow<frmCorvistan>();
+  QPointer<frmCorvistan> window = ui::LoadWindow<frmCorvistan>(request);
   window->Form_Load();
   if (window) {
     window->show();
@@ -495,7 +499,6 @@ void frmCorvistan::Form_Load() {
     resize(ui::TwipsToPixels(ScenarioEditorWidth), ui::TwipsToPixels(ScenarioEditorHeight));
   });
   show();
-  busy.LetEventsRun();
   RunStep(kModule, [&] {
     const std::string drive = SimulatorPath.substr(0, 2);
     Drive1->SetDrive(drive);
@@ -508,13 +511,8 @@ void frmCorvistan::Form_Load() {
     bool editable = true;
     RunStep(kModule, [&] { editable = ReadScenario(); });
     if (!editable) return;  // a Quick Drive scenario: its message said why
-    // The worker reads the scenario's text while the window waits: the text is taken out
-    // of the shared value for that time (not copied, which costs a large scenario a
-    // pause) and put back whatever happens.
-    struct Lend {
-      std::string text = std::move(ScenarioXml);
-      ~Lend() { ScenarioXml = std::move(text); }
-    } lent;
+    // The worker reads the scenario's text while the window waits: lent, not copied.
+    ScenarioDocument::Loan lent = S.scenario.LendXml();
     const std::string language = LanguageName;
     RunStep(kModule, [&] {
       S.tables = work::Run(busy, [&](const work::StopFlag& stop) {
@@ -527,7 +525,6 @@ void frmCorvistan::Form_Load() {
     }
     RunStep(kModule, [&] { FillConsists(); });
   }
-  busy.LetEventsRun();
   RunStep(kModule, [&] {
     if (StockPinned) {
       for (long i = 0; i < S.AvailableStockCount; ++i) List3->addItem(Q(AvailableStockNames(i)));
@@ -550,7 +547,7 @@ void frmCorvistan::Form_Load() {
 // The details from the properties text; false for a Quick Drive scenario, which ends the
 // opening after its message.
 bool frmCorvistan::ReadScenario() {
-  const scenarios::ScenarioDetails d = scenarios::ReadDetails(ScenarioPropertiesText, LanguageName, SimulatorPath,
+  const scenarios::ScenarioDetails d = scenarios::ReadDetails(S.scenario.properties, LanguageName, SimulatorPath,
                                                               FolderThere, scenarios::ReportToEditor);
   for (int i = 0; i < 3; ++i) SetText1Value(i, d.fields[static_cast<size_t>(i)]);
   S.ScenarioClass = d.scenarioClass;
@@ -624,7 +621,6 @@ void frmCorvistan::RefillVehicles() {
     VSG2->Clear();
     VSG2->SetPaint(false);
   });
-  busy.LetEventsRun();
   const long c = SelectedConsist();
   if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) {
     VSG2->SetPaint(true);
@@ -637,9 +633,9 @@ void frmCorvistan::RefillVehicles() {
   RunQuietly([&] {
     list = scenarios::ListVehicles(
         consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
-        [&] { busy.LetEventsRunEvery(); });
+        [&] { busy.LetEventsRunEvery(); });  // events: called before each vehicle's file test
   });
-  for (const scenarios::VehicleItem& item : list.items) {
+  for (const scenarios::VehicleItem& item : list.items) {  // events: the vehicles shown, at a bounded rate
     RunQuietly([&] {
       VSG2->AddItem(item.text, {.FCOLOR = static_cast<int>(item.missing ? scenarios::kRed : scenarios::kBlack),
                                 .BCOLOR = 0xFFFFFF});
@@ -658,16 +654,12 @@ void frmCorvistan::RefillVehicles() {
   });
   // The count of the consist now shown, not of the one before.
   RunQuietly([&] { Label14->setText(QString::number(list.items.size())); });
-  busy.LetEventsRun();
   VSG2->SetPaint(true);
 }
 
 void frmCorvistan::RereadConsists() {
   ui::BusyScope busy;
-  struct Lend {
-    std::string text = std::move(ScenarioXml);
-    ~Lend() { ScenarioXml = std::move(text); }
-  } lent;
+  ScenarioDocument::Loan lent = S.scenario.LendXml();
   const std::string language = LanguageName;
   RunStep(kModule, [&] {
     scenarios::ScenarioTables tables = work::Run(busy, [&](const work::StopFlag&) {
@@ -727,8 +719,8 @@ bool frmCorvistan::Form_Unload() {
   if (S.ScenarioChanged && !S.ScenarioSaved && !asked_) {
     if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return false;
   }
-  ScenarioXml.clear();
-  ScenarioPropertiesText.clear();
+  S.scenario.xml.clear();
+  S.scenario.properties.clear();
   S.ConsistCount = 0;
   if (dlgTips* tips = ui::OpenWindow<dlgTips>()) tips->close();
   unsetCursor();
@@ -967,12 +959,12 @@ std::optional<frmCorvistan::ChosenVehicle> frmCorvistan::ChosenVehicleToSwap() {
   v.consist = ConsistChosenOrSay();
   if (v.consist < 0) return std::nullopt;
   v.slot = SlotOfLine(v.consist, VSG2->ListIndex());
-  if (v.slot >= 0) v.block = scenarios::FindVehicleBlock(ScenarioXml, v.consist, v.slot);
+  if (v.slot >= 0) v.block = scenarios::FindVehicleBlock(S.scenario.xml, v.consist, v.slot);
   if (!v.block.Found()) {
     ui::MsgBox("You have not selected an item to swap?\r\nNothing has been swapped.", ui::vbExclamation);
     return std::nullopt;
   }
-  v.name = scenarios::VehicleName(std::string_view(ScenarioXml).substr(v.block.start, v.block.end - v.block.start));
+  v.name = scenarios::VehicleName(std::string_view(S.scenario.xml).substr(v.block.start, v.block.end - v.block.start));
   return v;
 }
 
@@ -1069,10 +1061,10 @@ void frmCorvistan::SwapInScenario(SwapScope scope) {
   const std::optional<scenarios::SwapBlueprint> blueprint = ReadChosenBlueprint(*stock);
   if (!blueprint) return;
   scenarios::VehicleBlock range = vehicle->block;
-  if (scope == SwapScope::Consist) range = scenarios::FindConsistBlock(ScenarioXml, vehicle->consist);
-  if (scope == SwapScope::Scenario) range = {0, ScenarioXml.size()};
+  if (scope == SwapScope::Consist) range = scenarios::FindConsistBlock(S.scenario.xml, vehicle->consist);
+  if (scope == SwapScope::Scenario) range = {0, S.scenario.xml.size()};
   const std::string refused = scenarios::ClassRefusal(
-      std::string_view(ScenarioXml).substr(range.start, range.end - range.start), stock->type);
+      std::string_view(S.scenario.xml).substr(range.start, range.end - range.start), stock->type);
   if (!refused.empty()) {
     ui::MsgBox(refused, ui::vbExclamation);
     return;
@@ -1085,10 +1077,7 @@ void frmCorvistan::SwapInScenario(SwapScope scope) {
                                    .keepNumbers = S.KeepNumbers == 1};
   RunStep(kModule, [&] {
     // The worker changes the scenario's text while the window waits: lent, not copied.
-    struct Lend {
-      std::string text = std::move(ScenarioXml);
-      ~Lend() { ScenarioXml = std::move(text); }
-    } lent;
+    ScenarioDocument::Loan lent = S.scenario.LendXml();
     ui::BusyScope busy;
     work::Run(busy, [&](const work::StopFlag&) {
       std::vector<scenarios::NumberPair> pairs;
@@ -1137,7 +1126,7 @@ void frmCorvistan::Command20_Click() {
     asked_ = true;
   }
   scenarios::RouteSwap swap;
-  swap.routeFolder = SelectedRoutePath;
+  swap.routeFolder = S.scenario.routeFolder;
   if (const frmShowRoutes* routes = ui::OpenWindow<frmShowRoutes>()) {
     for (long r = routes->List3->FixedRows(); r < routes->List3->Rows(); ++r)
       swap.scenarioFolders.push_back(routes->List3->TextMatrix(r, 1));
@@ -1228,10 +1217,10 @@ void frmCorvistan::Command21_Click() {
     for (int n = 1; n <= VSG2->ListCount(); ++n) {
       if (!VSG2->IsSelected(n)) continue;
       const long slot = SlotOfLine(c, n);
-      const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+      const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(S.scenario.xml, c, slot);
       S.ScenarioChanged = true;
       if (!block.Found()) continue;
-      const std::string now = scenarios::FlipVehicle(ScenarioXml, block);
+      const std::string now = scenarios::FlipVehicle(S.scenario.xml, block);
       if (now.empty()) continue;
       S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].flipped = now;
       ui::LoadWindow<dlgTips>()->Label4->setText(now == "1" ? "Orientation = Reversed" : "Orientation = Forward");
@@ -1248,12 +1237,12 @@ void frmCorvistan::Command9_Click() {
   const long c = ConsistChosenOrSay();
   if (c < 0) return;
   const long slot = SlotOfLine(c, n);
-  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(S.scenario.xml, c, slot);
   if (n < 1 || !block.Found()) {
     ui::MsgBox("You have not selected an item to delete?", ui::vbExclamation);
     return;
   }
-  scenarios::DeleteVehicle(ScenarioXml, block);
+  scenarios::DeleteVehicle(S.scenario.xml, block);
   std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(c)].vehicles;
   vehicles.erase(vehicles.begin() + slot);
   VSG2->RemoveItem(n);
@@ -1271,12 +1260,12 @@ void frmCorvistan::Command11_Click() {
   const long c = ConsistChosenOrSay();
   if (c < 0) return;
   const long slot = SlotOfLine(c, k);
-  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+  const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(S.scenario.xml, c, slot);
   if (k < 1 || !block.Found()) {
     ui::MsgBox("You have not selected an item to duplicate?", ui::vbExclamation);
     return;
   }
-  const std::optional<std::string> number = scenarios::DuplicateVehicle(ScenarioXml, block);
+  const std::optional<std::string> number = scenarios::DuplicateVehicle(S.scenario.xml, block);
   std::vector<scenarios::VehicleEntry>& vehicles = S.tables.consists[static_cast<size_t>(c)].vehicles;
   scenarios::VehicleEntry copy = vehicles[static_cast<size_t>(slot)];
   if (number) copy.number = *number;
@@ -1301,8 +1290,8 @@ void frmCorvistan::Command23_Click() {
   const ProcedureScope procedure("Command23_Click");
   const long c = ConsistChosenOrSay();
   if (c < 0) return;
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
-  if (!consist.Found() || !scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
+  if (!consist.Found() || !scenarios::FindElement(S.scenario.xml, "ServiceName", consist.start, consist.end).Found()) {
     ui::MsgBox("A loose consist has no service name to rename.", ui::vbExclamation);
     return;
   }
@@ -1310,8 +1299,8 @@ void frmCorvistan::Command23_Click() {
   const std::string answer = vb::Trim(ui::InputBox("Type New Name for consist " + entry.displayName, "Rename Consist"));
   if (answer.empty()) return;
   const std::string name = scenarios::EncodedForScenario(answer);
-  scenarios::RenameService(ScenarioXml, consist, name);
-  scenarios::ReplaceWholeValues(ScenarioPropertiesText, entry.storedName, name);
+  scenarios::RenameService(S.scenario.xml, consist, name);
+  scenarios::ReplaceWholeValues(S.scenario.properties, entry.storedName, name);
   entry.storedName = name;
   entry.displayName = answer;
   List1->SetTextMatrix(c, 0, answer);
@@ -1331,17 +1320,17 @@ void frmCorvistan::Command27_Click() {
   const long c = SelectedConsist();
   if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
   const scenarios::ConsistEntry& entry = S.tables.consists[static_cast<size_t>(c)];
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
   if (!consist.Found()) return;
   if (entry.playerDriver == "1") {
     ui::MsgBox("You have selected the Driven Consist, you must\r\nselect an AI consist.", ui::vbCritical);
     return;
   }
-  if (!scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+  if (!scenarios::FindElement(S.scenario.xml, "ServiceName", consist.start, consist.end).Found()) {
     ui::MsgBox("You have selected a Loose Consist, you must\r\nselect an AI consist.", ui::vbCritical);
     return;
   }
-  const std::optional<scenarios::TriggerDistance> trigger = scenarios::FindTriggerDistance(ScenarioXml, consist);
+  const std::optional<scenarios::TriggerDistance> trigger = scenarios::FindTriggerDistance(S.scenario.xml, consist);
   if (!trigger) {
     ui::MsgBox("There is no option to change the 'Start Trigger Distance'\r\n"
                "in this consist, it must have been written on an earlier\r\n"
@@ -1353,7 +1342,7 @@ void frmCorvistan::Command27_Click() {
                      scenarios::GeneralNumber(trigger->metres) + "  metres.Use new distance?\r\n",
                  ui::vbYesNo + ui::vbInformation) == ui::vbNo)
     return;
-  scenarios::WriteTriggerDistance(ScenarioXml, *trigger, vb::Val(S8(Text4->text())));
+  scenarios::WriteTriggerDistance(S.scenario.xml, *trigger, vb::Val(S8(Text4->text())));
   S.ScenarioChanged = true;
   if (!S.SuppressSaveMessages)
     ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
@@ -1361,7 +1350,7 @@ void frmCorvistan::Command27_Click() {
 }
 
 void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::string& prompt) {
-  const long mph = scenarios::SpeedInMph(scenarios::ValueOf(ScenarioXml, speed));
+  const long mph = scenarios::SpeedInMph(scenarios::ValueOf(S.scenario.xml, speed));
   const std::string answer = ui::InputBox("Current speed " + std::to_string(mph) + prompt);
   if (vb::Trim(answer).empty()) return;
   // A speed is a number of miles an hour, none below 0: anything else changes nothing and says so.
@@ -1371,7 +1360,7 @@ void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::str
     ui::MsgBox(typed.refusal + "\r\nThe start speed was not changed.", ui::vbExclamation);
     return;
   }
-  ScenarioXml.replace(speed.valueStart, speed.valueEnd - speed.valueStart, scenarios::SpeedToStore(answer));
+  S.scenario.xml.replace(speed.valueStart, speed.valueEnd - speed.valueStart, scenarios::SpeedToStore(answer));
   S.ScenarioChanged = true;
   SavedLater();
   ReportText.clear();
@@ -1393,7 +1382,7 @@ void frmCorvistan::Command13_Click() {
   }
   for (long r = 0; r < List1->Rows(); ++r) List1->SetIsSelected(r, r == c);
   List1->SetRow(c);
-  const scenarios::Element speed = scenarios::FindDrivenSpeed(ScenarioXml, c);
+  const scenarios::Element speed = scenarios::FindDrivenSpeed(S.scenario.xml, c);
   if (!speed.Found()) {
     ui::MsgBox("The driven consist has no start speed to change.", ui::vbExclamation);
     return;
@@ -1412,8 +1401,8 @@ void frmCorvistan::Command16_Click() {
   VSG2->SetPaint(true);
   const long c = SelectedConsist();
   if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
-  const scenarios::Element speed = scenarios::FindStartSpeed(ScenarioXml, consist);
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
+  const scenarios::Element speed = scenarios::FindStartSpeed(S.scenario.xml, consist);
   if (!consist.Found() || !speed.Found()) {
     ui::MsgBox("This consist has no start speed to change.", ui::vbExclamation);
     return;
@@ -1484,12 +1473,12 @@ void frmCorvistan::Command28_Click() {
   if (!FolderExists(folder)) RunQuietly([] { MakeFolderPath(SavedFilesFolder()); });
   const long c = ConsistChosenOrSay();
   if (c < 0) return;
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
-  if (!consist.Found() || scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end).Found()) {
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
+  if (!consist.Found() || scenarios::FindElement(S.scenario.xml, "ServiceName", consist.start, consist.end).Found()) {
     ui::MsgBox("You do not appear to have selected a Loose Consist?", ui::vbExclamation);
     return;
   }
-  const std::string block = ScenarioXml.substr(consist.start, consist.end - consist.start);
+  const std::string block = S.scenario.xml.substr(consist.start, consist.end - consist.start);
   const std::string file = ui::SaveFileDialog("Save Loose Consist", kLooseFilter, SavedFilesFolder());
   if (file.empty() || !WriteTextFile(file, block)) return;
   if (!S.SuppressSaveMessages) ui::MsgBox("Your Loose Consist has been saved. .", ui::vbInformation);
@@ -1516,14 +1505,14 @@ void frmCorvistan::Command29_Click() {
     ui::MsgBox("This file does not hold one saved consist.\r\nNothing has been inserted.", ui::vbExclamation);
     return;
   }
-  if (!scenarios::InsertAfterFirstConsist(ScenarioXml, block)) {
+  if (!scenarios::InsertAfterFirstConsist(S.scenario.xml, block)) {
     ui::MsgBox("This scenario has no consist to put it behind.\r\nNothing has been inserted.", ui::vbExclamation);
     return;
   }
   S.ScenarioChanged = true;
-  const scenarios::VehicleBlock added = scenarios::FindConsistBlock(ScenarioXml, 1);
+  const scenarios::VehicleBlock added = scenarios::FindConsistBlock(S.scenario.xml, 1);
   scenarios::ScenarioTables one =
-      scenarios::ParseConsists(ScenarioXml.substr(added.start, added.end - added.start), LanguageName);
+      scenarios::ParseConsists(S.scenario.xml.substr(added.start, added.end - added.start), LanguageName);
   for (const RuntimeError& failure : one.failures) {
     const ProcedureScope detail("GetDetail");
     scenarios::ReportToEditor(failure);
@@ -1549,8 +1538,8 @@ void frmCorvistan::Command14_Click() {
   for (int k = 1; k <= VSG2->ListCount(); ++k) {
     if (!VSG2->IsSelected(k) || vb::Trim(number).empty()) continue;
     const long slot = SlotOfLine(c, k);
-    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
-    if (!block.Found() || !scenarios::SetVehicleNumber(ScenarioXml, block, number)) continue;
+    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(S.scenario.xml, c, slot);
+    if (!block.Found() || !scenarios::SetVehicleNumber(S.scenario.xml, block, number)) continue;
     S.tables.consists[static_cast<size_t>(c)].vehicles[static_cast<size_t>(slot)].number = vb::Trim(number);
     S.ScenarioChanged = true;
     number = scenarios::NextVehicleNumber(number, RandomFraction());
@@ -1566,9 +1555,9 @@ void frmCorvistan::Command15_Click(int index) {
   for (int k = 1; k <= VSG2->ListCount(); ++k) {
     if (!VSG2->IsSelected(k)) continue;
     const long slot = SlotOfLine(c, k);
-    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(ScenarioXml, c, slot);
+    const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(S.scenario.xml, c, slot);
     if (!block.Found()) continue;
-    if (!scenarios::SetPreloaded(ScenarioXml, block, value)) {
+    if (!scenarios::SetPreloaded(S.scenario.xml, block, value)) {
       ui::MsgBox(VSG2->List(k) + " is not a loadable vehicle", ui::vbExclamation);
       return;
     }
@@ -1587,8 +1576,8 @@ void frmCorvistan::Command17_Click() {
     ui::MsgBox("The time must be in 24hour format, e.g. 0530", ui::vbExclamation);
     return;
   }
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
-  if (consist.Found() && scenarios::SetStartTime(ScenarioXml, consist, scenarios::StartTimeSeconds(time)))
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
+  if (consist.Found() && scenarios::SetStartTime(S.scenario.xml, consist, scenarios::StartTimeSeconds(time)))
     for (scenarios::VehicleEntry& v : S.tables.consists[static_cast<size_t>(c)].vehicles) v.startTime = time;
   S.ScenarioChanged = true;
   Check1->setChecked(false);
@@ -1606,9 +1595,9 @@ void frmCorvistan::Command18_Click() {
                ui::vbExclamation);
     return;
   }
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
   if (!consist.Found()) return;
-  ScenarioXml.erase(consist.start, consist.end - consist.start);
+  S.scenario.xml.erase(consist.start, consist.end - consist.start);
   S.tables.consists.erase(S.tables.consists.begin() + c);
   if (S.tables.drivenConsist == c) S.tables.drivenConsist = -1;
   else if (S.tables.drivenConsist > c) --S.tables.drivenConsist;
@@ -1633,8 +1622,8 @@ void frmCorvistan::Command19_Click() {
       value = std::to_string(i);
       break;
     }
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
-  if (consist.Found() && scenarios::SetServiceClass(ScenarioXml, consist, value))
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(S.scenario.xml, c);
+  if (consist.Found() && scenarios::SetServiceClass(S.scenario.xml, consist, value))
     S.tables.consists[static_cast<size_t>(c)].serviceClass = vb::Trim(value);
   S.ScenarioChanged = true;
   SavedLater();
@@ -1656,7 +1645,7 @@ void frmCorvistan::Command1_Click() {
     ui::MsgBox(refused, ui::vbExclamation);
     return;
   }
-  const std::string folder = S.EditedFolder.empty() ? ScenarioFolder : S.EditedFolder;
+  const std::string folder = S.scenario.folder;
   bool saved = false;
   {
     ui::BusyScope busy;
@@ -1668,7 +1657,7 @@ void frmCorvistan::Command1_Click() {
       const std::string blockFile = paths::ProgramFile("Templates\\StartLocation.txt");
       if (FileExists(blockFile)) ReadTextFile(blockFile, block);
       try {
-        properties = scenarios::PropertiesForSave(ScenarioPropertiesText, boxes, block, [] {
+        properties = scenarios::PropertiesForSave(S.scenario.properties, boxes, block, [] {
           std::string low, high;
           return NewGuidString(low, high);
         });
@@ -1700,8 +1689,9 @@ void frmCorvistan::Command1_Click() {
         scenarios::StartTimeShift(scenarios::StartTimeSeconds(boxes.fields[3]), S.ScenarioStartTime, Check1->isChecked());
     std::string shifted;
     if (shift != 0) {
+      const ScenarioDocument::Loan lent = S.scenario.LendXml();
       shifted = work::Run(busy, [&](const work::StopFlag&) {
-        std::string xml = ScenarioXml;
+        std::string xml = lent.text;
         scenarios::ChangeTimes(xml, static_cast<double>(shift));
         return xml;
       });
@@ -1712,7 +1702,7 @@ void frmCorvistan::Command1_Click() {
          .ending = "\r\n",
          .backup = converter::BackupName::ReplaceExtension},
         {.target = paths::Join(folder, "Scenario.bin"),
-         .text = shift != 0 ? shifted : ScenarioXml,
+         .text = shift != 0 ? shifted : S.scenario.xml,
          .ending = "\r\n",
          .converted = true,
          .workName = "Scenario.xml",
@@ -1723,7 +1713,7 @@ void frmCorvistan::Command1_Click() {
       ShowFailure(result, kModule);
       return;
     }
-    ScenarioPropertiesText = std::move(properties);
+    S.scenario.properties = std::move(properties);
     saved = true;
   }
   if (!saved) return;
@@ -1743,8 +1733,8 @@ void frmCorvistan::Command2_Click() {
 
 void frmCorvistan::CloseDiscarding() {
   asked_ = true;
-  ScenarioXml.clear();
-  ScenarioPropertiesText.clear();
+  S.scenario.xml.clear();
+  S.scenario.properties.clear();
   S.ConsistCount = 0;
   UseIndexPick = false;
   unsetCursor();
@@ -1767,8 +1757,8 @@ void frmCorvistan::Option2_MouseDown(int index) {
   Option2[static_cast<size_t>(index)]->setChecked(true);
   // The class reaches the disk only with a save, so closing asks about it.
   S.ScenarioChanged = true;
-  int32_t position = static_cast<int32_t>(vb::InStr(1, ScenarioPropertiesText, "<ScenarioClass", vb::Compare::Text)) - 10;
-  scenarios::PutDetail(ScenarioPropertiesText, position, "ScenarioClass", S.ScenarioClass);
+  int32_t position = static_cast<int32_t>(vb::InStr(1, S.scenario.properties, "<ScenarioClass", vb::Compare::Text)) - 10;
+  scenarios::PutDetail(S.scenario.properties, position, "ScenarioClass", S.ScenarioClass);
   ShowClassBoxes();
 }
 
@@ -1777,7 +1767,7 @@ void frmCorvistan::Option2_MouseDown(int index) {
 void frmCorvistan::ShowClassBoxes() {
   const bool standard = cp1252::EqualsNoCase(S.ScenarioClass, "eStandardScenarioClass");
   const bool freeRoam = cp1252::EqualsNoCase(S.ScenarioClass, "eFreeRoamScenarioClass");
-  const scenarios::ScenarioDetails d = scenarios::ReadDetails(ScenarioPropertiesText, LanguageName, SimulatorPath,
+  const scenarios::ScenarioDetails d = scenarios::ReadDetails(S.scenario.properties, LanguageName, SimulatorPath,
                                                               FolderThere, [](const RuntimeError&) {});
   for (int i : {1, 2}) {
     const bool shown = i == 1 ? standard || freeRoam : freeRoam;
@@ -1826,7 +1816,8 @@ void frmCorvistan::Command4_Click() {
   {
     ui::BusyScope busy;
     // The driver flags of the whole scenario in one pass.
-    driven = work::Run(busy, [&](const work::StopFlag&) { return scenarios::SetDrivenConsist(ScenarioXml, c); });
+    ScenarioDocument::Loan lent = S.scenario.LendXml();
+    driven = work::Run(busy, [&](const work::StopFlag&) { return scenarios::SetDrivenConsist(lent.text, c); });
   }
   if (!driven) {
     ui::MsgBox("This consist has no driver of its own, so it cannot be driven.\r\nNothing has been changed.",

@@ -1,6 +1,7 @@
 #pragma once
 // The scenario editor: one scenario of an installed route, handed over by the scenario
-// list in ScenarioXml and ScenarioPropertiesText, shown as its consists (List1, AI
+// browser as a request (its folder and texts) and kept as the editor's scenario document
+// (CorvistanState().scenario), shown as its consists (List1, AI
 // traffic in red), the vehicles of the chosen consist (VSG2, those whose blueprint is
 // missing in red, gathered in a missing-file report), the scenario's details and the
 // available-stock panel. Pressing a vehicle opens its tip window (dlgTips). Everything
@@ -13,7 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "scenarios/CorvistanState.h"
+#include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenarioRequest.h"
 #include "scenarios/StockSwap.h"
 #include "scenarios/XmlElements.h"
 #include "shell/EditorDocument.h"
@@ -41,12 +43,14 @@ class frmCorvistan : public QWidget {
   Q_OBJECT
 
  public:
-  frmCorvistan();
+  using Request = ScenarioRequest;
+  // The request's folder and texts become the editor's scenario document.
+  explicit frmCorvistan(Request request);
   ~frmCorvistan() override;
 
-  // Shows the editor for the scenario handed over: loads it (the opening reads the
-  // scenario) when it is not open, else only brings it forward.
-  static frmCorvistan* Open();
+  // Shows the editor for the scenario `request` names: loads it (the opening reads the
+  // scenario) when it is not open, else only brings it forward and hands nothing over.
+  static frmCorvistan* Open(const Request& request);
 
   void Form_Load();
   void List1_Click();          // a click on a consist

@@ -164,7 +164,6 @@ void frmFindLoco::Form_Load() {
       ListRoutes();
     });
     show();
-    busy.LetEventsRun();
   }
   if (!self) return;
   if (closeAsked_) {  // Exit while the routes were listed
@@ -327,7 +326,6 @@ void frmFindLoco::Command2_Click() {
       // which shows its own wait window, runs here.
       ReportText += kind == converter::Kind::Native ? work::Run(*busy, [&](const work::StopFlag&) { return hits(); })
                                                     : hits();
-      busy->LetEventsRun();
     }
   } catch (const RuntimeError& e) {
     cancelled = failed(e);

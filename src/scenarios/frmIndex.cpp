@@ -57,7 +57,6 @@ void frmIndex::Form_Load() {
   // The file's first line is its heading row: it stays the grid's heading.
   VSFG1->SetFixedRows(1);
   if (VSFG1->Cols() < stockindex::kColumnCount) VSFG1->SetCols(stockindex::kColumnCount);
-  busy.LetEventsRun();
   if (VSFG1->Rows() > 1) {
     VSFG1->SetCol(0);
     VSFG1->SetColSel(0);

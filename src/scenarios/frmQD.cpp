@@ -241,7 +241,6 @@ void frmQD::Form_Load() {
   }
   indexFilePath_ = index;
   RunStep(kModule, [&] { stockindex::Load(*VSFG1, index); });
-  ui::LetEventsRunWhileBusy();
   RunStep(kModule, [&] {
     if (VSFG1->Cols() > stockindex::kCategory && VSFG1->Rows() > VSFG1->FixedRows()) {
       VSFG1->SetCol(stockindex::kCategory);
@@ -380,7 +379,6 @@ void frmQD::mnuBQD_Click() {
   const ProcedureScope procedure("mnuBQD_Click");
   ui::ShowModal<frmQDSelect>();
   if (QDSetupCancelled) return;
-  ui::LetEventsRunWhileBusy();
   quickdrive::ConsistValues values;
   values.locoName = QDLocoName;
   values.displayName = QDDisplayName;
@@ -435,6 +433,5 @@ void frmQD::mnuBQDF_Click() {
   if (!built.ok)
     ui::MsgBox("The fragment " + name + " was not built; your PreLoad folder is as it was.\r\n" + built.problem,
                ui::vbExclamation);
-  ui::LetEventsRunWhileBusy();
   FillFragments();
 }

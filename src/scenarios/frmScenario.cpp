@@ -33,6 +33,7 @@
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/TrackIndex.h"
+#include "scenarios/frmCorvistan.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr uint32_t kBlue = 0xFF0000;
 
 }  // namespace
 
-frmScenario::frmScenario() : QWidget(nullptr) {
+frmScenario::frmScenario(Request request) : QWidget(nullptr), request_(std::move(request)) {
   setWindowTitle("Scenario Details");
   BuildControls();
   fEZPrint::RegisterGrid(fEZPrint::kScenarioGrid, VSFG1);
@@ -50,14 +51,14 @@ frmScenario::frmScenario() : QWidget(nullptr) {
 
 frmScenario::~frmScenario() { fEZPrint::RegisterGrid(fEZPrint::kScenarioGrid, nullptr); }
 
-frmScenario* frmScenario::Open() {
+frmScenario* frmScenario::Open(const Request& request) {
   if (frmScenario* open = ui::OpenWindow<frmScenario>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmScenario> window = ui::ShowModeless<frmScenario>();
+  QPointer<frmScenario> window = ui::ShowModeless<frmScenario>(request);
   window->Form_Load();
   // The questions asked while loading hand the focus back to the browser: the details
   // come to the front again once they are filled.
@@ -206,21 +207,21 @@ void frmScenario::Form_Load() {
   bool go = true;
   RunStep(kModule, [&] {
     const trackindex::Prepared prepared =
-        trackindex::PrepareTrackIndex(busy, SelectedRouteName, ScenarioRoutePath);
+        trackindex::PrepareTrackIndex(busy, request_.routeName, request_.routeFolder);
     if (prepared == trackindex::Prepared::Cancelled) {
       go = false;
       return;
     }
     if (prepared != trackindex::Prepared::Ready) return;
-    trackindex::IndexRead read = trackindex::ReadIndexFile(trackindex::IndexFile(SelectedRouteName));
+    trackindex::IndexRead read = trackindex::ReadIndexFile(trackindex::IndexFile(request_.routeName));
     if (!read.problem.empty()) ui::MsgBox(read.problem, ui::vbExclamation);
     index = std::move(read.index);
   });
   if (!go) return;
-  const std::string properties = ScenarioPropertiesText;
+  const std::string& properties = request_.propertiesText;
   const std::string language = LanguageName;
-  const bool includeLoose = IncludeLooseConsists;
-  std::string xml = ScenarioXml;
+  const bool includeLoose = request_.includeLooseConsists;
+  const std::string& xml = request_.scenarioXml;
   scenariodetails::Properties shown;
   scenariodetails::Listing listing;
   RunStep(kModule, [&] {
@@ -286,9 +287,12 @@ void frmScenario::Option2_MouseDown(int index) {
     TimetableWarningAccepted = true;
   }
   Option2[1]->setChecked(true);
-  std::string xml = ScenarioXml;
-  scenariodetails::SetTimetabled(xml);
-  ScenarioXml = std::move(xml);
+  scenariodetails::SetTimetabled(request_.scenarioXml);
+  // The scenario editor showing the same scenario takes the change too: its save is
+  // what writes it into the scenario's files.
+  ScenarioDocument& edited = CorvistanState().scenario;
+  if (ui::OpenWindow<frmCorvistan>() && cp1252::EqualsNoCase(edited.folder, request_.folder))
+    scenariodetails::SetTimetabled(edited.xml);
 }
 
 // ---- the scroll box -------------------------------------------------------------------

@@ -8,10 +8,12 @@
 // handed-over scenario text to timetabled, in memory only.
 //
 // Everything is worked out once, as the window opens, from the scenario browser's
-// hand-over (the scenario's texts, whether loose consists are listed, and the route).
+// request (the scenario's texts, whether loose consists are listed, and the route).
 #include <QWidget>
 #include <map>
 #include <string>
+
+#include "scenarios/ScenarioRequest.h"
 
 class FlexGrid;
 class QLabel;
@@ -24,12 +26,18 @@ class frmScenario : public QWidget {
   Q_OBJECT
 
  public:
-  frmScenario();
+  using Request = ScenarioRequest;
+  explicit frmScenario(Request request);
   ~frmScenario() override;
 
-  // Shows the window, loading it when it is not open; an open window is only brought
-  // forward, with what it shows.
-  static frmScenario* Open();
+  // Shows the window for the scenario `request` names, loading it when it is not open;
+  // an open window is only brought forward, with what it shows.
+  static frmScenario* Open(const Request& request);
+
+  // What the window was handed, and the scenario text it holds: the timetable switch
+  // changes that text, and the scenario editor's when it has the same scenario open.
+  const Request& Handed() const { return request_; }
+  const std::string& ScenarioText() const { return request_.scenarioXml; }
 
   void Form_Load();
   void Command1_Click();  // Exit
@@ -65,5 +73,6 @@ class frmScenario : public QWidget {
   void PositionControl();
   void SetText1(int index, const std::string& text);
 
+  Request request_;
   bool loaded_ = false;
 };

@@ -31,7 +31,6 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
 #include "scenarios/ScenarioBrowser.h"
-#include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioListGrids.h"
 #include "scenarios/ScenarioRepair.h"
@@ -76,12 +75,12 @@ bool DeleteFolders(const std::vector<std::string>& folders, bool onlyFolders,
 struct Receiver {
   HandOverKind kind;
   const char* procedure;
-  void (*show)();
+  void (*show)(ScenarioRequest);
 };
 constexpr Receiver kReceivers[] = {
-    {HandOverKind::Edit, "Command10_Click", [] { frmCorvistan::Open(); }},
-    {HandOverKind::Details, "Command7_Click", [] { frmScenario::Open(); }},
-    {HandOverKind::WorkOrder, "Command12_Click", [] { frmWorkOrder::Open(); }},
+    {HandOverKind::Edit, "Command10_Click", [](ScenarioRequest r) { frmCorvistan::Open(std::move(r)); }},
+    {HandOverKind::Details, "Command7_Click", [](ScenarioRequest r) { frmScenario::Open(std::move(r)); }},
+    {HandOverKind::WorkOrder, "Command12_Click", [](ScenarioRequest r) { frmWorkOrder::Open(std::move(r)); }},
 };
 const Receiver& ReceiverOf(HandOverKind kind) {
   for (const Receiver& r : kReceivers)
@@ -281,7 +280,6 @@ void frmShowRoutes::Command1_Click(long row) {
   listedFolders_.clear();
   ScenarioListText.ReDim(0, 50);
   ScenarioListValues.ReDim(0, 50);
-  busy.LetEventsRun();
 
   const long r = row >= 0 ? scenariogrids::IndexOfRow(List1, row) : listedRoute_;
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
@@ -361,7 +359,7 @@ void frmShowRoutes::Command12_Click() {
   if (Built(HandOverKind::WorkOrder)) HandOver(HandOverKind::WorkOrder, ReceiverOf(HandOverKind::WorkOrder).show);
 }
 
-void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& show) {
+void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(ScenarioRequest)>& show) {
   ProcedureScope scope(ReceiverOf(kind).procedure);
   if (List3->Rows() <= List3->FixedRows()) {
     ui::MsgBox("No Scenarios were found.", ui::vbExclamation);
@@ -373,30 +371,33 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
     return;
   }
   const std::string folder = ScenarioFolderOf(name);
-  // The editor works on the handed-over texts: a scenario of its own is taken from it,
-  // and another one is handed over only once the editor has closed (it asks about
-  // unsaved changes; kept open, nothing is handed over). It closes before the command
-  // holds the user's input, which would take a close for a Stop.
+  // A scenario open in the editor is handed over as the editor holds it, with its edits;
+  // another one is handed over only once the editor has closed (it asks about unsaved
+  // changes; kept open, nothing is handed over). It closes before the command holds the
+  // user's input, which would take a close for a Stop.
   const bool editorOpen = ui::OpenWindow<frmCorvistan>() != nullptr;
-  const bool editorsOwn = editorOpen && cp1252::EqualsNoCase(CorvistanState().EditedFolder, folder);
+  const ScenarioDocument& edited = CorvistanState().scenario;
+  const bool editorsOwn = editorOpen && cp1252::EqualsNoCase(edited.folder, folder);
   if (editorOpen && !editorsOwn && !CloseForGood<frmCorvistan>()) return;
   ScenarioFolder = folder;
+  ScenarioRequest request{.folder = folder, .routeName = SelectedRouteName, .routeFolder = routeFolder_};
+  // The editor showing this scenario is only brought forward.
   bool handedOver = kind == HandOverKind::Edit && editorsOwn;
   if (!handedOver) {
     ui::BusyScope busy;
     {
       if (kind == HandOverKind::Details)
-        IncludeLooseConsists = ui::MsgBox("Do you wish to include the positions of Loose Consists in this report?",
-                                          ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
+        request.includeLooseConsists =
+            ui::MsgBox("Do you wish to include the positions of Loose Consists in this report?",
+                       ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
       std::string properties;
-      if (editorsOwn) properties = ScenarioPropertiesText;
+      if (editorsOwn) properties = edited.properties;
       else RunStep(kModule, [&] { ReadTextFile(paths::Join(folder, "ScenarioProperties.xml"), properties); });
       if (kind == HandOverKind::Edit && vb::InStr(1, properties, "eCareerScenarioClass", vb::Compare::Text) > 0)
         ui::MsgBox(
             "This is a Career Scenario and may not work if edited.\r\nIf it is a cloned career scenario, you may "
             "edit\r\nit to change it to a Standard scenario.",
             ui::vbExclamation);
-      busy.LetEventsRun();
       const std::string bin = paths::Join(folder, "Scenario.bin");
       const converter::Kind converterKind = converter::CurrentKind();
       // One conversion on the worker: the XML text, or a message saying why there is none.
@@ -418,7 +419,9 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
       };
       bool ready = true;
       std::string xml;
-      if (!editorsOwn) {
+      if (editorsOwn) {
+        xml = edited.xml;
+      } else {
         if (!FileExists(bin)) {
           const std::string packed =
               "There is no Scenario.bin file found for this scenario\r\nit may still be packed in the .ap file";
@@ -433,19 +436,15 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void()>& sho
         if (FileExists(networkBin)) ready = convert(networkBin, "ScenarioNetworkProperties.xml", network);
       }
       if (!ready) return;
-      // Nothing of the shared hand-over changes until the scenario is read whole.
-      if (!editorsOwn) {
-        ScenarioPropertiesText = std::move(properties);
-        ScenarioXml = std::move(xml);
-      }
-      if (kind == HandOverKind::WorkOrder) ScenarioNetworkPropertiesText = std::move(network);
+      // Nothing is handed over until the scenario is read whole.
+      request.propertiesText = std::move(properties);
+      request.scenarioXml = std::move(xml);
+      request.networkPropertiesText = std::move(network);
       StockListBuilt = false;
-      if (kind == HandOverKind::Edit) CorvistanState().EditedFolder = folder;
-      busy.LetEventsRun();
       handedOver = true;
     }
   }
-  if (handedOver && show) show();
+  if (handedOver && show) show(std::move(request));
 }
 
 // ---- saved copies and the simulator ---------------------------------------------------
@@ -535,7 +534,9 @@ void frmShowRoutes::Command6_Click() {
 void frmShowRoutes::Command11_Click() {
   ProcedureScope scope("Command11_Click");
   const std::string name = SelectedScenarioName();
-  repair::RemoveEmptyConsists(kModule, List3->Rows() > List3->FixedRows(), name.empty() ? name : ScenarioFolderOf(name));
+  const bool listed = List3->Rows() > List3->FixedRows();
+  if (listed && !name.empty()) ScenarioFolder = ScenarioFolderOf(name);
+  repair::RemoveEmptyConsists(kModule, listed, name.empty() ? name : ScenarioFolderOf(name));
 }
 
 void frmShowRoutes::MakeStandard(repair::ClassChange change) {

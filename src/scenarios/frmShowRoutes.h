@@ -20,6 +20,7 @@
 
 #include "scenarios/ScenarioBrowser.h"
 #include "scenarios/ScenarioRepair.h"
+#include "scenarios/ScenarioRequest.h"
 
 class FlexGrid;
 class QGroupBox;
@@ -68,10 +69,10 @@ class frmShowRoutes : public QWidget {
   void Command13_Click();  // Show Invalid Scenarios
   void Command9_Click();   // Exit
 
-  // The hand-over of the selected scenario to the window that `show` opens: the texts
-  // and folder in the shared hand-over values, then `show`. The buttons pass the show
-  // function of their window.
-  void HandOver(HandOverKind kind, const std::function<void()>& show);
+  // The hand-over of the selected scenario to the window that `show` opens: its folder,
+  // route and texts read into one request, then `show(request)`. The buttons pass the
+  // show function of their window.
+  void HandOver(HandOverKind kind, const std::function<void(ScenarioRequest)>& show);
 
   // The selected-scenario lookup: the folder name of the first selected scenario row,
   // empty when no row is selected or the row names no listed scenario.

@@ -82,21 +82,21 @@ SelectionLook LookOf(const QTextCursor& cursor) {
 
 }  // namespace
 
-frmWorkOrder::frmWorkOrder() : QWidget(nullptr) {
+frmWorkOrder::frmWorkOrder(Request request) : QWidget(nullptr), request_(std::move(request)) {
   setWindowTitle("Work Order");
   BuildControls();
 }
 
 frmWorkOrder::~frmWorkOrder() = default;
 
-frmWorkOrder* frmWorkOrder::Open() {
+frmWorkOrder* frmWorkOrder::Open(const Request& request) {
   if (frmWorkOrder* open = ui::OpenWindow<frmWorkOrder>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmWorkOrder> window = ui::LoadWindow<frmWorkOrder>();
+  QPointer<frmWorkOrder> window = ui::LoadWindow<frmWorkOrder>(request);
   window->Form_Load();
   // Loading shows the window behind the browser that opened it: it comes to the front.
   if (window && window->isVisible()) {
@@ -153,8 +153,8 @@ void frmWorkOrder::Form_Load() {
   cmbFontName_Click(cmbFontName->currentIndex());
   cmbFontSize_Click(cmbFontSize->currentIndex());
 
-  workorder::Inputs inputs{ScenarioPropertiesText, ScenarioXml, SelectedRouteName, ScenarioNetworkPropertiesText,
-                           LanguageName};
+  workorder::Inputs inputs{request_.propertiesText, request_.scenarioXml, request_.routeName,
+                           request_.networkPropertiesText, LanguageName};
   workorder::Report report;
   {
     ui::BusyScope busy;

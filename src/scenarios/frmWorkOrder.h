@@ -1,9 +1,11 @@
 #pragma once
 // "Work Order": the player's service of one scenario as a text the user reads, formats
 // (font, size and colour of the selected text), prints and saves as plain text. The
-// report is built once, as the window opens, from the scenario browser's hand-over.
+// report is built once, as the window opens, from the scenario browser's request.
 #include <QWidget>
 #include <string>
+
+#include "scenarios/ScenarioRequest.h"
 
 class QComboBox;
 class QPushButton;
@@ -13,12 +15,14 @@ class frmWorkOrder : public QWidget {
   Q_OBJECT
 
  public:
-  frmWorkOrder();
+  using Request = ScenarioRequest;
+  explicit frmWorkOrder(Request request);
   ~frmWorkOrder() override;
 
-  // Shows the window, loading it when it is not open; an open window is only brought
-  // forward with the report it shows.
-  static frmWorkOrder* Open();
+  // Shows the window for the scenario `request` names, loading it when it is not open;
+  // an open window is only brought forward with the report it shows.
+  static frmWorkOrder* Open(const Request& request);
+  const Request& Handed() const { return request_; }
 
   void Form_Load();
   void Command1_Click();  // Print
@@ -44,5 +48,6 @@ class frmWorkOrder : public QWidget {
 
  private:
   void BuildControls();
+  const Request request_;
   bool loaded_ = false;
 };

@@ -75,12 +75,12 @@ Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::
   options.changeableFolders.push_back(options.workingFolder);
   options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
   options.showUnsupported = false;  // the caller tells them (Run::Report)
-  options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };
+  options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };  // events: the runner's steps of a line
   options.stopped = [&] { return cancelled || busy.AbortRequested(); };
   options.lineEnded = [&](const std::string& line, int level) { run.lines.push_back({line, level}); };
   options.lineStarted = [&](const std::string& line) {
     progress->setText(cp1252::ToQString(paths::DisplayTextIn(line)));
-    busy.LetEventsRun();
+    busy.LetEventsRun();  // events: each line of the batch file named as it starts
   };
   RunStep("frmEditor", [&] { run.result = batch::RunBatchFile(file, options); });
   return run;

@@ -525,7 +525,7 @@ void frmContent::Command6_Click() {
   FailedFiles failed;
   {
     ui::BusyScope busy;
-    for (const long r : selected) {
+    for (const long r : selected) {  // events: the selected rows read off the grid, at a bounded rate
       busy.LetEventsRunEvery();
       if (r < VSFG1->FixedRows() || r >= VSFG1->Rows()) continue;
       VSFG1->SetRow(r);

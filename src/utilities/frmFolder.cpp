@@ -127,7 +127,6 @@ void frmFolder::Command1_Click() {
     ui::BusyScope busy;
     const devfolders::Outcome built = devfolders::BuildSet(b, kExists, AskYesNo);
     for (const std::string& f : built.failed) failed.Add(f, "It could not be created.");
-    busy.LetEventsRun();
     return !built.declined;
   };
   if (!build(base)) return;

@@ -147,7 +147,6 @@ void frmFolder6::Command2_Click() {
   ui::BusyScope busy;
   // Whatever cannot be deleted (a file in use) stays; Temp is made again where missing.
   DeleteFolder(temp_);
-  busy.LetEventsRun();
   MakeFolderPath(temp_);
   close();
 }

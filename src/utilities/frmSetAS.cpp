@@ -89,7 +89,6 @@ void frmSetAS::Command1_Click() {
           devfolders::BuildSet((paths::InternalPath(SimulatorPath) / t.tree / provider / product).Text(), t.question, AskYesNo);
       if (built.declined) return;
       for (const std::string& f : built.failed) failed.Add(f, "It could not be created.");
-      busy.LetEventsRun();
     }
   }
   if (!failed.Empty()) {

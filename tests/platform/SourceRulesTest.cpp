@@ -12,8 +12,11 @@
 //   compared and passed over by that name, never as a literal;
 // - a window's work folder is named through the work-folder helper (platform/WorkFolder.h),
 //   never as a "TempFiles…" text: the helper keeps each owner to its own folder and
-//   removes nothing through a TempFiles that is a link elsewhere.
+//   removes nothing through a TempFiles that is a link elsewhere;
+// - window events run outside src/platform only in a loop marked "// events:" (one that
+//   fills widgets from rows already made, at a bounded rate).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,6 +142,94 @@ TEST(SourceRules, NamedErrorNumbersAreNeverWrittenAsLiterals) {
 TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
   const std::vector<Finding> found = Scan({"src"}, std::regex(R"("TempFiles)"), "src/platform/");
   EXPECT_TRUE(found.empty()) << "name the folder with workfolder::Path/Ensure/Fresh(owner) instead:\n"
+                             << Describe(found);
+}
+
+// Where window events may run outside src/platform: only inside a loop on the window's
+// thread marked with "// events:" on its header line (the loop fills widgets from rows
+// already made and lets events run at a bounded rate), or on a line marked so that hands
+// such a loop its per-row callback. Anywhere else an event run between two steps of a
+// handler lets a click re-enter the handler half way; the long step belongs in the job.
+// Each finding is the file, line and text of an unmarked event run.
+std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders,
+                                       const std::vector<std::string>& notYet) {
+  const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
+  const std::regex loop(R"(^\s*(\}\s*)?(for|while|do)\b)");
+  std::vector<Finding> found;
+  for (const std::string& folder : folders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      if (relative.rfind("src/platform/", 0) == 0) continue;
+      if (std::any_of(notYet.begin(), notYet.end(), [&](const std::string& f) { return relative.rfind(f, 0) == 0; }))
+        continue;
+      std::ifstream in(entry.path());
+      std::vector<bool> marked;  // one per open brace: inside a marked loop
+      bool pendingLoop = false;  // a marked loop header whose brace is still to come
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        const size_t comment = line.find("//");
+        const std::string code = line.substr(0, comment);
+        const bool markedLine = comment != std::string::npos && line.find("// events:", comment) == comment;
+        const bool inMarked = !marked.empty() && marked.back();
+        if (std::regex_search(code, call) && !inMarked && !markedLine && !pendingLoop)
+          found.push_back({relative, n, line});
+        if (markedLine && std::regex_search(code, loop)) pendingLoop = true;
+        for (char c : code) {
+          if (c == '{') {
+            marked.push_back((!marked.empty() && marked.back()) || pendingLoop);
+            pendingLoop = false;
+          } else if (c == '}' && !marked.empty()) {
+            marked.pop_back();
+          }
+        }
+        if (pendingLoop && code.find(';') != std::string::npos) pendingLoop = false;  // a one-line loop body
+      }
+    }
+  }
+  return found;
+}
+
+// The check on small files: which event runs it takes for unmarked.
+TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> lines;  // the unmarked event runs found
+  };
+  const Case cases[] = {
+      {"between two steps", "void F() {\n  Step1();\n  busy.LetEventsRun();\n  Step2();\n}\n", {3}},
+      {"in a marked loop", "void F() {\n  for (long r : rows) {  // events: rows shown\n    Add(r);\n"
+                           "    busy.LetEventsRunEvery();\n  }\n}\n",
+       {}},
+      {"nested inside a marked loop", "while (more) {  // events: rows shown\n  if (x) {\n"
+                                      "    ui::LetEventsRunWhileBusy();\n  }\n}\n",
+       {}},
+      {"after the marked loop ends", "for (;;) {  // events: rows\n  Add();\n}\nbusy.LetEventsRun();\n", {4}},
+      {"in an unmarked loop", "for (long r : rows) {\n  Convert(r);\n  busy.LetEventsRun();\n}\n", {3}},
+      {"a marker elsewhere than a loop", "if (x) {  // events: not a loop\n  busy.LetEventsRun();\n}\n", {2}},
+      {"a marked callback line", "options.step = [&] { busy.LetEventsRunEvery(); };  // events: per line\n", {}},
+      {"a comment naming the call", "// busy.LetEventsRun() is not called here\n", {}},
+  };
+  const fs::path root = fs::temp_directory_path() / ("event-rules-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root / "src/x");
+    std::ofstream(root / "src/x/F.cpp") << c.text;
+    std::vector<int> lines;
+    for (const Finding& f : UnmarkedEventRuns(root, {"src"}, {})) lines.push_back(f.line);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+  fs::remove_all(root);
+}
+
+TEST(SourceRules, EventsRunOnlyInMarkedLoops) {
+  // Folders whose handlers still let events run between their steps.
+  const std::vector<std::string> notYet = {"src/archives/", "src/assets/", "src/foundation/", "src/packaging/",
+                                           "src/resultgrid/", "src/routes/", "src/routetools/", "src/shell/"};
+  const std::vector<Finding> found = UnmarkedEventRuns(VELDANE_SOURCE_DIR, {"src", "tools"}, notYet);
+  EXPECT_TRUE(found.empty()) << "an event run between two steps lets a click re-enter the handler: move the step "
+                                "into the window's job, or mark the loop that fills widgets with \"// events:\":\n"
                              << Describe(found);
 }
 

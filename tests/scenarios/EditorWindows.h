@@ -15,7 +15,6 @@ namespace editortest {
 
 inline void StartClean() {
   ResetSharedState();
-  CorvistanState() = {};
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -26,7 +25,6 @@ inline void CloseEditorWindows() {
     CloseForGood(w);
   }
   CloseForGood(ui::OpenWindow<frmReport>());
-  CorvistanState() = {};
   ResetSharedState();
 }
 

@@ -221,7 +221,7 @@ TEST_F(ScenarioDetailsWindows, TheTimetableSwitchWarnsOnceAndSetsEveryTarget) {
   Settle();
   w = Details("Quarry work", false, false);
   ASSERT_NE(w, nullptr);
-  const std::string before = ScenarioXml;
+  const std::string before = w->ScenarioText();
   ASSERT_NE(before.find(">0</Timetabled>"), std::string::npos);
   constexpr const char* kWarning = "Changing Scenario type from Standard to Timetable may cause strange effects";
   {
@@ -230,29 +230,29 @@ TEST_F(ScenarioDetailsWindows, TheTimetableSwitchWarnsOnceAndSetsEveryTarget) {
     w->Option2[1]->click();
   }
   EXPECT_TRUE(w->Option2[0]->isChecked());
-  EXPECT_EQ(ScenarioXml, before);
+  EXPECT_EQ(w->ScenarioText(), before);
   {
     ui::Script script;
     script.Answer(ui::vbOK, kWarning);
     w->Option2[1]->click();
   }
   EXPECT_TRUE(w->Option2[1]->isChecked());
-  EXPECT_EQ(ScenarioXml.find(">0</Timetabled>"), std::string::npos);
-  EXPECT_NE(ScenarioXml.find(">1</Timetabled>"), std::string::npos);
+  EXPECT_EQ(w->ScenarioText().find(">0</Timetabled>"), std::string::npos);
+  EXPECT_NE(w->ScenarioText().find(">1</Timetabled>"), std::string::npos);
   // Standard writes nothing; every later press sets "1" again, without a warning, also
   // in a details window opened afresh.
   w->Option2[0]->click();
-  EXPECT_EQ(ScenarioXml.find(">0</Timetabled>"), std::string::npos);
+  EXPECT_EQ(w->ScenarioText().find(">0</Timetabled>"), std::string::npos);
   w->Command1->click();
   Settle();
   w = Details("Quarry work", false, false);
   ASSERT_NE(w, nullptr);
-  ASSERT_NE(ScenarioXml.find(">0</Timetabled>"), std::string::npos) << "handed over afresh";
+  ASSERT_NE(w->ScenarioText().find(">0</Timetabled>"), std::string::npos) << "handed over afresh";
   {
     ui::Script script;  // no warning
     w->Option2[1]->click();
   }
-  EXPECT_EQ(ScenarioXml.find(">0</Timetabled>"), std::string::npos);
+  EXPECT_EQ(w->ScenarioText().find(">0</Timetabled>"), std::string::npos);
 }
 
 // ---- the work order -----------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "shell/frmEditor.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
+#include "scenarios/ScenariosShared.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,6 @@ class StockPick : public EditorTest {
   void SetUp() override {
     StandardProgram();
     StartEditor();
-    CorvistanState() = {};
   }
   void TearDown() override {
     CloseForGood(ui::OpenWindow<frmIndex>());
@@ -48,13 +48,12 @@ class StockPick : public EditorTest {
   frmCorvistan* OpenEditor() {
     demo::EditorConsist consist;
     consist.vehicles = {demo::EditorStock("Veld", "Stock", "Wagons\\Coal.xml", "Coal", "C1")};
-    ScenarioXml = demo::EditorScenarioXml({consist});
     demo::EditorProperties properties;
     properties.weatherProvider = "Veld";
     properties.weatherProduct = "Stock";
     fs::create_directories(Sim() / "Assets/Veld/Stock/Weather");
-    ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
-    frmCorvistan* w = frmCorvistan::Open();
+    frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(properties),
+                                          .scenarioXml = demo::EditorScenarioXml({consist})});
     Settle();
     return w;
   }

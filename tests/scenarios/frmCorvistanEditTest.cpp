@@ -73,12 +73,11 @@ class EditorEdits : public ::testing::Test {
     old.vehicles = {v("Old", "X1")};
     loose.loose = true;
     loose.vehicles = {v("Loose", "L1")};
-    ScenarioXml = demo::EditorScenarioXml({driven, ai, old, loose});
     demo::EditorProperties properties;
     properties.displayName = {"Ore train"};
     properties.description = "Ore train to the port";
-    ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
-    frmCorvistan* w = frmCorvistan::Open();
+    frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(properties),
+                                          .scenarioXml = demo::EditorScenarioXml({driven, ai, old, loose})});
     Settle();
     return w;
   }
@@ -99,9 +98,9 @@ class EditorEdits : public ::testing::Test {
   static std::vector<std::string> Values(long consist, const std::string& tag) {
     std::vector<std::string> values;
     for (long k = 0;; ++k) {
-      const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(ScenarioXml, consist, k);
+      const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(CorvistanState().scenario.xml, consist, k);
       if (!b.Found()) break;
-      values.push_back(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, tag, b.start, b.end)));
+      values.push_back(scenarios::ValueOf(CorvistanState().scenario.xml, scenarios::FindElement(CorvistanState().scenario.xml, tag, b.start, b.end)));
     }
     return values;
   }
@@ -164,22 +163,22 @@ TEST_F(EditorEdits, RenameWritesEveryLanguageAndTheWholeValuesOfTheProperties) {
     script.Answer(ui::vbOK, kLater);
     w->Command23->click();
   }
-  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
-  const scenarios::Element service = scenarios::FindElement(ScenarioXml, "ServiceName", consist.start, consist.end);
+  const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(CorvistanState().scenario.xml, 1);
+  const scenarios::Element service = scenarios::FindElement(CorvistanState().scenario.xml, "ServiceName", consist.start, consist.end);
   for (const char* language : {"English", "French", "Italian", "German", "Spanish"})
-    EXPECT_EQ(scenarios::ValueOf(ScenarioXml,
-                                 scenarios::FindElement(ScenarioXml, language, service.valueStart, service.valueEnd)),
+    EXPECT_EQ(scenarios::ValueOf(CorvistanState().scenario.xml,
+                                 scenarios::FindElement(CorvistanState().scenario.xml, language, service.valueStart, service.valueEnd)),
               "Iron &amp; ore")
         << language;
-  EXPECT_NE(ScenarioPropertiesText.find(">Iron &amp; ore<"), std::string::npos) << "the display name";
-  EXPECT_NE(ScenarioPropertiesText.find(">Ore train to the port<"), std::string::npos) << "not a whole value";
+  EXPECT_NE(CorvistanState().scenario.properties.find(">Iron &amp; ore<"), std::string::npos) << "the display name";
+  EXPECT_NE(CorvistanState().scenario.properties.find(">Ore train to the port<"), std::string::npos) << "not a whole value";
   EXPECT_EQ(w->List1->TextMatrix(1, 0), "Iron & ore");
   {
     ui::Script script;
     script.Input("");  // cancelled: nothing changes
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     w->Command23->click();
-    EXPECT_EQ(ScenarioXml, before);
+    EXPECT_EQ(CorvistanState().scenario.xml, before);
   }
 }
 
@@ -200,13 +199,13 @@ TEST_F(EditorEdits, TheTriggerDistanceOfAnAiConsistIsShownAndStoredSquared) {
   for (const Case& c : refusals) {
     SCOPED_TRACE(c.what);
     Select(w, c.consist, 1);
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     {
       ui::Script script;
       script.Answer(ui::vbYes, kAsk).Answer(ui::vbOK, c.refusal);
       w->Command27->click();
     }
-    EXPECT_EQ(ScenarioXml, before);
+    EXPECT_EQ(CorvistanState().scenario.xml, before);
     EXPECT_EQ(w->VSG2->ListCount(), 0) << "the vehicle list is emptied";
   }
   Select(w, 1, 0);
@@ -216,7 +215,7 @@ TEST_F(EditorEdits, TheTriggerDistanceOfAnAiConsistIsShownAndStoredSquared) {
     script.Answer(ui::vbYes, kAsk).Answer(ui::vbYes, "currently 100  metres.Use new distance?").Answer(ui::vbOK, kLater);
     w->Command27->click();
   }
-  EXPECT_NE(ScenarioXml.find(">22500</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
+  EXPECT_NE(CorvistanState().scenario.xml.find(">22500</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
   EXPECT_TRUE(CorvistanState().ScenarioChanged);
   w->Text4->setText("0");
   {
@@ -224,7 +223,7 @@ TEST_F(EditorEdits, TheTriggerDistanceOfAnAiConsistIsShownAndStoredSquared) {
     script.Answer(ui::vbYes, kAsk).Answer(ui::vbYes, "currently 150  metres").Answer(ui::vbOK, kLater);
     w->Command27->click();
   }
-  EXPECT_NE(ScenarioXml.find(">0</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
+  EXPECT_NE(CorvistanState().scenario.xml.find(">0</StartTriggerDistanceFromPlayerSquared>"), std::string::npos);
 }
 
 TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
@@ -250,14 +249,14 @@ TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
     SCOPED_TRACE(t.typed);
     Select(w, 1, 0);
     tips->Text1->setText(QString::fromStdString(t.typed));
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     Press(w->Command17, t.stored.empty() ? "The time must be in 24hour format, e.g. 0530" : kLater);
     if (t.stored.empty()) {
-      EXPECT_EQ(ScenarioXml, before);
+      EXPECT_EQ(CorvistanState().scenario.xml, before);
       continue;
     }
-    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
-    EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, "StartTime", consist.start, consist.end)),
+    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(CorvistanState().scenario.xml, 1);
+    EXPECT_EQ(scenarios::ValueOf(CorvistanState().scenario.xml, scenarios::FindElement(CorvistanState().scenario.xml, "StartTime", consist.start, consist.end)),
               t.stored);
   }
 
@@ -266,8 +265,8 @@ TEST_F(EditorEdits, NumbersLoadsStartTimesClassesAndOneDeletedConsist) {
     Select(w, 1, 0);
     tips->Combo1->setEditText(QString::fromStdString(typed));
     Press(w->Command19, kLater);
-    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, 1);
-    EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindElement(ScenarioXml, "ServiceClass", consist.start, consist.end)),
+    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(CorvistanState().scenario.xml, 1);
+    EXPECT_EQ(scenarios::ValueOf(CorvistanState().scenario.xml, scenarios::FindElement(CorvistanState().scenario.xml, "ServiceClass", consist.start, consist.end)),
               stored);
   }
 
@@ -356,10 +355,10 @@ TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {
   const char* const kDriven = "This option will alter the start speed of the Driven consist";
   const char* const kAi = "This option will alter the start speed of a selected AI consist";
   auto startSpeed = [](long c) {
-    return scenarios::ValueOf(ScenarioXml,
-                              scenarios::FindStartSpeed(ScenarioXml, scenarios::FindConsistBlock(ScenarioXml, c)));
+    return scenarios::ValueOf(CorvistanState().scenario.xml,
+                              scenarios::FindStartSpeed(CorvistanState().scenario.xml, scenarios::FindConsistBlock(CorvistanState().scenario.xml, c)));
   };
-  const std::string opened = ScenarioXml;
+  const std::string opened = CorvistanState().scenario.xml;
   Select(w, 2, 1);
   for (const char* answer : {"", "   "}) {
     ui::Script script;
@@ -371,7 +370,7 @@ TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {
     script.Answer(ui::vbNo, kAi);
     w->Command16->click();
   }
-  EXPECT_EQ(ScenarioXml, opened) << "Cancel, blanks and No change nothing";
+  EXPECT_EQ(CorvistanState().scenario.xml, opened) << "Cancel, blanks and No change nothing";
   EXPECT_FALSE(CorvistanState().ScenarioChanged);
   EXPECT_TRUE(w->List1->IsSelected(0) && !w->List1->IsSelected(2)) << "the driven consist's row is selected";
   EXPECT_EQ(w->VSG2->ListCount(), 0);
@@ -394,23 +393,23 @@ TEST_F(EditorEdits, StartSpeedsAreAskedInMphAndWrittenIntoTheirOwnConsist) {
   EXPECT_EQ(startSpeed(0), "5") << "only the selected consist";
   for (long refused : {2L, 3L}) {
     Select(w, refused, 0);
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     ui::Script script;
     script.Answer(ui::vbYes, kAi).Answer(ui::vbOK, "This consist has no start speed to change.");
     w->Command16->click();
-    EXPECT_EQ(ScenarioXml, before) << refused;
+    EXPECT_EQ(CorvistanState().scenario.xml, before) << refused;
   }
 
   // Without a driven consist there is nothing to change.
   Select(w, 0, 0);
   Press(w->Command18, kLater);
-  const std::string before = ScenarioXml;
+  const std::string before = CorvistanState().scenario.xml;
   {
     ui::Script script;
     script.Answer(ui::vbYes, kDriven).Answer(ui::vbOK, "This scenario has no driven consist.");
     w->Command13->click();
   }
-  EXPECT_EQ(ScenarioXml, before);
+  EXPECT_EQ(CorvistanState().scenario.xml, before);
 }
 
 TEST_F(EditorEdits, SaveAsNamedConsistAddsTheConsistToTheSavedConsistsWithABackup) {
@@ -508,8 +507,8 @@ TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
     script.File(saved).Answer(ui::vbOK, "Your Loose Consist has been saved. .");
     w->Command28->click();
   }
-  const scenarios::VehicleBlock loose = scenarios::FindConsistBlock(ScenarioXml, 3);
-  EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.txt"), ScenarioXml.substr(loose.start, loose.end - loose.start));
+  const scenarios::VehicleBlock loose = scenarios::FindConsistBlock(CorvistanState().scenario.xml, 3);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.txt"), CorvistanState().scenario.xml.substr(loose.start, loose.end - loose.start));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "the cancel wrote nothing";
 
   // Another scenario: two consists.
@@ -520,12 +519,11 @@ TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
   a.vehicles = {demo::EditorStock("P", "Q", "RV\\A.xml", "A", "1")};
   b.names = {"Express"};
   b.vehicles = {demo::EditorStock("P", "Q", "RV\\B.xml", "B", "2")};
-  ScenarioXml = demo::EditorScenarioXml({a, b});
-  ScenarioPropertiesText = demo::EditorScenarioProperties({});
-  w = frmCorvistan::Open();
+  w = frmCorvistan::Open(
+      {.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = demo::EditorScenarioXml({a, b})});
   Settle();
   ASSERT_NE(w, nullptr);
-  const std::string before = ScenarioXml;
+  const std::string before = CorvistanState().scenario.xml;
   {
     ui::Script script;
     script.Answer(ui::vbNo, kAsk);
@@ -539,7 +537,7 @@ TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
     script.Answer(ui::vbYes, kAsk).File(paths::ToInternal(folder / "Wrong.txt")).Answer(ui::vbOK, "does not hold one saved consist");
     w->Command29->click();
   }
-  EXPECT_EQ(ScenarioXml, before) << "No, Cancel and files that are not one consist change nothing";
+  EXPECT_EQ(CorvistanState().scenario.xml, before) << "No, Cancel and files that are not one consist change nothing";
   EXPECT_FALSE(CorvistanState().ScenarioChanged);
   {
     ui::Script script;
@@ -571,7 +569,7 @@ TEST_F(EditorEdits, AStartSpeedThatIsNoNumberOfMphIsRefusedAndChangesNothing) {
       {"1e41", "The box \"start speed (mph)\" holds 1e41: it takes a number from 0 to"},
       {"30 mph", "holds \"30 mph\", which is not a number."},
   };
-  const std::string opened = ScenarioXml;
+  const std::string opened = CorvistanState().scenario.xml;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     for (bool driven : {true, false}) {
@@ -582,7 +580,7 @@ TEST_F(EditorEdits, AStartSpeedThatIsNoNumberOfMphIsRefusedAndChangesNothing) {
           .Answer(ui::vbOK, c.refusal);
       (driven ? w->Command13 : w->Command16)->click();
       EXPECT_EQ(script.Remaining(), 0u);
-      EXPECT_EQ(ScenarioXml, opened);
+      EXPECT_EQ(CorvistanState().scenario.xml, opened);
     }
   }
   EXPECT_FALSE(CorvistanState().ScenarioChanged);

@@ -114,11 +114,9 @@ class ScenarioEditorSave : public ::testing::Test {
     }
     propertiesBefore_ = TempFolders::ReadFile(scenario_ / "ScenarioProperties.xml");
     binBefore_ = TempFolders::ReadFile(scenario_ / "Scenario.bin");
-    ScenarioXml = XmlOf("Scenario.bin");
-    ScenarioPropertiesText = propertiesBefore_;
     StockListBuilt = false;
-    CorvistanState().EditedFolder = Internal("");
-    frmCorvistan* w = frmCorvistan::Open();
+    frmCorvistan* w = frmCorvistan::Open(
+        {.folder = Internal(""), .propertiesText = propertiesBefore_, .scenarioXml = XmlOf("Scenario.bin")});
     Settle();
     return w;
   }
@@ -168,8 +166,8 @@ TEST_F(ScenarioEditorSave, ASaveWritesBothFilesThroughTheConverterKeepingBackups
   EXPECT_EQ(TempFolders::ReadFile(editorsWork), "another window's");
   EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / kScenarioEditorWorkFolder / "Scenario.xml"));
   EXPECT_FALSE(w) << "the save closes the editor";
-  EXPECT_TRUE(ScenarioXml.empty());
-  EXPECT_TRUE(ScenarioPropertiesText.empty());
+  EXPECT_TRUE(CorvistanState().scenario.xml.empty());
+  EXPECT_TRUE(CorvistanState().scenario.properties.empty());
   EXPECT_TRUE(CorvistanState().ScenarioSaved);
 
   const std::string properties = File("ScenarioProperties.xml");
@@ -275,7 +273,7 @@ TEST_F(ScenarioEditorSave, AConverterThatFailsReplacesNothingAndKeepsTheEditorOp
   EXPECT_EQ(script.Remaining(), 0u);
   ASSERT_TRUE(w) << "the editor stays open with its edits";
   EXPECT_EQ(w->Text1Value(0), "Renamed");
-  EXPECT_FALSE(ScenarioXml.empty());
+  EXPECT_FALSE(CorvistanState().scenario.xml.empty());
   EXPECT_EQ(File("ScenarioProperties.xml"), propertiesBefore_);
   EXPECT_EQ(File("Scenario.bin"), binBefore_);
   for (const char* left : {"ScenarioProperties.bak", "Scenario.bak"})
@@ -301,7 +299,7 @@ TEST_F(ScenarioEditorSave, ClosingWithoutSavingAsksOnceAndAClassChangeCountsAsAC
   }
   EXPECT_TRUE(w->Option2[1]->isChecked());
   EXPECT_EQ(CorvistanState().ScenarioClass, "eFreeRoamScenarioClass");
-  EXPECT_NE(ScenarioPropertiesText.find(">eFreeRoamScenarioClass<"), std::string::npos);
+  EXPECT_NE(CorvistanState().scenario.properties.find(">eFreeRoamScenarioClass<"), std::string::npos);
   EXPECT_FALSE(w->Text3[2]->isHidden()) << "a free-roam scenario shows its start location";
   EXPECT_EQ(S8(w->Text3[1]->text()), "Veldane");
   {
@@ -312,7 +310,7 @@ TEST_F(ScenarioEditorSave, ClosingWithoutSavingAsksOnceAndAClassChangeCountsAsAC
     EXPECT_EQ(script.Remaining(), 0u);
   }
   ASSERT_TRUE(w) << "No keeps the editor";
-  EXPECT_FALSE(ScenarioPropertiesText.empty());
+  EXPECT_FALSE(CorvistanState().scenario.properties.empty());
   {
     ui::Script script;
     script.Answer(ui::vbYes, "Do you really wish to exit?");
@@ -321,7 +319,7 @@ TEST_F(ScenarioEditorSave, ClosingWithoutSavingAsksOnceAndAClassChangeCountsAsAC
     EXPECT_EQ(script.Shown().size(), 1u) << "the closing does not ask again";
   }
   EXPECT_FALSE(w);
-  EXPECT_TRUE(ScenarioXml.empty());
+  EXPECT_TRUE(CorvistanState().scenario.xml.empty());
   EXPECT_EQ(File("ScenarioProperties.xml"), propertiesBefore_) << "nothing is written";
 
   w = Open();
@@ -388,14 +386,14 @@ TEST_F(ScenarioEditorSave, DriveItMakesTheSelectedConsistTheDrivenOne) {
   }
   Select(w, 2);
   w->VSG2->SetSelected(1, true);
-  const std::string before = ScenarioXml;
+  const std::string before = CorvistanState().scenario.xml;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "This consist has no driver of its own, so it cannot be driven.");
     w->Command4_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(ScenarioXml, before) << "a loose consist is refused";
+  EXPECT_EQ(CorvistanState().scenario.xml, before) << "a loose consist is refused";
   EXPECT_EQ(S8(w->Text2->text()), "Coal & Ore");
   EXPECT_FALSE(CorvistanState().ScenarioChanged);
 
@@ -416,9 +414,9 @@ TEST_F(ScenarioEditorSave, DriveItMakesTheSelectedConsistTheDrivenOne) {
   }
   EXPECT_EQ(S8(w->Text2->text()), "Coal & more");
   EXPECT_TRUE(CorvistanState().ScenarioChanged);
-  const size_t second = ScenarioXml.find("<cConsist", ScenarioXml.find("</cConsist>"));
-  EXPECT_NE(ScenarioXml.find("<PlayerDriver d:type=\"bool\">0<"), std::string::npos);
-  EXPECT_EQ(ScenarioXml.find("<PlayerDriver d:type=\"bool\">1<"), ScenarioXml.find("<PlayerDriver", second));
+  const size_t second = CorvistanState().scenario.xml.find("<cConsist", CorvistanState().scenario.xml.find("</cConsist>"));
+  EXPECT_NE(CorvistanState().scenario.xml.find("<PlayerDriver d:type=\"bool\">0<"), std::string::npos);
+  EXPECT_EQ(CorvistanState().scenario.xml.find("<PlayerDriver d:type=\"bool\">1<"), CorvistanState().scenario.xml.find("<PlayerDriver", second));
 
   w->chkMsg->click();
   Select(w, 0);
@@ -426,7 +424,7 @@ TEST_F(ScenarioEditorSave, DriveItMakesTheSelectedConsistTheDrivenOne) {
   ui::Script quiet;
   w->Command4_Click();
   EXPECT_EQ(quiet.Shown().size(), 0u) << "suppressed";
-  EXPECT_EQ(ScenarioXml.find("<PlayerDriver d:type=\"bool\">1<"), ScenarioXml.find("<PlayerDriver"));
+  EXPECT_EQ(CorvistanState().scenario.xml.find("<PlayerDriver d:type=\"bool\">1<"), CorvistanState().scenario.xml.find("<PlayerDriver"));
 }
 
 TEST_F(ScenarioEditorSave, RunRailWorksAsksAboutChangesThenStartsTheSimulatorAndCloses) {

@@ -29,6 +29,7 @@
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
+#include "scenarios/ScenariosShared.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +47,6 @@ class EditorSwap : public EditorTest {
     StandardProgram();
     demo::WriteScenarioEditorCases(Sim());
     StartEditor();
-    CorvistanState() = {};
   }
   void TearDown() override { editortest::CloseEditorWindows(); }
 
@@ -71,12 +71,11 @@ class EditorSwap : public EditorTest {
   }
 
   frmCorvistan* OpenEditor() {
-    ScenarioXml = demo::EditorScenarioXml(Consists());
     demo::EditorProperties properties;
     properties.weatherProvider = "Veldane";
     properties.weatherProduct = "EditorDemo";
-    ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
-    frmCorvistan* w = frmCorvistan::Open();
+    frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(properties),
+                                          .scenarioXml = demo::EditorScenarioXml(Consists())});
     Settle();
     return w;
   }
@@ -117,20 +116,20 @@ class EditorSwap : public EditorTest {
   static std::vector<std::vector<std::string>> Names() {
     std::vector<std::vector<std::string>> names;
     for (long c = 0;; ++c) {
-      const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(ScenarioXml, c);
+      const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(CorvistanState().scenario.xml, c);
       if (!consist.Found()) break;
       names.emplace_back();
       for (long k = 0;; ++k) {
-        const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(ScenarioXml, c, k);
+        const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(CorvistanState().scenario.xml, c, k);
         if (!b.Found()) break;
-        names.back().push_back(scenarios::VehicleName(std::string_view(ScenarioXml).substr(b.start, b.end - b.start)));
+        names.back().push_back(scenarios::VehicleName(std::string_view(CorvistanState().scenario.xml).substr(b.start, b.end - b.start)));
       }
     }
     return names;
   }
   static std::string Block(long consist, long slot) {
-    const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(ScenarioXml, consist, slot);
-    return b.Found() ? ScenarioXml.substr(b.start, b.end - b.start) : std::string();
+    const scenarios::VehicleBlock b = scenarios::FindVehicleBlock(CorvistanState().scenario.xml, consist, slot);
+    return b.Found() ? CorvistanState().scenario.xml.substr(b.start, b.end - b.start) : std::string();
   }
   static std::string Value(const std::string& text, const std::string& tag, int32_t from = 1) {
     std::string value;
@@ -152,12 +151,12 @@ TEST_F(EditorSwap, SwapSelectedItemChangesOnlyTheThirdVehicleOfTheSecondConsist)
   Search(w, "Freight", 4);
   Choose(w, "HTA hopper");
   SelectVehicle(w, 1, 3);
-  const std::string before = ScenarioXml;
+  const std::string before = CorvistanState().scenario.xml;
   const scenarios::VehicleBlock block = scenarios::FindVehicleBlock(before, 1, 2);
   Swap(w->Command10, kConsistMessage);
   const std::string swapped = Block(1, 2);
-  EXPECT_EQ(ScenarioXml.substr(0, block.start), before.substr(0, block.start));
-  EXPECT_EQ(ScenarioXml.substr(block.start + swapped.size()), before.substr(block.end));
+  EXPECT_EQ(CorvistanState().scenario.xml.substr(0, block.start), before.substr(0, block.start));
+  EXPECT_EQ(CorvistanState().scenario.xml.substr(block.start + swapped.size()), before.substr(block.end));
   EXPECT_EQ(scenarios::VehicleName(swapped), "HTA hopper");
   EXPECT_EQ(Value(swapped, "Provider"), "Veldane");
   EXPECT_EQ(Value(swapped, "Product"), "StockDemo");
@@ -199,7 +198,7 @@ TEST_F(EditorSwap, RefusalsChangeNothingAndRecordNoProduct) {
   ASSERT_NE(w, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     const long recorded = CorvistanState().SwappedProductCount;
     Search(w, c.folder, c.kind);
     Choose(w, c.stock);
@@ -210,7 +209,7 @@ TEST_F(EditorSwap, RefusalsChangeNothingAndRecordNoProduct) {
       EXPECT_EQ(CorvistanState().SwappedProductCount, recorded + 1);
       continue;
     }
-    EXPECT_EQ(ScenarioXml, before);
+    EXPECT_EQ(CorvistanState().scenario.xml, before);
     EXPECT_EQ(CorvistanState().SwappedProductCount, recorded);
   }
   // An index row whose category is "Freight Wagon" is compared whole: never refused.
@@ -236,7 +235,7 @@ TEST_F(EditorSwap, RefusalsChangeNothingAndRecordNoProduct) {
     w->List3->addItem("Picked");
     CorvistanState().AvailableStockCount = 1;
     Choose(w, "Picked");
-    const std::string before = ScenarioXml;
+    const std::string before = CorvistanState().scenario.xml;
     const long recorded = CorvistanState().SwappedProductCount;
     SelectVehicle(w, 2, 1);
     {
@@ -244,7 +243,7 @@ TEST_F(EditorSwap, RefusalsChangeNothingAndRecordNoProduct) {
       script.Answer(ui::vbOK, "Picked cannot be swapped in");
       w->Command10->click();
     }
-    EXPECT_EQ(ScenarioXml, before);
+    EXPECT_EQ(CorvistanState().scenario.xml, before);
     EXPECT_EQ(CorvistanState().SwappedProductCount, recorded);
   }
 }
@@ -288,9 +287,9 @@ TEST_F(EditorSwap, BulkSwapsReplaceEveryVehicleOfTheNameInTheConsistOrEverywhere
   Search(w, "Diesel", 0);
   Choose(w, "Class 20");
   SelectVehicle(w, 2, 1);
-  const std::string before = ScenarioXml;
+  const std::string before = CorvistanState().scenario.xml;
   Swap(w->Command7, "Sorry, but you can not swap Locos for Wagons.");
-  EXPECT_EQ(ScenarioXml, before);
+  EXPECT_EQ(CorvistanState().scenario.xml, before);
   Swap(w->Command22, "All Consists' Rolling-Stock information will be updated once you save changes.");
   EXPECT_EQ(Names(), (Rows{{"Class 66", "Class 20", "Class 20"},
                            {"Tank engine", "HTA hopper", "HTA hopper", "Ore &amp; Stone hopper"},

@@ -112,10 +112,9 @@ class ScenarioEditor : public ::testing::Test {
   // The hand-over as the scenario list makes it, then the opening.
   frmCorvistan* Open(const std::vector<EditorConsist>& consists = Consists(),
                      const demo::EditorProperties& properties = Properties()) {
-    ScenarioXml = demo::EditorScenarioXml(consists);
-    ScenarioPropertiesText = demo::EditorScenarioProperties(properties);
     StockListBuilt = false;
-    frmCorvistan* w = frmCorvistan::Open();
+    frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(properties),
+                                          .scenarioXml = demo::EditorScenarioXml(consists)});
     Settle();
     return w;
   }
@@ -215,10 +214,9 @@ TEST_F(ScenarioEditor, WithTheStockListBuiltNoScenarioIsReadAndPinnedStockComesB
   AvailableStockNames.ReDim(0, 500);
   for (long i = 0; i < 4; ++i) AvailableStockNames(i) = "Stock " + std::to_string(i);
   CorvistanState().AvailableStockCount = 3;
-  ScenarioXml = demo::EditorScenarioXml(Consists());
-  ScenarioPropertiesText = demo::EditorScenarioProperties(Properties());
   StockListBuilt = true;
-  frmCorvistan* w = frmCorvistan::Open();
+  frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(Properties()),
+                                        .scenarioXml = demo::EditorScenarioXml(Consists())});
   EXPECT_EQ(w->List1->Rows(), 0);
   EXPECT_EQ(w->Text1Value(0), "");
   ASSERT_EQ(w->List3->count(), 3);
@@ -341,7 +339,7 @@ TEST_F(ScenarioEditor, ClosingAsksBeforeUnsavedChangesAreLostAndTheNextOpeningSt
     Settle();
   }
   ASSERT_EQ(ui::OpenWindow<frmCorvistan>(), w) << "No keeps the window";
-  EXPECT_FALSE(ScenarioXml.empty());
+  EXPECT_FALSE(CorvistanState().scenario.xml.empty());
   w->move(450, 300);
   {
     ui::Script script;
@@ -351,8 +349,8 @@ TEST_F(ScenarioEditor, ClosingAsksBeforeUnsavedChangesAreLostAndTheNextOpeningSt
   }
   EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
   EXPECT_EQ(ui::OpenWindow<dlgTips>(), nullptr) << "the tip window closes with the editor";
-  EXPECT_TRUE(ScenarioXml.empty());
-  EXPECT_TRUE(ScenarioPropertiesText.empty());
+  EXPECT_TRUE(CorvistanState().scenario.xml.empty());
+  EXPECT_TRUE(CorvistanState().scenario.properties.empty());
   EXPECT_EQ(CorvistanState().ConsistCount, 0);
   EXPECT_EQ(ScenarioEditorLeft, 450 * 15);
 
@@ -379,10 +377,11 @@ TEST_F(ScenarioEditor, TheDemoScenarioOpensThroughTheConverter) {
   fs::create_directories(folders_.ProgramNative() / "TempFiles");
   const std::string work = folders_.Program() + "\\TempFiles\\Scenario.xml";
   ASSERT_TRUE(converter::ToXml(paths::ToInternal(scenario / "Scenario.bin"), work));
-  ReadTextFile(work, ScenarioXml);
-  ReadTextFile(paths::ToInternal(scenario / "ScenarioProperties.xml"), ScenarioPropertiesText);
+  ScenarioRequest request{.folder = paths::ToInternal(scenario)};
+  ReadTextFile(work, request.scenarioXml);
+  ReadTextFile(paths::ToInternal(scenario / "ScenarioProperties.xml"), request.propertiesText);
   StockListBuilt = false;
-  frmCorvistan* w = frmCorvistan::Open();
+  frmCorvistan* w = frmCorvistan::Open(request);
   ASSERT_EQ(w->List1->Rows(), 4);
   EXPECT_EQ(w->List1->TextMatrix(0, 0), "Coal & Ore to the port");
   EXPECT_EQ(w->List1->CellForeColor(1, 0), 255u);

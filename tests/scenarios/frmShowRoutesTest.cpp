@@ -74,7 +74,6 @@ class ScenarioBrowserWindow : public EditorTest {
     if (frmShowRoutes* w = ui::OpenWindow<frmShowRoutes>()) CloseForGood(w);
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     Settle();
-    CorvistanState() = {};
   }
 
   void Route(const std::string& folder, const std::string& name, bool scenariosFolder = true) {
@@ -233,8 +232,8 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Scenario.xml")) << "nothing loose in TempFiles";
   EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
-  EXPECT_NE(ScenarioXml.find("Morning pick-up"), std::string::npos);
-  EXPECT_NE(ScenarioPropertiesText.find("eCareerScenarioClass"), std::string::npos);
+  EXPECT_NE(CorvistanState().scenario.xml.find("Morning pick-up"), std::string::npos);
+  EXPECT_NE(CorvistanState().scenario.properties.find("eCareerScenarioClass"), std::string::npos);
   EXPECT_EQ(editor->List1->Rows(), 1) << "the editor lists the handed-over consist";
 
   // Another scenario while the editor holds unsaved changes: its closing question
@@ -255,7 +254,7 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
   }
   ASSERT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
   EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Sidings shunt"));
-  EXPECT_EQ(ScenarioPropertiesText.find("eCareerScenarioClass"), std::string::npos);
+  EXPECT_EQ(CorvistanState().scenario.properties.find("eCareerScenarioClass"), std::string::npos);
 
   // A scenario whose Scenario.bin is still packed opens nothing and names the file.
   CorvistanState().ScenarioChanged = false;
@@ -314,15 +313,19 @@ TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhe
   EXPECT_EQ(editor->Text1Value(3), "1015");
   EXPECT_EQ(editor->Text1Value(11), "Weather\\Storm.xml");
   EXPECT_EQ(editor->List1->Rows(), 4);
-  const size_t driven = ScenarioXml.find("<StartTime");
-  EXPECT_EQ(ScenarioXml.substr(ScenarioXml.find('>', driven) + 1, 6), "36900<")
+  const size_t driven = CorvistanState().scenario.xml.find("<StartTime");
+  EXPECT_EQ(CorvistanState().scenario.xml.substr(CorvistanState().scenario.xml.find('>', driven) + 1, 6), "36900<")
       << "the driven consist (09:30) moved with the scenario (09:30 to 10:15)";
 }
 
 TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
   frmShowRoutes& w = OpenBrowserRoute();
   int shown = 0;
-  const auto show = [&] { ++shown; };
+  ScenarioRequest handed;  // what the last hand-over gave its window
+  const auto show = [&](const ScenarioRequest& request) {
+    ++shown;
+    handed = request;
+  };
   Select(w, {"Career: coal to the port"});
   {
     ui::Script script;
@@ -330,21 +333,20 @@ TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
     w.HandOver(frmShowRoutes::HandOverKind::Details, show);
   }
   EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(IncludeLooseConsists);
+  EXPECT_TRUE(handed.includeLooseConsists);
   EXPECT_FALSE(StockListBuilt);
-  ScenarioNetworkPropertiesText = "left from before";
   {
     ui::Script script;  // no career warning outside the editor's hand-over
     w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
   }
   EXPECT_EQ(shown, 2);
-  EXPECT_NE(ScenarioNetworkPropertiesText.find("Port sidings"), std::string::npos);
+  EXPECT_NE(handed.networkPropertiesText.find("Port sidings"), std::string::npos);
   Select(w, {"Sidings shunt"});
   w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
-  EXPECT_EQ(ScenarioNetworkPropertiesText, "") << "a scenario without network properties hands over none";
+  EXPECT_EQ(handed.networkPropertiesText, "") << "a scenario without network properties hands over none";
   // Details of a packed scenario: the question, then the message, and no window.
   Select(w, {"Still packed"});
-  const std::string before = ScenarioXml;
+  const std::string before = handed.scenarioXml;
   {
     ui::Script script;
     script.Answer(ui::vbNo, "Loose Consists")
@@ -352,22 +354,22 @@ TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
     w.HandOver(frmShowRoutes::HandOverKind::Details, show);
   }
   EXPECT_EQ(shown, 3);
-  EXPECT_FALSE(IncludeLooseConsists);
-  EXPECT_EQ(ScenarioXml, before);
+  EXPECT_FALSE(handed.includeLooseConsists);
+  EXPECT_EQ(handed.scenarioXml, before);
 
   // The editor's own scenario: details take the editor's texts, not a re-read.
   Press(w.List3, 1);  // enables Edit
   Select(w, {"Sidings shunt"});
   w.Command10->click();
   ASSERT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
-  ScenarioXml += "<!-- edited in the editor -->";
+  CorvistanState().scenario.xml += "<!-- edited in the editor -->";
   {
     ui::Script script;
     script.Answer(ui::vbNo, "Loose Consists");
     w.HandOver(frmShowRoutes::HandOverKind::Details, show);
   }
   EXPECT_EQ(shown, 4);
-  EXPECT_NE(ScenarioXml.find("edited in the editor"), std::string::npos);
+  EXPECT_NE(handed.scenarioXml.find("edited in the editor"), std::string::npos);
   EXPECT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
 }
 
@@ -645,7 +647,7 @@ TEST_F(ScenarioBrowserWindow, AWagonFoundInTheDemoSwappedInAndSavedShowsWhenTheS
   editor->List1_Click();
   editor->VSG2->SetSelected(2, true);
   EXPECT_EQ(editor->VSG2->ItemText(), "HTA hopper");
-  EXPECT_NE(ScenarioPropertiesText.find(">StockDemo<"), std::string::npos) << "its product is preloaded";
+  EXPECT_NE(CorvistanState().scenario.properties.find(">StockDemo<"), std::string::npos) << "its product is preloaded";
 }
 
 TEST_F(ScenarioBrowserWindow, SwapInAllScenariosRewritesTheRoutesScenariosAfterTheCloseQuestion) {
@@ -732,7 +734,7 @@ TEST_F(ScenarioBrowserWindow, ARenamedConsistAFlippedAndADeletedVehicleAndAStart
   EXPECT_EQ(editor->VSG2->ListCount(), 3) << "the lost wagon is gone";
   ASSERT_FALSE(CorvistanState().tables.consists.empty());
   EXPECT_EQ(CorvistanState().tables.consists[0].vehicles[0].flipped, "1");
-  EXPECT_EQ(scenarios::ValueOf(ScenarioXml, scenarios::FindDrivenSpeed(ScenarioXml, 0)), "17") << "40 mph";
+  EXPECT_EQ(scenarios::ValueOf(CorvistanState().scenario.xml, scenarios::FindDrivenSpeed(CorvistanState().scenario.xml, 0)), "17") << "40 mph";
 }
 
 TEST_F(ScenarioBrowserWindow, ALooseConsistSavedFromOneScenarioIsInAnotherWhenThatOpensAgain) {
