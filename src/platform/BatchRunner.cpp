@@ -244,6 +244,8 @@ class Interpreter {
   }
 
   int ErrorLevel() const { return errorLevel_; }
+  // A line run as a run of its own starts with ERRORLEVEL 0.
+  void ClearErrorLevel() { errorLevel_ = 0; }
 
   // Counts one line (or one call) against the run's budget; false, with the reason
   // reported once, when the budget is spent and the run must stop.
@@ -1782,6 +1784,27 @@ Result RunCommandLine(const std::string& commandLine, const Options& options) {
   if (!result.unsupported.empty() && options.showUnsupported && options.ask)
     options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
   return result;
+}
+
+void RunCommandLines(const std::vector<std::string>& lines, const Options& options,
+                     const std::function<void(size_t index, const Result& result)>& each) {
+  Result whole;
+  const NestedRun nested(options);
+  Interpreter interpreter(options, whole);
+  Result line;
+  line.started = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (whole.stopped || interpreter.Stopped()) break;
+    whole.output.clear();
+    whole.unsupported.clear();
+    interpreter.ClearErrorLevel();
+    interpreter.RunText(lines[i], "", {}, 0);
+    line.exitCode = interpreter.ErrorLevel();
+    line.output.swap(whole.output);
+    line.unsupported.swap(whole.unsupported);
+    line.stopped = whole.stopped;
+    each(i, line);
+  }
 }
 
 std::string UnsupportedMessage(const Result& result) {

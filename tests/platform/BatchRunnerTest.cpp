@@ -881,3 +881,35 @@ TEST_F(Batch, ACopyOverAFileKeepsItOnAFullDiskAndReplacesALinkInTheWay) {
     EXPECT_EQ(Read("Dest/Tile.bin"), "content of Source Folder/b.txt") << line;
   }
 }
+
+// A list of lines through one interpreter: each line's result is its own (what it wrote,
+// what of it was not run, its ERRORLEVEL from 0), in order, and a stop ends the list.
+TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
+  const std::vector<std::string> lines = {"echo one", "copy \"No Such.txt\" Dest\\", "echo two",
+                                          "attrib +h \"Source Folder\\b.txt\"", "copy \"Source Folder\\b.txt\" Dest\\"};
+  struct Seen {
+    int exit;
+    bool hasOutput, notRun;
+  };
+  const std::vector<Seen> expected = {{0, true, false}, {1, true, false}, {0, true, false}, {1, false, true}, {0, true, false}};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  std::vector<size_t> order;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+    order.push_back(i);
+    ASSERT_LT(i, expected.size());
+    EXPECT_EQ(r.exitCode, expected[i].exit) << lines[i];
+    EXPECT_EQ(!r.output.empty(), expected[i].hasOutput) << lines[i] << ": " << r.output;
+    EXPECT_EQ(r.unsupported.size(), expected[i].notRun ? 1u : 0u) << lines[i];
+    if (i == 0) EXPECT_EQ(r.output, "one\r\n");
+    if (i == 2) EXPECT_EQ(r.output, "two\r\n");
+  });
+  EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(Read("Dest/b.txt"), "content of Source Folder/b.txt");
+
+  order.clear();
+  o.stopped = [&] { return order.size() >= 2; };
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) { order.push_back(i); });
+  EXPECT_EQ(order, (std::vector<size_t>{0, 1}));
+}
