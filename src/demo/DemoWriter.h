@@ -981,6 +981,18 @@ inline void PreloadList(XmlText& x, const std::vector<Product>& products, std::s
   x.Close();
 }
 
+// A scenario's class, times, date, season and weather, in the order the simulator writes
+// them after the briefing (and start location): the scenario editor reads them in this
+// order. An empty class leaves the class element out.
+inline void ScenarioSettings(XmlText& x, std::string_view scenarioClass, long long startSeconds,
+                             long long durationMins) {
+  if (!scenarioClass.empty()) x.Text("ScenarioClass", scenarioClass);
+  x.Integer("StartTime", "sInt32", startSeconds).Integer("DurationMins", "sInt32", durationMins);
+  x.Integer("StartDD", "sInt32", 14).Integer("StartMM", "sInt32", 6).Integer("StartYYYY", "sInt32", 2024);
+  x.Text("Season", "SEASON_SUMMER");
+  AbsoluteBlueprintId(x, "WeatherBlueprint", {"Kuju", "RailSimulator", "Environment\\Weather\\DemoWeather.xml"});
+}
+
 inline void WriteScenario(Writer& w, const std::string& routeFolder, const std::vector<Product>& products,
                    std::size_t first, std::size_t number, uint64_t seed) {
   const Guid id = MakeGuid(seed);
@@ -992,9 +1004,8 @@ inline void WriteScenario(Writer& w, const std::string& routeFolder, const std::
     Localised(x, "DisplayName", "Demo service " + std::to_string(number + 1), "", MakeGuid(seed + 1).text);
     Localised(x, "Description", "A freight run through the demo valley.", "", MakeGuid(seed + 2).text);
     Localised(x, "Briefing", "Take the train to the yard.", "", MakeGuid(seed + 3).text);
-    x.Integer("StartTime", "sInt32", 28800 + static_cast<long long>(number % 40) * 900);
-    x.Integer("DurationMins", "sInt32", 45);
-    x.Text("ScenarioClass", number % 3 == 1 ? "eFreeRoamScenarioClass" : "eStandardScenarioClass");
+    ScenarioSettings(x, number % 3 == 1 ? "eFreeRoamScenarioClass" : "eStandardScenarioClass",
+                     28800 + static_cast<long long>(number % 40) * 900, 45);
     PreloadList(x, products, first, 2, seed);
     x.Bool("IsTemplateGenerated", false);
     x.Integer("WorkshopId", "sUInt64", 0).Text("WorkshopBy", "");

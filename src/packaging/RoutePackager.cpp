@@ -119,13 +119,26 @@ void RoutePackager::OKButton_Click() {
   const paths::InternalPath root = paths::InternalPath(paths::ProgramFolder()) / name;
   int marker = 0;
   std::string tested = route->name;
+  // What failed, one line each, for the closing message; `missing` names the simulator's
+  // folder a step found missing, told with that step's failure.
+  std::vector<std::string> failures;
+  std::string missing;
+  auto fail = [&](const std::string& description) {
+    std::string text = "Error " + description + " occurred in OKButton A= " + std::to_string(marker) +
+                       "strTemp = " + paths::DisplayTextIn(tested);
+    if (!missing.empty()) text += "\r\nThis folder does not exist: " + paths::DisplayText(missing);
+    Warn(text);
+    failures.push_back(missing.empty() ? description + " (" + paths::DisplayTextIn(tested) + ")"
+                                       : description + ": " + paths::DisplayText(missing));
+    missing.clear();
+  };
   // A failing step is told with the step reached and the folder last tested; the next
   // step goes on.
   auto step = [&](const std::function<void()>& body) {
     try {
       body();
     } catch (const RuntimeError& e) {
-      Warn("Error " + e.Description() + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+      fail(e.Description());
     }
   };
   bool aborted = false;
@@ -178,8 +191,7 @@ void RoutePackager::OKButton_Click() {
       return 0;
     });
     aborted = busy.AbortRequested() || ScanAborted;
-    if (!failure.empty())
-      Warn("Error " + failure + " occurred in OKButton A= " + std::to_string(marker) + "strTemp = " + tested);
+    if (!failure.empty()) fail(failure);
     marker = 10;
     step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
     busy.LetEventsRun();
@@ -219,7 +231,10 @@ void RoutePackager::OKButton_Click() {
           const paths::InternalPath from = assets / f.from;
           if (!f.required && !from.IsFolder()) continue;
           step([&] {
-            if (!from.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+            if (!from.IsFolder()) {
+              missing = from.Text();
+              throw RuntimeError(errnum::kPathNotFound);
+            }
             std::string copyFailure;
             work::Run(busy, [&](const work::StopFlag& stop) {
               CopyTree(from, target / f.to, stop, copyFailure, links);
@@ -237,6 +252,14 @@ void RoutePackager::OKButton_Click() {
   if (!links.empty()) Warn(paths::LinksLeftOut(links, "packed"));
   if (aborted) {
     Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far.");
+    return;
+  }
+  // A package with a step missing is no route saved for distribution: it says what is
+  // missing and offers nothing more.
+  if (!failures.empty()) {
+    std::string text = "Your Route has not been packaged whole in " + paths::DisplayText(root.Text()) + ":";
+    for (const std::string& f : failures) text += "\r\n" + f;
+    Warn(text);
     return;
   }
   const int answer = ui::MsgBox("Your Route is now saved in " + paths::DisplayText(root.Text()) +

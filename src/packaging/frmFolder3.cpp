@@ -81,8 +81,8 @@ frmFolder3::frmFolder3(const Request& request) : QWidget(nullptr), request_(requ
     const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
     QMetaObject::invokeMethod(this, [this, path] { Dir1_Click(path); }, Qt::QueuedConnection);
   });
-  // A double click opens a folder in the list itself: it becomes the source as a click does.
-  connect(Dir1, &QListWidget::itemDoubleClicked, this, [this] { TakeFolder(); });
+  // A folder the user opens in the list itself becomes the source as a click does.
+  Dir1->OnOpened = [this] { TakeFolder(); };
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

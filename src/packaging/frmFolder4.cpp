@@ -96,8 +96,9 @@ frmFolder4::frmFolder4(const Request& request) : QWidget(nullptr), request_(requ
     const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
     QMetaObject::invokeMethod(this, [this, path] { Dir2_Click(path); }, Qt::QueuedConnection);
   });
-  // A double click opens a folder in the list itself: the box follows it.
-  connect(Dir1, &QListWidget::itemDoubleClicked, this, [this] { Dir1_Click(Dir1->Path()); });
+  // A folder the user opens in a list itself (double click, Enter): its box follows it.
+  Dir1->OnOpened = [this] { Dir1_Click(Dir1->Path()); };
+  Dir2->OnOpened = [this] { ShowInText2(Dir2->Path()); };
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   Form_Load();

@@ -10,6 +10,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -213,8 +214,30 @@ void frmGraphs::CurveButton(int curve) {
   Plot(kRed);
 }
 
+// The rows up to the first empty X box hold the curve: each box of them that is not empty
+// must hold a number a curve file can keep. The first one that does not is named and
+// false returned.
+bool frmGraphs::RowsAreNumbers() {
+  for (int i = 0; i < kRows; ++i) {
+    if (Text1[i]->text().isEmpty()) break;
+    for (const auto& [box, column] : {std::pair<QLineEdit*, QLabel*>{Text1[i], Label1}, {Text2[i], Label3}}) {
+      const std::string text = cp1252::FromQString(box->text());
+      if (vb::Trim(text).empty()) continue;  // a record's empty value, as the file may hold it
+      const std::string name = cp1252::FromQString(column->text());
+      const typednumber::Reading typed =
+          typednumber::ReadSingle(text, (name.empty() ? std::string("value") : name) + " of row " + std::to_string(i + 1));
+      if (typed.Usable()) continue;
+      ui::MsgBox(typed.refusal, ui::vbExclamation + ui::vbOKOnly);
+      box->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
 void frmGraphs::Command7_Click() {
   const ProcedureScope procedure("Command7_Click");
+  if (!RowsAreNumbers()) return;
   std::vector<std::string> xs, ys;
   for (int i = 0; i < kRows; ++i) {
     const std::string x = cp1252::FromQString(Text1[i]->text());
@@ -250,6 +273,7 @@ bool frmGraphs::Command8_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return false;
   }
+  if (!RowsAreNumbers()) return false;
   std::vector<curvefile::Row> rows;
   for (int i = 0; i < kRows; ++i)
     rows.push_back({cp1252::FromQString(Text1[i]->text()), cp1252::FromQString(Text2[i]->text())});

@@ -80,6 +80,9 @@ class frmGraphs : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // True when every box of the curve's rows holds a number; else the first that does not
+  // is named to the user.
+  bool RowsAreNumbers();
   plotxy::Surface Surface();
   void FitColumnAbove(int bottom);
   void Plot(uint32_t colour);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
@@ -31,10 +32,35 @@ std::vector<std::string> Ancestors(const std::string& path) {
 }
 }  // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    SetPath(cp1252::FromQString(item->data(Qt::UserRole).toString()));
-  });
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+
+void DirListBox::mousePressEvent(QMouseEvent* event) {
+  listingAtPress_ = listing_;
+  QListWidget::mousePressEvent(event);
+}
+
+void DirListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QListWidgetItem* hit = listingAtPress_ == listing_ ? itemAt(event->position().toPoint()) : nullptr;
+  const std::string path = hit ? cp1252::FromQString(hit->data(Qt::UserRole).toString()) : std::string();
+  // The list's own handling (and any slot of its signals) sees the entries as listed; the
+  // folder opens after it.
+  QListWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && !path.empty()) OpenByUser(path);
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QListWidget::keyPressEvent(event);
+    return;
+  }
+  const QListWidgetItem* current = currentItem();
+  if (!current) return;
+  OpenByUser(cp1252::FromQString(current->data(Qt::UserRole).toString()));
+}
+
+void DirListBox::OpenByUser(const std::string& path) {
+  SetPath(path);
+  if (OnOpened) OnOpened();
 }
 
 void DirListBox::SetPath(const std::string& path) {
@@ -46,6 +72,7 @@ void DirListBox::SetPath(const std::string& path) {
 }
 
 void DirListBox::Fill() {
+  ++listing_;
   clear();
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;

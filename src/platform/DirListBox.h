@@ -1,9 +1,14 @@
 #pragma once
 // The folder list, file list and drive list of the classic folder pickers. The folder list shows
 // the open folder's ancestors (indented, the open one last) followed by its sub-folders;
-// a double click on an entry opens it and raises the change notice. Paths are internal
-// (Windows-form) paths. A folder that does not exist can be set: it is shown with no
-// sub-folders, nothing fails.
+// a double click on an entry, or Enter on the current one, opens it and raises the change
+// notice, then the opened notice. Paths are internal (Windows-form) paths. A folder that
+// does not exist can be set: it is shown with no sub-folders, nothing fails.
+//
+// Opening a folder lists it anew, so every entry of the list is deleted and made again:
+// the list alone handles the double click and Enter, after the list's own signals have
+// run, and windows react through OnChange and OnOpened, never through an entry of theirs
+// kept across an open.
 #include <QComboBox>
 #include <QListWidget>
 #include <functional>
@@ -19,18 +24,33 @@ class DirListBox : public QListWidget {
   const std::string& Path() const { return path_; }
   // Opens `path` (a trailing "\" is dropped) and raises the change notice.
   void SetPath(const std::string& path);
-  // The change notice (Dir1_Change).
+  // The change notice (Dir1_Change): the path changed, by the user or by code.
   std::function<void()> OnChange;
+  // The user opened an entry (a double click, or Enter on the current entry); raised
+  // after OnChange, once the list shows the folder opened.
+  std::function<void()> OnOpened;
   // Lists the open folder again.
   void Refresh() { Fill(); }
   // The open folder's sub-folders as listed (in the list's order) and their full paths.
   long SubFolderCount() const { return count() - ancestors_; }
   std::string SubFolder(long index) const;
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Fill();
+  // Opens the folder of an entry the user pointed at: `path` was read from the entry
+  // before anything could delete it.
+  void OpenByUser(const std::string& path);
   std::string path_;
   int ancestors_ = 0;
+  // Counts the listings: a double click whose first click already opened a folder (a
+  // window that opens on one click) lands on the new listing and opens nothing more.
+  unsigned listing_ = 0;
+  unsigned listingAtPress_ = 0;
 };
 
 // The file list: the files of one folder whose names match its pattern, by name with

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
@@ -135,6 +136,8 @@ double Val(std::string_view text) {
                                 ? std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 10
                                 : -1;
         if (d < 0 || d >= base) break;
+        // More digits than a number holds: the largest number, never wrapped round.
+        if (v > (std::numeric_limits<long long>::max() - d) / base) return static_cast<double>(std::numeric_limits<long long>::max());
         v = v * base + d;
       }
       return static_cast<double>(v);

@@ -1,6 +1,11 @@
 #include "routes/MarkerFiles.h"
 
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -24,21 +29,79 @@ std::string TrimSpaces(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// A text and its case-folded copy: every search runs forward over the copy, every cut
-// is taken from the text itself, so a large file is folded once and read in one pass.
+// A text searched without regard to case, in place: each needle is found by one of its
+// characters that has no other case (memchr), and the text around it compared folded,
+// so a large file is neither copied nor folded. Every search runs forward and every cut
+// is taken from the text itself. Each needle's last search is kept: a search from a
+// place between where that one started and what it found has the same answer, so
+// readers that look for the next tag at each point (and for a tag that is not there
+// again and again) read the text once.
 struct Folded {
   const std::string& text;
-  std::string lower;
-  explicit Folded(const std::string& t) : text(t), lower(cp1252::Lower(t)) {}
+  explicit Folded(const std::string& t) : text(t) {}
   // `needle` is given in lower case.
   std::string::size_type Find(const char* needle, std::string::size_type from) const {
-    return from > lower.size() ? npos : lower.find(needle, from);
+    if (from > text.size()) return npos;
+    Last& last = LastOf(needle);
+    if (last.needle && from >= last.from && (last.at == npos || from <= last.at) &&
+        (last.needle == needle || std::strcmp(last.needle, needle) == 0))
+      return last.at;
+    last = {needle, from, Search(needle, from)};
+    return last.at;
   }
-  std::string Cut(std::string::size_type from, std::string::size_type to) const {
+  std::string_view Cut(std::string::size_type from, std::string::size_type to) const {
     if (from >= text.size() || to <= from) return {};
-    return text.substr(from, to - from);
+    return std::string_view(text).substr(from, to - from);
   }
+
+ private:
+  struct Last {
+    const char* needle = nullptr;
+    std::string::size_type from = 0, at = npos;
+  };
+  Last& LastOf(const char* needle) const {
+    for (Last& l : last_)  // a needle is nearly always the same literal as before
+      if (l.needle == needle) return l;
+    for (Last& l : last_)
+      if (!l.needle || std::strcmp(l.needle, needle) == 0) return l;
+    return last_[std::strlen(needle) % last_.size()];  // more needles than kept: one is searched afresh
+  }
+  bool MatchesAt(std::string_view needle, std::string::size_type at) const {
+    if (at + needle.size() > text.size()) return false;
+    for (std::string::size_type i = 0; i < needle.size(); ++i)
+      if (cp1252::ToLower(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(needle[i]))
+        return false;
+    return true;
+  }
+  std::string::size_type Search(std::string_view needle, std::string::size_type from) const {
+    if (needle.empty()) return from;
+    // The needle's first character that is the same in every case (punctuation).
+    std::string::size_type k = 0;
+    while (k < needle.size() && std::isalpha(static_cast<unsigned char>(needle[k]))) ++k;
+    const unsigned char nonLetter = k < needle.size() ? static_cast<unsigned char>(needle[k]) : 0;
+    if (k == needle.size() || nonLetter >= 0x80) {  // no such character: compare at each place
+      for (std::string::size_type at = from; at + needle.size() <= text.size(); ++at)
+        if (MatchesAt(needle, at)) return at;
+      return npos;
+    }
+    const char* base = text.data();
+    for (std::string::size_type at = from + k; at < text.size();) {
+      const void* hit = std::memchr(base + at, needle[k], text.size() - at);
+      if (!hit) return npos;
+      const std::string::size_type pos = static_cast<const char*>(hit) - base;
+      if (MatchesAt(needle, pos - k)) return pos - k;
+      at = pos + 1;
+    }
+    return npos;
+  }
+  mutable std::array<Last, 12> last_{};
 };
+
+// Appends the pieces to a row text, without a temporary per point.
+void AppendRow(std::string& rows, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) rows.append(piece);
+  rows.append(kCrLf);
+}
 
 // Lines of a text ending at CR, CR LF or LF; a final empty line is not one.
 std::vector<std::string> Lines(const std::string& text) {
@@ -59,10 +122,11 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The points of a line's coordinates text: "x,y,0 " triples; the text before each ",0 "
 // is a row as it stands. A last triple without a space after it is not taken.
-void CutLine(const std::string& coordinates, Rows& rows) {
+void CutLine(std::string_view coordinates, Rows& rows) {
+  rows.text.reserve(rows.text.size() + coordinates.size());  // a row is never longer than its triple
   std::string::size_type pos = 0;
   for (auto end = coordinates.find(",0 ", pos); end != npos; end = coordinates.find(",0 ", pos)) {
-    rows.text += coordinates.substr(pos, end - pos) + kCrLf;
+    AppendRow(rows.text, {coordinates.substr(pos, end - pos)});
     pos = end + 3;
   }
 }
@@ -70,7 +134,7 @@ void CutLine(const std::string& coordinates, Rows& rows) {
 // The coordinates text of an element whose opening tag starts at `tag`: from `skip`
 // characters after the tag's start up to the first "</coor" at or after two characters
 // past that.
-std::string CoordinatesText(const Folded& f, std::string::size_type tag, std::string::size_type skip) {
+std::string_view CoordinatesText(const Folded& f, std::string::size_type tag, std::string::size_type skip) {
   const auto start = tag + skip;
   auto end = f.Find("</coor", start + 2);
   if (end == npos) end = f.text.size();
@@ -112,7 +176,7 @@ Rows ReadKmlPlacemarks(const std::string& text) {
         ++rows.skipped;
         break;
       }
-      name = TrimSpaces(f.Cut(n + 5, lt));
+      name = TrimSpaces(std::string(f.Cut(n + 5, lt)));
       for (char& c : name)
         if (c == ' ') c = '_';
       after = lt;
@@ -131,7 +195,7 @@ Rows ReadKmlPlacemarks(const std::string& text) {
       pos = close == npos ? f.text.size() : close;
       continue;
     }
-    rows.text += f.Cut(q + 13, comma1) + "," + f.Cut(comma1 + 1, comma2) + "," + name + kCrLf;
+    AppendRow(rows.text, {f.Cut(q + 13, comma1), ",", f.Cut(comma1 + 1, comma2), ",", name});
     pos = comma2;
   }
   return rows;
@@ -157,12 +221,12 @@ std::vector<Rows> ReadKmlLines(const std::string& text, Run run) {
   const Folded f(text);
   std::vector<Rows> lines;
   for (auto q = f.Find("<coordinates>", 0); q != npos; q = f.Find("<coordinates>", q + 1)) {
-    std::string coordinates = CoordinatesText(f, q, 14);
+    std::string_view coordinates = CoordinatesText(f, q, 14);
     // An element with one character between its tags: the search for its end has run
     // into the next element, whose own text follows that element's opening tag.
     if (run == Run::Direct && cp1252::Lower(coordinates.substr(0, 7)) == "</coord") {
       const auto inner = cp1252::Lower(coordinates).find("<coordinates>");
-      coordinates = inner == npos ? std::string() : coordinates.substr(inner + 13);
+      coordinates = inner == npos ? std::string_view() : coordinates.substr(inner + 13);
     }
     Rows rows;
     CutLine(coordinates, rows);
@@ -174,6 +238,7 @@ std::vector<Rows> ReadKmlLines(const std::string& text, Run run) {
 Rows ReadGpx(const std::string& text, bool& ok) {
   const Folded f(text);
   Rows rows;
+  rows.text.reserve(text.size() / 2);  // a point's row is shorter than half its element
   std::string::size_type start = f.Find("<trkseg>", 0);
   if (start == npos) {
     const auto wpt = f.Find("<wpt", 0);
@@ -198,7 +263,7 @@ Rows ReadGpx(const std::string& text, bool& ok) {
       start = tagEnd;
       continue;
     }
-    rows.text += f.Cut(lon + 5, lonEnd) + "," + f.Cut(lat + 5, latEnd) + kCrLf;
+    AppendRow(rows.text, {f.Cut(lon + 5, lonEnd), ",", f.Cut(lat + 5, latEnd)});
     start = lonEnd;
   }
   return rows;
@@ -248,7 +313,7 @@ Rows ReadMkr(const std::string& original) {
       continue;
     }
     // The record without its last one-character field, the space before ")" and ")".
-    std::string record = f.Cut(m, close - 2);
+    std::string record(f.Cut(m, close - 2));
     record = TrimSpaces(record.substr(record.find('(') + 2));
     const auto s1 = record.find(' ');
     if (s1 == npos) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 
@@ -21,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WalkJob.h"
 #include "platform/WorkFolder.h"
 #include "routes/MarkerFiles.h"
 #include "routetools/RouteToolsShared.h"
@@ -46,13 +48,11 @@ void ShowLeftOut(const FailedFiles& notes) {
     ui::MsgBox(notes.Text("Some marker files were not converted in full:"), ui::vbExclamation, ui::kProgramTitle);
 }
 
-// A file's points left out, told once for the file; lets the window repaint. True when
-// the file ends the run.
+// A file's points left out, told once for the file. True when the file ends the run.
 bool NoteFileDone(FailedFiles& notes, const std::string& source, int skipped, bool endsRun) {
   if (skipped > 0)
     notes.Add(source, std::to_string(skipped) + (skipped == 1 ? " point did not follow the file's format and was left out."
                                                               : " points did not follow the file's format and were left out."));
-  ui::LetEventsRunWhileBusy();
   return endsRun;
 }
 
@@ -108,6 +108,9 @@ frmMarkers::frmMarkers(const Request& request) : QWidget(nullptr), request_(requ
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Command4, Command1, Command3, Command6, Command2}) buttons->addWidget(b);
   grid->addLayout(buttons, 9, 0, 1, 4);
+  Progress = new QProgressBar(this);  // the files of a run, shown while it works
+  Progress->setVisible(false);
+  grid->addWidget(Progress, 10, 0, 1, 4);
 
   // One click on a folder opens it; the folder shown feeds the file list.
   Dir1->OnChange = [this] { ShowFolder(); };
@@ -206,42 +209,87 @@ void frmMarkers::SetRunning(bool running) {
   const bool picking = pickingSource_;
   Command3->setEnabled(!running && (request_.markerMode == 1));
   Command6->setEnabled(!running && request_.markerMode != 1 && picking);
+  Progress->setVisible(running);
+}
+
+std::vector<std::string> frmMarkers::SelectedFiles() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < File1->count(); ++i)
+    if (File1->item(i)->isSelected()) names.push_back(File1->List(i));
+  return names;
+}
+
+frmMarkers::RunEnd frmMarkers::RunFiles(markers::Run run, RunNotes& notes, const FileStep& step) {
+  const std::vector<std::string> names = SelectedFiles();
+  // Input is held while the run works, so the folder boxes cannot change under it.
+  const std::string folder = FolderIn(Text1);
+  std::vector<std::string> sources;
+  for (const std::string& name : names) sources.push_back(paths::Join(folder, name));
+  Progress->setRange(0, static_cast<int>(sources.size()));
+  Progress->setValue(0);
+  RunEnd end = RunEnd::Finished;
+  std::size_t taken = 0;
+  {
+    // Each file is read off the window's thread (a large track file takes a while), and
+    // written in its turn here, where questions and the converter program run. Exit stops
+    // the run after the file in hand; so does a close of the window.
+    ui::BusyScope busy({.allowed = {Command2}});
+    busy_ = &busy;
+    walkjob::Run<markers::FileRows>(
+        sources.size(),
+        [&](std::size_t i, const work::StopFlag&) {
+          // A file the run does not take is refused in its turn, unread.
+          return markers::IsMarkerFile(sources[i], run) ? markers::ReadMarkerFile(sources[i], run) : markers::FileRows{};
+        },
+        [&](std::size_t i, markers::FileRows& file, const RuntimeError* failure) {
+          taken = i + 1;
+          Progress->setValue(static_cast<int>(taken));
+          if (failure) {
+            notes.notConverted.Add(sources[i], "It could not be read: " + failure->Description());
+            return true;
+          }
+          end = step(sources[i], file);
+          return end == RunEnd::Finished;
+        },
+        {}, 0);
+    busy_ = nullptr;
+    if (end == RunEnd::Finished && taken < sources.size()) end = RunEnd::Stopped;
+  }
+  // Every selected file the run did not reach is named, with why.
+  for (std::size_t i = taken; i < sources.size() && end != RunEnd::Refused; ++i)
+    notes.notConverted.Add(sources[i], end == RunEnd::Stopped
+                                           ? "The run was stopped before this file was reached."
+                                           : "It was not converted: the run ends after " +
+                                                 paths::DisplayText(sources[taken - 1]) +
+                                                 ", a KML file with several lines.");
+  return end;
 }
 
 void frmMarkers::Command3_Click() {
   ProcedureScope scope("Command3_Click");
   if (running_) return;
   SetRunning(true);
-  FailedFiles notes;
+  RunNotes notes;
   int lineNumber = 0;
-  bool ended = false;
-  {
-    ui::BusyScope busy;
-    for (int i = 0; i < File1->count() && !ended; ++i) {
-      if (!File1->item(i)->isSelected()) continue;
-      const std::string source = paths::Join(FolderIn(Text1), File1->List(i));
-      const std::string destination = FolderIn(Text3);
-      if (!markers::IsMarkerFile(source, markers::Run::Csv)) {
-        SetRunning(false);
-        ui::MsgBox("You have not selected a .kml,.wpt,.mkr or .gpx file?", ui::vbExclamation, ui::kProgramTitle);
-        ShowLeftOut(notes);
-        return;
-      }
-      const markers::FileRows file = markers::ReadMarkerFile(source, markers::Run::Csv);
-      if (!file.problem.empty()) notes.Add(source, "It " + file.problem + ".");
-      const std::string base = markers::BaseName(source);
-      int skipped = 0;
-      for (const markers::Rows& rows : file.lines) {
-        skipped += rows.skipped;
-        const std::string name = file.severalLines ? base + std::to_string(++lineNumber) : base;
-        const markers::CsvWritten out = markers::WriteMarkerCsv(destination, name, rows);
-        if (!out.written) notes.Add(out.path, "It " + out.problem + ".");
-        if (file.severalLines && out.hadOld) ++lineNumber;
-      }
-      ended = NoteFileDone(notes, source, skipped, file.endsRun);
+  const std::string destination = FolderIn(Text3);
+  const RunEnd end = RunFiles(markers::Run::Csv, notes, [&](const std::string& source, const markers::FileRows& file) {
+    if (!markers::IsMarkerFile(source, markers::Run::Csv)) {
+      ui::MsgBox("You have not selected a .kml,.wpt,.mkr or .gpx file?", ui::vbExclamation, ui::kProgramTitle);
+      return RunEnd::Refused;
     }
-  }
-  EndRun(notes);
+    if (!file.problem.empty()) notes.notConverted.Add(source, "It " + file.problem + ".");
+    const std::string base = markers::BaseName(source);
+    int skipped = 0;
+    for (const markers::Rows& rows : file.lines) {
+      skipped += rows.skipped;
+      const std::string name = file.severalLines ? base + std::to_string(++lineNumber) : base;
+      const markers::CsvWritten out = markers::WriteMarkerCsv(destination, name, rows);
+      if (!out.written) notes.notConverted.Add(out.path, "It " + out.problem + ".");
+      if (file.severalLines && out.hadOld) ++lineNumber;
+    }
+    return NoteFileDone(notes.partly, source, skipped, file.endsRun) ? RunEnd::EndedEarly : RunEnd::Finished;
+  });
+  EndRun(notes, end);
 }
 
 void frmMarkers::Command6_Click() {
@@ -252,61 +300,61 @@ void frmMarkers::Command6_Click() {
   RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });
   const markers::Colour colour{markers::Fraction(HScroll1[0]->value()), markers::Fraction(HScroll1[1]->value()),
                                markers::Fraction(HScroll1[2]->value())};
-  FailedFiles notes;
+  RunNotes notes;
   int lineNumber = 0;
-  bool ended = false;
-  auto stop = [&] {
-    SetRunning(false);
-    ShowLeftOut(notes);
-  };
-  {
-    ui::BusyScope busy;
-    for (int i = 0; i < File1->count() && !ended; ++i) {
-      if (!File1->item(i)->isSelected()) continue;
-      const std::string source = paths::Join(FolderIn(Text1), File1->List(i));
-      const std::string destination = FolderIn(Text3);
-      const std::string base = markers::BaseName(source);
-      std::string reference = destination;
-      if (cp1252::Lower(destination).find("assets\\") != std::string::npos) {
-        reference = markers::ReferenceInAssets(destination);
-      } else if (ui::MsgBox("You are not saving into your Assets folder? If this is only a Test your .bin file will "
-                            "be invalid.\r\nDo you wish to continue?",
-                            ui::vbYesNo + ui::vbCritical, ui::kProgramTitle) != ui::vbYes) {
-        stop();
-        return;
-      }
-      if (!markers::IsMarkerFile(source, markers::Run::Direct)) {
-        SetRunning(false);
-        ui::MsgBox("You have not selected a .kml,.wpt,.mkr,.csv or .gpx file?", ui::vbExclamation,
-                   ui::kProgramTitle);
-        ShowLeftOut(notes);
-        return;
-      }
-      const markers::FileRows file = markers::ReadMarkerFile(source, markers::Run::Direct);
-      if (!file.problem.empty()) notes.Add(source, "It " + file.problem + ".");
-      int skipped = 0;
-      for (const markers::Rows& rows : file.lines) {
-        skipped += rows.skipped;
-        const std::string stem = file.severalLines ? base + std::to_string(++lineNumber) : base;
-        const markers::BuildResult built = markers::Build(run, rows, destination, base, stem, reference, colour);
-        if (built.endsRun) {
-          SetRunning(false);
-          ui::MsgBox(built.problem, ui::vbExclamation, ui::kProgramTitle);
-          ShowLeftOut(notes);
-          return;
-        }
-        if (!built.ok) notes.Add(paths::Join(destination, stem), built.problem);
-      }
-      ended = NoteFileDone(notes, source, skipped, file.endsRun);
+  const std::string destination = FolderIn(Text3);
+  const RunEnd end = RunFiles(markers::Run::Direct, notes, [&](const std::string& source, const markers::FileRows& file) {
+    const std::string base = markers::BaseName(source);
+    std::string reference = destination;
+    if (cp1252::Lower(destination).find("assets\\") != std::string::npos) {
+      reference = markers::ReferenceInAssets(destination);
+    } else if (ui::MsgBox("You are not saving into your Assets folder? If this is only a Test your .bin file will "
+                          "be invalid.\r\nDo you wish to continue?",
+                          ui::vbYesNo + ui::vbCritical, ui::kProgramTitle) != ui::vbYes) {
+      return RunEnd::Refused;
     }
-  }
-  EndRun(notes);
+    if (!markers::IsMarkerFile(source, markers::Run::Direct)) {
+      ui::MsgBox("You have not selected a .kml,.wpt,.mkr,.csv or .gpx file?", ui::vbExclamation, ui::kProgramTitle);
+      return RunEnd::Refused;
+    }
+    if (!file.problem.empty()) notes.notConverted.Add(source, "It " + file.problem + ".");
+    int skipped = 0;
+    for (const markers::Rows& rows : file.lines) {
+      skipped += rows.skipped;
+      const std::string stem = file.severalLines ? base + std::to_string(++lineNumber) : base;
+      const markers::BuildResult built = markers::Build(run, rows, destination, base, stem, reference, colour);
+      if (built.endsRun) {
+        ui::MsgBox(built.problem, ui::vbExclamation, ui::kProgramTitle);
+        return RunEnd::Refused;
+      }
+      if (!built.ok) notes.notConverted.Add(paths::Join(destination, stem), built.problem);
+    }
+    return NoteFileDone(notes.partly, source, skipped, file.endsRun) ? RunEnd::EndedEarly : RunEnd::Finished;
+  });
+  EndRun(notes, end);
 }
 
-void frmMarkers::EndRun(const FailedFiles& notes) {
+void frmMarkers::EndRun(const RunNotes& notes, RunEnd end) {
   SetRunning(false);
-  ShowConverted(paths::DisplayText(FolderIn(Text3)));
-  ShowLeftOut(notes);
+  // A run refused on the way (a file of the wrong type, No to the Assets question, a
+  // blueprint that could not be converted) has said why; it names only what it left.
+  if (end != RunEnd::Refused) {
+    const std::string destination = paths::DisplayText(FolderIn(Text3));
+    if (notes.notConverted.Empty())
+      ShowConverted(destination);
+    else
+      ui::MsgBox(notes.notConverted.Text("Not every selected Marker file was converted. The files converted are "
+                                         "located in folder " +
+                                         destination + "\r\nThese were not converted:"),
+                 ui::vbExclamation, ui::kProgramTitle);
+  } else {
+    ShowLeftOut(notes.notConverted);
+  }
+  ShowLeftOut(notes.partly);
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    close();
+  }
 }
 
 void frmMarkers::HScroll1_Change() {
@@ -321,6 +369,11 @@ void frmMarkers::HScroll1_Change() {
 
 void frmMarkers::Command2_Click() {
   ProcedureScope scope("Command2_Click");
+  if (running_) {  // Exit during a run stops it after the file in hand, then closes
+    closeAfterRun_ = true;
+    if (busy_) busy_->RequestAbort();
+    return;
+  }
   pickingSource_ = false;
   close();
 }

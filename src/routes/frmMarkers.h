@@ -5,14 +5,20 @@
 // results, then, after "Proceed", the folder of the marker files.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
-class FailedFiles;
+#include "foundation/FailedFiles.h"
+#include "routes/MarkerFiles.h"
+
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 namespace ui {
+class BusyScope;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -52,6 +58,7 @@ class frmMarkers : public QWidget {
   QPushButton* Command3 = nullptr;  // Process
   QPushButton* Command4 = nullptr;  // Proceed
   QPushButton* Command6 = nullptr;  // Convert Fully
+  QProgressBar* Progress = nullptr;  // the files of a run, while it works
 
   bool PickingSource() const { return pickingSource_; }
 
@@ -70,10 +77,30 @@ class frmMarkers : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // How a run over the selected files ended.
+  enum class RunEnd {
+    Finished,    // every selected file was taken
+    EndedEarly,  // a KML file with several lines ends the run
+    Refused,     // a file of the wrong type, No to a question, a failed conversion: said at once
+    Stopped,     // Exit or a close of the window
+  };
+  // What a run tells at its end: files it did not convert (and why), and files it
+  // converted with points left out.
+  struct RunNotes {
+    FailedFiles notConverted, partly;
+  };
+  // One selected file's turn on the window's thread, given what was read of it.
+  using FileStep = std::function<RunEnd(const std::string& source, const markers::FileRows& file)>;
+  std::vector<std::string> SelectedFiles() const;
+  // Reads each selected file off the window's thread and hands it to `step` in list
+  // order; the files not reached go into `notes`, with why.
+  RunEnd RunFiles(markers::Run run, RunNotes& notes, const FileStep& step);
   void ShowFolder();
   void SetRunning(bool running);
-  void EndRun(const FailedFiles& notes);  // the closing messages of a run that went through
+  void EndRun(const RunNotes& notes, RunEnd end);  // the closing messages of a run
   const Request request_;
   bool pickingSource_ = false;
   bool running_ = false;
+  bool closeAfterRun_ = false;
+  ui::BusyScope* busy_ = nullptr;  // the run's guard while it works
 };

@@ -14,6 +14,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -210,6 +211,17 @@ void frmRoute::Command4_Click() {
     if (box->text().isEmpty()) {
       ui::MsgBox("You have not entered details in all the boxes, please complete\r\nentries and try again.",
                  ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle);
+      return;
+    }
+  }
+  // The simulator places the route by them: a longitude from -180 to 180, a latitude from
+  // -90 to 90, each one plain number.
+  for (const auto& [box, limit] : {std::pair<size_t, double>{2, 180}, {3, 90}}) {
+    const typednumber::Reading typed =
+        typednumber::Read(TextOf(Text1[box]), cp1252::FromQString(Label1[box]->text()), -limit, limit);
+    if (!typed.Usable()) {
+      ui::MsgBox(typed.refusal + "\r\nPlease change it and try again.", ui::vbExclamation + ui::vbOKOnly,
+                 ui::kProgramTitle);
       return;
     }
   }

@@ -105,8 +105,7 @@ std::string VarietyScenarioProperties(const Guid& id, const Names& names, const 
   if (withId) GuidElement(x, "ID", id);
   LocalisedNames(x, "DisplayName", names, MakeGuid(seed + 1).text);
   Localised(x, "Description", "A scenario of the route window's demo.", "", MakeGuid(seed + 2).text);
-  x.Integer("StartTime", "sInt32", 28800).Integer("DurationMins", "sInt32", 30);
-  if (!scenarioClass.empty()) x.Text("ScenarioClass", scenarioClass);
+  ScenarioSettings(x, scenarioClass, 28800, 30);
   if (!workshop.empty()) x.Integer("WorkshopID", "sUInt64", std::stoll(workshop));
   x.Bool("IsTemplateGenerated", scenarioClass == "eTemplateScenarioClass");
   return x.Done();

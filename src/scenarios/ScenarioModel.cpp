@@ -175,6 +175,17 @@ int ClassOption(const std::string& scenarioClass) {
   return -1;
 }
 
+namespace {
+// True when the whole text, blanks around it aside, is one decimal number.
+bool IsPlainNumber(const std::string& text) {
+  const std::string trimmed = vb::Trim(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  const double value = std::strtod(trimmed.c_str(), &end);
+  return end == trimmed.c_str() + trimmed.size() && std::isfinite(value);
+}
+}  // namespace
+
 ScenarioDetails ReadDetails(const std::string& text, const std::string& language, const std::string& simulatorPath,
                             const std::function<bool(const std::string&)>& folderExists,
                             const FailureSink& report) {
@@ -194,7 +205,9 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
     return d;
   }
   GetDetail(text, p, "StartTime", d.startTime, report);
-  d.fields[3] = FourDigitTime(d.startTime);
+  // A start time that could not be read is shown empty, never as midnight: the save then
+  // asks for one rather than writing 0.
+  if (p > 0 && IsPlainNumber(d.startTime)) d.fields[3] = FourDigitTime(d.startTime);
   const char* const values[] = {"DurationMins", "StartDD", "StartMM", "StartYYYY", "Season", "Provider", "Product"};
   for (int i = 0; i < 7; ++i) GetDetail(text, p, values[i], d.fields[static_cast<size_t>(4 + i)], report);
   const paths::InternalPath product = paths::InternalPath(simulatorPath) / "Assets" / d.fields[9] / d.fields[10];

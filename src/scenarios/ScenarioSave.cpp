@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/ElementText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -33,6 +34,25 @@ void InsertAt(std::string& text, long position, const std::string& what) {
   text.insert(static_cast<size_t>(position - 1), what);
 }
 
+// Puts `value` into the first element `tag` at or after `position`, which moves to its
+// closing tag. Without such an element an empty value is passed over (the position
+// stays) and any other throws MissingElement naming `box`.
+void PutOrRefuse(std::string& text, int32_t& position, const std::string& tag, const std::string& value,
+                 const std::string& box) {
+  bool failed = position < 1;
+  int32_t at = position;
+  if (!failed)
+    elementtext::ReplaceValue(text, at, tag, vb::Trim(value), [&](const RuntimeError&) { failed = true; }, true);
+  if (!failed && at > 0) {
+    position = at;
+    return;
+  }
+  // A tag without its closing tag is as good as missing: writing into it would break the file.
+  const bool absent = position >= 1 && Find(text, "<" + tag, position) == 0;
+  if (absent && vb::Trim(value).empty()) return;
+  throw MissingElement(tag, box);
+}
+
 // The start location of a free-roam scenario: its English text when the block exists,
 // else a new block from the template right after the briefing (none without one).
 void PutStartLocation(std::string& text, const std::string& location, const std::string& block,
@@ -40,7 +60,7 @@ void PutStartLocation(std::string& text, const std::string& location, const std:
   const std::string encoded = Encoded(location);
   int32_t position = static_cast<int32_t>(Find(text, "<StartLocation>"));
   if (position > 0) {
-    PutDetail(text, position, "English", encoded);
+    PutOrRefuse(text, position, "English", encoded, "Start Location(Freeroam)");
     return;
   }
   const long briefingEnd = Find(text, "</Briefing>");
@@ -73,6 +93,17 @@ void PutAuthor(std::string& text, const std::string& author) {
 
 }  // namespace
 
+MissingElement::MissingElement(const std::string& element, const std::string& box)
+    : RuntimeError(errnum::kInvalidProcedureCall,
+                   "The scenario's properties have no <" + element + "> element for the box \"" + box + "\"."),
+      element_(element),
+      box_(box) {}
+
+std::string MissingElement::Message(const std::string& file) const {
+  return "The scenario has not been saved: nothing was written.\r\n" + paths::DisplayText(file) + "\r\nhas no <" +
+         element_ + "> element where the editor writes the box \"" + box_ + "\".";
+}
+
 std::string CheckStartAndDate(const std::string& startTime, const std::string& day, const std::string& month) {
   if (startTime.size() != 4 || vb::Val(startTime) > 2400) return "The time must be in 24hour format, e.g. 0530";
   const double d = vb::Val(day);
@@ -91,7 +122,8 @@ std::string StartTimeSeconds(const std::string& hhmm) {
 }
 
 long StartTimeShift(const std::string& newSeconds, const std::string& loadedSeconds, bool allConsists) {
-  if (!allConsists || cp1252::EqualsNoCase(newSeconds, loadedSeconds)) return 0;
+  // With no start time read at the opening there is nothing to move the others from.
+  if (!allConsists || vb::Trim(loadedSeconds).empty() || cp1252::EqualsNoCase(newSeconds, loadedSeconds)) return 0;
   return static_cast<long>(vb::BankersRound(vb::Val(newSeconds) - vb::Val(loadedSeconds)));
 }
 
@@ -99,20 +131,28 @@ std::string PropertiesForSave(const std::string& properties, const SaveBoxes& bo
                               const std::string& startLocationBlock, const std::function<std::string()>& newGuid) {
   std::string text = properties;
   const long displayName = Find(text, "<DisplayName>");
-  if (displayName == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (displayName == 0) throw MissingElement("DisplayName", "Display Name:");
   const long description = Find(text, "<Description>", displayName);
-  if (description == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
+  if (description == 0) throw MissingElement("Description", "Description");
+  if (Find(text, "<Briefing>", description) == 0) throw MissingElement("Briefing", "Briefing");
   // Each name goes in before the next is sought: the blocks follow one another.
   PutName(text, static_cast<int32_t>(displayName), Encoded(boxes.fields[0]));
   PutName(text, static_cast<int32_t>(Find(text, "<Description>", displayName)), Encoded(boxes.fields[1]));
   const long briefing = Find(text, "<Briefing>", Find(text, "<Description>", displayName));
-  if (briefing > 0) PutName(text, static_cast<int32_t>(briefing), Encoded(boxes.fields[2]));
+  PutName(text, static_cast<int32_t>(briefing), Encoded(boxes.fields[2]));
 
   int32_t position = static_cast<int32_t>(briefing);
-  PutDetail(text, position, "StartTime", StartTimeSeconds(boxes.fields[3]));
-  const char* const chain[] = {"DurationMins", "StartDD", "StartMM", "StartYYYY", "Season", "Provider", "Product"};
-  for (int i = 0; i < 7; ++i) PutDetail(text, position, chain[i], boxes.fields[static_cast<size_t>(4 + i)]);
-  if (!boxes.fields[11].empty()) PutDetail(text, position, "BlueprintID", boxes.fields[11]);
+  PutOrRefuse(text, position, "StartTime", StartTimeSeconds(boxes.fields[3]), "Start Time (24 hour)");
+  struct Link {
+    const char* tag;
+    const char* box;
+  };
+  const Link chain[] = {{"DurationMins", "Duration (mins)"}, {"StartDD", "Day Month Year"},
+                        {"StartMM", "Day Month Year"},       {"StartYYYY", "Day Month Year"},
+                        {"Season", "Season"},                {"Provider", "Weather Provider"},
+                        {"Product", "Weather Product"}};
+  for (int i = 0; i < 7; ++i) PutOrRefuse(text, position, chain[i].tag, boxes.fields[static_cast<size_t>(4 + i)], chain[i].box);
+  if (!boxes.fields[11].empty()) PutOrRefuse(text, position, "BlueprintID", boxes.fields[11], "Weather Blueprint");
 
   const bool standard = cp1252::EqualsNoCase(boxes.scenarioClass, "eStandardScenarioClass");
   const bool freeRoam = cp1252::EqualsNoCase(boxes.scenarioClass, "eFreeRoamScenarioClass");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RuntimeError.h"
+
 namespace scenarios {
 
 // The refusal of a start time (four characters, at most 2400), a start day (1 to 31) or
@@ -19,7 +21,8 @@ std::string CheckStartAndDate(const std::string& startTime, const std::string& d
 std::string StartTimeSeconds(const std::string& hhmm);
 
 // The whole seconds every start time moves by when "Change for all consists" is ticked
-// and the start time text differs from the one read at the opening; 0 otherwise.
+// and the start time text differs from the one read at the opening; 0 otherwise, and 0
+// when none was read at the opening.
 long StartTimeShift(const std::string& newSeconds, const std::string& loadedSeconds, bool allConsists);
 
 // The boxes of the editor as the user sees them (decoded); the save encodes its own copy.
@@ -30,15 +33,32 @@ struct SaveBoxes {
   std::string scenarioClass;           // the class in force
 };
 
+// A save that finds no element for a box's value: it throws this before anything is
+// written, naming the element and the box (error 5, invalid procedure call).
+class MissingElement : public RuntimeError {
+ public:
+  MissingElement(const std::string& element, const std::string& box);
+  const std::string& Element() const { return element_; }
+  const std::string& Box() const { return box_; }
+  // What the user is told: the element missing from `file` (the properties file, shown
+  // natively), the box it was to hold, and that nothing was saved.
+  std::string Message(const std::string& file) const;
+
+ private:
+  std::string element_, box_;
+};
+
 // The properties text with the boxes written in: the display name, description and
 // briefing (each localised block, encoded), the start time in seconds, duration, date,
 // season and weather blueprint (its BlueprintID only when that box is not empty), then
 // by class the start location (free roam) and the author (standard and free roam), an
-// element that is missing inserted where the simulator keeps it. `startLocationBlock`
-// is the template of a start-location block ("aaaaaa" the location, "bbbbbb" a new
-// GUID from `newGuid`). Throws RuntimeError 5 when the text has no DisplayName or
-// Description, before anything is built; other misses are reported to the editor's
-// error reporter and passed over.
+// author or start location that is missing inserted where the simulator keeps it.
+// `startLocationBlock` is the template of a start-location block ("aaaaaa" the location,
+// "bbbbbb" a new GUID from `newGuid`). Each value goes into the first element of its name
+// after the one before. An element that is not there while its box is empty is passed
+// over (there is nothing to write: the editor could not read it either); one that is not
+// there for a box that holds a value throws MissingElement, as does a text without
+// DisplayName, Description or Briefing: a save writes every box or nothing.
 std::string PropertiesForSave(const std::string& properties, const SaveBoxes& boxes,
                               const std::string& startLocationBlock, const std::function<std::string()>& newGuid);
 

@@ -104,6 +104,23 @@ std::string IndexFile(const std::string& routeName) {
   return paths::Join(paths::ProgramFile("Index"), routescan::SafeReportName(routeName) + ".txt");
 }
 
+IndexRead ReadIndexFile(const std::string& file) {
+  IndexRead read;
+  std::string text;
+  try {
+    ReadTextFile(file, text);
+  } catch (const RuntimeError& e) {
+    // Nothing to read is no failure: a network without named markers leaves an empty index.
+    if (e.Number() == errnum::kInputPastEnd) return read;
+    read.problem = "The route's track index could not be read, so no consist is named by its track markers:\r\n" +
+                   paths::DisplayText(file) + "\r\n" + e.Description() +
+                   "\r\nDelete the file to have the index built again.";
+    return read;
+  }
+  read.index = TrackIndex::Read(text);
+  return read;
+}
+
 Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, const std::string& routePath) {
   const std::string file = IndexFile(routeName);
   MakeFolderPath(paths::ProgramFile("Index"));

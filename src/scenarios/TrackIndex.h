@@ -42,6 +42,15 @@ class TrackIndex {
 // safe for a file name (characters a file name cannot hold become "-").
 std::string IndexFile(const std::string& routeName);
 
+// The index file read back. An empty file is an index without names: the build writes
+// one for a network without named markers. A file that cannot be read gives no names and
+// `problem`, a message naming the file.
+struct IndexRead {
+  TrackIndex index;
+  std::string problem;
+};
+IndexRead ReadIndexFile(const std::string& file);
+
 // The track index's work folder below TempFiles (workfolder::).
 inline constexpr const char* kWorkFolder = "TrackIndex";
 

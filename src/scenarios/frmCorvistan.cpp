@@ -21,6 +21,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/Language.h"
 #include "foundation/RandomId.h"
@@ -635,8 +636,27 @@ void frmCorvistan::RefillVehicles() {
     report->RTB1->setVisible(true);
     report->SetText(ReportText);
   });
+  // The count of the consist now shown, not of the one before.
+  RunQuietly([&] { Label14->setText(QString::number(list.items.size())); });
   busy.LetEventsRun();
   VSG2->SetPaint(true);
+}
+
+void frmCorvistan::RereadConsists() {
+  ui::BusyScope busy;
+  struct Lend {
+    std::string text = std::move(ScenarioXml);
+    ~Lend() { ScenarioXml = std::move(text); }
+  } lent;
+  const std::string language = LanguageName;
+  RunStep(kModule, [&] {
+    scenarios::ScenarioTables tables = work::Run(busy, [&](const work::StopFlag&) {
+      return scenarios::ParseConsists(lent.text, language);
+    });
+    // What could not be read was told when the window opened.
+    tables.failures.clear();
+    S.tables = std::move(tables);
+  });
 }
 
 void frmCorvistan::mnuMFR_Click() {
@@ -1064,21 +1084,12 @@ void frmCorvistan::SwapInScenario(SwapScope scope) {
       return 0;
     });
   });
-  // The list shows the new name: the line swapped, or every line of the old name.
-  std::string shown = blueprint->name;
-  DecodeXmlTextInPlace(shown);
-  std::string old = vehicle->name;
-  DecodeXmlTextInPlace(old);
-  if (scope == SwapScope::Vehicle) {
-    VSG2->SetItemText(VSG2->ListIndex(), shown);
-  } else {
-    const int current = VSG2->ListIndex();
-    for (int i = 1; i <= VSG2->ListCount(); ++i) {
-      VSG2->SetSelected(i, true);
-      if (cp1252::EqualsNoCase(VSG2->ItemText(), old)) VSG2->SetItemText(i, shown);
-    }
-    if (current >= 1) VSG2->SetSelected(current, true);
-  }
+  // The tables and the list show the vehicles as the text now holds them: their names,
+  // numbers and blueprints, for the lines swapped and for a later click on any consist.
+  const int current = VSG2->ListIndex();
+  RereadConsists();
+  RefillVehicles();
+  if (current >= 1 && current <= VSG2->ListCount()) VSG2->SetSelected(current, true);
   VSG2->SetPaint(true);
   S.ScenarioChanged = true;
   if (S.SuppressSaveMessages) return;
@@ -1333,6 +1344,13 @@ void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::str
   const long mph = scenarios::SpeedInMph(scenarios::ValueOf(ScenarioXml, speed));
   const std::string answer = ui::InputBox("Current speed " + std::to_string(mph) + prompt);
   if (vb::Trim(answer).empty()) return;
+  // A speed is a number of miles an hour, none below 0: anything else changes nothing and says so.
+  const typednumber::Reading typed =
+      typednumber::Read(answer, "start speed (mph)", 0, typednumber::kSinglePrecisionMax);
+  if (!typed.Usable()) {
+    ui::MsgBox(typed.refusal + "\r\nThe start speed was not changed.", ui::vbExclamation);
+    return;
+  }
   ScenarioXml.replace(speed.valueStart, speed.valueEnd - speed.valueStart, scenarios::SpeedToStore(answer));
   S.ScenarioChanged = true;
   SavedLater();
@@ -1624,15 +1642,22 @@ void frmCorvistan::Command1_Click() {
   {
     ui::BusyScope busy;
     std::string properties;
+    std::string missing;
     // Nothing has been written when this step fails: the window stays open with its edits.
     const bool prepared = RunStep(kModule, [&] {
       std::string block;
       const std::string blockFile = paths::ProgramFile("Templates\\StartLocation.txt");
       if (FileExists(blockFile)) ReadTextFile(blockFile, block);
-      properties = scenarios::PropertiesForSave(ScenarioPropertiesText, boxes, block, [] {
-        std::string low, high;
-        return NewGuidString(low, high);
-      });
+      try {
+        properties = scenarios::PropertiesForSave(ScenarioPropertiesText, boxes, block, [] {
+          std::string low, high;
+          return NewGuidString(low, high);
+        });
+      } catch (const scenarios::MissingElement& e) {
+        // Told once, in plain words, below.
+        missing = e.Message(paths::Join(folder, "ScenarioProperties.xml"));
+        return;
+      }
       if (S.SwappedProductCount > 0) {
         std::string entry;
         const std::string entryFile = paths::ProgramFile("Templates\\ProvHeader.txt");
@@ -1645,6 +1670,11 @@ void frmCorvistan::Command1_Click() {
       workfolder::Ensure(kScenarioEditorWorkFolder);
     });
     if (!prepared) return;
+    if (!missing.empty()) {
+      unsetCursor();
+      ui::MsgBox(missing, ui::vbExclamation);
+      return;
+    }
     // Every start time moves with the scenario's when asked; the scenario in memory
     // stays as it is until the files are in place.
     const long shift =

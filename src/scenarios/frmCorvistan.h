@@ -145,6 +145,9 @@ class frmCorvistan : public QWidget {
   bool ReadScenario();  // false: a Quick Drive scenario, the opening ends
   void FillConsists();
   void RefillVehicles();
+  // The consist and vehicle tables read again from the scenario's text, after an edit
+  // that rewrote vehicles: the lists then show what the text now holds.
+  void RereadConsists();
   long SelectedConsist() const;
   // The selected consist, or -1 after telling the user none is selected.
   long ConsistChosenOrSay() const;

@@ -212,9 +212,9 @@ void frmScenario::Form_Load() {
       return;
     }
     if (prepared != trackindex::Prepared::Ready) return;
-    std::string text;
-    ReadTextFile(trackindex::IndexFile(SelectedRouteName), text);
-    index = trackindex::TrackIndex::Read(text);
+    trackindex::IndexRead read = trackindex::ReadIndexFile(trackindex::IndexFile(SelectedRouteName));
+    if (!read.problem.empty()) ui::MsgBox(read.problem, ui::vbExclamation);
+    index = std::move(read.index);
   });
   if (!go) return;
   const std::string properties = ScenarioPropertiesText;

@@ -540,9 +540,25 @@ void frmShowRoutes::Command11_Click() {
 
 void frmShowRoutes::MakeStandard(repair::ClassChange change) {
   ProcedureScope scope(change == repair::ClassChange::Career ? "Command14_Click" : "Command16_Click");
+  std::vector<long> rows;
+  for (long i = 0; i < List3->SelectedRows(); ++i) rows.push_back(List3->SelectedRow(i));
   std::vector<std::string> folders;
   for (const std::string& name : SelectedScenarioNames()) folders.push_back(name.empty() ? name : ScenarioFolderOf(name));
   repair::MakeSelectedStandard(List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders, change);
+  // The list shows each scenario's class as its file now holds it.
+  ShowClassesOf(rows);
+}
+
+void frmShowRoutes::ShowClassesOf(const std::vector<long>& rows) {
+  for (long r : rows) {
+    if (r < List3->FixedRows() || r >= List3->Rows()) continue;
+    const std::string name = NameOfRow(r);
+    if (name.empty()) continue;
+    std::string text;
+    if (!RunQuietly([&] { ReadTextFile(paths::Join(ScenarioFolderOf(name), "ScenarioProperties.xml"), text); })) continue;
+    const browser::ScenarioFacts facts = browser::ScenarioOf(text, LanguageName);
+    if (facts.colour) List3->SetCellForeColor(r, 0, *facts.colour);
+  }
 }
 
 void frmShowRoutes::Command14_Click() { MakeStandard(repair::ClassChange::Career); }

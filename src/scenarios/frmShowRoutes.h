@@ -110,6 +110,9 @@ class frmShowRoutes : public QWidget {
   // The folder the saved-copy commands work on (File2's), or empty after a message.
   std::string SavedCopiesFolder() const;
   void MakeStandard(repair::ClassChange change);
+  // Gives each of `rows` the colour of its scenario's class as its properties file now
+  // holds it (a row whose file names no known class keeps its colour).
+  void ShowClassesOf(const std::vector<long>& rows);
 
   std::string routeFolder_;      // <SimulatorPath>\content\Routes\<route folder>
   std::string scenariosFolder_;  // its Scenarios folder, once listed

@@ -189,10 +189,6 @@ void frmContent::BuildControls() {
   mnuExit = mnuFiles->addAction("Exit");
 
   Dir1->OnChange = [this] { Dir1_Change(); };
-  connect(Dir1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
-    if (path != Dir1->Path()) Dir1->SetPath(path);
-  });
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int) { Drive1_Change(); });
   connect(Text1, &QComboBox::editTextChanged, this, [this](const QString&) { Text1_Change(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

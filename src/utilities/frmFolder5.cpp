@@ -22,11 +22,13 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/InternalPath.h"
 #include "platform/JobAhead.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
+#include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
@@ -123,9 +125,11 @@ frmFolder5::frmFolder5() : QWidget(nullptr) {
   grid->setColumnStretch(1, 1);
 
   Dir1->OnChange = [this] { Dir1_Change(); };
-  connect(Dir1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  // A click opens the entry, as a double click does: the list is rebuilt when a folder
+  // opens, so the click's own handling ends first.
+  connect(Dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
-    if (cp1252::Upper(path) != cp1252::Upper(Dir1->Path())) Dir1->SetPath(path);
+    QMetaObject::invokeMethod(this, [this, path] { Dir1_Click(path); }, Qt::QueuedConnection);
   });
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int) { Drive1_Change(); });
   connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
@@ -177,6 +181,20 @@ void frmFolder5::Drive1_Change() {
 void frmFolder5::Dir1_Change() {
   const ProcedureScope procedure("Dir1_Click");
   RunStep(kModule, [&] { File1->SetPath(Dir1->Path()); });
+}
+
+void frmFolder5::Dir1_Click(const std::string& clickedPath) {
+  const ProcedureScope procedure("Dir1_Click");
+  if (cp1252::EqualsNoCase(clickedPath, Dir1->Path())) return;
+  if (!paths::InternalPath(clickedPath).IsFolder()) {
+    ui::MsgBox("strasset = " + paths::DisplayText(clickedFolder_) + "\r\nstritem = " + clickedPart_,
+               ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
+  Dir1->SetPath(clickedPath);
+  clickedFolder_ = Dir1->Path();
+  const long railworks = vb::InStr(1, clickedFolder_, "RailWorks", vb::Compare::Text);
+  clickedPart_ = railworks > 0 ? clickedFolder_.substr(static_cast<size_t>(railworks - 1)) : std::string();
 }
 
 void frmFolder5::Text1_Change() {

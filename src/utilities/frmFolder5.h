@@ -30,6 +30,8 @@ class frmFolder5 : public QWidget {
 
   void Drive1_Change();
   void Dir1_Change();
+  // A click on an entry of the folder list: opens it, as a double click does.
+  void Dir1_Click(const std::string& clickedPath);
   void Text1_Change();
   void Command1_Click();  // Clear All
   void Command2_Click();  // Find Next
@@ -81,4 +83,7 @@ class frmFolder5 : public QWidget {
   std::vector<int> SelectedRows() const;
   // The file list's full path of entry `index`.
   std::string FullPath(int index) const;
+  // The folder of the last click and its part from "RailWorks" on, named when a later
+  // click finds its folder gone.
+  std::string clickedFolder_, clickedPart_;
 };

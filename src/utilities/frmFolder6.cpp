@@ -87,10 +87,6 @@ frmFolder6::frmFolder6() : QWidget(nullptr) {
   // The lists stay inside Temp: its drive is the only one offered.
   Drive1->setEnabled(false);
   Dir1->OnChange = [this] { Dir1_Change(); };
-  connect(Dir1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
-    if (path != Dir1->Path()) Dir1->SetPath(path);
-  });
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int) { Drive1_Change(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -256,3 +256,43 @@ TEST_F(GraphsWindow, OnALowScreenTheRowsAndButtonsStayAboveTheReadout) {
   EXPECT_EQ(g.Text1[20]->height(), ui::TwipsToPixels(375));
   EXPECT_EQ(g.Command13->y(), ui::TwipsToPixels(12360));
 }
+
+TEST_F(GraphsWindow, ARowBoxHoldingWhatACurveCannotKeepIsNamedAndNeitherDrawnNorSaved) {
+  frmGraphs& g = OpenGraphs();
+  const std::string file = Curve("TractiveEffortVsSpeed");
+  const std::string original = Bytes(file);
+  g.Command3->click();
+  const double y4 = g.CurvePointY()[4];
+  struct Case {
+    QLineEdit* box;
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {g.Text2[3], "abc", "of row 4\" holds \"abc\", which is not a number."},
+      {g.Text1[5], "1e41", "of row 6\" holds 1e41: it takes a number from"},
+      {g.Text2[0], "1,5", "of row 1\" holds \"1,5\", which is not a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString kept = c.box->text();
+    c.box->setText(c.typed);
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, c.refusal);
+      g.Command7_Click();
+      script.Answer(ui::vbOK, c.refusal);
+      EXPECT_FALSE(g.Command8_Click());
+      EXPECT_EQ(script.Remaining(), 0u);
+    }
+    EXPECT_EQ(g.CurvePointY()[4], y4) << "nothing redrawn";
+    EXPECT_EQ(Bytes(file), original) << "nothing saved";
+    EXPECT_EQ(Backups(file), 0u);
+    c.box->setText(kept);
+  }
+  g.Text2[3]->setText("2.5e2");
+  g.Command7_Click();
+  EXPECT_EQ(g.CurvePointY()[4], 250);
+  ASSERT_TRUE(g.Command8_Click());
+  EXPECT_NE(Bytes(file).find(">2.5e2</Y>"), std::string::npos);
+}

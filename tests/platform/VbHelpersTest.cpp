@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
@@ -40,6 +42,17 @@ TEST(VbHelpers, ValReadsTheLeadingNumber) {
                         {"-7", -7},        {"abc", 0},         {"", 0},
                         {"1e3", 1000},     {"&H1F", 31},       {"&O17", 15},
                         {"2.5.6", 2.5},    {"1e", 1},          {"+.5", 0.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text;
+}
+
+TEST(VbHelpers, ValOfAHexOrOctalNumberTooLongForSixtyFourBitsGivesTheLargest) {
+  const double largest = static_cast<double>(std::numeric_limits<long long>::max());
+  struct Case { const char* text; double value; };
+  const Case cases[] = {{"&H7FFFFFFFFFFFFFFF", largest},
+                        {"&H8000000000000000", largest},
+                        {"&HFFFFFFFFFFFFFFFFFFFF", largest},
+                        {"&O7777777777777777777777777", largest},
+                        {"&H0000000000000000000000001F", 31}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <functional>
 #include <filesystem>
@@ -160,6 +161,53 @@ TEST(MarkerReaders, KmlLinesFollowTheirRun) {
   const auto directLines = markers::ReadKmlLines(three, Run::Direct);
   ASSERT_EQ(directLines.size(), 3u);
   EXPECT_EQ(directLines[1].text, "\n5,5\r\n6,6\r\n");  // the next element's text
+}
+
+// Large files whose every point sends a reader looking for a tag the file no longer
+// holds (waypoints after no track, placemarks without names, points without their
+// attributes): each is read in one pass. Read afresh at every point, 40,000 waypoints
+// took about a minute; in one pass they take milliseconds, so the bound is generous.
+TEST(MarkerReaders, ReadLargeFilesInOnePass) {
+  constexpr int kPoints = 40000;
+  auto repeat = [](const std::string& piece) {
+    std::string text;
+    text.reserve(piece.size() * kPoints);
+    for (int i = 0; i < kPoints; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::function<Rows()> read;
+    size_t rows;
+    int skipped;
+  };
+  const Case cases[] = {
+      {"GPX waypoints without a track",
+       [&] {
+         bool ok = false;
+         return markers::ReadGpx("<gpx>" + repeat("<wpt lat=\"53.1\" lon=\"-1.2\"><name>P</name></wpt>\r\n"), ok);
+       },
+       kPoints, 0},
+      {"GPX track points without attributes",
+       [&] {
+         bool ok = false;
+         return markers::ReadGpx("<gpx><trkseg>" + repeat("<trkpt><ele>1</ele></trkpt>\r\n"), ok);
+       },
+       0, kPoints},
+      {"KML placemarks without names",
+       [&] { return markers::ReadKmlPlacemarks(Kml(repeat("<Placemark><Point><coordinates>1,2,0</coordinates></Point></Placemark>"))); },
+       kPoints, 0},
+      {"MKR records", [&] { return markers::ReadMkr(repeat("Marker ( 1 2 Name 1 )\r\n")); }, kPoints, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const Rows rows = c.read();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(static_cast<size_t>(std::count(rows.text.begin(), rows.text.end(), '\n')), c.rows);
+    EXPECT_EQ(rows.skipped, c.skipped);
+    EXPECT_LT(seconds, 3.0);
+  }
 }
 
 TEST(MarkerBuild, FillsPlaceholdersIgnoringCaseAndNeverRereadsAValue) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QLabel>
@@ -124,6 +125,51 @@ TEST_F(MarkerWindowTest, ProcessWritesCsvFilesUntilAFileOfTheWrongType) {
   }
   EXPECT_TRUE(fs::exists(out / "a.csv"));
   EXPECT_FALSE(fs::exists(out / "e.csv"));
+  EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// The closing message says "all converted" only when every selected file was: a KML
+// file with several lines ends the run, and the files after it are named as not
+// converted, as is a file that gave nothing; the files converted stay.
+TEST_F(MarkerWindowTest, ProcessNamesEveryFileItDidNotConvert) {
+  const fs::path out = folders_.Root() / "out";
+  fs::create_directories(out);
+  TempFolders::WriteFile(Source() / "a0.kml",
+                         "<kml><LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
+                         "<LineString><coordinates>\n3,3,0 4,4,0 </coordinates></LineString></kml>");
+  TempFolders::WriteFile(Source() / "b0.gpx", "<gpx><metadata>nothing here</metadata></gpx>");
+  frmMarkers* w = Open(1, out);
+  const std::string destination = paths::DisplayText(paths::ToInternal(out));
+  Select(w, {"b0.gpx", "a.kml"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Not every selected Marker file was converted. The files converted are located in folder " +
+                                destination);
+    w->Command3->click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find("b0.gpx"), std::string::npos);
+    EXPECT_NE(script.Shown()[0].text.find("holds neither a track"), std::string::npos);
+    EXPECT_EQ(script.Shown()[0].text.find("a.kml"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::exists(out / "a.csv"));
+  EXPECT_FALSE(fs::exists(out / "b0.csv"));
+
+  Select(w, {"a0.kml", "b.gpx", "c.mkr", "e.wpt"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "These were not converted:");
+    w->Command3->click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const std::string& text = script.Shown()[0].text;
+    EXPECT_EQ(text.find("have been converted"), std::string::npos);
+    for (const char* name : {"b.gpx", "c.mkr", "e.wpt"}) EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_NE(text.find("a KML file with several lines"), std::string::npos);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(out / "a01.csv"), "1,1\r\n2,2\r\n");
+  EXPECT_TRUE(fs::exists(out / "a02.csv"));
+  EXPECT_FALSE(fs::exists(out / "b.csv"));
+  EXPECT_FALSE(fs::exists(out / "e.csv"));
+  EXPECT_FALSE(w->Progress->isVisible());
   EXPECT_TRUE(w->Command3->isEnabled());
 }
 

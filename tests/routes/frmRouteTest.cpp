@@ -151,7 +151,7 @@ TEST_F(RouteTemplateBuilderTest, BuildRefusesEmptyBoxesNamesAndValuesTheConverte
       {"empty asset provider", 15, "", "You have not entered details in all the boxes", true},
       {"name that is no file name", 4, "A:B", "cannot be a folder or file name", true},
       {"provider that is no folder name", 0, "CON", "cannot be a folder or file name", true},
-      {"ampersand the converter refuses", 2, "1 & 2", "Serz.exe could not convert file Test Line.xml", true},
+      {"ampersand the converter refuses", 10, "1 & 2", "Serz.exe could not convert file Test Line.xml", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,3 +243,40 @@ TEST_F(RouteTemplateBuilderTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
 }
 
 }  // namespace
+
+TEST_F(RouteTemplateBuilderTest, ALongitudeOrLatitudeTheSimulatorCannotPlaceIsRefusedNamingItsBox) {
+  LoadTestLanguage({{112, "Longitude"}, {113, "Latitude"}});
+  struct Case {
+    size_t box;           // 2 longitude, 3 latitude
+    const char* typed;
+    const char* refusal;  // "" when the template is built
+  };
+  const Case cases[] = {
+      {2, "99999999999999999999999", "The box \"Longitude\" holds 99999999999999999999999: it takes a number from -180 to 180."},
+      {2, "abc", "The box \"Longitude\" holds \"abc\", which is not a number."},
+      {2, "-180.5", "The box \"Longitude\" holds -180.5: it takes a number from -180 to 180."},
+      {2, "1,5", "The box \"Longitude\" holds \"1,5\", which is not a number."},
+      {3, "90.01", "The box \"Latitude\" holds 90.01: it takes a number from -90 to 90."},
+      {3, "1e41", "The box \"Latitude\" holds 1e41: it takes a number from -90 to 90."},
+      {2, "-180", ""},
+      {3, "-90", ""},
+      {3, "51.75", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    fs::remove_all(Built().parent_path());
+    frmRoute* w = Filled();
+    Type(w->Text1[c.box], c.typed);
+    ui::Script script;
+    const bool refused = std::string(c.refusal).size() > 0;
+    script.Answer(ui::vbOK, refused ? c.refusal : "Your new route template has been placed");
+    w->Command4_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(fs::exists(Built()), !refused);
+    if (refused) {
+      EXPECT_EQ(script.Shown().at(0).style & ui::vbExclamation, ui::vbExclamation);
+      CloseForGood(w);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}

@@ -292,4 +292,30 @@ TEST_F(ScenarioRepairs, CompareConsistsHoldsItsLayoutAtTheSmallestAndALargeSize)
   EXPECT_GT(w.RTB2->width(), 400);
 }
 
+TEST_F(ScenarioRepairs, MakeStandardShowsEachChangedScenarioAsStandardInTheList) {
+  frmShowRoutes& w = OpenFrom<frmShowRoutes>("mnuCorvistan");
+  constexpr uint32_t kRed = 0x0000FF, kBlack = 0x000000, kMagenta = 0xFF00FF;
+  auto colour = [&](const char* name) { return w.List3->CellForeColor(RowNamed(w.List3, name), 0); };
+  ASSERT_EQ(colour(demo::kRepairCareer), kRed);
+  ASSERT_EQ(colour(demo::kRepairTimetable), kMagenta);
+  struct Case {
+    const char* scenario;
+    QPushButton* command;
+    uint32_t before;
+  };
+  for (const Case& c : {Case{demo::kRepairCareer, w.Command14, kRed}, Case{demo::kRepairTimetable, w.Command16, kMagenta}}) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(colour(c.scenario), c.before);
+    Select(w.List3, {c.scenario});
+    Run(c.command, {{ui::vbOK, kAllStandard}});
+    EXPECT_EQ(colour(c.scenario), kBlack) << "the row shows the class its file now holds";
+  }
+  // A run ended by a class the command does not change leaves its row as it is.
+  Select(w.List3, {demo::kRepairFreeRoam});
+  const uint32_t freeRoam = colour(demo::kRepairFreeRoam);
+  Run(w.Command14, {});
+  EXPECT_EQ(colour(demo::kRepairFreeRoam), freeRoam);
+  EXPECT_EQ(colour(demo::kRepairCareerBackups), kRed);
+}
+
 }  // namespace

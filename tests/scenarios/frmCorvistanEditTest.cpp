@@ -484,4 +484,37 @@ TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
   EXPECT_EQ(Lines(w), std::vector<std::string>{"B"});
 }
 
+TEST_F(EditorEdits, AStartSpeedThatIsNoNumberOfMphIsRefusedAndChangesNothing) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  const char* const kDriven = "This option will alter the start speed of the Driven consist";
+  const char* const kAi = "This option will alter the start speed of a selected AI consist";
+  struct Case {
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"abc", "The box \"start speed (mph)\" holds \"abc\", which is not a number."},
+      {"-5", "The box \"start speed (mph)\" holds -5: it takes a number from 0 to"},
+      {"1e41", "The box \"start speed (mph)\" holds 1e41: it takes a number from 0 to"},
+      {"30 mph", "holds \"30 mph\", which is not a number."},
+  };
+  const std::string opened = ScenarioXml;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (bool driven : {true, false}) {
+      Select(w, 1, 0);
+      ui::Script script;
+      script.Answer(ui::vbYes, driven ? kDriven : kAi)
+          .Input(c.typed, "Current speed")
+          .Answer(ui::vbOK, c.refusal);
+      (driven ? w->Command13 : w->Command16)->click();
+      EXPECT_EQ(script.Remaining(), 0u);
+      EXPECT_EQ(ScenarioXml, opened);
+    }
+  }
+  EXPECT_FALSE(CorvistanState().ScenarioChanged);
+}
+
 }  // namespace
+

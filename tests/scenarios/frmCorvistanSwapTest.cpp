@@ -300,3 +300,34 @@ TEST_F(EditorSwap, BulkSwapsReplaceEveryVehicleOfTheNameInTheConsistOrEverywhere
 }
 
 }  // namespace
+
+TEST_F(EditorSwap, AfterASwapEveryConsistsListShowsWhatTheScenarioNowHoldsWithItsOwnCount) {
+  frmCorvistan* w = OpenEditor();
+  ASSERT_NE(w, nullptr);
+  Search(w, "Freight", 4);
+  Choose(w, "HTA hopper");
+  struct Step {
+    long consist;
+    std::vector<std::string> lines;
+  };
+  SelectVehicle(w, 1, 3);
+  Swap(w->Command10, kConsistMessage);
+  // Another consist, then the swapped one again: each list is made anew from the editor's
+  // tables, which follow the scenario's text, and the count is the list's own.
+  for (const Step& step : {Step{2, {"Coal wagon"}},
+                           Step{1, {"Tank engine", "Coal wagon", "HTA hopper", "Ore & Stone hopper"}},
+                           Step{0, {"Class 66", "Coal wagon", "Coal wagon"}}}) {
+    SCOPED_TRACE(step.consist);
+    SelectVehicle(w, step.consist, 0);
+    EXPECT_EQ(Lines(w), step.lines);
+    EXPECT_EQ(S8(w->Label14->text()), std::to_string(step.lines.size()));
+  }
+  // The bulk swap of the first consist's coal wagons: both lines and the tables follow.
+  SelectVehicle(w, 0, 2);
+  Swap(w->Command7, kConsistMessage);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"Class 66", "HTA hopper", "HTA hopper"}));
+  SelectVehicle(w, 2, 0);
+  SelectVehicle(w, 0, 0);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"Class 66", "HTA hopper", "HTA hopper"}));
+  EXPECT_EQ(S8(w->Label14->text()), "3");
+}
