@@ -5,7 +5,9 @@
 // every kind of value, and the consists the editor benchmarks open), each beside
 // `gzip -6` of the same XML and `gzip -dc` of its .gz into a file, measured in the same
 // run (goal: at most 3 times). Then the codec alone, in memory, on a binary of about
-// 10 MB. Sizes may be given as arguments: `bench_serz_codec [xml MB ...]`.
+// 10 MB, and the encoder alone (median of 7) on that file's XML (goal 500 MB/s of XML)
+// and on scenarios of a real file's size and larger (goal 300 MB/s of XML). Sizes may
+// be given as arguments: `bench_serz_codec [xml MB ...]`.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,7 +84,33 @@ double TimeCommand(const std::string& command) {
   return Seconds(t);
 }
 
-// The codec in memory on a binary of about `mb` MB, beside gzip of its XML.
+// The median of `runs` timings of `step`.
+template <typename F>
+double Median(int runs, F&& step) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const auto t = std::chrono::steady_clock::now();
+    step();
+    times.push_back(Seconds(t));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The encoder alone on `xml` in memory, median of 7: MB/s of XML against `goal`.
+bool EncodeSpeed(const char* what, const std::string& xml, double goal) {
+  const std::string binary = serz::Encode(xml);
+  bool same = true;
+  const double t = Median(7, [&] { same = serz::Encode(xml) == binary && same; });
+  const double xmlMb = static_cast<double>(xml.size()) / 1e6;
+  std::printf("XML -> binary, %-28s %6.2f MB of XML: %8.4f s  %6.1f MB/s of XML (goal %.0f: %s)\n", what, xmlMb, t,
+              xmlMb / t, goal, xmlMb / t >= goal ? "met" : "NOT met");
+  if (!same) std::fprintf(stderr, "the encoder's output changed between runs\n");
+  return same;
+}
+
+// The codec in memory on a binary of about `mb` MB, beside gzip of its XML; then the
+// encoder on that XML and on scenarios of a real file's size and larger.
 int CodecAlone(double mb) {
   const std::string xml = GenerateXml(static_cast<std::size_t>(mb * 1e6));
   const std::string binary = serz::Encode(xml);
@@ -90,24 +118,17 @@ int CodecAlone(double mb) {
   const double xmlMb = static_cast<double>(xml.size()) / 1e6;
   std::printf("binary %.1f MB, its XML %.1f MB\n", binMb, xmlMb);
 
-  double decode = 1e9, encode = 1e9;
   const std::string decoded = serz::Decode(binary);
-  for (int run = 0; run < 3; ++run) {
+  bool same = true;
+  const double decode = Median(5, [&] {
     CountingSink sink;
-    auto t = std::chrono::steady_clock::now();
     serz::DecodeTo(binary, sink);
-    decode = std::min(decode, Seconds(t));
-    if (sink.size != decoded.size()) {
-      std::fprintf(stderr, "decoded sizes differ\n");
-      return 1;
-    }
-    t = std::chrono::steady_clock::now();
-    const std::string again = serz::Encode(decoded);
-    encode = std::min(encode, Seconds(t));
-    if (again != binary) {
-      std::fprintf(stderr, "round trip differs\n");
-      return 1;
-    }
+    same = sink.size == decoded.size() && same;
+  });
+  const double encode = Median(5, [&] { same = serz::Encode(decoded) == binary && same; });
+  if (!same) {
+    std::fprintf(stderr, "round trip differs\n");
+    return 1;
   }
 
   const fs::path folder = fs::temp_directory_path() / "veldane_bench_serz";
@@ -126,7 +147,14 @@ int CodecAlone(double mb) {
   std::printf("gzip -dc of the XML's .gz:     %.3f s  %.1f MB/s of XML\n", gunzip, xmlMb / gunzip);
   std::printf("gzip -6 of the XML:            %.3f s  %.1f MB/s of XML\n", gzip, xmlMb / gzip);
   std::printf("decode goal 200 MB/s of binary: %s\n", binMb / decode >= 200 ? "met" : "NOT met");
-  return 0;
+  std::printf("\nthe encoder alone, median of 7:\n");
+  same = EncodeSpeed("the generated file", decoded, 500);
+  // A real scenario: 74 KB of binary, 11,615 lines of XML.
+  for (std::size_t bytes : {std::size_t{800} << 10, std::size_t{4} << 20, std::size_t{16} << 20}) {
+    const std::string scenario = serz::Decode(serz::Encode(bench::LargeScenarioXml(bytes)));
+    same = EncodeSpeed(bytes < (1 << 20) ? "a real-sized scenario" : "a larger scenario", scenario, 300) && same;
+  }
+  return same ? 0 : 1;
 }
 
 // The seconds `step` takes; `ok` turns false when it fails.

@@ -23,7 +23,12 @@ batch::Result RunBatchJob(ui::BusyScope& busy, const BatchJob& how,
         // A program line other than 7-Zip's waits here without running window events.
         options.runProgram = archive::ProgramRunnerWithArchives(
             [&out](const archive::CommandResult& r) { out.Report(r); },
-            how.stopInsideArchive ? std::function<bool()>(stopped) : std::function<bool()>(), false);
+            how.stopInsideArchive ? std::function<bool()>(stopped) : std::function<bool()>(), false,
+            [&out](const std::string& question) {
+              return out.Ask([&] {
+                       return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle);
+                     }) == ui::vbYes;
+            });
         return run(options);
       },
       [&](std::vector<archive::CommandResult>& results) {

@@ -436,6 +436,11 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
                           ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
       });
     };
+    options.askLargeExpansion = [&](const std::string& question) {
+      return OnUiThread([&] {
+        return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, ui::kProgramTitle);
+      }) == ui::vbYes;
+    };
     options.progress = [&](const archive::Entry& e) {
       progress.Note(e.name);
       return !stop.load();

@@ -404,51 +404,199 @@ inline void RailVehicleComponent(XmlText& x) {
   x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint").Close().Close();
 }
 
+// The parts of a locomotive's blueprint that vary from engine to engine. Every demo
+// engine is written by EngineBody: the elements a simulator engine blueprint holds, in
+// its order (the physics window reads them in that order, each from where the one before
+// it ended), so each opens there with its values, its engine simulation and its curves.
+struct EngineParts {
+  std::string provider, product;
+  std::string numbers;                   // NumberingList's CsvFile (below Assets, no extension)
+  BlueprintRef coupling;                 // both couplings (an empty path: none named)
+  double mass = 126.0, maxSpeed = 75.0;
+  std::string bogieAudio;                // BogieAudioControlName ("" none)
+  std::string engineType = "Diesel";
+  std::string geometry;                  // GeometryID (below Assets, no extension)
+  std::vector<std::string> animations;   // AnimSet's AnimationName values (below Assets)
+  BlueprintRef simulation;               // the engine simulation blueprint
+  std::function<void(XmlText&)> controls;  // ControlValues' entries (none: a regulator)
+  std::function<void(XmlText&)> children;  // the container's Children entries (none: an empty list)
+  std::string script;                    // ScriptComponent's Name ("": an empty name)
+  std::function<void(XmlText&)> extra;     // written after the cargo
+};
+
+// A reference naming nothing: its provider and product, an empty blueprint.
+inline BlueprintRef NoBlueprint(const std::string& provider, const std::string& product) {
+  return {provider, product, ""};
+}
+
+// The body of an open cEngineBlueprint after its name and browse information.
+inline void EngineBody(XmlText& x, const EngineParts& e) {
+  x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
+  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", e.numbers).Close().Close();
+  AbsoluteBlueprintId(x, "FrontCouplingBlueprintID", e.coupling);
+  AbsoluteBlueprintId(x, "RearCouplingBlueprintID", e.coupling);
+  x.Float("Mass", e.mass).Float("MaxPermittedSpeed", e.maxSpeed);
+  x.Float("EaseOfDerailment", 1.0).Float("FrontPivotX", 0.0).Float("FrontPivotY", 7.2);
+  x.Float("BackPivotX", 0.0).Float("BackPivotY", -7.2).Float("CollisionCentreX", 0.0).Float("CollisionCentreY", 2.0);
+  x.Float("CollisionWidth", 2.7).Float("CollisionHeight", 3.9).Float("CollisionLength", 21.4);
+  x.Float("DragCoefficient", 0.0012).Float("RollingFrictionCoefficient", 0.002);
+  x.Float("DryFriction", 0.33).Float("WetFriction", 0.2).Float("SnowFriction", 0.15).Float("SandFrictionMultiplier", 1.3);
+  x.Open("Bogey");
+  for (const double pivot : {7.2, -7.2}) {
+    x.Open("cBogeyEntry").Float("BogeyPivotX", 0.0).Float("BogeyPivotY", pivot);
+    AbsoluteBlueprintId(x, "BogeyBlueprint", NoBlueprint(e.provider, e.product));
+    x.Close();
+  }
+  x.Close();
+  x.Text("StopgoRemapper", "eStandard").Text("IntermediateRemapper", "eStandard").Text("ExpertRemapper", "eStandard");
+  if (!e.bogieAudio.empty()) x.Text("BogieAudioControlName", e.bogieAudio);
+  x.Close().Close();
+  x.Text("EngineType", e.engineType).Bool("DriverPresent", true);
+  for (const char* part : {"HeadOutCameraBlueprint", "PrimaryNamedTextureSet", "SecondaryNamedTextureSet"})
+    AbsoluteBlueprintId(x, part, NoBlueprint(e.provider, e.product));
+  x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+  x.Text("GeometryID", e.geometry).Text("CollisionGeometryID", "").Bool("ViewInCab", false);
+  x.Bool("Pickable", true).Text("ShadowType", "eShadowType_Shape").Bool("HeatHaze", false).Text("TexText", "");
+  x.Close().Close();
+  x.Empty("ProjectedLightElement");
+  x.Open("DetailLevelGenerationRange").Integer("HighestLevel_1isHighest", "sInt32", 1);
+  x.Integer("LowestLevel_10isLowest", "sInt32", 10).Close();
+  if (e.animations.empty()) {
+    x.Empty("AnimSet");
+  } else {
+    x.Open("AnimSet");
+    for (const std::string& animation : e.animations) x.Text("AnimationName", animation);
+    x.Close();
+  }
+  x.Open("EngineSimulationContainer").Open("cEngineSimContainer");
+  AbsoluteBlueprintId(x, "EngineSimFile", e.simulation);
+  x.Close().Close();
+  for (const char* cab : {"ControlContainerComponent", "CarriageInteriorInterface"}) {
+    x.Open(cab).Integer("NumberOfCabs", "sInt32", 2);
+    AbsoluteBlueprintId(x, "InteriorCamera", NoBlueprint(e.provider, e.product));
+    AbsoluteBlueprintId(x, "CabOcclusion", NoBlueprint(e.provider, e.product));
+    x.Close();
+  }
+  x.Open("ControlValues");
+  if (e.controls) {
+    e.controls(x);
+  } else {
+    x.Open("cControlContainerBlueprint-cControlValue").Text("ControlName", "Regulator");
+    x.Float("DefaultValue", 0.0).Float("MinimumValue", 0.0).Float("MaximumValue", 1.0).Close();
+  }
+  x.Close();
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (e.children) {
+    x.Open("Children");
+    e.children(x);
+    x.Close();
+  } else {
+    x.Empty("Children");
+  }
+  x.Close().Close();
+  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", e.script).Close().Close();
+  x.Open("CargoComponent").Open("cCargoComponentBlueprint");
+  x.Float("Capacity", e.engineType == "Electric" ? 0.0 : 5000.0);
+  x.Text("BulkFreightType", e.engineType == "Steam" ? "eCoal" : "eDiesel").Text("AnimationID", "");
+  AbsoluteBlueprintId(x, "CargoBlueprintID", NoBlueprint(e.provider, e.product));
+  x.Close().Close();
+  if (e.extra) e.extra(x);
+}
+
+// A curve file of an engine simulation (`points` rows falling from 400 as the value rises).
+inline std::string CurveFile(std::size_t points) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cCSVContainer xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+      "d:version=\"1.0\">\r\n\t<CsvItem>\r\n";
+  for (std::size_t i = 0; i < points; ++i) {
+    char row[200];
+    std::snprintf(row, sizeof row,
+                  "\t\t<cCSVItem>\r\n\t\t\t<X d:type=\"sFloat32\">%g</X>\r\n\t\t\t<Y d:type=\"sFloat32\">%g</Y>\r\n"
+                  "\t\t</cCSVItem>\r\n",
+                  static_cast<double>(i) * 5.0, 400.0 - static_cast<double>(i) * 400.0 / static_cast<double>(points));
+    text += row;
+  }
+  return text + "\t</CsvItem>\r\n</cCSVContainer>\r\n";
+}
+
+// An engine simulation with the sections the physics window lists for a diesel or an
+// electric, its three curves below `curves` (below Assets, ending in "\\"), and the curve
+// files themselves.
+inline std::string EngineSimXml(Writer& w, const std::string& name, const std::string& curves,
+                                const std::string& script = "", bool steam = false) {
+  XmlText x;
+  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
+  x.Text("Name", name);
+  x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
+  x.Open("LocoBrakeAssembly").Text("EquipmentType", "eAirBrake").Float("MaxForcePercentOfVehicleWeight", 80.0).Close();
+  x.Open("TrainBrakeAssembly").Text("EquipmentType", "eAirBrake").Float("MaxForcePercentOfVehicleWeight", 70.0).Close();
+  auto curve = [&](const char* section, const std::string& file, std::size_t points) {
+    x.Open(section).Open("cCSVContainer").Text("CsvFile", curves + file).Close().Close();
+    w.Bytes("Assets\\" + curves + file + ".dcsv", CurveFile(points));
+  };
+  if (steam) {
+    // A steam engine's brake control holds its hand brake; its curves are the steam set.
+    x.Open("Control").Text("CabControlName", "TrainBrakeControl");
+    x.Open("HandBrake").Float("MaxForce", 60.0).Close().Close();
+    x.Float("MaxPower", 0.9).Float("MaxForce", 150.0);
+    curve("TractiveEffortVsCutoff", "TractiveEffortVsCutoff", 21);
+    curve("TractiveEffortLinearVsSpeed", "TractiveEffortLinearVsSpeed", 21);
+    curve("ConditionChangeVsTemp", "ConditionChangeVsTemp", 11);
+    curve("BurnRateVsSteamUsageRate", "BurnRateVsSteamUsageRate", 21);
+  } else {
+    x.Float("MaxPower", 2.2).Float("MaxForce", 409.0).Float("MaxBrakingForce", 210.0);
+    curve("TractiveForceVSpeed", "TractiveEffortVsSpeed", 21);
+    curve("TractiveEffortVThrottle", "TractiveEffortVsThrottle", 11);
+    x.Open("AirSystem").Text("HasLowPressureTest", "eFalse").Float("MinAirPressure", 60.0).Close();
+    curve("BrakeEffortVsSpeed", "DynamicBrakeEffortVsSpeed", 21);
+    x.Open("PowerUnit").Float("IdleRPM", 450.0).Float("MaxRpm", 1000.0).Close();
+  }
+  x.Close().Close();
+  if (!script.empty())
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", script).Close().Close();
+  return x.Done();
+}
+
 inline std::string EngineXml(const Product& p, const std::string& loco, const std::string& path,
                       const BlueprintRef& sim, uint64_t seed, const EngineFiles& files,
-                      const BlueprintRef& child, const std::function<void(XmlText&)>& extra = {}) {
+                      const BlueprintRef& child, const std::vector<std::string>& animations = {},
+                      const std::function<void(XmlText&)>& extra = {}) {
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
   x.Text("Name", loco + " " + p.name);
   BrowseInformation(x, loco + " (" + p.provider + ")", "Locomotive " + loco + " \xc3\xa9" "dition d\xc3\xa9mo",
                     seed);
-  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
-  x.Float("Mass", 126.0).Float("MaxPermittedSpeed", 75.0);
-  x.Text("EngineType", seed % 2 ? "Electric" : "Diesel");
-  AbsoluteBlueprintId(x, "EngineSimulationBlueprint", sim);
   // What the file reports walk: present, missing and encoded references, children (the
   // first one empty), a script; the children are also what a dead copy leaves out.
-  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", files.numbers()).Close().Close();
-  AbsoluteBlueprintId(x, "FrontCoupling", {p.provider, p.name, "RailVehicles\\Couplings\\Buckeye.xml"});
-  x.Text("BogieAudioControlName", files.bogieAudio());
-  AbsoluteBlueprintId(x, "EngineSimFile", sim);
-  x.Open("Children");
-  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Unused");
-  AbsoluteBlueprintId(x, "BlueprintID", {p.provider, p.name, ""});
-  x.Close();
-  x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
-  AbsoluteBlueprintId(x, "BlueprintID", child);
-  x.Close();
-  // The engine's child objects that a dead copy leaves out.
-  for (const char* child : {"Cab light", "Exhaust"}) {
-    x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", child);
-    RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path) + "_" + Lower(child));
-    x.Close();
-  }
-  x.Close();
-  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", files.script()).Close().Close();
-  if (extra) extra(x);
-  RailVehicleComponent(x);
-  return x.Done();
-}
-
-inline std::string EngineSimXml(const std::string& loco) {
-  XmlText x;
-  x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
-  x.Text("Name", loco + " simulation");
-  x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
-  x.Float("MaxPower", 2.2).Float("MaxForce", 409.0).Float("MaxBrakingForce", 210.0);
-  x.Close().Close();
+  EngineParts e;
+  e.provider = p.provider;
+  e.product = p.name;
+  e.numbers = files.numbers();
+  e.coupling = {p.provider, p.name, "RailVehicles\\Couplings\\Buckeye.xml"};
+  e.bogieAudio = files.bogieAudio();
+  e.engineType = seed % 2 ? "Electric" : "Diesel";
+  e.geometry = p.provider + "\\" + p.name + "\\" + WithoutExtension(path);
+  e.animations = animations;
+  e.simulation = sim;
+  e.children = [&](XmlText& c) {
+    c.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Unused");
+    AbsoluteBlueprintId(c, "BlueprintID", {p.provider, p.name, ""});
+    c.Close();
+    c.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Lamp");
+    AbsoluteBlueprintId(c, "BlueprintID", child);
+    c.Close();
+    // The engine's child objects that a dead copy leaves out: no blueprint of their own,
+    // their shape in a render component.
+    for (const char* object : {"Cab light", "Exhaust"}) {
+      c.Open("cEntityContainerBlueprint-sChild").Text("ChildName", object);
+      AbsoluteBlueprintId(c, "BlueprintID", NoBlueprint(p.provider, p.name));
+      RenderComponent(c, p.provider + "\\" + p.name + "\\" + WithoutExtension(path) + "_" + Lower(object));
+      c.Close();
+    }
+  };
+  e.script = files.script();
+  e.extra = extra;
+  EngineBody(x, e);
   return x.Done();
 }
 
@@ -646,38 +794,34 @@ inline void WriteCarriagesAndUsDiesel(Writer& w, const Product& p, const std::st
   const std::string loco = "RailVehicles\\Diesel\\GP38\\Default\\";
   const std::string scripts = p.provider + "\\" + p.name + "\\" + loco + "Scripts\\";
   const BlueprintRef sim{p.provider, p.name, loco + "Simulation\\GP38Sim.xml"};
-  {
-    XmlText x;
-    x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineSimBlueprint");
-    x.Text("Name", "GP38 simulation");
-    x.Open("EngineSimComponent").Open("cEngineSimComponentBlueprint");
-    x.Float("MaxPower", 1.5).Float("MaxForce", 260.0).Close().Close();
-    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Audio").Close().Close();
-    blueprint(sim.path, x.Done());
-    w.Bytes("Assets\\" + scripts + "GP38Audio.lua", "-- demo engine simulation script\r\n");
-  }
+  blueprint(sim.path, EngineSimXml(w, "GP38 simulation", p.provider + "\\" + p.name + "\\" + loco + "Simulation\\",
+                                   scripts + "GP38Audio"));
+  w.Bytes("Assets\\" + scripts + "GP38Audio.lua", "-- demo engine simulation script\r\n");
   const std::string path = loco + "Engine\\gp38.xml";
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
   x.Text("Name", "GP38 " + p.name);
   BrowseInformation(x, "GP38 (" + p.provider + ")", "", base + 72);
-  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
-  x.Float("Mass", 113.0).Float("MaxPermittedSpeed", 65.0).Text("EngineType", "Diesel");
-  x.Open("ControlValues");
-  CabControl(x, "Regulator", false, "cInteriorLinearLever", "Throttle");
-  CabControl(x, "TrainBrakeControl", false, "cInteriorIrregularNotchedLever", "TrainBrake");
-  CabControl(x, "EngineBrakeControl", false, "cInteriorLinearLever", "IndependentBrake");
-  x.Close();
-  x.Open("EngineSimulationContainer").Open("cEngineSimContainer");
-  AbsoluteBlueprintId(x, "Blueprint", sim);
-  x.Close().Close();
-  x.Open("Children");
-  PlacedChild(x, "Driver", {p.provider, p.name, "Characters\\Crew\\US_Driver_WP_04_02.xml"}, 0.55, 2.9, 7.2);
-  PlacedChild(x, "Exhaust1", {p.provider, p.name, loco + "Engine\\Exhaust.xml"}, 0.0, 4.3, 2.1);
-  PlacedChild(x, "Clag1", {p.provider, p.name, loco + "Engine\\Clag.xml"}, 0.0, 4.3, 2.6);
-  x.Close();
-  x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", scripts + "GP38Engine").Close().Close();
-  RailVehicleComponent(x);
+  EngineParts e;
+  e.provider = p.provider;
+  e.product = p.name;
+  e.coupling = NoBlueprint(p.provider, p.name);
+  e.mass = 113.0;
+  e.maxSpeed = 65.0;
+  e.geometry = p.provider + "\\" + p.name + "\\" + WithoutExtension(path);
+  e.simulation = sim;
+  e.controls = [](XmlText& c) {
+    CabControl(c, "Regulator", false, "cInteriorLinearLever", "Throttle");
+    CabControl(c, "TrainBrakeControl", false, "cInteriorIrregularNotchedLever", "TrainBrake");
+    CabControl(c, "EngineBrakeControl", false, "cInteriorLinearLever", "IndependentBrake");
+  };
+  e.children = [&](XmlText& c) {
+    PlacedChild(c, "Driver", {p.provider, p.name, "Characters\\Crew\\US_Driver_WP_04_02.xml"}, 0.55, 2.9, 7.2);
+    PlacedChild(c, "Exhaust1", {p.provider, p.name, loco + "Engine\\Exhaust.xml"}, 0.0, 4.3, 2.1);
+    PlacedChild(c, "Clag1", {p.provider, p.name, loco + "Engine\\Clag.xml"}, 0.0, 4.3, 2.6);
+  };
+  e.script = scripts + "GP38Engine";
+  EngineBody(x, e);
   blueprint(path, x.Done());
   w.Bytes("Assets\\" + scripts + "GP38Engine.lua", "-- demo engine script\r\n");
   GeometryAndTexture(w, folder, WithoutExtension(path));
@@ -704,10 +848,11 @@ inline Product WriteProduct(Writer& w, Summary& s, const std::string& provider, 
     const std::string locoFolder = "RailVehicles\\Diesel\\" + loco + "\\Default\\";
     const std::string audio = files.folder + "Audio\\";
     std::function<void(XmlText&)> extra;
+    std::vector<std::string> animations;
     if (sounds) {
+      const std::string engine = provider + "\\" + name + "\\" + FolderOf(stem) + "\\";
+      animations = {engine + "wipers", engine + "doors"};
       extra = [&](XmlText& x) {
-        const std::string engine = provider + "\\" + name + "\\" + FolderOf(stem) + "\\";
-        x.Open("AnimSet").Text("AnimationName", engine + "wipers").Text("AnimationName", engine + "doors").Close();
         AbsoluteBlueprintId(x, "SoundBlueprint", {provider, name, locoFolder + "Audio\\EngineSounds.xml"});
       };
       w.Bytes(folder + "\\" + FolderOf(stem) + "\\wipers.ban", "demo animation\r\n");
@@ -716,12 +861,12 @@ inline Product WriteProduct(Writer& w, Summary& s, const std::string& provider, 
       SoundProxy(w, audio + "Engine", {audio + "Wav\\EngineIdle.wav", audio + "Wav\\EngineRun.wav"});
       SoundProxy(w, audio + "Horn", {audio + "Wav\\Horn.wav"});
     }
-    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child, extra);
+    const std::string xml = EngineXml(p, loco, stem + ".xml", sim, base + i, files, child, animations, extra);
     blueprint(stem + ".xml", xml);
     w.Bytes("Assets\\" + files.numbers() + ".dcsv", "Number,Name\r\n" + std::to_string(66001 + i) + ",Demo\r\n");
     w.Bytes("Assets\\" + files.bogieAudio() + ".proxyxml", "<proxy>demo bogie sound</proxy>\r\n");
     w.Bytes("Assets\\" + files.script() + (i == 0 ? ".lua" : ".out"), "-- demo engine script\r\n");
-    blueprint(sim.path, EngineSimXml(loco));
+    blueprint(sim.path, EngineSimXml(w, loco + " simulation", files.folder + "Simulation\\"));
     GeometryAndTexture(w, folder, stem, sounds ? std::vector<std::string>{"_Wi", "_Sp"} : std::vector<std::string>{});
     if (withSource) w.Bytes("Source\\" + provider + "\\" + name + "\\" + stem + ".xml", xml);
     p.engines.push_back({provider, name, stem + ".xml"});
@@ -861,11 +1006,36 @@ inline void WriteChildListStock(Writer& w, Summary& s, const Product& p) {
   };
   uint64_t seed = 9000;
   for (const Vehicle& v : vehicles) {
-    const std::string xml = ContainerVehicleXml(p, v.blueprintClass, v.item, v.stem + ".xml", ++seed, v.children,
-                                                [&](XmlText& x) {
-                                                  if (v.engine) x.Text("EngineType", v.item == "Class31" ? "Diesel" : "Steam");
-                                                  else x.Text("WagonType", v.item == "Mk1BSK" ? "ePassenger" : "eFreight");
-                                                });
+    std::string xml;
+    if (v.engine) {
+      // A locomotive as the simulator's are, its children in its container component.
+      const std::string loco = FolderOf(FolderOf(v.stem)) + "\\";
+      XmlText x;
+      x.Root("cBlueprintLoader").Open("Blueprint").Open("cEngineBlueprint");
+      x.Text("Name", v.item);
+      BrowseInformation(x, v.item + " (" + p.provider + ")", "", ++seed);
+      EngineParts e;
+      e.provider = p.provider;
+      e.product = p.name;
+      e.coupling = NoBlueprint(p.provider, p.name);
+      e.mass = 102.0;
+      e.engineType = v.item == "Class31" ? "Diesel" : "Steam";
+      e.geometry = p.provider + "\\" + p.name + "\\" + v.stem;
+      e.simulation = {p.provider, p.name, loco + "Simulation\\" + v.item + "Sim.xml"};
+      e.children = [&](XmlText& c) {
+        for (const Child& child : v.children) ChildEntry(c, child.name, child.ref, child.across, child.up, child.along);
+      };
+      EngineBody(x, e);
+      xml = x.Done();
+      w.Binary(folder + "\\" + WithoutExtension(e.simulation.path) + ".bin",
+               EngineSimXml(w, v.item + " simulation", p.provider + "\\" + p.name + "\\" + loco + "Simulation\\", "",
+                            e.engineType == "Steam"));
+      ++s.blueprints;
+    } else {
+      xml = ContainerVehicleXml(p, v.blueprintClass, v.item, v.stem + ".xml", ++seed, v.children, [&](XmlText& x) {
+        x.Text("WagonType", v.item == "Mk1BSK" ? "ePassenger" : "eFreight");
+      });
+    }
     w.Binary(folder + "\\" + v.stem + ".bin", xml);
     ++s.blueprints;
     GeometryAndTexture(w, folder, v.stem);

@@ -108,6 +108,12 @@ void DecodeRows(std::string& text) {
   for (const DecodeRow& r : kDecodeRows) {
     ++row;
     const std::string with(1, r.becomes);
+    if (row == 3) {
+      // A name holding "<" or ">" stands in the file as an entity: decoded once, before
+      // the ampersand, so a typed "&lt;" ("&amp;lt;" in the file) stays as typed.
+      text = vb::Replace(text, "&lt;", "<", vb::Compare::Text);
+      text = vb::Replace(text, "&gt;", ">", vb::Compare::Text);
+    }
     if (row <= 2)
       text = vb::Replace(text, r.sequence, with, vb::Compare::Text);  // one pass
     else

@@ -3,6 +3,7 @@
 // (frmFolder3) and the reskin packager (frmFolder4), which live for the whole run, and the
 // work folder the packagers keep their batch files in.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/SharedList.h"
@@ -22,6 +23,7 @@ struct frmFolder3State {
   std::string SourcePath;    // the folder last clicked
   std::string RelativePath;  // SourcePath from the simulator folder's name down; empty outside Assets
   std::vector<PackageEntry> Entries;  // the list, in the order added (emptied as the window opens)
+  std::string Package;                // the package's name, from the first folder added after the window opened
 
   bool operator==(const frmFolder3State&) const = default;
 };
@@ -38,19 +40,25 @@ struct frmFolder4State {
   std::string ReskinPath;    // the reskin folder last clicked
   std::string RelativePath;  // ReskinPath from the simulator folder's name down
   std::string ReskinText;    // the reskin folder Process works on
-  std::string PackagePath;   // <program folder>\<PackageFolder>, set by Process
+  std::string Package;       // the package's name, from the first Process after the window opened
+  std::string PackagePath;   // <program folder>\<Package>, set by Process
   std::string AssetsRoot;    // <SimulatorPath>\Assets, set as the window opens
   std::vector<BaseFile> BaseFiles;  // the base tree, rebuilt by every Process
   std::string CopyLines;            // the InstallMe.bat lines of one Process
+  // Each reskin processed into the package since the window opened, with its copy lines
+  // of its last Process: what InstallMe.bat holds.
+  std::vector<std::pair<std::string, std::string>> PackagedReskins;
 
   bool operator==(const frmFolder4State&) const = default;
 };
 inline void ChangeValue(frmFolder4State& s) { s.ReskinPath += "changed"; }
 
 // The scenario packager's commands on the route window: the copy lines "Add to Package"
-// recorded and "Process Package" has not run yet.
+// recorded and "Process Package" has not run yet, and the package they copy into (named
+// by the first scenario added after the window opened).
 struct ScenarioPackagerState {
   std::string PackageBatchText;
+  std::string Package;
   bool operator==(const ScenarioPackagerState&) const = default;
 };
 inline void ChangeValue(ScenarioPackagerState& s) { s.PackageBatchText += "changed"; }

@@ -93,6 +93,10 @@ void RoutePackager::AttachTo(frmDelRoute& window) {
 
 void RoutePackager::Attach() {
   QObject* owner = c_.window;
+  // Each route window packages scenarios into a package of its own, named by the first
+  // scenario added to it: nothing recorded for an earlier window's package runs here.
+  ScenarioPackageWork.Package.clear();
+  ScenarioPackageWork.PackageBatchText.clear();
   if (window_.PackageRoute()) {
     QObject::connect(c_.OKButton, &QPushButton::clicked, owner, [this] { OKButton_Click(); });
     c_.OKButton->setEnabled(true);
@@ -421,7 +425,8 @@ void RoutePackager::Command5_Click() {
   const std::string folderName = grid->TextMatrix(row, 1), displayName = grid->TextMatrix(row, 0);
   const frmDelRouteState& s = DelRouteWindow;
   const std::string scenarioFolder = (paths::InternalPath(s.ListedRoutePath) / "Scenarios" / folderName).Text();
-  const std::string package = PackageFolder.empty() ? packaging::ScenarioPackageName(displayName) : PackageFolder;
+  const std::string package = ScenarioPackageWork.Package.empty() ? packaging::ScenarioPackageName(displayName)
+                                                                  : ScenarioPackageWork.Package;
   const std::optional<std::string> line =
       paths::IsPlainName(folderName)
           ? packaging::ScenarioCopyLine(scenarioFolder, SimulatorPath, paths::Join(paths::ProgramFolder(), package))
@@ -438,6 +443,7 @@ void RoutePackager::Command5_Click() {
     return;
   }
   c_.List4->addItem(cp1252::ToQString(scenarioFolder));
+  ScenarioPackageWork.Package = package;
   PackageFolder = package;
   ScenarioPackageWork.PackageBatchText += *line;
   // The scenario's line in the route list, named from the simulator folder down; it holds
@@ -459,7 +465,7 @@ void RoutePackager::Command6_Click() {
   const ProcedureScope procedure("Command6_Click");
   if (window_.Busy() || ui::BusyScope::Active()) return;
   ScenarioPackagerState& s = ScenarioPackageWork;
-  if (PackageFolder.empty() || s.PackageBatchText.empty()) {
+  if (s.Package.empty() || s.PackageBatchText.empty()) {
     Warn("No scenario has been added to a package: add one with \"Add to Package\" first.");
     return;
   }
@@ -469,7 +475,8 @@ void RoutePackager::Command6_Click() {
     const QString above = i > 0 ? list->item(i - 1)->text() : QString();
     if (list->item(i)->text() == above) delete list->takeItem(i);
   }
-  const std::string root = paths::Join(paths::ProgramFolder(), PackageFolder);
+  PackageFolder = s.Package;
+  const std::string root = paths::Join(paths::ProgramFolder(), s.Package);
   std::string work;
   if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;
   if (LightPackNeeded) {
@@ -493,5 +500,5 @@ void RoutePackager::Command6_Click() {
     RunStep(kWindow, [&] { fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(root, "Pellowin.exe")); });
   }
   packaging::ShowFailedLines(run, batchFile);
-  packaging::OfferZip("Your Scenario(s) are now saved in ", root, PackageFolder);
+  packaging::OfferZip("Your Scenario(s) are now saved in ", root, s.Package);
 }

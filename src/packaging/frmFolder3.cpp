@@ -97,8 +97,11 @@ void frmFolder3::Form_Load() {
   RunStep(kWindow, [this] {
     SetCaptions({{this, 144}, {Command1, 145}, {Command4, 146}, {Command3, 131}, {Command2, 9}});
   });
-  // Every opening starts with an empty package: what the list shows is what Process copies.
+  // Every opening starts with an empty package of its own: what the list shows is what
+  // Process copies, into the package the first folder added names (never one another
+  // packager named earlier).
   AssetPackageWindow.Entries.clear();
+  AssetPackageWindow.Package.clear();
   List1->clear();
   RunStep(kWindow, [this] {
     Drive1->blockSignals(true);
@@ -192,7 +195,7 @@ void frmFolder3::Command1_Click() {
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const std::string package = PackageFolder.empty() ? packaging::LastName(s.SourcePath) : PackageFolder;
+  const std::string package = s.Package.empty() ? packaging::LastName(s.SourcePath) : s.Package;
   if (!paths::IsPlainName(package)) {
     ui::MsgBox("The folder's name cannot name a package folder: " + package, ui::vbOKOnly + ui::vbExclamation,
                ui::kProgramTitle);
@@ -206,6 +209,7 @@ void frmFolder3::Command1_Click() {
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
+  s.Package = package;
   PackageFolder = package;
   s.Entries.push_back({s.RelativePath, *line});
   List1->addItem(Q(s.RelativePath));
@@ -225,12 +229,13 @@ void frmFolder3::Command4_Click() {
 void frmFolder3::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
   frmFolder3State& s = AssetPackageWindow;
-  if (s.Entries.empty() || PackageFolder.empty()) {
+  if (s.Entries.empty() || s.Package.empty()) {
     ui::MsgBox("Nothing has been added to the package: add an asset folder with \"Add to Package\" first.",
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const std::string package = paths::Join(paths::ProgramFolder(), PackageFolder);
+  PackageFolder = s.Package;
+  const std::string package = paths::Join(paths::ProgramFolder(), s.Package);
   std::string text;
   for (const PackageEntry& e : s.Entries) text += e.line;
   text += "\r\n";
@@ -259,7 +264,7 @@ void frmFolder3::Command3_Click() {
     }
   }
   packaging::ShowFailedLines(run, batchFile);
-  packaging::OfferZip("Your Assets are now saved in ", package, PackageFolder);
+  packaging::OfferZip("Your Assets are now saved in ", package, s.Package);
 }
 
 void frmFolder3::Command2_Click() { close(); }

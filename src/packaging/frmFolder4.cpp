@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <tuple>
 
 #include "foundation/ErrorModule.h"
@@ -35,10 +36,9 @@ constexpr char kWindow[] = "frmFolder4";
 void Warn(const std::string& text) { ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle); }
 
 // Appends `text` to the file (made with its folder when missing).
-void AppendToFile(const std::string& file, const std::string& text) {
+void WriteWhole(const std::string& file, const std::string& text) {
   fileops::MakeFolder(paths::FolderOf(file));
-  const std::string before = fileops::ReadFileBytes(file).value_or("");
-  fileops::ReplaceFileBytes(paths::ToNative(file), before + text);
+  fileops::ReplaceFileBytes(paths::ToNative(file), text);
 }
 
 std::string SimulatorFolderName() {
@@ -129,6 +129,9 @@ void frmFolder4::Form_Load() {
     }
   });
   s.AssetsRoot = paths::Join(SimulatorPath, "Assets");
+  // Every opening makes a package of its own, named by its first Process.
+  s.Package.clear();
+  s.PackagedReskins.clear();
   RunStep(kWindow, [] { workfolder::Ensure(kPackagingWorkFolder); });
 }
 
@@ -207,7 +210,7 @@ void frmFolder4::Command5_Click() {
   }
   const std::string reskin = text1Path_, base = text2Path_;
   if (!FoldersWillDo(reskin, base)) return;
-  const std::string package = PackageFolder.empty() ? packaging::LastName(reskin) : PackageFolder;
+  const std::string package = s.Package.empty() ? packaging::LastName(reskin) : s.Package;
   if (!paths::IsPlainName(package)) {
     Warn("The reskin folder's name cannot name a package folder: " + package);
     return;
@@ -221,6 +224,7 @@ void frmFolder4::Command5_Click() {
          "break):\r\n" + paths::DisplayText(reskin));
     return;
   }
+  s.Package = package;
   PackageFolder = package;
   s.PackagePath = packagePath;
   RunStep(kWindow, [&] { MakeFolderPath(paths::Join(packagePath, simName)); });
@@ -249,9 +253,18 @@ void frmFolder4::Command5_Click() {
     s.CopyLines = result.copyLines;
     for (const packaging::WalkFailure& f : failures) ReportError(kWindow, f.procedure, f.number, f.description);
     busy.LetEventsRun();
-    RunStep(kWindow, [&] { AppendToFile(paths::Join(walk.packageAssets, "InstallMe.bat"), s.CopyLines + "\r\n"); });
+    // Written whole: InstallMe.bat holds the lines of each reskin of the package once
+    // (those of its last Process), ReadMe.txt the instructions once; so a second Process
+    // of a reskin makes the same files, not longer ones.
+    auto packaged = std::find_if(s.PackagedReskins.begin(), s.PackagedReskins.end(),
+                                 [&reskin](const auto& p) { return cp1252::EqualsNoCase(p.first, reskin); });
+    if (packaged == s.PackagedReskins.end()) s.PackagedReskins.emplace_back(reskin, s.CopyLines);
+    else packaged->second = s.CopyLines;
+    std::string installLines;
+    for (const auto& [folder, lines] : s.PackagedReskins) installLines += lines + "\r\n";
+    RunStep(kWindow, [&] { WriteWhole(paths::Join(walk.packageAssets, "InstallMe.bat"), installLines); });
     RunStep(kWindow, [&] {
-      AppendToFile(paths::Join(packagePath, "ReadMe.txt"), std::string(packaging::kReadMeText) + "\r\n");
+      WriteWhole(paths::Join(packagePath, "ReadMe.txt"), std::string(packaging::kReadMeText) + "\r\n");
     });
     RunStep(kWindow, [&] {
       fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(packagePath, "Pellowin.exe"));
@@ -264,7 +277,7 @@ void frmFolder4::Command5_Click() {
     for (const std::string& k : result.kept) text += "\r\n" + paths::DisplayText(k);
     Warn(text);
   }
-  packaging::OfferZip("Your Reskins are now saved in ", packagePath, PackageFolder);
+  packaging::OfferZip("Your Reskins are now saved in ", packagePath, s.Package);
 }
 
 void frmFolder4::Command2_Click() { close(); }

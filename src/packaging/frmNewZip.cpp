@@ -598,6 +598,15 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
         else QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
         return answer;
       };
+      options.askLargeExpansion = [this](const std::string& question) {
+        int answer = ui::vbNo;
+        auto ask = [&] {
+          answer = ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, ui::kProgramTitle);
+        };
+        if (QThread::currentThread() == thread()) ask();
+        else QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
+        return answer == ui::vbYes;
+      };
       options.progress = [&](const archive::Entry& e) {
         progress.Note(e.name);
         return !stop.load();

@@ -2,8 +2,12 @@
 
 #include <zip.h>
 
-#include <QFile>
 #include <QUuid>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -51,13 +55,6 @@ std::vector<std::string> Parts(std::string_view name) {
   }
   parts.push_back(part);
   return parts;
-}
-
-void SetModified(const fs::path& native, const QDateTime& when) {
-  if (!when.isValid()) return;
-  QFile file(QString::fromStdString(native.string()));
-  if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-    file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
 }  // namespace
@@ -115,6 +112,7 @@ std::string Archive::Refusal(const Entry& entry) const {
   const std::string& name = entry.name;
   if (entry.link) return "it is a link";
   if (name.empty()) return "it has no name";
+  if (name.find_first_of("\r\n") != std::string::npos) return "its name has a line break";
   if (IsSeparator(name.front())) return "its name is an absolute path";
   if (name.size() >= 2 && name[1] == ':') return "its name starts with a drive";
   std::vector<std::string> parts = Parts(name);
@@ -143,28 +141,222 @@ std::string Archive::TargetName(const Entry& entry, bool keepPaths) {
 
 // ---- extraction ------------------------------------------------------------------------------
 
+namespace {
+
+// The folders of one extraction, each resolved once: "" is the target folder itself,
+// the others are keyed by their relative name in upper case, "\"-separated.
+class Places {
+ public:
+  explicit Places(fs::path base, std::string shownTarget) : shownTarget_(std::move(shownTarget)) {
+    TargetFolder& root = places_[""];
+    root.native = std::move(base);
+    root.exists = true;
+    base_ = root.native;
+  }
+
+  // The folder `relative` ("A\B", "" for the target), made when `make` (a folder entry).
+  TargetFolder& Folder(const std::string& relative) {
+    const std::string key = cp1252::Upper(relative);
+    if (const auto found = places_.find(key); found != places_.end()) return found->second;
+    const size_t cut = relative.find_last_of('\\');
+    TargetFolder& parent = Folder(cut == std::string::npos ? std::string() : relative.substr(0, cut));
+    const std::string name = cut == std::string::npos ? relative : relative.substr(cut + 1);
+    TargetFolder place;
+    if (!parent.problem.empty()) {
+      place.problem = parent.problem;
+    } else {
+      struct stat st {};
+      const fs::path native = Child(parent, name, st);
+      if (!parent.exists || native.empty()) {
+        place.native = parent.native / cp1252::ToUtf8(name);
+      } else if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const fs::path followed = fs::canonical(native, ec);
+        if (ec || !Inside(followed) || !fs::is_directory(followed, ec)) {
+          place.problem = "its folder " + paths::DisplayText(paths::ToInternal(native)) +
+                          " is a link that leads out of " + shownTarget_;
+        } else {
+          place.native = followed;
+          place.exists = true;
+        }
+      } else if (S_ISDIR(st.st_mode)) {
+        place.native = native;
+        place.exists = true;
+      } else {
+        place.problem = "a file " + paths::DisplayText(paths::ToInternal(native)) + " is in the place of its folder";
+      }
+    }
+    return places_.emplace(key, std::move(place)).first->second;
+  }
+
+  // The entry `name` of the folder (its name as the disk has it, in any letter case), its
+  // status in `st` (a link not followed); empty when there is none (or the folder is
+  // still to be made).
+  static fs::path Child(const TargetFolder& folder, const std::string& name, struct stat& st) {
+    if (!folder.exists) return {};
+    fs::path native = folder.native / cp1252::ToUtf8(name);
+    if (::lstat(native.c_str(), &st) == 0) return native;
+    const std::string found = paths::NameInFolder(folder.native, name);
+    if (found.empty()) return {};
+    native = folder.native / found;
+    return ::lstat(native.c_str(), &st) == 0 ? native : fs::path();
+  }
+
+  // Makes a folder still to be made (and the ones above it); empty when it is there.
+  static std::string Make(TargetFolder& place) {
+    if (place.exists) return {};
+    std::error_code ec;
+    fs::create_directories(place.native, ec);
+    struct stat st {};
+    if (::lstat(place.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return "the folder " + paths::DisplayText(paths::ToInternal(place.native)) + " cannot be made" +
+             (ec ? " (" + ec.message() + ")" : std::string());
+    place.exists = true;
+    return {};
+  }
+
+ private:
+  bool Inside(const fs::path& resolved) const {
+    auto b = base_.begin();
+    auto r = resolved.begin();
+    for (; b != base_.end(); ++b, ++r) {
+      if (b->empty()) continue;
+      if (r == resolved.end() || *r != *b) return false;
+    }
+    return true;
+  }
+
+  fs::path base_;
+  std::string shownTarget_;
+  std::unordered_map<std::string, TargetFolder> places_;
+};
+
+std::string Megabytes(uint64_t bytes) {
+  if (bytes < (1u << 20)) return std::to_string((bytes + 1023) / 1024) + " KB";
+  return std::to_string((bytes + (1u << 19)) >> 20) + " MB";
+}
+
+// Sets the file's times to the entry's date, when it has one.
+void SetModified(int fd, const Entry& e) {
+  if (!e.modified.isValid()) return;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(e.modifiedSeconds), 0}};
+  ::futimens(fd, times);
+}
+
+std::string ErrnoText(int err) { return RuntimeError(fileops::ErrorNumberOfErrno(err)).Description(); }
+
+}  // namespace
+
+std::string Archive::PutFile(const Job& job, const std::function<std::string(int fd)>& fill) {
+  if (std::string made = Places::Make(*job.folder); !made.empty()) return made;
+  const fs::path& native = job.native;
+  const paths::FolderStamp before = paths::StampOfFolder(native);
+  struct stat existing {};
+  const bool replacing = ::lstat(native.c_str(), &existing) == 0;
+  if (replacing && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
+  if (replacing && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
+    return ErrnoText(errno);
+  // A new file where nothing stands; else a whole new file beside the old one (or the
+  // link), which keeps its place until the new one is complete.
+  fs::path written = native;
+  int fd = -1;
+  if (!replacing) {
+    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } else {
+    std::string pattern = (native.parent_path() / ("." + native.filename().string() + ".XXXXXX")).string();
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    written = pattern;
+    if (fd >= 0) {
+      const mode_t umask = ::umask(0);
+      ::umask(umask);
+      ::fchmod(fd, S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0666 & ~umask);
+    }
+  }
+  if (fd < 0) return ErrnoText(errno);
+  std::string reason = fill(fd);
+  if (reason.empty()) SetModified(fd, *job.entry);
+  if (::close(fd) != 0 && reason.empty()) reason = ErrnoText(errno);
+  if (reason.empty() && replacing && ::rename(written.c_str(), native.c_str()) != 0) reason = ErrnoText(errno);
+  if (!reason.empty()) {
+    ::unlink(written.c_str());
+    return reason;
+  }
+  paths::NoteMade(native, before);
+  return {};
+}
+
+std::string Archive::MoveFile(const Job& job, const fs::path& staged) {
+  if (std::string made = Places::Make(*job.folder); !made.empty()) return made;
+  const fs::path& native = job.native;
+  const paths::FolderStamp before = paths::StampOfFolder(native);
+  struct stat existing {};
+  const bool replacing = ::lstat(native.c_str(), &existing) == 0;
+  if (replacing && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
+  if (replacing && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
+    return ErrnoText(errno);
+  if (replacing && S_ISREG(existing.st_mode)) ::chmod(staged.c_str(), existing.st_mode & 07777);
+  // A rename never follows a link in the target's place: it takes that place itself; a
+  // new file never replaces what appeared meanwhile.
+  const int renamed = replacing ? ::rename(staged.c_str(), native.c_str())
+                                : ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, native.c_str(), RENAME_NOREPLACE);
+  if (renamed == 0) {
+    paths::NoteMade(native, before);
+    return {};
+  }
+  if (errno != EXDEV) return ErrnoText(errno);
+  // Another file system (a folder linked to a mount inside the target): copied.
+  return PutFile(job, [&](int out) -> std::string {
+    const int in = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrnoText(errno);
+    std::vector<char> buffer(1 << 16);
+    std::string reason;
+    for (;;) {
+      const ssize_t got = ::read(in, buffer.data(), buffer.size());
+      if (got < 0) reason = ErrnoText(errno);
+      if (got <= 0) break;
+      if (::write(out, buffer.data(), static_cast<size_t>(got)) != got) {
+        reason = ErrnoText(errno ? errno : EIO);
+        break;
+      }
+    }
+    ::close(in);
+    return reason;
+  });
+}
+
 ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::string& folder,
                                const ExtractOptions& options) {
   ExtractResult result;
   auto heard = [&](const Entry& e) { return !options.progress || options.progress(e); };
+  auto stopped = [&] { return options.cancelled && options.cancelled(); };
   if (!open_) {
     for (long i : indexes) result.failed.push_back({i, "", "no archive is open"});
     return result;
   }
+  // The target folder, made and resolved once; every place below is found from it.
+  fs::path base;
   try {
     fileops::MakeFolder(folder);
+    std::error_code ec;
+    base = fs::canonical(paths::ToNative(folder), ec);
+    if (ec || !fs::is_directory(base, ec)) throw RuntimeError(errnum::kPathNotFound);
   } catch (const RuntimeError& e) {
     for (long i : indexes)
       result.failed.push_back({i, (i >= 0 && i < EntryCount()) ? entries_[static_cast<size_t>(i)].name : "",
                                "the folder " + paths::DisplayText(folder) + " cannot be made: " + e.Description()});
     return result;
   }
+  Places places(base, paths::DisplayText(folder));
 
   // First what is written where: refusals, folders and the questions, in entry order.
   std::vector<Job> jobs;
-  std::set<std::string> planned;  // targets of this extraction, upper case
+  std::unordered_map<std::string, fs::path> planned;  // targets of this extraction, by their upper case
   bool replaceAll = options.replaceExisting;
   for (long i : indexes) {
+    if (stopped()) {
+      result.cancelled = true;
+      return result;
+    }
     if (i < 0 || i >= EntryCount()) {
       result.failed.push_back({i, "", "there is no entry " + std::to_string(i)});
       continue;
@@ -182,24 +374,43 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
       continue;
     }
     const std::string target = paths::Join(folder, relative);
-    const fs::path native = paths::ToNative(target);
-    std::error_code ec;
     if (e.folder) {
-      fs::create_directories(native, ec);
-      if (fs::is_directory(native, ec)) {
+      TargetFolder& place = places.Folder(relative);
+      if (!place.problem.empty()) {
+        result.refused.push_back({i, e.name, place.problem});
+      } else if (const std::string why = Places::Make(place); why.empty()) {
         ++result.written;
       } else {
-        result.failed.push_back({i, e.name, "the folder " + paths::DisplayText(target) + " cannot be made"});
+        result.failed.push_back({i, e.name, why});
       }
       if (!heard(e)) { result.cancelled = true; return result; }
       continue;
     }
-    if (fs::is_directory(native, ec)) {
-      result.failed.push_back({i, e.name, "a folder " + paths::DisplayText(target) + " is in its place"});
+    const size_t cut = relative.find_last_of('\\');
+    TargetFolder& place = places.Folder(cut == std::string::npos ? std::string() : relative.substr(0, cut));
+    if (!place.problem.empty()) {
+      result.refused.push_back({i, e.name, place.problem});
       if (!heard(e)) { result.cancelled = true; return result; }
       continue;
     }
-    const bool exists = planned.count(cp1252::Upper(target)) > 0 || fs::exists(fs::symlink_status(native, ec));
+    const std::string name = cut == std::string::npos ? relative : relative.substr(cut + 1);
+    Job job{&e, target, &place, {}, Job::Existing::None};
+    struct stat st {};
+    job.native = Places::Child(place, name, st);
+    if (job.native.empty()) {
+      job.native = place.native / cp1252::ToUtf8(name);
+    } else if (S_ISDIR(st.st_mode)) {
+      result.failed.push_back({i, e.name, "a folder " + paths::DisplayText(target) + " is in its place"});
+      if (!heard(e)) { result.cancelled = true; return result; }
+      continue;
+    } else {
+      job.existing = S_ISLNK(st.st_mode) ? Job::Existing::Link : Job::Existing::File;
+    }
+    // A name this extraction writes already (in any letter case) is that same file.
+    const std::string key = cp1252::Upper(cp1252::FromUtf8(job.native.string()));
+    const auto earlier = planned.find(key);
+    if (earlier != planned.end()) job.native = earlier->second;
+    const bool exists = job.existing != Job::Existing::None || earlier != planned.end();
     if (exists && !replaceAll) {
       const int answer = options.askReplace ? options.askReplace(target) : kAnswerNo;
       if (answer == kAnswerCancel) {
@@ -213,8 +424,45 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
         continue;
       }
     }
-    planned.insert(cp1252::Upper(target));
-    jobs.push_back({&e, target});
+    planned.emplace(key, job.native);
+    jobs.push_back(std::move(job));
+  }
+  if (result.cancelled) return result;
+
+  // Entries that expand far: asked once, before any of them is written.
+  uint64_t far = 0, farPacked = 0;
+  auto expandsFar = [&](const Entry& e) { return e.size / options.expansionRatio > std::max<uint64_t>(e.packedSize, 1); };
+  for (const Job& job : jobs)
+    if (expandsFar(*job.entry)) far += job.entry->size, farPacked += job.entry->packedSize;
+  if (far > options.expansionBytes) {
+    const uint64_t ratio = far / std::max<uint64_t>(farPacked, 1);
+    const std::string question =
+        paths::DisplayText(path_) + " would write " + Megabytes(far) + " from " + Megabytes(farPacked) +
+        " in the archive (" + std::to_string(ratio) + " times as much) into " + paths::DisplayText(folder) +
+        ".\r\nAn archive made to expand this far can fill the disk.\r\nWrite these files?";
+    if (!options.askLargeExpansion || !options.askLargeExpansion(question)) {
+      std::vector<Job> kept;
+      for (Job& job : jobs) {
+        if (!expandsFar(*job.entry)) {
+          kept.push_back(std::move(job));
+          continue;
+        }
+        const Entry& e = *job.entry;
+        result.refused.push_back({e.index, e.name,
+                                  "it would expand to " + Megabytes(e.size) + ", " +
+                                      std::to_string(e.size / std::max<uint64_t>(e.packedSize, 1)) +
+                                      " times its size in the archive"});
+        if (!heard(e)) {
+          result.cancelled = true;
+          return result;
+        }
+      }
+      jobs = std::move(kept);
+    }
+  }
+  if (stopped()) {
+    result.cancelled = true;
+    return result;
   }
 
   WriteFiles(folder, jobs, options, [&](size_t k, const std::string& reason) {
@@ -222,15 +470,14 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     if (reason.empty()) {
       ++result.written;
       result.writtenFiles.push_back(job.target);
-      SetModified(paths::ToNative(job.target), job.entry->modified);
-    } else {
+    } else if (reason != kCancelledReason) {
       result.failed.push_back({job.entry->index, job.entry->name, reason});
     }
-    if (heard(*job.entry)) return true;
+    if (reason != kCancelledReason && heard(*job.entry) && !stopped()) return true;
     result.cancelled = true;
     return false;
   });
-  if (options.cancelled && options.cancelled()) result.cancelled = true;
+  if (stopped()) result.cancelled = true;
   return result;
 }
 
@@ -271,7 +518,10 @@ class ZipLibraryArchive : public Archive {
         if (st.valid & ZIP_STAT_NAME) e.stored = st.name;
         if (st.valid & ZIP_STAT_SIZE) e.size = st.size;
         if (st.valid & ZIP_STAT_COMP_SIZE) e.packedSize = st.comp_size;
-        if (st.valid & ZIP_STAT_MTIME) e.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
+        if (st.valid & ZIP_STAT_MTIME) {
+          e.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
+          e.modifiedSeconds = st.mtime;
+        }
       }
       zip_uint8_t system = 0;
       zip_uint32_t attributes = 0;
@@ -291,7 +541,7 @@ class ZipLibraryArchive : public Archive {
   }
 
  protected:
-  void WriteFiles(const std::string&, const std::vector<Job>& jobs, const ExtractOptions&,
+  void WriteFiles(const std::string&, const std::vector<Job>& jobs, const ExtractOptions& options,
                   const std::function<bool(size_t, const std::string&)>& done) override {
     std::vector<char> buffer(1 << 16);
     for (size_t k = 0; k < jobs.size(); ++k) {
@@ -301,25 +551,25 @@ class ZipLibraryArchive : public Archive {
       if (!in) {
         reason = zip_error_strerror(zip_get_error(zip_.get()));
       } else {
-        const fs::path native = paths::ToNative(job.target);
-        try {
-          std::error_code ec;
-          fs::create_directories(native.parent_path(), ec);
-          fileops::ReplaceFile(native, [&](const fs::path& out) {
-            std::ofstream file(out, std::ios::binary | std::ios::trunc);
-            if (!file) throw RuntimeError(errnum::kPathFileAccess);
-            for (;;) {
-              const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
-              if (got < 0) throw RuntimeError(errnum::kPathFileAccess, zip_error_strerror(zip_file_get_error(in)));
-              if (got == 0) break;
-              file.write(buffer.data(), got);
+        reason = PutFile(job, [&](int fd) -> std::string {
+          uint64_t total = 0;
+          for (;;) {
+            if (options.cancelled && options.cancelled()) return kCancelledReason;
+            const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+            if (got < 0) return zip_error_strerror(zip_file_get_error(in));
+            if (got == 0) return {};
+            // The listing's size is what the questions were asked on: no more is written.
+            total += static_cast<uint64_t>(got);
+            if (total > job.entry->size) return "it holds more than the " + std::to_string(job.entry->size) +
+                                                 " bytes its listing gives";
+            for (const char* p = buffer.data(); p < buffer.data() + got;) {
+              const ssize_t put = ::write(fd, p, static_cast<size_t>(buffer.data() + got - p));
+              if (put < 0 && errno == EINTR) continue;
+              if (put <= 0) return RuntimeError(fileops::ErrorNumberOfErrno(put < 0 ? errno : EIO)).Description();
+              p += put;
             }
-            file.close();
-            if (!file) throw RuntimeError(errnum::kPathFileAccess);
-          });
-        } catch (const RuntimeError& e) {
-          reason = e.Description();
-        }
+          }
+        });
         zip_fclose(in);
       }
       if (!done(k, reason)) return;
@@ -378,7 +628,9 @@ class SevenZipArchive : public Archive {
       reason = Reason(r, "7-Zip could not read it (exit code " + std::to_string(r.exitCode) + ")");
       return false;
     }
-    SetListing(path, Parse(text));
+    std::vector<Entry> entries = Parse(text);
+    TakeControlCharacters(paths::ToNative(path), entries);
+    SetListing(path, std::move(entries));
     return true;
   }
 
@@ -403,9 +655,13 @@ class SevenZipArchive : public Archive {
     const bool most = wanted.size() * 2 > static_cast<size_t>(EntryCount());
     {
       std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
-      // The names left out (most entries) or the names taken (a few).
+      // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
+      // for two entries is never left out when one of them is taken.
+      std::set<std::string> taken;
+      if (most)
+        for (const Job& j : jobs) taken.insert(j.entry->stored);
       for (const Entry& e : Entries())
-        if (!e.folder && (wanted.count(e.index) > 0) != most) list << e.stored << "\n";
+        if (!e.folder && (wanted.count(e.index) > 0) != most && !taken.count(e.stored)) list << e.stored << "\n";
       if (!list) {
         fail("its list of names cannot be written beside " + paths::DisplayText(base));
         return;
@@ -426,29 +682,24 @@ class SevenZipArchive : public Archive {
         const Job& job = jobs[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
         fs::path staged = stagingNative / fs::path(job.entry->stored);
-        if (!fs::exists(fs::symlink_status(staged, ec))) {
+        struct stat st {};
+        if (::lstat(staged.c_str(), &st) != 0) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
           staged = stagingNative / fs::path(alt);
+          if (::lstat(staged.c_str(), &st) != 0) st = {};
         }
         std::string reason;
-        if (!fs::is_regular_file(fs::symlink_status(staged, ec))) {
+        if (!S_ISREG(st.st_mode)) {
           reason = problem.empty() ? "7-Zip did not write it" : problem;
+        } else if (static_cast<uint64_t>(st.st_size) > job.entry->size) {
+          reason = "it holds more than the " + std::to_string(job.entry->size) + " bytes its listing gives";
         } else {
-          const fs::path native = paths::ToNative(job.target);
-          fs::create_directories(native.parent_path(), ec);
-          try {
-            fileops::ReplaceFile(native, [&](const fs::path& out) {
-              std::error_code moveError;
-              fs::rename(staged, out, moveError);
-              if (moveError) {
-                fs::copy_file(staged, out, fs::copy_options::overwrite_existing, moveError);
-                if (moveError) throw RuntimeError(errnum::kPathFileAccess, moveError.message());
-              }
-            });
-          } catch (const RuntimeError& e) {
-            reason = e.Description();
+          if (job.entry->modified.isValid()) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(job.entry->modifiedSeconds), 0}};
+            ::utimensat(AT_FDCWD, staged.c_str(), times, AT_SYMLINK_NOFOLLOW);
           }
+          reason = MoveFile(job, staged);
         }
         if (!done(k, reason)) break;
       }
@@ -463,54 +714,87 @@ class SevenZipArchive : public Archive {
                                    QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
   }
 
+  // 7-Zip lists a name with a line break or another control character under another
+  // name (the character made "_"), which may be another entry's. Where the archive is a
+  // zip file that the library reads too, with the same entries, such names are taken as
+  // stored, so that they are refused for what they hold.
+  static void TakeControlCharacters(const fs::path& native, std::vector<Entry>& entries) {
+    const bool suspect = std::any_of(entries.begin(), entries.end(),
+                                     [](const Entry& e) { return e.stored.find('_') != std::string::npos; });
+    if (!suspect) return;
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(native.c_str(), ZIP_RDONLY, &error));
+    if (!zip || zip_get_num_entries(zip.get(), 0) != static_cast<zip_int64_t>(entries.size())) return;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const char* stored = zip_get_name(zip.get(), i, ZIP_FL_ENC_GUESS);
+      if (!stored) continue;
+      const std::string name(stored);
+      std::string shown = name;
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32) c = '_';
+      if (shown != name && shown == entries[i].stored) entries[i].name = InternalName(name);
+    }
+  }
+
   // Entries of `7za l -slt`: one block of "Key = value" lines per entry after the
-  // "----------" line.
+  // "----------" line. A name with line breaks runs on over the lines after its "Path"
+  // line up to the "Folder" line that follows it in every entry of a zip archive; it is
+  // kept whole (and refused for its line break).
   static std::vector<Entry> Parse(const std::string& text) {
     std::vector<Entry> entries;
     size_t pos = text.find("\n----------");
     if (pos == std::string::npos) return entries;
     pos = text.find('\n', pos + 1);
     Entry current;
-    bool inEntry = false;
+    bool inEntry = false, inName = false;
+    LocalTimes times;
     auto finish = [&] {
       if (!inEntry) return;
       current.index = static_cast<long>(entries.size());
       current.name = InternalName(current.stored);
       entries.push_back(std::move(current));
       current = Entry{};
-      inEntry = false;
+      inEntry = inName = false;
     };
     while (pos != std::string::npos && pos < text.size()) {
       const size_t start = pos + 1;
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string_view line(text.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       pos = end < text.size() ? end : std::string::npos;
+      if (inName) {
+        if (!line.starts_with("Folder = ")) {
+          current.stored += '\n';
+          current.stored += line;
+          continue;
+        }
+        inName = false;
+      }
       const size_t eq = line.find(" = ");
       if (line.empty() || eq == std::string::npos) {
         if (line.empty()) finish();
         continue;
       }
-      const std::string key = line.substr(0, eq), value = line.substr(eq + 3);
+      const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
       if (key == "Path") {
         finish();
-        current.stored = value;
-        inEntry = true;
+        current.stored = std::string(value);
+        inEntry = inName = true;
       } else if (!inEntry) {
         continue;
       } else if (key == "Folder") {
         current.folder = value == "+";
       } else if (key == "Size") {
-        current.size = std::strtoull(value.c_str(), nullptr, 10);
+        current.size = Number(value);
       } else if (key == "Packed Size") {
-        current.packedSize = std::strtoull(value.c_str(), nullptr, 10);
+        current.packedSize = Number(value);
       } else if (key == "Modified" && value.size() >= 19) {
-        current.modified = QDateTime::fromString(QString::fromStdString(value.substr(0, 19)), "yyyy-MM-dd HH:mm:ss");
+        times.Read(value.substr(0, 19), current);
       } else if (key == "Attributes") {
         // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
         const size_t blank = value.find(' ');
-        const std::string mode = blank == std::string::npos ? "" : value.substr(blank + 1);
+        const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
         current.link = !mode.empty() && mode[0] == 'l';
         if (!mode.empty() && mode[0] == 'd') current.folder = true;
       }
@@ -518,6 +802,52 @@ class SevenZipArchive : public Archive {
     finish();
     return entries;
   }
+
+  static uint64_t Number(std::string_view digits) {
+    uint64_t n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') break;
+      n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return n;
+  }
+
+  // Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
+  // (which looks at the zone's file each time) runs once per hour of the calendar met:
+  // the offset it gives holds for the whole hour, as every zone's changes fall on an
+  // hour's start.
+  class LocalTimes {
+   public:
+    void Read(std::string_view text, Entry& e) {
+      const auto field = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t k = at; k < at + n; ++k) {
+          if (text[k] < '0' || text[k] > '9') return -1;
+          v = v * 10 + (text[k] - '0');
+        }
+        return v;
+      };
+      const QDate date(field(0, 4), field(5, 2), field(8, 2));
+      const QTime time(field(11, 2), field(14, 2), field(17, 2));
+      if (!date.isValid() || !time.isValid() || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+          text[13] != ':' || text[16] != ':')
+        return;
+      const int64_t asUtc = (date.toJulianDay() - kJulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
+      const int64_t hour = asUtc - asUtc % 3600;
+      auto found = offsets_.find(hour);
+      if (found == offsets_.end()) {
+        const QDateTime local(date, QTime(time.hour(), 0), Qt::LocalTime);
+        if (!local.isValid()) return;
+        found = offsets_.emplace(hour, static_cast<int>(hour - local.toSecsSinceEpoch())).first;
+      }
+      e.modified = QDateTime(date, time, Qt::OffsetFromUTC, found->second);
+      e.modifiedSeconds = asUtc - found->second;
+    }
+
+   private:
+    static constexpr int64_t kJulianDayOf1970 = 2440588;
+    std::unordered_map<int64_t, int> offsets_;  // the local hour read as UTC: seconds ahead of UTC
+  };
 };
 
 }  // namespace

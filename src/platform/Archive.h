@@ -9,13 +9,20 @@
 // it, has its folders too).
 //
 // No entry is ever written outside its target folder: a name with a ".." part, an
-// absolute or drive name, a link entry and a name that runs through a link entry are
-// refused (listed with the reason) and the other entries go on. An existing file in the
-// target is replaced only when the caller says so or when the `ask` callback answers
-// Yes (or Yes to all). Nothing here shows a message or touches a widget: the work may
-// run on a worker thread (work::Run); the callbacks are called on that thread.
+// absolute or drive name, a line break, a link entry and a name that runs through a link
+// entry are refused (listed with the reason) and the other entries go on. The target
+// folder is resolved once; every folder an entry is written into is resolved with its
+// links followed and must lie inside it (an entry whose folder is a link leading out is
+// refused and named), and a link standing where a file is to go is replaced by the file,
+// never written through. An existing file in the target is replaced only when the caller
+// says so or when the `ask` callback answers Yes (or Yes to all); it keeps its bytes until
+// the new ones are whole. Entries that expand far beyond what they take in the archive
+// are written only when the caller agrees. Nothing here shows a message or touches a
+// widget: the work may run on a worker thread (work::Run); the callbacks are called on
+// that thread.
 #include <QDateTime>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,12 +40,19 @@ struct Entry {
   uint64_t size = 0;       // unpacked size in bytes
   uint64_t packedSize = 0; // size inside the archive
   QDateTime modified;      // local time as stored
+  int64_t modifiedSeconds = 0;  // the same moment in seconds since 1970 (UTC)
   std::string stored;      // the name as the back-end reads it (UTF-8), for its own use
 };
 
 // Answers of the overwrite question, as a message box answers (ui::vbYes, ui::vbNo,
 // ui::vbCancel) plus Yes to all.
 constexpr int kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2, kAnswerYesToAll = 8;
+
+// An entry expands far when it unpacks to more than this many times its packed size
+// (the simulator's content packs to a tenth at best); an extraction asks before writing
+// more than this many bytes of such entries.
+constexpr uint64_t kExpansionRatio = 100;
+constexpr uint64_t kExpansionBytes = 100ull << 20;
 
 struct ExtractOptions {
   bool keepPaths = true;          // false: each file under its bare name
@@ -50,8 +64,17 @@ struct ExtractOptions {
   // Hears each entry as its turn comes (written, kept, refused or failed); false stops
   // the extraction after it (a Cancel that keeps what was done).
   std::function<bool(const Entry& entry)> progress{};
-  // Asked while 7-Zip runs; true ends it (the SevenZip back-end).
+  // Asked between entries, while an entry's bytes are written and while 7-Zip runs;
+  // true ends the extraction at once (what was written stays, the entry being written
+  // is removed).
   std::function<bool()> cancelled{};
+  // Entries that expand more than `expansionRatio` times their packed size count as
+  // expanding far; when those to be written come to more than `expansionBytes`, this is
+  // asked once, before anything is written (the text names the archive, the sizes and
+  // the ratio); true writes them. Without one they are refused.
+  std::function<bool(const std::string& question)> askLargeExpansion{};
+  uint64_t expansionRatio = kExpansionRatio;
+  uint64_t expansionBytes = kExpansionBytes;
 };
 
 struct Problem {
@@ -70,6 +93,16 @@ struct ExtractResult {
   // Every entry asked for was written.
   bool Complete() const { return refused.empty() && failed.empty() && kept == 0 && !cancelled; }
 };
+
+// A folder an extraction writes into, resolved inside its target folder.
+struct TargetFolder {
+  std::filesystem::path native;  // with its links followed, inside the target
+  bool exists = false;           // false: made when its first file is written
+  std::string problem;           // why nothing may be written in it (empty: it may)
+};
+
+// The reason a back-end gives for a file it stopped writing at the caller's cancel.
+inline const std::string kCancelledReason = "cancelled";
 
 class Archive {
  public:
@@ -109,16 +142,27 @@ class Archive {
   static std::string TargetName(const Entry& entry, bool keepPaths);
 
  protected:
-  // What a back-end reads of an entry being written: its bytes into `target` (a new
-  // native file), false with the reason when it cannot.
+  // One file to write: where, and what stands there now.
   struct Job {
     const Entry* entry = nullptr;
-    std::string target;  // internal path of the file to write
+    std::string target;            // internal path of the file to write (for the caller)
+    TargetFolder* folder = nullptr;  // the folder it goes into
+    std::filesystem::path native;  // the file itself: folder's native path and its name
+    enum class Existing { None, File, Link } existing = Existing::None;
   };
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
   // after each one (reason empty when written); `done` returns false to stop.
   virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,
                           const std::function<bool(size_t, const std::string&)>& done) = 0;
+  // Puts a job's file in place: `fill` writes the bytes into the open descriptor (empty
+  // when written, else why not; it may also end with "cancelled"). A new file is made
+  // where nothing stands (a link that appeared meanwhile is never followed); an existing
+  // file or link is replaced by a whole new file beside it, renamed over it, the file's
+  // permissions kept. Empty when done, else why not (nothing of the new file is left).
+  static std::string PutFile(const Job& job, const std::function<std::string(int fd)>& fill);
+  // Puts the file `staged` (a plain file in the same file system) in a job's place the
+  // same way, by renaming it; copied when it cannot be renamed.
+  static std::string MoveFile(const Job& job, const std::filesystem::path& staged);
   void SetListing(const std::string& path, std::vector<Entry> entries);
   void ClearListing();
 

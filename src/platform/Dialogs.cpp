@@ -1,8 +1,12 @@
 #include "platform/Dialogs.h"
+#include "platform/DialogOwner.h"
+
+#include <QCoreApplication>
 #include "platform/FileListDialog.h"
 #include "platform/DefaultPrinter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <algorithm>
 #include <QFileInfo>
@@ -38,6 +42,7 @@ struct ScriptState {
   bool active = false;
   std::deque<ScriptedAnswer> answers;
   std::vector<ShownPrompt> shown;
+  std::vector<QPointer<QWidget>> owners;  // the owner of each prompt shown
 };
 
 ScriptState& State() {
@@ -67,7 +72,58 @@ QWidget*& Parent() {
   return p;
 }
 
-QWidget* Owner() { return Parent() ? Parent() : QApplication::activeWindow(); }
+QPointer<QWidget>& JustShown() {
+  static QPointer<QWidget> shown;
+  return shown;
+}
+
+// Whether `window` is `owner` or a window that belongs to it (one of its dialogs).
+bool BelongsTo(const QWidget* window, const QWidget* owner) {
+  for (const QWidget* w = window; w; w = w->parentWidget())
+    if (w == owner) return true;
+  return false;
+}
+
+// Notes each window shown (a tool window or a dialog of the program's own, not the boxes
+// shown here nor menus and tips): it owns the dialogs shown until another window (neither
+// it nor one of its dialogs) becomes active.
+class ShownWindowWatch : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show && object->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(object);
+      const Qt::WindowType type = w->windowType();
+      if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !qobject_cast<QDialog*>(w))
+        JustShown() = w;
+    }
+    return false;
+  }
+};
+
+void WatchShownWindows() {
+  // Only a widget application shows windows (the tools run without one).
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* watch = new ShownWindowWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
+  QObject::connect(qApp, &QApplication::focusChanged, watch, [](QWidget*, QWidget* now) {
+    QWidget* shown = JustShown().data();
+    if (shown && now && !BelongsTo(now->window(), shown)) JustShown() = nullptr;
+  });
+}
+
+QWidget* Owner() {
+  if (Parent()) return Parent();
+  if (QWidget* shown = JustShown().data(); shown && shown->isVisible()) return shown;
+  return QApplication::activeWindow();
+}
+
+// After a dialog has closed, its owner comes back to the front with the focus.
+void GiveBackFocus(const QPointer<QWidget>& owner) {
+  if (!owner || !owner->isVisible()) return;
+  owner->raise();
+  owner->activateWindow();
+}
 
 const char* KindName(PromptKind k) {
   switch (k) {
@@ -92,6 +148,7 @@ bool Scripted() { return State().active || Strict(); }
 // Takes the next scripted answer for a prompt of `kind`, or reports the prompt.
 const ScriptedAnswer* Next(const ShownPrompt& prompt) {
   State().shown.push_back(prompt);
+  State().owners.push_back(Owner());
   auto& q = State().answers;
   const std::string what = std::string("Unexpected ") + KindName(prompt.kind) + ": \"" +
                            prompt.text + "\"";
@@ -209,6 +266,8 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   }
   QMessageBox box(Owner());
   box.setWindowTitle(Q(t));
+  // Messages are plain text: a name such as "<halt>" is shown as written.
+  box.setTextFormat(Qt::PlainText);
   // A long message (a list of every file a command could not handle) shows its first
   // lines; the whole text is under Show Details, where it scrolls.
   constexpr int kShownLines = 24;
@@ -252,7 +311,9 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   for (const B& b : buttons) set |= b.qt;
   box.setStandardButtons(set);
   if ((style & vbDefaultButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].qt);
+  const QPointer<QWidget> owner = box.parentWidget();
   const int clicked = box.exec();
+  GiveBackFocus(owner);
   for (const B& b : buttons)
     if (clicked == b.qt) return b.result;
   return buttons.size() == 1 ? vbOK : vbCancel;
@@ -267,7 +328,9 @@ std::string InputBox(const std::string& prompt, const std::string& title,
   }
   QInputDialog box(Owner());
   box.setWindowTitle(Q(t));
-  box.setLabelText(Q(prompt));
+  // The prompt's label names the text box: a prompt holding a name ("Coal & Ore") shows it
+  // as written.
+  box.setLabelText(LiteralLabelText(prompt));
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(Q(defaultText));
   // Wide enough for its title beside the frame's buttons, as a box sized to its prompt
@@ -281,7 +344,10 @@ std::string InputBox(const std::string& prompt, const std::string& title,
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     box.move(origin + QPoint(position.left / 15, position.top / 15));
   }
-  return box.exec() == QDialog::Accepted ? cp1252::FromQString(box.textValue()) : std::string();
+  const QPointer<QWidget> owner = box.parentWidget();
+  const bool accepted = box.exec() == QDialog::Accepted;
+  GiveBackFocus(owner);
+  return accepted ? cp1252::FromQString(box.textValue()) : std::string();
 }
 
 std::string OpenFileDialog(const std::string& title, const std::string& filter,
@@ -406,10 +472,17 @@ bool DefaultPrinter(QPrinter* printer) {
 
 void SetDialogParent(QWidget* parent) { Parent() = parent; }
 
+QString LiteralLabelText(const std::string& text) { return Q(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+QWidget* DialogOwner() { return Owner(); }
+
+std::vector<QPointer<QWidget>> ScriptedPromptOwners() { return State().owners; }
+
 Script::Script() {
   State().active = true;
   State().answers.clear();
   State().shown.clear();
+  State().owners.clear();
 }
 
 Script::~Script() {
@@ -475,3 +548,7 @@ void Script::SetFailureHandler(std::function<void(const std::string&)> handler) 
 void Script::SetStrict(bool strict) { Strict() = strict; }
 
 }  // namespace ui
+
+// The watch starts with the application, before its first window is shown.
+static void StartWatchingShownWindows() { ui::WatchShownWindows(); }
+Q_COREAPP_STARTUP_FUNCTION(StartWatchingShownWindows)

@@ -2,6 +2,7 @@
 // Qt reads neither on this system, and both must behave the same on every system.
 #include <squish.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -9,9 +10,6 @@
 
 namespace pictures {
 namespace {
-
-// Sides larger than this are refused rather than allocated.
-constexpr uint32_t kMaxSide = 32768;
 
 uint32_t U32(std::string_view b, size_t at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
@@ -50,8 +48,7 @@ QImage DecodeDxt(std::string_view bytes, int width, int height, int flag) {
   if (bytes.size() - kDdsHeader < needed) return {};
   QImage image(width, height, QImage::Format_RGBA8888);
   if (image.isNull()) return {};
-  squish::DecompressImage(image.bits(), width, height, static_cast<int>(image.bytesPerLine()),
-                          bytes.data() + kDdsHeader, flag);
+  DecompressDxt(image, bytes.data() + kDdsHeader, flag);
   return image;
 }
 
@@ -74,11 +71,37 @@ QImage DecodeMasked(std::string_view bytes, int width, int height, int bitCount,
 
 }  // namespace
 
+std::string TooLarge(int64_t width, int64_t height) {
+  const int64_t bytes = width * height * 4;
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide && bytes <= kMaxPictureBytes) return {};
+  return "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, " +
+         std::to_string((bytes + (1 << 19)) >> 20) + " MB as a picture: larger than the " +
+         std::to_string(kMaxPictureSide) + " pixels a side and " + std::to_string(kMaxPictureBytes >> 20) +
+         " MB shown";
+}
+
+void DecompressDxt(QImage& image, const void* blocks, int flag) {
+  // In bands of rows, so that no offset the decompressor works out (in 32 bits) grows
+  // with the picture.
+  constexpr int kBand = 256;
+  const int width = image.width(), height = image.height();
+  const size_t bandBlocks = static_cast<size_t>(width + 3) / 4 * (kBand / 4);
+  const size_t blockBytes = (flag & squish::kDxt1) ? 8 : 16;
+  const auto* from = static_cast<const unsigned char*>(blocks);
+  for (int y = 0; y < height; y += kBand, from += bandBlocks * blockBytes)
+    squish::DecompressImage(image.scanLine(y), width, std::min(kBand, height - y),
+                            static_cast<int>(image.bytesPerLine()), from, flag);
+}
+
 QImage DecodeDds(std::string_view bytes, ImageInfo& info) {
   info = {};
   if (bytes.size() < kDdsHeader || bytes.substr(0, 4) != std::string_view("DDS ", 4)) return {};
   const uint32_t height = U32(bytes, 12), width = U32(bytes, 16);
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return {};
+  if (width == 0 || height == 0) return {};
+  if (std::string why = TooLarge(width, height); !why.empty()) {
+    info.refusal = std::move(why);
+    return {};
+  }
   const uint32_t flags = U32(bytes, 80);
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   QImage image;
@@ -116,17 +139,25 @@ QImage DecodeTga(std::string_view bytes, ImageInfo& info) {
   if ((type != 2 && type != 10) || (depth != 24 && depth != 32)) return {};
   const int width = U16(bytes, 12), height = U16(bytes, 14);
   if (width == 0 || height == 0) return {};
+  if (std::string why = TooLarge(width, height); !why.empty()) {
+    info.refusal = std::move(why);
+    return {};
+  }
   // The picture's data follows the identification text and a colour map, if any.
   size_t at = kHeader + byte(0);
   if (byte(1) != 0) at += static_cast<size_t>(U16(bytes, 5)) * ((byte(7) + 7u) / 8u);
   if (at > bytes.size()) return {};
 
   const size_t step = static_cast<size_t>(depth / 8);
+  const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // The data the header's size needs at the least, told before the picture is made:
+  // every pixel once, or a run of up to 128 of them in one packet.
+  const size_t least = type == 2 ? total * step : (total + 127) / 128 * (1 + step);
+  if (bytes.size() - at < least) return {};
   const bool alpha = depth == 32 && (descriptor & 0x0F) != 0;
   const bool topFirst = descriptor & 0x20, rightFirst = descriptor & 0x10;
   QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
-  const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t end = bytes.size();
   auto colour = [&](size_t p) { return qRgba(data[p + 2], data[p + 1], data[p], alpha ? data[p + 3] : 255); };

@@ -205,6 +205,9 @@ QImage ReadImageFile(const std::string& path, ImageInfo& info) {
   const QByteArray format = QImageReader::imageFormat(native);  // told by the content
   if (format.isEmpty()) return {};
   QImageReader reader(native, format);
+  const QSize size = reader.size();
+  if (size.isValid()) info.refusal = TooLarge(size.width(), size.height());
+  if (!info.refusal.empty()) return {};
   QImage image = reader.read();
   if (image.isNull()) return {};
   info.formatName = format.toUpper().toStdString();
@@ -264,6 +267,10 @@ QImage DecodeTextureXml(std::string_view xml, ImageInfo& info) {
   info = {};
   TextureText text = ReadTextureText(xml, false, 1);
   if (!text.format || text.width == 0 || text.height == 0) return {};
+  if (std::string why = TooLarge(text.width, text.height); !why.empty()) {
+    info.refusal = std::move(why);
+    return {};
+  }
   if (text.levels.empty() || !text.levels[0].hexOk) return {};
   const TextureFormat* format = text.format;
   const long width = text.width, height = text.height;
@@ -278,8 +285,7 @@ QImage DecodeTextureXml(std::string_view xml, ImageInfo& info) {
       return {};
     image = QImage(w, h, QImage::Format_RGBA8888);
     if (image.isNull()) return {};
-    squish::DecompressImage(image.bits(), w, h, static_cast<int>(image.bytesPerLine()), bytes->data(),
-                            squishFlag);
+    DecompressDxt(image, bytes->data(), squishFlag);
   } else if (format->bitsPerPixel == 32) {
     if (bytes->size() < pixels * 4) return {};
     image = DecodePlain(*bytes, static_cast<int>(width), static_cast<int>(height), 4, true);

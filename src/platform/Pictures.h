@@ -30,7 +30,21 @@ struct ImageInfo {
   int32_t width = 0;
   int32_t height = 0;
   int32_t bitsPerPixel = 0;
+  // Why a picture was refused for its size (TooLarge's text); empty otherwise.
+  std::string refusal;
 };
+
+// The largest picture decoded: sides of at most kMaxPictureSide pixels and at most
+// kMaxPictureBytes as 32-bit pixels (the allocation limit Qt's own readers keep). A
+// larger one is refused before anything is allocated.
+constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPictureBytes = int64_t{256} << 20;
+// Empty when a picture of this size may be decoded, else why not ("it is 32768 x 16400
+// pixels, 2050 MB as a picture: ...").
+std::string TooLarge(int64_t width, int64_t height);
+// Writes a DXT1, DXT3 or DXT5 picture's blocks (squish's flag) into `image`, which has
+// the picture's size (RGBA8888).
+void DecompressDxt(QImage& image, const void* blocks, int flag);
 
 // What a picture window's caption shows of a picture, as the old image library's record
 // gave it: the name (at most 81 characters, up to a NUL), " (", then width, height and
@@ -50,13 +64,15 @@ QImage ReadImageFile(const std::string& path, ImageInfo& info);
 // from the four-character code (DXT1, DXT3, DXT5) or, for plain pixels, from the bit
 // count (24 or 32) and the colour masks, with alpha when the header says so; the pitch
 // field is never read (files exist with fixed values there). Null (and `info` emptied)
-// for another kind, a bad header or pixel data shorter than the level needs.
+// for another kind, a bad header, pixel data shorter than the level needs, or a picture
+// TooLarge refuses (`info.refusal` then says why).
 // `info`: "DDS DXT1" … or "DDS RGB" / "DDS ARGB", bits per pixel as stored.
 QImage DecodeDds(std::string_view bytes, ImageInfo& info);
 
 // A TGA file: true-colour pictures of 24 or 32 bits, plain (type 2) or run-length
-// coded (type 10), either row order. Null (and `info` emptied) for anything else or a
-// short file. `info`: "TGA" and the bit count.
+// coded (type 10), either row order. Null (and `info` emptied) for anything else, a
+// file shorter than its header's size needs (told before anything is allocated) or a
+// picture TooLarge refuses (`info.refusal`). `info`: "TGA" and the bit count.
 QImage DecodeTga(std::string_view bytes, ImageInfo& info);
 // The picture as a 32-bit TGA file (plain, top row first, alpha kept).
 std::string EncodeTga(const QImage& image);
@@ -69,8 +85,9 @@ std::string EncodeTga(const QImage& image);
 //   HC_IMAGE_FORMAT_COMPRESSED_INTERP_ALPHA  DXT5 ARGB
 //   HC_IMAGE_FORMAT_COL888                   RGB 8.8.8 (bytes B G R, or B G R X)
 //   HC_IMAGE_FORMAT_COLA8888                 ARGB 8.8.8.8 (bytes B G R A)
-// A null image (and `info` emptied) for an unknown format, a missing or bad size, or
-// pixel data that is missing, not hex, or shorter than the picture needs.
+// A null image (and `info` emptied) for an unknown format, a missing or bad size,
+// pixel data that is missing, not hex, or shorter than the picture needs, or a picture
+// TooLarge refuses (`info.refusal`).
 QImage DecodeTextureXml(std::string_view xml, ImageInfo& info);
 
 // ---- a texture's XML level by level (the DDS conversions) ----------------------------

@@ -22,7 +22,11 @@ void FitToScreen(QWidget* window) {
   if (!window || !window->isWindow()) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect available = screen->availableGeometry();
+  FitToArea(window, screen->availableGeometry());
+}
+
+void FitToArea(QWidget* window, const QRect& available) {
+  if (!window || !window->isWindow()) return;
   // Before the first show the window has no frame yet: allow for a usual one.
   QSize frame = window->frameGeometry().size() - window->geometry().size();
   const bool framed = frame.width() > 0 || frame.height() > 0;

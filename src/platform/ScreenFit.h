@@ -19,6 +19,9 @@ inline constexpr int kFrameAllowanceHeight = 36;
 QRect FittedGeometry(const QRect& available, QPoint position, QSize size, QSize frame);
 // Fits one window now (before it is shown).
 void FitToScreen(QWidget* window);
+// Fits one window into `available` as FitToScreen fits it into its screen (a test's
+// laptop screen).
+void FitToArea(QWidget* window, const QRect& available);
 // From now on every top-level window is fitted when it is first shown (the program
 // turns this on at its start).
 void FitWindowsToScreen(bool on = true);

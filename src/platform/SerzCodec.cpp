@@ -39,8 +39,10 @@ constexpr std::array<TypeInfo, 12> kTypes{{
 const TypeInfo& Info(Type t) { return kTypes[static_cast<std::size_t>(t)]; }
 
 Type TypeNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kTypes.size(); ++i)
-    if (kTypes[i].name == name) return static_cast<Type>(i);
+  for (std::size_t i = 0; i < kTypes.size(); ++i) {
+    const std::string_view t = kTypes[i].name;
+    if (t.size() == name.size() && t[t.size() - 1] == name[name.size() - 1] && t == name) return static_cast<Type>(i);
+  }
   return Type::kNone;
 }
 
@@ -54,6 +56,7 @@ struct Record {
   char kind = 0;  // 'P' open, 'p' close, 'V' value, 'A' vector, 'N' nil, 'R' reference,
                   // 'B' blob, 'C' control
   std::string_view name;  // binary form ("::" kept, may be empty)
+  std::uint32_t nameId = 0;      // the XML reader's number of the name (XML only), from 1
   std::uint64_t definition = 0;  // the number of the definition it uses (binary only)
   Type type = Type::kNone;
   std::int64_t id = 0;         // P: d:id; R: the reference
@@ -115,6 +118,9 @@ std::int64_t CountUtf8(std::string_view s) {
 }
 
 // ---- binary reader ---------------------------------------------------------------------
+
+// The payload of a control record.
+constexpr std::size_t kControlSize = 5;
 
 // Strings, names and open elements are kept as places in the data, not as views, so the
 // reader can also follow a binary that is still being written (Follow): each record's
@@ -232,7 +238,7 @@ class BinaryReader {
         break;
       }
       case 'C':
-        r.bytes = std::string_view(Take(5), 5);
+        r.bytes = std::string_view(Take(kControlSize), kControlSize);
         break;
       default:
         break;
@@ -911,34 +917,40 @@ class XmlWriter {
 
 class BinaryWriter {
  public:
-  BinaryWriter() { out_.assign(kMagic); }
+  BinaryWriter() {
+    out_.assign(kMagic);
+    slotOwner_.fill(Owner{});
+    slots_.emplace_back();
+    slots_.back().fill(-1);
+  }
 
-  // `offset` is the XML position the record came from, for errors.
+  // `offset` is the XML position the record came from, for errors. A named record (open,
+  // close, value, vector, reference) carries the number of its name (Record::nameId),
+  // under which its definitions are kept: no key is made or hashed per record.
   void Put(const Record& r, std::uint64_t offset) {
-    key_.clear();
-    key_ += r.kind;
     const bool named = r.kind == 'p' || r.kind == 'P' || r.kind == 'R' || r.kind == 'V' || r.kind == 'A';
-    if (named) {
-      key_.append(r.name);
-      if (r.kind == 'V' || r.kind == 'A') {
-        key_ += '\0';
-        key_ += Info(r.type).name;
-      }
+    const std::uint32_t nameId = named ? r.nameId : 0;
+    if (nameId >= slots_.size()) {
+      const std::size_t from = slots_.size();
+      slots_.resize(std::max<std::size_t>(nameId + 1, from * 2));
+      for (std::size_t i = from; i < slots_.size(); ++i) slots_[i].fill(-1);
     }
-    const auto found = slotOf_.find(key_);
-    if (found != slotOf_.end()) {
-      out_ += static_cast<char>(found->second);
+    const int key = KeyOf(r.kind, r.type);
+    std::int16_t& slot = slots_[nameId][static_cast<std::size_t>(key)];
+    if (slot >= 0) {
+      out_ += static_cast<char>(slot);
     } else {
-      const int slot = static_cast<int>(defined_ % 255);
+      const auto free = static_cast<std::size_t>(defined_ % 255);
       ++defined_;
-      if (!slotKey_[slot].empty()) slotOf_.erase(slotKey_[slot]);
-      slotKey_[slot] = key_;
-      slotOf_.emplace(key_, slot);
-      out_ += '\xFF';
-      out_ += r.kind;
+      Owner& owner = slotOwner_[free];
+      if (owner.key >= 0) slots_[owner.nameId][static_cast<std::size_t>(owner.key)] = -1;
+      owner = Owner{nameId, key};
+      slots_[nameId][static_cast<std::size_t>(key)] = static_cast<std::int16_t>(free);
+      char head[2] = {'\xFF', r.kind};
+      out_.append(head, 2);
       if (named) {
-        String(r.name, offset);
-        if (r.kind == 'V' || r.kind == 'A') String(Info(r.type).name, offset);
+        NameString(r, offset);
+        if (r.kind == 'V' || r.kind == 'A') TypeString(r.type, offset);
       }
     }
     switch (r.kind) {
@@ -982,65 +994,80 @@ class BinaryWriter {
   std::string_view View() const { return out_; }
 
  private:
-  void String(std::string_view s, std::uint64_t offset) {
-    const auto found = index_.find(std::string(s));
+  // A definition's place among its name's: open, close, reference, a value or a vector
+  // of each type, and the unnamed nil, blob and control.
+  static constexpr int kKeys = 3 + 2 * 12 + 3;
+  static int KeyOf(char kind, Type type) {
+    const int t = type == Type::kNone ? 0 : static_cast<int>(type);
+    switch (kind) {
+      case 'P': return 0;
+      case 'p': return 1;
+      case 'R': return 2;
+      case 'V': return 3 + t;
+      case 'A': return 15 + t;
+      case 'N': return 27;
+      case 'B': return 28;
+      default: return 29;
+    }
+  }
+  // Which definition a cache slot holds.
+  struct Owner {
+    std::uint32_t nameId = 0;
+    int key = -1;
+  };
+
+  // The string's index in the table (written in full the first time).
+  std::uint16_t String(std::string_view s, std::uint64_t offset) {
+    const auto found = index_.find(s);
     if (found != index_.end()) {
       Store(out_, found->second);
-      return;
+      return found->second;
     }
     const std::int64_t chars = CountUtf8(s);
     if (chars < 0) throw FormatError("text is not valid UTF-8", offset);
     if (index_.size() >= 0xFFFF) throw FormatError("more than 65,535 different strings", offset);
-    index_.emplace(std::string(s), static_cast<std::uint16_t>(index_.size()));
+    const auto index = static_cast<std::uint16_t>(index_.size());
+    index_.emplace(stored_.emplace_back(s), index);
     Store(out_, std::uint16_t{0xFFFF});
     Store(out_, static_cast<std::uint32_t>(chars));
     out_.append(s);
+    return index;
+  }
+  // A name's or a type's string, its index remembered after its first use.
+  void NameString(const Record& r, std::uint64_t offset) {
+    if (r.nameId >= nameString_.size()) nameString_.resize(std::max<std::size_t>(r.nameId + 1, nameString_.size() * 2), -1);
+    std::int32_t& index = nameString_[r.nameId];
+    if (r.nameId != 0 && index >= 0) {
+      Store(out_, static_cast<std::uint16_t>(index));
+      return;
+    }
+    index = String(r.name, offset);
+  }
+  void TypeString(Type type, std::uint64_t offset) {
+    std::int32_t& index = typeString_[static_cast<std::size_t>(type)];
+    if (index >= 0) {
+      Store(out_, static_cast<std::uint16_t>(index));
+      return;
+    }
+    index = String(Info(type).name, offset);
   }
 
   std::string out_;
-  std::string key_;
-  std::unordered_map<std::string, int> slotOf_;
-  std::array<std::string, 255> slotKey_;
+  std::vector<std::array<std::int16_t, kKeys>> slots_;  // by name number, then key: the slot or -1
+  std::array<Owner, 255> slotOwner_;
   std::uint64_t defined_ = 0;
-  std::unordered_map<std::string, std::uint16_t> index_;
+  std::deque<std::string> stored_;  // the strings the index views
+  std::unordered_map<std::string_view, std::uint16_t> index_;
+  std::vector<std::int32_t> nameString_;
+  std::array<std::int32_t, 12> typeString_ = [] {
+    std::array<std::int32_t, 12> none;
+    none.fill(-1);
+    return none;
+  }();
   std::vector<std::size_t> countAt_;
 };
 
 // ---- XML reader ------------------------------------------------------------------------
-
-// A buffered character source with the byte offset of every character.
-class Input {
- public:
-  explicit Input(Source& source) : source_(source), buffer_(1 << 16) {
-    p_ = end_ = buffer_.data();
-  }
-
-  int Peek() {
-    if (p_ == end_ && !Refill()) return -1;
-    return static_cast<unsigned char>(*p_);
-  }
-  int Get() {
-    const int c = Peek();
-    if (c >= 0) ++p_;
-    return c;
-  }
-  std::uint64_t Offset() const { return base_ + static_cast<std::uint64_t>(p_ - buffer_.data()); }
-
- private:
-  bool Refill() {
-    base_ += static_cast<std::uint64_t>(end_ - buffer_.data());
-    const std::size_t n = source_.Read(buffer_.data(), buffer_.size());
-    p_ = buffer_.data();
-    end_ = p_ + n;
-    return n > 0;
-  }
-
-  Source& source_;
-  std::vector<char> buffer_;
-  const char* p_ = nullptr;
-  const char* end_ = nullptr;
-  std::uint64_t base_ = 0;
-};
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -1062,231 +1089,352 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-struct Attribute {
-  std::string name;
-  std::string value;
-};
-
-// What the XML reader reports, in document order.
-class XmlHandler {
+// The XML as a window over its bytes: the whole text when it is in memory, else a
+// buffer the source refills. Every token (a tag, a run of text, a comment) is read whole
+// from the window; one that runs past its end keeps its bytes, the rest is read after
+// them (the buffer grows for a token longer than itself), and the token is read again.
+// Pointers into the window move with a refill; offsets from `p` stay.
+class Input {
  public:
-  virtual ~XmlHandler() = default;
-  virtual void Start(const std::string& name, const std::vector<Attribute>& attributes,
-                     std::size_t count, std::uint64_t offset) = 0;
-  virtual void Text(std::string_view text, std::uint64_t offset) = 0;
-  virtual void End(std::uint64_t offset) = 0;
-};
+  explicit Input(Source& source) : source_(&source), buffer_(1 << 16) { p = end = start_ = buffer_.data(); }
+  explicit Input(std::string_view whole) : p(whole.data()), end(whole.data() + whole.size()), start_(whole.data()) {}
 
-// A small, strict, streaming XML reader: elements, attributes, text with the predefined
-// entities and character references (also those of control characters, which the
-// decoder writes), CDATA, comments and processing instructions. Document type
-// declarations are refused (no entity expansion at all).
-class XmlReader {
- public:
-  XmlReader(Source& source, XmlHandler& handler) : in_(source), handler_(handler) {}
+  // The whole XML is in memory: views of the window last as long as it does.
+  bool Whole() const { return source_ == nullptr; }
 
-  void Run() {
-    if (in_.Peek() == 0xEF) {  // byte-order mark
-      Expect(0xEF);
-      Expect(0xBB);
-      Expect(0xBF);
-    }
-    bool rootDone = false;
-    for (;;) {
-      const int c = in_.Peek();
-      if (c < 0) break;
-      if (c == '<') {
-        const std::uint64_t at = in_.Offset();
-        in_.Get();
-        const int n = in_.Peek();
-        if (n == '?') {
-          SkipUntil("?>");
-        } else if (n == '!') {
-          in_.Get();
-          if (in_.Peek() == '-') {
-            ExpectText("--");
-            SkipUntil("-->");
-          } else if (in_.Peek() == '[') {
-            if (open_.empty()) Fail("CDATA outside the root element", at);
-            ExpectText("[CDATA[");
-            text_.clear();
-            textAt_ = in_.Offset();
-            ReadCData();
-            handler_.Text(text_, textAt_);
-          } else {
-            Fail("document type declarations are not supported", at);
-          }
-        } else if (n == '/') {
-          in_.Get();
-          if (open_.empty()) Fail("end tag with no open element", at);
-          name_.clear();
-          ReadName(name_);
-          SkipSpace();
-          Expect('>');
-          if (name_ != open_.back())
-            Fail("end tag </" + name_ + "> does not match <" + open_.back() + ">", at);
-          open_.pop_back();
-          handler_.End(at);
-          if (open_.empty()) rootDone = true;
-        } else {
-          if (rootDone || (open_.empty() && rootSeen_)) Fail("a second root element", at);
-          ReadStartTag(at);
-        }
-      } else {
-        textAt_ = in_.Offset();
-        ReadText();
-        if (open_.empty()) {
-          for (char t : text_)
-            if (!IsSpace(static_cast<unsigned char>(t)))
-              Fail("text outside the root element", textAt_);
-        } else {
-          handler_.Text(text_, textAt_);
-        }
+  const char* p;    // the next byte
+  const char* end;  // the window's end
+
+  std::uint64_t Offset(const char* at) const { return base_ + static_cast<std::uint64_t>(at - start_); }
+
+  // More bytes after the window, those from `p` on kept; false at the end of the XML.
+  // The buffer is filled as far as the source gives, so a long token is moved to its
+  // start once per buffer, however small the source's pieces.
+  bool Refill() {
+    if (!source_ || ended_) return false;
+    const auto kept = static_cast<std::size_t>(end - p);
+    base_ += static_cast<std::uint64_t>(p - start_);
+    if (kept > 0 && p != buffer_.data()) std::memmove(buffer_.data(), p, kept);
+    if (buffer_.size() - kept < (1 << 15)) buffer_.resize(buffer_.size() * 2);
+    std::size_t filled = kept;
+    while (filled < buffer_.size()) {
+      const std::size_t n = source_->Read(buffer_.data() + filled, buffer_.size() - filled);
+      if (n == 0) {
+        ended_ = true;
+        break;
       }
+      filled += n;
     }
-    if (!open_.empty()) Fail("file ends inside <" + open_.back() + ">", in_.Offset());
-    if (!rootSeen_) Fail("no root element", in_.Offset());
+    p = start_ = buffer_.data();
+    end = p + filled;
+    return filled > kept;
   }
 
  private:
+  Source* source_ = nullptr;
+  bool ended_ = false;      // the source has given all it has
+  std::vector<char> buffer_;
+  const char* start_;       // the byte at offset base_
+  std::uint64_t base_ = 0;
+};
+
+struct Attribute {
+  std::string_view name;
+  std::string_view value;
+};
+
+// What the XML reader reports, in document order. The views are valid during the call;
+// a text that is `lasting` stays valid until the reading ends.
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  virtual void Start(std::string_view name, const Attribute* attributes, std::size_t count, std::uint64_t offset) = 0;
+  virtual void Text(std::string_view text, bool lasting, std::uint64_t offset) = 0;
+  virtual void End(std::uint64_t offset) = 0;
+};
+
+// Bytes that end a name: blanks and the markup characters.
+constexpr std::array<bool, 256> kNameStop = [] {
+  std::array<bool, 256> stop{};
+  for (unsigned char c : std::string_view(" \t\r\n/>=<\"'&")) stop[c] = true;
+  return stop;
+}();
+
+// Bytes a run of text or an attribute value cannot pass as they are: a reference, a
+// carriage return (and, in a value, the other blanks, which become spaces).
+constexpr std::array<bool, 256> kTextSpecial = [] {
+  std::array<bool, 256> special{};
+  special['&'] = special['\r'] = true;
+  return special;
+}();
+constexpr std::array<bool, 256> kValueSpecial = [] {
+  std::array<bool, 256> special{};
+  special['&'] = special['\r'] = special['\n'] = special['\t'] = special['<'] = true;
+  return special;
+}();
+
+// A small, strict XML reader: elements, attributes, text with the predefined entities
+// and character references (also those of control characters, which the decoder
+// writes), CDATA, comments and processing instructions. Document type declarations are
+// refused (no entity expansion at all). It scans the window with memchr and lookup
+// tables and hands out views of it; only text that holds a reference or a carriage
+// return is copied.
+class XmlReader {
+ public:
+  XmlReader(Source& source, XmlHandler& handler) : in_(source), handler_(handler) {}
+  XmlReader(std::string_view whole, XmlHandler& handler) : in_(whole), handler_(handler) {}
+
+  void Run() {
+    if (Have(1) && static_cast<unsigned char>(*in_.p) == 0xEF) {  // byte-order mark
+      if (!Have(3)) Fail("file ends inside markup", in_.Offset(in_.end));
+      if (in_.p[1] != '\xBB' || in_.p[2] != '\xBF') Fail("unexpected character in markup", in_.Offset(in_.p + 1));
+      in_.p += 3;
+    }
+    for (;;) {
+      if (in_.p == in_.end && !in_.Refill()) break;
+      if (*in_.p == '<') Markup();
+      else TextRun();
+    }
+    if (depth_ > 0) Fail("file ends inside <" + std::string(Open(depth_ - 1)) + ">", in_.Offset(in_.end));
+    if (!rootSeen_) Fail("no root element", in_.Offset(in_.end));
+  }
+
+ private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
   [[noreturn]] void Fail(const std::string& what, std::uint64_t at) { throw FormatError(what, at); }
+  std::uint64_t Offset(const char* at) const { return in_.Offset(at); }
 
-  void Expect(int c) {
-    const std::uint64_t at = in_.Offset();
-    const int got = in_.Get();
-    if (got != c) Fail(got < 0 ? "file ends inside markup" : "unexpected character in markup", at);
+  // At least `n` bytes in the window from p; false at the end of the XML.
+  bool Have(std::size_t n) {
+    while (static_cast<std::size_t>(in_.end - in_.p) < n)
+      if (!in_.Refill()) return false;
+    return true;
   }
-  void ExpectText(std::string_view s) {
-    for (char c : s) Expect(static_cast<unsigned char>(c));
+  // The offset from p of the first `c` at or after p + from; npos at the end of the XML.
+  std::size_t Find(char c, std::size_t from) {
+    // Most runs are short: a few bytes looked at one by one before memchr.
+    for (const char* at = in_.p + from, *stop = std::min(in_.end, at + 16); at < stop; ++at)
+      if (*at == c) return static_cast<std::size_t>(at - in_.p);
+    from = std::min(from + 16, static_cast<std::size_t>(in_.end - in_.p));
+    for (;;) {
+      const char* at = in_.p + from;
+      if (at < in_.end)
+        if (const void* found = std::memchr(at, c, static_cast<std::size_t>(in_.end - at)))
+          return static_cast<std::size_t>(static_cast<const char*>(found) - in_.p);
+      from = static_cast<std::size_t>(in_.end - in_.p);
+      if (!in_.Refill()) return npos;
+    }
   }
-  void SkipSpace() {
-    while (IsSpace(in_.Peek())) in_.Get();
-  }
-  void SkipUntil(std::string_view end) {
-    std::size_t matched = 0;
-    while (matched < end.size()) {
-      const int c = in_.Get();
-      if (c < 0) Fail("file ends inside markup", in_.Offset());
-      if (c == static_cast<unsigned char>(end[matched])) ++matched;
-      else matched = (c == static_cast<unsigned char>(end[0])) ? 1 : 0;
+  // The same for a text of two or three bytes.
+  std::size_t Find(std::string_view text, std::size_t from) {
+    for (;;) {
+      const std::string_view window(in_.p, static_cast<std::size_t>(in_.end - in_.p));
+      const std::size_t found = window.find(text, from);
+      if (found != npos) return found;
+      from = std::max(from, window.size() >= text.size() ? window.size() - text.size() + 1 : 0);
+      if (!in_.Refill()) return npos;
     }
   }
 
-  void ReadName(std::string& out) {
-    const std::uint64_t at = in_.Offset();
-    for (;;) {
-      const int c = in_.Peek();
-      if (c < 0 || IsSpace(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' ||
-          c == '\'' || c == '&')
-        break;
-      out += static_cast<char>(in_.Get());
-    }
-    if (out.empty()) Fail("a name is missing", at);
-  }
-
-  void ReadStartTag(std::uint64_t at) {
-    name_.clear();
-    ReadName(name_);
-    std::size_t count = 0;
-    for (;;) {
-      const bool spaced = IsSpace(in_.Peek());
-      SkipSpace();
-      const int c = in_.Peek();
-      if (c == '>' || c == '/') break;
-      if (c < 0) Fail("file ends inside a start tag", in_.Offset());
-      if (!spaced) Fail("attributes must be separated by blanks", in_.Offset());
-      if (attributes_.size() <= count) attributes_.emplace_back();
-      Attribute& a = attributes_[count];
-      a.name.clear();
-      a.value.clear();
-      const std::uint64_t nameAt = in_.Offset();
-      ReadName(a.name);
-      for (std::size_t i = 0; i < count; ++i)
-        if (attributes_[i].name == a.name) Fail("attribute " + a.name + " given twice", nameAt);
-      SkipSpace();
-      Expect('=');
-      SkipSpace();
-      const int quote = in_.Get();
-      if (quote != '"' && quote != '\'') Fail("attribute value without quotes", in_.Offset());
-      for (;;) {
-        const int v = in_.Peek();
-        if (v < 0) Fail("file ends inside an attribute value", in_.Offset());
-        if (v == quote) {
-          in_.Get();
-          break;
+  void Markup() {
+    const std::uint64_t at = Offset(in_.p);
+    if (!Have(2)) Fail("a name is missing", Offset(in_.end));
+    const char next = in_.p[1];
+    if (next == '?') {
+      const std::size_t close = Find("?>", 1);  // "<?>" is a whole one
+      if (close == npos) Fail("file ends inside markup", Offset(in_.end));
+      in_.p += close + 2;
+    } else if (next == '!') {
+      if (!Have(3)) Fail("file ends inside markup", Offset(in_.end));
+      if (in_.p[2] == '-') {
+        if (!Have(4)) Fail("file ends inside markup", Offset(in_.end));
+        if (in_.p[3] != '-') Fail("unexpected character in markup", Offset(in_.p + 3));
+        const std::size_t close = Find("-->", 4);
+        if (close == npos) Fail("file ends inside markup", Offset(in_.end));
+        in_.p += close + 3;
+      } else if (in_.p[2] == '[') {
+        if (depth_ == 0) Fail("CDATA outside the root element", at);
+        constexpr std::string_view kOpen = "<![CDATA[";
+        for (std::size_t i = 3; i < kOpen.size(); ++i) {
+          if (!Have(i + 1)) Fail("file ends inside markup", Offset(in_.end));
+          if (in_.p[i] != kOpen[i]) Fail("unexpected character in markup", Offset(in_.p + i));
         }
-        if (v == '<') Fail("'<' inside an attribute value", in_.Offset());
-        if (v == '&') {
-          Reference(a.value);
-        } else {
-          in_.Get();
-          if (v == '\r' && in_.Peek() == '\n') in_.Get();
-          a.value += IsSpace(v) ? ' ' : static_cast<char>(v);
-        }
-      }
-      ++count;
-    }
-    const bool empty = in_.Peek() == '/';
-    if (empty) in_.Get();
-    Expect('>');
-    rootSeen_ = true;
-    handler_.Start(name_, attributes_, count, at);
-    if (empty) handler_.End(at);
-    else open_.push_back(name_);
-  }
-
-  // Text up to the next '<', entities decoded, line ends normalised to LF.
-  void ReadText() {
-    text_.clear();
-    for (;;) {
-      const int c = in_.Peek();
-      if (c < 0 || c == '<') return;
-      if (c == '&') {
-        Reference(text_);
-      } else {
-        in_.Get();
-        if (c == '\r') {
-          if (in_.Peek() == '\n') in_.Get();
-          text_ += '\n';
-        } else {
-          text_ += static_cast<char>(c);
-        }
-      }
-    }
-  }
-
-  void ReadCData() {
-    for (;;) {
-      const int c = in_.Get();
-      if (c < 0) Fail("file ends inside CDATA", in_.Offset());
-      text_ += static_cast<char>(c);
-      if (c == '>' && text_.size() >= 3 && text_.compare(text_.size() - 3, 3, "]]>") == 0) {
-        text_.resize(text_.size() - 3);
-        std::string normalised;
-        for (std::size_t i = 0; i < text_.size(); ++i) {
-          if (text_[i] == '\r') {
-            if (i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
-            normalised += '\n';
+        const std::size_t close = Find("]]>", kOpen.size());
+        if (close == npos) Fail("file ends inside CDATA", Offset(in_.end));
+        const std::string_view raw(in_.p + kOpen.size(), close - kOpen.size());
+        text_.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+          if (raw[i] == '\r') {
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+            text_ += '\n';
           } else {
-            normalised += text_[i];
+            text_ += raw[i];
           }
         }
-        text_ = std::move(normalised);
-        return;
+        const std::uint64_t textAt = Offset(in_.p + kOpen.size());
+        in_.p += close + 3;
+        handler_.Text(text_, false, textAt);
+      } else {
+        Fail("document type declarations are not supported", at);
       }
+    } else if (next == '/') {
+      EndTag(at);
+    } else {
+      if (rootDone_ || (depth_ == 0 && rootSeen_)) Fail("a second root element", at);
+      while (!StartTag(at))
+        if (!in_.Refill()) Fail("file ends inside a start tag", Offset(in_.end));
     }
   }
 
-  void Reference(std::string& out) {
-    const std::uint64_t at = in_.Offset();
-    in_.Get();  // '&'
-    std::string ref;
+  void EndTag(std::uint64_t at) {
+    if (depth_ == 0) Fail("end tag with no open element", at);
+    const std::size_t close = Find('>', 2);
+    const char* const end = close == npos ? in_.end : in_.p + close;
+    const char* const first = in_.p + 2;
+    const char* q = first;
+    while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+    if (q == first) Fail("a name is missing", Offset(first));
+    const std::string_view name(first, static_cast<std::size_t>(q - first));
+    while (q < end && IsSpace(static_cast<unsigned char>(*q))) ++q;
+    if (q == in_.end) Fail("file ends inside markup", Offset(q));
+    if (q != end) Fail("unexpected character in markup", Offset(q));
+    const std::string_view open = Open(depth_ - 1);
+    if (name != open)
+      Fail("end tag </" + std::string(name) + "> does not match <" + std::string(open) + ">", at);
+    --depth_;
+    names_.resize(openAt_[depth_]);
+    in_.p = end + 1;
+    handler_.End(at);
+    if (depth_ == 0) rootDone_ = true;
+  }
+
+  // One start tag read from the window; false when it runs past the window's end (the
+  // caller reads more and calls again).
+  bool StartTag(std::uint64_t at) {
+    const char* const end = in_.end;
+    const char* q = in_.p + 1;
+    const char* const nameStart = q;
+    while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+    if (q == end) return false;
+    if (q == nameStart) Fail("a name is missing", Offset(q));
+    const std::string_view name(nameStart, static_cast<std::size_t>(q - nameStart));
+    std::size_t count = 0;
     for (;;) {
-      const int c = in_.Get();
-      if (c < 0 || ref.size() > 12) Fail("bad entity reference", at);
-      if (c == ';') break;
-      ref += static_cast<char>(c);
+      const char* const before = q;
+      while (q < end && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (q == end) return false;
+      if (*q == '>' || *q == '/') break;
+      if (q == before) Fail("attributes must be separated by blanks", Offset(q));
+      const char* const attributeStart = q;
+      while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+      if (q == end) return false;
+      if (q == attributeStart) Fail("a name is missing", Offset(q));
+      const std::string_view attribute(attributeStart, static_cast<std::size_t>(q - attributeStart));
+      for (std::size_t i = 0; i < count; ++i)
+        if (attributes_[i].name == attribute)
+          Fail("attribute " + std::string(attribute) + " given twice", Offset(attributeStart));
+      while (q < end && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (q == end) return false;
+      if (*q != '=') Fail("unexpected character in markup", Offset(q));
+      ++q;
+      while (q < end && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (q == end) return false;
+      const char quote = *q++;
+      if (quote != '"' && quote != '\'') Fail("attribute value without quotes", Offset(q));
+      const char* const valueStart = q;
+      const void* const closing = std::memchr(q, quote, static_cast<std::size_t>(end - q));
+      if (!closing) return false;
+      const char* const valueEnd = static_cast<const char*>(closing);
+      if (attributes_.size() <= count) {
+        attributes_.emplace_back();
+        values_.emplace_back();
+      }
+      Attribute& a = attributes_[count];
+      a.name = attribute;
+      a.value = Value(valueStart, valueEnd, values_[count]);
+      q = valueEnd + 1;
+      ++count;
     }
+    const bool empty = *q == '/';
+    if (empty && ++q == end) return false;
+    if (*q != '>') Fail("unexpected character in markup", Offset(q));
+    in_.p = q + 1;
+    rootSeen_ = true;
+    handler_.Start(name, attributes_.data(), count, at);
+    if (empty) {
+      handler_.End(at);
+    } else {
+      if (depth_ == openAt_.size()) openAt_.emplace_back();
+      openAt_[depth_++] = names_.size();
+      names_.append(name);
+    }
+    return true;
+  }
+
+  // An attribute value: as it stands, or with its references decoded and its blanks
+  // made spaces (a CR LF one space) in `scratch`.
+  std::string_view Value(const char* first, const char* last, std::string& scratch) {
+    const char* q = first;
+    while (q < last && !kValueSpecial[static_cast<unsigned char>(*q)]) ++q;
+    if (q == last) return {first, static_cast<std::size_t>(last - first)};
+    scratch.assign(first, q);
+    while (q < last) {
+      const char c = *q;
+      if (c == '<') Fail("'<' inside an attribute value", Offset(q));
+      if (c == '&') {
+        q = Reference(q, last, scratch);
+        continue;
+      }
+      ++q;
+      if (c == '\r' && q < last && *q == '\n') ++q;
+      scratch += IsSpace(static_cast<unsigned char>(c)) ? ' ' : c;
+    }
+    return scratch;
+  }
+
+  // Text up to the next '<', references decoded, line ends made LF.
+  void TextRun() {
+    const std::uint64_t at = Offset(in_.p);
+    std::size_t length = Find('<', 0);
+    if (length == npos) length = static_cast<std::size_t>(in_.end - in_.p);
+    const char* const first = in_.p;
+    const char* const last = first + length;
+    const char* q = first;
+    while (q < last && !kTextSpecial[static_cast<unsigned char>(*q)]) ++q;
+    std::string_view text(first, length);
+    const bool lasting = q == last && in_.Whole();
+    if (q != last) {
+      text_.assign(first, q);
+      while (q < last) {
+        if (*q == '&') {
+          q = Reference(q, last, text_);
+        } else if (*q == '\r') {
+          ++q;
+          if (q < last && *q == '\n') ++q;
+          text_ += '\n';
+        }
+        const char* const plain = q;
+        while (q < last && !kTextSpecial[static_cast<unsigned char>(*q)]) ++q;
+        text_.append(plain, q);
+      }
+      text = text_;
+    }
+    in_.p = last;
+    if (depth_ == 0) {
+      for (char t : text)
+        if (!IsSpace(static_cast<unsigned char>(t))) Fail("text outside the root element", at);
+    } else {
+      handler_.Text(text, lasting, at);
+    }
+  }
+
+  // The reference starting at `amp` (before `last`) appended to `out`; the byte after it.
+  const char* Reference(const char* amp, const char* last, std::string& out) {
+    const char* semi = amp + 1;
+    while (semi < last && *semi != ';' && semi - amp <= 12) ++semi;
+    if (semi == last || *semi != ';') Fail("bad entity reference", Offset(amp));
+    const std::string_view ref(amp + 1, static_cast<std::size_t>(semi - amp - 1));
     if (ref == "amp") out += '&';
     else if (ref == "lt") out += '<';
     else if (ref == "gt") out += '>';
@@ -1294,34 +1442,41 @@ class XmlReader {
     else if (ref == "apos") out += '\'';
     else if (ref.size() >= 2 && ref[0] == '#') {
       const bool hex = ref[1] == 'x';
-      const char* first = ref.data() + (hex ? 2 : 1);
-      const char* last = ref.data() + ref.size();
+      const char* from = ref.data() + (hex ? 2 : 1);
+      const char* const to = ref.data() + ref.size();
       std::uint32_t cp = 0;
-      const auto r = std::from_chars(first, last, cp, hex ? 16 : 10);
-      if (first == last || r.ec != std::errc() || r.ptr != last || cp > 0x10FFFF ||
-          (cp >= 0xD800 && cp <= 0xDFFF))
-        Fail("bad character reference", at);
+      const auto r = std::from_chars(from, to, cp, hex ? 16 : 10);
+      if (from == to || r.ec != std::errc() || r.ptr != to || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        Fail("bad character reference", Offset(amp));
       AppendUtf8(out, cp);
     } else {
-      Fail("unknown entity &" + ref + ";", at);
+      Fail("unknown entity &" + std::string(ref) + ";", Offset(amp));
     }
+    return semi + 1;
+  }
+
+  // The name of the open element at `depth`.
+  std::string_view Open(std::size_t depth) const {
+    return std::string_view(names_).substr(openAt_[depth], (depth + 1 < depth_ ? openAt_[depth + 1] : names_.size()) - openAt_[depth]);
   }
 
   Input in_;
   XmlHandler& handler_;
-  std::vector<std::string> open_;
+  std::string names_;                // the open elements' names, one after another
+  std::vector<std::size_t> openAt_;  // where each starts in names_ (the first depth_)
+  std::size_t depth_ = 0;
   std::vector<Attribute> attributes_;
-  std::string name_;
+  std::vector<std::string> values_;  // attribute values that needed decoding
   std::string text_;
-  std::uint64_t textAt_ = 0;
   bool rootSeen_ = false;
+  bool rootDone_ = false;
 };
 
 // Takes nothing from a document: the reader alone checks its form.
 class NoHandler : public XmlHandler {
  public:
-  void Start(const std::string&, const std::vector<Attribute>&, std::size_t, std::uint64_t) override {}
-  void Text(std::string_view, std::uint64_t) override {}
+  void Start(std::string_view, const Attribute*, std::size_t, std::uint64_t) override {}
+  void Text(std::string_view, bool, std::uint64_t) override {}
   void End(std::uint64_t) override {}
 };
 
@@ -1355,58 +1510,117 @@ bool ParseInteger(std::string_view s, T& v) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// An element name of the XML, read once: its binary form, whether the format keeps it,
+// and its number, under which the writer keeps its definitions.
+struct ElementName {
+  std::string xml, binary;
+  std::uint32_t id = 0;
+  std::uint32_t hash = 0;
+  bool nil = false, blob = false, keeps = false;
+};
+
+class ElementNames {
+ public:
+  const ElementName& Of(std::string_view xml) {
+    // An open-addressed table of the names met, by a hash of their bytes.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : xml) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::size_t mask = table_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; table_[at]; at = (at + 1) & mask)
+      if (table_[at]->hash == hash && table_[at]->xml == xml) return *table_[at];
+    ElementName& n = names_.emplace_back();
+    n.hash = hash;
+    n.xml.assign(xml);
+    n.id = static_cast<std::uint32_t>(names_.size());
+    n.nil = xml == "d:nil";
+    n.blob = xml == "d:blob";
+    if (!n.nil && !n.blob && xml != "e") {
+      for (char c : xml) {
+        if (c == '-') n.binary += "::";
+        else n.binary += c;
+      }
+    }
+    // Only names that come back from the binary as written are accepted.
+    n.keeps = n.nil || n.blob || KeepsInXml(n.binary);
+    table_[at] = &n;
+    if (names_.size() * 2 > table_.size()) {  // kept at most half full
+      std::vector<ElementName*> bigger(table_.size() * 2);
+      mask = bigger.size() - 1;
+      for (ElementName* e : table_) {
+        if (!e) continue;
+        std::size_t i = e->hash & mask;
+        while (bigger[i]) i = (i + 1) & mask;
+        bigger[i] = e;
+      }
+      table_.swap(bigger);
+    }
+    return n;
+  }
+
+ private:
+  std::deque<ElementName> names_;  // never moved: the table points at them
+  std::vector<ElementName*> table_ = std::vector<ElementName*>(256);
+};
+
 class XmlToRecords : public XmlHandler {
  public:
   explicit XmlToRecords(RecordSink& sink) : sink_(sink) {}
 
-  void Start(const std::string& xmlName, const std::vector<Attribute>& attributes,
-             std::size_t count, std::uint64_t at) override {
-    if (!frames_.empty()) {
-      Frame& parent = frames_.back();
+  void Start(std::string_view xmlName, const Attribute* attributes, std::size_t count, std::uint64_t at) override {
+    if (depth_ > 0) {
+      Frame& parent = frames_[depth_ - 1];
       if (parent.kind != 'P') Fail("an element inside a value element", at);
       ++parent.children;
     }
-    auto find = [&](std::string_view n) -> const std::string* {
-      for (std::size_t i = 0; i < count; ++i)
-        if (attributes[i].name == n) return &attributes[i].value;
-      return nullptr;
-    };
-    frames_.emplace_back();
-    Frame& f = frames_.back();
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth_++];
     f.at = at;
-    if (xmlName == "e") {
-      f.name.clear();
-    } else {
-      for (char c : xmlName) {
-        if (c == '-') f.name += "::";
-        else f.name += c;
-      }
-    }
-    // Only names that come back from the binary as written are accepted.
-    if (xmlName != "d:nil" && xmlName != "d:blob" && !KeepsInXml(f.name))
-      Fail("element name \"" + xmlName + "\" cannot be kept in the binary format", at);
+    f.children = 0;
+    f.text.clear();
+    f.textView = {};
+    f.hasText = f.ownsText = false;
+    f.type = Type::kNone;
+    f.hasAlt = f.altGood = false;
+    f.declaredSize = 0;
+    f.hasDeclaredSize = false;
+    const ElementName& name = names_.Of(xmlName);
+    f.name = &name;
+    if (!name.keeps)
+      Fail("element name \"" + std::string(xmlName) + "\" cannot be kept in the binary format", at);
     // The format keeps the converter's own attributes (d:...) and namespace declarations
-    // only: any other attribute would be lost without a word.
+    // only: any other attribute would be lost without a word. The ones it reads are
+    // picked out in the same pass.
+    const std::string_view *type = nullptr, *elements = nullptr, *elementType = nullptr, *alt = nullptr,
+                           *size = nullptr, *idText = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::string& n = attributes[i].name;
-      if (n.starts_with("d:") || n == "xmlns" || n.starts_with("xmlns:")) continue;
-      Fail("the attribute \"" + n + "\" of element <" + xmlName + "> cannot be kept in the binary format", at);
+      const std::string_view n = attributes[i].name;
+      if (n.starts_with("d:")) {
+        const std::string_view own = n.substr(2);
+        const std::string_view* value = &attributes[i].value;
+        if (own == "type") type = value;
+        else if (own == "id") idText = value;
+        else if (own == "alt_encoding") alt = value;
+        else if (own == "numElements") elements = value;
+        else if (own == "elementType") elementType = value;
+        else if (own == "size") size = value;
+        continue;
+      }
+      if (n == "xmlns" || n.starts_with("xmlns:")) continue;
+      Fail("the attribute \"" + std::string(n) + "\" of element <" + std::string(xmlName) +
+               "> cannot be kept in the binary format",
+           at);
     }
-    const std::string* type = find("d:type");
-    const std::string* elements = find("d:numElements");
-    if (xmlName == "d:nil") {
+    if (name.nil) {
       f.kind = 'N';
-      f.name.clear();
-    } else if (xmlName == "d:blob") {
+    } else if (name.blob) {
       f.kind = 'B';
-      f.name.clear();
-      if (const std::string* size = find("d:size")) {
+      if (size) {
         if (!ParseInteger(*size, f.declaredSize)) Fail("bad d:size", at);
         f.hasDeclaredSize = true;
       }
     } else if (elements) {
       f.kind = 'A';
-      const std::string* elementType = find("d:elementType");
       f.type = elementType ? TypeNamed(*elementType) : Type::kNone;
       if (f.type == Type::kNone) Fail("a vector with a missing or unknown d:elementType", at);
       if (!ParseInteger(*elements, f.declaredSize)) Fail("bad d:numElements", at);
@@ -1415,45 +1629,59 @@ class XmlToRecords : public XmlHandler {
     } else if (type) {
       f.kind = 'V';
       f.type = TypeNamed(*type);
-      if (f.type == Type::kNone) Fail("unknown d:type \"" + *type + "\"", at);
-      if (const std::string* alt = find("d:alt_encoding")) {
-        f.alt = *alt;
+      if (f.type == Type::kNone) Fail("unknown d:type \"" + std::string(*type) + "\"", at);
+      if (alt) {
+        // Read now, while the attribute is at hand; a bad one is refused at the value.
         f.hasAlt = true;
+        f.altGood = ReadAlt(*alt, f.altBits);
       }
     } else {
       f.kind = 'P';
     }
-    if (frames_.size() == 1 && f.kind != 'P') Fail("the root element cannot be a value", at);
+    if (depth_ == 1 && f.kind != 'P') Fail("the root element cannot be a value", at);
     if (f.kind == 'P') {
       std::int32_t id = 0;
-      if (const std::string* idText = find("d:id"))
-        if (!ParseInteger(*idText, id)) Fail("bad d:id", at);
+      if (idText && !ParseInteger(*idText, id)) Fail("bad d:id", at);
       Record& r = record_;
       Reset(r);
       r.kind = 'P';
-      r.name = f.name;
+      r.name = name.binary;
+      r.nameId = name.id;
       r.id = id;
       sink_.Put(r, at);
     }
   }
 
-  void Text(std::string_view text, std::uint64_t at) override {
-    Frame& f = frames_.back();
+  void Text(std::string_view text, bool lasting, std::uint64_t at) override {
+    Frame& f = frames_[depth_ - 1];
     if (f.kind == 'P' || f.kind == 'N') {
       for (char c : text)
         if (!IsSpace(static_cast<unsigned char>(c)))
           Fail(f.kind == 'N' ? "text inside d:nil" : "text in an element that has no d:type", at);
       return;
     }
+    // A value's one piece of text is taken where it lies when it lasts; pieces are
+    // joined in the frame's own text.
+    if (!f.hasText && lasting) {
+      f.textView = text;
+      f.hasText = true;
+      return;
+    }
+    if (f.hasText && !f.ownsText) f.text.assign(f.textView);
     f.text.append(text);
+    f.hasText = f.ownsText = true;
   }
 
   void End(std::uint64_t) override {
-    Frame& f = frames_.back();
+    Frame& f = frames_[depth_ - 1];
+    const std::string_view text = f.ownsText ? std::string_view(f.text) : f.textView;
     Record& r = record_;
     Reset(r);
     r.kind = f.kind == 'P' ? 'p' : f.kind;
-    r.name = f.name;
+    if (f.kind != 'N' && f.kind != 'B') {
+      r.name = f.name->binary;
+      r.nameId = f.name->id;
+    }
     r.type = f.type;
     const std::uint64_t at = f.at;
     switch (f.kind) {
@@ -1462,17 +1690,17 @@ class XmlToRecords : public XmlHandler {
         break;
       case 'V':
         if (r.type == Type::kString) {
-          r.strings.push_back(f.text);
+          r.strings.push_back(text);
         } else {
           bytes_.clear();
-          ValueBytes(f, f.text, false, at);
+          ValueBytes(f, text, false, at);
           r.bytes = bytes_;
         }
         break;
       case 'A': {
         bytes_.clear();
         items_.clear();
-        std::string_view rest = f.text;
+        std::string_view rest = text;
         for (;;) {
           while (!rest.empty() && IsSpace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
           if (rest.empty()) break;
@@ -1494,14 +1722,14 @@ class XmlToRecords : public XmlHandler {
       }
       case 'R': {
         std::int32_t id = 0;
-        if (!ParseInteger(f.text, id)) Fail("bad reference value", at);
+        if (!ParseInteger(text, id)) Fail("bad reference value", at);
         r.id = id;
         break;
       }
       case 'B': {
         bytes_.clear();
         int high = -1;
-        for (char c : f.text) {
+        for (char c : text) {
           if (IsSpace(static_cast<unsigned char>(c))) continue;
           int v;
           if (c >= '0' && c <= '9') v = c - '0';
@@ -1525,18 +1753,20 @@ class XmlToRecords : public XmlHandler {
         break;
     }
     sink_.Put(r, at);
-    frames_.pop_back();
+    --depth_;
   }
 
  private:
   struct Frame {
     char kind = 'P';
-    std::string name;
+    const ElementName* name = nullptr;
     Type type = Type::kNone;
     std::uint32_t children = 0;
-    std::string text;
-    std::string alt;
-    bool hasAlt = false;
+    std::string text;           // the text, when it was copied (ownsText)
+    std::string_view textView;  // else where it lies
+    bool hasText = false, ownsText = false;
+    std::uint64_t altBits = 0;  // d:alt_encoding read
+    bool hasAlt = false, altGood = false;
     std::uint64_t declaredSize = 0;
     bool hasDeclaredSize = false;
     std::uint64_t at = 0;
@@ -1549,6 +1779,7 @@ class XmlToRecords : public XmlHandler {
   static void Reset(Record& r) {
     r.kind = 0;
     r.name = {};
+    r.nameId = 0;
     r.type = Type::kNone;
     r.id = 0;
     r.count = 0;
@@ -1560,7 +1791,7 @@ class XmlToRecords : public XmlHandler {
   void Integer(std::string_view text, std::uint64_t at) {
     T v;
     if (!ParseInteger(text, v)) Fail("\"" + std::string(Trim(text)) + "\" is not a valid " +
-                                     std::string(Info(frames_.back().type).name), at);
+                                     std::string(Info(frames_[depth_ - 1].type).name), at);
     Store(bytes_, v);
   }
 
@@ -1585,34 +1816,34 @@ class XmlToRecords : public XmlHandler {
       case Type::kFloat32:
       case Type::kFloat64: {
         double fromText = 0;
-        const bool textOk = ParseDouble(text, fromText);
-        double v = fromText;
+        bool textOk = false, textRead = false;
         bool useAlt = false;
         double fromAlt = 0;
         if (!inVector && f.hasAlt) {
-          std::uint64_t bits = 0;
-          const std::string_view alt = Trim(f.alt);
-          if (alt.size() != 16) Fail("d:alt_encoding must be 16 hex digits", at);
-          for (int i = 0; i < 8; ++i) {
-            unsigned b = 0;
-            const auto r = std::from_chars(alt.data() + 2 * i, alt.data() + 2 * i + 2, b, 16);
-            if (r.ec != std::errc() || r.ptr != alt.data() + 2 * i + 2)
-              Fail("d:alt_encoding must be 16 hex digits", at);
-            bits |= static_cast<std::uint64_t>(b) << (8 * i);
-          }
-          std::memcpy(&fromAlt, &bits, sizeof fromAlt);
+          if (!f.altGood) Fail("d:alt_encoding must be 16 hex digits", at);
+          std::memcpy(&fromAlt, &f.altBits, sizeof fromAlt);
           // The exact value is in d:alt_encoding, the text is rounded to six digits. When
           // the text no longer says what the encoding says, the text was edited: it wins.
-          if (!textOk) {
-            useAlt = Trim(text).empty();
+          // Most texts are the encoding's own six digits, told by comparing the text.
+          shown_.clear();
+          AppendShortFloat(shown_, fromAlt);
+          const std::string_view trimmed = Trim(text);
+          if (trimmed == shown_) {
+            useAlt = true;
           } else {
-            std::string shown;
-            AppendShortFloat(shown, fromAlt);
-            double shownValue = 0;
-            ParseDouble(shown, shownValue);
-            useAlt = (std::isnan(shownValue) && std::isnan(fromText)) || shownValue == fromText;
+            textOk = ParseDouble(text, fromText);
+            textRead = true;
+            if (!textOk) {
+              useAlt = trimmed.empty();
+            } else {
+              double shownValue = 0;
+              ParseDouble(shown_, shownValue);
+              useAlt = (std::isnan(shownValue) && std::isnan(fromText)) || shownValue == fromText;
+            }
           }
         }
+        if (!useAlt && !textRead) textOk = ParseDouble(text, fromText);
+        double v = fromText;
         if (useAlt) v = fromAlt;
         else if (!textOk) Fail("\"" + std::string(Trim(text)) + "\" is not a valid number", at);
         if (f.type == Type::kFloat32) {
@@ -1632,10 +1863,33 @@ class XmlToRecords : public XmlHandler {
     }
   }
 
+  static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  }
+
+  // The 16 hex digits of a double's bytes, least significant byte first.
+  static bool ReadAlt(std::string_view text, std::uint64_t& bits) {
+    const std::string_view alt = Trim(text);
+    if (alt.size() != 16) return false;
+    bits = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const int digit = HexDigit(alt[i]);
+      if (digit < 0) return false;
+      bits |= static_cast<std::uint64_t>(digit) << (8 * (i / 2) + (i % 2 == 0 ? 4 : 0));
+    }
+    return true;
+  }
+
   RecordSink& sink_;
-  std::vector<Frame> frames_;
+  ElementNames names_;
+  std::vector<Frame> frames_;  // the open elements: the first depth_
+  std::size_t depth_ = 0;
   Record record_;
   std::string bytes_;
+  std::string shown_;
   std::vector<std::string_view> items_;
 };
 
@@ -1739,20 +1993,6 @@ class StringSink : public Sink {
   std::string& s_;
 };
 
-class StringSource : public Source {
- public:
-  explicit StringSource(std::string_view s) : s_(s) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, s_.size());
-    std::memcpy(buffer, s_.data(), n);
-    s_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view s_;
-};
-
 class FileSource : public Source {
  public:
   explicit FileSource(std::ifstream& in) : in_(in) {}
@@ -1839,8 +2079,11 @@ std::string EncodeFrom(Source& xml) {
 }
 
 std::string Encode(std::string_view xml) {
-  StringSource source(xml);
-  return EncodeFrom(source);
+  WriterSink sink;
+  XmlToRecords handler(sink);
+  XmlReader reader(xml, handler);  // read where it lies
+  reader.Run();
+  return sink.writer.Take();
 }
 
 std::string EncodeCheckedFrom(Source& xml) {
@@ -1853,8 +2096,12 @@ std::string EncodeCheckedFrom(Source& xml) {
 }
 
 std::string EncodeChecked(std::string_view xml) {
-  StringSource source(xml);
-  return EncodeCheckedFrom(source);
+  WriteAndReadBackSink sink;
+  XmlToRecords handler(sink);
+  XmlReader reader(xml, handler);  // read where it lies
+  reader.Run();
+  sink.Finish();
+  return sink.writer.Take();
 }
 
 bool IsWellFormed(Source& xml) {
@@ -1869,8 +2116,14 @@ bool IsWellFormed(Source& xml) {
 }
 
 bool IsWellFormedXml(std::string_view xml) {
-  StringSource source(xml);
-  return IsWellFormed(source);
+  NoHandler handler;
+  XmlReader reader(xml, handler);
+  try {
+    reader.Run();
+  } catch (const FormatError&) {
+    return false;
+  }
+  return true;
 }
 
 bool IsWellFormedXmlFile(const fs::path& xml) {

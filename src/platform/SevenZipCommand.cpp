@@ -186,6 +186,8 @@ CommandResult RunSevenZipCommand(const std::string& commandLine, const CommandOp
   extract.keepPaths = command == "x";
   extract.replaceExisting = replace;
   extract.progress = [&](const Entry&) { return !(options.cancelled && options.cancelled()); };
+  extract.cancelled = options.cancelled;
+  extract.askLargeExpansion = options.askLargeExpansion;
   const ExtractResult done = a->Extract(indexes, folder, extract);
   std::vector<Problem> problems = done.failed;
   problems.insert(problems.end(), done.refused.begin(), done.refused.end());
@@ -204,11 +206,13 @@ CommandResult RunSevenZipCommand(const std::string& commandLine, const CommandOp
 }
 
 batch::ProgramRunner ProgramRunnerWithArchives(std::function<void(const CommandResult&)> heard,
-                                               std::function<bool()> cancelled, bool letEventsRun) {
-  return [heard = std::move(heard), cancelled = std::move(cancelled), letEventsRun](const batch::ProgramCall& call) {
+                                               std::function<bool()> cancelled, bool letEventsRun,
+                                               std::function<bool(const std::string&)> askLargeExpansion) {
+  return [heard = std::move(heard), cancelled = std::move(cancelled), letEventsRun,
+          askLargeExpansion = std::move(askLargeExpansion)](const batch::ProgramCall& call) {
     const std::vector<std::string> words = process::SplitCommandLine(call.commandLine);
     if (!words.empty() && IsSevenZipProgram(words[0])) {
-      const CommandResult r = RunSevenZipCommand(call.commandLine, {call.workingFolder, cancelled});
+      const CommandResult r = RunSevenZipCommand(call.commandLine, {call.workingFolder, cancelled, askLargeExpansion});
       if (!call.outputFile.empty() && call.outputFile != "NUL") {
         std::ofstream out(paths::ToNative(call.outputFile), std::ios::binary | std::ios::app);
         out << r.output;

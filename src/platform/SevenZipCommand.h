@@ -31,7 +31,9 @@ struct CommandResult {
 
 struct CommandOptions {
   std::string workingFolder;         // internal form; relative paths start here
-  std::function<bool()> cancelled;   // true stops after the current entry
+  std::function<bool()> cancelled;   // true stops at once (what was written stays)
+  // Asked before writing entries that expand far (Archive.h); none: they are refused.
+  std::function<bool(const std::string& question)> askLargeExpansion;
 };
 
 // True when the word names 7-Zip's program ("7za", "7za.exe", "7z", "7z.exe" in any
@@ -47,8 +49,10 @@ bool MatchesEntry(const std::string& wildcard, const std::string& entryName, boo
 // A program runner for the batch runner that carries out 7-Zip lines here (telling
 // `heard` each one's result) and hands every other program line to process::Run, which
 // lets window events run while it waits unless `letEventsRun` is false (a run in a job
-// on a worker).
+// on a worker). `askLargeExpansion` answers an extraction's question about entries that
+// expand far (none: they are refused).
 batch::ProgramRunner ProgramRunnerWithArchives(std::function<void(const CommandResult&)> heard,
-                                               std::function<bool()> cancelled, bool letEventsRun = true);
+                                               std::function<bool()> cancelled, bool letEventsRun = true,
+                                               std::function<bool(const std::string&)> askLargeExpansion = {});
 
 }  // namespace archive

@@ -13,6 +13,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -75,6 +76,7 @@ frmMKRE::frmMKRE() : QWidget(nullptr) {
   Label4 = new QLabel("Latitude", this);
   Label5 = new QLabel("Name", this);
   Label6 = new QLabel(this);
+  Label6->setTextFormat(Qt::PlainText);
   Text1 = new QLineEdit(this);
   Text2 = new QLineEdit(this);
   Text3 = new QLineEdit(this);
@@ -151,9 +153,8 @@ void frmMKRE::Command1_Click() {
   route.RouteFilePath =
       (paths::InternalPath(SimulatorPath) / "Content\\Routes" / identifier / "RouteProperties.xml").Text();
   route.MarkerSetName = Decoded(route.RawName);
-  std::string label = route.MarkerSetName;
-  if (const size_t amp = label.find('&'); amp != std::string::npos) label.insert(amp, "&");
-  Label6->setText(cp1252::ToQString("Adding Markers to " + label));
+  // The label names no control, so its text is shown as it stands ("Smith & Sons").
+  Label6->setText(cp1252::ToQString("Adding Markers to " + route.MarkerSetName));
   route.RouteText.clear();
   RunStep(kModule, [&] { ReadTextFile(route.RouteFilePath, route.RouteText); });
   busy.LetEventsRun();
@@ -229,8 +230,16 @@ void frmMKRE::Command4_Click() {
 std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun) {
   // Its own work files only: other windows keep theirs in TempFiles.
   const std::string work = workfolder::Fresh(kWorkFolder);
+  // Each row is "longitude,latitude,name" as typed: the name goes into the list's XML in
+  // the simulator's form, so "Smith & Co <halt>" leaves the file well-formed.
   std::string rows;
-  for (int i = 0; i < List3->count(); ++i) rows += cp1252::FromQString(List3->item(i)->text()) + "\r\n";
+  for (int i = 0; i < List3->count(); ++i) {
+    std::string row = cp1252::FromQString(List3->item(i)->text());
+    const size_t first = row.find(',');
+    const size_t second = first == std::string::npos ? std::string::npos : row.find(',', first + 1);
+    if (second != std::string::npos) row = row.substr(0, second + 1) + TypedTextForXml(row.substr(second + 1));
+    rows += row + "\r\n";
+  }
   markers::BuildRun run;
   RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });
   letEventsRun();

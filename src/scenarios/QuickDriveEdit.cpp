@@ -1,5 +1,6 @@
 #include "scenarios/QuickDriveEdit.h"
 
+#include "foundation/TypedText.h"
 #include "platform/Paths.h"
 #include "scenarios/QuickDriveCheck.h"
 
@@ -70,10 +71,12 @@ void WriteFields(std::string& xml, const Fields& fields, const std::string& lang
     int32_t at = position;
     if (PutDetail(xml, at, tag, value)) position = at;
   };
+  // The names are typed text: written in the file's form, so a name holding "&" or "<"
+  // leaves the consist well-formed.
   int32_t loco = First(xml, "LocoName");
-  if (loco != 0) write(loco, language, fields.locoName);
+  if (loco != 0) write(loco, language, TypedTextForXml(fields.locoName));
   int32_t position = First(xml, "DisplayName");
-  if (position != 0) write(position, language, fields.displayName);
+  if (position != 0) write(position, language, TypedTextForXml(fields.displayName));
   else position = 1;
   write(position, "EraStartYear", fields.eraStart);
   write(position, "EraEndYear", fields.eraEnd);

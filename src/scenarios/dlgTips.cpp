@@ -10,7 +10,10 @@
 #include "scenarios/ScenarioModel.h"
 #include "scenarios/frmCorvistan.h"
 
-dlgTips::dlgTips() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint) {
+// The editor's own tool window: it stays in front of the editor (the window manager keeps
+// a window's tool windows above it), also when it opens from a click in the editor.
+dlgTips::dlgTips()
+    : QWidget(ui::OpenWindow<frmCorvistan>(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint) {
   auto* grid = new QGridLayout(this);
   Label1 = new QLineEdit(this);
   Label2 = new QLabel(this);

@@ -76,6 +76,11 @@ frmConsistBuilder* frmConsistBuilder::Open() {
   }
   QPointer<frmConsistBuilder> window = ui::ShowModeless<frmConsistBuilder>();
   window->Form_Load();
+  // In front with the focus once loaded, whatever its load told the user meanwhile.
+  if (window && window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
   return window.data();
 }
 

@@ -233,12 +233,24 @@ void frmCorvistan::BuildControls() {
                                           Command9,  Command21,    Command15[0], Command15[1], Command14,
                                           Command17, Command19,    Command18,    Command23, Command13,
                                           Command16, Command27,    Command28,    Command29, cmdConsist};
-  int row = 4;
-  for (size_t i = 0; i < std::size(vehicleCommands); ++i) {
-    vehicleCommands[i]->setParent(vehicles);
-    vl->addWidget(vehicleCommands[i], row + static_cast<int>(i / 2), static_cast<int>(i % 2));
+  // Two to a row; the trigger distance's long caption has a row of its own, so a laptop's
+  // width shows it whole.
+  int row = 4, column = 0;
+  for (QPushButton* command : vehicleCommands) {
+    command->setParent(vehicles);
+    if (command == Command27) {
+      if (column == 1) ++row;
+      vl->addWidget(command, row++, 0, 1, 2);
+      column = 0;
+      continue;
+    }
+    vl->addWidget(command, row, column);
+    if (++column == 2) {
+      column = 0;
+      ++row;
+    }
   }
-  row += static_cast<int>((std::size(vehicleCommands) + 1) / 2);
+  if (column == 1) ++row;
   auto* triggerLabel = new QLabel("Trigger distance (metres):", vehicles);
   Text4 = new QLineEdit(vehicles);
   vl->addWidget(triggerLabel, row, 0);
@@ -309,14 +321,15 @@ void frmCorvistan::BuildControls() {
   }
   const char* const classes[5] = {"Standard Scenario", "FreeRoam Scenario", "Career Scenario", "Tutorial Scenario",
                                   "Timetable Scenario"};
+  // Two to a row: the five classes in the height a laptop's screen leaves them.
   auto* classBox = new QGroupBox(details);
-  auto* classLayout = new QVBoxLayout(classBox);
+  auto* classLayout = new QGridLayout(classBox);
   for (int i = 0; i < 5; ++i) {
     auto* option = new QRadioButton(classes[i], classBox);
     // A press asks first; the option is chosen only when the class changes.
     option->installEventFilter(this);
     option->setFocusPolicy(Qt::NoFocus);
-    classLayout->addWidget(option);
+    classLayout->addWidget(option, i / 2, i % 2);
     Option2[static_cast<size_t>(i)] = option;
   }
   dl->addWidget(classBox, r++, 0, 1, 4);
@@ -342,10 +355,14 @@ void frmCorvistan::BuildControls() {
   dl->addWidget(Check1, r++, 0, 1, 4);
   dl->addWidget(Check2, r++, 0, 1, 4);
   dl->addWidget(chkMsg, r++, 0, 1, 4);
+  // Two to a row, in their order.
+  int place = 0;
   for (QPushButton* b : {Command3, Command4, Command5, Command1, Command2}) {
     b->setParent(details);
-    dl->addWidget(b, r++, 0, 1, 4);
+    dl->addWidget(b, r + place / 2, place % 2 == 0 ? 0 : 2, 1, 2);
+    ++place;
   }
+  r += (place + 1) / 2;
   dl->setRowStretch(r, 1);
 
   // The available stock.

@@ -184,12 +184,18 @@ void frmEdQD::Form_Load() {
   // Anything but a consist blueprint (a fragment) shows only its path and the types.
   if (!loaded.consist) return;
   {
+    // Names and paths as the file holds them are shown decoded ("Coal & Ore"); the save
+    // puts the typed names back in the file's form.
+    auto decoded = [](std::string text) {
+      DecodeXmlText(text);
+      return text;
+    };
     std::string contents;
-    for (const std::string& vehicle : loaded.vehicles) contents += paths::DisplayText(vehicle) + "\r\n";
+    for (const std::string& vehicle : loaded.vehicles) contents += paths::DisplayText(decoded(vehicle)) + "\r\n";
     Text1->setPlainText(cp1252::ToQStringLineFeeds(contents));
     for (const std::string& route : loaded.routes) List2->AddItem(route);
-    Text2->setText(Q(loaded.locoName));
-    Text3->setText(Q(loaded.displayName));
+    Text2->setText(Q(decoded(loaded.locoName)));
+    Text3->setText(Q(decoded(loaded.displayName)));
     Text4->setText(Q(loaded.eraStart));
     Text5->setText(Q(loaded.eraEnd));
     Text6->setText(Q(loaded.drivable));

@@ -79,6 +79,11 @@ frmQD* frmQD::Open() {
   }
   QPointer<frmQD> window = ui::ShowModeless<frmQD>();
   window->Form_Load();
+  // In front with the focus once loaded, whatever its load told the user meanwhile.
+  if (window && window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
   return window.data();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/EditorDocument.h"
 
+#include <fstream>
 #include <utility>
 
 #include "foundation/Converter.h"
@@ -11,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
@@ -69,6 +71,14 @@ Result ReadWorkFile(const std::string& path, std::string& text, const EditorDocu
 }
 
 bool SameFile(const std::string& a, const std::string& b) { return paths::InternalPath(a).SameFileAs(b); }
+
+// True when the file starts as the simulator's binary files do.
+bool IsBinaryFile(const std::string& path) {
+  std::ifstream in(paths::ToNative(path), std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  return serz::IsBinary(std::string_view(head, static_cast<size_t>(in.gcount())));
+}
 
 // A save whose new file could not take the place of `target`: the error log and the
 // message name the file and the system's reason; the file is left as it was. A file with
@@ -182,20 +192,37 @@ EditorDocument::Result EditorDocument::ConvertToXml(const std::string& source, c
   }
   const converter::Kind kind = converter::CurrentKind();
   converter::Result converted;
+  std::string text;
+  bool textRead = false;
   const Result ran = Try([&] {
     // The built-in codec needs no window: it converts on a worker while the window
-    // stays painted. A converter program is a process the platform waits for.
-    converted = kind == converter::Kind::Native
-                    ? OnWorker(options, [&] { return converter::ToXmlWith(kind, bin, xml); })
-                    : converter::ToXml(bin, xml);
+    // stays painted. A binary is decoded in memory and its work file written from that
+    // text, which is neither read back nor parsed again (the codec writes only
+    // well-formed XML). A converter program is a process the platform waits for.
+    if (kind == converter::Kind::Native && IsBinaryFile(bin)) {
+      converted = OnWorker(options, [&] {
+        converter::Result r = converter::ToXmlText(kind, bin, xml, text);
+        if (r && !converter::WriteXml(text, xml)) {
+          r = converter::Result{.exitCode = 1, .problem = "The XML work file could not be written."};
+          text.clear();
+        }
+        return r;
+      });
+      textRead = true;
+    } else {
+      converted = kind == converter::Kind::Native
+                      ? OnWorker(options, [&] { return converter::ToXmlWith(kind, bin, xml); })
+                      : converter::ToXml(bin, xml);
+    }
   });
   if (!ran) return ran;
   if (!converted.ok)
     return Failed(WithConverterDetails(std::string(kConvertFailed) + "\r\n\r\n" + paths::DisplayText(source), converted),
                   ui::vbCritical + ui::vbOKOnly);
-  std::string text;
-  const Result read = ReadWorkFile(xml, text, options);
-  if (!read) return read;
+  if (!textRead) {
+    const Result read = ReadWorkFile(xml, text, options);
+    if (!read) return read;
+  }
   xmlText = std::move(text);
   return {};
 }

@@ -350,6 +350,9 @@ bool frmGFX2::ConvertPicture(const std::string& source) {
   picture_ = std::move(out.image);
   info_ = std::move(out.info);
   ownsPicture_ = true;
+  if (picture_.isNull() && !info_.refusal.empty())
+    ui::MsgBox(paths::DisplayText(source) + " is not shown:\r\n" + info_.refusal + ".", ui::vbExclamation,
+               ui::kProgramTitle);
   return !picture_.isNull();
 }
 

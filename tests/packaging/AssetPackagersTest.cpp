@@ -147,6 +147,25 @@ TEST_F(AssetPackager, TheDieselFolderIsPackagedWithInstallerDataLineAndZip) {
   EXPECT_EQ(PackageFolder, "") << "the entry forgets the package once the window has closed";
 }
 
+// The name another packager left behind names no package here: the first folder added
+// names this opening's package, and Process and the zip window use it.
+TEST_F(AssetPackager, APackageNameLeftByAnotherPackagerIsNotThisOnes) {
+  PackageFolder = "Parcels evening";
+  ui::Script script;
+  script.Answer(ui::vbNo, "Your Assets are now saved in " + (Program() / "Diesel").string());
+  EXPECT_TRUE(FromEntry<frmFolder3>("mnuPackAss", [&](frmFolder3* w) {
+    w->Dir1_Click(Internal(Diesel()));
+    w->Command1->click();
+    w->Dir1_Click(Internal(Electric()));
+    w->Command1->click();
+    w->Command3->click();
+  }));
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_FALSE(fs::exists(Program() / "Parcels evening"));
+  EXPECT_EQ(Listing(PackageCopy("Diesel", Electric())), std::set<std::string>{"Electric.bin"});
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "Diesel/Pellowin.exe"), kInstaller);
+}
+
 TEST_F(AssetPackager, DataLinesAndRelativePathsFollowTheSimulatorFolder) {
   struct DataCase {
     const char* below;
@@ -362,7 +381,7 @@ class ReskinPackager : public Packagers {
       "\r\n";
 };
 
-TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProcessAppends) {
+TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProcessWritesTheSameFiles) {
   const std::string block =
       "Copy \"P\\Prod\\RailVehicles\\Base\\Body.ace\" \"P\\Prod\\RailVehicles\\Reskin\\Body.ace\"\r\n"
       "Copy \"P\\Prod\\RailVehicles\\Base\\empty.bin\" \"P\\Prod\\RailVehicles\\Reskin\\empty.bin\"\r\n"
@@ -389,8 +408,8 @@ TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProces
     w->Command5->click();
   }));
   EXPECT_EQ(Listing(PackageReskin()), kept);
-  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat"), block + block);
-  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/ReadMe.txt"), std::string(kReadMe) + kReadMe);
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat"), block);
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/ReadMe.txt"), kReadMe);
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/Pellowin.exe"), kInstaller);
   EXPECT_FALSE(fs::exists(Program() / "TempFiles/Packaging/do_read.bat")) << "the copy batch is deleted after its run";
   EXPECT_EQ(PackageFolder, "");
@@ -415,6 +434,40 @@ TEST_F(ReskinPackager, LinksInTheBaseOrTheReskinAreNeverFollowed) {
   }));
   EXPECT_EQ(Listing(PackageReskin()), kept);
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat").find("\\ext\\"), std::string::npos);
+}
+
+// A package another packager named earlier (its window closed, the name left behind) is
+// not this opening's: the reskin makes its own package, and every reskin processed into
+// it keeps its lines in InstallMe.bat once, however often it is processed.
+TEST_F(ReskinPackager, EachOpeningMakesItsOwnPackageHoldingEachReskinsLinesOnce) {
+  const fs::path other = Assets() / "P/Prod/RailVehicles/Other";
+  Files(other, {{"Body.ace", "BODY"}, {"new.ace", "NEW"}});
+  const std::string reskinLine =
+      "Copy \"P\\Prod\\RailVehicles\\Base\\Body.ace\" \"P\\Prod\\RailVehicles\\Reskin\\Body.ace\"\r\n";
+  const std::string otherBlock =
+      "Copy \"P\\Prod\\RailVehicles\\Base\\Body.ace\" \"P\\Prod\\RailVehicles\\Other\\Body.ace\"\r\n\r\n";
+  PackageFolder = "Parcels evening";  // left by the scenario packager, whose window has closed
+  ui::Script script;
+  script.Answer(ui::vbNo, "Your Reskins are now saved in " + (Program() / "Reskin").string());
+  script.Answer(ui::vbNo, "Your Reskins are now saved in " + (Program() / "Reskin").string());
+  for (int i = 0; i < 6; ++i) script.Answer(ui::vbYes, "Overwrite");  // the reskin's second copy
+  script.Answer(ui::vbNo, "Your Reskins are now saved in " + (Program() / "Reskin").string());
+  std::string afterOther;
+  EXPECT_TRUE(FromEntry<frmFolder4>("mnuReskin", [&](frmFolder4* w) {
+    Process(w, Reskin(), Base());
+    Process(w, other, Base());
+    afterOther = TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat");
+    Process(w, Reskin(), Base());
+  }));
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_FALSE(fs::exists(Program() / "Parcels evening")) << "nothing goes into the other packager's package";
+  const std::string installMe = TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat");
+  EXPECT_EQ(installMe.find(reskinLine), 0u) << installMe;
+  EXPECT_NE(installMe.find(otherBlock), std::string::npos) << installMe;
+  EXPECT_EQ(installMe, afterOther) << "processing a reskin again writes the same lines";
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/ReadMe.txt"), kReadMe);
+  EXPECT_EQ(Listing(Program() / "Reskin/RailWorks/Assets/P/Prod/RailVehicles/Other"),
+            std::set<std::string>{"new.ace"});
 }
 
 TEST_F(ReskinPackager, NoEqualFileGivesAnEmptyLineAndYesOffersTheZipWindow) {

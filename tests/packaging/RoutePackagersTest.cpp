@@ -423,6 +423,44 @@ TEST_F(ScenarioPackager, TwoRoutesScenariosGoIntoTheFirstsPackageWithOneLightMod
   w->Controls().Command[6]->click();
 }
 
+// The scenario packager keeps its own package while its window is open, whatever name
+// another packager leaves meanwhile; a new window starts a new package, and nothing an
+// earlier window recorded runs into it.
+TEST_F(ScenarioPackager, EachWindowPackagesIntoItsOwnPackage) {
+  QAction* entry = frmEditor::Get().Entry("mnuPackSce");
+  ASSERT_TRUE(entry && entry->isEnabled());
+  {
+    ui::Script script;
+    entry->trigger();
+  }
+  frmDelRoute* w = frmDelRoute::Instance();
+  ui::Script script;
+  script.Answer(ui::vbOK, "Scenario Added");
+  AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
+  PackageFolder = "Reskin";  // a reskin packaged while this window stayed open
+  script.Answer(ui::vbNo, "Your Scenario(s) are now saved in " + (Program() / "Parcels evening").string());
+  w->Controls().Command[6]->click();
+  EXPECT_TRUE(fs::exists(Program() / "Parcels evening" / "Pellowin.exe"));
+  EXPECT_FALSE(fs::exists(Program() / "Reskin"));
+  // Added, not processed, and the window closed: the next window's package is its own.
+  script.Answer(ui::vbOK, "Scenario Added");
+  AddScenario(w, "Stock Branch", "Branch goods");
+  CloseForGood(w);
+  PackageFolder = "Parcels evening";
+  {
+    ui::Script opening;
+    entry->trigger();
+  }
+  w = frmDelRoute::Instance();
+  script.Answer(ui::vbOK, "No scenario has been added to a package");
+  w->Controls().Command[6]->click();
+  script.Answer(ui::vbOK, "Scenario Added");
+  AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
+  EXPECT_EQ(ScenarioPackageWork.PackageBatchText.find("Branch"), std::string::npos)
+      << ScenarioPackageWork.PackageBatchText;
+  EXPECT_EQ(script.Remaining(), 0u);
+}
+
 // "&Abort" while the scenario's stock is examined: the scenario is not added, and the
 // next "Add to Package" adds it.
 TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {

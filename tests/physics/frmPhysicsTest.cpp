@@ -14,10 +14,14 @@
 #include "physics/PhysicsShared.h"
 #include "physics/PhysicsText.h"
 #include "physics/frmPhysics.h"
+#include "demo/DemoFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "support/BuildDirs.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/WindowHelpers.h"
 
@@ -108,6 +112,62 @@ TEST_F(PhysicsWindow, TheDieselOpensWithBothGridsAndItsCurves) {
   const long rows = p.VSFG2->Rows();
   p.Command2_Click();
   EXPECT_EQ(p.VSFG2->Rows(), 2 * rows - 1);
+}
+
+// Every locomotive of the demo folder holds what a simulator's engine blueprint holds:
+// the window lists it to its end, finds its engine simulation and that simulation's
+// curves, and a newcomer's first pick (Kuju's Class66) opens with no message and its
+// graphs to show.
+TEST_F(PhysicsWindow, EveryDemoLocomotiveOpensWithItsSimulationAndCurves) {
+  namespace fs = std::filesystem;
+  demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
+  int engines = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Sim() / "Assets")) {
+    if (entry.path().extension() != ".bin") continue;
+    const std::string xml = serz::Decode(TempFolders::ReadFile(entry.path()));
+    if (xml.find("<cEngineBlueprint") == std::string::npos) continue;
+    // The physics window's own odd case: no engine simulation, on purpose.
+    if (entry.path().filename() == "odd.bin") continue;
+    ++engines;
+    SCOPED_TRACE(entry.path().string());
+    std::string sim;
+    const physics::Fill fill = physics::BlueprintFill(xml, sim);
+    EXPECT_EQ(fill.lostAt, "");
+    EXPECT_TRUE(fill.missingReferences.empty());
+    ASSERT_FALSE(sim.empty()) << "no engine simulation named";
+    const fs::path simBin = paths::ToNative(Internal(Sim() / "Assets") + "\\" + sim.substr(0, sim.size() - 3) + "bin");
+    ASSERT_TRUE(fs::exists(simBin)) << simBin;
+    physics::CurvePaths curves;
+    const bool steam = xml.find(">Steam<") != std::string::npos;
+    const std::string simXml = serz::Decode(TempFolders::ReadFile(simBin));
+    const physics::Fill pass = steam ? physics::SteamPass(simXml, Internal(Sim()), curves)
+                                     : physics::DieselPass(simXml, Internal(Sim()), curves);
+    EXPECT_EQ(pass.lostAt, "");
+    // Curves to show (an empty CsvFile names none), each a file that is there.
+    size_t named = 0;
+    for (const auto& [name, path] : curves) {
+      if (path.empty()) continue;
+      ++named;
+      EXPECT_TRUE(fs::exists(paths::ToNative(path))) << name << " " << path;
+    }
+    EXPECT_GE(named, 3u);
+  }
+  EXPECT_GE(engines, 15);
+
+  frmAssets& w = Open();
+  w.VSFG1->SetRows(1);
+  w.VSFG1->AddItem("Kuju\tRailSimulator\tRailVehicles\\Diesel\\Class66\\Default\\Engine\\class66.bin\tClass66\tYes\tx\t"
+                   "cEngineBlueprint\t1");
+  SelectAll(w);
+  {
+    ui::Script script;  // nothing to say
+    w.mnuPhysics_Click();
+  }
+  frmPhysics* p = ui::OpenWindow<frmPhysics>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->Command3->isEnabled()) << "Show Graphs";
+  EXPECT_GT(p->VSFG2->Rows(), 10);
+  EXPECT_FALSE(TractiveEffortVsSpeedPath.empty());
 }
 
 TEST_F(PhysicsWindow, TheSteamCommandRunsTheSteamPassAndOtherStockSaysWhatIsMissing) {

@@ -259,6 +259,182 @@ TEST_P(ArchiveLayer, AnArchiveThatCannotBeReadSaysWhy) {
   EXPECT_EQ(r.failed.size(), 1u);
 }
 
+// Links a user (or an earlier archive) left in the target folder: one to a folder
+// outside, one to a file outside, one to a folder inside, one in a deeper folder under
+// another letter case, and one to itself.
+TEST_P(ArchiveLayer, NeverWritesThroughALinkInTheTarget) {
+  auto a = OpenZip({{.name = "Veld/planted.txt", .bytes = "planted"},
+                    {.name = "Loco.bin", .bytes = "LOCO"},
+                    {.name = "Alias/inside.txt", .bytes = "inside"},
+                    {.name = "deep/Way/x.txt", .bytes = "x"},
+                    {.name = "LOOP/y.txt", .bytes = "y"},
+                    {.name = "Good/z.txt", .bytes = "z"}});
+  const fs::path outside = t_.Root() / "outside";
+  struct Case {
+    const char* what;
+    archive::ExtractOptions options;
+    int answer;          // to the question, when asked (0: no callback)
+    int asked;
+    bool locoReplaced;   // Loco.bin is the entry's file now (else the link stays)
+  } cases[] = {
+      {"replacing unasked", {.replaceExisting = true}, 0, 0, true},
+      {"yes to the question", {}, archive::kAnswerYes, 1, true},
+      {"no to the question", {}, archive::kAnswerNo, 1, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Out());
+    fs::remove_all(outside);
+    TempFolders::WriteFile(outside / "victim.bin", "victim");
+    fs::create_directories(Out() / "Real");
+    fs::create_directories(Out() / "deep");
+    fs::create_symlink(outside, Out() / "Veld");
+    fs::create_symlink(outside / "victim.bin", Out() / "Loco.bin");
+    fs::create_symlink("Real", Out() / "Alias");
+    fs::create_symlink(outside, Out() / "deep" / "way");
+    fs::create_symlink("loop", Out() / "loop");
+    int asked = 0;
+    if (c.answer)
+      c.options.askReplace = [&](const std::string& path) {
+        ++asked;
+        EXPECT_NE(path.find("Loco.bin"), std::string::npos) << path;
+        return c.answer;
+      };
+    const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), c.options);
+    EXPECT_EQ(asked, c.asked);
+    // Nothing outside changed or was added.
+    EXPECT_EQ(FilesBelow(outside), (std::vector<std::string>{"victim.bin"}));
+    EXPECT_EQ(TempFolders::ReadFile(outside / "victim.bin"), "victim");
+    // The link in a file's place is replaced by the file, never written through.
+    EXPECT_EQ(fs::is_symlink(Out() / "Loco.bin"), !c.locoReplaced);
+    if (c.locoReplaced) EXPECT_EQ(TempFolders::ReadFile(Out() / "Loco.bin"), "LOCO");
+    // A link to a folder inside the target is followed; the good entry is written.
+    EXPECT_EQ(TempFolders::ReadFile(Out() / "Real/inside.txt"), "inside");
+    EXPECT_EQ(TempFolders::ReadFile(Out() / "Good/z.txt"), "z");
+    // The entries whose folder leads out are refused, each naming its link.
+    std::map<std::string, std::string> refused;
+    for (const archive::Problem& p : r.refused) refused[p.name] = p.reason;
+    EXPECT_EQ(refused.size(), 3u);
+    for (const auto& [name, link] : std::map<std::string, std::string>{
+             {"Veld\\planted.txt", "Veld"}, {"deep\\Way\\x.txt", "deep\\way"}, {"LOOP\\y.txt", "loop"}}) {
+      ASSERT_TRUE(refused.count(name)) << name;
+      EXPECT_NE(refused[name].find("link"), std::string::npos) << refused[name];
+      EXPECT_NE(refused[name].find(paths::DisplayText(OutInternal() + "\\" + link)), std::string::npos)
+          << refused[name];
+    }
+    EXPECT_FALSE(fs::exists(Out() / "Real/planted.txt"));
+  }
+  // Without folders, the bare name meets the link the same way.
+  fs::remove(Out() / "Loco.bin");
+  fs::create_symlink(outside / "victim.bin", Out() / "Loco.bin");
+  const archive::ExtractResult bare = a->Extract({1}, OutInternal(), {.keepPaths = false, .replaceExisting = true});
+  EXPECT_TRUE(bare.Complete());
+  EXPECT_FALSE(fs::is_symlink(Out() / "Loco.bin"));
+  EXPECT_EQ(TempFolders::ReadFile(outside / "victim.bin"), "victim");
+}
+
+TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
+  // 7-Zip lists the second name as the fourth one.
+  auto a = OpenZip({{.name = "first.txt", .bytes = "1"},
+                    {.name = "evil\nname.txt", .bytes = "evil"},
+                    {.name = "name.txt", .bytes = "2"},
+                    {.name = "evil_name.txt", .bytes = "3"}});
+  ASSERT_EQ(a->EntryCount(), 4);
+  EXPECT_EQ(a->Entries()[1].name, "evil\nname.txt");
+  EXPECT_EQ(a->Entries()[1].size, 4u);
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].index, 1);
+  EXPECT_NE(r.refused[0].reason.find("line break"), std::string::npos) << r.refused[0].reason;
+  EXPECT_TRUE(r.failed.empty());
+  EXPECT_EQ(FilesBelow(Out()), (std::vector<std::string>{"evil_name.txt", "first.txt", "name.txt"}));
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "name.txt"), "2");
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "evil_name.txt"), "3");
+}
+
+TEST_P(ArchiveLayer, AsksBeforeWritingEntriesThatExpandFar) {
+  std::string noise(64 << 10, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  auto a = OpenZip({{.name = "small.txt", .bytes = "s"},
+                    {.name = "zeros.bin", .bytes = std::string(3 << 20, '\0')},
+                    {.name = "noise.bin", .bytes = noise}});
+  struct Case {
+    const char* what;
+    int answer;  // -1: no callback, 0: No, 1: Yes
+    bool written;
+  } cases[] = {{"no question to ask refuses", -1, false}, {"no", 0, false}, {"yes", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Out());
+    archive::ExtractOptions o{.expansionBytes = 1 << 20};
+    std::vector<std::string> questions;
+    if (c.answer >= 0)
+      o.askLargeExpansion = [&](const std::string& q) {
+        questions.push_back(q);
+        return c.answer == 1;
+      };
+    const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), o);
+    EXPECT_EQ(fs::exists(Out() / "zeros.bin"), c.written);
+    EXPECT_EQ(TempFolders::ReadFile(Out() / "noise.bin"), noise);
+    EXPECT_EQ(TempFolders::ReadFile(Out() / "small.txt"), "s");
+    if (c.written) EXPECT_EQ(fs::file_size(Out() / "zeros.bin"), 3u << 20);
+    ASSERT_EQ(questions.size(), c.answer >= 0 ? 1u : 0u);
+    if (!questions.empty()) {
+      EXPECT_NE(questions[0].find("t.ap"), std::string::npos) << questions[0];
+      EXPECT_NE(questions[0].find("3 MB"), std::string::npos) << questions[0];
+    }
+    ASSERT_EQ(r.refused.size(), c.written ? 0u : 1u);
+    if (!c.written) {
+      EXPECT_EQ(r.refused[0].index, 1);
+      EXPECT_NE(r.refused[0].reason.find("expand"), std::string::npos) << r.refused[0].reason;
+    }
+  }
+  // At the standing limits: a small archive that unpacks to 160 MB is not written unasked.
+  auto bomb = OpenZip({{.name = "bomb.bin", .bytes = std::string(160 << 20, '\0')}}, "bomb.ap");
+  fs::remove_all(Out());
+  const archive::ExtractResult r = bomb->Extract({0}, OutInternal(), {.replaceExisting = true});
+  EXPECT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.written, 0);
+  EXPECT_FALSE(fs::exists(Out() / "bomb.bin"));
+}
+
+TEST_P(ArchiveLayer, StopIsSeenBeforeAndBetweenTheFiles) {
+  std::vector<ZipItem> many;
+  for (int i = 0; i < 300; ++i) many.push_back({.name = "F" + std::to_string(i / 30) + "/" + std::to_string(i) + ".bin", .bytes = "b"});
+  auto a = OpenZip(many);
+  // While the extraction still looks where each file goes: nothing is written.
+  int calls = 0;
+  archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {.cancelled = [&] { return ++calls >= 5; }});
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.writtenFiles.size(), 0u);
+  EXPECT_LT(calls, 10);
+  // Once files are written: none after the one in hand.
+  fs::remove_all(Out());
+  int heard = 0;
+  archive::ExtractOptions o{.progress = [&](const archive::Entry&) { return ++heard > 0; },
+                            .cancelled = [&] { return heard >= 3; }};
+  r = a->Extract(All(*a), OutInternal(), o);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.writtenFiles.size(), 3u);
+  EXPECT_EQ(FilesBelow(Out()).size(), 3u);
+}
+
+TEST(ArchiveStop, IsSeenInsideALargeEntry) {
+  TempFolders t;
+  WriteZip(t.Root() / "big.ap", {{.name = "big.bin", .bytes = std::string(40 << 20, '\0')}});
+  auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(t.Root() / "big.ap"), reason)) << reason;
+  int calls = 0;
+  const archive::ExtractResult r =
+      a->Extract({0}, t.Internal("out"), {.cancelled = [&] { return ++calls >= 10; }, .expansionBytes = 1ull << 40});
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.written, 0);
+  EXPECT_TRUE(r.failed.empty());
+  // Nothing of the file begun is left.
+  EXPECT_TRUE(fs::is_empty(t.Root() / "out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveLayer,
                          ::testing::Values(archive::Backend::ZipLibrary, archive::Backend::SevenZip),
                          [](const ::testing::TestParamInfo<archive::Backend>& info) {

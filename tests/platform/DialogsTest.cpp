@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <filesystem>
 
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "support/TempFolders.h"
 
@@ -78,4 +82,20 @@ TEST(Dialogs, ASaveDialogAddsTheChosenFiltersExtensionToABareName) {
   ui::Script script;
   script.File("C:\\Reports\\mylist");
   EXPECT_EQ(ui::SaveFileDialog("Save Grid as File", list), "C:\\Reports\\mylist.csv");
+}
+
+// A prompt whose label names a box (an input box's) shows a name as written: no "&" of
+// the name becomes a shortcut mark.
+TEST(Dialogs, ALabelNamingABoxShowsNamesAsWritten) {
+  const char* names[] = {"Coal & Ore", "Smith && Sons", "&Leading", "Trailing&", "Caf\xe9 <halt>", "Plain"};
+  QLineEdit box;
+  QLabel label;
+  label.setBuddy(&box);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    label.setText(ui::LiteralLabelText(name));
+    EXPECT_TRUE(QKeySequence::mnemonic(label.text()).isEmpty()) << "no shortcut key";
+    // What the label draws: a doubled "&" is one "&".
+    EXPECT_EQ(label.text().replace(QStringLiteral("&&"), QStringLiteral("&")), QString::fromLatin1(name));
+  }
 }

@@ -187,6 +187,80 @@ TEST(PictureCodecs, TgaWrittenIsReadBackAndTheOtherLayoutsRead) {
   EXPECT_TRUE(pictures::DecodeTga(colourMapped, info).isNull()) << "colour-mapped pictures are not read";
 }
 
+namespace {
+
+std::string TgaHeader(int type, int width, int height, int depth) {
+  std::string b(18, '\0');
+  b[2] = static_cast<char>(type);
+  b[12] = static_cast<char>(width & 0xFF), b[13] = static_cast<char>(width >> 8);
+  b[14] = static_cast<char>(height & 0xFF), b[15] = static_cast<char>(height >> 8);
+  b[16] = static_cast<char>(depth), b[17] = 0x28;
+  return b;
+}
+
+}  // namespace
+
+TEST(PictureCodecs, PicturesTooLargeAreRefusedWithTheirSize) {
+  using texture_xml::Xml;
+  // A DXT1 header of 32768 x 16400 (2 GB decoded); 16384 x 16384 (1 GB); a run-length
+  // TGA whose 10 MB of packets would unpack to 1 GB; a TGA header of 65535 x 65535 with
+  // ten bytes of data; a texture of 32768 x 16400.
+  std::string rle = TgaHeader(10, 16384, 16384, 32);
+  const std::string packet = std::string(1, static_cast<char>(0xFF)) + "abcd";
+  for (size_t n = 0; n < size_t{16384} * 16384 / 128; ++n) rle += packet;
+  const struct {
+    const char* name;
+    std::string bytes;
+    QImage (*decode)(std::string_view, pictures::ImageInfo&);
+    const char* size;
+  } cases[] = {
+      {"DXT1 DDS", dds_files::Dds(Kind::Dxt1, 32768, 16400, {std::vector<uint8_t>(64)}, Header::Usual),
+       &pictures::DecodeDds, "32768 x 16400 pixels, 2050 MB"},
+      {"DXT5 DDS", dds_files::Dds(Kind::Dxt5, 16384, 16384, {std::vector<uint8_t>(64)}, Header::Usual),
+       &pictures::DecodeDds, "16384 x 16384 pixels, 1024 MB"},
+      {"run-length TGA", rle, &pictures::DecodeTga, "16384 x 16384"},
+      {"plain TGA", TgaHeader(2, 65535, 65535, 24) + "0123456789", &pictures::DecodeTga, "65535 x 65535"},
+      {"texture", Xml("HC_IMAGE_FORMAT_COMPRESSED", 32768, 16400, {std::vector<uint8_t>(64)}),
+       &pictures::DecodeTextureXml, "32768 x 16400"},
+  };
+  for (const auto& c : cases) {
+    pictures::ImageInfo info;
+    EXPECT_TRUE(c.decode(c.bytes, info).isNull()) << c.name;
+    EXPECT_NE(info.refusal.find(c.size), std::string::npos) << c.name << ": " << info.refusal;
+    EXPECT_EQ(info.formatName, "") << c.name;
+  }
+  // Within the limits a short file is no picture, and nothing is said of its size.
+  EXPECT_EQ(pictures::TooLarge(8192, 8192), "");
+  EXPECT_EQ(pictures::TooLarge(16384, 4096), "");
+  EXPECT_NE(pictures::TooLarge(16385, 1), "");
+  pictures::ImageInfo info;
+  EXPECT_TRUE(pictures::DecodeTga(TgaHeader(2, 8000, 8000, 32) + "0123456789", info).isNull());
+  EXPECT_EQ(info.refusal, "");
+
+  // The viewer's file reader hands the reason on.
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "huge.tga", TgaHeader(2, 65535, 65535, 24));
+  EXPECT_TRUE(pictures::ReadImageFile(paths::ToInternal(folders.Root() / "huge.tga"), info).isNull());
+  EXPECT_NE(info.refusal.find("65535 x 65535"), std::string::npos) << info.refusal;
+}
+
+TEST(PictureCodecs, DxtPicturesTallerThanABandDecodeWhole) {
+  // Decoded in bands of rows: a picture of several bands, its height and width no
+  // multiple of a block, comes out as one.
+  for (const Format& f : {kFormats[0], kFormats[1], kFormats[2]}) {
+    const DdsCase c = MakeLevels(f, Header::Usual, 70, 611, 1);
+    pictures::ImageInfo info;
+    ExpectPixels(pictures::DecodeDds(dds_files::Dds(f.kind, 70, 611, c.levels, Header::Usual), info), c.top, f.name);
+    ExpectPixels(pictures::DecodeTextureXml(texture_xml::Xml(std::string("HC_IMAGE_FORMAT_COMPRESSED") +
+                                                                 (f.squishFlag == squish::kDxt1   ? ""
+                                                                  : f.squishFlag == squish::kDxt3 ? "_EXPL_ALPHA"
+                                                                                                  : "_INTERP_ALPHA"),
+                                                             70, 611, c.levels),
+                                            info),
+                 c.top, std::string(f.name) + " texture");
+  }
+}
+
 TEST(PictureCodecs, OperationsTurnFlipAndGreyThePicture) {
   // A 3x2 picture of distinct pixels.
   const Pixels source = Gradient(3, 2);

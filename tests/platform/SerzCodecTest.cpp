@@ -418,6 +418,48 @@ TEST(SerzCodec, RoundTripsGeneratedDocuments) {
   }
 }
 
+// The reader takes a text in memory where it lies and a streamed one in pieces: both
+// give the same binary, also for a value in several pieces (around a comment, CDATA,
+// references) and for tokens longer than the reader's buffer.
+TEST(SerzCodec, TextInMemoryAndStreamedInPiecesEncodeAlike) {
+  const std::string longText(200000, 'x');
+  const std::string longName = "N" + std::string(70000, 'n');
+  const struct {
+    const char* what;
+    std::string doc;
+    std::string value;  // the string value of <V>, when there is one
+  } cases[] = {
+      {"pieces", "<R><V d:type=\"cDeltaString\">ab<!-- c -->cd<![CDATA[<e>\r\nf]]>&amp;g&#13;</V></R>", "abcd<e>\nf&g\r"},
+      {"line ends", "<R><V d:type=\"cDeltaString\">a\r\nb\rc</V></R>", "a\nb\nc"},
+      {"long text", "<R><V d:type=\"cDeltaString\">" + longText + "</V></R>", longText},
+      {"long name", "<R><" + longName + " d:type=\"bool\">1</" + longName + "></R>", ""},
+      {"long attribute", "<R d:id=\"" + std::string(70000, ' ') + "5\"><V d:type=\"cDeltaString\">v</V></R>", "v"},
+      {"references in attributes", "<R d:id=\"&#52;&#50;\"><V d:type\t=\r\n'cDeltaString'>v</V></R>", "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string inMemory;
+    ASSERT_NO_THROW(inMemory = serz::Encode(c.doc));
+    TextSource pieces(c.doc);
+    EXPECT_EQ(serz::EncodeFrom(pieces), inMemory);
+    TextSource checked(c.doc);
+    EXPECT_EQ(serz::EncodeCheckedFrom(checked), inMemory);
+    EXPECT_EQ(serz::EncodeChecked(c.doc), inMemory);
+    if (!c.value.empty()) {
+      std::string escaped;
+      for (char ch : c.value) {
+        if (ch == '&') escaped += "&amp;";
+        else if (ch == '<') escaped += "&lt;";
+        else if (ch == '>') escaped += "&gt;";
+        else if (ch == '\r') escaped += "&#13;";
+        else escaped += ch;
+      }
+      EXPECT_NE(serz::Decode(inMemory).find(">" + escaped + "</V>"), std::string::npos);
+    }
+  }
+  EXPECT_NE(serz::Decode(serz::Encode(cases[5].doc)).find("d:id=\"42\""), std::string::npos);
+}
+
 // The check of a save finds any record that differs from the XML saved.
 TEST(SerzCodec, VerifyFindsAnyDifference) {
   const std::string doc = "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -108,4 +111,30 @@ TEST(SerzTool, BadInputWritesNothingAndNamesFileAndOffset) {
   EXPECT_FALSE(fs::exists(root / "cut.xml"));
   EXPECT_FALSE(serz::EncodeFile(root / "broken.xml", root / "broken.bin", &error));
   EXPECT_EQ(error, (root / "broken.xml").string() + ": byte 6: end tag </a> does not match <b>");
+}
+
+// The converter starts once per file, often from a shell loop: it needs the C library
+// alone (and the sanitizers' runtimes in such a build), none of the program's libraries.
+TEST(SerzTool, NeedsNoLibraryOfTheProgram) {
+  const std::string tool = (fs::path(VELDANE_TOOLS_DIR) / "serz").string();
+  FILE* readelf = ::popen(("readelf -d '" + tool + "'").c_str(), "r");
+  ASSERT_NE(readelf, nullptr);
+  std::vector<std::string> needed;
+  char line[512];
+  while (std::fgets(line, sizeof line, readelf)) {
+    const std::string text = line;
+    const size_t open = text.find("(NEEDED)");
+    if (open == std::string::npos) continue;
+    const size_t from = text.find('[', open), to = text.find(']', open);
+    if (from != std::string::npos && to != std::string::npos) needed.push_back(text.substr(from + 1, to - from - 1));
+  }
+  ::pclose(readelf);
+  ASSERT_FALSE(needed.empty()) << "readelf listed nothing for " << tool;
+  for (const std::string& library : needed) {
+    const bool system = library.rfind("libc.so", 0) == 0 || library.rfind("libm.so", 0) == 0 ||
+                        library.rfind("ld-linux", 0) == 0 || library.rfind("libstdc++.so", 0) == 0 ||
+                        library.rfind("libgcc_s.so", 0) == 0 || library.rfind("libasan.so", 0) == 0 ||
+                        library.rfind("libubsan.so", 0) == 0;
+    EXPECT_TRUE(system) << library;
+  }
 }

@@ -142,3 +142,30 @@ TEST_F(SevenZip, BatchLinesReachTheArchiveLayerAndOtherProgramsStillRun) {
   EXPECT_EQ(heard[2].exitCode, 2);
   EXPECT_EQ(r.exitCode, 2);
 }
+
+TEST_F(SevenZip, UnpackingNeverWritesThroughALinkInTheOutputFolder) {
+  // The output folder holds a link to a folder outside and one to a file outside, in
+  // the places of the archive's folder and file.
+  const fs::path outside = t.Root() / "Outside";
+  TempFolders::WriteFile(outside / "victim.xml", "victim");
+  fs::create_directories(t.Root() / "Out Folder");
+  fs::create_symlink(outside, t.Root() / "Out Folder" / "Scenarios");
+  fs::create_symlink(outside / "victim.xml", t.Root() / "Out Folder" / "RouteProperties.xml");
+  const auto r = Run("7za x \"" + archive + "\" -aoa -o\"" + out + "\"");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.problem.find("Scenarios\\S1\\Scenario.bin (its folder"), std::string::npos) << r.problem;
+  EXPECT_EQ(TempFolders::ReadFile(outside / "victim.xml"), "victim");
+  EXPECT_FALSE(fs::exists(outside / "S1"));
+  EXPECT_FALSE(fs::is_symlink(t.Root() / "Out Folder" / "RouteProperties.xml"));
+  EXPECT_EQ(Read("RouteProperties.xml"), "route");
+  EXPECT_EQ(Read("RailVehicles/Diesel/Loco/Engine/Loco.bin"), "loco");
+}
+
+TEST_F(SevenZip, StopIsSeenBeforeTheFirstFile) {
+  int calls = 0;
+  const auto r = archive::RunSevenZipCommand("7za x \"" + archive + "\" -aoa -o\"" + out + "\"",
+                                             {.workingFolder = t.Internal(""), .cancelled = [&] { return ++calls >= 2; }});
+  EXPECT_EQ(r.exitCode, 255);
+  EXPECT_FALSE(Has("RailVehicles/Diesel/Loco/Engine/Loco.bin"));
+  EXPECT_FALSE(Has("RouteProperties.xml"));
+}

@@ -11,8 +11,10 @@
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "routes/RoutesShared.h"
 #include "routes/frmMKRE.h"
@@ -100,7 +102,9 @@ TEST_F(WorldEditorMarkersTest, TheRouteListKeepsNamesAsTheFileHoldsThem) {
   EXPECT_EQ(RouteNames(1), "Tom &amp; Jerry");
   EXPECT_EQ(RouteFolders.Count(), 3);
   Choose(w, 1);
-  EXPECT_EQ(w->Label6->text().toStdString(), "Adding Markers to Tom && Jerry");
+  // Shown as a person reads the name: the label marks no shortcut, so "&" stands alone.
+  EXPECT_EQ(w->Label6->text().toStdString(), "Adding Markers to Tom & Jerry");
+  EXPECT_EQ(w->Label6->buddy(), nullptr);
   EXPECT_TRUE(fs::is_directory(Markers()));
 }
 
@@ -169,6 +173,32 @@ TEST_F(WorldEditorMarkersTest, SaveNumbersTheStemNamesTheRawListAndClearsEveryCa
   EXPECT_NE(BlueprintXml("Tom & Jerry11").find(">Veldane\\Line\\RouteMarkers\\Tom &amp; Jerry</MarkerFile>"),
             std::string::npos);
   EXPECT_EQ(w->List3->count(), 2);  // the list stays
+}
+
+// Marker names hold whatever the user types: each goes into the list's XML in its form,
+// so the list stays well-formed and reads back as typed.
+TEST_F(WorldEditorMarkersTest, MarkerNamesOfAnyCharactersKeepTheListWellFormed) {
+  const std::vector<std::string> names = {"Smith & Co <halt>", "Tom > Jerry", "\"Quoted\" stop", "Miller's Halt",
+                                          "Caf\xe9 K\xf6ln", "Plain"};
+  frmMKRE* w = Open();
+  Choose(w, 1);
+  for (const std::string& name : names) {
+    w->Text1->setText("-1.5");
+    w->Text2->setText("53.2");
+    w->Text3->setText(QString::fromLatin1(name.c_str()));  // as typed, accented letters too
+    w->Command3_Click();
+  }
+  Save(w, "All selected Marker files");
+  const std::string list = TempFolders::ReadFile(Markers() / "Tom & Jerry.dcsv");
+  EXPECT_TRUE(serz::IsWellFormedXml(list)) << list;
+  const std::string open = "<Name d:type=\"cDeltaString\">";
+  std::vector<std::string> read;
+  for (size_t at = list.find(open); at != std::string::npos; at = list.find(open, at + 1)) {
+    std::string value = list.substr(at + open.size(), list.find("</Name>", at) - at - open.size());
+    DecodeXmlText(value);
+    read.push_back(value);
+  }
+  EXPECT_EQ(read, names);
 }
 
 TEST_F(WorldEditorMarkersTest, SaveRefusesWithoutARouteItCanWriteInto) {

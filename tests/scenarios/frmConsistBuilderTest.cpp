@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -61,6 +62,7 @@ class ConsistBuilder : public SavedConsistsFolders {
       if (entry) entry->trigger();
       EXPECT_EQ(script.Remaining(), 0u);
       shown_ = script.Shown();
+      owners_ = ui::ScriptedPromptOwners();
     }
     frmConsistBuilder* w = ui::OpenWindow<frmConsistBuilder>();
     if (!w) throw std::runtime_error("the consist builder did not open");
@@ -96,6 +98,7 @@ class ConsistBuilder : public SavedConsistsFolders {
   }
 
   std::vector<ui::ShownPrompt> shown_;
+  std::vector<QPointer<QWidget>> owners_;  // the window each of them belonged to
 };
 
 TEST_F(ConsistBuilder, ListsTheSavedConsistsAndTheSortedStockIndex) {
@@ -119,6 +122,25 @@ TEST_F(ConsistBuilder, ListsTheSavedConsistsAndTheSortedStockIndex) {
                                                           "Freight wagon", "Freight wagon", "Freight wagon",
                                                           "Locomotive", "Locomotive"}));
   EXPECT_EQ(w.VSFG1->TextMatrix(4, 3), "HTA hopper");  // equal categories keep the file's order
+}
+
+// The messages its load shows belong to the builder, not to the main window the entry
+// was chosen in: they stand in front of the builder and hand the focus back to it, so
+// after OK the builder is in front rather than hidden behind the main window.
+TEST_F(ConsistBuilder, TheMessagesOfItsLoadBelongToItSoItStaysInFront) {
+  frmEditor& main = frmEditor::Get();
+  main.show();
+  main.activateWindow();
+  Settle();
+  frmConsistBuilder& w = Open();
+  ASSERT_EQ(owners_.size(), 2u);
+  for (const QPointer<QWidget>& owner : owners_) EXPECT_EQ(owner.data(), &w);
+  EXPECT_EQ(ui::DialogOwner(), &w) << "until another window becomes active";
+  // Once the user works in another window, that one owns the messages again.
+  main.activateWindow();
+  main.RichTextBox1->setFocus();
+  Settle();
+  EXPECT_EQ(ui::DialogOwner(), &main);
 }
 
 TEST_F(ConsistBuilder, WithoutASavedConsistFileItOffersToStartOne) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/EditorWindows.h"
+#include "support/LaptopScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureChecks.h"
 #include "support/WindowHelpers.h"
@@ -307,6 +309,10 @@ TEST_F(ScenarioEditor, PressingAVehicleFillsItsTipWindow) {
   };
   for (const auto& [shown, expected] : fields) EXPECT_EQ(shown, expected);
   EXPECT_EQ(tips->x(), w->x() - 100 / 15);
+  // The editor's own tool window: the window manager keeps it in front of the editor,
+  // also when it opens from a click in the editor.
+  ASSERT_NE(tips->windowHandle(), nullptr);
+  EXPECT_EQ(tips->windowHandle()->transientParent(), w->windowHandle());
 
   Select(w, 0);
   w->VSG2->SetSelected(2, true);
@@ -720,6 +726,19 @@ TEST_F(ScenarioEditor, TheLayoutHoldsAtTheSmallestAndALargeSize) {
     EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(w)), "") << size.width() << "x" << size.height();
   }
   EXPECT_GT(w->List3->height(), 60) << "the stock list keeps room to choose from";
+}
+
+// On a 1366x768 screen the editor fits with every control readable: the class options
+// apart, every caption whole.
+TEST_F(ScenarioEditor, TheLayoutHoldsOnALaptopScreen) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(w)), "");
+  laptop::Fit(w);
+  Settle();
+  EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(w)), "") << w->width() << "x" << w->height();
+  EXPECT_LE(w->height(), laptop::Room().height());
+  EXPECT_LE(w->width(), laptop::Room().width());
 }
 
 }  // namespace

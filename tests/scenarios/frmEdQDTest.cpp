@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -134,7 +135,7 @@ TEST_F(QuickDriveEditor, TheEditorShowsTheConsistItConvertedAndTheInstalledRoute
     const std::string gone = paths::DisplayText(Full("QDStock\\RailVehicles\\Gone\\gone.bin"));
     EXPECT_EQ(e.Text1->toPlainText().toStdString(),
               loco + "\n" + paths::DisplayText(Full("QDStock\\RailVehicles\\Wagon\\wagon.bin")) + "\n" +
-                  paths::DisplayText(Full("Coal &amp; Ore\\RailVehicles\\hopper.bin")) + "\n" + gone + "\n" + gone + "\n");
+                  paths::DisplayText(Full("Coal & Ore\\RailVehicles\\hopper.bin")) + "\n" + gone + "\n" + gone + "\n");
     EXPECT_EQ(e.Text2->text(), "Class 37");
     EXPECT_EQ(e.Text3->text(), "Coal run");
     EXPECT_EQ(e.Text4->text(), "1960");
@@ -195,6 +196,28 @@ TEST_F(QuickDriveEditor, SaveWritesTheFieldsAndRoutesAndKeepsTheOldBlueprint) {
     const std::string id = added.substr(at + 21, added.find('"', at + 21) - at - 21);
     EXPECT_EQ(id.size(), 8u) << id;
     EXPECT_NE(id[0], '0') << id;
+  }
+}
+
+// Names of any characters: saved in the consist's form (so the converter takes the file),
+// and shown again as typed when the consist is opened again.
+TEST_F(QuickDriveEditor, NamesOfAnyCharactersAreSavedAndShownAgainAsTyped) {
+  const std::string names[] = {"Smith & Sons", "Coal <empties>", "Tom > Jerry", "\"Big\" freight", "Miller's run",
+                               "Caf\xe9 K\xf6ln"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    frmCheckQD& w = Checked();
+    EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+      Type(e.Text2, name);
+      Type(e.Text3, name + " run");
+      Save(e);
+      EXPECT_FALSE(e.isVisible()) << "saved";
+    }));
+    EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+      EXPECT_EQ(cp1252::FromQString(e.Text2->text()), name);
+      EXPECT_EQ(cp1252::FromQString(e.Text3->text()), name + " run");
+    }));
+    CloseForGood(&w);
   }
 }
 

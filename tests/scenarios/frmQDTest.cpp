@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -156,11 +157,16 @@ TEST_F(QuickDriveBuilder, LoadsTheSortedStockAndThePreloadFragments) {
 
 TEST_F(QuickDriveBuilder, WithoutAStockIndexTheListsStayEmpty) {
   fs::remove(Program() / "Reports" / "Index.csv");
+  frmEditor::Get().show();
+  frmEditor::Get().activateWindow();
   ui::Script script;
   script.Answer(ui::vbOK, "You do not appear to have generated an Index.csv file.");
   frmQD& w = Open();
   EXPECT_EQ(w.VSFG1->Rows(), 1);
   EXPECT_EQ(w.VSFG2->Rows(), 1);
+  // The message belonged to the builder: it closes onto the builder, not the main window.
+  ASSERT_EQ(ui::ScriptedPromptOwners().size(), 1u);
+  EXPECT_EQ(ui::ScriptedPromptOwners()[0].data(), &w);
 }
 
 TEST_F(QuickDriveBuilder, AddsStockAndFragmentsAndSharesTheGridCommands) {

@@ -1,0 +1,164 @@
+// The archive layer's listing and extraction beside the programs a user would run
+// instead, at three sizes, in the same run (medians of the rounds):
+//  - listing through the 7-Zip back-end beside `7za l`;
+//  - extracting every entry through libzip beside `unzip`, and through the 7-Zip
+//    back-end beside `7za x`;
+//  - how long a Stop takes to be answered in a running extraction (each back-end, at the
+//    largest size): the time from the stop asked to the extraction's return.
+// The archives are made once in /tmp and reused by later runs.
+//   bench_archive_extract [rounds] [entries ...]
+#include <zip.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "LargeArchives.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Entries in folders of 100 files below 10 providers, 600 bytes each (one in ten an
+// .xml text), as a content pack holds them.
+void MakeSizedArchive(const fs::path& file, int entries) {
+  if (fs::exists(file)) return;
+  std::printf("generating %d entries in %s ...\n", entries, file.c_str());
+  fs::create_directories(file.parent_path());
+  int error = 0;
+  zip_t* zip = zip_open((file.string() + ".part").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  static const std::string bytes(600, 'x');
+  for (int i = 0; i < entries; ++i) {
+    const std::string name = "Assets/Provider" + std::to_string(i % 10) + "/Product" + std::to_string(i / 100) +
+                             "/Item" + std::to_string(i) + (i % 10 == 0 ? ".xml" : ".bin");
+    zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    zip_file_add(zip, name.c_str(), src, 0);
+  }
+  zip_close(zip);
+  fs::rename(file.string() + ".part", file);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Shell(const std::string& command) {
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::printf("  (failed: %s)\n", command.c_str());
+  return Ms(start);
+}
+
+std::vector<long> All(const archive::Archive& a) {
+  std::vector<long> all(static_cast<size_t>(a.EntryCount()));
+  for (long i = 0; i < a.EntryCount(); ++i) all[static_cast<size_t>(i)] = i;
+  return all;
+}
+
+// Extracts every entry into `out` and asks it to stop after `after` ms; the time from the
+// ask to the return.
+double StopAnswer(archive::Archive& a, const fs::path& out, int after) {
+  fs::remove_all(out);
+  std::atomic<bool> stop{false};
+  std::atomic<long long> askedNs{0};
+  std::thread asker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    askedNs = std::chrono::steady_clock::now().time_since_epoch().count();
+    stop = true;
+  });
+  archive::ExtractOptions o{.replaceExisting = true, .cancelled = [&] { return stop.load(); }};
+  const archive::ExtractResult r = a.Extract(All(a), paths::ToInternal(out), o);
+  const auto returned = std::chrono::steady_clock::now();
+  asker.join();
+  if (!r.cancelled) std::printf("  (the extraction ended before the stop)\n");
+  const auto asked = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(askedNs.load()));
+  fs::remove_all(out);
+  return std::chrono::duration<double, std::milli>(returned - asked).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {5000, 20000, 80000};
+  const fs::path work = bench::ArchiveBenchFolder();
+  bench::PrintLoad("archive listing and extraction, medians of " + std::to_string(rounds) + " rounds (uptime: ");
+  std::printf(")\n");
+  std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l", "7-Zip list", "x", "unzip",
+              "libzip", "x", "7za x", "7-Zip x", "x");
+  for (const int n : sizes) {
+    const fs::path file = work / ("Extract" + std::to_string(n) + ".ap");
+    MakeSizedArchive(file, n);
+    const std::string internal = paths::ToInternal(file);
+    const fs::path anchorOut = work / "out-anchor", layerOut = work / "out-layer";
+    std::vector<double> list7z, listLayer, unzip, libzip, x7z, layer7z;
+    auto lib = archive::Archive::Create(archive::Backend::ZipLibrary);
+    auto seven = archive::Archive::Create(archive::Backend::SevenZip);
+    std::string reason;
+    lib->Open(internal, reason);
+    for (int round = 0; round < rounds; ++round) {
+      list7z.push_back(Shell("7za l " + bench::Quote(file.string()) + " > /dev/null"));
+      auto start = std::chrono::steady_clock::now();
+      seven->Open(internal, reason);
+      listLayer.push_back(Ms(start));
+
+      fs::remove_all(anchorOut);
+      unzip.push_back(Shell("unzip -qq -o " + bench::Quote(file.string()) + " -d " + bench::Quote(anchorOut.string())));
+      fs::remove_all(anchorOut);
+      fs::remove_all(layerOut);
+      start = std::chrono::steady_clock::now();
+      archive::ExtractResult r = lib->Extract(All(*lib), paths::ToInternal(layerOut), {.replaceExisting = true});
+      libzip.push_back(Ms(start));
+      if (r.written != n) std::printf("  (libzip wrote %ld)\n", r.written);
+      fs::remove_all(layerOut);
+
+      x7z.push_back(Shell("7za x -y " + bench::Quote("-o" + anchorOut.string()) + " " + bench::Quote(file.string()) +
+                          " > /dev/null"));
+      fs::remove_all(anchorOut);
+      start = std::chrono::steady_clock::now();
+      r = seven->Extract(All(*seven), paths::ToInternal(layerOut), {.replaceExisting = true});
+      layer7z.push_back(Ms(start));
+      if (r.written != n) std::printf("  (7-Zip wrote %ld)\n", r.written);
+      fs::remove_all(layerOut);
+    }
+    const double l7 = Median(list7z), ll = Median(listLayer), uz = Median(unzip), lz = Median(libzip),
+                 x7 = Median(x7z), lx = Median(layer7z);
+    std::printf("%8d %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx\n", n, l7, ll, ll / l7,
+                uz, lz, lz / uz, x7, lx, lx / x7);
+    std::printf("%8s per entry: 7-Zip list %.1f us, libzip %.1f us, 7-Zip x %.1f us\n", "", 1000 * ll / n,
+                1000 * lz / n, 1000 * lx / n);
+    std::fflush(stdout);
+  }
+
+  // Stop, at the largest size, asked at several moments of the run (before and while
+  // the files are written).
+  const fs::path file = work / ("Extract" + std::to_string(sizes.back()) + ".ap");
+  for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
+    auto a = archive::Archive::Create(backend);
+    std::string reason;
+    a->Open(paths::ToInternal(file), reason);
+    std::vector<double> answers;
+    for (int round = 0; round < rounds; ++round)
+      for (int after : {20, 150, 400}) answers.push_back(StopAnswer(*a, work / "out-stop", after));
+    std::printf("Stop answered (%s, %d entries): median %.1f ms, slowest %.1f ms\n",
+                backend == archive::Backend::ZipLibrary ? "libzip" : "7-Zip", sizes.back(), Median(answers),
+                *std::max_element(answers.begin(), answers.end()));
+  }
+  return 0;
+}

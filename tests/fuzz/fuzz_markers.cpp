@@ -1,0 +1,41 @@
+// Every marker reader (.kml in both runs, .gpx, .wpt, .mkr, marker .csv) on any text:
+// the rows it gives are cut from the text itself and each row ends with CR LF.
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/FuzzSupport.h"
+#include "routes/MarkerFiles.h"
+
+namespace {
+
+void CheckRows(const markers::Rows& rows) {
+  if (!rows.text.empty() && rows.text.compare(rows.text.size() - 2, 2, "\r\n") != 0) std::abort();
+  if (rows.skipped < 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (markers::Run run : {markers::Run::Csv, markers::Run::Direct}) {
+    switch (markers::KindOfKml(text, run)) {
+      case markers::KmlKind::Placemarks:
+        CheckRows(markers::ReadKmlPlacemarks(text));
+        break;
+      case markers::KmlKind::SingleLine: {
+        markers::Rows rows;
+        if (markers::ReadKmlSingleLine(text, run, rows)) CheckRows(rows);
+        break;
+      }
+      case markers::KmlKind::SeveralLines:
+        for (const markers::Rows& rows : markers::ReadKmlLines(text, run)) CheckRows(rows);
+        break;
+    }
+  }
+  bool ok = false;
+  CheckRows(markers::ReadGpx(text, ok));
+  CheckRows(markers::ReadWpt(text));
+  CheckRows(markers::ReadMkr(text));
+  CheckRows(markers::ReadMarkerCsv(text));
+  return 0;
+}
