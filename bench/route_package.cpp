@@ -1,14 +1,18 @@
-// The route asset packager ("Package this routes Assets") on a generated route whose four
-// saved lists name 20,000 files, beside `xargs cp --parents` of the same files in the same
-// run. The asset tree and the lists are made once in the work folder and reused.
-//   bench_route_package [work folder]
+// The route asset packager ("Package this routes Assets") on generated routes whose four
+// saved lists name 5,000, 20,000 and 80,000 files, beside `xargs cp --parents` of the
+// same files in the same run: rounds alternate the two, each copying into an empty
+// folder, and the medians are compared. The asset trees and the lists are made once in
+// the work folder and reused.
+//   bench_route_package [work folder] [rounds] [sizes...]
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "foundation/SharedState.h"
@@ -22,25 +26,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 20000;
 const char* const kSuffixes[] = {"_Assets.csv", "_GeoShapes.csv", "_Textures.csv", "_Sounds.csv"};
 const char* const kExtensions[] = {".xml", ".GeoPcDx", ".TgPcDx", ".Dav"};
 
-void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& list) {
-  const fs::path marker = sim / "route.complete";
+std::string RouteName(int files) { return "Bench Line " + std::to_string(files); }
+
+// A route of its own per size: its folder, its properties, its four lists naming `files`
+// files of its own kit in the asset tree, and the same files one a line for xargs.
+void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& list, int files) {
+  const fs::path marker = sim / ("route-" + std::to_string(files) + ".complete");
   if (fs::exists(marker)) return;
-  std::printf("generating a route whose lists name %d files in %s ...\n", kFiles, sim.c_str());
+  std::printf("generating a route whose lists name %d files in %s ...\n", files, sim.c_str());
   const std::string assets = paths::ToInternal(sim / "Assets");
   std::ofstream reports[4];
-  for (int p = 0; p < 4; ++p) {
-    fs::create_directories(program / "Reports");
-    reports[p].open(program / "Reports" / (std::string("Bench Line") + kSuffixes[p]), std::ios::binary);
-  }
+  fs::create_directories(program / "Reports");
+  for (int p = 0; p < 4; ++p)
+    reports[p].open(program / "Reports" / (RouteName(files) + kSuffixes[p]), std::ios::binary);
   std::ofstream names(list, std::ios::binary);
-  for (int f = 0; f < kFiles; ++f) {
+  for (int f = 0; f < files; ++f) {
     const int phase = f % 4;
-    const std::string below = "Bench/Kit" + std::to_string(f / 2000) + "/Scenery/Folder" + std::to_string(f / 100) +
-                              "/Item" + std::to_string(f) + kExtensions[phase];
+    const std::string below = "Bench" + std::to_string(files) + "/Kit" + std::to_string(f / 2000) + "/Scenery/Folder" +
+                              std::to_string(f / 100) + "/Item" + std::to_string(f) + kExtensions[phase];
     const fs::path file = sim / "Assets" / below;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "<Item id=\"" << f << "\">generated asset</Item>\r\n";
@@ -50,14 +56,20 @@ void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& lis
     names << file.string() << "\n";
   }
   // Route folders are named by a 36-character identifier; others are passed over.
-  const fs::path route = sim / "Content/Routes/5f0c2a8e-1b7d-4c3e-9a61-0d2f4b8c7e15";
+  char id[40];
+  std::snprintf(id, sizeof id, "5f0c2a8e-1b7d-4c3e-9a61-%012d", files);
+  const fs::path route = sim / "Content/Routes" / id;
   fs::create_directories(route / "Scenarios");
   std::ofstream(route / "RouteProperties.xml", std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
          "<cRouteProperties xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
-         "\t<ID>\r\n\t\t<cGUID>\r\n\t\t\t<DevString d:type=\"cDeltaString\">bench-route</DevString>\r\n"
+         "\t<ID>\r\n\t\t<cGUID>\r\n\t\t\t<DevString d:type=\"cDeltaString\">bench-route-"
+      << files
+      << "</DevString>\r\n"
          "\t\t</cGUID>\r\n\t</ID>\r\n\t<DisplayName>\r\n"
-         "\t\t<Localisation-cUserLocalisedString>\r\n\t\t\t<English d:type=\"cDeltaString\">Bench Line</English>\r\n"
+         "\t\t<Localisation-cUserLocalisedString>\r\n\t\t\t<English d:type=\"cDeltaString\">"
+      << RouteName(files)
+      << "</English>\r\n"
          "\t\t</Localisation-cUserLocalisedString>\r\n\t</DisplayName>\r\n\t<Description>\r\n"
          "\t\t<Localisation-cUserLocalisedString>\r\n\t\t\t<English d:type=\"cDeltaString\">"
       // A real properties file is well over the size the route list's format check expects.
@@ -67,12 +79,29 @@ void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& lis
   std::ofstream(marker) << "ok";
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long FilesBelow(const fs::path& folder) {
+  long n = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator e(folder, ec), end; !ec && e != end; e.increment(ec))
+    n += e->is_regular_file() ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-route-package";
-  const fs::path program = work / "program", sim = work / "RailWorks", list = work / "files.txt";
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  std::vector<int> sizes;
+  for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {5000, 20000, 80000};
+  const fs::path program = work / "program", sim = work / "RailWorks";
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
   SimulatorPath = paths::ToInternal(sim);
@@ -80,46 +109,57 @@ int main(int argc, char** argv) {
   LanguageText.ReDim(1, 634);
   ui::Script::SetStrict(true);
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  MakeRoute(sim, program, list);
+  for (const int files : sizes) MakeRoute(sim, program, work / ("files-" + std::to_string(files) + ".txt"), files);
   bench::PrintLoad("uptime: ");
 
-  const fs::path anchorOut = work / "anchor";
-  fs::remove_all(anchorOut);
-  fs::create_directories(anchorOut);
-  const double cp = bench::TimeShell("anchor: xargs cp --parents (20,000 files)",
-                                     "xargs -a " + bench::Quote(list.string()) + " cp --parents -t " +
-                                         bench::Quote(anchorOut.string()),
-                                     52);
-  fs::remove_all(program / "Bench Line");
   frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
   w->show();
   QCoreApplication::processEvents();
-  bool found = false;
-  for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
-    if (w->Logic().RouteRow(i).rfind("Bench Line\t", 0) == 0) {
-      w->Controls().List1->setCurrentRow(i);
-      found = true;
+  std::printf("%8s %12s %12s %8s %14s\n", "files", "packager ms", "cp ms", "ratio", "packager us/file");
+  for (const int files : sizes) {
+    bool found = false;
+    for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
+      if (w->Logic().RouteRow(i).rfind(RouteName(files) + "\t", 0) == 0) {
+        w->Controls().List1->setCurrentRow(i);
+        found = true;
+      }
+    QCoreApplication::processEvents();
+    if (!found) {
+      std::fprintf(stderr, "the route window lists no \"%s\"\n", RouteName(files).c_str());
+      return 1;
     }
-  QCoreApplication::processEvents();
-  if (!found) {
-    std::fprintf(stderr, "the route window lists no \"Bench Line\" (%d rows)\n", w->Logic().RouteRowCount());
-    return 1;
+    const fs::path list = work / ("files-" + std::to_string(files) + ".txt");
+    const fs::path anchorOut = work / "anchor", package = program / RouteName(files);
+    std::vector<double> packager, anchor, ratios;
+    for (int r = 0; r < rounds; ++r) {
+      fs::remove_all(anchorOut);
+      fs::create_directories(anchorOut);
+      fs::remove_all(package);
+      const double cp = 1000 * bench::Seconds([&] {
+        const std::string command =
+            "xargs -a " + bench::Quote(list.string()) + " cp --parents -t " + bench::Quote(anchorOut.string());
+        if (std::system(command.c_str()) != 0) std::printf("  (xargs cp failed)\n");
+      });
+      const double ms = 1000 * bench::Seconds([&] {
+        ui::Script script;
+        script.Answer(ui::vbNo);
+        w->Controls().Command[16]->click();
+      });
+      if (FilesBelow(package) != files) {
+        std::fprintf(stderr, "the packager copied %ld of %d files\n", FilesBelow(package), files);
+        return 1;
+      }
+      packager.push_back(ms);
+      anchor.push_back(cp);
+      ratios.push_back(ms / cp);
+    }
+    const double ms = Median(packager);
+    std::printf("%8d %12.1f %12.1f %8.2f %14.2f\n", files, ms, Median(anchor), Median(ratios), 1000 * ms / files);
+    std::fflush(stdout);
+    fs::remove_all(package);
   }
-  const double ms = bench::TimeMs("Package this routes Assets (20,000 listed files)", [&] {
-    ui::Script script;
-    script.Answer(ui::vbNo);
-    w->Controls().Command[16]->click();
-  }, 52);
-  long copied = 0;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator e(program / "Bench Line", ec), end; !ec && e != end; e.increment(ec))
-    copied += e->is_regular_file() ? 1 : 0;
-  if (copied == 0) {
-    std::fprintf(stderr, "the packager copied nothing\n");
-    return 1;
-  }
-  std::printf("  %ld files in the package, %.2f x xargs cp --parents\n", copied, ms / cp);
+  bench::PrintLoad("uptime: ");
   w->close();
-  fs::remove_all(anchorOut);
+  fs::remove_all(work / "anchor");
   return 0;
 }

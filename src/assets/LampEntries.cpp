@@ -15,6 +15,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/TreeWalk.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
@@ -244,28 +245,37 @@ namespace {
 
 // Copies the pack's folder `from` into the staging folder `to` with everything below it,
 // its lamps (.xml) converted to blueprints (.bin); false (the user told) when a lamp
-// cannot be converted.
+// cannot be converted. A link in the pack is neither followed nor staged: it is named
+// once the pack is staged.
 bool StageFolder(const paths::InternalPath& from, const paths::InternalPath& to) {
-  fileops::MakeFolder(to.Text());
-  for (const std::string& name : from.FolderNames())
-    if (!StageFolder(from / name, to / name)) return false;
-  for (const std::string& name : from.FileNames()) {
-    const std::string source = (from / name).Text();
-    std::string target = (to / name).Text();
-    if (EndsWithXml(target)) {
-      target = target.substr(0, target.size() - 4) + ".bin";
-      if (!converter::ToBin(source, target)) {
-        ui::MsgBox("The lamp\r\n" + paths::DisplayText(source) +
-                       "\r\nof the light pack could not be converted to a blueprint; the light pack was not "
-                       "installed.",
-                   ui::vbExclamation + ui::vbOKOnly);
-        return false;
+  const size_t below = from.Text().size();
+  bool converted = true;
+  const paths::TreeWalkResult walked = paths::WalkTree(from, [&](paths::WalkedFolder& folder) {
+    const paths::InternalPath into =
+        folder.path.Text().size() > below ? to / folder.path.Text().substr(below + 1) : to;
+    fileops::MakeFolder(into.Text());
+    for (const std::string& name : folder.files) {
+      const std::string source = (folder.path / name).Text();
+      std::string target = (into / name).Text();
+      if (EndsWithXml(target)) {
+        target = target.substr(0, target.size() - 4) + ".bin";
+        if (!converter::ToBin(source, target)) {
+          ui::MsgBox("The lamp\r\n" + paths::DisplayText(source) +
+                         "\r\nof the light pack could not be converted to a blueprint; the light pack was not "
+                         "installed.",
+                     ui::vbExclamation + ui::vbOKOnly);
+          converted = false;
+          return false;
+        }
+      } else {
+        fileops::CopyFile(source, target);
       }
-    } else {
-      fileops::CopyFile(source, target);
+      ui::LetEventsRunWhileBusy();
     }
-    ui::LetEventsRunWhileBusy();
-  }
+    return true;
+  });
+  if (!converted) return false;
+  if (!walked.links.empty()) ui::MsgBox(paths::LinksLeftOut(walked.links, "staged"), ui::vbExclamation + ui::vbOKOnly);
   return true;
 }
 

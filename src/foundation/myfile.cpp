@@ -13,9 +13,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FileCopy.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/TreeWalk.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 
@@ -137,28 +139,27 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 namespace {
 
+// A link in the source, to a file or to a folder, is neither followed nor copied: its
+// target may be anywhere, even the copy's own tree.
 void CopyTree(const paths::InternalPath& source, const paths::InternalPath& destination, bool overwrite) {
   if (!source.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
-  MakeFolderPath(destination.Text());
-  if (!destination.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
-  std::error_code ec;
-  const std::vector<paths::InternalPath::Entry> entries = source.Entries(ec);
-  if (ec) throw ErrorFromErrno(ec.value());
-  for (const paths::InternalPath::Entry& entry : entries) {
-    const paths::InternalPath from = source / entry.name;
-    const paths::InternalPath to = destination / entry.name;
-    if (entry.folder) {
-      // A link to a folder is never walked through: its target may be anywhere, even
-      // the copy's own tree.
-      if (!entry.link) CopyTree(from, to, overwrite);
-      continue;
+  const size_t below = source.Text().size();
+  const paths::TreeWalkResult walked = paths::WalkTree(source, [&](paths::WalkedFolder& folder) {
+    const paths::InternalPath into =
+        folder.path.Text().size() > below ? destination / folder.path.Text().substr(below + 1) : destination;
+    MakeFolderPath(into.Text());
+    if (!into.IsFolder()) throw RuntimeError(errnum::kPathNotFound);
+    for (const std::string& name : folder.files) {
+      const paths::InternalPath to = into / name;
+      if (to.Exists()) {
+        if (!overwrite) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
+        if (to.IsFolder()) throw RuntimeError(errnum::kPermissionDenied);
+      }
+      fileops::CopyReplacing((folder.path / name).Native(), to.Native());
     }
-    if (to.Exists()) {
-      if (!overwrite) throw RuntimeError(errnum::kFileAlreadyExists);  // File already exists
-      if (to.IsFolder()) throw RuntimeError(errnum::kPermissionDenied);
-    }
-    if (!from.CopyTo(to, ec)) throw ErrorFromErrno(ec.value());
-  }
+    return true;
+  });
+  if (!walked.unreadable.Empty()) throw ErrorFromErrno(walked.why.value());
 }
 
 }  // namespace

@@ -37,19 +37,20 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
           return channel.Ask([prompt, style] { return ui::MsgBox(prompt, style, ui::kProgramTitle); }, ui::vbNo);
         };
         options.stopped = [&channel] { return channel.Stopped(); };
-        for (const std::string& line : lines) {
-          if (channel.Stopped()) {
-            run.stopped = true;
-            break;
-          }
-          const batch::Result result = batch::RunCommandLine(line, options);
+        // One interpreter for the whole list: a route's assets are tens of thousands of
+        // lines, each of which would otherwise read the environment and resolve the
+        // changeable folders again.
+        size_t ran = 0;
+        batch::RunCommandLines(lines, options, [&](size_t i, const batch::Result& result) {
+          ran = i + 1;
           if (result.stopped) run.stopped = true;
           if (result.exitCode != 0 || !result.unsupported.empty()) {
-            std::string told = line + "\r\n" + result.output;
+            std::string told = lines[i] + "\r\n" + result.output;
             for (const std::string& u : result.unsupported) told += "not run: " + u + "\r\n";
             run.failed.push_back(told);
           }
-        }
+        });
+        if (ran < lines.size()) run.stopped = true;
         return 0;
       },
       [](std::vector<int>&) {});

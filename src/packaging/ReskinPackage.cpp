@@ -10,6 +10,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/TreeWalk.h"
 
 namespace packaging {
 
@@ -26,62 +27,74 @@ std::string Below(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() ? path.substr(folder.size() + 1) : std::string();
 }
 
-void WalkBase(const paths::InternalPath& folder, const std::string& assetsRoot, const std::atomic<bool>& stop,
+// Both walks go through the one tree walk that never follows a link: a link in the base
+// or the reskin folder (to a folder elsewhere, or back up the tree) is passed over.
+void Sort(paths::WalkedFolder& folder) {
+  folder.files = Sorted(std::move(folder.files));
+  folder.folders = Sorted(std::move(folder.folders));
+}
+
+void WalkBase(const paths::InternalPath& root, const std::string& assetsRoot, const std::atomic<bool>& stop,
               BaseTree& tree) {
-  if (stop) return;
-  for (const std::string& name : Sorted(folder.FileNames())) {
-    tree.firstByName.try_emplace(cp1252::Lower(name), tree.files.size());
-    tree.files.push_back({name, Below(folder.Text(), assetsRoot)});
-  }
-  for (const std::string& sub : Sorted(folder.FolderNames())) WalkBase(folder / sub, assetsRoot, stop, tree);
+  paths::WalkTree(root, [&](paths::WalkedFolder& folder) {
+    if (stop) return false;
+    Sort(folder);
+    for (const std::string& name : folder.files) {
+      tree.firstByName.try_emplace(cp1252::Lower(name), tree.files.size());
+      tree.files.push_back({name, Below(folder.path.Text(), assetsRoot)});
+    }
+    return true;
+  });
 }
 
 bool AlwaysKept(const std::string& name) {
   return cp1252::EqualsNoCase(name, "Description.html") || cp1252::EqualsNoCase(name, "image.png");
 }
 
-void WalkReskin(const paths::InternalPath& folder, const ReskinWalk& walk, const BaseTree& base,
+void WalkReskin(const paths::InternalPath& root, const ReskinWalk& walk, const BaseTree& base,
                 const std::atomic<bool>& stop, std::vector<WalkFailure>& failures, ReskinResult& result) {
-  if (stop) return;
   const std::string reskinBelowAssets = Below(walk.reskin, walk.assetsRoot);
-  const std::string sub = Below(folder.Text(), walk.reskin);
   const paths::InternalPath reskinMirror = paths::InternalPath(walk.packageAssets) / reskinBelowAssets;
-  const std::string mirror = (sub.empty() ? reskinMirror : reskinMirror / sub).Text();
   // A failing step is kept, under the procedure the window reports it for, and the walk
   // goes on.
   const auto keptFor = [&failures](const char* procedure) {
     return [&failures, procedure](const RuntimeError& e) { failures.push_back({procedure, e.Number(), e.Description()}); };
   };
-  RunStepWith(keptFor("WorkWithOrigFolders"), [&] { fileops::MakeFolder(mirror); });
-  for (const std::string& name : Sorted(folder.FileNames())) {
-    if (stop) return;
-    if (AlwaysKept(name)) continue;
-    const auto found = base.firstByName.find(cp1252::Lower(name));
-    if (found == base.firstByName.end()) continue;
-    const BaseFile& entry = base.files[found->second];
-    const std::string reskinFile = (folder / name).Text();
-    const std::string baseFile = paths::Join(paths::Join(walk.assetsRoot, entry.folder), entry.name);
-    bool same = false;
-    if (!RunStepWith(keptFor("GetCRC"), [&] {
-          same = fileops::FileLength(reskinFile) == fileops::FileLength(baseFile) &&
-                 ChecksumText(reskinFile) == ChecksumText(baseFile) && SameBytes(reskinFile, baseFile);
-        }) ||
-        !same)
-      continue;
-    const std::optional<std::string> line = InstallCopyLine(entry.folder, entry.name, reskinBelowAssets, sub);
-    if (!line) {
-      result.kept.push_back(reskinFile);
-      continue;
+  paths::WalkTree(root, [&](paths::WalkedFolder& folder) {
+    if (stop) return false;
+    Sort(folder);
+    const std::string sub = Below(folder.path.Text(), walk.reskin);
+    const std::string mirror = (sub.empty() ? reskinMirror : reskinMirror / sub).Text();
+    RunStepWith(keptFor("WorkWithOrigFolders"), [&] { fileops::MakeFolder(mirror); });
+    for (const std::string& name : folder.files) {
+      if (stop) return false;
+      if (AlwaysKept(name)) continue;
+      const auto found = base.firstByName.find(cp1252::Lower(name));
+      if (found == base.firstByName.end()) continue;
+      const BaseFile& entry = base.files[found->second];
+      const std::string reskinFile = (folder.path / name).Text();
+      const std::string baseFile = paths::Join(paths::Join(walk.assetsRoot, entry.folder), entry.name);
+      bool same = false;
+      if (!RunStepWith(keptFor("GetCRC"), [&] {
+            same = fileops::FileLength(reskinFile) == fileops::FileLength(baseFile) &&
+                   ChecksumText(reskinFile) == ChecksumText(baseFile) && SameBytes(reskinFile, baseFile);
+          }) ||
+          !same)
+        continue;
+      const std::optional<std::string> line = InstallCopyLine(entry.folder, entry.name, reskinBelowAssets, sub);
+      if (!line) {
+        result.kept.push_back(reskinFile);
+        continue;
+      }
+      const std::string copy = paths::Join(mirror, name);
+      RunStepWith(keptFor("WorkWithOrigFolders"), [&] {
+        fileops::DeleteFile(copy);
+        result.copyLines += *line;
+        result.dropped.push_back(reskinFile);
+      });
     }
-    const std::string copy = paths::Join(mirror, name);
-    RunStepWith(keptFor("WorkWithOrigFolders"), [&] {
-      fileops::DeleteFile(copy);
-      result.copyLines += *line;
-      result.dropped.push_back(reskinFile);
-    });
-  }
-  for (const std::string& subfolder : Sorted(folder.FolderNames()))
-    WalkReskin(folder / subfolder, walk, base, stop, failures, result);
+    return true;
+  });
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/TreeWalk.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
@@ -44,27 +45,13 @@ void Warn(const std::string& text) { ui::MsgBox(text, ui::vbOKOnly + ui::vbExcla
 
 // Copies the folder `from` with everything below it into `to` (made as needed),
 // replacing files of the same name, and stops between two files when `stop` is set.
-// The first failure is kept in `failure`; the copy goes on with the next file.
+// The first failure is kept in `failure`, the links met (never copied nor followed) in
+// `links`; the copy goes on with the next file.
 void CopyTree(const paths::InternalPath& from, const paths::InternalPath& to, const work::StopFlag& stop,
-              std::string& failure) {
-  try {
-    fileops::MakeFolder(to.Text());
-  } catch (const RuntimeError& e) {
-    if (failure.empty()) failure = e.Description();
-    return;
-  }
-  for (const std::string& name : from.FileNames()) {
-    if (stop) return;
-    try {
-      (from / name).CopyTo(to / name);
-    } catch (const RuntimeError& e) {
-      if (failure.empty()) failure = e.Description();
-    }
-  }
-  for (const std::string& name : from.FolderNames()) {
-    if (stop) return;
-    CopyTree(from / name, to / name, stop, failure);
-  }
+              std::string& failure, std::vector<paths::InternalPath>& links) {
+  paths::TreeCopy copy = paths::CopyTree(from, to, [&stop] { return stop.load(); });
+  if (failure.empty()) failure = copy.failure;
+  links.insert(links.end(), copy.links.begin(), copy.links.end());
 }
 
 // What a packaging command left undone, told once it has ended.
@@ -163,6 +150,7 @@ void RoutePackager::OKButton_Click() {
     }
   };
   bool aborted = false;
+  std::vector<paths::InternalPath> links;  // met in the copied folders, left out
   {
     ScanButtons buttons;
     buttons.Begin(c_);
@@ -207,7 +195,7 @@ void RoutePackager::OKButton_Click() {
     const paths::InternalPath source(route->path);
     std::string failure;
     work::Run(busy, [&](const work::StopFlag& stop) {
-      CopyTree(source, routeCopy, stop, failure);
+      CopyTree(source, routeCopy, stop, failure, links);
       return 0;
     });
     aborted = busy.AbortRequested() || ScanAborted;
@@ -257,7 +245,7 @@ void RoutePackager::OKButton_Click() {
             }
             std::string copyFailure;
             work::Run(busy, [&](const work::StopFlag& stop) {
-              CopyTree(from, target / f.to, stop, copyFailure);
+              CopyTree(from, target / f.to, stop, copyFailure, links);
               return 0;
             });
             if (!copyFailure.empty()) throw RuntimeError(errnum::kPathFileAccess, copyFailure);
@@ -269,6 +257,7 @@ void RoutePackager::OKButton_Click() {
     buttons.End(c_);
     ScanAborted = false;
   }
+  if (!links.empty()) Warn(paths::LinksLeftOut(links, "packed"));
   if (aborted) {
     Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far.");
     return;

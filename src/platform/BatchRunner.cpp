@@ -16,9 +16,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/FileOps.h"
+#include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
+#include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 
 extern char** environ;
@@ -242,6 +244,8 @@ class Interpreter {
   }
 
   int ErrorLevel() const { return errorLevel_; }
+  // A line run as a run of its own starts with ERRORLEVEL 0.
+  void ClearErrorLevel() { errorLevel_ = 0; }
 
   // Counts one line (or one call) against the run's budget; false, with the reason
   // reported once, when the budget is spent and the run must stop.
@@ -1320,15 +1324,24 @@ class Interpreter {
     // in place, as on Windows, also where this user's rights would let the copy through.
     struct stat st;
     if (::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
-    // The folder's cached listing (paths::ToNative) takes the new name, so the next line
-    // naming a file there is not resolved by listing the folder again.
-    const paths::FolderStamp before = paths::StampOfFolder(to);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    paths::NoteMade(to, before);
+    // A file it replaces takes the copy only once it is whole (a full disk leaves it as
+    // it was), and a link in the way is replaced, never written through. The folder's
+    // cached listing (paths::ToNative) takes the new name, so the next line naming a
+    // file there is not resolved by listing the folder again.
+    try {
+      fileops::CopyReplacing(from, to);
+    } catch (const RuntimeError&) {
+      return false;
+    }
     std::error_code ec2;
     fs::last_write_time(to, time, ec2);
     return true;
+  }
+
+  // A link met by a copy's wildcard or /s walk is not copied: what it leads to may lie
+  // anywhere, even outside the simulator's tree. It is named once the run has ended.
+  void LinkNotCopied(const std::string& line, const fs::path& link) {
+    result_.unsupported.push_back(TrimBlanks(line) + ": not copied: " + ShownToPerson(link) + " is a link");
   }
 
   // xcopy /m: `to` is a copy of `from` made earlier, of the same size and time (the
@@ -1373,8 +1386,11 @@ class Interpreter {
     std::string srcFolder, mask;
     SourceParts(names[0], srcFolder, mask);
     std::vector<Entry> files;
-    for (Entry& e : List(Native(srcFolder), mask))
-      if (!e.dir) files.push_back(std::move(e));
+    for (Entry& e : List(Native(srcFolder), mask)) {
+      if (e.dir) continue;
+      if (e.link && HasWildcard(mask)) LinkNotCopied(line, e.native);
+      else files.push_back(std::move(e));
+    }
     if (files.empty()) {
       s.err += "The system cannot find the file specified.\r\n";
       s.out += "        0 file(s) copied.\r\n";
@@ -1519,8 +1535,13 @@ class Interpreter {
           // go elsewhere (a copy into its own source is refused above).
           const std::vector<Listed> all = Read(from);
           std::vector<Entry> files;
-          for (Entry& e : Matching(from, all, mask))
-            if (!e.dir) files.push_back(std::move(e));
+          for (Entry& e : Matching(from, all, mask)) {
+            if (e.dir) continue;
+            // A file the line names itself is copied; a link a wildcard or the walk
+            // below the named folder meets is not.
+            if (e.link && (HasWildcard(mask) || from != srcNative)) LinkNotCopied(line, e.native);
+            else files.push_back(std::move(e));
+          }
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
             dest.emplace(Native(toInternal));
@@ -1658,6 +1679,9 @@ class Interpreter {
       std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
         for (const Entry& e : List(dir, mask)) {
           if (e.dir && !dirs) continue;
+          // A link is left alone: a change through it would reach what it leads to,
+          // which may lie outside the folders the run may change.
+          if (e.link) continue;
           std::error_code ec;
           if (readOnly < 0) fs::permissions(e.native, fs::perms::owner_write, fs::perm_options::add, ec);
           else fs::permissions(e.native, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -1760,6 +1784,27 @@ Result RunCommandLine(const std::string& commandLine, const Options& options) {
   if (!result.unsupported.empty() && options.showUnsupported && options.ask)
     options.ask(UnsupportedMessage(result), ui::vbOKOnly + ui::vbExclamation);
   return result;
+}
+
+void RunCommandLines(const std::vector<std::string>& lines, const Options& options,
+                     const std::function<void(size_t index, const Result& result)>& each) {
+  Result whole;
+  const NestedRun nested(options);
+  Interpreter interpreter(options, whole);
+  Result line;
+  line.started = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (whole.stopped || interpreter.Stopped()) break;
+    whole.output.clear();
+    whole.unsupported.clear();
+    interpreter.ClearErrorLevel();
+    interpreter.RunText(lines[i], "", {}, 0);
+    line.exitCode = interpreter.ErrorLevel();
+    line.output.swap(whole.output);
+    line.unsupported.swap(whole.unsupported);
+    line.stopped = whole.stopped;
+    each(i, line);
+  }
 }
 
 std::string UnsupportedMessage(const Result& result) {

@@ -100,6 +100,14 @@ Result RunBatchFile(const std::string& internalPath, const Options& options = {}
 // `options.workingFolder`.
 Result RunCommandLine(const std::string& commandLine, const Options& options = {});
 
+// Runs each of `lines` as RunCommandLine would, one after another through one
+// interpreter (its environment read and its folders resolved once, for a long list of
+// copy lines), and hands each line's own result to `each`: what it wrote, what of it was
+// not run, its ERRORLEVEL (each line starts from 0). Options::stopped, asked between lines
+// and within them, ends the run; the notice of lines not run is left to the caller.
+void RunCommandLines(const std::vector<std::string>& lines, const Options& options,
+                     const std::function<void(size_t index, const Result& result)>& each);
+
 // The interpreter's file-name match: "*" any run, "?" any one character, letters without
 // regard to case; "*.*" and "*" match every name, "*." every name without a dot.
 bool MatchesMask(std::string_view name, std::string_view mask);

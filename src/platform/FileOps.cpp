@@ -1,4 +1,5 @@
 #include "platform/FileOps.h"
+#include "platform/FileCopy.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <filesystem>
 #include <system_error>
+#include <optional>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -56,6 +58,101 @@ RuntimeError FileError(int number, const fs::path& file, const std::error_code& 
   return RuntimeError(number, text);
 }
 
+// The bytes of the open file `in` from its start appended to the open file `out`; 0 or
+// the system's reason.
+int CopyBytes(int in, int out) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno;
+      if (put == 0) return EIO;
+      done += put;
+    }
+  }
+}
+
+// Writes all of `bytes` at `offset` of the open file; 0 or the system's reason.
+int WriteAt(int fd, const char* bytes, size_t size, off_t offset) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t put = ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return EIO;
+    done += static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+// A new empty file beside `native`, for the replacement that will take its name; empty
+// when nothing can be made there (a folder this user may not write to).
+fs::path StagedBeside(const fs::path& native) {
+  std::string pattern = native.string() + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return fs::path(pattern);
+}
+
+// The file `native`, which has other hard links (every name of it must see the new
+// bytes), rewritten in place with the complete, flushed file `staged`. Its old bytes are
+// kept until the new ones are all written and flushed; when that fails part way (a full
+// disk) they are put back and the failure is thrown.
+void RewriteInPlace(const fs::path& native, const fs::path& staged) {
+  const std::optional<std::string> old = ReadNativeBytes(native);
+  if (!old) throw ErrorFromErrno(errno ? errno : EIO);
+  const int in = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw ErrorFromErrno(errno);
+  if (::fsync(in) != 0) {
+    const int err = errno;
+    ::close(in);
+    throw ErrorFromErrno(err);
+  }
+  const int out = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    throw ErrorFromErrno(err);
+  }
+  // Written over from the start, then cut to the new length: the old bytes stay where
+  // they were until each is overwritten, so putting them back needs no new room.
+  int err = CopyBytes(in, out);
+  ::close(in);
+  if (err == 0) {
+    const off_t length = ::lseek(out, 0, SEEK_CUR);
+    if (length < 0 || ::ftruncate(out, length) != 0 || ::fsync(out) != 0) err = errno ? errno : EIO;
+  }
+  if (err != 0) {
+    int kept = WriteAt(out, old->data(), old->size(), 0);
+    if (kept == 0 && ::ftruncate(out, static_cast<off_t>(old->size())) != 0) kept = errno;
+    if (kept == 0) ::fsync(out);
+  }
+  ::close(out);
+  if (err != 0) throw ErrorFromErrno(err);
+}
+
+// `write` run on `native` itself, where no file can be made beside it: its old bytes are
+// kept and put back when the write fails.
+void WriteInPlaceKeepingOld(const fs::path& native, const std::function<void(const fs::path&)>& write) {
+  const std::optional<std::string> old = ReadNativeBytes(native);
+  if (!old) throw ErrorFromErrno(errno ? errno : EIO);
+  try {
+    write(native);
+  } catch (...) {
+    const int fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd >= 0) {
+      if (WriteAt(fd, old->data(), old->size(), 0) == 0) ::fsync(fd);
+      ::close(fd);
+    }
+    throw;
+  }
+}
+
 // The replacement itself: beside the file, then renamed over it.
 void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::path&)>& write) {
   struct stat existing {};
@@ -72,21 +169,23 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::pa
     }
     return;
   }
-  if (!S_ISREG(existing.st_mode) || existing.st_nlink > 1) return write(native);
+  if (!S_ISREG(existing.st_mode)) return write(native);
 
-  std::string pattern = native.string() + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return write(native);
-  const fs::path staged(pattern);
-  // The new file takes the old one's permissions (and its owner, where that is allowed).
-  ::fchmod(fd, existing.st_mode & 07777);
-  if (::geteuid() == 0) {
-    const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
-    (void)owned;  // when it fails the file stays this user's, as a new file would be
-  }
-  ::close(fd);
+  const fs::path staged = StagedBeside(native);
+  if (staged.empty()) return WriteInPlaceKeepingOld(native, write);
   try {
+    // The new file takes the old one's permissions (and its owner, where that is allowed).
+    ::chmod(staged.c_str(), existing.st_mode & 07777);
+    if (::geteuid() == 0) {
+      const int owned = ::chown(staged.c_str(), existing.st_uid, existing.st_gid);
+      (void)owned;  // when it fails the file stays this user's, as a new file would be
+    }
     write(staged);
+    if (existing.st_nlink > 1) {
+      RewriteInPlace(native, staged);
+      ::unlink(staged.c_str());
+      return;
+    }
   } catch (...) {
     ::unlink(staged.c_str());
     throw;
@@ -98,6 +197,17 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::pa
     ::unlink(staged.c_str());
     throw ErrorFromErrno(err);
   }
+}
+
+// Copies the open file `in` into the file at `target` (made or emptied), with `mode`.
+void CopyInto(int in, const fs::path& target, mode_t mode) {
+  if (::lseek(in, 0, SEEK_SET) != 0) throw ErrorFromErrno(errno);
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
+  if (out < 0) throw ErrorFromErrno(errno);
+  ::fchmod(out, mode & 07777);
+  int err = CopyBytes(in, out);
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err != 0) throw ErrorFromErrno(err);
 }
 
 }  // namespace
@@ -123,6 +233,55 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
     if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
     if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
   });
+}
+
+void CopyReplacing(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    const int err = errno;
+    throw FileError(err == ENOENT ? errnum::kFileNotFound : ErrorNumberOfErrno(err), from,
+                    {err, std::generic_category()});
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  struct stat source {};
+  if (::fstat(in, &source) != 0) throw FileError(ErrorNumberOfErrno(errno), from, {errno, std::generic_category()});
+  if (!S_ISREG(source.st_mode)) throw FileError(errnum::kPermissionDenied, from);
+  const paths::FolderStamp before = paths::StampOfFolder(to);
+  try {
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) != 0) {
+      // Nothing to keep: a new file that fails part way is removed again.
+      try {
+        CopyInto(in, to, source.st_mode);
+      } catch (...) {
+        ::unlink(to.c_str());
+        throw;
+      }
+    } else if (S_ISLNK(target.st_mode)) {
+      // The link itself gives way to the copy; what it leads to is left alone.
+      const fs::path staged = StagedBeside(to);
+      if (staged.empty()) throw ErrorFromErrno(EACCES);
+      try {
+        CopyInto(in, staged, source.st_mode);
+        if (::rename(staged.c_str(), to.c_str()) != 0) throw ErrorFromErrno(errno);
+      } catch (...) {
+        ::unlink(staged.c_str());
+        throw;
+      }
+    } else {
+      ReplaceFileAt(to, [&](const fs::path& staged) { CopyInto(in, staged, source.st_mode); });
+      // A copy carries the source's permissions, as the system's copy does (a file with
+      // other names keeps its own).
+      if (target.st_nlink <= 1) ::chmod(to.c_str(), source.st_mode & 07777);
+    }
+  } catch (const RuntimeError&) {
+    paths::ClearCache();
+    throw;
+  }
+  paths::NoteMade(to, before);
 }
 
 void RequireFile(const std::string& path) {
@@ -180,8 +339,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   paths::NoteMoved(a, b, beforeA, beforeB);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  const int fd = ::open(paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadFileBytes(const std::string& path) { return ReadNativeBytes(paths::ToNative(path)); }
+
+std::optional<std::string> ReadNativeBytes(const fs::path& native) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   // One allocation of the size the file has now, read straight into place; a file that
   // grows meanwhile is read to its end all the same. What cannot be read (a folder)

@@ -42,9 +42,9 @@ int ErrorNumberOfErrno(int err);
 // path it is given (throwing RuntimeError on failure), which is a new file beside
 // `native`; only then does that file take the name, with the old file's permission bits.
 // So a save that fails part way leaves the old file as it was, and a new file that fails
-// is removed. A file this user may not write to is refused (70); one that is no plain
-// file, has other hard links, or beside which nothing can be created is written in
-// place. A link is followed: the file it names is replaced.
+// is removed. A file this user may not write to is refused (70). One with other hard links
+// (once the new file is whole and flushed) or beside which nothing can be made is written
+// in place, its old bytes put back when that fails. A link is followed: its file is replaced.
 void ReplaceFile(const std::filesystem::path& native,
                  const std::function<void(const std::filesystem::path& target)>& write);
 // ReplaceFile with exactly these bytes.

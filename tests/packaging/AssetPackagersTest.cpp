@@ -415,6 +415,27 @@ TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProces
   EXPECT_EQ(PackageFolder, "");
 }
 
+// Links in the base (a loop, a folder outside) and in the reskin (a loop back up) are
+// never followed: the base lists its own files once, and the package mirrors the
+// reskin's own folders only.
+TEST_F(ReskinPackager, LinksInTheBaseOrTheReskinAreNeverFollowed) {
+  const fs::path outside = Sim().parent_path() / "Outside";
+  Files(outside, {{"Body.ace", "BODY"}, {"Deep/cab.ace", "CAB"}});
+  fs::create_directory_symlink(".", Base() / "self");
+  fs::create_directory_symlink(outside, Base() / "ext");
+  fs::create_directory_symlink("..", Reskin() / "Textures" / "loop");
+  const std::set<std::string> kept{"changed.ace", "collide.bin", "Description.html", "image.png", "unmatched.ace",
+                                   "Sub/",        "Sub/dup.ace", "Empty/",           "Textures/"};
+  ui::Script script;
+  script.Answer(ui::vbNo, "Your Reskins are now saved in");
+  EXPECT_TRUE(FromEntry<frmFolder4>("mnuReskin", [&](frmFolder4* w) {
+    Process(w, Reskin(), Base());
+    EXPECT_EQ(ReskinPackageWindow.BaseFiles.size(), 10u);
+  }));
+  EXPECT_EQ(Listing(PackageReskin()), kept);
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat").find("\\ext\\"), std::string::npos);
+}
+
 // A package another packager named earlier (its window closed, the name left behind) is
 // not this opening's: the reskin makes its own package, and every reskin processed into
 // it keeps its lines in InstallMe.bat once, however often it is processed.

@@ -190,6 +190,41 @@ TEST_F(RoutePackagers, PackageRouteCopiesTheRouteItsTemplateAndItsListedAssetsTh
                 Internal(Package()) + "\\RailWorks\\Assets\\Terra\\TerraProd\\Environment\\*.*\" /C /S /Y\r\n\r\n");
 }
 
+// A route holding a link to a private folder outside the simulator, a link to itself and
+// a link to an outside file (and a template folder with a link back up): the package
+// gets the route's own files only, no link, and each link is named once at the end.
+TEST_F(RoutePackagers, PackageRouteTakesNothingThroughALinkAndNamesEachLink) {
+  const fs::path privateFolder = Sim().parent_path() / "Private";
+  TempFolders::WriteFile(privateFolder / "secret.txt", "private");
+  const fs::path route = Routes() / Folder('a');
+  fs::create_directory_symlink(privateFolder, route / "ext");
+  fs::create_directory_symlink(".", route / "self");
+  fs::create_symlink(privateFolder / "secret.txt", route / "Networks" / "secret.bin");
+  fs::create_directory_symlink("..", Sim() / "Assets/TplProv/TplProd/Templateroutes/up");
+  frmDelRoute* w = OpenWindow(true);
+  SelectRoute(w, kRouteName);
+  ui::Script script;
+  script.Answer(ui::vbOK, "is a link");
+  script.Answer(ui::vbNo, "Do you wish to add Assets ready for distribution?");
+  w->Controls().OKButton->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Listing(Package() / "RailWorks/Content/Routes" / Folder('a')),
+            (std::set<std::string>{"RouteProperties.xml", "Networks/Tracks.bin"}));
+  EXPECT_EQ(Listing(Package() / "RailWorks/Assets"),
+            (std::set<std::string>{"TplProv/TplProd/TemplateRoutes/Template.xml", "TplProv/TplProd/RouteMarkers/Marks.bin"}));
+  for (const auto& e : fs::recursive_directory_iterator(Package())) EXPECT_FALSE(e.is_symlink()) << e.path();
+  std::string told;
+  for (const ui::ShownPrompt& shown : script.Shown())
+    if (shown.text.find("is a link") != std::string::npos) told = shown.text;
+  for (const fs::path& link : {route / "ext", route / "self", route / "Networks" / "secret.bin",
+                               Sim() / "Assets/TplProv/TplProd/Templateroutes/up"}) {
+    const std::string line = "not packed: " + link.string() + " is a link";
+    const size_t at = told.find(line);
+    EXPECT_NE(at, std::string::npos) << told;
+    EXPECT_EQ(told.find(line, at + 1), std::string::npos) << told;
+  }
+}
+
 TEST_F(RoutePackagers, CopyLinesFollowTheirPhaseAndLeaveOutWhatIsNoAsset) {
   const std::string sim = "Z:\\Steam\\RailWorks", a = sim + "\\Assets\\", root = "Z:\\Prog\\Pkg\\RailWorks\\Assets\\";
   struct Case {

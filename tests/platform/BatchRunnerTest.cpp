@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 #include "platform/BatchRunner.h"
@@ -15,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/VbHelpers.h"
 #include "foundation/myfile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -778,4 +780,136 @@ TEST_F(Batch, OneCommandLineRunsAsABatchLine) {
   EXPECT_TRUE(r.started);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(Writable(file));
+}
+
+// ATTRIB /s /d over a tree holding links to a file and to a folder outside it changes the
+// tree's own entries only: what the links lead to keeps its modes, whichever way.
+TEST_F(Batch, AttribChangesNothingThroughALink) {
+  const fs::path outside = t.Root() / "Outside";
+  TempFolders::WriteFile(outside / "Folder" / "inner.txt", "x");
+  TempFolders::WriteFile(outside / "file.txt", "x");
+  TempFolders::WriteFile(work / "Tree" / "own.txt", "x");
+  fs::create_symlink(outside / "file.txt", work / "Tree" / "file link.txt");
+  fs::create_directory_symlink(outside / "Folder", work / "Tree" / "Folder link");
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  struct Case {
+    const char* line;
+    fs::perms outsideFile, outsideFolder, own;  // before the line
+  };
+  for (const Case& c : {Case{"ATTRIB -R \"Tree\\*.*\" /s /d", fs::perms(0444), fs::perms(0555), fs::perms(0444)},
+                        Case{"attrib +r Tree\\*.* /s /d", fs::perms(0644), fs::perms(0755), fs::perms(0644)},
+                        Case{"attrib -r \"Tree\\file link.txt\"", fs::perms(0444), fs::perms(0555), fs::perms(0444)}}) {
+    fs::permissions(outside / "file.txt", c.outsideFile);
+    fs::permissions(outside / "Folder", c.outsideFolder);
+    fs::permissions(work / "Tree" / "own.txt", c.own);
+    Run(std::string(c.line) + "\r\n");
+    EXPECT_EQ(mode(outside / "file.txt"), c.outsideFile) << c.line;
+    EXPECT_EQ(mode(outside / "Folder"), c.outsideFolder) << c.line;
+  }
+  // The tree's own file did change (the second case set it read-only, the first cleared it).
+  fs::permissions(work / "Tree" / "own.txt", fs::perms(0444));
+  Run("ATTRIB -R \"Tree\\*.*\" /s /d\r\n");
+  EXPECT_TRUE(Writable(work / "Tree" / "own.txt"));
+  fs::permissions(outside / "Folder", fs::perms(0755));
+}
+
+// A copy's wildcard or /s walk never copies a link to a file: the outside file's bytes
+// stay out and each link is named; a file the line names itself is copied.
+TEST_F(Batch, CopiesLeaveOutTheLinksTheirWalkMeetsAndNameThem) {
+  const fs::path outside = t.Root() / "Outside";
+  TempFolders::WriteFile(outside / "private.txt", "private");
+  TempFolders::WriteFile(work / "Tree" / "own.txt", "own");
+  TempFolders::WriteFile(work / "Tree" / "Sub" / "deep.txt", "deep");
+  fs::create_symlink(outside / "private.txt", work / "Tree" / "leak.txt");
+  fs::create_symlink(outside / "private.txt", work / "Tree" / "Sub" / "leak2.txt");
+  struct Case {
+    const char* line;
+    const char* out;
+    std::set<std::string> copied;
+    std::vector<const char*> named;
+  };
+  const std::vector<Case> cases = {
+      {"xcopy \"Tree\\*.*\" Out1\\ /s /y", "Out1", {"own.txt", "Sub/deep.txt"}, {"Tree/leak.txt", "Tree/Sub/leak2.txt"}},
+      {"xcopy Tree\\leak*.txt Out2\\ /s /y", "Out2", {}, {"Tree/leak.txt", "Tree/Sub/leak2.txt"}},
+      {"copy /y Tree\\*.txt Out3\\", "Out3", {"own.txt"}, {"Tree/leak.txt"}},
+      {"xcopy Tree\\leak.txt Out4\\ /y", "Out4", {"leak.txt"}, {}},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(work / c.out);
+    const auto r = Run(std::string(c.line) + "\r\n");
+    std::set<std::string> copied;
+    for (const auto& e : fs::recursive_directory_iterator(work / c.out))
+      if (e.is_regular_file()) copied.insert(fs::relative(e.path(), work / c.out).generic_string());
+    EXPECT_EQ(copied, c.copied) << c.line;
+    ASSERT_EQ(r.unsupported.size(), c.named.size()) << c.line << "\n" << batch::UnsupportedMessage(r);
+    for (size_t i = 0; i < c.named.size(); ++i)
+      EXPECT_NE(r.unsupported[i].find("not copied: " + (work / c.named[i]).string() + " is a link"), std::string::npos)
+          << r.unsupported[i];
+  }
+  EXPECT_EQ(Read("Out4/leak.txt"), "private") << "named by the line itself";
+}
+
+// copy /y and xcopy /y over a file: on a full disk the file keeps its bytes (no half copy
+// in its place, no staged file beside it) and the line fails; a link in the way is
+// replaced by the copy, never written through.
+TEST_F(Batch, ACopyOverAFileKeepsItOnAFullDiskAndReplacesALinkInTheWay) {
+  TempFolders::WriteFile(work / "Big.bin", std::string(2 << 20, 'n'));
+  for (const char* line : {"copy /y Big.bin Dest\\Tile.bin", "xcopy /y Big.bin Dest\\Tile.bin",
+                           "xcopy \"Big.bin\" \"Dest\\Tile*\" /C /S /Y"}) {
+    fs::remove_all(work / "Dest");
+    TempFolders::WriteFile(work / "Dest" / "Tile.bin", "the user's own thirty bytes...");
+    TempFolders::WriteFile(work / "job.bat", std::string(line) + "\r\n");
+    const int exit = testsupport::InChildWithFileSizeLimit(1 << 20, [&] {
+      batch::Options o;
+      o.workingFolder = workInternal;
+      o.showUnsupported = false;
+      return batch::RunBatchFile("job.bat", o).exitCode != 0 ? 0 : 1;
+    });
+    EXPECT_EQ(exit, 0) << line << ": the failure is told";
+    EXPECT_EQ(Read("Dest/Tile.bin"), "the user's own thirty bytes...") << line;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "Dest"), fs::directory_iterator()), 1) << line;
+  }
+  const fs::path victim = t.Root() / "Outside" / "victim.txt";
+  TempFolders::WriteFile(victim, "victim");
+  for (const char* line : {"copy /y \"Source Folder\\b.txt\" Dest\\Tile.bin", "xcopy /y \"Source Folder\\b.txt\" Dest\\Tile.bin"}) {
+    fs::remove_all(work / "Dest");
+    fs::create_directories(work / "Dest");
+    fs::create_symlink(victim, work / "Dest" / "Tile.bin");
+    Run(std::string(line) + "\r\n");
+    EXPECT_EQ(TempFolders::ReadFile(victim), "victim") << line;
+    EXPECT_FALSE(fs::is_symlink(work / "Dest" / "Tile.bin")) << line;
+    EXPECT_EQ(Read("Dest/Tile.bin"), "content of Source Folder/b.txt") << line;
+  }
+}
+
+// A list of lines through one interpreter: each line's result is its own (what it wrote,
+// what of it was not run, its ERRORLEVEL from 0), in order, and a stop ends the list.
+TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
+  const std::vector<std::string> lines = {"echo one", "copy \"No Such.txt\" Dest\\", "echo two",
+                                          "attrib +h \"Source Folder\\b.txt\"", "copy \"Source Folder\\b.txt\" Dest\\"};
+  struct Seen {
+    int exit;
+    bool hasOutput, notRun;
+  };
+  const std::vector<Seen> expected = {{0, true, false}, {1, true, false}, {0, true, false}, {1, false, true}, {0, true, false}};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  std::vector<size_t> order;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+    order.push_back(i);
+    ASSERT_LT(i, expected.size());
+    EXPECT_EQ(r.exitCode, expected[i].exit) << lines[i];
+    EXPECT_EQ(!r.output.empty(), expected[i].hasOutput) << lines[i] << ": " << r.output;
+    EXPECT_EQ(r.unsupported.size(), expected[i].notRun ? 1u : 0u) << lines[i];
+    if (i == 0) EXPECT_EQ(r.output, "one\r\n");
+    if (i == 2) EXPECT_EQ(r.output, "two\r\n");
+  });
+  EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(Read("Dest/b.txt"), "content of Source Folder/b.txt");
+
+  order.clear();
+  o.stopped = [&] { return order.size() >= 2; };
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) { order.push_back(i); });
+  EXPECT_EQ(order, (std::vector<size_t>{0, 1}));
 }

@@ -1,0 +1,22 @@
+#pragma once
+// Copies that may replace a file the user owns, on native paths (the batch runner's copy
+// and xcopy, the copying walks of platform/TreeWalk.h).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fileops {
+
+// Copies the file `from` to `to` as a replace: a file at `to` takes the copy only once it
+// is whole (made beside it and renamed over it), so a copy that fails (a full disk)
+// leaves it as it was, and a new file that fails is removed; a file with other hard
+// links is rewritten in place only once the new bytes are complete, its old bytes put
+// back when that fails. A link at `to` is replaced by the copy, never written through.
+// The copy has the source's permissions. Throws the classic errors (53 for a missing
+// source, 70 where access is refused, 61 for a full disk, 75 otherwise).
+void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The whole file at a native path, byte for byte; nothing when it cannot be opened.
+std::optional<std::string> ReadNativeBytes(const std::filesystem::path& native);
+
+}  // namespace fileops
