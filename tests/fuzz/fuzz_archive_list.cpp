@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
   const std::filesystem::path file = fuzz::ThrowAwayFolder() / "listed.ap";
   fuzz::WriteFile(file, data, size);
   auto zip = archive::Archive::Create(archive::Backend::ZipLibrary);

@@ -8,6 +8,7 @@
 #include "shell/RouteIndexFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string index = trackindex::BuildTrackIndex(text);
   trackindex::TrackIndex::Read(index).Lookup("abc");

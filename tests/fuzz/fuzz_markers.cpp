@@ -16,6 +16,7 @@ void CheckRows(const markers::Rows& rows) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (markers::Run run : {markers::Run::Csv, markers::Run::Direct}) {
     switch (markers::KindOfKml(text, run)) {

@@ -7,6 +7,7 @@
 #include "physics/PhysicsText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<curvefile::Point> points = curvefile::ReadPoints(text);
   std::vector<curvefile::Row> rows;

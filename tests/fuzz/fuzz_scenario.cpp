@@ -6,6 +6,7 @@
 #include "scenarios/ScenarioModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string simulator = "C:\\Sim";
   const scenarios::ScenarioTables tables = scenarios::ParseConsists(text, "English");
