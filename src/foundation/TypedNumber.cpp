@@ -14,6 +14,14 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+std::string Shown(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+}  // namespace
+
 // One decimal number and nothing else: no hexadecimal, no "inf" or "nan", no thousands
 // separator or decimal comma.
 bool IsDecimalNumber(std::string_view text) {
@@ -37,14 +45,6 @@ bool IsDecimalNumber(std::string_view text) {
   }
   return i == text.size();
 }
-
-std::string Shown(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-}  // namespace
 
 Reading Read(std::string_view text, std::string_view box, double low, double high) {
   Reading reading;

@@ -19,6 +19,11 @@ struct Reading {
   bool Usable() const { return refusal.empty(); }
 };
 
+// One decimal number and nothing else, as the simulator writes one: an optional sign,
+// digits with at most one full stop, an optional exponent (no blanks, no hexadecimal, no
+// "inf" or "nan", no thousands separator or decimal comma).
+bool IsDecimalNumber(std::string_view text);
+
 // Reads `text` from the box named `box`; the value must lie from `low` to `high`.
 Reading Read(std::string_view text, std::string_view box, double low, double high);
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "foundation/ElementText.h"
+#include "foundation/TypedNumber.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
 
@@ -407,27 +408,7 @@ bool StaysInAssets(std::string_view relative) {
   return true;
 }
 
-bool IsSimulatorNumber(std::string_view text) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
-    else if (c == '.' && !point) point = true;
-    else break;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t expStart = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == expStart) return false;
-  }
-  return i == text.size();
-}
+bool IsSimulatorNumber(std::string_view text) { return typednumber::IsDecimalNumber(text); }
 
 WriteBack PutDetail(std::string& xml, long position, const std::string& item, const std::string& value) {
   WriteBack w;
