@@ -173,7 +173,7 @@ void cScanPath::RaiseFound(Feed& feed) {
   auto letEventsRun = [&] {
     ui::BusyScope* busy = ui::BusyScope::Current();
     if (!busy || Clock::now() - lastEvents < kEventsEvery) return;
-    busy->LetEventsRun();
+    busy->LetEventsRun();  // events: between the found files raised in walk order, at most every kEventsEvery
     lastEvents = Clock::now();
   };
   auto stopped = [&] {

@@ -129,7 +129,7 @@ void fEZPrint::Command2_Click() { close(); }
 bool fEZPrint::VSPrinter_NewPage(int page, int count) {
   Label1->setText(QString("Saving Page %1 Of %2").arg(page).arg(count));
   // The page run's guard lets the new count show and a click on Cancel arrive.
-  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
+  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();  // events: the page run's call per page
   if (cancelled_) {
     // Nothing clears the flag: every later page run of this window stops at once too.
     Command5->hide();
