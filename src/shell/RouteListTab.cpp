@@ -127,7 +127,7 @@ void RouteListTab::Command9_Click() {
     std::string text;
     ReadTextFile(indexPath, text);
     vb::InputFields fields(std::move(text));
-    while (!fields.AtEnd()) {
+    while (!fields.AtEnd()) {  // events: the index's routes listed, at a bounded rate
       const std::string folder = NextField(fields);
       const std::string name = NextField(fields);
       const long row = grid->Rows();

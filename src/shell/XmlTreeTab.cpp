@@ -371,7 +371,7 @@ void XmlTreeTab::Search(Walk walk) {
   ui::BusyScope busy({.waitCursor = false});
   bool anyMatch = false;
   QModelIndex lastFound;
-  for (long i = TreeSearchStart; i <= count; ++i) {
+  for (long i = TreeSearchStart; i <= count; ++i) {  // events: each item looked at shown selected, at a bounded rate
     const QModelIndex item = Item(i);
     std::string looked;
     if (walk == Walk::FindInText) {

@@ -177,7 +177,7 @@ void dlgSearch::Command6_Click() {
   constexpr int kStretch = 1024 * 1024;
   std::string piece;
   editor_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-  for (size_t last = places.size(); last > 0;) {
+  for (size_t last = places.size(); last > 0;) {  // events: the found places replaced a stretch at a time
     // The places [first, last) whose text spans about one stretch.
     size_t first = last - 1;
     const int end = places[last - 1].first + places[last - 1].second;

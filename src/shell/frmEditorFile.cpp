@@ -154,7 +154,6 @@ void frmEditor::OpenSimulatorFile(const std::string& path) {
   Text1->setText(paths::Display(chosen));
   RunStep(kModule, [&] { SetPanelText(3, "File last Modified: " + fileops::GeneralDate(fileops::FileDateTime(chosen))); });
   Label2->setText(paths::Display(chosen));
-  busy.LetEventsRun();
 
   std::string xml;
   const EditorDocument::Result opened = document_.OpenConverted(chosen, xml, DocumentOptions(busy));
@@ -200,7 +199,6 @@ void frmEditor::OpenXmlText(const std::string& file) {
   EnableSaveEntries(false);
   Text1->setText(paths::Display(file));
   Label2->setText(paths::Display(file));
-  busy.LetEventsRun();
 
   SetNormalState();
   std::string text;
@@ -214,7 +212,6 @@ void frmEditor::OpenXmlText(const std::string& file) {
     LoadXMLFile();
   }
   ResetModified();
-  if (opened) busy.LetEventsRun();
 }
 
 // ---- save back through the converter ----------------------------------------------------
@@ -236,10 +233,7 @@ void frmEditor::mnuSaveRS_Click() {
   }
   ui::BusyScope busy;
   EditorDocument::Options options = DocumentOptions(busy);
-  options.status = [this, &busy](const std::string& stage) {
-    RunStep(kModule, [&] { SetPanelText(3, stage); });
-    busy.LetEventsRun();
-  };
+  options.status = [this](const std::string& stage) { RunStep(kModule, [&] { SetPanelText(3, stage); }); };
   const EditorDocument::Result saved = document_.SaveBack(EditorText(), options);
   if (!saved) {
     ShowFailure(saved, kModule);
@@ -249,7 +243,6 @@ void frmEditor::mnuSaveRS_Click() {
   }
   // The document is unmodified now, and the box with it.
   RunStep(kModule, [&] { SetPanelText(3, "Finished at " + Now()); });
-  busy.LetEventsRun();
 }
 
 void frmEditor::mnuItSaveAs_Click() {
@@ -323,7 +316,6 @@ void frmEditor::mnuCTF_Click() {
   ui::BusyScope busy;
   // The editor's own work files: another window's stay where that window keeps them.
   RunStep(kModule, [] { workfolder::Fresh(kEditorWorkFolder); });
-  busy.LetEventsRun();
 }
 
 void frmEditor::Text1_Change() {

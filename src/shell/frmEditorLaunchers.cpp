@@ -56,7 +56,6 @@ void ShowSavedReport(bool) {
 void launch::ResetWorkFolder(const char* owner) {
   ui::BusyScope busy;
   RunQuietly([owner] { workfolder::Fresh(owner); });  // emptied as far as it goes; nothing to tell
-  busy.LetEventsRun();
 }
 
 void launch::ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
