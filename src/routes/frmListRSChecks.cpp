@@ -307,7 +307,6 @@ void RouteListChecks::Command3_Click() {
           }
         }
       });
-  busy.LetEventsRun();
   if (mode == 9) w_.Label4->setText(QString::number(w_.List1->Rows() - 1));
 }
 
@@ -371,7 +370,7 @@ void RouteListChecks::Command10_Click() {
           }
         },
         [&](std::vector<Checked>& checked) {
-          for (const Checked& c : checked) {
+          for (const Checked& c : checked) {  // events: each checked row shown, at a bounded rate
             if (stopped) return;
             const Row& r = rows[c.index];
             if (r.row < 0) continue;
@@ -401,7 +400,6 @@ void RouteListChecks::Command10_Click() {
     window->RTB1->setVisible(true);
     window->SetText(report);
     ui::ShowModal<frmReport>();
-    ui::LetEventsRunWhileBusy();
   });
 }
 
@@ -415,7 +413,6 @@ void RouteListChecks::Command6_Click() {
       return;
     }
     w_.setCursor(Qt::WaitCursor);
-    ui::LetEventsRunWhileBusy();
     bool found = false;
     for (long row = 1; row < w_.List1->Rows(); ++row) {
       if (!w_.List1->IsSelected(row)) continue;
@@ -442,7 +439,6 @@ void RouteListChecks::Command6_Click() {
     }
     w_.unsetCursor();
     ui::ShowModal<dlgMissShape>();
-    ui::LetEventsRunWhileBusy();
     if (SubstituteCancelled) {
       SubstituteCancelled = false;
       return;

@@ -157,7 +157,6 @@ void frmMKRE::Command1_Click() {
   Label6->setText(cp1252::ToQString("Adding Markers to " + route.MarkerSetName));
   route.RouteText.clear();
   RunStep(kModule, [&] { ReadTextFile(route.RouteFilePath, route.RouteText); });
-  busy.LetEventsRun();
   // The route's own blueprint names the product whose RouteMarkers receive the markers.
   const std::string lower = cp1252::Lower(route.RouteText);
   size_t at = lower.find("<blueprintsetid>");
@@ -216,7 +215,7 @@ void frmMKRE::Command4_Click() {
   std::string failure;
   {
     ui::BusyScope busy;
-    failure = SaveMarkers(route, [&] { busy.LetEventsRunEvery(); });
+    failure = SaveMarkers(route, [&] { busy.LetEventsRunEvery(); });  // events: the cache delete's steps
   }
   if (!failure.empty()) {
     ui::MsgBox(failure, ui::vbExclamation, ui::kProgramTitle);
@@ -242,7 +241,6 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()
   }
   markers::BuildRun run;
   RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });
-  letEventsRun();
 
   // The stem: the marker set name, numbered when its list file is there already; the
   // number stays part of the name until a route is chosen again.
@@ -298,7 +296,6 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()
     RunStep(kModule, [&] { batch::RunBatchFile(batchFile, options); });
     paths::InternalPath(batchFile).Remove();
   }
-  letEventsRun();
   return {};
 }
 

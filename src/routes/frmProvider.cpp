@@ -169,7 +169,6 @@ void frmProvider::SortByProvider() {
 void frmProvider::List1_Click() {
   const ProcedureScope procedure("List1_Click");
   Command5_Click();
-  ui::LetEventsRunWhileBusy();
   Command1_Click();
 }
 
@@ -214,7 +213,6 @@ void frmProvider::ShowProvidersOf(const std::string& routeFile) {
     }
   }
   SortByProvider();
-  ui::LetEventsRunWhileBusy();
   QApplication::restoreOverrideCursor();
 }
 
@@ -258,7 +256,6 @@ void frmProvider::Command2_Click() {
     refuse(paths::DisplayText(routeFile) + " could not be written: " + (written ? placed.problem : problem));
     return;
   }
-  ui::LetEventsRunWhileBusy();
   ShowProvidersOf(routeFile);
 }
 
