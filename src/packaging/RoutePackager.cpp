@@ -162,7 +162,6 @@ void RoutePackager::OKButton_Click() {
     auto make = [&](const paths::InternalPath& folder) {
       tested = folder.Text();
       if (!folder.IsFolder()) fileops::MakeFolder(folder.Text());
-      busy.LetEventsRun();
     };
     const paths::InternalPath railworks = root / "RailWorks";
     const paths::InternalPath routeCopy = railworks / "Content\\Routes" / route->folder;
@@ -191,7 +190,6 @@ void RoutePackager::OKButton_Click() {
       fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), (root / "Quarnel.exe").Text());
       marker = 9;
     });
-    busy.LetEventsRun();
     const paths::InternalPath source(route->path);
     std::string failure;
     work::Run(busy, [&](const work::StopFlag& stop) {
@@ -202,7 +200,6 @@ void RoutePackager::OKButton_Click() {
     if (!failure.empty()) fail(failure, "");
     marker = 10;
     step([&] { fileops::DeleteFile((routeCopy / "Scenarios.bin").Text()); });
-    busy.LetEventsRun();
     if (!aborted) {
       std::string properties;
       step([&] {
@@ -308,7 +305,6 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
       batch += copy.line;
     }
     left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, batch + "\r\n", changeable));
-    busy.LetEventsRun();
     if (left.runs.back().stopped || busy.AbortRequested()) return false;
   }
   return true;
@@ -500,7 +496,6 @@ void RoutePackager::Command6_Click() {
     run = packaging::RunCopyBatch(busy, batchFile, s.PackageBatchText + "\r\n", {root, work});
     // Each recorded line runs at one Process only.
     s.PackageBatchText.clear();
-    busy.LetEventsRun();
     RunStep(kWindow, [&] { fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(root, "Pellowin.exe")); });
   }
   packaging::ShowFailedLines(run, batchFile);

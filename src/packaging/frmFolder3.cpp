@@ -246,12 +246,10 @@ void frmFolder3::Command3_Click() {
   {
     ui::BusyScope busy;
     run = packaging::RunCopyBatch(busy, batchFile, text, {package, work});
-    busy.LetEventsRun();
     RunStep(kWindow, [&package] {
       fileops::MakeFolder(package);
       fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(package, "Pellowin.exe"));
     });
-    busy.LetEventsRun();
     // The data line comes from the folder last clicked, below the simulator folder; the
     // window's own values stay as they are.
     if (const std::optional<std::string> below = packaging::BelowSimulator(s.SourcePath, SimulatorPath)) {

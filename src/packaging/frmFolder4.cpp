@@ -256,7 +256,6 @@ void frmFolder4::Command5_Click() {
     s.BaseFiles = std::move(tree.files);
     s.CopyLines = result.copyLines;
     for (const packaging::WalkFailure& f : failures) ReportError(kWindow, f.procedure, f.number, f.description);
-    busy.LetEventsRun();
     // Written whole: InstallMe.bat holds the lines of each reskin of the package once
     // (those of its last Process), ReadMe.txt the instructions once; so a second Process
     // of a reskin makes the same files, not longer ones.

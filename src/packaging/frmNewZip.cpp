@@ -264,7 +264,6 @@ void frmNewZip::Form_Load() {
                  ui::kProgramTitle) != ui::vbOK)
     return;
   mnuNew_Click();
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmNewZip::closeEvent(QCloseEvent* event) {
@@ -331,7 +330,6 @@ void frmNewZip::ListArchive() {
   SetPanelText(3, std::to_string(reader_->FolderCount()));
   SetPanelText(4, std::to_string(reader_->FileCount()));
   unsetCursor();
-  ui::LetEventsRunWhileBusy();
 }
 
 // ---- creating and adding ------------------------------------------------------------------------
@@ -395,13 +393,11 @@ void frmNewZip::mnuNew_Click() {
   }
   writer_.Create((paths::InternalPath(program) / (package + ".zip")).Text(), 0);
   opened_ = true;
-  ui::LetEventsRunWhileBusy();
   writer_.SetBaseFolder(program + "\\");
   const std::string folder = paths::Join(program, package);
   stale_ = true;
   RunAdd([&](const archive::AddOptions& o) { return writer_.AddFolder(folder, o); },
          archive::AddOptions{.fullPath = false, .subfolders = true, .level = -1}, true);
-  ui::LetEventsRunWhileBusy();
   ListArchive();
 }
 
@@ -555,7 +551,6 @@ void frmNewZip::mnuOpen_Click() {
     return;
   }
   opened_ = true;
-  ui::LetEventsRunWhileBusy();
   ListArchive();
 }
 
