@@ -674,10 +674,6 @@ void frmListRS::SortCurrentColumnText() {
 
 void frmListRS::ShowCount(long count) { Label4->setText(QString::number(count)); }
 
-// Long builds let the window repaint now and then through the command's busy guard, not
-// after every row.
-void frmListRS::LetEventsRun() { ui::LetEventsRunWhileBusy(); }
-
 // ---- text routines ------------------------------------------------------------------------
 
 void frmListRS::GetDetail(const std::string& txt, int32_t& pos, const std::string& tag, std::string& value) {
@@ -824,7 +820,7 @@ void frmListRS::BuildScenarioStockList() {
     request_.scenarioStockText.clear();
     const std::vector<std::string> rows =
         work::Run(busy, [&text](const work::StopFlag& stop) { return ScenarioStockRows(text, &stop); });
-    for (const std::string& row : rows) {
+    for (const std::string& row : rows) {  // events: the rows read listed, at a bounded rate
       List1->AddItem(row);
       if (std::chrono::steady_clock::now() >= busy.EventsDue(std::chrono::milliseconds(15))) {
         ShowCount(List1->Rows() - 1);
@@ -850,7 +846,7 @@ void frmListRS::BuildWagonNumberList() {
   Quiet([&] { List1->SetTextMatrix(0, 0, "Rolling Stock Used in this Scenario:-"); });
   std::string number, name;
   long p = 1;
-  while (true) {
+  while (true) {  // events: each number found listed, at a bounded rate
     p = vb::InStr(p, t, "<UniqueNumber");
     if (p == 0) break;
     int32_t at = static_cast<int32_t>(std::max(1L, p - 15));
@@ -862,7 +858,7 @@ void frmListRS::BuildWagonNumberList() {
       Quiet([&] { GetDetail(t, at, "Name", name); });
       List1->AddItem(number + "\t" + name);
       ShowCount(List1->Rows() - 1);
-      LetEventsRun();
+      ui::LetEventsRunWhileBusy();
     }
     p += 50;
   }
@@ -891,31 +887,52 @@ void frmListRS::BuildStockList() {
 
 void frmListRS::BuildArchiveList() {
   Quiet([&] { List1->SetRows(0); });
-  double size = 0, folderSize = 0;
-  // Archives that share a folder share its size: each folder is measured once.
-  std::unordered_map<std::string, double> folderSizes;
+  struct Archive {
+    std::string path, state;
+    double size = 0, folderSize = 0;
+    std::string date;
+  };
+  std::vector<Archive> archives;
   for (long i = 0; i <= FoundArchiveCount; ++i) {
     std::string f;
     Quiet([&] { f = FoundArchives(i); });
     if (f.empty()) continue;
-    Quiet([&] { size = static_cast<double>(fileops::FileLength(f)); });
-    const std::string folder = vb::Left(f, std::max(0L, vb::InStrRev(f, "\\") - 1));
-    if (const auto known = folderSizes.find(folder); known != folderSizes.end()) {
-      folderSize = known->second;
-    } else {
-      ShowFolderSize(folder, folderSize);
-      folderSizes.emplace(folder, folderSize);
-    }
-    Quiet([&] { GetTime(f); });
-    List1->AddItem(f + "\t" + FileDate + "\t" + WholeNumber(size) + "\t" + WholeNumber(folderSize));
     std::string state;
     Quiet([&] { state = FoundArchiveStates(i); });
-    if (state == "Not unpacked") {
-      const bool underAssets = IsAssetArchive(f);
-      if ((underAssets && 2 * size > folderSize) || (!underAssets && size + 100000 > folderSize))
+    archives.push_back({f, state});
+  }
+  // The sizes and dates are measured off the window's thread. A size or date that cannot
+  // be read repeats the one before it, as the list always showed it.
+  std::string date = FileDate;
+  archives = work::OffThread([archives = std::move(archives), date](const work::StopFlag&) mutable {
+    double size = 0, folderSize = 0;
+    // Archives that share a folder share its size: each folder is measured once.
+    std::unordered_map<std::string, double> folderSizes;
+    for (Archive& a : archives) {
+      Quiet([&] { size = static_cast<double>(fileops::FileLength(a.path)); });
+      const std::string folder = vb::Left(a.path, std::max(0L, vb::InStrRev(a.path, "\\") - 1));
+      if (const auto known = folderSizes.find(folder); known != folderSizes.end()) {
+        folderSize = known->second;
+      } else {
+        ShowFolderSize(folder, folderSize);
+        folderSizes.emplace(folder, folderSize);
+      }
+      Quiet([&] { date = fileops::FileDateTime(a.path).date().toString("yyyyMMdd").toStdString(); });
+      a.size = size;
+      a.folderSize = folderSize;
+      a.date = date;
+    }
+    return std::move(archives);
+  });
+  for (const Archive& a : archives) {  // events: the measured archives listed, at a bounded rate
+    FileDate = a.date;
+    List1->AddItem(a.path + "\t" + a.date + "\t" + WholeNumber(a.size) + "\t" + WholeNumber(a.folderSize));
+    if (a.state == "Not unpacked") {
+      const bool underAssets = IsAssetArchive(a.path);
+      if ((underAssets && 2 * a.size > a.folderSize) || (!underAssets && a.size + 100000 > a.folderSize))
         List1->SetCellForeColor(List1->Rows() - 1, 0, kRed);
     }
-    LetEventsRun();
+    ui::LetEventsRunWhileBusy();
   }
   ShowCount(List1->Rows());
   Quiet([&] {
@@ -926,11 +943,11 @@ void frmListRS::BuildArchiveList() {
 
 void frmListRS::BuildArchivePathList() {
   Quiet([&] { List1->SetRows(0); });
-  for (long i = 0; i <= FoundArchiveCount; ++i) {
+  for (long i = 0; i <= FoundArchiveCount; ++i) {  // events: the found archives listed, at a bounded rate
     std::string f;
     Quiet([&] { f = FoundArchives(i); });
     if (!f.empty()) List1->AddItem(f);
-    LetEventsRun();
+    ui::LetEventsRunWhileBusy();
   }
   ShowCount(List1->Rows());
   Quiet([&] {
@@ -943,20 +960,12 @@ void frmListRS::BuildArchivePathList() {
 
 void frmListRS::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
-  // The window shows each stage of a long list; the user's input waits until the list is
-  // done. A short list is folded at once, with no event run between its stages (letting
-  // events run would cost more than the whole fold).
+  // The user's input waits until the list is done; a long list's sort and fold let the
+  // window repaint while their pieces run.
   ui::BusyScope busy;
-  const bool longList = List1->Rows() - 1 >= static_cast<long>(work::kPerPiece);
-  auto showStage = [&] {
-    if (longList) busy.LetEventsRun();
-  };
   setCursor(Qt::WaitCursor);
-  showStage();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  showStage();
   Reported([&] { Label2->setText(Q(LangText(268))); });
-  showStage();
   // Of a run of equal first columns (without regard to case) the topmost row stays, with
   // its first two cells. A long list is worked out off the window's thread, in a few
   // ranges of rows at once (the cells are only read there); the grid is refilled in one
@@ -992,14 +1001,11 @@ void frmListRS::Command1_Click() {
   });
   unsetCursor();
   Reported([&] { Label2->setText(Q(LangText(269))); });
-  showStage();
   Reported([&] { List1->Select(0, 0); });
-  showStage();
   Label1->show();
   const long count = List1->Rows() - 1;
   Label2->setText(Q(Str(count)));
   ShowCount(count);
-  showStage();
   DuplicatesRemoved = true;
 }
 
@@ -1076,11 +1082,8 @@ void frmListRS::Command5_Click() {
   const ProcedureScope procedure("Command5_Click");
   ui::BusyScope busy;
   setCursor(Qt::WaitCursor);
-  busy.LetEventsRun();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  busy.LetEventsRun();
   Reported([&] { Label2->setText(Q(LangText(268))); });
-  busy.LetEventsRun();
   const long n = std::max(0L, List1->Rows() - 1);
   std::vector<std::string> entry(static_cast<size_t>(n) + 1);
   for (long i = 1; i <= n; ++i) {
@@ -1095,22 +1098,20 @@ void frmListRS::Command5_Click() {
         entry[static_cast<size_t>(i)] = vb::Mid(s, k, b - k);
       });
     }
-    LetEventsRun();
   }
   Reported([&] {
     List1->Clear(FlexGrid::ClearScrollable);
     List1->SetRows(1);
   });
-  busy.LetEventsRun();
   std::string last;
-  for (long i = n; i >= 2; --i) {
+  for (long i = n; i >= 2; --i) {  // events: the providers listed, at a bounded rate
     const std::string& e = entry[static_cast<size_t>(i)];
     if (entry[static_cast<size_t>(i - 1)] != e && !e.empty()) {
       List1->AddItem(e);
       last = e;
       ShowCount(List1->Rows() - 1);
     }
-    LetEventsRun();
+    ui::LetEventsRunWhileBusy();
   }
   if (n >= 1 && !entry[1].empty() && entry[1] != last) {
     List1->AddItem(entry[1]);
@@ -1119,8 +1120,6 @@ void frmListRS::Command5_Click() {
   Command11->show();
   unsetCursor();
   Reported([&] { List1->Sort(FlexGrid::SortGenericAscending); });
-  busy.LetEventsRun();
-  busy.LetEventsRun();
 }
 
 void frmListRS::Command4_Click() {

@@ -237,7 +237,6 @@ class frmListRS : public QWidget {
   // The grid's change count when activation last sorted it (none yet: never equal).
   uint64_t sortedAt_ = UINT64_MAX;
   void ShowCount(long count);
-  void LetEventsRun();
   void SaveBatch();
   void SaveGridFile();
   void Form_Resize();
