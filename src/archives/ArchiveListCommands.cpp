@@ -28,6 +28,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
 
 
@@ -191,7 +192,7 @@ void ArchiveListCommands::WalkSelectedRows(Tally& tally, const std::function<voi
   const long n = grid->SelectedRows();
   for (long i = 0; i < n; ++i) rowList_.push_back(grid->SelectedRow(i));
   long reached = 0;
-  for (long r : rowList_) {
+  for (long r : rowList_) {  // events: each archive reached shown with its share done; Cancel seen between
     if (w_.el->CancelRequested()) {
       tally.cancelled = true;
       break;
@@ -288,7 +289,6 @@ void ArchiveListCommands::CommonEnding(const std::string& message, const Tally& 
   const bool clean = tally.failed.empty() && tally.skipped.empty() && !tally.cancelled;
   ui::MsgBox(text, ui::vbOKOnly + (clean ? ui::vbInformation : ui::vbExclamation), ui::kProgramTitle);
   w_.Command12->hide();
-  ui::LetEventsRunWhileBusy();
 }
 
 // ---- unpack ---------------------------------------------------------------------------------------
@@ -437,38 +437,39 @@ void ArchiveListCommands::Command13_Click() {
     w_.Dir1->SetPath(paths::Join(SimulatorPath, "Content\\Routes"));
     const std::string routes = w_.Dir1->Path();
     w_.Dir1->Refresh();
-    ui::LetEventsRunWhileBusy();
-    std::vector<std::string> notNamed;
-    const long count = w_.Dir1->SubFolderCount();
-    for (long i = 0; i < count; ++i) {
-      const std::string route = w_.Dir1->SubFolder(i);
-      const std::string properties = paths::Join(route, "Routeproperties.xml");
-      if (!FileExists(properties)) continue;
-      std::string xml;
-      std::string name;
-      try {
-        ReadTextFile(properties, xml);
-        name = archives::RouteNameFolder(routes, paths::NameOf(route), xml);
-      } catch (const RuntimeError& e) {
-        notNamed.push_back(Told(route, "its RouteProperties.xml cannot be read (" + e.Description() + ")"));
-        continue;
+    std::vector<std::string> subFolders;
+    for (long i = 0; i < w_.Dir1->SubFolderCount(); ++i) subFolders.push_back(w_.Dir1->SubFolder(i));
+    // The route files are read and the name folders made off the window's thread.
+    const std::vector<std::string> notNamed = work::OffThread([&](const work::StopFlag&) {
+      std::vector<std::string> refused;
+      for (const std::string& route : subFolders) {
+        const std::string properties = paths::Join(route, "Routeproperties.xml");
+        if (!FileExists(properties)) continue;
+        std::string xml;
+        std::string name;
+        try {
+          ReadTextFile(properties, xml);
+          name = archives::RouteNameFolder(routes, paths::NameOf(route), xml);
+        } catch (const RuntimeError& e) {
+          refused.push_back(Told(route, "its RouteProperties.xml cannot be read (" + e.Description() + ")"));
+          continue;
+        }
+        // A route without a name gives "<folder>  " (the two blanks stay, as the name folders
+        // are made); the rest must be a name Windows accepts.
+        std::string core = name;
+        while (!core.empty() && core.back() == ' ') core.pop_back();
+        if (!paths::IsPlainName(core)) {
+          refused.push_back(Told(route, "the folder name \"" + name + "\" cannot be made"));
+          continue;
+        }
+        const paths::InternalPath folder = paths::InternalPath(routes) / name;
+        std::error_code ec;
+        if (folder.IsFolder()) continue;
+        folder.CreateFolder(ec);
+        if (ec) refused.push_back(Told(route, "the folder \"" + name + "\" cannot be made (" + ec.message() + ")"));
       }
-      ui::LetEventsRunWhileBusy();
-      // A route without a name gives "<folder>  " (the two blanks stay, as the name folders
-      // are made); the rest must be a name Windows accepts.
-      std::string core = name;
-      while (!core.empty() && core.back() == ' ') core.pop_back();
-      if (!paths::IsPlainName(core)) {
-        notNamed.push_back(Told(route, "the folder name \"" + name + "\" cannot be made"));
-        continue;
-      }
-      const paths::InternalPath folder = paths::InternalPath(routes) / name;
-      std::error_code ec;
-      if (folder.IsFolder()) continue;
-      folder.CreateFolder(ec);
-      if (ec) notNamed.push_back(Told(route, "the folder \"" + name + "\" cannot be made (" + ec.message() + ")"));
-      ui::LetEventsRunWhileBusy();
-    }
+      return refused;
+    });
     std::string message = "All RouteProperties.xml files have been extracted and\r\n"
                           "Route Names added in the Routes folder where possible";
     if (!tally.failed.empty()) message += "\r\n\r\nThese archives or lines were not wholly done:" + ListedLines(tally.failed);

@@ -57,7 +57,6 @@ void RunFinder(const FinderRow& row) {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {&box}});
     const std::string start = SimulatorPath.empty() ? std::string() : SimulatorPath + row.startBelow;
     outcome = FindArchives(start, row.pattern, row.filters, "frmEditor");
-    busy.LetEventsRun();
   }
   if (outcome.stopped)
     ui::MsgBox("The search was stopped: the list is incomplete. It holds only the " +

@@ -297,7 +297,6 @@ void frmAPConsists::Dir1_Change() {
   if (!path.ends_with("\\")) path += "\\";
   Text2->setText(Q(paths::DisplayText(path)));
   File1->SetPath(path);
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAPConsists::Drive1_Change() {
@@ -422,7 +421,6 @@ void frmAPConsists::SQ_FileMatch(const std::string& fileName, const std::string&
 void frmAPConsists::Command10_Click() {
   if (VSFG3->Rows() == 0) return;
   VSFG3->Select(0, 0, VSFG3->Rows() - 1, VSFG3->Cols() - 1);
-  ui::LetEventsRunWhileBusy();
   VSFG3->repaint();
 }
 
@@ -543,7 +541,7 @@ void frmAPConsists::FindXML() {
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdStop}});
     cmdStop->show();
-    for (const std::string& path : archives) {
+    for (const std::string& path : archives) {  // events: each archive's scenarios listed as it is read
       if ((stopped = busy.AbortRequested())) break;
       const std::string routeId = catalogue::HoldingFolderName(path);
       if (routeId.empty()) continue;
@@ -679,7 +677,6 @@ void frmAPConsists::mnuRInd_Click() {
       // folders): setting it lists it.
       Dir1->SetPath(paths::Join(SimulatorPath, "Content\\Routes"));
       routes = Dir1->Path();
-      busy.LetEventsRun();
       stopped = busy.AbortRequested();
     }
     if (!stopped) {

@@ -284,7 +284,6 @@ void frmAssetsAP::Drive1_Change() {
 void frmAssetsAP::Dir1_Change() {
   ShowFolderInPathBox();
   File1->SetPath(Dir1->Path());
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssetsAP::Dir1_Click(const std::string& clickedPath) {
@@ -305,7 +304,6 @@ void frmAssetsAP::File1_Click() {
   const ProcedureScope procedure("File1_Click");
   if (working_) return;
   ClearGrid(VSFG2, 0);
-  ui::LetEventsRunWhileBusy();
   RenewWorkFolder();
   const archives::ProviderProduct pp = archives::FromListedFolder(Dir1->Path());
   ArchiveProvider = pp.provider;
@@ -314,12 +312,10 @@ void frmAssetsAP::File1_Click() {
   if (name.empty()) return;
   const std::string path = paths::Join(Dir1->Path(), name);
   Text2->setText(paths::Display(path));
-  ui::LetEventsRunWhileBusy();
   if (!OpenArchive(path)) return;
   std::string problem;
   archives::RenameSplitVolumes(path, problem);
   if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation, ui::kProgramTitle);
-  ui::LetEventsRunWhileBusy();
   FillEntryList();
   update();
 }
@@ -360,7 +356,6 @@ void frmAssetsAP::Command5_Click() {
     ScanPattern = S8(Text1->currentText());
     MatchCounter = 0;
     ArchiveCounter = 0;
-    work.Busy().LetEventsRun();
     // The whole tree is searched: a Stop keeps what was found.
     cScanPath SQ;
     RunStep(kWindow, [&] { archives::UseFileScanSettings(SQ, ScanPattern); });
@@ -376,7 +371,6 @@ void frmAssetsAP::Command5_Click() {
     stopped = stopRequested_ || work.Busy().AbortRequested();
     cmdStop->setEnabled(false);
     Label5->setText(Q(archives::Spaced(VSFG3->Rows() - 1)));
-    work.Busy().LetEventsRun();
   }
   ui::MsgBox(stopped ? "The search was stopped: the archives found before it stopped have been added to the grid."
                      : kAdded,
@@ -429,13 +423,11 @@ void frmAssetsAP::Command7_Click() {
 void frmAssetsAP::Command8_Click() {
   if (working_) return;
   ClearGrid(VSFG2, 0);
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssetsAP::Command13_Click() {
   if (VSFG2->Rows() == 0) return;
   VSFG2->Select(0, 0, VSFG2->Rows() - 1, VSFG2->Cols() - 1);
-  ui::LetEventsRunWhileBusy();
   VSFG2->update();
 }
 

@@ -405,7 +405,6 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
 
   // Every product that changed rebuilds its cache, also when the command ended early.
   for (const std::string& product : changedProducts) DeleteIfThere(paths::Join(product, "BluePrints.pak"));
-  work.Busy().LetEventsRun();
   if (!failed.Empty()) {
     ui::MsgBox(failed.Text("Not every asset could be handled as requested. These " + std::to_string(failed.Count()) +
                            " file(s) need a look:"),
@@ -437,10 +436,8 @@ void frmAssetsAP::mnuCProv_Click() {
   std::string oldName, newName;
   const auto ask = [&] {
     oldName = ui::InputBox(Text(467), Text(468), "");
-    ui::LetEventsRunWhileBusy();
     if (oldName.empty()) return false;
     newName = ui::InputBox(Text(469), Text(470), "");
-    ui::LetEventsRunWhileBusy();
     return !newName.empty();
   };
   // Only values of Provider elements that read the old name whole change; an unchanged

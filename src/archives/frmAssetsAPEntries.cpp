@@ -45,9 +45,7 @@ bool EndsWithNoCase(const std::string& text, const std::string& end) {
 void Renew(const std::string& folder) {
   RunStep(kWindow, [&] {
     DeleteFolder(folder);
-    ui::LetEventsRunWhileBusy();
     MakeFolderPath(folder);
-    ui::LetEventsRunWhileBusy();
   });
 }
 
@@ -73,7 +71,6 @@ void frmAssetsAP::VSFG3_Click() {
     return;
   }
   ClearGrid(VSFG2, 0);
-  ui::LetEventsRunWhileBusy();
   RenewWorkFolder();
   ExtractFolder = ExtractedFolder();
   // Only the first selected archive is opened and listed.
@@ -82,7 +79,6 @@ void frmAssetsAP::VSFG3_Click() {
   const archives::ProviderProduct pp = archives::FromArchivePath(path);
   ArchiveProvider = pp.provider;
   ArchiveProduct = pp.product;
-  ui::LetEventsRunWhileBusy();
   FillEntryList();
   update();
 }
@@ -95,7 +91,7 @@ void frmAssetsAP::FillEntryList() {
   const bool rollingStock = Check1->isChecked();
   long count = 0;
   const long n = zip_->EntryCount();
-  for (long i = 0; i < n; ++i) {
+  for (long i = 0; i < n; ++i) {  // events: the archive's entries listed, at a bounded rate
     // Each row carries its own entry's index, so two entries of one name each extract
     // themselves.
     const archive::Entry& e = zip_->Entry(i);
@@ -105,7 +101,6 @@ void frmAssetsAP::FillEntryList() {
     ui::LetEventsRunWhileBusy();
   }
   unsetCursor();
-  ui::LetEventsRunWhileBusy();
 }
 
 // ---- extraction and classification ------------------------------------------------------------------
@@ -157,7 +152,7 @@ void frmAssetsAP::MakeWritable(const std::string& target) {
   batch::Options options;
   options.workingFolder = paths::FolderOf(target);
   options.showUnsupported = false;
-  options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };
+  options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };  // events: the runner's steps
   RunStep(kWindow, [&] { batch::RunCommandLine("ATTRIB -R \"" + *text + "\" /s /d", options); });
 }
 
@@ -177,12 +172,10 @@ void frmAssetsAP::VSFG2_MouseDown(int button) {
     ExtractFolder = ExtractedFolder();
     Renew(ExtractFolder);
     const std::vector<long> indexes = SelectedEntryRows();
-    work.Busy().LetEventsRun();
     archive::ExtractResult result;
     RunStep(kWindow, [&] { result = Extract(indexes, ExtractFolder, true); });
     unsetCursor();
     MakeWritable(ExtractFolder + "\\*.*");
-    work.Busy().LetEventsRun();
     TellNotExtracted(result);
     GetStock();
   }
@@ -208,7 +201,6 @@ void frmAssetsAP::GetStock() {
   RunStep(kWindow, [&] { SP.StartScan(folder, subFolders, sorted, masks, extended); });
   AddStockRows(found);
   Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
-  ui::LetEventsRunWhileBusy();
   unsetCursor();
 }
 

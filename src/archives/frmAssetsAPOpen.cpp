@@ -41,7 +41,6 @@ void frmAssetsAP::Command1_Click() {
     ExtractFolder = OpenedFolder();
     RunStep(kWindow, [&] { MakeFolderPath(ExtractFolder); });
     const std::vector<long> indexes = SelectedEntryRows();
-    work.Busy().LetEventsRun();
     RunStep(kWindow, [&] { result = Extract(indexes, ExtractFolder, true); });
     // The last selected entry, where the extraction wrote it.
     if (!SelectedNames.empty() && !SelectedNames.back().empty())

@@ -67,7 +67,6 @@ void frmAssetsAP::VSFG1_MouseDown(int button) {
   WorkScope work(*this, ui::BusyScope::Options{.waitCursor = false});
   RunQuietly([] {
     DeleteFolder(PreviewFolder());
-    ui::LetEventsRunWhileBusy();
     MakeFolderPath(PreviewFolder());
   });
   for (QListWidget* list : {List1, List2})
@@ -78,7 +77,6 @@ void frmAssetsAP::VSFG1_MouseDown(int button) {
       if (row >= VSFG1->FixedRows() && col >= VSFG1->FixedCols()) VSFG1->Select(row, col);
     });
   }
-  ui::LetEventsRunWhileBusy();
   ThumbnailFolder = paths::ProgramFile("Thumbnails");
   RunQuietly([&] {
     std::string probe = ThumbnailFolder;
@@ -96,10 +94,8 @@ void frmAssetsAP::PreviewCurrentRow() {
   if (row < VSFG1->FixedRows()) return;
   auto display = [this](const std::string& file, pictures::ImageInfo* info) {
     pictures::ImageInfo record;
-    ui::LetEventsRunWhileBusy();
     bool converted = false;
     RunQuietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, PreviewFolder()); });
-    ui::LetEventsRunWhileBusy();
     Picture1_DblClick();
     if (info) *info = record;
     return converted;

@@ -188,7 +188,6 @@ void frmNewAP::TickOptions() {
 void frmNewAP::Form_Load() {
   const ProcedureScope procedure("Form_Load");
   TickOptions();
-  ui::LetEventsRunWhileBusy();
   // The archive an archive command of the result grid window reached last is taken
   // once; otherwise the user chooses one.
   if (SelectedArchivePending) {
@@ -218,7 +217,6 @@ void frmNewAP::mnuOpen_Click() {
   if (chosen.empty()) {
     TickOptions();
     repaint();
-    ui::LetEventsRunWhileBusy();
     return;
   }
   OpenChosen(chosen);
@@ -228,7 +226,6 @@ void frmNewAP::OpenArchive(const std::string& path) {
   const ProcedureScope procedure("OpenArchive");
   if (path.empty()) {
     TickOptions();
-    ui::LetEventsRunWhileBusy();
     return;
   }
   OpenChosen(path);
@@ -251,11 +248,9 @@ void frmNewAP::OpenChosen(const std::string& path) {
   std::string problem;
   archives::RenameSplitVolumes(path, problem);
   if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation, ui::kProgramTitle);
-  busy.LetEventsRun();
   FillEntryList();
   TickOptions();
   repaint();
-  busy.LetEventsRun();
 }
 
 void frmNewAP::ClearToHeader() { VSFG1->SetRows(1); }
@@ -279,7 +274,6 @@ void frmNewAP::FillEntryList() {
   SetPanelText(3, "Dirs: " + archives::Spaced(zip_->FolderCount()));
   SetPanelText(4, "Files: " + archives::Spaced(zip_->FileCount()));
   unsetCursor();
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmNewAP::Command1_Click() {
@@ -308,7 +302,6 @@ void frmNewAP::mnuFindAP_Click() {
     // No limit of entries: every archive of the simulator folder is listed.
     outcome = archives::FindArchives(SimulatorPath, "*.ap", {}, kWindow);
     cmdCancel->hide();
-    busy.LetEventsRun();
   }
   if (outcome.stopped)
     ui::MsgBox("The search was cancelled: the list holds the " + std::to_string(outcome.found) +
