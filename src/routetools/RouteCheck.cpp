@@ -86,7 +86,6 @@ void ShowResult(const std::string& caption) {
   if (ListWindowMode == 8) r->Command1_Click();
   // "Items in list" counts the rows shown, heading excluded, whatever the list.
   r->Label4->setText(QString::number(std::max(0L, r->List1->Rows() - 1)));
-  ui::LetEventsRunWhileBusy();
   if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
   else frmListRS::ShowModal();
   // Unloaded now, so the next list loads a fresh window with the mode of its moment.
@@ -183,7 +182,6 @@ void RouteCheck::End() {
 }
 
 bool RouteCheck::AbortTest() {
-  ui::LetEventsRunWhileBusy();
   if (!ScanAborted) return false;
   ScanAborted = false;
   return true;
@@ -273,7 +271,6 @@ void RouteCheck::Command4_Click() {
     // Route tiles.
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
-    ui::LetEventsRunWhileBusy();
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
@@ -296,7 +293,6 @@ void RouteCheck::Command4_Click() {
       EnsureTempFiles();
       kind = "(Scenery Item)";
       scans.CheckForFiles(scenery, "(Scenery Item)");
-      ui::LetEventsRunWhileBusy();
     }
     if (AbortTest()) {
       return;
@@ -310,7 +306,6 @@ void RouteCheck::Command4_Click() {
     const std::vector<std::string> distinct =
         all.size() < kFoldedInPlace ? DistinctPaths(std::move(all))
                                     : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
-    ui::LetEventsRunWhileBusy();
     // Missing blueprints.
     ListWindowMode = 1;
     if (Result()->List1->Rows() > 1) {
@@ -318,7 +313,6 @@ void RouteCheck::Command4_Click() {
     } else {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
-    ui::LetEventsRunWhileBusy();
     // The assets list.
     if (Ask("Do you wish to view a list of Shapes used by this route?") == ui::vbYes) {
       ClearResultRows();
@@ -345,14 +339,12 @@ void RouteCheck::Command4_Click() {
                             static_cast<QWidget*>(c_.Label[4])})
       if (hidden) hidden->hide();
     if (grid) grid->SetRows(0);
-    ui::LetEventsRunWhileBusy();
     std::vector<std::string> audio;  // sound blueprints to the audio finder, in one walk
     for (const std::string& p : distinct) {
       if (ContainsIgnoringCase(p, "\\Audio\\")) audio.push_back(p);
       else if (grid) grid->AddItem(p);
     }
     scans.GetAudio(audio);
-    ui::LetEventsRunWhileBusy();
     RouteScans::CloseResultWindow();
     ListWindowMode = 8;
     Result()->List1->SetRows(1);
@@ -381,7 +373,6 @@ void RouteCheck::Command4_Click() {
     ListWindowMode = 5;
     if (ReportText.size() < 25) ReportText = "No missing textures detected";
     ShowReport("Missing Textures:-", ReportText);
-    ui::LetEventsRunWhileBusy();
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
       ListWindowMode = 4;
       ClearResultRows();
@@ -441,7 +432,6 @@ void RouteCheck::Command17_Click() {
     }
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
-    ui::LetEventsRunWhileBusy();
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
@@ -763,7 +753,6 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
     work.Walk(files, routePath, provider, product, c_.el);
     work.Hand();
   });
-  ui::LetEventsRunWhileBusy();
 }
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {

@@ -740,7 +740,6 @@ void RouteScans::FindGeometry(bool toList) {
     --GeometryFileCount;
     if (GeometryFileCount > 1) GeometryFiles.ReDimPreserve(GeometryFileCount);
   }
-  ui::LetEventsRunWhileBusy();
 }
 
 // ---- audio -----------------------------------------------------------------------------------

@@ -69,7 +69,6 @@ class RouteStock {
  private:
   bool Begin(bool scan);
   void End();
-  bool Aborted();
   void Progress(long index, long count, const std::string& label);
   std::string ScenariosFolder() const;
 

@@ -226,12 +226,20 @@ void RouteWindow::Command2_Click() {
     FailedFiles kept;
     {
       ui::BusyScope busy = HoldInput();
-      busy.LetEventsRun();
-      for (const Doomed& d : doomed) {
-        std::string why;
-        if (DeleteContentFolder(d.folder, &why)) deleted += "\r\n" + d.shown;
-        else kept.Add(d.folder, d.shown + "\n" + why);
-        ui::LetEventsRunWhileBusy();
+      // The folders are deleted off the window's thread; each one's problem, if any, comes back.
+      const std::string simulator = SimulatorPath;
+      const std::vector<std::string> problems = work::Run(busy, [&](const work::StopFlag&) {
+        std::vector<std::string> whys;
+        for (const Doomed& d : doomed) {
+          std::string why;
+          DeleteContentFolder(d.folder, &why, simulator);
+          whys.push_back(why);
+        }
+        return whys;
+      });
+      for (size_t i = 0; i < doomed.size(); ++i) {
+        if (problems[i].empty()) deleted += "\r\n" + doomed[i].shown;
+        else kept.Add(doomed[i].folder, doomed[i].shown + "\n" + problems[i]);
       }
       ListScenarios();
     }

@@ -396,7 +396,6 @@ void RouteWindow::Form_Load() {
   // are then found as written, without a search for their letter case at every look.
   std::string routesOnDisk = paths::ToInternal(paths::ToNative(routes));
   if (paths::ToNative(routesOnDisk) != paths::ToNative(routes)) routesOnDisk = routes;
-  busy->LetEventsRun();
   // Each route's properties are copied, format-checked and read as a job; the window's
   // thread takes each route in its turn (the format message, the failures with the file
   // they name, the captions and the row), so every step, message and stage comes as the
@@ -466,7 +465,7 @@ void RouteWindow::Form_Load() {
           }
         });
         // The window repaints between routes taken in one batch.
-        ui::LetEventsRunWhileBusy();
+        ui::LetEventsRunWhileBusy();  // events: each route's row shown as it is taken
         return !ended;
       });
     };

@@ -179,7 +179,6 @@ void RoutePacks::Command22_Click() {
   {
     ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
     auto aborted = [] {
-      ui::LetEventsRunWhileBusy();
       if (!ScanAborted) return false;
       ScanAborted = false;
       return true;
@@ -196,7 +195,6 @@ void RoutePacks::Command22_Click() {
     // The last scan's working files.
     RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kRouteWorkFolder); },
             {errnum::kPathFileAccess, errnum::kInputPastEnd});
-    busy.LetEventsRun();
     for (const char* sub : {"\\Scenery", "\\Networks\\Loft Tiles", "\\Networks\\Road Tiles"})
       Step([&] { MakeFolderPath(temp + sub); });
     // The route, and the result grid loaded afresh in mode 1.
@@ -217,7 +215,6 @@ void RoutePacks::Command22_Click() {
     scans.TileStarted = [&scanning](long, const std::string& tile) {
       if (TileStarted) TileStarted(scanning, tile);
     };
-    ui::LetEventsRunWhileBusy();
     // The route's tiles.
     for (const auto& run : kTileRuns) {
       // Plain names, not structured bindings: a lambda may capture them on every compiler.
@@ -252,7 +249,6 @@ void RoutePacks::Command22_Click() {
       DistinctAssetPaths =
           work::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
-    ui::LetEventsRunWhileBusy();
     FlexGrid* result = Result()->List1;
     result->SetRows(1);
     if (DistinctAssetPaths.empty()) {
@@ -262,7 +258,6 @@ void RoutePacks::Command22_Click() {
       for (const std::string& p : DistinctAssetPaths) result->AddItem(p);
       // Sound blueprints to the audio finder, the others to the geometry finder.
       grid->SetRows(0);
-      ui::LetEventsRunWhileBusy();
       std::vector<std::string> audio;
       for (const std::string& p : DistinctAssetPaths) {
         if (ContainsAudio(p)) audio.push_back(p);
@@ -270,7 +265,6 @@ void RoutePacks::Command22_Click() {
       }
       Step([&] { scans.GetAudio(audio); });
       // Shapes, cross sections, animations and scripts.
-      ui::LetEventsRunWhileBusy();
       Step([&] { scans.FindGeopcdx2(); });
       for (long k = 0; k <= GeometryFileCount; ++k)
         if (GeometryFiles.Dimensioned() && k <= GeometryFiles.UBound()) result->AddItem(GeometryFiles(k));
@@ -296,7 +290,6 @@ void RoutePacks::Command22_Click() {
     // Shown modal in mode 12 once the scan's guard has ended; closing it hands the list
     // back (UsedItems).
     ListWindowMode = 12;
-    busy.LetEventsRun();
     shown = true;
   }
   if (shown) {
@@ -389,7 +382,6 @@ void RoutePacks::Command23_Click() {
       for (const std::string& f : walked.leftOut) text += "\r\n" + f;
       Tell(text);
     }
-    busy->LetEventsRun();
     busy.reset();
     if (ShowUnusedWindow) ShowUnusedWindow();
     else Result()->show();

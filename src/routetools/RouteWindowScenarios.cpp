@@ -141,8 +141,6 @@ void RouteWindow::ListScenarios() {
   ClearListing();
   ScenarioListText.ReDim(0, 50);
   ScenarioListValues.ReDim(0, 50);
-  // The emptied grid is shown before the route is read.
-  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();
 
   ListedRouteName = route->name;
   st.ListedRoutePath = route->path;
@@ -172,7 +170,7 @@ void RouteWindow::ListScenarios() {
             text = std::move(read.text);
           });
           if (ended || text.empty()) return !ended;
-          ui::LetEventsRunWhileBusy();
+          ui::LetEventsRunWhileBusy();  // events: each scenario's row shown as it is taken
           step([&] {
             LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
             if (!found.hasDevString) return;
@@ -253,7 +251,7 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
                 if (read.failure) throw *read.failure;
               });
               if (read.text.empty()) return true;
-              ui::LetEventsRunWhileBusy();
+              ui::LetEventsRunWhileBusy();  // events: each scenario's row shown as it is taken
               if (vb::InStr(1, read.text, "<DevString") == 0) return true;
               step([&] { perScenario(read.text); });
               return true;
@@ -278,7 +276,6 @@ void RouteWindow::ShowReport(const std::string& text) {
   report->RTB1->setVisible(true);
   report->SetText(PrintText);
   ui::ShowModeless<frmReport>();
-  ui::LetEventsRunWhileBusy();
 }
 
 void RouteWindow::Command12_Click() {
@@ -289,7 +286,6 @@ void RouteWindow::Command12_Click() {
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);
-    busy.LetEventsRun();  // the emptied grid is shown; an Exit pressed meanwhile lands here
     std::string list;
     std::vector<std::string> entries;  // one route's entries; every scenario, also beyond 201
     const bool done = WalkAllRoutes(
@@ -323,7 +319,6 @@ void RouteWindow::Command26_Click() {
     ClearListing();
     ScenarioListText.ReDim(0, 50);
     ScenarioListValues.ReDim(0, 200);
-    busy.LetEventsRun();  // the emptied grid is shown; an Exit pressed meanwhile lands here
     std::string table = TypesHeading();
     std::array<long, kTypeColumns> counts{};
     const bool done = WalkAllRoutes(

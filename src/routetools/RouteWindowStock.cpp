@@ -476,11 +476,6 @@ void RouteStock::End() {
   scan_ = false;
 }
 
-bool RouteStock::Aborted() {
-  ui::LetEventsRunWhileBusy();
-  return ScanAborted;
-}
-
 void RouteStock::Progress(long index, long count, const std::string& label) {
   const std::optional<int> percent = routescan::ProgressPercent(index, count);
   if (!percent) return;
@@ -594,7 +589,6 @@ void RouteStock::Command15_Click() {
   Guarded([&] {
     if (grid->Rows() > 1) grid->Select(1, 0);
   });
-  ui::LetEventsRunWhileBusy();
   ui::ShowModeless<frmListRS>();
   End();
 }
@@ -621,7 +615,6 @@ void RouteStock::Command19_Click() {
     }
     ui::BusyScope busy;
     mainEditor::DropHandedFile();
-    busy.LetEventsRun();
     std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
@@ -671,7 +664,6 @@ void RouteStock::Command3_Click() {
     std::string scenery = (paths::InternalPath(ScenariosFolder()) / folder / "Scenery").Text();
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     mainEditor::DropHandedFile();
-    busy.LetEventsRun();
     std::string text = ConvertScenario(bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
@@ -680,7 +672,6 @@ void RouteStock::Command3_Click() {
     ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
         ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
-    busy.LetEventsRun();
 
     // The asset window.
     ListWindowMode = 9;
@@ -699,7 +690,6 @@ void RouteStock::Command3_Click() {
         };
         scans.CheckForFiles(scenery, "(Scenery Item)");
       });
-      ui::LetEventsRunWhileBusy();
     }
     // The scanner stops at a stray abort; this command has none of its own.
     ScanAborted = false;
@@ -719,9 +709,7 @@ void RouteStock::Command3_Click() {
       }
     });
     Result()->setWindowTitle(Q("Assets used in " + SelectedListItem));
-    ui::LetEventsRunWhileBusy();
     ShowResultModal();
-    ui::LetEventsRunWhileBusy();
     forgetAssets();
   }
   End();
@@ -840,7 +828,6 @@ void RouteStock::Command21_Click() {
   ListWindowMode = 10;
   ui::LoadWindow<frmListRS>(list);
   ShowResultModal();
-  ui::LetEventsRunWhileBusy();
   End();
 }
 
@@ -849,7 +836,6 @@ void RouteStock::Command21_Click() {
 void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   const ProcedureScope procedure("GetStock");
   mainEditor::DropHandedFile();
-  ui::LetEventsRunWhileBusy();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   std::string text;
   if (FileExists(ScenarioBinPath)) text = ConvertScenario(ScenarioBinPath);
@@ -858,7 +844,6 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
       AppendStockEntry(
           stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); }));
   });
-  ui::LetEventsRunWhileBusy();
 }
 
 bool RouteStock::CheckStock(const std::string& ScenarioFolder) {

@@ -73,12 +73,9 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
     return e;
   });
   std::string text = std::move(edited.text);
-  ui::LetEventsRunWhileBusy();
   if (!edited.ok || (!editOffThread && !edit(text))) return false;
   if (!WriteTextFile(xml, text)) return false;
-  ui::LetEventsRunWhileBusy();
   const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
-  ui::LetEventsRunWhileBusy();
   if (!toBin) {
     Tell("The changed track file could not be converted back; \r\n" + paths::DisplayText(tracks) + "\r\nwas left as it was.\r\n" +
              toBin.Details(),
@@ -155,7 +152,6 @@ void RouteWindow::Command7_Click() {
       c_.el->show();
       // A work folder that cannot be emptied is reported and the command ends.
       if (!RunStep(kWindow, "VBDeleteFolder", [&] { routework::FreshWorkFolderWhileBusy(kTrackWorkFolder); })) return;
-      busy.LetEventsRun();
       const std::string trackText =
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
@@ -190,13 +186,11 @@ void RouteWindow::Command7_Click() {
             return true;
           },
           true);
-      busy.LetEventsRun();
       if (done) {
         c_.el->SetPercent(100);
         c_.el->SetCaption("100 %");
       }
     });
-    busy.LetEventsRun();
   });
 }
 
@@ -214,7 +208,6 @@ void RouteWindow::Command20_Click() {
     RunStep(kWindow, "Command20_Click", [&] {
       done = EditTrackFile(TracksBinPath, [&busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
-        ui::LetEventsRunWhileBusy();
         if (typed.empty()) return false;
         if (!routetrack::IsPlainNumber(typed)) {
           busy.reset();  // the message is the command's end, not part of its wait
@@ -264,7 +257,6 @@ void RouteWindow::Command18_Click() {
         RunQuietly([&] { paths::InternalPath(st.WorkStem + "bin").Remove(); });
         if (!RunQuietly([&] { paths::InternalPath(path).CopyTo(st.WorkStem + "xml"); }))
           throw RuntimeError(errnum::kPathFileAccess);
-        ui::LetEventsRunWhileBusy();
         converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
           Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);

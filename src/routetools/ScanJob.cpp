@@ -25,7 +25,7 @@ void Link::Window(Step step) {
     return;
   }
   Take(step);
-  ui::LetEventsRunWhileBusy();  // in place under a guard: its "&Abort" lands between steps
+  ui::LetEventsRunWhileBusy();  // events: each step taken in place; "&Abort" lands between
 }
 
 int Link::Ask(std::function<int()> question, int whenStopped) {
