@@ -47,7 +47,6 @@ std::string ConvertedText(const std::string& binary, const std::string& xmlPath)
   std::string text;
   bool converted = false;
   RunQuietly([&] { converted = converter::ToXml(binary, xmlPath); });
-  ui::LetEventsRunWhileBusy();
   if (converted) RunQuietly([&] { ReadTextFile(xmlPath, text); });
   return text;
 }
@@ -68,7 +67,6 @@ void PreviewZoomChanged(ui::ZoomPicture& picture, int newZoom) {
 }
 
 void ShowPreviewBitmap(ui::ZoomPicture& picture) {
-  ui::LetEventsRunWhileBusy();
   picture.ShowPictureFile(pictures::BitmapPath());
 }
 
@@ -86,7 +84,6 @@ std::string GeometryTextureFile(const std::string& itemKey, const std::string& w
   const std::string fileName = paths::NameOf(blueprintPath);
   const size_t dot = fileName.rfind('.');
   const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
-  ui::LetEventsRunWhileBusy();
   std::string text =
       ConvertedText(blueprintPath, paths::Join(workFolder, paths::PlainWorkName(stem + "xml", "Blueprint.xml")));
 

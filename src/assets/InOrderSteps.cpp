@@ -25,7 +25,7 @@ void InOrderSteps::Hand(long entry, OrderedStep step) {
 bool InOrderSteps::TurnOf(long entry, bool handedIn) {
   std::unique_lock hold(lock_);
   if (!handedIn && entry >= front_ && !closed_) steps_.try_emplace(entry, Step{State::Held, nullptr, {}});
-  while (!closed_ && !Resolved(entry)) {
+  while (!closed_ && !Resolved(entry)) {  // events: the window stays painted while another thread's step runs
     if (Due(entry) == entry) {
       hold.unlock();
       RunDue(entry);

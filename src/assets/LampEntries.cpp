@@ -55,21 +55,15 @@ LampReference ReferenceOf(const std::string& stored) {
 std::string WithLamp(std::string entry, const LightRow& row) {
   const LampReference lamp = ReferenceOf(row[1]);
   entry = AnyCase(entry, "444444", lamp.provider);
-  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "555555", lamp.product);
-  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "666666", lamp.rest);
-  ui::LetEventsRunWhileBusy();
   return entry;
 }
 
 std::string AtPosition(std::string entry, const std::string& x, const std::string& y, const std::string& z) {
   entry = AnyCase(entry, "111111", x);
-  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "222222", y);
-  ui::LetEventsRunWhileBusy();
   entry = AnyCase(entry, "333333", z);
-  ui::LetEventsRunWhileBusy();
   return entry;
 }
 
@@ -202,7 +196,6 @@ std::string HeadLampEntry(const std::string& entryTemplate, const LightRow& row,
   std::string entry = AnyCase(entryTemplate, "HeadLamp", "HeadLamp" + std::to_string(position));
   entry = WithLamp(entry, row);
   entry = AnyCase(entry, "777777", "1.0000");
-  ui::LetEventsRunWhileBusy();
   const Position p = LampPosition(row, position);
   return AtPosition(entry, p.x, p.y, p.z);
 }
@@ -211,7 +204,6 @@ std::pair<std::string, std::string> TailLampEntries(const std::string& entryTemp
   std::string entry = AnyCase(entryTemplate, "HeadLamp", "TailLamp");
   entry = WithLamp(entry, row);
   entry = AnyCase(entry, "777777", row[8]);
-  ui::LetEventsRunWhileBusy();
   std::string mirrored;
   if (vb::Trim(row[9]) == "2") mirrored = AtPosition(entry, Mirrored(row[2]), row[3], row[4]);
   return {AtPosition(entry, row[2], row[3], row[4]), mirrored};
@@ -270,7 +262,6 @@ bool StageFolder(const paths::InternalPath& from, const paths::InternalPath& to)
       } else {
         fileops::CopyFile(source, target);
       }
-      ui::LetEventsRunWhileBusy();
     }
     return true;
   });
@@ -296,7 +287,6 @@ bool MergeLightPack(const std::string& reference) {
   const std::string staging = paths::Join(RollingStockEdit::WorkFolder(), "TamselLights");
   if (!StageLightPack(staging)) return false;
   CopyFolder(paths::Join(staging, "Assets"), paths::Join(SimulatorPath, "Assets"), true);
-  ui::LetEventsRunWhileBusy();
   return true;
 }
 

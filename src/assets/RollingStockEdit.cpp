@@ -241,7 +241,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
   // holds the user's input back, so the grid and its selection stay as they are.
   gathered_.reserve(static_cast<size_t>(last - first + 1));
   FlexGrid& grid = *w_.VSFG1;
-  for (long i = first; i <= last; ++i) {
+  for (long i = first; i <= last; ++i) {  // events: the selected rows read off the grid a run at a time
     if ((i - first) % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
     Gathered& g = gathered_.emplace_back();
     const long gridRow = s.intSelRows(i);
@@ -268,7 +268,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
   };
   {
     work::InOrder<bool> runs;
-    for (size_t from = 0; from < gathered_.size(); from += kRun) {
+    for (size_t from = 0; from < gathered_.size(); from += kRun) {  // events: the runs handed to the pool
       ui::LetEventsRunWhileBusy();
       runs.Add(
           [this, &make, from, to = std::min(gathered_.size(), from + kRun)](const work::StopFlag&) {
@@ -281,7 +281,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     runs.TakeAll([](bool) {});
   }
   // A run the guard's Abort dropped (the window closing) is made here.
-  for (size_t i = 0; i < gathered_.size(); ++i) {
+  for (size_t i = 0; i < gathered_.size(); ++i) {  // events: the rows a dropped run left, a run at a time
     if (i % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
     Gathered& g = gathered_[i];
     if (g.gridRow >= 0 && !g.made) make(g);
@@ -293,7 +293,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
 
 void RollingStockEdit::ReleaseGathered() {
   // From the end, a run at a time: no entry moves, and window events run between the runs.
-  while (!gathered_.empty()) {
+  while (!gathered_.empty()) {  // events: the rows let go of a run at a time
     const size_t keep = gathered_.size() > kRowsBetweenEvents ? gathered_.size() - kRowsBetweenEvents : 0;
     gathered_.erase(gathered_.begin() + static_cast<std::ptrdiff_t>(keep), gathered_.end());
     ui::LetEventsRunWhileBusy();
@@ -307,7 +307,6 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long entry, StockRow& row) {
   row = g.row;
   s.strAssetFile = g.keyCells;
   if (s.strAssetFile == "\\\\\\") return g.key;
-  ui::LetEventsRunWhileBusy();
   if (g.key == RowKey::Refused || g.key == RowKey::Unsafe) return g.key;
   s.strAssetFile = row.blueprintPath;
   CurrentFile = row.blueprintPath;
@@ -380,13 +379,9 @@ void RollingStockEdit::RewriteOthers() {
         continue;
       }
       ReplaceOther(r.file, r.newFile, r.keepBackup);
-      ui::LetEventsRunWhileBusy();
     }
   } else {
-    for (const EditReports::Rewrite& r : rewrites_) {
-      ReplaceOther(r.file, r.newFile, r.keepBackup);
-      ui::LetEventsRunWhileBusy();
-    }
+    for (const EditReports::Rewrite& r : rewrites_) ReplaceOther(r.file, r.newFile, r.keepBackup);
   }
   rewrites_.clear();
   rewrittenAhead_ = nullptr;
@@ -528,7 +523,7 @@ void RollingStockEdit::Prepare(const StockRow& row, const EditPlan& plan, Ahead*
 
 bool RollingStockEdit::GatheredBlueprintNamed(const std::string& name) const {
   if (name.empty()) return false;
-  for (size_t i = 0; i < gathered_.size(); ++i) {
+  for (size_t i = 0; i < gathered_.size(); ++i) {  // events: the rows looked through a run at a time
     if (i % kRowsBetweenEvents == 0) ui::LetEventsRunWhileBusy();
     const StockRow& row = gathered_[i].row;
     if (gathered_[i].key == RowKey::Made &&
@@ -556,7 +551,6 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     row.endCommand = ahead->marks.endCommand;
     ahead->reports.Tell();
     if (ahead->failure) std::rethrow_exception(ahead->failure);
-    ui::LetEventsRunWhileBusy();
     if (!ahead->edited) {
       if (!row.passOver)
         failed_.Add(row.blueprintPath, row.leftBecause.empty() ? "It was not edited." : row.leftBecause);
@@ -579,7 +573,6 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
       return false;
     }
     if (!ahead->replacedAhead) return PutInPlace(row, plan, nullptr, true);
-    ui::LetEventsRunWhileBusy();
     // No free backup name: the replace is asked for again here, where the user is asked.
     if (ahead->replace.noBackupName && plan.keepBackup)
       ahead->replace = converter::ReplaceWithBackupOrAsk(row.blueprintPath, converter::StagingName(row.blueprintPath));
@@ -591,7 +584,6 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   // puts it in place); a converter program works through TempFiles, where the old work
   // file is gone first, so a blueprint it cannot read never brings in an earlier one's
   // text.
-  ui::LetEventsRunWhileBusy();
   const converter::Kind kind = converter::CurrentKind();
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
@@ -600,7 +592,6 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     AddNotConverted(failed_, row, plan, "It could not be converted to XML.\r\n" + toXml.Details());
     return false;
   }
-  ui::LetEventsRunWhileBusy();
 
   // Step 6.
   if (plan.edit || plan.editAhead) {
@@ -657,7 +648,6 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
   } else if (!staged) {
     outBin = paths::Join(WorkFolder(), outStem + ".bin");
   }
-  ui::LetEventsRunWhileBusy();
 
   // Step 8: only the verified new file is put in place, and a replaced blueprint always
   // keeps its backup unless the user says otherwise.
@@ -674,8 +664,6 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
   }
   RewriteOthers();
   if (plan.afterReplace) plan.afterReplace(row);
-  ui::LetEventsRunWhileBusy();
-  ui::LetEventsRunWhileBusy();
   return true;
 }
 
@@ -733,7 +721,6 @@ void RollingStockEdit::Run(const EditPlan& plan) {
         const std::string cache = paths::Join(lastProductFolder, "BluePrints.pak");
         if (FileExists(cache)) {
           fileops::DeleteFile(cache);
-          ui::LetEventsRunWhileBusy();
         }
       }
     });
@@ -798,7 +785,8 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   long fed = 0;
   bool stopping = false;  // Stop seen: the rows already on their way have their turn, no more
   bool answered = !plan.aheadAfterFirstAnswer;  // rows may be handed to the pool
-  for (long i = 0; i < total; ++i) {
+  for (long i = 0; i < total; ++i) {  // events: each row's turn shown, at a bounded rate
+    ui::LetEventsRunWhileBusy();
     if (plan.progress && !stopping && w_.StopRequested()) {
       // Stop ends the command between rows, never inside one; where rows are put in place
       // ahead, after those already handed to the pool.

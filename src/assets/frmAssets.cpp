@@ -517,7 +517,6 @@ void frmAssets::Form_Load() {
   Text1->setEditText("*.bin");
   step([] {
     workfolder::Fresh(kAssetsWorkFolder);
-    ui::LetEventsRunWhileBusy();
   });
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
   unsetCursor();
@@ -545,7 +544,6 @@ void frmAssets::Drive1_Change() {
 
 void frmAssets::Dir1_Change() {
   ShowFolderInPathBox();
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::Dir1_Click(const std::string& clickedPath) {
@@ -644,7 +642,7 @@ void frmAssets::Walk(cScanPath& scanner) {
   hooks.invalidFile = [](const std::string& fileName) {
     ui::MsgBox(fileName + " is invalid and contains errors", ui::vbExclamation + ui::vbOKOnly);
   };
-  hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };
+  hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };  // events: the scan's call between rows
   frmAssetsState& state = S;
   const bool quickDrive = &scanner == S.SQ.get();
   // With the built-in codec the blueprints are read and decoded ahead, several at once on
@@ -715,7 +713,6 @@ void frmAssets::Command1_Click() {
   } else if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
-    ui::LetEventsRunWhileBusy();
   } else {
     ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly);
   }
@@ -758,7 +755,6 @@ void frmAssets::ScanBlueprints(std::unique_ptr<cScanPath>& scanner) {
   scanner = NewScanner(ScanPattern);
   Walk(*scanner);
   UpdateTotal();
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::RunBlocked(const std::function<void()>& body) {

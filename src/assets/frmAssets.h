@@ -279,7 +279,7 @@ class frmAssets : public QMainWindow {
   void ConnectPreviewEvents();
   void PreviewCurrentRow();
   void PreviewGeometryTexture(const std::string& itemKey);
-  bool DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info = nullptr);
+  bool DisplayPicture(const std::string& file, pictures::ImageInfo* info = nullptr);
   void ConnectReportCommands();
   // Runs a report with the window's input held back and Stop offered (a busy guard);
   // Stop sets stopRequested_, which the report reads between rows. At each step the

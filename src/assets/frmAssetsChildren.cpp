@@ -71,7 +71,6 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
   const std::string outXml = paths::Join(work, name + ".xml");
   const std::string outBin = paths::Join(work, name + ".bin");
   if (!WriteTextFile(outXml, xml)) return false;
-  ui::LetEventsRunWhileBusy();
   if (!converter::ToBin(outXml, outBin)) {
     Tell("Serz.exe could not convert file " + name + ".bin\r\nThis is a limitation of Serz.exe and out of my control.");
     return false;
@@ -129,7 +128,6 @@ void frmAssets::Command9_Click() {
     const std::string name = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     Label3->setText(Q(name));
     AssetItemName = name;
-    ui::LetEventsRunWhileBusy();
     const std::string provider = vb::Trim(VSFG1->TextMatrix(gridRow, 0));
     const std::string product = vb::Trim(VSFG1->TextMatrix(gridRow, 1));
     const std::string path = vb::Trim(VSFG1->TextMatrix(gridRow, 2));
@@ -158,14 +156,12 @@ void frmAssets::Command9_Click() {
     listed.productFolder = ProductFolder;
     listed.itemName = name;
 
-    ui::LetEventsRunWhileBusy();
     const std::string work = paths::Join(RollingStockEdit::WorkFolder(), listed.ChildListStem + "xml");
     if (!converter::ToXml(listed.blueprintPath, work)) {
       Tell("The blueprint\r\n" + paths::DisplayText(listed.blueprintPath) +
            "\r\ncould not be converted to XML, so its child entries cannot be shown.");
       return;
     }
-    ui::LetEventsRunWhileBusy();
     assets::ChildList() = listed;
     std::string xml;
     ReadTextFile(work, xml);
@@ -185,7 +181,6 @@ void frmAssets::Command12_Click() {
     ReadTextFile(WorkingXml(), xml);
     for (const std::string& name : names) {
       assets::RemoveChildEntry(xml, name);  // a name no longer there is passed over
-      ui::LetEventsRunWhileBusy();
     }
 
     NewInternalName = ListedName();

@@ -66,7 +66,6 @@ bool CloneRow(CloneRun& run, StockRow& row, std::string& xml) {
   const clones::Kind kind = run.kind;
   const std::string& assetsFolder = run.assetsFolder;
   const clones::Source source = clones::SourceOf(kind, row.blueprintPath);
-  ui::LetEventsRunWhileBusy();
 
   dlgNewName::Request request{.fileName = row.stem, .internalName = row.name, .folder = source.offered};
   request.check = [&](const dlgNewName::Result& answer) {
@@ -123,7 +122,6 @@ bool CloneRow(CloneRun& run, StockRow& row, std::string& xml) {
   });
   if (!why.empty()) return RollingStockEdit::LeaveAsItWas(row, why);
   run.received.Add(clones::ProductFolderOf(folder, assetsFolder));
-  ui::LetEventsRunWhileBusy();
   return true;
 }
 

@@ -136,7 +136,6 @@ void frmAssets::mnuEnglish_Click() {
     for (const char* extension : {".xml", ".bin"}) {
       const std::string file = paths::Join(work, row.stem + extension);
       if (FileExists(file)) fileops::DeleteFile(file);
-      ui::LetEventsRunWhileBusy();
     }
   };
   frame.Run(plan);

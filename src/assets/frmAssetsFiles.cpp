@@ -142,14 +142,12 @@ void frmAssets::mnuSFA_Click() {
   RunBlocked([&] { AssetFilesWalk(false, report); });
   ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Show, report);
   ShowReport(ReportText);
-  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
 void frmAssets::ShowAssetBits(const std::string& report) {
   ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
   if (!ReportText.empty()) ShowReport(ReportText);
-  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
@@ -195,7 +193,6 @@ void frmAssets::Command19_Click() {
         if (cut == std::string::npos) throw RuntimeError(errnum::kInvalidProcedureCall);  // no folder to scan
         S.strMissingName = line.substr(cut + 1);
         Text2->setText(paths::Display(line.substr(0, cut)));
-        ui::LetEventsRunWhileBusy();
         CategoryFilter = S8(Text5->text());
         ScanPattern = S8(Text1->currentText());
         S.blnConvertBin = true;
@@ -211,14 +208,12 @@ void frmAssets::Command19_Click() {
         UpdateTotal();
       });
     }
-    ui::LetEventsRunWhileBusy();
     MissingAssetsMode = false;
     stopped = stopRequested_;
     if (stopped) return;
     // Every listed row is selected and walked.
     if (VSFG1->Rows() > 1) VSFG1->Select(0, 0, VSFG1->Rows() - 1, 0);
     Label11->setText(QString::number(VSFG1->SelectedRows()));
-    ui::LetEventsRunWhileBusy();
     AssetFilesWalk(true, report);
   });
   if (stopped) return;
@@ -280,13 +275,10 @@ void frmAssets::mnuWhere_Click() {
   QPointer<frmAssets> self(this);
   WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {
     frmFindLoco::ShowFinder({.itemName = key});
-    ui::LetEventsRunWhileBusy();
+    ui::LetEventsRunWhileBusy();  // events: each row's finder shown as it opens
   }, [&] { return !self.isNull(); });
   if (!self) return;
-  ui::LetEventsRunWhileBusy();
   Command5_Click();
-  ui::LetEventsRunWhileBusy();
   Command1_Click();
-  ui::LetEventsRunWhileBusy();
   if (self) unsetCursor();
 }

@@ -237,12 +237,10 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
     report += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
     return passOver();
   }
-  ui::LetEventsRunWhileBusy();
   std::string note;
   const bool changed = edit(text, note);
   if (!note.empty()) report += "\r\n" + paths::DisplayText(shape.path) + note;
   if (!changed) return passOver();
-  ui::LetEventsRunWhileBusy();
 
   const std::string workBin =
       kind == converter::Kind::Native ? converter::StagingName(shape.path) : paths::Join(work, workName + ".bin");
@@ -260,15 +258,12 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
     report += NotConvertedBack(row);
     return passOver();
   }
-  ui::LetEventsRunWhileBusy();
   const bool replaced = frame.ReplaceOther(shape.path, workBin);
   if (held) held.unlock();
-  ui::LetEventsRunWhileBusy();
   // The work files go once the shape is in place.
   if (replaced) {
     for (const std::string& file : {workXml, paths::Join(work, workName + ".bin")}) {
       if (FileExists(file)) fileops::DeleteFile(file);
-      ui::LetEventsRunWhileBusy();
     }
   }
   return replaced;
@@ -296,7 +291,6 @@ void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std
     if (!replaced && row.passOver) return;
   } else {
     report += lines;
-    ui::LetEventsRunWhileBusy();
     const std::lock_guard held(shapes.Staging(made.shape.path));
     if (!made.staged) {
       shapes.Spoil(made.file, row.turn);
@@ -307,7 +301,6 @@ void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std
     }
     replaced = frame.ReplaceOther(made.shape.path, converter::StagingName(made.shape.path));
   }
-  ui::LetEventsRunWhileBusy();
   // A shape not put in place leaves its blueprint's row named as not edited, too.
   if (!replaced) frame.NoteFailure(row.blueprintPath, "It was not edited.");
 }
@@ -421,7 +414,6 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
     if (stopped) report += "\r\nThe command was stopped; the rows after the last one handled were left as they were.";
     if (!report.empty()) ShowReport(report);
     else if (!doneText.empty()) ui::MsgBox(doneText, ui::vbOKOnly + ui::vbInformation);
-    ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
 }

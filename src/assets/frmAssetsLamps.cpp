@@ -86,7 +86,6 @@ void frmAssets::mnuHead_Click() {
   RollingStockEdit frame(*this, "mnuHead_Click");
   if (!frame.Started()) return;
   MergePack(lamps::kHeadReference);
-  ui::LetEventsRunWhileBusy();
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
@@ -138,7 +137,6 @@ void frmAssets::mnuTail_Click() {
   RollingStockEdit frame(*this, "mnuTail_Click");
   if (!frame.Started()) return;
   MergePack(lamps::kTailReference);
-  ui::LetEventsRunWhileBusy();
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 

@@ -86,7 +86,6 @@ void frmAssets::Command11_Click() {
     if (file.empty()) return;
     if (const auto format = gridlist::FormatOfName(file)) VSFG1->LoadGrid(file, *format);
     else gridlist::TellNoListForm(file, false);
-    ui::LetEventsRunWhileBusy();
     S.strLoadedListFile = file;
     UpdateTotal();
   });
@@ -194,7 +193,6 @@ void frmAssets::Command8_Click() {
     S.lngFindRow = result + 1;
   }
   if (last >= 0) VSFG1->SetTopRow(last);
-  ui::LetEventsRunWhileBusy();
   VSFG1->RemoveUnmarkedRows(1);
   UpdateTotal();
 }
@@ -255,7 +253,6 @@ void frmAssets::Command18_Click() {
   RunStep(kModule, "Command18_Click", [&] {
     if (const auto format = gridlist::FormatOfName(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
   });
-  ui::LetEventsRunWhileBusy();
   UpdateTotal();
 }
 
@@ -292,7 +289,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   std::vector<std::string> keys;
   WalkSelectedRows(procedure, [&](const std::string& key) {
     keys.push_back(key);
-    busy->LetEventsRunEvery();
+    busy->LetEventsRunEvery();  // events: per row read off the grid
   });
   std::vector<std::string> outside;
   const auto fileDone = DeleteFileDone;
@@ -329,26 +326,19 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   }
 
   if (fromMenu) {
-    ui::LetEventsRunWhileBusy();
     Command5_Click();
-    ui::LetEventsRunWhileBusy();
     Command1_Click();
-    ui::LetEventsRunWhileBusy();
     return;
   }
   pointer.Release();
-  ui::LetEventsRunWhileBusy();
   if (!GridFromFullScan) {
     GridItemsRemoved = true;
     Command5_Click();
-    ui::LetEventsRunWhileBusy();
     Command1_Click();
   } else {
     GridFromFullScan = false;
-    ui::LetEventsRunWhileBusy();
     Command5_Click();
   }
-  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::Command6_Click() { DeleteSelected(false); }

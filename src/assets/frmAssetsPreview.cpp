@@ -120,7 +120,6 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
   } done{this};
 
   Quietly([&] { workfolder::Fresh(kAssetPreviewWorkFolder); });
-  ui::LetEventsRunWhileBusy();
   for (QListWidget* list : {List1, List2})
     for (int i = list->count() - 1; i >= 0; --i) delete list->takeItem(i);
 
@@ -144,7 +143,6 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
       ui::MsgBox("Data has been sent to clipboard.", ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
     });
   }
-  ui::LetEventsRunWhileBusy();
 
   ThumbnailFolder = paths::ProgramFile("Thumbnails");
   Quietly([&] {
@@ -159,14 +157,11 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
   }
 }
 
-bool frmAssets::DisplayPicture(const std::string& file, bool letEventsRun, pictures::ImageInfo* info) {
+bool frmAssets::DisplayPicture(const std::string& file, pictures::ImageInfo* info) {
   pictures::ImageInfo record;
-  if (letEventsRun) ui::LetEventsRunWhileBusy();
   bool converted = false;
   Quietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, WorkFolder()); });
-  if (letEventsRun) ui::LetEventsRunWhileBusy();
   Picture1_DblClick();
-  if (letEventsRun) ui::LetEventsRunWhileBusy();
   if (info) *info = record;
   return converted;
 }
@@ -185,7 +180,7 @@ void frmAssets::PreviewCurrentRow() {
   // The thumbnail named after the item.
   if (const std::string thumbnail = assets::ThumbnailFile(ThumbnailFolder, VSFG1->TextMatrix(row, kNameColumn));
       !thumbnail.empty()) {
-    DisplayPicture(thumbnail, true);
+    DisplayPicture(thumbnail);
     return;
   }
 
@@ -194,7 +189,7 @@ void frmAssets::PreviewCurrentRow() {
   const std::string key = vb::Trim(VSFG1->TextMatrix(row, 0)) + "\\" + vb::Trim(VSFG1->TextMatrix(row, 1)) + "\\" +
                           vb::Trim(VSFG1->TextMatrix(row, kPathColumn));
   if (const std::string itemPicture = assets::ItemPictureFile(key); !itemPicture.empty()) {
-    DisplayPicture(itemPicture, true);
+    DisplayPicture(itemPicture);
     return;
   }
 
@@ -206,8 +201,8 @@ void frmAssets::PreviewCurrentRow() {
 void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
   const std::string texture = assets::GeometryTextureFile(itemKey, WorkFolder());
   pictures::ImageInfo info;
-  if (texture.empty() || !DisplayPicture(texture, false, &info)) {
-    DisplayPicture(paths::ProgramFile("NoPicture.jpg"), true);
+  if (texture.empty() || !DisplayPicture(texture, &info)) {
+    DisplayPicture(paths::ProgramFile("NoPicture.jpg"));
     return;
   }
   setWindowTitle(cp1252::ToQString("Assets Listing " + pictures::CaptionText(info)));

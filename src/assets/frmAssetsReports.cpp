@@ -103,7 +103,6 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
   });
   const std::string shown = assets::FinishedStockReport(member, report);
   if (!shown.empty()) ShowReport(shown);
-  ui::LetEventsRunWhileBusy();
   report.clear();
 }
 
@@ -171,7 +170,6 @@ void frmAssets::mnuLoft_Click() {
   }
   if (ReportText.empty()) ReportText = "No errors found";
   ShowReport(ReportText);
-  ui::LetEventsRunWhileBusy();
   ReportText.clear();
 }
 
@@ -195,9 +193,8 @@ void frmAssets::GetLoftBits(long row) {
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
     const size_t dot = S.strAssetFile.rfind('.');
     CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
-    ui::LetEventsRunWhileBusy();
     assets::ReportWork work = assets::WorkOnWindowThread(root, WorkFolder());
-    work.pump = [] { ui::LetEventsRunWhileBusy(); };
+    work.pump = [] { ui::LetEventsRunWhileBusy(); };  // events: the walk's call between files
     assets::LoftFiles(false, S.strAssetFile, work, ReportText);
   });
 }

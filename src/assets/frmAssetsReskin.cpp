@@ -163,7 +163,6 @@ bool ReskinRow(ReskinRun& run, StockRow& row, std::string& xml) {
   const reskin::Shape& shape = read.shape;
 
   const std::string blueprintFolder = clones::WithoutTrailingSlash(row.blueprintFolder);
-  ui::LetEventsRunWhileBusy();
   dlgNewName::Request request{.fileName = row.stem, .internalName = row.name, .folder = paths::FolderOf(blueprintFolder)};
   request.check = [&](const dlgNewName::Result& answer) {
     std::string refusal = clones::Refusal(answer.fileName, answer.folder, blueprintFolder, assetsFolder);
@@ -248,7 +247,6 @@ bool ReskinRow(ReskinRun& run, StockRow& row, std::string& xml) {
                    paths::DisplayText(row.blueprintPath) + "):\r\n";
     for (const std::string& texture : read.textures.missing) run.missing += "  " + paths::DisplayText(texture) + "\r\n";
   }
-  ui::LetEventsRunWhileBusy();
   return true;
 }
 

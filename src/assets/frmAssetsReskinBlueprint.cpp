@@ -77,7 +77,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
   // The folder offered: the one that holds the blueprint's own folder.
   const std::string blueprintFolder = clones::WithoutTrailingSlash(row.blueprintFolder);
   const std::string offered = paths::FolderOf(blueprintFolder);
-  ui::LetEventsRunWhileBusy();
 
   // The geometry the blueprint names, and its texture.
   const assets::GeometryReference geometry = assets::GeometryOf(xml);
@@ -100,7 +99,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
       !toXml)
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its geometry " + paths::DisplayText(geometryPath) +
                                                " could not be converted to XML.\r\n" + toXml.Details());
-  ui::LetEventsRunWhileBusy();
 
   const reskinbp::OwnTextures textures = reskinbp::ScanOwnTextures(geometryXml, geometryFolder, geometryPath);
   run.missing = textures.missing;
@@ -114,7 +112,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
                                                "that could be found, and a reskin blueprint replaces one");
   const std::string& texture = textures.list.front();
   const std::string textureFolder = paths::FolderOf(texture);
-  ui::LetEventsRunWhileBusy();
 
   // The names. The reskin's folder lies in a product folder; its textures are not
   // copied onto themselves and the reskin never takes the source blueprint's place.
@@ -150,7 +147,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
                          .identifier = NewRandomIdentifier(RandomIdForm::NineDigits),
                          .textureStem = textureStem,
                          .newTexture = reskinbp::NewTextureReference(folder, assetsFolder, textureStem)});
-  ui::LetEventsRunWhileBusy();
   const std::string workXml = paths::Join(work, answer.fileName + ".xml");
   const std::string workBin = paths::Join(work, answer.fileName + ".bin");
   CurrentFile = workXml;
@@ -158,7 +154,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
       !toBin)
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its reskin blueprint could not be converted from "
                                                "the template " + std::string(kTemplate) + ".\r\n" + toBin.Details());
-  ui::LetEventsRunWhileBusy();
 
   // The copies, through do_clone.bat.
   std::vector<std::pair<std::string, std::string>> copies{{workBin, paths::Join(folder, answer.fileName + ".bin")}};
@@ -169,7 +164,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: this path cannot be written into a batch line (it "
                                                "holds a quote or a line break): " + paths::DisplayText(refused));
   MakeFolderPath(folder);
-  ui::LetEventsRunWhileBusy();
   const std::string batchFile = paths::Join(work, "do_clone.bat");
   if (!WriteTextFile(batchFile, *lines))
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: the batch file " + paths::DisplayText(batchFile) +
@@ -178,7 +172,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
                                 .letEventsRun = true,
                                 .ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style); },
                                 .changeableFolders = {work, folder}});
-  ui::LetEventsRunWhileBusy();
   run.receivedProduct = clones::ProductFolderOf(folder, assetsFolder);
   std::string notCopied;
   for (const auto& [from, to] : copies)

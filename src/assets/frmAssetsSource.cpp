@@ -29,6 +29,5 @@ void frmAssets::mnuMakeSource_Click() {
   std::string existing = target;
   if (!FolderExists(existing)) {
     MakeFolderPath(target);
-    ui::LetEventsRunWhileBusy();
   }
 }

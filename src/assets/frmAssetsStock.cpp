@@ -120,10 +120,8 @@ void frmAssets::mnuCProv_Click() {
   RollingStockEdit frame(*this, "mnuCProv_Click");
   if (!frame.Started() || !frame.HasSelection(466)) return;
   std::string oldText = ui::InputBox(RollingStockEdit::Text(467), RollingStockEdit::Text(468), "");
-  ui::LetEventsRunWhileBusy();
   if (oldText.empty()) return;
   std::string newText = ui::InputBox(RollingStockEdit::Text(469), RollingStockEdit::Text(470), "");
-  ui::LetEventsRunWhileBusy();
   if (newText.empty()) return;
   // Only text that begins an element's value is matched.
   oldText = ">" + oldText;

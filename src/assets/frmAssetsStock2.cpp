@@ -144,7 +144,6 @@ void frmAssets::mnuAdd_Click() {
       emptyBin = converter::StagingName(emptyBin);
     }
     frame.ReplaceOther(CurrentFile, emptyBin);
-    ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
 }
@@ -334,7 +333,6 @@ void frmAssets::mnuLocoScript_Click() {
       scripts.newLoco.clear();
     }
     Label5->setText(QString::fromStdString(assets::LoweredItemCount(Label5->text().toStdString())));
-    ui::LetEventsRunWhileBusy();
   };
   frame.Run(plan);
 }
@@ -368,7 +366,6 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
       Tell(RollingStockEdit::Text(444), ui::vbExclamation);
       return;
     }
-    ui::LetEventsRunWhileBusy();
     frmPhysics::Request request;
     request.stockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
@@ -386,7 +383,6 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     const size_t point = fileName.rfind('.');
     const std::string stem = point == std::string::npos ? fileName : fileName.substr(0, point);
     const std::string xmlWork = WorkFile(stem + ".xml");
-    ui::LetEventsRunWhileBusy();
     std::string xml;
     if (!converter::ToXml(blueprint, xmlWork)) {
       Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
@@ -394,7 +390,6 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
            ui::vbExclamation);
       return;
     }
-    ui::LetEventsRunWhileBusy();
     ReadTextFile(xmlWork, xml);
     request.blueprintXml = xml;
     request.blueprintPath = blueprint;
@@ -488,7 +483,7 @@ void frmAssets::Command20_Click() {
     } disconnect{stop};
     const long firstEntry = S.intSelRows.Count() > 0 ? S.intSelRows.LBound() : 0;
     const long lastEntry = S.intSelRows.Count() > 0 ? S.intSelRows.UBound() : -1;
-    for (long i = firstEntry; i <= lastEntry && !refused; ++i) {
+    for (long i = firstEntry; i <= lastEntry && !refused; ++i) {  // events: the selected rows read off the grid
       const long gridRow = S.intSelRows(i);
       ui::LetEventsRunWhileBusy();
       if (gridRow < 0 || gridRow >= VSFG1->Rows()) continue;
