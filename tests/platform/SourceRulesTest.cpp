@@ -151,8 +151,7 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 // such a loop its per-row callback. Anywhere else an event run between two steps of a
 // handler lets a click re-enter the handler half way; the long step belongs in the job.
 // Each finding is the file, line and text of an unmarked event run.
-std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders,
-                                       const std::vector<std::string>& notYet) {
+std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
   const std::regex loop(R"(^\s*(\}\s*)?(for|while|do)\b)");
   std::vector<Finding> found;
@@ -161,8 +160,6 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (relative.rfind("src/platform/", 0) == 0) continue;
-      if (std::any_of(notYet.begin(), notYet.end(), [&](const std::string& f) { return relative.rfind(f, 0) == 0; }))
-        continue;
       std::ifstream in(entry.path());
       std::vector<bool> marked;  // one per open brace: inside a marked loop
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
@@ -217,17 +214,14 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
     fs::create_directories(root / "src/x");
     std::ofstream(root / "src/x/F.cpp") << c.text;
     std::vector<int> lines;
-    for (const Finding& f : UnmarkedEventRuns(root, {"src"}, {})) lines.push_back(f.line);
+    for (const Finding& f : UnmarkedEventRuns(root, {"src"})) lines.push_back(f.line);
     EXPECT_EQ(lines, c.lines) << c.name;
   }
   fs::remove_all(root);
 }
 
 TEST(SourceRules, EventsRunOnlyInMarkedLoops) {
-  // Folders whose handlers still let events run between their steps.
-  const std::vector<std::string> notYet = {"src/archives/", "src/assets/", "src/foundation/", "src/packaging/",
-                                           "src/resultgrid/", "src/routes/", "src/routetools/", "src/shell/"};
-  const std::vector<Finding> found = UnmarkedEventRuns(VELDANE_SOURCE_DIR, {"src", "tools"}, notYet);
+  const std::vector<Finding> found = UnmarkedEventRuns(VELDANE_SOURCE_DIR, {"src", "tools"});
   EXPECT_TRUE(found.empty()) << "an event run between two steps lets a click re-enter the handler: move the step "
                                 "into the window's job, or mark the loop that fills widgets with \"// events:\":\n"
                              << Describe(found);
