@@ -8,12 +8,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,7 +25,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
 #include "foundation/myfile.h"
-#include "platform/EntryProgress.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -53,14 +50,6 @@ constexpr const char* kNoArchiveFind = "You must Open an Archive before you can\
 constexpr size_t kProblemsNamed = 15;
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
-
-// Runs `ask` on the user-interface thread (a worker's question) and returns its answer.
-int OnUiThread(const std::function<int()>& ask) {
-  if (QThread::currentThread() == qApp->thread()) return ask();
-  int answer = 0;
-  QMetaObject::invokeMethod(qApp, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
-  return answer;
-}
 
 // A folder typed or shown: native on this system for the person, internal inside.
 std::string ShownFolder(const std::string& internal) { return internal.empty() ? "" : paths::DisplayText(internal); }
@@ -409,39 +398,46 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
   ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdCancel}});
   cmdCancel->show();
   metExisting_ = false;
-  // The worker notes how far it is; the window shows it whenever events run.
-  work::EntryProgress progress(this, [this](long skipped, const std::string& name) {
-    ProgressCount += static_cast<int32_t>(skipped);
-    Zip_OnExtract(name);
-  });
-  archive::ExtractResult result = work::Run(busy, [&](const work::StopFlag& stop) {
-    archive::ExtractOptions options;
-    options.replaceExisting = workFolder;
-    options.askReplace = [&](const std::string& path) {
-      return OnUiThread([&] {
-        if (sameFolderAll) {
-          metExisting_ = true;
-          ui::MsgBox("Unable to proceed these folders already exist use 7zip instead.", ui::vbExclamation,
-                     ui::kProgramTitle);
-          return archive::kAnswerCancel;
-        }
-        return ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
-                          ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
+  // The job reports each entry as it passes it and asks its questions through its
+  // channel; the window shows the newest entry of each batch, counting the others.
+  archive::ExtractResult result = work::RunJob<std::string>(
+      busy,
+      [&](work::Channel<std::string>& out) {
+        archive::ExtractOptions options;
+        options.replaceExisting = workFolder;
+        options.askReplace = [&](const std::string& path) {
+          return out.Ask(
+              [&] {
+                if (sameFolderAll) {
+                  metExisting_ = true;
+                  ui::MsgBox("Unable to proceed these folders already exist use 7zip instead.", ui::vbExclamation,
+                             ui::kProgramTitle);
+                  return archive::kAnswerCancel;
+                }
+                return ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
+                                  ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
+              },
+              archive::kAnswerCancel);
+        };
+        options.askLargeExpansion = [&](const std::string& question) {
+          return out.Ask(
+                     [&] {
+                       return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
+                                         ui::kProgramTitle);
+                     },
+                     ui::vbNo) == ui::vbYes;
+        };
+        options.progress = [&out](const archive::Entry& e) {
+          out.Report(e.name);
+          return !out.Stopped();
+        };
+        options.cancelled = [&out] { return out.Stopped(); };
+        return zip_->Extract(indexes, folder, keepPaths, options);
+      },
+      [this](std::vector<std::string>& names) {
+        ProgressCount += static_cast<int32_t>(names.size() - 1);
+        Zip_OnExtract(names.back());
       });
-    };
-    options.askLargeExpansion = [&](const std::string& question) {
-      return OnUiThread([&] {
-        return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, ui::kProgramTitle);
-      }) == ui::vbYes;
-    };
-    options.progress = [&](const archive::Entry& e) {
-      progress.Note(e.name);
-      return !stop.load();
-    };
-    options.cancelled = [&stop] { return stop.load(); };
-    return zip_->Extract(indexes, folder, keepPaths, options);
-  });
-  progress.Finish();
   cmdCancel->hide();
   return result;
 }

@@ -15,17 +15,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <mutex>
 
 #include "archives/ArchiveFinder.h"
 #include "foundation/myfile.h"
-#include "platform/EntryProgress.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -342,31 +337,19 @@ archive::AddResult frmNewZip::RunAdd(const std::function<archive::AddResult(cons
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdAbort}});
     cmdAbort->show();
-    std::mutex lock;
-    std::string last, shown;
-    QTimer tick;
-    tick.setInterval(15);
-    connect(&tick, &QTimer::timeout, this, [&] {
-      std::string name;
-      {
-        const std::lock_guard<std::mutex> hold(lock);
-        name = last;
-      }
-      if (name != shown) Zip_OnAdd(shown = name);
-    });
-    tick.start();
-    result = work::Run(busy, [&](const work::StopFlag& stop) {
-      archive::AddOptions options = given;
-      options.onAdd = [&](const std::string& name) {
-        if (stop.load()) return false;
-        const std::lock_guard<std::mutex> hold(lock);
-        last = name;
-        return true;
-      };
-      return add(options);
-    });
-    tick.stop();
-    if (!last.empty()) Zip_OnAdd(last);
+    // The job reports each entry as it adds it; the window names the newest of each batch.
+    result = work::RunJob<std::string>(
+        busy,
+        [&](work::Channel<std::string>& out) {
+          archive::AddOptions options = given;
+          options.onAdd = [&out](const std::string& name) {
+            if (out.Stopped()) return false;
+            out.Report(name);
+            return true;
+          };
+          return add(options);
+        },
+        [this](std::vector<std::string>& names) { Zip_OnAdd(names.back()); });
     cmdAbort->hide();
   }
   unsetCursor();
@@ -577,39 +560,39 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
   {
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {cmdAbort}});
     cmdAbort->show();
-    work::EntryProgress progress(this, [this](long skipped, const std::string& name) {
-      ExtractCount += static_cast<int32_t>(skipped);
-      Zip_OnExtract(name);
-    });
-    r = work::Run(busy, [&](const work::StopFlag& stop) {
-      archive::ExtractOptions options;
-      options.askReplace = [this](const std::string& path) {
-        int answer = archive::kAnswerCancel;
-        auto ask = [&] {
-          answer = ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
-                              ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
-        };
-        if (QThread::currentThread() == thread()) ask();
-        else QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-        return answer;
-      };
-      options.askLargeExpansion = [this](const std::string& question) {
-        int answer = ui::vbNo;
-        auto ask = [&] {
-          answer = ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, ui::kProgramTitle);
-        };
-        if (QThread::currentThread() == thread()) ask();
-        else QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-        return answer == ui::vbYes;
-      };
-      options.progress = [&](const archive::Entry& e) {
-        progress.Note(e.name);
-        return !stop.load();
-      };
-      options.cancelled = [&stop] { return stop.load(); };
-      return reader_->Extract(indexes, folder, keepPaths, options);
-    });
-    progress.Finish();
+    // The job reports each entry as it passes it and asks its questions through its
+    // channel; the window shows the newest entry of each batch, counting the others.
+    r = work::RunJob<std::string>(
+        busy,
+        [&](work::Channel<std::string>& out) {
+          archive::ExtractOptions options;
+          options.askReplace = [&out](const std::string& path) {
+            return out.Ask(
+                [&] {
+                  return ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
+                                    ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
+                },
+                archive::kAnswerCancel);
+          };
+          options.askLargeExpansion = [&out](const std::string& question) {
+            return out.Ask(
+                       [&] {
+                         return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
+                                           ui::kProgramTitle);
+                       },
+                       ui::vbNo) == ui::vbYes;
+          };
+          options.progress = [&out](const archive::Entry& e) {
+            out.Report(e.name);
+            return !out.Stopped();
+          };
+          options.cancelled = [&out] { return out.Stopped(); };
+          return reader_->Extract(indexes, folder, keepPaths, options);
+        },
+        [this](std::vector<std::string>& names) {
+          ExtractCount += static_cast<int32_t>(names.size() - 1);
+          Zip_OnExtract(names.back());
+        });
     cmdAbort->hide();
   }
   unsetCursor();
