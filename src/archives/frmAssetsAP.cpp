@@ -302,7 +302,7 @@ void frmAssetsAP::Dir1_Click(const std::string& clickedPath) {
 
 void frmAssetsAP::File1_Click() {
   const ProcedureScope procedure("File1_Click");
-  if (working_) return;
+  if (Working()) return;
   ClearGrid(VSFG2, 0);
   RenewWorkFolder();
   const archives::ProviderProduct pp = archives::FromListedFolder(Dir1->Path());
@@ -337,7 +337,7 @@ void frmAssetsAP::Text1_Change() {
 // ---- finding archives ----------------------------------------------------------------------------
 
 void frmAssetsAP::Command5_Click() {
-  if (working_) return;
+  if (Working()) return;
   File1->setVisible(false);
   const ProcedureScope procedure("Command5_Click");
   SavedFilter = S8(Text1->currentText());
@@ -402,26 +402,26 @@ void frmAssetsAP::ClearGrid(FlexGrid* grid, long rows) {
 }
 
 void frmAssetsAP::Command2_Click() {
-  if (working_) return;
+  if (Working()) return;
   ClearGrid(VSFG1, 1);
   Label5->setText("0");
 }
 
 void frmAssetsAP::Command6_Click() {
-  if (working_) return;
+  if (Working()) return;
   ClearGrid(VSFG3, 1);
   Label5->setText("0");
 }
 
 void frmAssetsAP::Command7_Click() {
-  if (working_) return;
+  if (Working()) return;
   for (FlexGrid* grid : {VSFG1, VSFG2, VSFG3}) ClearGrid(grid, 1);
   ArchiveCounter = 0;
   Label5->setText("0");
 }
 
 void frmAssetsAP::Command8_Click() {
-  if (working_) return;
+  if (Working()) return;
   ClearGrid(VSFG2, 0);
 }
 
@@ -482,7 +482,7 @@ void frmAssetsAP::Command4_Click() { close(); }
 void frmAssetsAP::mnuExit_Click() { close(); }
 
 void frmAssetsAP::closeEvent(QCloseEvent* event) {
-  if (working_) {  // a running command ends first (a search stops through its Stop)
+  if (Working()) {  // a running command ends first (a search stops through its Stop)
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
     stopRequested_ = true;
     event->ignore();

@@ -165,24 +165,20 @@ class frmAssetsAP : public QMainWindow {
   // The work folder of those commands (TempFiles\AssetsAP\Edits): the work XML, the
   // converted clones and do_clone.bat.
   static std::string EditsFolder();
-  // True while a press, an extraction or a search runs.
-  bool Working() const { return working_; }
+  // True while a command runs (a press, an extraction or a search): its busy guard is
+  // open, and presses arriving meanwhile are ignored.
+  static bool Working() { return ui::BusyScope::Active(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Work that holds the user's input and marks the window busy, so that presses arriving
-  // meanwhile are ignored.
+  // A command's busy guard: it holds the user's input (presses arriving meanwhile are
+  // ignored, see Working()) and leaves the window's own cursor unset when it ends.
   class WorkScope {
    public:
-    explicit WorkScope(frmAssetsAP& w, ui::BusyScope::Options options = {}) : w_(w), busy_(std::move(options)) {
-      w_.working_ = true;
-    }
-    ~WorkScope() {
-      w_.working_ = false;
-      w_.unsetCursor();
-    }
+    explicit WorkScope(frmAssetsAP& w, ui::BusyScope::Options options = {}) : w_(w), busy_(std::move(options)) {}
+    ~WorkScope() { w_.unsetCursor(); }
     WorkScope(const WorkScope&) = delete;
     WorkScope& operator=(const WorkScope&) = delete;
     ui::BusyScope& Busy() { return busy_; }
@@ -216,7 +212,6 @@ class frmAssetsAP : public QMainWindow {
   void WalkSelectedRows(const RowCommand& command);
 
   std::unique_ptr<archives::ZipArchive> zip_;
-  bool working_ = false;
   bool stopRequested_ = false;
   long shownRowCount_ = -1;
   std::string strasset_, stritem_;

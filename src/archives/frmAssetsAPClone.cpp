@@ -320,7 +320,7 @@ std::string frmAssetsAP::EditsFolder() {
 // each row's outcome back in row order. Stop (or closing the window) ends the walk
 // before its next row; the products changed so far still lose their cache.
 void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
-  if (working_ || ui::BusyScope::Active()) return;
+  if (Working()) return;
   const ProcedureScope procedure(command.procedure);
   ui::BusyScope::Options hold;
   hold.allowed = {cmdStop};
