@@ -166,10 +166,11 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
 
 void cScanPath::RaiseFound(Feed& feed) {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point lastEvents = Clock::now();
+  Clock::time_point lastEvents{};  // never: the window is painted as the scan begins
   // Lets window events run through the command's busy guard when the last time is long
-  // enough ago; a Stop button or the guard's Abort then ends the scan. Without a guard
-  // the scan runs no events: only the command that started it may let them run.
+  // enough ago (at once as the scan begins); a Stop button or the guard's Abort then ends
+  // the scan. Without a guard the scan runs no events: only the command that started it
+  // may let them run.
   auto letEventsRun = [&] {
     ui::BusyScope* busy = ui::BusyScope::Current();
     if (!busy || Clock::now() - lastEvents < kEventsEvery) return;
