@@ -899,7 +899,7 @@ void frmListRS::BuildArchiveList() {
     if (f.empty()) continue;
     std::string state;
     Quiet([&] { state = FoundArchiveStates(i); });
-    archives.push_back({f, state});
+    archives.push_back({f, state, 0, 0, {}});
   }
   // The sizes and dates are measured off the window's thread. A size or date that cannot
   // be read repeats the one before it, as the list always showed it.
