@@ -35,6 +35,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/ZoomPicture.h"
 #include "platform/BusyScope.h"
+#include "platform/Worker.h"
 
 namespace {
 
@@ -199,7 +200,14 @@ void frmAssets::PreviewCurrentRow() {
 }
 
 void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
-  const std::string texture = assets::GeometryTextureFile(itemKey, WorkFolder());
+  // The blueprint and its geometry are converted on a worker while the window stays
+  // painted (a press meanwhile is ignored); a converter program runs here, where it shows
+  // its wait window.
+  const std::string work = WorkFolder();
+  const auto find = [&itemKey, &work](const work::StopFlag&) { return assets::GeometryTextureFile(itemKey, work); };
+  const work::StopFlag never{false};
+  const std::string texture =
+      converter::CurrentKind() == converter::Kind::Native ? work::OffThread(find) : find(never);
   pictures::ImageInfo info;
   if (texture.empty() || !DisplayPicture(texture, &info)) {
     DisplayPicture(paths::ProgramFile("NoPicture.jpg"));

@@ -313,7 +313,14 @@ TEST_F(AssetPreview, WithoutAThumbnailsFolderOrOnAnotherColumnNoPreviewIsMade) {
 }
 
 TEST_F(AssetPreview, APressWhileAPreviewIsBuiltIsIgnored) {
-  MakeBinary(Asset("Veld\\Stock\\RailVehicles\\X\\nogeo.bin"), Blueprint(""));
+  // A large blueprint: its conversion on the worker takes long enough for the window's
+  // events to run while the preview is built.
+  std::string large = Blueprint("");
+  std::string padding = "\t\t\t<Padding>\r\n";
+  for (int i = 0; i < 150000; ++i)
+    padding += "\t\t\t\t<e d:type=\"cDeltaString\">Veld\\Stock\\part" + std::to_string(i % 1000) + "</e>\r\n";
+  large.insert(large.find("\t\t</cEngineBlueprint>"), padding + "\t\t\t</Padding>\r\n");
+  MakeBinary(Asset("Veld\\Stock\\RailVehicles\\X\\nogeo.bin"), large);
   frmAssets& w = Open();
   Row(w, "RailVehicles\\X\\nogeo.bin", "No geometry");
   QApplication::processEvents();
