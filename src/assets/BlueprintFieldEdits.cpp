@@ -7,6 +7,7 @@
 #include "assets/AssetText.h"
 #include "assets/StockTextEdits.h"
 #include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/VbHelpers.h"
 
@@ -78,17 +79,7 @@ size_t FindExactTag(const std::string& xml, std::string_view tag, size_t from, s
 
 }  // namespace
 
-std::string TypedText(const std::string& typed) {
-  std::string out;
-  out.reserve(typed.size());
-  for (const char c : typed) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
+std::string TypedText(const std::string& typed) { return TypedTextForXml(typed); }
 
 // ---- category --------------------------------------------------------------------------------
 

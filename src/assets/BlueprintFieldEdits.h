@@ -11,8 +11,8 @@
 
 namespace assets {
 
-// A value the user typed, ready to stand as element text: "&", "<" and ">" become
-// character references, everything else stays as typed.
+// A value the user typed, ready to stand as element text (TypedTextForXml): "&", "<"
+// and ">" as entities, apostrophes and accented letters in the simulator's form.
 std::string TypedText(const std::string& typed);
 
 // ---- category ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -177,6 +178,7 @@ Rows ReadKmlPlacemarks(const std::string& text) {
         break;
       }
       name = TrimSpaces(std::string(f.Cut(n + 5, lt)));
+      DecodeXmlText(name);  // the KML's entities: the row holds the name as a user reads it
       for (char& c : name)
         if (c == ' ') c = '_';
       after = lt;
@@ -497,8 +499,12 @@ std::string ItemText(BuildRun& run, const std::string& row, bool names) {
   if (!x.empty() && x[0] == '\n') x.erase(0, 1);
   if (!y.empty() && y[0] == '\n') y.erase(0, 1);
   ++run.itemNumber;
-  return FillPlaceholders(run.templates.body,
-                          {{"ccccc", std::to_string(run.itemNumber)}, {"aaaa", x}, {"bbbb", y}, {"ddddd", name}});
+  // The name as a user reads it (typed, or from a KML, CSV or MKR file) goes into the
+  // list's XML encoded once, so "Smith & Co <halt>" leaves the list well-formed.
+  return FillPlaceholders(run.templates.body, {{"ccccc", std::to_string(run.itemNumber)},
+                                               {"aaaa", x},
+                                               {"bbbb", y},
+                                               {"ddddd", TypedTextForXml(name)}});
 }
 
 std::string MarkerListText(BuildRun& run, const std::string& rows, bool names) {

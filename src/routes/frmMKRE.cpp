@@ -13,7 +13,6 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
-#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -229,16 +228,9 @@ void frmMKRE::Command4_Click() {
 std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun) {
   // Its own work files only: other windows keep theirs in TempFiles.
   const std::string work = workfolder::Fresh(kWorkFolder);
-  // Each row is "longitude,latitude,name" as typed: the name goes into the list's XML in
-  // the simulator's form, so "Smith & Co <halt>" leaves the file well-formed.
+  // Each row is "longitude,latitude,name" as typed; the list's text encodes the name.
   std::string rows;
-  for (int i = 0; i < List3->count(); ++i) {
-    std::string row = cp1252::FromQString(List3->item(i)->text());
-    const size_t first = row.find(',');
-    const size_t second = first == std::string::npos ? std::string::npos : row.find(',', first + 1);
-    if (second != std::string::npos) row = row.substr(0, second + 1) + TypedTextForXml(row.substr(second + 1));
-    rows += row + "\r\n";
-  }
+  for (int i = 0; i < List3->count(); ++i) rows += cp1252::FromQString(List3->item(i)->text()) + "\r\n";
   markers::BuildRun run;
   RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });
 

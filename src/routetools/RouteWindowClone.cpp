@@ -10,6 +10,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -285,7 +286,7 @@ void RouteWindow::Command8_Click() {
     std::optional<std::string> name = AskNewName("Name of New Scenario", "Type name for new scenario", currentName,
                                                  "You have not selected a new name for your cloned scenario?");
     if (!name) return;
-    ReplaceApos(*name);
+    *name = TypedTextForXml(*name);
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     const std::string target = SiblingFolder(source, id.Lower());
@@ -350,7 +351,7 @@ void RouteWindow::Command9_Click() {
     std::optional<std::string> name = AskNewName("Name of New Route", "Type name for new route", route->name,
                                                  "You have not selected a new name for your cloned route?");
     if (!name) return;
-    ReplaceApos(*name);
+    *name = TypedTextForXml(*name);
     const Identity id = NewIdentity();
     const std::string key = NewIdentity().Lower();
     std::string target;

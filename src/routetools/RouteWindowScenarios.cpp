@@ -177,8 +177,7 @@ void RouteWindow::ListScenarios() {
             const std::string folderName = paths::NameOf(folder);
             ScenarioListText(counter) = folderName;
             c_.List4->addItem(Q(folderName));
-            std::string name = found.name;
-            if (found.fromUserLanguage) DecodeXmlTextInPlace(name);
+            const std::string& name = found.name;  // decoded once, as found
             if (name.empty()) return;
             c_.List3->AddItem(name + "\t" + folderName);
             const long row = c_.List3->Rows() - 1;

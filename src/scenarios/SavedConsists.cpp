@@ -6,6 +6,7 @@
 
 #include "foundation/RandomId.h"
 #include "foundation/StagedReplace.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -302,31 +303,7 @@ bool Append(const std::string& existing, const std::string& name, const std::vec
   return true;
 }
 
-std::string EncodeName(const std::string& typed) {
-  std::string simulatorForm = typed;
-  ReplaceApos(simulatorForm);
-  std::string out;
-  out.reserve(simulatorForm.size() + 8);
-  for (size_t i = 0; i < simulatorForm.size(); ++i) {
-    const char c = simulatorForm[i];
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";  // as the converter writes it
-    } else if (c == '&') {
-      // Kept only where a whole entity follows (&name; or &#digits;).
-      size_t j = i + 1;
-      if (j < simulatorForm.size() && simulatorForm[j] == '#') ++j;
-      const size_t letters = j;
-      while (j < simulatorForm.size() && std::isalnum(static_cast<unsigned char>(simulatorForm[j]))) ++j;
-      const bool entity = j > letters && j < simulatorForm.size() && simulatorForm[j] == ';';
-      out += entity ? "&" : "&amp;";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string EncodeName(const std::string& typed) { return TypedTextForXml(typed); }
 
 std::string NewIdentifier() { return NewRandomIdentifier(RandomIdForm::NineDigits); }
 

@@ -31,7 +31,7 @@ inline constexpr const char* kTail = "\t</Record>\r\n</cRecordSet>";
 
 // The columns of a row, as the builder's grid shows them.
 enum Column : int {
-  kName = 0,      // display name (entities as stored)
+  kName = 0,      // display name
   kKey = 1,       // the consist's key (GUID text)
   kId = 2,        // the record's d:id
   kProvider = 3,
@@ -115,10 +115,8 @@ struct Vehicle {
 bool Append(const std::string& existing, const std::string& name, const std::vector<Vehicle>& vehicles,
             const Templates& templates, std::string& text);
 
-// A name the user typed, in the simulator's form, encoded once (the simulator's text
-// encoding, "<" and ">" as "&lt;" and "&gt;", and every "&" that starts no entity as
-// "&amp;"), so no name
-// can make a text the converter refuses.
+// A name the user typed, in the simulator's form, encoded once (TypedTextForXml), so no
+// name can make a text the converter refuses and each reads back as typed.
 std::string EncodeName(const std::string& typed);
 
 // A new record or entry identifier: nine digits, the first not 0.

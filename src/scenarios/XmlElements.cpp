@@ -1,5 +1,6 @@
 #include "scenarios/XmlElements.h"
 
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/VbHelpers.h"
 #include "scenarios/ScenarioText.h"
@@ -64,16 +65,6 @@ bool WriteElement(std::string& text, size_t& from, std::string_view tag, const s
   return true;
 }
 
-std::string EncodedForScenario(std::string text) {
-  ReplaceApos(text);
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
+std::string EncodedForScenario(std::string text) { return TypedTextForXml(text); }
 
 }  // namespace scenarios

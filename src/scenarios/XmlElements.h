@@ -27,8 +27,9 @@ std::string ValueOf(std::string_view text, const Element& element);
 // `from`; `from` moves to its closing tag. False, and nothing changed, when there is none.
 bool WriteElement(std::string& text, size_t& from, std::string_view tag, const std::string& value);
 
-// A text as the scenario stores it: the simulator's encoding (ReplaceApos), with "<" and
-// ">" as entities too, which that encoding leaves and which would end the element.
+// A typed text as the scenario stores it (TypedTextForXml): "&", "<" and ">" as
+// entities, the apostrophe as "&apos;" (which the simulator reads back as an apostrophe,
+// where ReplaceApos's "&quot;" would come back as a double quote), accented letters as UTF-8.
 std::string EncodedForScenario(std::string text);
 
 }  // namespace scenarios

@@ -19,6 +19,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/StockIndex.h"
 #include "foundation/StockPicture.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -289,12 +290,25 @@ void frmConsistBuilder::FillConsists(const savedconsists::Contents& contents) {
   size_t record = 0;
   for (size_t i = 0; i < contents.rows.size(); ++i) {
     while (record + 1 < contents.recordStarts.size() && contents.recordStarts[record + 1] <= i) ++record;
-    AddRow(contents.rows[i]);
+    AddReadRow(contents.rows[i]);
     VSFG->SetCellForeColor(VSFG->Rows() - 1, savedconsists::kName, record % 2 == 0 ? kRed : kBlue);
   }
 }
 
 void frmConsistBuilder::AddRow(const savedconsists::Row& row) { VSFG->AddItem(savedconsists::RowText(row)); }
+
+// The grid shows a name, provider, product and path as a user reads them; the file holds
+// them encoded.
+void frmConsistBuilder::AddReadRow(savedconsists::Row row) {
+  for (std::string* text : {&row.name, &row.provider, &row.product, &row.path}) *text = stored_.Shown(*text);
+  AddRow(row);
+}
+
+savedconsists::Row frmConsistBuilder::StoredRow(savedconsists::Row row) const {
+  row.name = stored_.Stored(row.name, &savedconsists::EncodeName);
+  for (std::string* text : {&row.provider, &row.product, &row.path}) *text = stored_.Stored(*text);
+  return row;
+}
 
 void frmConsistBuilder::LoadStockIndex(const std::string& path) {
   RunStep(kModule, [&] { stockindex::Load(*VSFG1, path); });
@@ -392,8 +406,8 @@ void frmConsistBuilder::mnuSelIndex_Click() {
 }
 
 bool frmConsistBuilder::StartNewConsist() {
-  // The name is encoded once, as it enters the grid.
-  newConsistName_ = savedconsists::EncodeName(ui::InputBox("Name of new consist", "Consist Name"));
+  // Shown as typed; encoded once, when the file is written.
+  newConsistName_ = ui::InputBox("Name of new consist", "Consist Name");
   if (newConsistName_.empty()) return false;
   consistName_ = newConsistName_;
   consistId_ = savedconsists::NewIdentifier();
@@ -440,8 +454,7 @@ void frmConsistBuilder::mnuRename_Click() {
                    "Rename Consist");
   if (answer.empty()) return;
   const ui::BusyScope busy;
-  const std::string name = savedconsists::EncodeName(answer);
-  for (const long row : rows) RunStep(kModule, [&] { VSFG->SetTextMatrix(row, savedconsists::kName, name); });
+  for (const long row : rows) RunStep(kModule, [&] { VSFG->SetTextMatrix(row, savedconsists::kName, answer); });
   modified_ = true;
 }
 
@@ -514,7 +527,7 @@ void frmConsistBuilder::Command8_Click() {
   for (long r = VSFG->FixedRows(); r < VSFG->Rows(); ++r) {
     std::vector<std::string> cells;
     for (long c = 0; c < savedconsists::kColumnCount; ++c) cells.push_back(VSFG->TextMatrix(r, c));
-    rows.push_back(savedconsists::RowOf(cells));
+    rows.push_back(StoredRow(savedconsists::RowOf(cells)));
   }
   const std::string text = savedconsists::Rebuild(fileHead_, fileTail_, rows, keptRecords_, templates);
   if (savedconsists::Save(templatesPath_, text)) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <string>
 
+#include "foundation/TypedText.h"
 #include "scenarios/SavedConsists.h"
 
 class FlexGrid;
@@ -93,6 +94,8 @@ class frmConsistBuilder : public QWidget {
   void LoadStockIndex(const std::string& path);
   void StockSettings();  // sorted by Category, several rows selectable
   void AddRow(const savedconsists::Row& row);
+  void AddReadRow(savedconsists::Row row);
+  savedconsists::Row StoredRow(savedconsists::Row row) const;
   // Asks a consist name and starts a new consist under it; false when none was given.
   bool StartNewConsist();
   void ScrollToEnd();
@@ -103,6 +106,7 @@ class frmConsistBuilder : public QWidget {
   bool fileRead_ = false;  // a head and tail are there to save with
   std::string consistName_, consistId_, consistKey_;
   std::string newConsistName_;
+  StoredTexts stored_;  // the file's forms of the texts the grid shows decoded
   bool newConsistMode_ = false;
   std::string pendingStockRow_;
   long searchRow_ = 0;

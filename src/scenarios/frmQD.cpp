@@ -14,6 +14,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/StockIndex.h"
 #include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
@@ -272,11 +273,13 @@ void frmQD::ScrollToEnd() {
   }
 }
 
+// The grid's rows as the blueprint holds them: the provider, product and path (folder and
+// file names, as the stock index and the PreLoad folder give them) encoded for XML.
 std::vector<quickdrive::Entry> frmQD::Entries() const {
   std::vector<quickdrive::Entry> entries;
   for (long r = VSFG->FixedRows(); r < VSFG->Rows(); ++r)
-    entries.push_back({VSFG->TextMatrix(r, kProvider), VSFG->TextMatrix(r, kProduct), VSFG->TextMatrix(r, kPath),
-                       VSFG->TextMatrix(r, kFlipped)});
+    entries.push_back({TypedTextForXml(VSFG->TextMatrix(r, kProvider)), TypedTextForXml(VSFG->TextMatrix(r, kProduct)),
+                       TypedTextForXml(VSFG->TextMatrix(r, kPath)), VSFG->TextMatrix(r, kFlipped)});
   return entries;
 }
 
@@ -380,8 +383,8 @@ void frmQD::mnuBQD_Click() {
   ui::ShowModal<frmQDSelect>();
   if (QDSetupCancelled) return;
   quickdrive::ConsistValues values;
-  values.locoName = QDLocoName;
-  values.displayName = QDDisplayName;
+  values.locoName = TypedTextForXml(QDLocoName);  // the names as typed, encoded once
+  values.displayName = TypedTextForXml(QDDisplayName);
   values.locoType = QDLocoType;
   values.eraStart = QDEraStart;
   values.eraEnd = QDEraEnd;
@@ -427,7 +430,7 @@ void frmQD::mnuBQDF_Click() {
   quickdrive::Built built;
   {
     const ui::BusyScope busy;
-    const std::string text = quickdrive::FragmentText(quickdrive::LoadTemplates(), name, Entries());
+    const std::string text = quickdrive::FragmentText(quickdrive::LoadTemplates(), TypedTextForXml(name), Entries());
     built = quickdrive::BuildFragment(PreloadFolder, name, text);
   }
   if (!built.ok)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QString>
 #include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
@@ -10,10 +11,12 @@
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "support/FaultyConverter.h"
+#include "support/NameCases.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +201,30 @@ TEST_F(FieldEdit, RenamesAreNumberedAndTheButtonRunsTheSameCommand) {
   EXPECT_TRUE(Has(d, ">Class 20 #3</Name>"));
   EXPECT_TRUE(Has(d, ">Class 20 #3</French>"));
   EXPECT_TRUE(Has(d, ">Dutch barn</Description>"));
+}
+
+// A typed name of any characters goes into the blueprint in the simulator's form (its
+// text UTF-8, "&", "<" and ">" as entities) and reads back as typed.
+TEST_F(FieldEdit, RenamesOfAnyCharactersAreWrittenInTheSimulatorsForm) {
+  Stock("Veld\\Sheds\\a.bin", Scenery());
+  frmAssets& w = OpenSelected({Row("Sheds", "a.bin")});
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    {
+      ui::Script script;
+      script.Input(name, "text 480").Answer(ui::vbOK, "text 482");
+      w.Command17->click();
+    }
+    const std::string xml = Xml("Veld\\Sheds\\a.bin");
+    for (const char* element : {"Name", "English"}) {
+      const size_t close = xml.find("</" + std::string(element) + ">");
+      ASSERT_NE(close, std::string::npos) << element;
+      std::string value = xml.substr(xml.rfind('>', close) + 1, close - xml.rfind('>', close) - 1);
+      EXPECT_EQ(QString::fromUtf8(value.c_str()).toUtf8().toStdString(), value) << "UTF-8: " << value;
+      DecodeXmlText(value);
+      EXPECT_EQ(value, name) << element;
+    }
+  }
 }
 
 TEST_F(FieldEdit, LocoRenameClearsKeysOnAnEngineAndAWagon) {

@@ -19,6 +19,7 @@
 #include "routes/RoutesShared.h"
 #include "routes/frmMKRE.h"
 #include "support/LayoutCheck.h"
+#include "support/NameCases.h"
 #include "routetools/RouteToolsShared.h"
 #include "shell/EditorFixture.h"
 #include "support/BuildDirs.h"
@@ -178,8 +179,8 @@ TEST_F(WorldEditorMarkersTest, SaveNumbersTheStemNamesTheRawListAndClearsEveryCa
 // Marker names hold whatever the user types: each goes into the list's XML in its form,
 // so the list stays well-formed and reads back as typed.
 TEST_F(WorldEditorMarkersTest, MarkerNamesOfAnyCharactersKeepTheListWellFormed) {
-  const std::vector<std::string> names = {"Smith & Co <halt>", "Tom > Jerry", "\"Quoted\" stop", "Miller's Halt",
-                                          "Caf\xe9 K\xf6ln", "Plain"};
+  std::vector<std::string> names = namecases::Names();
+  names.push_back("Smith & Co <halt>");
   frmMKRE* w = Open();
   Choose(w, 1);
   for (const std::string& name : names) {

@@ -7,18 +7,23 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QLabel>
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/Converter.h"
+#include "foundation/TypedText.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/WhenOpen.h"
 #include "shell/EditorFixture.h"
 #include "support/BuildDirs.h"
+#include "support/NameCases.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 
@@ -209,6 +214,56 @@ TEST_F(MarkerWindowTest, ConvertFullyBuildsRouteMarkersAndAsksOutsideAssets) {
   EXPECT_TRUE(fs::exists(outside / "a.bin"));
   EXPECT_TRUE(fs::exists(outside / "b.bin"));
   EXPECT_FALSE(fs::exists(outside / "c.dcsv"));
+}
+
+// Marker names of any characters, from a plain CSV file and encoded in a KML file: the
+// .csv conversion writes them as a user reads them, and the route-marker build writes
+// each into the list's XML encoded once, so the list stays well-formed.
+TEST_F(MarkerWindowTest, NamesOfAnyCharactersAreReadDecodedAndWrittenEncoded) {
+  std::string csv, kml = "<kml>", expected;
+  for (const std::string& name : namecases::Names()) {
+    csv += "-1.5,53.2," + name + "\r\n";
+    kml += "<Placemark><name>" + TypedTextForXml(name) + "</name><Point><coordinates>-1.5,53.2,0</coordinates>"
+           "</Point></Placemark>";
+    std::string underscored = name;
+    std::replace(underscored.begin(), underscored.end(), ' ', '_');  // as the KML reader gives them
+    expected += "-1.5,53.2," + underscored + "\r\n";
+  }
+  TempFolders::WriteFile(Source() / "plain.csv", csv);
+  TempFolders::WriteFile(Source() / "coded.kml", kml + "</kml>");
+  const fs::path out = folders_.Root() / "out";
+  fs::create_directories(out);
+  frmMarkers* csvRun = Open(1, out);
+  Select(csvRun, {"coded.kml"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected Marker files");
+    csvRun->Command3->click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(out / "coded.csv"), expected);
+  CloseForGood(csvRun);
+
+  frmMarkers* w = Open(3, Assets());
+  Select(w, {"plain.csv", "coded.kml"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "All selected Marker files");
+    w->Command6->click();
+  }
+  for (const char* list : {"plain.dcsv", "coded.dcsv"}) {
+    SCOPED_TRACE(list);
+    const std::string text = TempFolders::ReadFile(Assets() / list);
+    EXPECT_TRUE(serz::IsWellFormedXml(text)) << text;
+    std::vector<std::string> names;
+    const std::string open = "<Name d:type=\"cDeltaString\">";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      std::string value = text.substr(at + open.size(), text.find("</Name>", at) - at - open.size());
+      DecodeXmlText(value);
+      std::replace(value.begin(), value.end(), '_', ' ');
+      names.push_back(value);
+    }
+    EXPECT_EQ(names, namecases::Names());
+  }
 }
 
 // The three entries of "Marker Files" open the window modal in their modes.

@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/Worker.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/NameCases.h"
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
 #include "utilities/DlgFolder.h"
@@ -355,10 +356,8 @@ TEST_F(CloneScenario, CareerScenarioClonedAsStandardWithANewIdentityAndName) {
   EXPECT_NE(dev, cp1252::Lower(dev));        // DevString as the GUID text gives it
   const auto [low, high] = HalvesOf(dev);
   EXPECT_EQ(UuidHalves(text), (std::vector<std::string>{low, high}));
-  std::string encoded = "Smith's Run";
-  ReplaceApos(encoded);
   for (const char* language : {"English", "French", "Italian", "German", "Spanish"})
-    EXPECT_EQ(Value(text, language), encoded) << language;
+    EXPECT_EQ(Value(text, language), "Smith&apos;s Run") << language;
   const std::string key = Value(text, "Key");
   EXPECT_EQ(key.size(), 36u);
   EXPECT_EQ(key, cp1252::Lower(key));
@@ -373,6 +372,38 @@ TEST_F(CloneScenario, CareerScenarioClonedAsStandardWithANewIdentityAndName) {
   const std::string from = SimulatorPath + "\\content\\Routes\\" + Folder('a') + "\\Scenarios\\career";
   EXPECT_EQ(batch, "call xcopy \"" + from + "\\*.*\" \"" + paths::FolderOf(from) + "\\" + clones[0] + "\\*.*\" /s /y\r\n");
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A clone's typed name goes into its properties encoded, "<" and ">" included, so the
+// file stays well-formed, and the scenario list shows it as typed.
+TEST_F(CloneScenario, NamesOfAnyCharactersAreWrittenEncodedAndListedAsTyped) {
+  frmDelRoute* w = OpenOn(0);
+  std::vector<std::string> expected;  // the rows the list is to show
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> before = Clones();
+    Select(w, {0});
+    {
+      ui::Script script;
+      script.Input(name, "Name of New Scenario");
+      script.Answer(ui::vbNo, "This is a Career Scenario");
+      script.Answer(ui::vbOK, "Your Scenario has been Duplicated as requested.");
+      w->Controls().Command[8]->click();
+    }
+    std::vector<std::string> clone;
+    for (const std::string& c : Clones())
+      if (std::find(before.begin(), before.end(), c) == before.end()) clone.push_back(c);
+    ASSERT_EQ(clone.size(), 1u);
+    std::string stored = Value(Properties(Scenarios(Folder('a')) / clone[0]), "English");
+    EXPECT_EQ(stored.find_first_of("<>"), std::string::npos) << stored;
+    DecodeXmlText(stored);
+    EXPECT_EQ(stored, name);
+    expected.push_back(name + "|" + clone[0]);
+  }
+  CloseForGood(w);
+  const std::vector<std::string> listed = Grid(OpenOn(0));
+  for (const std::string& row : expected)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row), listed.end()) << row;
 }
 
 TEST_F(CloneScenario, CareerAnsweredNoStaysCareerAndWorkshopAnsweredYesBecomesStandard) {
@@ -524,6 +555,29 @@ TEST_F(CloneRoute, YesPutsTheCloneBesideTheSourceInTheRoutesFolder) {
   const std::string clone = routes[0] == Folder('a') ? routes[1] : routes[0];
   ExpectClone(Routes() / clone);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(CloneRoute, NamesOfAnyCharactersAreWrittenEncoded) {
+  frmDelRoute* w = OpenOn(0);
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> before = Names(Routes());
+    {
+      ui::Script script;
+      script.Input(name, "Name of New Route");
+      script.Answer(ui::vbYes, "Do you wish the Cloned Route to be in your normal Routes folder?");
+      script.Answer(ui::vbOK, "Your Route has been Duplicated as requested.");
+      w->Controls().Command[9]->click();
+    }
+    std::vector<std::string> clone;
+    for (const std::string& r : Names(Routes()))
+      if (std::find(before.begin(), before.end(), r) == before.end()) clone.push_back(r);
+    ASSERT_EQ(clone.size(), 1u);
+    std::string stored = Value(TempFolders::ReadFile(Routes() / clone[0] / "RouteProperties.xml"), "English");
+    EXPECT_EQ(stored.find_first_of("<>"), std::string::npos) << stored;
+    DecodeXmlText(stored);
+    EXPECT_EQ(stored, name);
+  }
 }
 
 // Exit while the copy runs stops it at once: the incomplete copy is removed and the user

@@ -176,7 +176,8 @@ TEST_F(QuickDriveText, TheEditorsRouteEntryFitsAConvertedConsist) {
 }
 
 TEST_F(QuickDriveText, ABareAmpersandIsRefusedByTheConverter) {
-  // Values go in unchanged; the builds rely on the converter to refuse such a text.
+  // Values go in unchanged (the builder encodes what it hands over); the converter refuses
+  // a text that holds a bare ampersand.
   quickdrive::ConsistValues v = Values();
   v.displayName = "Coal & more";
   const std::string text = quickdrive::ConsistText(t_, entries_, v, Counting());

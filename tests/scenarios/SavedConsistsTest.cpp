@@ -182,7 +182,7 @@ TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
   const std::pair<std::string, std::string> names[] = {
       {"Coal & ore", "Coal &amp; ore"},
       {"a<b>", "a&lt;b&gt;"},
-      {"it's", "it&quot;s"},
+      {"it's", "it&apos;s"},
       {"&amp; typed", "&amp;amp; typed"},
       {"&apox", "&amp;apox"},
       {"Caf\xE9", "Caf\xC3\xA9"},
@@ -195,13 +195,13 @@ TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
     rows.push_back(Row{savedconsists::EncodeName(typed), savedconsists::NewKey(), savedconsists::NewIdentifier(),
                        "Veldane", "ConsistDemo", kHta, "0", savedconsists::NewIdentifier()});
   }
-  // Every such name converts, and reads back as it was stored (a quote's entity comes
-  // back as the character, as the converter writes text).
+  // Every such name converts, and reads back as it was stored (the apostrophe's entity
+  // comes back as the character, as the converter writes text).
   const std::string back = ThroughConverter(
       savedconsists::Rebuild(savedconsists::NewHead(templates_), savedconsists::kTail, rows, {}, templates_));
   savedconsists::Contents c;
   ASSERT_TRUE(savedconsists::Parse(back, SimPath(), c));
-  rows[2].name = "it\"s";
+  rows[2].name = "it's";
   EXPECT_EQ(c.rows, rows);
   EXPECT_EQ(savedconsists::NewIdentifier().size(), 9u);
   EXPECT_NE(savedconsists::NewIdentifier(), savedconsists::NewIdentifier());

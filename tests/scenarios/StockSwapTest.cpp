@@ -280,7 +280,7 @@ TEST_F(StockSwapFiles, TheNewStocksBlueprintGivesNameMassNumbersAndFuelOrReasons
     int16_t fuel;
     bool numbers;
   } cases[] = {
-      {Stock("Ore & 'Stone'", "HTA.bin"), "Ore &amp; &quot;Stone&quot;", "RV\\HTA.xml", "", "31.5", "", 0, true},
+      {Stock("Ore & 'Stone'", "HTA.bin"), "Ore &amp; &apos;Stone&apos;", "RV\\HTA.xml", "", "31.5", "", 0, true},
       {Stock("HTA", "HTA.bin", "RV\\HTA.bin"), "HTA", "RV\\HTA.xml", "", "31.5", "", 0, true},  // an index row's path
       {Stock("Tank", "Tank.bin"), "Tank", "RV\\Tank.xml", "", "31.5", "", 1, true},
       {Stock("Red", "HTA Red.bin"), "HTA in red &amp; white", "RV\\HTA.xml", "RV\\HTA Red.xml", "31.5", "", 0, true},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "foundation/myfile.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -26,6 +27,7 @@
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/SavedConsistsFixture.h"
 #include "support/LayoutCheck.h"
+#include "support/NameCases.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -109,7 +111,7 @@ TEST_F(ConsistBuilder, ListsTheSavedConsistsAndTheSortedStockIndex) {
   EXPECT_NE(shown_[0].text.find(gone + paths::DisplayText("\\Gone1.bin").substr(0)), std::string::npos) << shown_[0].text;
   EXPECT_EQ(shown_[0].title, "Missing rolling-stock");
   EXPECT_EQ(Column(w.VSFG, 0), (std::vector<std::string>{"Coal train", "Coal train", "Coal train", "COAL TRAIN",
-                                                         "Kohlezug", "Kohlezug", "Ore &amp; coal", "Missing stock",
+                                                         "Kohlezug", "Kohlezug", "Ore & coal", "Missing stock",
                                                          "Missing stock"}));
   // Names red and blue by turns, record by record.
   const uint32_t red = 0x0000FF, blue = 0xFF0000;
@@ -199,9 +201,9 @@ TEST_F(ConsistBuilder, AddTakesTheLastSelectedStockAndAppendsOnlyToANewConsist) 
   EXPECT_EQ(IndexField5, "Freight wagon");
   EXPECT_EQ(w.PendingStockRow().rfind("Veldane\tConsistDemo\tRailVehicles\\Freight\\Box\\Box Van.xml\t0\t", 0), 0u);
 
-  // A typed name with "&" and "<" enters the grid encoded, and is saved and read back.
+  // A typed name with "&" and "<" enters the grid as typed and the file encoded once.
   NewConsist(w, "Tanks & <vans>");
-  EXPECT_EQ(w.NewConsistName(), "Tanks &amp; &lt;vans&gt;");
+  EXPECT_EQ(w.NewConsistName(), "Tanks & <vans>");
   SelectRows(w.VSFG1, {StockRow(w.VSFG1, "Mk3 coach")});
   // In a new consist a click only shows the picture; the double-click adds.
   emit w.VSFG1->Click();
@@ -213,7 +215,7 @@ TEST_F(ConsistBuilder, AddTakesTheLastSelectedStockAndAppendsOnlyToANewConsist) 
   EXPECT_GT(shown.red(), shown.blue() + 40) << shown.name().toStdString();
   emit w.VSFG1->DblClick();
   ASSERT_EQ(w.VSFG->Rows(), rows + 2);
-  EXPECT_EQ(w.VSFG->TextMatrix(rows, 0), "Tanks &amp; &lt;vans&gt;");
+  EXPECT_EQ(w.VSFG->TextMatrix(rows, 0), "Tanks & <vans>");
   EXPECT_EQ(w.VSFG->TextMatrix(rows + 1, 5), "RailVehicles\\Freight\\HTA\\HTA.xml");
   EXPECT_EQ(w.VSFG->TextMatrix(rows + 1, 6), "0");
   EXPECT_TRUE(w.Modified());
@@ -281,7 +283,7 @@ TEST_F(ConsistBuilder, RenameSplitsAConsistAndSaveKeepsBackups) {
     script.Input("Hoppers & co", "Enter new name for selected Consist");
     w.mnuRename_Click();
   }
-  EXPECT_EQ(Column(w.VSFG, 0)[1], "Hoppers &amp; co");
+  EXPECT_EQ(Column(w.VSFG, 0)[1], "Hoppers & co");
   const std::string before = TempFolders::ReadFile(Sim() / "Content" / "ConsistTemplates.bin");
   Save(w);
   EXPECT_EQ(TempFolders::ReadFile(Sim() / "Content" / "ConsistTemplates.bin.bak"), before);
@@ -294,6 +296,49 @@ TEST_F(ConsistBuilder, RenameSplitsAConsistAndSaveKeepsBackups) {
   EXPECT_EQ(c.rows[3].name, "COAL TRAIN") << "no longer next to Coal train: a record of its own";
   Save(w);
   EXPECT_TRUE(fs::exists(Sim() / "Content" / "ConsistTemplates.bin.bak1"));
+}
+
+// A name as the saved file holds it: well-formed, encoded once, decoded for the check.
+std::string Decoded(std::string stored) {
+  EXPECT_EQ(stored.find_first_of("<>"), std::string::npos) << stored;
+  for (const char* twice : {"&amp;amp;", "&amp;lt;", "&amp;gt;", "&amp;apos;"})
+    EXPECT_EQ(stored.find(twice), std::string::npos) << stored;
+  DecodeXmlText(stored);
+  return stored;
+}
+
+// A name typed for a new consist or a rename is shown as typed, written encoded once,
+// and shown as typed again when the window is opened anew; a consist not touched keeps
+// its name in the file byte for byte ("Ore &amp; coal").
+TEST_F(ConsistBuilder, NamesOfAnyCharactersAreSavedOnceEncodedAndShownAsTyped) {
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    frmConsistBuilder& w = Open();
+    SelectRows(w.VSFG, {1});
+    {
+      ui::Script script;
+      script.Input(name + " 2", "Enter new name for selected Consist");
+      w.mnuRename_Click();
+    }
+    NewConsist(w, name);
+    SelectRows(w.VSFG1, {StockRow(w.VSFG1, "Mk3 coach")});
+    emit w.VSFG1->DblClick();
+    EXPECT_EQ(Column(w.VSFG, 0).back(), name);
+    Save(w);
+    CloseForGood(&w);
+    Settle();
+    const savedconsists::Contents c = Saved();
+    ASSERT_FALSE(c.rows.empty());
+    EXPECT_EQ(Decoded(c.rows.front().name), name + " 2");
+    EXPECT_EQ(Decoded(c.rows.back().name), name);
+    const std::vector<std::string> shown = Column(Open().VSFG, 0);
+    EXPECT_EQ(shown.front(), name + " 2");
+    EXPECT_EQ(shown.back(), name);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Ore & coal"), shown.end());
+    EXPECT_NE(XmlOf(Sim() / "Content" / "ConsistTemplates.bin").find(">Ore &amp; coal<"), std::string::npos);
+    CloseForGood(ui::OpenWindow<frmConsistBuilder>());
+    Settle();
+  }
 }
 
 TEST_F(ConsistBuilder, ExitAndTheTitleBarAskWhileChangesAreUnsaved) {

@@ -16,6 +16,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -31,6 +32,7 @@
 #include "scenarios/dlgTips.h"
 #include <QComboBox>
 #include "scenarios/frmCorvistan.h"
+#include "support/NameCases.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -484,6 +486,45 @@ TEST_F(EditorEdits, SaveAsNamedConsistAddsTheConsistToTheSavedConsistsWithABacku
   }
 }
 
+
+// A consist renamed or saved as a named consist under a name of any characters: the
+// scenario and the saved consists hold it encoded, the list shows it as typed.
+TEST_F(EditorEdits, RenameAndSaveAsNamedConsistTakeNamesOfAnyCharacters) {
+  frmCorvistan* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::filesystem::copy(std::filesystem::path(VELDANE_PROGRAM_DIR) / "Templates", folders_.ProgramNative() / "Templates",
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path file = folders_.SimulatorNative() / "Content" / "ConsistTemplates.bin";
+  std::filesystem::create_directories(file.parent_path());
+  auto decoded = [](std::string text) {
+    EXPECT_EQ(text.find_first_of("<>"), std::string::npos) << text;
+    DecodeXmlText(text);
+    return text;
+  };
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    Select(w, 1, 0);
+    {
+      ui::Script script;
+      script.Input(name, "Type New Name for consist").Answer(ui::vbOK, kLater);
+      w->Command23->click();
+    }
+    EXPECT_EQ(w->List1->TextMatrix(1, 0), name);
+    const std::string& xml = CorvistanState().scenario.xml;
+    const scenarios::VehicleBlock consist = scenarios::FindConsistBlock(xml, 1);
+    const scenarios::Element service = scenarios::FindElement(xml, "ServiceName", consist.start, consist.end);
+    EXPECT_EQ(decoded(scenarios::ValueOf(xml, scenarios::FindElement(xml, "English", service.valueStart, service.valueEnd))),
+              name);
+    {
+      ui::Script script;
+      script.Input(name + " set", "Type Name for consist").Answer(ui::vbOK, "is now ready for use");
+      w->cmdConsist->click();
+    }
+    savedconsists::Contents c;
+    ASSERT_TRUE(savedconsists::Parse(serz::Decode(TempFolders::ReadFile(file)), SimulatorPath, c));
+    EXPECT_EQ(decoded(c.rows.back().name), name + " set");
+  }
+}
 
 TEST_F(EditorEdits, ALooseConsistSavedFromOneScenarioIsAddedToAnother) {
   frmCorvistan* w = Open();

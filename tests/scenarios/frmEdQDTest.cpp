@@ -27,6 +27,7 @@
 #include "scenarios/frmEdQD.h"
 #include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
+#include "support/NameCases.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -202,9 +203,7 @@ TEST_F(QuickDriveEditor, SaveWritesTheFieldsAndRoutesAndKeepsTheOldBlueprint) {
 // Names of any characters: saved in the consist's form (so the converter takes the file),
 // and shown again as typed when the consist is opened again.
 TEST_F(QuickDriveEditor, NamesOfAnyCharactersAreSavedAndShownAgainAsTyped) {
-  const std::string names[] = {"Smith & Sons", "Coal <empties>", "Tom > Jerry", "\"Big\" freight", "Miller's run",
-                               "Caf\xe9 K\xf6ln"};
-  for (const std::string& name : names) {
+  for (const std::string& name : namecases::Names()) {
     SCOPED_TRACE(name);
     frmCheckQD& w = Checked();
     EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {

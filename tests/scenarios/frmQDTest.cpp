@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -27,7 +29,9 @@
 #include "scenarios/SavedConsistsFixture.h"
 #include "scenarios/frmQD.h"
 #include "scenarios/frmQDSelect.h"
+#include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
+#include "support/NameCases.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -379,18 +383,65 @@ TEST_F(QuickDriveBuilder, AFailedBuildLeavesThePreloadFolderAsItWas) {
   Add(w, {"HTA hopper"});
   BuildConsist(w, SetUp("Coal", {1}), "Your new consist has been copied");
   const auto before = Snapshot(Preload());
-  // A bare "&" is refused by the converter: the earlier Coal.bin stays, no backup appears.
-  const auto shown = BuildConsist(w, SetUp("Coal", {1}, "Coal & more"), "The consist Coal was not built");
-  EXPECT_NE(shown.at(0).text.find("converter"), std::string::npos) << shown.at(0).text;
+  // The converter fails: the earlier Coal.bin stays, no backup appears.
+  {
+    FaultyConverter faulty(Program(), FaultyConverter::Fault::Garbage, 1);
+    const auto shown = BuildConsist(w, SetUp("Coal", {1}), "The consist Coal was not built");
+    EXPECT_NE(shown.at(0).text.find("converter"), std::string::npos) << shown.at(0).text;
+  }
   EXPECT_EQ(Snapshot(Preload()), before);
   // A fragment over an existing one: the old file stays until the new one converts.
-  w.VSFG->SetTextMatrix(1, 0, "Coal & Ore");
   {
+    FaultyConverter faulty(Program(), FaultyConverter::Fault::Garbage, 1);
     ui::Script script;
     script.Input("Coal Fragment", "Enter a name for the new QD Fragment").Answer(ui::vbOK, "was not built");
     w.mnuBQDF_Click();
   }
   EXPECT_EQ(Snapshot(Preload()), before);
+}
+
+// The values of an element, decoded, in the order the text holds them.
+std::vector<std::string> DecodedValues(const std::string& xml, const std::string& element) {
+  std::vector<std::string> values;
+  for (size_t at = xml.find("<" + element); at != std::string::npos; at = xml.find("<" + element, at + 1)) {
+    const size_t start = xml.find('>', at) + 1, end = xml.find("</" + element + ">", start);
+    if (end == std::string::npos) continue;
+    std::string value = xml.substr(start, end - start);
+    DecodeXmlText(value);
+    values.push_back(value);
+  }
+  return values;
+}
+
+// The names typed in the set-up dialog and the grid's provider go into the blueprint
+// encoded once: it converts and reads back as typed.
+TEST_F(QuickDriveBuilder, NamesOfAnyCharactersAreBuiltEncodedAndReadBackAsTyped) {
+  frmQD& w = Open();
+  Add(w, {"HTA hopper"});
+  for (const std::string& name : namecases::Names()) {
+    SCOPED_TRACE(name);
+    w.VSFG->SetTextMatrix(1, 0, name);
+    BuildConsist(w, [&](frmQDSelect& d) {
+      d.Text3->setText("Named");
+      d.Text1[0]->setText(cp1252::ToQString(name));
+      d.Text1[1]->setText(cp1252::ToQString(name + " run"));
+      SelectRows(d.List1, {1});
+      d.Command1->click();
+    }, "Your new consist has been copied");
+    const std::string xml = Converted(Preload() / "Named.bin");
+    const std::vector<std::string> english = DecodedValues(xml, "English");
+    EXPECT_NE(std::find(english.begin(), english.end(), name), english.end()) << xml;
+    EXPECT_NE(std::find(english.begin(), english.end(), name + " run"), english.end()) << xml;
+    EXPECT_EQ(DecodedValues(xml, "Provider"), std::vector<std::string>{name});
+  }
+  // A fragment's name and entries likewise.
+  {
+    ui::Script script;
+    script.Input("Smith & Sons' Fragment", "Enter a name for the new QD Fragment");
+    w.mnuBQDF_Click();
+  }
+  const std::string xml = Converted(Preload() / "Smith & Sons' Fragment.bin");
+  EXPECT_EQ(DecodedValues(xml, "Name"), std::vector<std::string>{"Smith & Sons' Fragment"});
 }
 
 TEST_F(QuickDriveBuilder, AFragmentNameIsAskedAgainUntilItFits) {
