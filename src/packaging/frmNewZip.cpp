@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -30,6 +34,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 
@@ -187,11 +192,24 @@ void frmNewZip::BuildControls() {
   VSFG1->SetRows(1);
   VSFG1->SetFixedRows(1);
   VSFG1->SetFixedCols(0);
+  // Each narrow column is at least as wide as its heading, and the date column as a
+  // date of the longest form, so no caption or date is cut.
+  const QFontMetrics headingMetrics = VSFG1->View()->horizontalHeader()->fontMetrics();
+  const QFontMetrics cellMetrics = VSFG1->View()->fontMetrics();
+  const QDateTime longDate(QDate(2028, 12, 28), QTime(23, 58, 58));
+  const QString dateCell = QString::fromStdString("     " + fileops::GeneralDate(longDate));
+  constexpr int kPadding = 16;  // pixels: the cell's margins and the header's sort mark room
   for (int c = 0; c < columns.size(); ++c) {
     QString heading = columns[c].trimmed();
     if (heading.startsWith('<')) heading = heading.mid(1).trimmed();
     VSFG1->SetTextMatrix(0, c, cp1252::FromQString(heading));
-    VSFG1->SetColWidth(c, c == 1 ? 6000 : 1500);
+    if (c == 1) {
+      VSFG1->SetColWidth(c, 6000);
+      continue;
+    }
+    int pixels = headingMetrics.horizontalAdvance(heading) + kPadding;
+    if (c == 4) pixels = std::max(pixels, cellMetrics.horizontalAdvance(dateCell) + kPadding);
+    VSFG1->SetColWidth(c, std::max(1500, ui::PixelsToTwips(pixels)));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
 
 #include "physics/PhysicsShared.h"
 #include "platform/RuntimeError.h"
@@ -65,7 +66,11 @@ void PlotAxes(Surface& s, double xMin, double xMax, double yMin, double yMax, do
   for (int j = 1; j <= st.PlotYDivisions + 1; ++j) {
     const double y = st.PlotTop + (j - 1) * yPitch;
     p.drawLine(At(st.PlotRight, y), At(st.PlotLeft, y));
-    Label(p, s, st.PlotLeft - 550, y - 50, labels.y[static_cast<size_t>(j - 1)]);
+    // At 550 twips left of the box as a short label stands; a longer one ends before the
+    // box's edge instead of running into the plot.
+    const QString& text = labels.y[static_cast<size_t>(j - 1)];
+    const double width = QFontMetricsF(s.font).horizontalAdvance(text) * kTwipsPerPixel;
+    Label(p, s, std::max(0.0, std::min(st.PlotLeft - 550, st.PlotLeft - 60 - width)), y - 50, text);
   }
 }
 

@@ -129,8 +129,10 @@ void frmMKRE::Form_Load() {
   std::vector<devroutes::Route> routes;
   RunStep(kModule, [&] { routes = devroutes::List(SimulatorPath, false); });
   for (const devroutes::Route& route : routes) {
+    // The item keeps the name as the file holds it; a person reads it decoded ("Smith & Sons").
     const std::string row = routelisting::RouteRow(route.name, route.identifier);
-    auto* item = new QListWidgetItem(cp1252::ToQString(routelisting::ShownRow(row, kTabColumn)), List1);
+    const std::string shown = routelisting::RouteRow(Decoded(route.name), route.identifier);
+    auto* item = new QListWidgetItem(cp1252::ToQString(routelisting::ShownRow(shown, kTabColumn)), List1);
     item->setData(Qt::UserRole, cp1252::ToQString(row));
     List2->addItem(cp1252::ToQString(route.identifier));
   }

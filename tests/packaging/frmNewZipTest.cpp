@@ -3,10 +3,13 @@
 // parts' renaming, the three extractions and the two searches.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTableView>
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -385,6 +388,23 @@ TEST_F(ZipWindow, TheLayoutHoldsAtTheSmallestAndALargeSize) {
     EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(&w)), "") << size.width() << "x" << size.height();
   }
   EXPECT_GT(w.VSFG1->height(), 300) << "the grid takes the room a large window gives";
+}
+
+TEST_F(ZipWindow, EveryHeadingAndEveryDateShowsWhole) {
+  frmNewZip& w = Open(true);
+  w.show();
+  QCoreApplication::processEvents();
+  QTableView* view = w.VSFG1->View();
+  const QFontMetrics heading = view->horizontalHeader()->fontMetrics();
+  for (long c = 0; c < w.VSFG1->Cols(); ++c) {
+    const QString text = QString::fromStdString(w.VSFG1->TextMatrix(0, c));
+    EXPECT_LT(heading.horizontalAdvance(text), view->columnWidth(static_cast<int>(c))) << text.toStdString();
+  }
+  ASSERT_GT(w.VSFG1->Rows(), 1);
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) {
+    const QString date = QString::fromStdString(w.VSFG1->TextMatrix(r, 4));
+    EXPECT_LT(view->fontMetrics().horizontalAdvance(date), view->columnWidth(4)) << date.toStdString();
+  }
 }
 
 TEST_F(ZipWindow, AFileThatIsNoArchiveGivesAMessageAndAnEmptyGrid) {

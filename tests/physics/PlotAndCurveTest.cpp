@@ -75,6 +75,26 @@ TEST_F(PlotXyTest, TheFrameItsLabelsAndItsBox) {
   EXPECT_EQ(c.At(1500 + 500, 1500 + 150), QColor(152, 245, 255));
 }
 
+TEST_F(PlotXyTest, LongTickLabelsStayLeftOfTheBox) {
+  Canvas c;
+  plotxy::PlotAxes(c.surface, 0, 100, 19.0476, 400, 10, 10);
+  ASSERT_EQ(plotxy::AxisLabels(PlotModule).y[1].toStdString(), "361.9048");
+  // Inside the box, between its left edge and the first vertical grid line and between
+  // two horizontal ones, nothing but the background: no label reaches in.
+  const QColor background(152, 245, 255);
+  for (int row = 0; row < 10; ++row) {
+    const int top = 100 + row * 40;
+    for (int y = top + 3; y < top + 37; ++y)
+      for (int x = 103; x < 160; ++x)
+        ASSERT_EQ(c.image.pixelColor(x, y), background) << "pixel " << x << "," << y;
+  }
+  // Each label still stands left of the box: there is text in the margin.
+  bool inked = false;
+  for (int y = 100; y < 115 && !inked; ++y)
+    for (int x = 0; x < 99 && !inked; ++x) inked = c.image.pixelColor(x, y) != background;
+  EXPECT_TRUE(inked);
+}
+
 TEST_F(PlotXyTest, SegmentsJoinThePointsThatAreNotBelowTheMinima) {
   Canvas c;
   plotxy::PlotAxes(c.surface, 0, 10, 0, 10, 10, 10);
