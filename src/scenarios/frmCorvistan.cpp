@@ -240,12 +240,12 @@ void frmCorvistan::BuildControls() {
                                           Command9,  Command21,    Command15[0], Command15[1], Command14,
                                           Command17, Command19,    Command18,    Command23, Command13,
                                           Command16, Command27,    Command28,    Command29, cmdConsist};
-  // Two to a row; the trigger distance's long caption has a row of its own, so a laptop's
-  // width shows it whole.
+  // Two to a row; the start speeds' and the trigger distance's long captions have a row
+  // each, so a laptop's width shows them whole.
   int row = 4, column = 0;
   for (QPushButton* command : vehicleCommands) {
     command->setParent(vehicles);
-    if (command == Command27) {
+    if (command == Command13 || command == Command16 || command == Command27) {
       if (column == 1) ++row;
       vl->addWidget(command, row++, 0, 1, 2);
       column = 0;
