@@ -409,6 +409,10 @@ struct RouteListing {
 RouteListing ListScenarios(const std::string& scenariosFolder, const std::string& languageName) {
   RouteListing listing;
   std::vector<std::string> folders;
+  // A route that has no Scenarios folder (a route made or installed without scenarios)
+  // simply has none to list; only a route folder that is not there is reported.
+  const paths::InternalPath listed(scenariosFolder);
+  if (!listed.Exists() && listed.Parent().IsFolder()) return listing;
   try {
     folders = SubfoldersOf(scenariosFolder);
   } catch (const RuntimeError& e) {

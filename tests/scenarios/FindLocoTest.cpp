@@ -267,7 +267,8 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
 }
 
 // Each route is searched in its own folder: two routes of one display name both, and one
-// whose name has blanks at its ends. A route chosen afterwards is searched again, its
+// whose name has blanks at its ends; a route without a Scenarios folder has none to list
+// and is searched without a message. A route chosen afterwards is searched again, its
 // findings added to the report without showing it.
 TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
   auto route = [&](const std::string& id, const std::string& name, const std::string& scenario, bool scenarios = true) {
@@ -286,11 +287,10 @@ TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
   {
     ui::Script script;
-    // The route without a Scenarios folder is reported, its folder named natively.
-    script.Answer(ui::vbOK, paths::DisplayText(paths::ToInternal(bare / "Scenarios")));
     script.Answer(ui::vbOK, "Selected items have been added to the grid.");
     w.Entry("mnuWhere")->trigger();
     EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_FALSE(fs::exists(bare / "Scenarios")) << "nothing is made for the route without scenarios";
   }
   frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
   ASSERT_NE(finder, nullptr);
