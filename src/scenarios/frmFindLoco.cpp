@@ -420,12 +420,14 @@ RouteListing ListScenarios(const std::string& scenariosFolder, const std::string
   }
   for (const std::string& folder : folders) {
     // A properties file that cannot be read is reported (invalid arguments and indexes
-    // out of range pass silently) and the listing goes on without it.
+    // out of range pass silently) and the listing goes on without it; an empty one holds
+    // no scenario and is passed over as the listing passes over empty text.
     std::string text;
     try {
       ReadTextFile((paths::InternalPath(scenariosFolder) / folder / "ScenarioProperties.xml").Text(), text);
     } catch (const RuntimeError& e) {
-      if (e.Number() != errnum::kInvalidProcedureCall && e.Number() != errnum::kSubscriptOutOfRange)
+      if (e.Number() != errnum::kInvalidProcedureCall && e.Number() != errnum::kSubscriptOutOfRange &&
+          e.Number() != errnum::kInputPastEnd)
         listing.unreadable.push_back(e);
     }
     if (text.empty()) continue;
