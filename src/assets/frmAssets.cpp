@@ -45,6 +45,22 @@
 namespace {
 
 QString Q(const std::string& text) { return cp1252::ToQString(text); }
+
+// A menu caption as it is written: an "&" that marks no letter (one before a blank or at
+// the end, as in "Add MK1 & Mk2a/b/c Coach Sounds") is shown, not taken as the mark of a
+// shortcut; "&&" and an "&" before a letter keep their meaning.
+QString MenuCaption(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (i + 1 < text.size() && text[i + 1] == u'&') {
+      ++i;
+    } else if (i + 1 == text.size() || text[i + 1].isSpace()) {
+      text.insert(i, u'&');
+      ++i;
+    }
+  }
+  return text;
+}
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 constexpr const char* kModule = "frmAssets";
@@ -439,12 +455,12 @@ void frmAssets::BuildControls() {
 void frmAssets::BuildMenus() {
   for (const MenuRow& r : kMenus) {
     if (!r.menu) {
-      QMenu* menu = menuBar()->addMenu(QString::fromLatin1(r.caption));
+      QMenu* menu = menuBar()->addMenu(MenuCaption(QString::fromLatin1(r.caption)));
       menu->setObjectName(r.name);
       menus_[r.name] = menu;
       continue;
     }
-    QAction* action = menus_.at(r.menu)->addAction(QString::fromLatin1(r.caption));
+    QAction* action = menus_.at(r.menu)->addAction(MenuCaption(QString::fromLatin1(r.caption)));
     action->setObjectName(r.name);
     action->setVisible(r.shown);
     action->setEnabled(r.built);
@@ -464,10 +480,10 @@ void frmAssets::ApplyLanguage() {
     if (!r.text) continue;
     if (!r.menu) {
       QMenu* menu = menus_.at(r.name);
-      caption(r.text, [menu](const QString& t) { menu->setTitle(t); });
+      caption(r.text, [menu](const QString& t) { menu->setTitle(MenuCaption(t)); });
     } else {
       QAction* action = entries_.at(r.name);
-      caption(r.text, [action](const QString& t) { action->setText(t); });
+      caption(r.text, [action](const QString& t) { action->setText(MenuCaption(t)); });
     }
   }
   for (const ButtonRow& b : kButtons) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -60,6 +61,18 @@ class ScreenFitter : public QObject {
       if (widget && widget->isWindow() && !widget->property("veldaneFitted").toBool()) {
         widget->setProperty("veldaneFitted", true);
         FitToScreen(widget);
+      }
+    } else if (event->type() == QEvent::Resize) {
+      // A fitted window that grows because its layout needs more room (controls shown or
+      // filled after the show) is fitted again when it now reaches past the screen.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      if (widget && widget->isWindow() && widget->isVisible() && widget->property("veldaneFitted").toBool() &&
+          resize->oldSize().isValid() &&
+          (resize->size().width() > resize->oldSize().width() ||
+           resize->size().height() > resize->oldSize().height())) {
+        const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+        if (screen && !screen->availableGeometry().contains(widget->frameGeometry())) FitToScreen(widget);
       }
     }
     return QObject::eventFilter(watched, event);

@@ -409,6 +409,10 @@ struct RouteListing {
 RouteListing ListScenarios(const std::string& scenariosFolder, const std::string& languageName) {
   RouteListing listing;
   std::vector<std::string> folders;
+  // A route that has no Scenarios folder (a route made or installed without scenarios)
+  // simply has none to list; only a route folder that is not there is reported.
+  const paths::InternalPath listed(scenariosFolder);
+  if (!listed.Exists() && listed.Parent().IsFolder()) return listing;
   try {
     folders = SubfoldersOf(scenariosFolder);
   } catch (const RuntimeError& e) {
@@ -416,12 +420,14 @@ RouteListing ListScenarios(const std::string& scenariosFolder, const std::string
   }
   for (const std::string& folder : folders) {
     // A properties file that cannot be read is reported (invalid arguments and indexes
-    // out of range pass silently) and the listing goes on without it.
+    // out of range pass silently) and the listing goes on without it; an empty one holds
+    // no scenario and is passed over as the listing passes over empty text.
     std::string text;
     try {
       ReadTextFile((paths::InternalPath(scenariosFolder) / folder / "ScenarioProperties.xml").Text(), text);
     } catch (const RuntimeError& e) {
-      if (e.Number() != errnum::kInvalidProcedureCall && e.Number() != errnum::kSubscriptOutOfRange)
+      if (e.Number() != errnum::kInvalidProcedureCall && e.Number() != errnum::kSubscriptOutOfRange &&
+          e.Number() != errnum::kInputPastEnd)
         listing.unreadable.push_back(e);
     }
     if (text.empty()) continue;

@@ -600,6 +600,30 @@ TEST_F(SoundCommand, TheEntriesRunFromTheMenuWithTheOtherStockCommandsHeld) {
   EXPECT_FALSE(Busy(w));
 }
 
+// A menu caption's "&" that marks no letter is shown as written; an "&" before a letter
+// still marks its shortcut and "&&" shows one "&".
+TEST_F(SoundCommand, AnAmpersandBeforeABlankShowsInTheMenuCaptions) {
+  struct Case {
+    const char* entry;
+    long number;
+    const char* text;   // the language text
+    const char* shown;  // what the menu shows, shortcut marks taken out
+  };
+  const Case cases[] = {
+      {"mnuMK1", 517, "Add MK1 & Mk2a/b/c Coach Sounds", "Add MK1 & Mk2a/b/c Coach Sounds"},
+      {"mnuMk2", 518, "Coaches &", "Coaches &"},
+      {"mnuMk3", 519, "Add Mk&3 Coach Sounds", "Add Mk3 Coach Sounds"},
+      {"mnuNewWag", 520, "Old && New Wagons", "Old & New Wagons"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    LoadTestLanguage({{c.number, c.text}});
+    frmAssets& w = Open();
+    EXPECT_EQ(w.Entry(c.entry)->iconText().toStdString(), c.shown);
+    NextCase(w);
+  }
+}
+
 TEST_F(SoundCommand, TheFreightDialogShowsItsLanguageTexts) {
   WhenShown<dlgFreightAudio>([](dlgFreightAudio& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), "text 536");

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QCoreApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/ScreenFit.h"
@@ -53,4 +55,31 @@ TEST(ScreenFit, WindowsShownWhileOnFitTheScreenAndKeepTheirLayoutRules) {
   later.resize(available.width() + 300, 100);
   later.show();
   EXPECT_EQ(later.width(), available.width() + 300);
+}
+
+// A window whose layout needs more room after its show (controls shown or filled once
+// it is open) grows, and is fitted again when it would reach past the screen.
+TEST(ScreenFit, AWindowThatGrowsAfterItsShowStaysOnTheScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ui::FitWindowsToScreen();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* content = new QWidget(&window);
+  content->setMinimumSize(200, available.height() / 4);
+  layout->addWidget(content);
+  window.move(available.left() + 10, available.bottom() - available.height() / 2);
+  window.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(available.contains(window.geometry()));
+  content->setMinimumHeight(available.height() * 2 / 3);  // filled after the show
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_GE(window.height(), available.height() * 2 / 3);
+  EXPECT_TRUE(available.contains(window.geometry()))
+      << window.geometry().y() << "+" << window.height() << " in " << available.height();
+  // A window that grows and still fits stays where it is.
+  const QPoint placed = window.pos();
+  content->setMinimumWidth(300);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window.pos(), placed);
+  ui::FitWindowsToScreen(false);
 }

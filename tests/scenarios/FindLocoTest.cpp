@@ -267,7 +267,9 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
 }
 
 // Each route is searched in its own folder: two routes of one display name both, and one
-// whose name has blanks at its ends. A route chosen afterwards is searched again, its
+// whose name has blanks at its ends; a route without a Scenarios folder has none to list
+// and is searched without a message, and an empty properties file is passed over as
+// holding none. A route chosen afterwards is searched again, its
 // findings added to the report without showing it.
 TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
   auto route = [&](const std::string& id, const std::string& name, const std::string& scenario, bool scenarios = true) {
@@ -281,16 +283,16 @@ TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
   };
   route("1", "Valley", "First");
   route("2", "Valley", "Second");
-  route("3", " Hills ", "Third");
+  const fs::path hills = route("3", " Hills ", "Third");
+  TempFolders::WriteFile(hills / "Scenarios" / "empty" / "ScenarioProperties.xml", "");
   const fs::path bare = route("4", "Zed", "", false);
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
   {
     ui::Script script;
-    // The route without a Scenarios folder is reported, its folder named natively.
-    script.Answer(ui::vbOK, paths::DisplayText(paths::ToInternal(bare / "Scenarios")));
     script.Answer(ui::vbOK, "Selected items have been added to the grid.");
     w.Entry("mnuWhere")->trigger();
-    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Remaining(), 0u) << "no message for the route without scenarios nor for the empty properties";
+    EXPECT_FALSE(fs::exists(bare / "Scenarios")) << "nothing is made for the route without scenarios";
   }
   frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
   ASSERT_NE(finder, nullptr);

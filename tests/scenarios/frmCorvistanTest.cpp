@@ -37,6 +37,8 @@
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/EditorWindows.h"
+#include "foundation/Language.h"
+#include "support/BuildDirs.h"
 #include "support/LaptopScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureChecks.h"
@@ -728,8 +730,13 @@ TEST_F(ScenarioEditor, TheLayoutHoldsAtTheSmallestAndALargeSize) {
 }
 
 // On a 1366x768 screen the editor fits with every control readable: the class options
-// apart, every caption whole.
+// apart, every caption whole, with the captions of the language file the program ships.
 TEST_F(ScenarioEditor, TheLayoutHoldsOnALaptopScreen) {
+  fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Language", folders_.ProgramNative() / "Language",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::string language = "Lang_English.txt";
+  LoadLanguage(language);
+  ASSERT_EQ(LangText(626), "Change start speed of selected AI Consist");
   frmCorvistan* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(layoutcheck::Joined(layoutcheck::Problems(w)), "");
