@@ -51,9 +51,10 @@ int ReplaceIn(std::string& value, const std::string& from, const std::string& to
   size_t i = 0;
   while (i < value.size()) {
     const bool match = value.size() - i >= from.size() && cp1252::Lower(value.substr(i, from.size())) == lowerFrom;
-    const bool whole = !wholeNames ||
-                       ((i == 0 || value[i - 1] == '\\' || value[i - 1] == ']') &&
-                        (i + from.size() == value.size() || value[i + from.size()] == '\\'));
+    // Looked at only after a match, so the character after it lies within the value.
+    const bool whole = match && (!wholeNames ||
+                                 ((i == 0 || value[i - 1] == '\\' || value[i - 1] == ']') &&
+                                  (i + from.size() == value.size() || value[i + from.size()] == '\\')));
     if (match && whole) {
       out += to;
       i += from.size();
