@@ -136,21 +136,20 @@ void frmAssets::mnuSFA_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  // Only this walk's lines enter its report.
+  // Only this walk's lines enter its report, kept here; a report an earlier command left
+  // in ReportText is dropped, as every shown report drops it.
   ReportText.clear();
   std::string report;
   RunBlocked([&] { AssetFilesWalk(false, report); });
-  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Show, report);
-  ShowReport(ReportText);
+  ShowReport(assets::FinishedAssetFiles(assets::AssetFilesList::Show, report));
   ui::LetEventsRunWhileBusy();
-  ReportText.clear();
 }
 
 void frmAssets::ShowAssetBits(const std::string& report) {
-  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
-  if (!ReportText.empty()) ShowReport(ReportText);
-  ui::LetEventsRunWhileBusy();
   ReportText.clear();
+  const std::string shown = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
+  if (!shown.empty()) ShowReport(shown);
+  ui::LetEventsRunWhileBusy();
 }
 
 void frmAssets::GetAssetBits() {
