@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "shell/ShellShared.h"
 
 namespace fs = std::filesystem;
 

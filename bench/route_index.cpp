@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
+#include "shell/ShellShared.h"
 
 namespace fs = std::filesystem;
 

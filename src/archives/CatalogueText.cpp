@@ -5,7 +5,6 @@
 
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"

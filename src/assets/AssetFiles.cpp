@@ -9,7 +9,6 @@
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/PlainName.h"

@@ -90,6 +90,11 @@ VELDANE_SHARED(AssetsValues, bool, GridFromFullScan);
 VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
 VELDANE_SHARED(AssetsValues, bool, GridItemsRemoved);  // the next "Add to List" reports a removal
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
+// The freight-sound dialog's answer (add the bogie sound, add the wagon's sound entry) and
+// the bogie dialog's choice, which the sound commands take.
+VELDANE_SHARED(AssetsValues, bool, AddBogieAudio);
+VELDANE_SHARED(AssetsValues, bool, AddWagonSound);
+VELDANE_SHARED(AssetsValues, std::string, BogieAudioName);
 
 // ---- rolling-stock commands ------------------------------------------------------------
 VELDANE_SHARED_LIST(RollingStockValues)

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "foundation/SharedState.h"
+#include "assets/AssetsShared.h"
 
 namespace {
 

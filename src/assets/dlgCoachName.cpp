@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "assets/DialogParts.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/PlainName.h"

@@ -5,8 +5,8 @@
 // NewInternalName (file name, without folder and extension) and AssetItemName; each
 // choice shows the proposals followed by its suffix ("Spare" keeps the boxes as they
 // are). OK hands the boxes back in the same two values and answers `accepted` in its
-// result; Cancel, and closing the dialog by its frame, leave the proposals and answer no
-// (DialogCancelled). Shown modal: `ui::ShowModalFor<dlgCoachName>().accepted`.
+// result; Cancel, and closing the dialog by its frame, leave the proposals and answer no.
+// Shown modal: `ui::ShowModalFor<dlgCoachName>().accepted`.
 //
 // The file name must be one plain file name (paths::IsPlainName): a name with "\", "/",
 // ":", a character a file name cannot hold, a trailing dot or blank, a device name, or

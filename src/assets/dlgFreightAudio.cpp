@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "assets/AssetsShared.h"
 #include "assets/DialogParts.h"
-#include "foundation/SharedState.h"
 
 dlgFreightAudio::dlgFreightAudio()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

@@ -12,7 +12,6 @@
 #include "assets/DialogParts.h"
 #include "assets/LampEntries.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
 

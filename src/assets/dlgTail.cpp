@@ -10,7 +10,6 @@
 
 #include "assets/DialogParts.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/FlexGrid.h"
 #include "platform/RuntimeError.h"

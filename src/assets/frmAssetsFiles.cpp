@@ -136,19 +136,18 @@ void frmAssets::mnuSFA_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  // Only this walk's lines enter its report.
+  // Only this walk's lines enter its report, kept here; a report an earlier command left
+  // in ReportText is dropped, as every shown report drops it.
   ReportText.clear();
   std::string report;
   RunBlocked([&] { AssetFilesWalk(false, report); });
-  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Show, report);
-  ShowReport(ReportText);
-  ReportText.clear();
+  ShowReport(assets::FinishedAssetFiles(assets::AssetFilesList::Show, report));
 }
 
 void frmAssets::ShowAssetBits(const std::string& report) {
-  ReportText = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
-  if (!ReportText.empty()) ShowReport(ReportText);
   ReportText.clear();
+  const std::string shown = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
+  if (!shown.empty()) ShowReport(shown);
 }
 
 void frmAssets::GetAssetBits() {

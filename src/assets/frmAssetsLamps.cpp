@@ -17,7 +17,6 @@
 #include "assets/dlgTail.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"

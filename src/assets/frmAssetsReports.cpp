@@ -124,8 +124,10 @@ void frmAssets::mnuLoft_Click() {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  // Lines left by an earlier command never reach this report.
+  // Lines left by an earlier command never reach this report, kept here; a report an
+  // earlier command left in ReportText is dropped.
   ReportText.clear();
+  std::string report;
   bool noReference = false;
   RunBlocked([&] {
     const std::string root = AssetsRoot();
@@ -157,20 +159,18 @@ void frmAssets::mnuLoft_Click() {
             noReference = true;
             return false;
           }
-          ReportText += done.lines;
+          report += done.lines;
           return true;
         });
   });
   if (noReference) {
-    ReportText.clear();
     ui::MsgBox("Selected item did not have an associated .GeoPcDx or .XSec file\r\n"
                "So this option can't display textures used. Sorry.",
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  if (ReportText.empty()) ReportText = "No errors found";
-  ShowReport(ReportText);
-  ReportText.clear();
+  if (report.empty()) report = "No errors found";
+  ShowReport(report);
 }
 
 void frmAssets::GetLoftBits(long row) {

@@ -9,7 +9,6 @@
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
-#include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"

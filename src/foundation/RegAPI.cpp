@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QWidget>
 
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"

@@ -11,7 +11,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Like.h"

@@ -24,7 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SharedList.h"
 #include "platform/FolderListing.h"
+
+// Whether a scan ends after some 60000 visits (folders and files, "." and ".." counted);
+// each scan reads it as it starts.
+VELDANE_SHARED_LIST(ScanPathValues)
+VELDANE_SHARED(ScanPathValues, bool, LimitScan);
 
 class cScanPath {
  public:
@@ -162,7 +168,7 @@ class cScanPath {
   bool extended_ = false, wildcard_ = false, sorted_ = false;
   std::vector<std::string> masks_;
   long visits_ = 0;
-  bool limitScan_ = false;     // the program-wide LimitScan, read as the scan starts
+  bool limitScan_ = false;     // LimitScan, read as the scan starts
   bool limitReached_ = false;  // the walk has visited its limit of entries
   Feed* feed_ = nullptr;       // while a scan runs
   // The entry being examined, for the file-system query made once its name passed.

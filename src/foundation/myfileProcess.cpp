@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"

@@ -6,7 +6,6 @@
 // packagers' own work folder first, opens its window modal with the assets mode (the
 // folder lists start at the simulator's Assets folder), and forgets the package folder
 // once the window has closed.
-#include "foundation/SharedState.h"
 #include "packaging/PackagingShared.h"
 #include "packaging/frmFolder3.h"
 #include "packaging/frmFolder4.h"

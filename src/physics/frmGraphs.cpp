@@ -12,7 +12,6 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedNumber.h"
 #include "foundation/Language.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "physics/CurveFile.h"
 #include "physics/PhysicsShared.h"

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"

@@ -4,7 +4,6 @@
 // `{.packageRoute = true}`, every other row opens it in the normal mode.
 #include <QApplication>
 
-#include "foundation/SharedState.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"

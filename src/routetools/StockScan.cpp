@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"

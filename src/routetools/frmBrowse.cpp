@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
 

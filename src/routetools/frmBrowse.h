@@ -2,7 +2,7 @@
 // "Select Route details": the route filter dialog of the route template check. It is
 // shown modal and answers only through its result (`ui::ShowModalFor<frmBrowse>()`): OK
 // hands back the filter block (the filter template with the chosen location, era and
-// terrains); Cancel, or its frame's close box, hands back no answer (DialogCancelled).
+// terrains); Cancel, or its frame's close box, hands back no answer.
 // Each showing starts with Europe, Modern and no terrain ticked.
 #include <QWidget>
 #include <array>

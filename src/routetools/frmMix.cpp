@@ -11,7 +11,6 @@
 
 #include "foundation/Converter.h"
 #include "foundation/FailedFiles.h"
-#include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"

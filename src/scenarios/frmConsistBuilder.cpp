@@ -36,6 +36,7 @@
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistsShared.h"
 #include "scenarios/RandomConsist.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/dlgConGen.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmCorvistan.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmQDSelect.h"
 
 namespace {

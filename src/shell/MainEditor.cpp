@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"

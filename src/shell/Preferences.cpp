@@ -12,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
+#include "shell/ShellShared.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
+#include "shell/ShellShared.h"
 
 namespace routeindex {
 

@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "shell/ShellShared.h"
 
 namespace {
 const char* const kCaptions[8] = {"Language:",         "PDF Reader",      "PreLoad folder",

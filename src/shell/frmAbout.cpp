@@ -14,6 +14,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "shell/Preferences.h"
+#include "shell/ShellShared.h"
 #include "shell/frmEditor.h"
 
 namespace {

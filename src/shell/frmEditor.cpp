@@ -41,6 +41,7 @@
 #include "foundation/RegAPI.h"
 #include "shell/Preferences.h"
 #include "shell/RouteIndexFile.h"
+#include "shell/ShellShared.h"
 #include "shell/frmAbout.h"
 
 namespace {

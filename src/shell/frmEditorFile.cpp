@@ -29,6 +29,7 @@
 #include "platform/Ui.h"
 #include "platform/Worker.h"
 #include "shell/EditorDocument.h"
+#include "shell/ShellShared.h"
 #include "shell/frmEditor.h"
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"

@@ -14,6 +14,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "shell/Preferences.h"
+#include "shell/ShellShared.h"
 #include "shell/dlgLang.h"
 #include "shell/frmEditor.h"
 

@@ -9,7 +9,6 @@
 #include "platform/TextBox.h"
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/TabPages.h"
 #include "shell/RouteListTab.h"

@@ -18,6 +18,7 @@
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "archives/frmAPConsists.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/cScanPath.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
@@ -21,6 +22,7 @@
 #include "shell/EditorFixture.h"
 #include "shell/RouteIndexFile.h"
 #include "shell/RouteListTab.h"
+#include "shell/ShellShared.h"
 #include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
 

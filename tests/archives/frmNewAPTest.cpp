@@ -15,6 +15,7 @@
 #include "archives/ArchiveListCommands.h"
 #include "archives/ArchivesShared.h"
 #include "archives/frmNewAP.h"
+#include "foundation/cScanPath.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"

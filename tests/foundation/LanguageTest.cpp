@@ -6,6 +6,7 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/RuntimeError.h"
+#include "shell/ShellShared.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

@@ -58,13 +58,13 @@ TEST(SharedState, ResetPutsEveryValueBackToItsStartState) {
   ScenarioEditorWidth = 9000;
   ListWindowLeft = 120;
   CurrentProcedureName = "Form_Load";
-  DialogCancelled = true;
+  SearchFoundPos = 12;
   StoreFoundArchive(0, "a.ap", "Unpacked");
   ResetSharedState();
   EXPECT_EQ(ScenarioEditorWidth, 0);
   EXPECT_EQ(ListWindowLeft, 0);
   EXPECT_EQ(CurrentProcedureName, "");
-  EXPECT_FALSE(DialogCancelled);
+  EXPECT_EQ(SearchFoundPos, 0);
   EXPECT_FALSE(FoundArchives.Dimensioned());
 }
 

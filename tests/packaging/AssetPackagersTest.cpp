@@ -27,6 +27,7 @@
 #include "platform/SingleWindow.h"
 #include "routetools/WhenOpen.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 

@@ -19,6 +19,7 @@
 #include "routetools/WhenOpen.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "shell/frmEditor.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"

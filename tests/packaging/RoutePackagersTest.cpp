@@ -33,6 +33,7 @@
 #include "routetools/WhenOpen.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;

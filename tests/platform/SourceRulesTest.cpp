@@ -14,14 +14,18 @@
 //   never as a "TempFiles…" text: the helper keeps each owner to its own folder and
 //   removes nothing through a TempFiles that is a link elsewhere;
 // - window events run outside src/platform only in a loop marked "// events:" (one that
-//   fills widgets from rows already made, at a bounded rate).
+//   fills widgets from rows already made, at a bounded rate);
+// - a value in foundation/SharedState.h serves two subsystems (folders of src/) or more:
+//   one that a single subsystem uses belongs to that subsystem's own list.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +229,79 @@ TEST(SourceRules, EventsRunOnlyInMarkedLoops) {
   EXPECT_TRUE(found.empty()) << "an event run between two steps lets a click re-enter the handler: move the step "
                                 "into the window's job, or mark the loop that fills widgets with \"// events:\":\n"
                              << Describe(found);
+}
+
+// The values foundation/SharedState.h declares (VELDANE_SHARED lines) that the sources
+// under src/ use in fewer than two subsystems (the folders of src/), each as
+// "name: folders using it". The header and its .cpp do not count as users, nor does a
+// name in a comment.
+std::vector<std::string> OneSubsystemValues(const fs::path& root) {
+  const fs::path header = root / "src/foundation/SharedState.h";
+  std::vector<std::string> names;
+  {
+    std::ifstream in(header);
+    // The list, the type (a template's arguments may hold commas) and the name.
+    const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_search(line, m, declared)) names.push_back(m[2].str());
+  }
+  std::map<std::string, std::set<std::string>> users;  // name -> folders of src/ using it
+  const std::set<std::string> wanted(names.begin(), names.end());
+  const std::regex word(R"([A-Za-z_]\w*)");
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+    const fs::path relative = fs::relative(entry.path(), root / "src");
+    const std::string file = relative.generic_string();
+    if (file == "foundation/SharedState.h" || file == "foundation/SharedState.cpp") continue;
+    const std::string folder = relative.begin()->string();
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string code = line.substr(0, line.find("//"));
+      for (std::sregex_iterator w(code.begin(), code.end(), word), end; w != end; ++w)
+        if (wanted.count(w->str())) users[w->str()].insert(folder);
+    }
+  }
+  std::vector<std::string> found;
+  for (const std::string& name : names) {
+    const std::set<std::string>& folders = users[name];
+    if (folders.size() >= 2) continue;
+    std::string text = name + ":";
+    for (const std::string& f : folders) text += " " + f;
+    found.push_back(text + (folders.empty() ? " (none)" : ""));
+  }
+  return found;
+}
+
+// The check on a small tree: a value two folders use passes, one used by one folder
+// (however many of its files) or by none, or named by another folder only in a
+// comment, is found.
+TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
+  const fs::path root = fs::temp_directory_path() / ("shared-rules-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* folder : {"src/foundation", "src/a", "src/b"}) fs::create_directories(root / folder);
+  std::ofstream(root / "src/foundation/SharedState.h")
+      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Both);\n"
+         "VELDANE_SHARED(L, int16_t, OnlyA, 1);\nVELDANE_SHARED(L, std::array<bool, 2>, Nobody);\n"
+         "VELDANE_SHARED(L, std::string, CommentedInB);\n";
+  std::ofstream(root / "src/foundation/SharedState.cpp") << "void F() { Both = OnlyA ? \"\" : \"\"; }\n";
+  std::ofstream(root / "src/a/One.cpp") << "void G() { Both += \"x\"; OnlyA = 2; CommentedInB = \"\"; }\n";
+  std::ofstream(root / "src/a/Two.cpp") << "int H() { return OnlyA; }\n";
+  std::ofstream(root / "src/b/Three.cpp") << "void K() { Both.clear(); }  // not CommentedInB nor OnlyA\n";
+  std::ofstream(root / "src/b/Four.cpp") << "bool Nobodys();  // Nobody\n";
+  EXPECT_EQ(OneSubsystemValues(root), (std::vector<std::string>{"OnlyA: a", "Nobody: (none)", "CommentedInB: a"}));
+  fs::remove_all(root);
+}
+
+TEST(SourceRules, ProgramWideValuesServeMoreThanOneSubsystem) {
+  const std::vector<std::string> found = OneSubsystemValues(VELDANE_SOURCE_DIR);
+  std::string list;
+  for (const std::string& f : found) list += f + "\n";
+  EXPECT_TRUE(found.empty()) << "move each value one subsystem alone uses to that subsystem's list "
+                                "(<folder>/<Name>Shared.h), and delete one used by none:\n"
+                             << list;
 }
 
 }  // namespace

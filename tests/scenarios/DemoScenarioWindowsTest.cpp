@@ -24,6 +24,7 @@
 #include "scenarios/frmScenario.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "shell/frmEditor.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"

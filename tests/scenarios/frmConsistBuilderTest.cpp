@@ -23,6 +23,7 @@
 #include "scenarios/RandomConsist.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/SavedConsistsDemo.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/dlgConGen.h"
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/SavedConsistsFixture.h"

@@ -27,6 +27,7 @@
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/QuickDriveDemo.h"
 #include "scenarios/SavedConsistsFixture.h"
+#include "scenarios/ScenariosShared.h"
 #include "scenarios/frmQD.h"
 #include "scenarios/frmQDSelect.h"
 #include "support/FaultyConverter.h"

@@ -12,6 +12,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "shell/ShellShared.h"
 #include "support/WindowInput.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SerzCodec.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <unistd.h>

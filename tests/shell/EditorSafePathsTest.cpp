@@ -8,6 +8,7 @@
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/ReadOnlyFolder.h"
 
 namespace fs = std::filesystem;

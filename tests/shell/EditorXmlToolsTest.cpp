@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "shell/EditorFixture.h"
 #include "shell/RouteListTab.h"
+#include "shell/ShellShared.h"
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"
 #include "shell/dlgSearch.h"

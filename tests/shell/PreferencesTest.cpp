@@ -2,6 +2,7 @@
 
 #include "foundation/SharedState.h"
 #include "shell/Preferences.h"
+#include "shell/ShellShared.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

@@ -18,6 +18,7 @@
 #include "platform/SingleWindow.h"
 #include "foundation/frmReport.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgLang.h"
 #include "shell/dlgOptions.h"

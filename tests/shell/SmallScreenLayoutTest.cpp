@@ -23,6 +23,7 @@
 #include "scenarios/frmFindLoco.h"
 #include "scenarios/frmIndex.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/LaptopScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"

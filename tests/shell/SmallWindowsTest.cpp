@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "shell/ShellShared.h"
 #include "shell/dlgGUID.h"
 #include "shell/dlgLang.h"
 #include "shell/dlgOptions.h"

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 
 namespace fs = std::filesystem;
 

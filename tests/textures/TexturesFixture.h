@@ -14,6 +14,7 @@
 
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/PictureChecks.h"
 #include "support/TextureXml.h"
 #include "support/WindowHelpers.h"

@@ -11,6 +11,7 @@
 #include "foundation/SharedState.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/WindowHelpers.h"
 #include "textures/frmGFX2.h"
 #include "utilities/UtilitiesDemo.h"

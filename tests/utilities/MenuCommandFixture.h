@@ -10,6 +10,7 @@
 #include "platform/SingleWindow.h"
 #include "routetools/WhenOpen.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/WindowHelpers.h"
 
 class MenuCommandTest : public EditorTest {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ShellShared.h"
 #include "support/StallMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"

@@ -17,6 +17,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
+#include "shell/ShellShared.h"
 #include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
