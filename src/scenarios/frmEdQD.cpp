@@ -324,7 +324,7 @@ void frmEdQD::Command4_Click() {
     const std::string xml = paths::Join(work, request_.stem + "xml");
     const std::string bin = paths::Join(work, request_.stem + "bin");
     const converter::Kind kind = converter::CurrentKind();
-    converted = work::Run(busy, [&](const work::StopFlag&) { 
+    converted = work::Run(busy, [&](const work::StopFlag&) {
       return converter::ToBinFromText(kind, text_, xml, bin, request_.kept);
     });
     if (converted) replaced = converter::ReplaceWithBackupOrAsk(request_.path, bin);
