@@ -179,12 +179,13 @@ int main(int argc, char** argv) {
     ok = serz::DecodeFile(in, staged, &error);
   } else if (!inputIsBinary && !toXml) {
     ok = serz::EncodeFile(in, staged, &error);
-  } else if (inputIsBinary) {  // binary to binary: decoded and encoded again
-    ok = serz::DecodeFile(in, staged, &error);
+  } else if (inputIsBinary) {  // binary to binary: decoded and encoded again, its control record kept
+    serz::Kept kept;
+    ok = serz::DecodeFile(in, staged, &error, &kept);
     if (ok) {
       fs::path twice = staged;
       twice += "2";
-      ok = serz::EncodeFile(staged, twice, &error);
+      ok = serz::EncodeFile(staged, twice, &error, kept);
       std::error_code ec;
       if (ok) fs::rename(twice, staged, ec);
       if (ec) ok = false;

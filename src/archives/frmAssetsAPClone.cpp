@@ -126,24 +126,33 @@ class RowWork {
                  : 0;
     }) == 1;
   }
+  // The row's blueprint as XML; what the conversion kept of it goes to `kept`.
   converter::Result ToXmlText(const std::string& blueprint, const std::string& workXml, std::string& xml) {
-    if (kind == converter::Kind::Native) return converter::ToXmlText(kind, blueprint, workXml, xml);
     converter::Result result;
-    result.problem = "The command was stopped.";
-    OnWindow([&] { result = converter::ToXmlText(kind, blueprint, workXml, xml); });
+    if (kind == converter::Kind::Native) {
+      result = converter::ToXmlText(kind, blueprint, workXml, xml);
+    } else {
+      result.problem = "The command was stopped.";
+      OnWindow([&] { result = converter::ToXmlText(kind, blueprint, workXml, xml); });
+    }
+    kept = result.kept;
     return result;
   }
-  converter::Result ToBinFromText(const std::string& xml, const std::string& workXml, const std::string& bin) {
-    if (kind == converter::Kind::Native) return converter::ToBinFromText(kind, xml, workXml, bin);
+  converter::Result ToBinFromText(const std::string& xml, const std::string& workXml, const std::string& bin,
+                                  const serz::Kept& keptOfFile) {
+    if (kind == converter::Kind::Native) return converter::ToBinFromText(kind, xml, workXml, bin, keptOfFile);
     converter::Result result;
     result.problem = "The command was stopped.";
-    OnWindow([&] { result = converter::ToBinFromText(kind, xml, workXml, bin); });
+    OnWindow([&] { result = converter::ToBinFromText(kind, xml, workXml, bin, keptOfFile); });
     return result;
   }
 
   const converter::Kind kind;  // read on the window's thread before the walk
   const std::string editsFolder;
   std::vector<RowDone::Failure> failures;
+  // What the conversion of the row's blueprint to XML kept of it: an edit that puts the
+  // blueprint back writes it into the new file.
+  serz::Kept kept;
 
  private:
   work::Channel<RowDone>& out_;
@@ -178,11 +187,13 @@ void DeleteIfThere(const std::string& file) {
 
 // The edited text converted in the work folder and put in place of `target` (a backup
 // of a file already there is kept; with every backup name taken the user is asked).
-RowOutcome PutInPlace(RowWork& work, const std::string& xml, const std::string& workStem, const std::string& target,
-                      const std::string& product, const std::string& what) {
+// `kept`: what the conversion of the file the text was read from kept of it, when the
+// text goes back into that file; a new file made from the text gets none.
+RowOutcome PutInPlace(RowWork& work, const std::string& xml, const serz::Kept& kept, const std::string& workStem,
+                      const std::string& target, const std::string& product, const std::string& what) {
   const std::string workBin = paths::Join(work.editsFolder, workStem + ".bin");
   const converter::Result toBin =
-      work.ToBinFromText(xml + "\r\n", paths::Join(work.editsFolder, workStem + ".xml"), workBin);
+      work.ToBinFromText(xml + "\r\n", paths::Join(work.editsFolder, workStem + ".xml"), workBin, kept);
   if (!toBin) return Left(what + " could not be converted back to a blueprint.\r\n" + toBin.Details());
   const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(
       target, workBin, [&work](const std::string& question) { return work.AskYesNo(question); });
@@ -246,7 +257,7 @@ RowOutcome CloneRow(const CloneCommand& command, const AssetRow& row, std::strin
                                newUpper);
 
   const std::string newBlueprint = paths::Join(target, answer.fileName + ".bin");
-  RowOutcome placed = PutInPlace(work, xml, answer.fileName, newBlueprint,
+  RowOutcome placed = PutInPlace(work, xml, {}, answer.fileName, newBlueprint,
                                  clones::ProductFolderOf(folder, assetsFolder), "It was copied, but its clone's blueprint");
   if (placed.kind != RowOutcome::Changed) return placed;
   // The copy of the source blueprint goes once its replacement is there.
@@ -444,7 +455,7 @@ void frmAssetsAP::mnuCProv_Click() {
   // blueprint is not rewritten.
   const auto edit = [&](const AssetRow& row, std::string& xml, RowWork& work) {
     if (archives::CorrectProvider(xml, oldName, newName) == 0) return RowOutcome{};
-    return PutInPlace(work, xml, row.stem, row.blueprint, row.productFolder, "Its corrected blueprint");
+    return PutInPlace(work, xml, work.kept, row.stem, row.blueprint, row.productFolder, "Its corrected blueprint");
   };
   const auto closing = [&](int changedRows) {
     if (changedRows > 0) return std::string("Your asset(s) has been modified as requested.");

@@ -444,7 +444,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
       if (a.edited && plan.inTurn) a.text = std::move(xml);
       if (!a.edited || !plan.rewriteBlueprint) return a;
       if (plan.lineBreak) xml += "\r\n";
-      a.toBin = converter::ToBinary(xml, a.binary);
+      a.toBin = converter::ToBinary(xml, a.binary, a.toXml.kept);
       if (a.toBin && stageAhead) {
         a.stagedAhead = true;
         if (replaceAhead) {
@@ -588,7 +588,8 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
   std::string xml;
-  if (const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml); !toXml) {
+  const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml);
+  if (!toXml) {
     AddNotConverted(failed_, row, plan, "It could not be converted to XML.\r\n" + toXml.Details());
     return false;
   }
@@ -612,7 +613,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   if (plan.lineBreak) xml += "\r\n";
   if (kind == converter::Kind::Native) {
     std::string binary;
-    if (const converter::Result toBin = converter::ToBinary(xml, binary); !toBin) {
+    if (const converter::Result toBin = converter::ToBinary(xml, binary, toXml.kept); !toBin) {
       AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + toBin.Details());
       return false;
     }
@@ -620,7 +621,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   }
   const std::string outXml = paths::Join(work, outStem + ".xml");
   const std::string outBin = paths::Join(work, outStem + ".bin");
-  if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin); !toBin) {
+  if (const converter::Result toBin = converter::ToBinFromText(kind, xml, outXml, outBin, toXml.kept); !toBin) {
     AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + toBin.Details());
     return false;
   }

@@ -233,7 +233,8 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
   const std::string workXml = paths::Join(work, workName + ".xml");
   const converter::Kind kind = converter::CurrentKind();
   std::string text;
-  if (const converter::Result toXml = converter::ToXmlText(kind, shape.path, workXml, text); !toXml) {
+  const converter::Result toXml = converter::ToXmlText(kind, shape.path, workXml, text);
+  if (!toXml) {
     report += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
     return passOver();
   }
@@ -247,9 +248,9 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
   // With the built-in codec the new shape is staged beside the shape as the system names
   // it, whatever letters the blueprint spells its name in, so the replace renames it.
   auto convertBack = [&] {
-    if (kind != converter::Kind::Native) return converter::ToBinFromText(kind, text, workXml, workBin);
+    if (kind != converter::Kind::Native) return converter::ToBinFromText(kind, text, workXml, workBin, toXml.kept);
     std::string binary;
-    const converter::Result toBin = converter::ToBinary(text, binary);
+    const converter::Result toBin = converter::ToBinary(text, binary, toXml.kept);
     return toBin ? converter::StageBinary(binary, shape.path) : toBin;
   };
   std::unique_lock<std::shared_mutex> held;
@@ -319,11 +320,14 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
   made->shape = NamedShape(row, blueprintXml, assetsFolder, lines);
   std::string text;
   bool decoded = false;
+  serz::Kept kept;
   auto lookAndRead = [&] {
     const Look look = LookFor(made->shape, assetsFolder, lines);
     if (look == Look::Found) {
       made->read = fileops::StampOf(made->shape.path);
-      decoded = static_cast<bool>(converter::ToXmlText(converter::Kind::Native, made->shape.path, {}, text));
+      converter::Result toXml = converter::ToXmlText(converter::Kind::Native, made->shape.path, {}, text);
+      decoded = toXml.ok;
+      kept = std::move(toXml.kept);
     }
     return look != Look::Outside && !decoded;
   };
@@ -348,7 +352,7 @@ void ShapeAheadOf(RollingStockEdit& frame, const StockRow& row, const std::strin
   const bool changed = edit(text, note);
   if (!note.empty()) lines += "\r\n" + paths::DisplayText(shape.path) + note;
   std::string binary;
-  if (changed && !converter::ToBinary(text, binary)) {
+  if (changed && !converter::ToBinary(text, binary, kept)) {
     lines += NotConvertedBack(row);
     return tell();
   }

@@ -384,7 +384,8 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     const std::string stem = point == std::string::npos ? fileName : fileName.substr(0, point);
     const std::string xmlWork = WorkFile(stem + ".xml");
     std::string xml;
-    if (!converter::ToXml(blueprint, xmlWork)) {
+    const converter::Result toXml = converter::ToXml(blueprint, xmlWork);
+    if (!toXml) {
       Tell("The blueprint\r\n" + paths::DisplayText(blueprint) +
                "\r\ncould not be converted to XML, so the physics window was not opened.",
            ui::vbExclamation);
@@ -392,6 +393,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     }
     ReadTextFile(xmlWork, xml);
     request.blueprintXml = xml;
+    request.blueprintKept = toXml.kept;
     request.blueprintPath = blueprint;
     request.xmlStem = xmlWork.substr(0, xmlWork.size() - 3);
     request.steam = steam;

@@ -99,8 +99,10 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // The one place a conversion runs: the native codec in-process (a binary it writes is
 // read back and compared with its XML before anyone uses it), or the converter program,
 // directly or through Wine, or through Steam's Proton.
+// The built-in codec keeps what a decoded binary held that its XML cannot (`keptOut`)
+// and writes `kept` first into a binary it makes.
 process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
-                                const std::string& commandLine) {
+                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut) {
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
@@ -117,8 +119,8 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       } else {
         // A binary is read back and compared with the XML as it is written, in the one
         // pass over the XML.
-        ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError)
-                                        : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError);
+        ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
+                                        : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
       }
       if (!ok) Discard(output);
       run.started = true;
@@ -151,7 +153,7 @@ bool ReadHead(const ResolvedPath& p, std::string& bytes, std::size_t n) {
   return !in.bad();
 }
 
-Result Convert(const std::string& in, const std::string& out, const char* kind) {
+Result Convert(const std::string& in, const std::string& out, const char* kind, const serz::Kept& kept = {}) {
   lastError.clear();
   Result result;
   result.converter = ConverterName(CurrentKind());
@@ -172,7 +174,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
       "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
   // The limit this run is held to, as it is told when it ran out.
   const int limitSeconds = TimeLimitSeconds();
-  const process::RunResult run = RunConverter(in, out, kind, commandLine);
+  serz::Kept keptOut;
+  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
   result.timedOut = run.timedOut;
@@ -205,8 +208,12 @@ Result Convert(const std::string& in, const std::string& out, const char* kind) 
     result.problem = "The converter's output is not a complete XML document.";
   else if (!toXml && head.compare(0, std::string::npos, kSerzHeader, sizeof kSerzHeader) != 0)
     result.problem = "The converter's output is not a binary simulator file.";
-  if (result.problem.empty()) result.ok = true;
-  else Discard(output);
+  if (result.problem.empty()) {
+    result.ok = true;
+    result.kept = std::move(keptOut);
+  } else {
+    Discard(output);
+  }
   // The built-in codec made only its output: the folder's cached listing takes it, so
   // the next new name there is resolved without listing the folder again.
   if (result.ok && CurrentKind() == Kind::Native) paths::NoteMade(output.Native(), before);
@@ -293,8 +300,8 @@ Result ToXmlWith(Kind kind, const std::string& binPath, const std::string& xmlPa
   return result;
 }
 
-Result ToBin(const std::string& xmlPath, const std::string& binPath) {
-  Result result = Convert(xmlPath, binPath, "bin");
+Result ToBin(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept) {
+  Result result = Convert(xmlPath, binPath, "bin", kept);
   // The native codec has already read its binary back and compared it with the XML.
   if (!result.ok || CurrentKind() == Kind::Native) return result;
   // The binary must read back: one more run, into a work file beside it.
@@ -308,9 +315,9 @@ Result ToBin(const std::string& xmlPath, const std::string& binPath) {
   return result;
 }
 
-Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath) {
+Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept) {
   workerKind = kind;
-  Result result = ToBin(xmlPath, binPath);
+  Result result = ToBin(xmlPath, binPath, kept);
   workerKind.reset();
   return result;
 }
@@ -367,9 +374,10 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
     return result;
   }
   try {
-    xml = serz::Decode(binary);
+    xml = serz::Decode(binary, &result.kept);
   } catch (const serz::FormatError& e) {
     xml.clear();
+    result.kept = {};
     result.output = binPath + ": " + e.what();
     result.problem = "The converter wrote no output.";
     return result;
@@ -385,7 +393,8 @@ bool WriteXml(std::string_view xml, const std::string& xmlPath) {
   return WriteWhole(out, xml);
 }
 
-Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath) {
+Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath,
+                     const serz::Kept& kept) {
   const ResolvedPath out = InternalPath(binPath).Resolve();
   Discard(out);  // a stale output must never pass for the new one
   if (kind != Kind::Native) {
@@ -394,10 +403,10 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
       result.problem = "The XML could not be written.";
       return result;
     }
-    return ToBinWith(kind, workXml, binPath);
+    return ToBinWith(kind, workXml, binPath, kept);
   }
   std::string binary;
-  Result result = ToBinary(xml, binary);
+  Result result = ToBinary(xml, binary, kept);
   if (result && !WriteWhole(out, binary)) {
     result = Result{};
     result.exitCode = 1;
@@ -406,12 +415,12 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
   return result;
 }
 
-Result ToBinary(const std::string& xml, std::string& binary) {
+Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept) {
   Result result;
   result.exitCode = 1;
   binary.clear();
   try {
-    binary = serz::EncodeChecked(xml);
+    binary = serz::EncodeChecked(xml, kept);
   } catch (const serz::FormatError& e) {
     binary.clear();
     result.output = e.what();
@@ -439,12 +448,13 @@ Result StageBinary(const std::string& binary, const std::string& original) {
   return result;
 }
 
-bool DecodeInMemory(std::string_view binary, std::string& xml) {
+bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
   try {
-    xml = serz::Decode(binary);
+    xml = serz::Decode(binary, kept);
     return true;
   } catch (const serz::FormatError&) {
     xml.clear();
+    if (kept) *kept = {};
     return false;
   }
 }

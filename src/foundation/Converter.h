@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SerzCodec.h"
+
 namespace converter {
 
 // The converter in the program folder (internal path of serz.exe).
@@ -30,6 +32,11 @@ struct Result {
   std::string output{};     // the converter's console output (1252)
   std::string problem{};    // why the output was refused; empty when ok
   std::string converter{};  // which converter ran, as the user knows it
+  // A conversion to XML by the built-in codec: what the binary held that its XML cannot
+  // (the control record a scenario or a tile begins with). A command that puts the
+  // edited text of the same file back hands it to its conversion to binary, so the file
+  // keeps it; a file made from XML alone gets none. Empty for a converter program.
+  serz::Kept kept{};
   operator bool() const { return ok; }
   // The lines a failure message adds: the reason, the exit code, the output and which
   // converter ran.
@@ -42,14 +49,15 @@ struct Result {
 // for. The old output is deleted first. ToXml accepts only a complete, well-formed XML
 // document; ToBin only a binary file with the converter's header ("SERZ" 00 00 01 00)
 // whose own conversion back to XML is complete and well-formed. Output that fails a
-// check is deleted, so nothing can install or show it.
+// check is deleted, so nothing can install or show it. ToBin writes `kept` (what ToXml
+// of the same file gave, Result::kept) first into the binary the built-in codec makes.
 Result ToXml(const std::string& binPath, const std::string& xmlPath);
-Result ToBin(const std::string& xmlPath, const std::string& binPath);
+Result ToBin(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept = {});
 // ToXml and ToBin with the converter kind given instead of read from the setting, for a
 // worker thread, which reads no shared value (the caller reads CurrentKind() before it
 // starts).
 Result ToXmlWith(Kind kind, const std::string& binPath, const std::string& xmlPath);
-Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath);
+Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept = {});
 // ---- conversions in memory (commands that work through many files) -------------------
 // The XML text of the simulator file `binPath`. With the built-in codec the file is read
 // and decoded in memory: no work file, and no re-parse, as the codec writes only
@@ -64,18 +72,20 @@ bool WriteXml(std::string_view xml, const std::string& xmlPath);
 // The binary of `xml` written to `binPath`. With the built-in codec it is encoded in
 // memory, read back and compared as it is made, and written once; with a converter
 // program the text goes through `workXml` and ToBin. Nothing is left at `binPath` on
-// failure.
-Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath);
+// failure. `kept`: what ToXmlText of the same file gave.
+Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath,
+                     const serz::Kept& kept = {});
 // ToBinFromText with the built-in codec in two halves, so the first can run on a worker
 // ahead of the second: `xml` encoded in memory, read back and compared as it is made
 // (`binary` empty on failure); then that binary written as the new file staged beside
 // `original` (StagingName), which ReplaceWithBackup / ReplaceWithoutBackup put in place
 // with one rename. Nothing is left at the staging name on failure.
-Result ToBinary(const std::string& xml, std::string& binary);
+Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept = {});
 Result StageBinary(const std::string& binary, const std::string& original);
 // The built-in codec's XML of a binary held in memory (a worker may call it); false, and
-// `xml` empty, when the bytes are no simulator binary.
-bool DecodeInMemory(std::string_view binary, std::string& xml);
+// `xml` empty, when the bytes are no simulator binary. What the XML cannot carry goes to
+// `kept` when given.
+bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept = nullptr);
 // The built-in codec's XML of a whole file held in memory, as ToXml would write it: a
 // binary decoded, XML text read and laid out again; false, and `xml` empty, for what
 // ToXml refuses (an empty file, neither binary nor XML, a malformed document).

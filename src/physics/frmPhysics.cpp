@@ -210,6 +210,7 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     std::string xml;
     ReadTextFile(work, xml);
     engineSimXml_ = std::move(xml);
+    engineSimKept_ = made.kept;
     engineSimChanged_ = false;
     physics::CurvePaths curves;
     const physics::Fill fill =
@@ -283,7 +284,8 @@ void frmPhysics::WriteBack(Sheet& sheet) {
 
 // Writes `text` to <workStem>xml, converts it to <workStem>bin and puts that in place of
 // `target` with a numbered backup. On any failure the user is told and `target` stays.
-bool frmPhysics::Save(const std::string& text, const std::string& workStem, const std::string& target) {
+bool frmPhysics::Save(const std::string& text, const serz::Kept& kept, const std::string& workStem,
+                      const std::string& target) {
   if (target.empty() || workStem.empty() || !converter::IsCompleteXml(text)) {
     Tell("There is no text to save; the file was left as it was.");
     return false;
@@ -292,7 +294,7 @@ bool frmPhysics::Save(const std::string& text, const std::string& workStem, cons
   const std::string binWork = workStem + "bin";
   if (FileExists(xmlWork)) fileops::DeleteFile(xmlWork);
   if (!WriteTextFile(xmlWork, text)) return false;
-  const converter::Result made = converter::ToBin(xmlWork, binWork);
+  const converter::Result made = converter::ToBin(xmlWork, binWork, kept);
   if (!made) {
     Tell("The file\r\n" + paths::DisplayText(target) + "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details());
     return false;
@@ -310,7 +312,7 @@ bool frmPhysics::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
   bool saved = false;
   RunStep(kModule, [&] {
-    if (!Save(blueprintXml_, request_.xmlStem, request_.blueprintPath)) return;
+    if (!Save(blueprintXml_, request_.blueprintKept, request_.xmlStem, request_.blueprintPath)) return;
     blueprintChanged_ = false;
     saved = true;
   });
@@ -326,7 +328,7 @@ bool frmPhysics::Command5_Click() {
       return;
     }
     const std::string target = engineSimPath_.substr(0, engineSimPath_.size() - 3) + "bin";
-    if (!Save(engineSimXml_, paths::Join(workfolder::Ensure(kWorkFolder), engineSimStem_), target)) return;
+    if (!Save(engineSimXml_, engineSimKept_, paths::Join(workfolder::Ensure(kWorkFolder), engineSimStem_), target)) return;
     engineSimChanged_ = false;
     saved = true;
   });

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "physics/PhysicsText.h"
+#include "platform/SerzCodec.h"
 
 class FlexGrid;
 class QLabel;
@@ -34,6 +35,7 @@ class frmPhysics : public QWidget {
     std::string blueprintXml;   // its text as converted
     std::string xmlStem;        // the work file's stem, up to and including its "."
     bool steam = false;         // opened by the steam command
+    serz::Kept blueprintKept{}; // what the blueprint's conversion kept of it, for its save
   };
   explicit frmPhysics(const Request& request);
 
@@ -83,13 +85,14 @@ class frmPhysics : public QWidget {
   void ReportFill(const physics::Fill& fill, const std::string& what);
   void RunPass(bool steam, const char* name);
   void WriteBack(Sheet& sheet);
-  bool Save(const std::string& text, const std::string& workStem, const std::string& target);
+  bool Save(const std::string& text, const serz::Kept& kept, const std::string& workStem, const std::string& target);
 
   const Request request_;
   std::string blueprintXml_;
   std::string engineSimPath_;  // from the blueprint's EngineSimulationContainer
   std::string engineSimStem_;  // its file name up to and including the "."
   std::string engineSimXml_;
+  serz::Kept engineSimKept_;   // what its conversion kept of the engine simulation, for its save
   bool blueprintChanged_ = false;
   bool engineSimChanged_ = false;
   Sheet blueprintSheet_, engineSimSheet_;

@@ -990,6 +990,18 @@ class BinaryWriter {
     }
   }
 
+  // The control records a decode kept, written first as they were read.
+  void PutKept(const Kept& kept) {
+    if (kept.control.size() % kControlSize != 0)
+      throw FormatError("a kept control record is not " + std::to_string(kControlSize) + " bytes", 0);
+    Record r;
+    r.kind = 'C';
+    for (std::size_t at = 0; at < kept.control.size(); at += kControlSize) {
+      r.bytes = std::string_view(kept.control).substr(at, kControlSize);
+      Put(r, 0);
+    }
+  }
+
   std::string Take() { return std::move(out_); }
   std::string_view View() const { return out_; }
 
@@ -1935,6 +1947,14 @@ class CompareSink : public RecordSink {
       if (got.kind != 'C') throw FormatError("binary holds more than the XML", reader_.offset());
   }
 
+  // The binary starts with the control records kept for it.
+  void ExpectKept(const Kept& kept) {
+    Record& got = got_;
+    for (std::size_t at = 0; at < kept.control.size(); at += kControlSize)
+      if (!reader_.Next(got) || got.kind != 'C' || got.bytes != std::string_view(kept.control).substr(at, kControlSize))
+        throw FormatError("control record differs from the one kept", reader_.offset());
+  }
+
  private:
   BinaryReader reader_;
   std::string_view binary_;
@@ -1958,6 +1978,16 @@ class ReadBackError : public FormatError {
 class WriteAndReadBackSink : public RecordSink {
  public:
   WriteAndReadBackSink() : check_(writer.View()) {}
+
+  void PutKept(const Kept& kept) {
+    writer.PutKept(kept);
+    check_.Follow(writer.View());
+    try {
+      check_.ExpectKept(kept);
+    } catch (const FormatError& e) {
+      throw ReadBackError(e.reason(), e.offset());
+    }
+  }
 
   void Put(const Record& r, std::uint64_t offset) override {
     writer.Put(r, offset);
@@ -2054,40 +2084,53 @@ FormatError::FormatError(const std::string& what, std::uint64_t offset)
 
 bool IsBinary(std::string_view bytes) { return bytes.substr(0, 4) == kMagic.substr(0, 4); }
 
-void DecodeTo(std::string_view binary, Sink& xml) {
+void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   BinaryReader reader(binary);
   XmlWriter writer(xml);
   Record r;
+  // The control records before the root are kept aside: the XML has no place for them.
+  std::string control;
+  while (reader.Next(r)) {
+    if (r.kind != 'C') {
+      writer.Put(r, reader.offset());
+      break;
+    }
+    control.append(r.bytes);
+  }
   while (reader.Next(r)) writer.Put(r, reader.offset());
   writer.Finish();
+  if (kept) kept->control = std::move(control);
 }
 
-std::string Decode(std::string_view binary) {
+std::string Decode(std::string_view binary, Kept* kept) {
   std::string out;
   out.reserve(binary.size() * 4);
   StringSink sink(out);
-  DecodeTo(binary, sink);
+  DecodeTo(binary, sink, kept);
   return out;
 }
 
-std::string EncodeFrom(Source& xml) {
+std::string EncodeFrom(Source& xml, const Kept& kept) {
   WriterSink sink;
+  sink.writer.PutKept(kept);
   XmlToRecords handler(sink);
   XmlReader reader(xml, handler);
   reader.Run();
   return sink.writer.Take();
 }
 
-std::string Encode(std::string_view xml) {
+std::string Encode(std::string_view xml, const Kept& kept) {
   WriterSink sink;
+  sink.writer.PutKept(kept);
   XmlToRecords handler(sink);
   XmlReader reader(xml, handler);  // read where it lies
   reader.Run();
   return sink.writer.Take();
 }
 
-std::string EncodeCheckedFrom(Source& xml) {
+std::string EncodeCheckedFrom(Source& xml, const Kept& kept) {
   WriteAndReadBackSink sink;
+  sink.PutKept(kept);
   XmlToRecords handler(sink);
   XmlReader reader(xml, handler);
   reader.Run();
@@ -2095,8 +2138,9 @@ std::string EncodeCheckedFrom(Source& xml) {
   return sink.writer.Take();
 }
 
-std::string EncodeChecked(std::string_view xml) {
+std::string EncodeChecked(std::string_view xml, const Kept& kept) {
   WriteAndReadBackSink sink;
+  sink.PutKept(kept);
   XmlToRecords handler(sink);
   XmlReader reader(xml, handler);  // read where it lies
   reader.Run();
@@ -2144,7 +2188,8 @@ void VerifyAgainst(Source& xml, std::string_view binary) {
 namespace {
 
 // Decodes `bytes` (read from `source`, which errors name) into the file `xml`.
-bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs::path& xml, std::string* error) {
+bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs::path& xml, std::string* error,
+                       Kept* kept = nullptr) {
   std::ofstream out(xml, std::ios::binary | std::ios::trunc);
   if (!out) {
     if (error) *error = xml.string() + ": cannot be written";
@@ -2153,7 +2198,7 @@ bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs:
   std::string message;
   try {
     FileSink sink(out);
-    DecodeTo(bytes, sink);
+    DecodeTo(bytes, sink, kept);
     out.close();
     if (!out) message = xml.string() + ": cannot be written";
   } catch (const FormatError& e) {
@@ -2169,17 +2214,17 @@ bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs:
 
 }  // namespace
 
-bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error) {
+bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error, Kept* kept) {
   std::string bytes;
   if (!ReadWhole(binary, bytes, error)) return false;
-  return DecodeBytesToFile(bytes, binary, xml, error);
+  return DecodeBytesToFile(bytes, binary, xml, error, kept);
 }
 
 namespace {
 
 // The XML file streamed through the encoder (with the read-back check or without); the
 // binary is written straight out in one piece.
-bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, std::string* error) {
+bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, const Kept& kept, std::string* error) {
   std::ifstream in(xml, std::ios::binary);
   if (!in) {
     if (error) *error = xml.string() + ": cannot be read";
@@ -2188,7 +2233,7 @@ bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, 
   std::string bytes;
   try {
     FileSource source(in);
-    bytes = readBack ? EncodeCheckedFrom(source) : EncodeFrom(source);
+    bytes = readBack ? EncodeCheckedFrom(source, kept) : EncodeFrom(source, kept);
   } catch (const ReadBackError& e) {
     if (error) *error = Describe(binary, e);
     return false;
@@ -2214,12 +2259,12 @@ bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, 
 
 }  // namespace
 
-bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error) {
-  return EncodeFileWith(xml, binary, false, error);
+bool EncodeFile(const fs::path& xml, const fs::path& binary, std::string* error, const Kept& kept) {
+  return EncodeFileWith(xml, binary, false, kept, error);
 }
 
-bool EncodeCheckedFile(const fs::path& xml, const fs::path& binary, std::string* error) {
-  return EncodeFileWith(xml, binary, true, error);
+bool EncodeCheckedFile(const fs::path& xml, const fs::path& binary, std::string* error, const Kept& kept) {
+  return EncodeFileWith(xml, binary, true, kept, error);
 }
 
 bool LayOutFile(const fs::path& xml, const fs::path& out, std::string* error) {

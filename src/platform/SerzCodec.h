@@ -6,6 +6,10 @@
 // Binary: the header "SERZ" 00 00 01 00, then a depth-first stream of records (open,
 // close, value, vector, nil, reference, blob and the unexplained control record) that
 // share one string table and a 255-slot cache of record definitions.
+// The control record (kind 'C', 5 bytes) opens many of the simulator's own files (a
+// scenario, its network properties, a terrain tile) and has no XML form: a decode hands
+// it out as `Kept`, and the encode of that file's text writes it back first, where it
+// takes the first cache slot as it did, so the file comes back as it was read.
 // XML: the converter's layout: the declaration line, one element per line, one TAB per
 // depth, CR LF line ends, typed values as <Name d:type="…">text</Name>.
 //
@@ -42,6 +46,15 @@ class FormatError : public std::runtime_error {
   std::uint64_t offset_;
 };
 
+// What a binary holds that its XML text does not: the payloads of the control records
+// before its root element (5 bytes each, in order; most files have one or none). A
+// binary made from XML alone has none.
+struct Kept {
+  std::string control;
+  bool empty() const { return control.empty(); }
+  bool operator==(const Kept&) const = default;
+};
+
 // Where decoded XML or encoded bytes go, piece by piece.
 class Sink {
  public:
@@ -56,20 +69,21 @@ class Source {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// Binary → XML text. Throws FormatError.
-void DecodeTo(std::string_view binary, Sink& xml);
-std::string Decode(std::string_view binary);
+// Binary → XML text. Throws FormatError. What the XML cannot carry goes to `kept`
+// (when given): hand it to the encode of the same file's text.
+void DecodeTo(std::string_view binary, Sink& xml, Kept* kept = nullptr);
+std::string Decode(std::string_view binary, Kept* kept = nullptr);
 
-// XML text → binary. Throws FormatError.
-std::string EncodeFrom(Source& xml);
-std::string Encode(std::string_view xml);
+// XML text → binary, `kept` written first. Throws FormatError.
+std::string EncodeFrom(Source& xml, const Kept& kept = {});
+std::string Encode(std::string_view xml, const Kept& kept = {});
 // The same with the check of a save in the one pass over the XML: each record written is
 // read back from the bytes just written, by the decoder's reader, and compared with the
 // record the XML gave (as VerifyAgainst does with a finished binary). Throws FormatError:
 // for bad XML with the offset in the XML, for a record that does not read back with the
 // offset in the binary.
-std::string EncodeCheckedFrom(Source& xml);
-std::string EncodeChecked(std::string_view xml);
+std::string EncodeCheckedFrom(Source& xml, const Kept& kept = {});
+std::string EncodeChecked(std::string_view xml, const Kept& kept = {});
 
 // True when `xml` is one complete, well-formed XML document: one root element, nothing
 // but blanks, comments and processing instructions outside it, every tag closed in
@@ -87,14 +101,14 @@ void VerifyAgainst(Source& xml, std::string_view binary);
 // File forms. On failure they return false and set `error` to a message that names the
 // file and the byte offset; the output file is then not written (or removed again).
 bool DecodeFile(const std::filesystem::path& binary, const std::filesystem::path& xml,
-                std::string* error);
+                std::string* error, Kept* kept = nullptr);
 bool EncodeFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
-                std::string* error);
+                std::string* error, const Kept& kept = {});
 // The round-trip guarantee of a save: EncodeFile with the read-back check
 // (EncodeCheckedFrom), the XML read once. A binary that does not read back as the same
 // records is not written, and the message names the binary and the offset in it.
 bool EncodeCheckedFile(const std::filesystem::path& xml, const std::filesystem::path& binary,
-                       std::string* error);
+                       std::string* error, const Kept& kept = {});
 // An XML file read and written again in the converter's layout (without a binary file
 // between); a malformed document writes nothing.
 bool LayOutFile(const std::filesystem::path& xml, const std::filesystem::path& out, std::string* error);

@@ -222,7 +222,8 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
     if (problem) *problem = "The work file " + xmlPath + " could not be written.";
     return TileResult::Failed;
   }
-  const converter::Result toBin = steps.toBin ? steps.toBin(xmlPath, binPath) : converter::ToBin(xmlPath, binPath);
+  const converter::Result toBin =
+      steps.toBin ? steps.toBin(xmlPath, binPath, toXml.kept) : converter::ToBin(xmlPath, binPath, toXml.kept);
   if (!toBin) {
     if (problem) *problem = "The changed tile could not be converted back.\r\n" + toBin.Details();
     return TileResult::Failed;

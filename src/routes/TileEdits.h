@@ -55,7 +55,8 @@ enum class TileResult { Unchanged, Replaced, Failed };
 // run on the window's thread).
 struct TileSteps {
   std::function<converter::Result(const std::string& binPath, const std::string& xmlPath)> toXml;
-  std::function<converter::Result(const std::string& xmlPath, const std::string& binPath)> toBin;
+  // `kept`: what toXml kept of the tile (converter::Result::kept), for its new binary.
+  std::function<converter::Result(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept)> toBin;
   converter::Ask ask;
 };
 // Converts `tile` to XML in `workFolder` under a name made from `workIndex`, runs

@@ -92,10 +92,10 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
           out.Ask([&] { return (result = converter::ToXml(in, xml)).ok ? 1 : 0; });
           return result;
         };
-        steps.toBin = [&out, kind](const std::string& xml, const std::string& bin) {
-          if (kind == converter::Kind::Native) return converter::ToBinWith(kind, xml, bin);
+        steps.toBin = [&out, kind](const std::string& xml, const std::string& bin, const serz::Kept& kept) {
+          if (kind == converter::Kind::Native) return converter::ToBinWith(kind, xml, bin, kept);
           converter::Result result;
-          out.Ask([&] { return (result = converter::ToBin(xml, bin)).ok ? 1 : 0; });
+          out.Ask([&] { return (result = converter::ToBin(xml, bin, kept)).ok ? 1 : 0; });
           return result;
         };
         steps.ask = [&out](const std::string& question) {

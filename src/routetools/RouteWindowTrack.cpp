@@ -75,7 +75,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   std::string text = std::move(edited.text);
   if (!edited.ok || (!editOffThread && !edit(text))) return false;
   if (!WriteTextFile(xml, text)) return false;
-  const converter::Result toBin = routework::ToBinWhileBusy(xml, bin);
+  const converter::Result toBin = routework::ToBinWhileBusy(xml, bin, toXml.kept);
   if (!toBin) {
     Tell("The changed track file could not be converted back; \r\n" + paths::DisplayText(tracks) + "\r\nwas left as it was.\r\n" +
              toBin.Details(),
@@ -365,7 +365,7 @@ void RouteWindow::Command25_Click() {
     busy.emplace(HoldOptions());
     RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
     if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
-    const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin");
+    const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin", toXml.kept);
     const converter::ReplaceResult placed =
         toBin ? converter::ReplaceWithBackupOrAsk(blueprint, stem + "bin") : converter::ReplaceResult{};
     busy.reset();

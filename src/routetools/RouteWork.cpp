@@ -10,10 +10,10 @@ converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& 
   return work::OffThread([&](const work::StopFlag&) { return converter::ToXmlWith(kind, binPath, xmlPath); });
 }
 
-converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath) {
+converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept) {
   const converter::Kind kind = converter::CurrentKind();
-  if (kind != converter::Kind::Native || !ui::BusyScope::Active()) return converter::ToBin(xmlPath, binPath);
-  return work::OffThread([&](const work::StopFlag&) { return converter::ToBinWith(kind, xmlPath, binPath); });
+  if (kind != converter::Kind::Native || !ui::BusyScope::Active()) return converter::ToBin(xmlPath, binPath, kept);
+  return work::OffThread([&](const work::StopFlag&) { return converter::ToBinWith(kind, xmlPath, binPath, kept); });
 }
 
 std::string FreshWorkFolderWhileBusy(const char* owner) {

@@ -33,14 +33,14 @@ constexpr const char* kNotReached = "The run was stopped before this file was re
 // The steps of a converter program, each run on the window's thread (it shows its wait
 // window).
 std::string BlankTerrain(const std::string& path, const std::string& stem, const std::string& blank) {
-  if (const converter::Result toXml = converter::ToXml(path, stem + "xml"); !toXml)
-    return "It could not be converted to XML.\r\n" + toXml.Details();
+  const converter::Result toXml = converter::ToXml(path, stem + "xml");
+  if (!toXml) return "It could not be converted to XML.\r\n" + toXml.Details();
   std::string xml;
   ReadTextFile(stem + "xml", xml);
   const size_t blob = xml.find("<d:blob");
   if (blob == std::string::npos) return "It holds no texture data (<d:blob).";
   if (!WriteTextFile(stem + "xml", xml.substr(0, blob) + blank)) return "Its work file could not be written.";
-  if (const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin"); !toBin)
+  if (const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin", toXml.kept); !toBin)
     return "The changed text could not be converted back.\r\n" + toBin.Details();
   const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, stem + "bin");
   return placed ? std::string() : placed.problem;
@@ -61,7 +61,8 @@ Blanked BlankInMemory(const std::string& path, const std::string& stem, const st
   Blanked b;
   b.reached = true;
   std::string xml;
-  if (const converter::Result toXml = converter::ToXmlText(converter::Kind::Native, path, stem + "xml", xml); !toXml) {
+  const converter::Result toXml = converter::ToXmlText(converter::Kind::Native, path, stem + "xml", xml);
+  if (!toXml) {
     b.why = "It could not be converted to XML.\r\n" + toXml.Details();
     return b;
   }
@@ -72,7 +73,7 @@ Blanked BlankInMemory(const std::string& path, const std::string& stem, const st
   }
   xml.resize(blob);
   xml += blank;
-  if (const converter::Result toBin = converter::ToBinary(xml, b.binary); !toBin)
+  if (const converter::Result toBin = converter::ToBinary(xml, b.binary, toXml.kept); !toBin)
     b.why = "The changed text could not be converted back.\r\n" + toBin.Details();
   return b;
 }

@@ -9,15 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SerzCodec.h"
 #include "scenarios/ScenarioModel.h"
 
 // The scenario the editor has open: its folder, where the save puts the files back, its
 // route's folder, and the two texts its commands edit and its jobs work on. The browser's
-// request fills it as the editor opens; the closing empties the texts.
+// request fills it as the editor opens; the closing empties the texts and what was kept.
 struct ScenarioDocument {
   std::string folder;       // <route>\Scenarios\<scenario folder>, internal form
   std::string routeFolder;  // its route's folder (the swap through every scenario of the route)
   std::string xml;         // the converter's XML of Scenario.bin
+  serz::Kept kept;         // what that conversion kept of Scenario.bin, which the save writes back
   std::string properties;  // ScenarioProperties.xml
 
   // The scenario text lent to a job while the window waits for it: taken out of the

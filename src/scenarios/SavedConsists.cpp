@@ -214,6 +214,7 @@ ReadResult Read(converter::Kind kind, const std::string& file, const std::string
     return result;
   }
   result.status = Parse(xml, simulatorPath, result.contents) ? ReadStatus::Read : ReadStatus::Invalid;
+  result.kept = converted.kept;
   return result;
 }
 
@@ -312,7 +313,7 @@ std::string NewKey() {
   return NewGuidString(low, high);
 }
 
-bool Save(const std::string& file, const std::string& text) {
+bool Save(const std::string& file, const std::string& text, const serz::Kept& kept) {
   std::string problem;
   std::optional<converter::ReplaceResult> replaced;
   if (converter::CurrentKind() == converter::Kind::Native) {
@@ -320,7 +321,7 @@ bool Save(const std::string& file, const std::string& text) {
     // file is staged beside the original: no work file of the whole text (a hundred
     // megabytes for a large collection) is written and read back.
     std::string binary;
-    if (const converter::Result encoded = converter::ToBinary(text, binary); !encoded) {
+    if (const converter::Result encoded = converter::ToBinary(text, binary, kept); !encoded) {
       problem = encoded.Details();
     } else if (converter::Placed placed = converter::StageAndReplace(binary, file); !placed.stage) {
       problem = placed.stage.Details();
@@ -336,7 +337,7 @@ bool Save(const std::string& file, const std::string& text) {
     bool written = false;
     problem = WriteTextFileProblem(workXml, text, written);
     if (written) {
-      if (const converter::Result converted = converter::ToBin(workXml, workBin); converted)
+      if (const converter::Result converted = converter::ToBin(workXml, workBin, kept); converted)
         replaced = converter::ReplaceWithBackupOrAsk(file, workBin);
       else
         problem = converted.Details();

@@ -72,6 +72,7 @@ struct ReadResult {
   ReadStatus status = ReadStatus::Invalid;
   Contents contents;
   std::string problem;  // the converter's details when it failed
+  serz::Kept kept;      // what the conversion kept of the file, for Save
 };
 
 // The contents of converted text. Invalid (false) when the text holds no record and is no
@@ -127,7 +128,8 @@ std::string NewKey();
 // Writes `text` as the saved-consist file `file`: converted through the work folder,
 // verified, and put in place with a numbered backup (.bak, .bak1 …); the user is told
 // the outcome ("… now ready for use." or "… was not written."). A failure leaves the
-// file as it was and makes no backup. True when the new file is in place.
-bool Save(const std::string& file, const std::string& text);
+// file as it was and makes no backup. True when the new file is in place. `kept`: what
+// Read (or converter::ToXmlText) kept of the file the text was read from.
+bool Save(const std::string& file, const std::string& text, const serz::Kept& kept = {});
 
 }  // namespace savedconsists

@@ -127,7 +127,7 @@ StagedRemoval StageRemoval(converter::Kind kind, const std::string& scenarioFold
     return out;
   }
   out.staged = converter::StagingName(bin);
-  const converter::Result toBin = converter::ToBinWith(kind, workXml, out.staged);
+  const converter::Result toBin = converter::ToBinWith(kind, workXml, out.staged, toXml.kept);
   if (!toBin) {
     RemoveStaged(out.staged);
     out.problem = WithDetails("The edited scenario could not be converted back, so Scenario.bin was left as it "

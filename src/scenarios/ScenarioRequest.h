@@ -5,12 +5,15 @@
 // value, so a window opened from a request alone shows that scenario.
 #include <string>
 
+#include "platform/SerzCodec.h"
+
 struct ScenarioRequest {
   std::string folder{};        // <route>\Scenarios\<scenario folder>, internal form
   std::string routeName{};     // the route's display name (the details' track index, the work order)
   std::string routeFolder{};   // <SimulatorPath>\content\Routes\<route folder>
   std::string propertiesText{};  // ScenarioProperties.xml
   std::string scenarioXml{};   // the converter's XML of Scenario.bin
+  serz::Kept scenarioKept{};   // what that conversion kept of Scenario.bin (the editor's save writes it back)
   // The converter's XML of ScenarioNetworkProperties.bin, empty when the scenario has
   // none (the work order reads it).
   std::string networkPropertiesText{};

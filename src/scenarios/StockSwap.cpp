@@ -294,7 +294,8 @@ RouteSwapOutcome SwapThroughRoute(const RouteSwap& swap, const std::function<boo
     if (!FileExists(bin)) continue;
     walking(folder);
     std::string xml;
-    if (const converter::Result read = converter::ToXmlText(swap.kind, bin, swap.workXml, xml); !read) {
+    const converter::Result read = converter::ToXmlText(swap.kind, bin, swap.workXml, xml);
+    if (!read) {
       outcome.failed.Add(bin, read.Details());
       continue;
     }
@@ -303,7 +304,8 @@ RouteSwapOutcome SwapThroughRoute(const RouteSwap& swap, const std::function<boo
     if (replaced == 0) continue;
     if (!swap.rules.keepNumbers) RenumberReferences(xml, pairs);
     const std::string stagedBin = converter::StagingName(bin);
-    if (const converter::Result made = converter::ToBinFromText(swap.kind, xml, swap.workXml, stagedBin); !made) {
+    if (const converter::Result made = converter::ToBinFromText(swap.kind, xml, swap.workXml, stagedBin, read.kept);
+        !made) {
       outcome.failed.Add(bin, made.Details());
       continue;
     }

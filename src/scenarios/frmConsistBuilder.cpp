@@ -241,6 +241,7 @@ void frmConsistBuilder::Form_Load() {
     }
     fileHead_ = savedconsists::NewHead(templates);
     fileTail_ = savedconsists::kTail;
+    fileKept_ = {};
     fileRead_ = true;
     newFile = true;
   } else if (!ReadConsists()) {
@@ -279,6 +280,7 @@ bool frmConsistBuilder::ReadConsists() {
   fileHead_ = read.contents.head;
   fileTail_ = read.contents.tail;
   keptRecords_ = read.contents.kept;
+  fileKept_ = read.kept;
   fileRead_ = true;
   for (const std::string& missing : read.contents.missing)
     ui::MsgBox("The following rolling-stock listed in the consist is missing\r\n" + paths::DisplayText(missing),
@@ -531,7 +533,7 @@ void frmConsistBuilder::Command8_Click() {
     rows.push_back(StoredRow(savedconsists::RowOf(cells)));
   }
   const std::string text = savedconsists::Rebuild(fileHead_, fileTail_, rows, keptRecords_, templates);
-  if (savedconsists::Save(templatesPath_, text)) {
+  if (savedconsists::Save(templatesPath_, text, fileKept_)) {
     savedOnce_ = true;
     modified_ = false;
   }

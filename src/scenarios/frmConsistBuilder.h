@@ -103,6 +103,7 @@ class frmConsistBuilder : public QWidget {
   std::string templatesPath_;
   std::string fileHead_, fileTail_;
   std::vector<std::string> keptRecords_;
+  serz::Kept fileKept_;  // what the conversion of the file read kept of it
   bool fileRead_ = false;  // a head and tail are there to save with
   std::string consistName_, consistId_, consistKey_;
   std::string newConsistName_;

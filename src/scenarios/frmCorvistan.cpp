@@ -102,6 +102,7 @@ frmCorvistan::frmCorvistan(Request request)
   S.scenario = {.folder = std::move(request.folder),
                 .routeFolder = std::move(request.routeFolder),
                 .xml = std::move(request.scenarioXml),
+                .kept = std::move(request.scenarioKept),
                 .properties = std::move(request.propertiesText)};
   setWindowTitle("Scenario Editor");
   BuildControls();
@@ -720,6 +721,7 @@ bool frmCorvistan::Form_Unload() {
     if (ui::MsgBox(kUnsavedQuestion, ui::vbYesNo + ui::vbExclamation) == ui::vbNo) return false;
   }
   S.scenario.xml.clear();
+  S.scenario.kept = {};
   S.scenario.properties.clear();
   S.ConsistCount = 0;
   if (dlgTips* tips = ui::OpenWindow<dlgTips>()) tips->close();
@@ -1424,6 +1426,7 @@ void frmCorvistan::cmdConsist_Click() {
       vb::Trim(ui::InputBox("Type Name for consist " + List1->TextMatrix(c, 0), "Rename Consist"));
   if (typed.empty()) return;
   std::string text, refusal;
+  serz::Kept kept;  // what the conversion of the saved-consist file kept of it
   int icon = ui::vbCritical;
   {
     ui::BusyScope busy;
@@ -1447,6 +1450,7 @@ void frmCorvistan::cmdConsist_Click() {
         const converter::Result read = converter::ToXmlText(converter::CurrentKind(), file, workXml, existing);
         if (!read) return kInvalidTemplates + std::string("\r\n\r\n") + read.Details();
         if (existing.empty()) return kInvalidTemplates;
+        kept = read.kept;
       }
       if (!savedconsists::Append(existing, savedconsists::EncodeName(typed), vehicles, templates, text))
         return kInvalidTemplates;
@@ -1457,7 +1461,7 @@ void frmCorvistan::cmdConsist_Click() {
     ui::MsgBox(refusal, icon);
     return;
   }
-  savedconsists::Save(CurrentFile, text);
+  savedconsists::Save(CurrentFile, text, kept);
 }
 
 namespace {
@@ -1706,7 +1710,8 @@ void frmCorvistan::Command1_Click() {
          .ending = "\r\n",
          .converted = true,
          .workName = "Scenario.xml",
-         .backup = converter::BackupName::ReplaceExtension}};
+         .backup = converter::BackupName::ReplaceExtension,
+         .kept = S.scenario.kept}};
     const EditorDocument::Result result = document_.SaveTogether(files, {.busy = &busy, .ask = AskInMessageBox});
     if (!result) {
       unsetCursor();
@@ -1734,6 +1739,7 @@ void frmCorvistan::Command2_Click() {
 void frmCorvistan::CloseDiscarding() {
   asked_ = true;
   S.scenario.xml.clear();
+  S.scenario.kept = {};
   S.scenario.properties.clear();
   S.ConsistCount = 0;
   UseIndexPick = false;

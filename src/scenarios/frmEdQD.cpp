@@ -45,7 +45,7 @@ std::vector<long> SelectedRows(const FlexGrid* grid) {
 }  // namespace
 
 void frmEdQD::Edit(const std::string& path, const std::string& folder, const std::string& stem) {
-  Request request{path, folder, stem, {}};
+  Request request{path, folder, stem, {}, {}};
   converter::Result converted;
   {
     ui::BusyScope busy;
@@ -56,6 +56,7 @@ void frmEdQD::Edit(const std::string& path, const std::string& folder, const std
       std::string xml;
       converter::Result r = converter::ToXmlText(kind, path, work, xml);
       request.text = std::move(xml);
+      request.kept = r.kept;
       return r;
     });
   }
@@ -323,7 +324,9 @@ void frmEdQD::Command4_Click() {
     const std::string xml = paths::Join(work, request_.stem + "xml");
     const std::string bin = paths::Join(work, request_.stem + "bin");
     const converter::Kind kind = converter::CurrentKind();
-    converted = work::Run(busy, [&](const work::StopFlag&) { return converter::ToBinFromText(kind, text_, xml, bin); });
+    converted = work::Run(busy, [&](const work::StopFlag&) {
+      return converter::ToBinFromText(kind, text_, xml, bin, request_.kept);
+    });
     if (converted) replaced = converter::ReplaceWithBackupOrAsk(request_.path, bin);
   }
   if (!converted) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/SerzCodec.h"
+
 class FlexGrid;
 class QComboBox;
 class QLabel;
@@ -29,6 +31,7 @@ class frmEdQD : public QWidget {
     std::string folder;  // its folder, ending in "\"
     std::string stem;    // its file name less its last three letters ("Coal Run.")
     std::string text;    // its XML text
+    serz::Kept kept{};   // what its conversion to XML kept of it, for the save
   };
   explicit frmEdQD(const Request& request);
   frmEdQD() : frmEdQD(Request{}) {}

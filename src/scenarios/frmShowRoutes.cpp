@@ -401,7 +401,8 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       const std::string bin = paths::Join(folder, "Scenario.bin");
       const converter::Kind converterKind = converter::CurrentKind();
       // One conversion on the worker: the XML text, or a message saying why there is none.
-      auto convert = [&](const std::string& file, const std::string& workName, std::string& xml) {
+      auto convert = [&](const std::string& file, const std::string& workName, std::string& xml,
+                         serz::Kept* kept = nullptr) {
         converter::Result result;
         RunStep(kModule, [&] {
           const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), workName);
@@ -411,7 +412,10 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
             return r;
           });
         });
-        if (result) return true;
+        if (result) {
+          if (kept) *kept = std::move(result.kept);
+          return true;
+        }
         ui::MsgBox("This file could not be converted, so it cannot be shown:\r\n" + paths::DisplayText(file) +
                        (result.Details().empty() ? "" : "\r\n" + result.Details()),
                    ui::vbExclamation);
@@ -419,8 +423,10 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       };
       bool ready = true;
       std::string xml;
+      serz::Kept kept;
       if (editorsOwn) {
         xml = edited.xml;
+        kept = edited.kept;
       } else {
         if (!FileExists(bin)) {
           const std::string packed =
@@ -428,7 +434,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
           ui::MsgBox(kind == HandOverKind::Details ? packed : packed + "\r\n\r\n" + paths::DisplayText(bin));
           return;
         }
-        ready = convert(bin, "Scenario.xml", xml);
+        ready = convert(bin, "Scenario.xml", xml, &kept);
       }
       std::string network;
       if (ready && kind == HandOverKind::WorkOrder) {
@@ -439,6 +445,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       // Nothing is handed over until the scenario is read whole.
       request.propertiesText = std::move(properties);
       request.scenarioXml = std::move(xml);
+      request.scenarioKept = std::move(kept);
       request.networkPropertiesText = std::move(network);
       StockListBuilt = false;
       handedOver = true;

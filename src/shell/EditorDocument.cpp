@@ -151,6 +151,7 @@ void EditorDocument::SetModified(bool modified) {
 void EditorDocument::TakeFile(const FileRecord& record, const std::string& stem, const std::string& lineEnd) {
   const bool changed = record != record_;
   record_ = record;
+  kept_ = {};
   stem_ = stem;
   workPath_ = WorkFile(stem);
   lineEnd_ = lineEnd;
@@ -160,6 +161,7 @@ void EditorDocument::TakeFile(const FileRecord& record, const std::string& stem,
 }
 
 void EditorDocument::Forget() {
+  kept_ = {};
   if (record_ == FileRecord{}) return;
   record_ = {};
   emit FileChanged();
@@ -180,7 +182,8 @@ std::string EditorDocument::TakeHandedFile() { return std::exchange(handed_, {})
 // text of an earlier file. A source that is its own working copy (an archive entry
 // extracted into the work folder) is converted where it lies.
 EditorDocument::Result EditorDocument::ConvertToXml(const std::string& source, const std::string& stem,
-                                                    std::string& xmlText, const Options& options) const {
+                                                    std::string& xmlText, serz::Kept& kept,
+                                                    const Options& options) const {
   const std::string bin = WorkFile(stem + "bin");
   const std::string xml = WorkFile(stem + "xml");
   if (!SameFile(source, bin)) {
@@ -224,6 +227,7 @@ EditorDocument::Result EditorDocument::ConvertToXml(const std::string& source, c
     if (!read) return read;
   }
   xmlText = std::move(text);
+  kept = std::move(converted.kept);
   return {};
 }
 
@@ -232,10 +236,12 @@ EditorDocument::Result EditorDocument::OpenConverted(const std::string& source, 
   std::string stem, extension;
   SplitName(source, stem, extension);
   std::string xml;
-  const Result converted = ConvertToXml(source, stem, xml, options);
+  serz::Kept kept;
+  const Result converted = ConvertToXml(source, stem, xml, kept, options);
   if (!converted) return converted;
   // Only now does the document stand for the new file.
   TakeFile({source, stem, extension, true}, stem, LineEndOf(xml));
+  kept_ = std::move(kept);
   text = std::move(xml);
   return {};
 }
@@ -290,7 +296,7 @@ EditorDocument::Result EditorDocument::ConvertBack(const std::string& base, bool
   std::string convertedFile = work + "bin";
   if (SameFile(convertedFile, record_.path)) convertedFile = work + "new.bin";
   converter::Result converted;
-  const Result ran = Try([&] { converted = converter::ToBin(work + "xml", convertedFile); });
+  const Result ran = Try([&] { converted = converter::ToBin(work + "xml", convertedFile, kept_); });
   if (!ran) return ran;
   if (!converted.ok) return Failed(WithConverterDetails(kRecompressFailed, converted), ui::vbCritical + ui::vbOKOnly);
 
@@ -375,8 +381,8 @@ EditorDocument::Result EditorDocument::SaveTogether(const std::vector<EditorFile
     converter::Result converted;
     const Result ran = Try([&] {
       converted = kind == converter::Kind::Native
-                      ? OnWorker(options, [&] { return converter::ToBinWith(kind, written, newFile); })
-                      : converter::ToBin(written, newFile);
+                      ? OnWorker(options, [&] { return converter::ToBinWith(kind, written, newFile, file.kept); })
+                      : converter::ToBin(written, newFile, file.kept);
     });
     if (!ran || !converted.ok) {
       RunQuietly([&] { fileops::DeleteFile(newFile); });

@@ -63,6 +63,9 @@ struct EditorFileToSave {
   bool converted = false;
   std::string workName{};
   converter::BackupName backup = converter::BackupName::AppendBak;
+  // What the conversion of the target to XML kept of it (converter::Result::kept),
+  // written back into its new binary.
+  serz::Kept kept{};
 };
 
 class EditorDocument : public QObject {
@@ -97,6 +100,9 @@ class EditorDocument : public QObject {
 
   // ---- state -----------------------------------------------------------------------------
   const FileRecord& File() const { return record_; }  // empty when the text is no file of the document's
+  // What the open converted file held that its XML does not (converter::Result::kept):
+  // a window that converts the text back itself hands it to converter::ToBin.
+  const serz::Kept& KeptOfFile() const { return kept_; }
   // Working copy without extension: <work folder>\<stem> (after Save TS2019 File As, the
   // base chosen there).
   const std::string& WorkPath() const { return workPath_; }
@@ -174,8 +180,8 @@ class EditorDocument : public QObject {
 
  private:
   // Copies `source` to <stem>bin in the work folder and converts it to <stem>xml; its
-  // text in `xmlText`. Changes no state.
-  Result ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText,
+  // text in `xmlText`, what its XML cannot carry in `kept`. Changes no state.
+  Result ConvertToXml(const std::string& source, const std::string& stem, std::string& xmlText, serz::Kept& kept,
                       const Options& options) const;
   // Writes `text` to <work folder>\<name of base>xml, converts it and gives the result
   // the open file's extension.
@@ -188,6 +194,8 @@ class EditorDocument : public QObject {
   FileRecord record_;
   std::string workPath_, stem_;
   std::string lineEnd_ = "\r\n";
+  // What the open converted file held that its XML does not: written back by its saves.
+  serz::Kept kept_;
   bool modified_ = false;
   bool saved_ = false;
   std::string handed_;

@@ -213,7 +213,7 @@ void frmEdCont::mnuSave_Click() {
     ui::BusyScope busy;
     const std::string work = paths::Join(workfolder::Ensure(kContentEditorWorkFolder), stem);
     fileops::ReplaceFileBytes(paths::ToNative(work + "xml"), RTB1->Bytes());
-    const converter::Result converted = converter::ToBin(work + "xml", work + "bin");
+    const converter::Result converted = converter::ToBin(work + "xml", work + "bin", document_->KeptOfFile());
     if (!converted) {
       const std::string details = converted.Details();
       ui::MsgBox(details.empty() ? kRecompressFailed : std::string(kRecompressFailed) + "\r\n\r\n" + details,

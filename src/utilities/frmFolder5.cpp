@@ -424,7 +424,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
           }
           if (!f.toXml) return f;
           f.replaced = ReplaceEveryMatchIn(f.text, TextBox::EncodingOf(f.text), search, replacement, &f.end);
-          if (f.replaced > 0 && native) f.toBin = converter::ToBinary(f.text, f.binary);
+          if (f.replaced > 0 && native) f.toBin = converter::ToBinary(f.text, f.binary, f.toXml.kept);
           return f;
         };
         EachInTurn<BatchFile>(out, files.size(), !native, convert, [&](BatchFile&& file) {
@@ -454,7 +454,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             newFile = converter::StagingName(f->file);
           } else {
             out.Ask([&] {
-              f->toBin = converter::ToBinFromText(kind, f->text, f->workXml, f->newFile);
+              f->toBin = converter::ToBinFromText(kind, f->text, f->workXml, f->newFile, f->toXml.kept);
               return 1;
             });
           }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "foundation/Converter.h"
 #include "foundation/StagedReplace.h"
@@ -602,4 +603,66 @@ TEST(Converter, XmlLaidOutInMemoryIsWhatTheConversionWrites) {
     }
   }
   EXPECT_EQ(converted, 3);  // the binary and the two XML texts that begin in their head
+}
+
+// What a decoded binary held that its XML cannot show (the control record a scenario or
+// a tile begins with) comes out of each conversion to XML and goes back into the binary
+// each conversion to binary makes of the same text; a text converted without it makes a
+// file of XML alone.
+TEST(Converter, EveryRouteBackToBinaryWritesTheKeptControlRecord) {
+  ConverterFixture t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string s = t.Simulator();
+  const serz::Kept kept{std::string("\x00\x84\x06\x00\x00", 5)};
+  const std::string binary = serz::Encode(GeneratedScenario(64 * 1024), kept);
+  TempFolders::WriteFile(sim / "Scenario.bin", binary);
+
+  const converter::Result toXml = converter::ToXml(s + "\\Scenario.bin", s + "\\Scenario.xml");
+  ASSERT_TRUE(toXml) << converter::LastError();
+  EXPECT_EQ(toXml.kept, kept);
+  std::string text;
+  const converter::Result toText = converter::ToXmlText(converter::Kind::Native, s + "\\Scenario.bin", {}, text);
+  ASSERT_TRUE(toText);
+  EXPECT_EQ(toText.kept, kept);
+  std::string inMemory;
+  serz::Kept keptInMemory;
+  ASSERT_TRUE(converter::DecodeInMemory(binary, inMemory, &keptInMemory));
+  EXPECT_EQ(keptInMemory, kept);
+  EXPECT_EQ(text, TempFolders::ReadFile(sim / "Scenario.xml"));
+
+  struct Route {
+    const char* name;
+    std::function<bool(const serz::Kept&)> back;  // writes Out.bin
+  };
+  const Route routes[] = {
+      {"ToBin", [&](const serz::Kept& k) { return converter::ToBin(s + "\\Scenario.xml", s + "\\Out.bin", k).ok; }},
+      {"ToBinWith",
+       [&](const serz::Kept& k) {
+         return converter::ToBinWith(converter::Kind::Native, s + "\\Scenario.xml", s + "\\Out.bin", k).ok;
+       }},
+      {"ToBinFromText",
+       [&](const serz::Kept& k) {
+         return converter::ToBinFromText(converter::Kind::Native, text, s + "\\Work.xml", s + "\\Out.bin", k).ok;
+       }},
+      {"ToBinary and StageBinary",
+       [&](const serz::Kept& k) {
+         std::string made;
+         if (!converter::ToBinary(text, made, k) || !converter::StageBinary(made, s + "\\Out.bin")) return false;
+         fs::rename(sim / ("Out.bin" + std::string(".veldane-new")), sim / "Out.bin");
+         return true;
+       }},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    fs::remove(sim / "Out.bin");
+    ASSERT_TRUE(r.back(kept));
+    EXPECT_EQ(TempFolders::ReadFile(sim / "Out.bin"), binary);
+    ASSERT_TRUE(r.back({}));
+    EXPECT_EQ(TempFolders::ReadFile(sim / "Out.bin"), serz::Encode(text)) << "a file of XML alone gets none";
+  }
+  // A converter program writes what it writes: nothing is kept from its conversions.
+  ChoiceGuard wine("Wine");
+  const converter::Result byProgram = converter::ToXml(s + "\\Scenario.bin", s + "\\Program.xml");
+  ASSERT_TRUE(byProgram) << byProgram.Details();
+  EXPECT_TRUE(byProgram.kept.empty());
 }

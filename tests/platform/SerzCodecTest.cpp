@@ -460,6 +460,82 @@ TEST(SerzCodec, TextInMemoryAndStreamedInPiecesEncodeAlike) {
   EXPECT_NE(serz::Decode(serz::Encode(cases[5].doc)).find("d:id=\"42\""), std::string::npos);
 }
 
+// The control record a scenario or a tile starts with has no XML form: a decode keeps it
+// aside and the encode of the same text writes it back first, where it takes slot 0
+// again, so every later slot number is the one the file had.
+TEST(SerzCodec, TheControlRecordKeptFromADecodeIsWrittenBackFirst) {
+  const std::string payload = Bytes({0x00, 0x84, 0x06, 0x00, 0x00});
+  // As the simulator writes such a file: the record first, every definition one slot on.
+  const std::string bin = std::string(serz::kMagic) + Bytes({0xFF, 0x43}) + payload +
+                          Bytes({0xFF, 0x50}) + NewString("cRecordSet") + U32(1) + U32(2) +
+                          Bytes({0xFF, 0x56}) + NewString("Count") + NewString("sInt32") + U32(0x12345678) +
+                          Bytes({0x02}) + U32(7) +                  // Count again, from slot 2
+                          Bytes({0xFF, 0x70, 0x00, 0x00});          // </cRecordSet>
+  const std::string xml = kDecl + "<cRecordSet" + kRootAttrs + " d:id=\"1\">\r\n"
+                          "\t<Count d:type=\"sInt32\">305419896</Count>\r\n"
+                          "\t<Count d:type=\"sInt32\">7</Count>\r\n"
+                          "</cRecordSet>\r\n";
+  serz::Kept kept;
+  EXPECT_EQ(serz::Decode(bin, &kept), xml);
+  EXPECT_EQ(kept.control, payload);
+  EXPECT_EQ(serz::Encode(xml, kept), bin);
+  EXPECT_EQ(serz::EncodeChecked(xml, kept), bin);
+  // Without it the text gives the file of XML alone: 7 bytes shorter, slots one lower.
+  const std::string alone = serz::Encode(xml);
+  EXPECT_EQ(alone.size(), bin.size() - 7);
+  EXPECT_NE(alone.find(Bytes({0x01}) + U32(7)), std::string::npos);
+  serz::Kept none{"left from before"};
+  serz::Decode(alone, &none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(SerzCodec, AGeneratedFileWithItsControlRecordRoundTripsByteForByte) {
+  // Past the cache's 255 slots, so the shift by one decides which definitions are
+  // still cached when a name comes back.
+  std::string doc = "<cRecordSet d:id=\"1\">";
+  for (int i = 0; i < 400; ++i) doc += "<N" + std::to_string(i) + " d:type=\"sInt32\">" + std::to_string(i) + "</N" + std::to_string(i) + ">";
+  for (int i = 399; i >= 0; i -= 3) doc += "<N" + std::to_string(i) + " d:type=\"sInt32\">" + std::to_string(-i) + "</N" + std::to_string(i) + ">";
+  doc += "</cRecordSet>";
+  const struct {
+    const char* what;
+    std::string control;
+  } cases[] = {
+      {"none", ""},
+      {"one", Bytes({0x00, 0x38, 0x00, 0x00, 0x00})},
+      {"two", Bytes({0x00, 0x14, 0x04, 0x00, 0x00, 0x00, 0x84, 0x06, 0x00, 0x00})},
+  };
+  for (const auto& c : cases) {
+    const std::string bin = serz::Encode(doc, serz::Kept{c.control});
+    EXPECT_EQ(bin.substr(8, c.control.empty() ? 0 : 7),
+              c.control.empty() ? "" : Bytes({0xFF, 0x43}) + c.control.substr(0, 5)) << c.what;
+    serz::Kept kept;
+    const std::string xml = serz::Decode(bin, &kept);
+    EXPECT_EQ(kept.control, c.control) << c.what;
+    EXPECT_EQ(serz::Encode(xml, kept), bin) << c.what;
+    EXPECT_EQ(serz::EncodeChecked(xml, kept), bin) << c.what;
+    EXPECT_EQ(xml, serz::Decode(serz::Encode(doc))) << c.what;  // the XML never shows it
+  }
+  // A kept record that is no whole record is refused, never written cut.
+  EXPECT_THROW(serz::Encode(doc, serz::Kept{"abc"}), serz::FormatError);
+}
+
+// The file forms keep it too: the save of a work file decoded from a binary.
+TEST(SerzCodec, FileFormsKeepTheControlRecord) {
+  TempFolders t;
+  const fs::path root = t.SimulatorNative();
+  const std::string payload = Bytes({0x00, 0x14, 0x04, 0x00, 0x00});
+  const std::string bin = serz::Encode("<cRecordSet><A d:type=\"bool\">1</A></cRecordSet>", serz::Kept{payload});
+  TempFolders::WriteFile(root / "in.bin", bin);
+  serz::Kept kept;
+  std::string error;
+  ASSERT_TRUE(serz::DecodeFile(root / "in.bin", root / "in.xml", &error, &kept)) << error;
+  EXPECT_EQ(kept.control, payload);
+  ASSERT_TRUE(serz::EncodeCheckedFile(root / "in.xml", root / "out.bin", &error, kept)) << error;
+  EXPECT_EQ(TempFolders::ReadFile(root / "out.bin"), bin);
+  ASSERT_TRUE(serz::EncodeFile(root / "in.xml", root / "plain.bin", &error)) << error;
+  EXPECT_EQ(TempFolders::ReadFile(root / "plain.bin").size(), bin.size() - 7);
+}
+
 // The check of a save finds any record that differs from the XML saved.
 TEST(SerzCodec, VerifyFindsAnyDifference) {
   const std::string doc = "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>";

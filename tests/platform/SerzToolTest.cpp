@@ -138,3 +138,14 @@ TEST(SerzTool, NeedsNoLibraryOfTheProgram) {
     EXPECT_TRUE(system) << library;
   }
 }
+
+// A binary written again as a binary comes out as it went in, its control record and all.
+TEST(SerzTool, BinaryToBinaryKeepsTheControlRecord) {
+  TempFolders t;
+  const fs::path root = t.SimulatorNative();
+  const std::string bin = serz::Encode(kMessy, serz::Kept{std::string("\x00\x38\x00\x00\x00", 5)});
+  TempFolders::WriteFile(root / "Scenario.bin", bin);
+  EXPECT_EQ(RunSerz("\"" + (root / "Scenario.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
+            0);
+  EXPECT_EQ(TempFolders::ReadFile(root / "Again.bin"), bin);
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "scenarios/ScenarioRepair.h"
 #include "scenarios/ScenariosDemo.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -156,3 +160,29 @@ TEST(ConsistList, ServiceNameFallsBackThroughTheLanguages) {
 }
 
 }  // namespace
+
+// The repaired Scenario.bin keeps the control record the scenario began with: it is the
+// scenario's own binary without the cut consists, never a file made from XML alone.
+TEST(EmptyConsists, TheStagedScenarioKeepsItsControlRecord) {
+  TempFolders t;
+  const std::filesystem::path folder = t.SimulatorNative() / "Content/Routes/R/Scenarios/S";
+  const serz::Kept kept{std::string("\x00\x84\x06\x00\x00", 5)};
+  const auto consist = [](int id, const std::string& vehicles) {
+    return "<cConsist d:id=\"" + std::to_string(id) + "\"><RailVehicles>" + vehicles + "</RailVehicles></cConsist>";
+  };
+  const std::string vehicle = "<cOwnedEntity d:id=\"9\"><Name d:type=\"cDeltaString\">V</Name></cOwnedEntity>";
+  const std::string xml =
+      "<cRecordSet><Record>" + consist(1, vehicle) + consist(2, "") + consist(3, vehicle) + "</Record></cRecordSet>";
+  TempFolders::WriteFile(folder / "Scenario.bin", serz::Encode(xml, kept));
+  std::filesystem::create_directories(t.SimulatorNative() / "Work");
+  const repair::StagedRemoval staged = repair::StageRemoval(
+      converter::Kind::Native, t.Internal("RailWorks/Content/Routes/R/Scenarios/S"), t.Internal("RailWorks/Work/Scenario.xml"));
+  ASSERT_TRUE(staged.ok) << staged.problem;
+  EXPECT_EQ(staged.removed, 1);
+  const std::string made = TempFolders::ReadFile(paths::ToNative(staged.staged));
+  serz::Kept back;
+  const std::string cut = serz::Decode(made, &back);
+  EXPECT_EQ(back, kept);
+  EXPECT_EQ(made, serz::Encode(cut, kept));
+  EXPECT_EQ(cut.find("d:id=\"2\""), std::string::npos);
+}

@@ -22,6 +22,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteListing.h"
@@ -316,6 +317,34 @@ TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhe
   const size_t driven = CorvistanState().scenario.xml.find("<StartTime");
   EXPECT_EQ(CorvistanState().scenario.xml.substr(CorvistanState().scenario.xml.find('>', driven) + 1, 6), "36900<")
       << "the driven consist (09:30) moved with the scenario (09:30 to 10:15)";
+}
+
+// A scenario begins with a control record its XML cannot show: the scenario the browser
+// hands the editor is saved back with it, so with nothing in it changed Scenario.bin
+// comes back byte for byte.
+TEST_F(ScenarioBrowserWindow, TheEditorsSaveKeepsTheScenariosControlRecord) {
+  frmShowRoutes& w = Open();
+  ListRoute(w, "Scenario Editor Junction");
+  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+  Select(w, {"Editor tour & friends"});
+  const long row = RowNamed(w.List3, "Editor tour & friends");
+  const fs::path folder = Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
+                          w.List3->TextMatrix(row, 1);
+  const std::string withRecord = serz::Encode(serz::Decode(TempFolders::ReadFile(folder / "Scenario.bin")),
+                                              serz::Kept{std::string("\x00\x84\x06\x00\x00", 5)});
+  TempFolders::WriteFile(folder / "Scenario.bin", withRecord);
+  w.Command10->click();
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  ASSERT_NE(editor, nullptr);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command1->click();
+    Settle();
+  }
+  EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bak"), withRecord);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bin"), withRecord);
 }
 
 TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {

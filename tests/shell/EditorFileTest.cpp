@@ -750,6 +750,43 @@ TEST_P(RealFormatEditorTest, OpensEditsAndSavesARealFormatScenario) {
 
 INSTANTIATE_TEST_SUITE_P(Converters, RealFormatEditorTest, ::testing::Values("Native", "Wine"));
 
+// A scenario begins with a control record its XML cannot show: the editor's save puts
+// it back, so the saved file differs from the one opened in the edited value alone, and
+// so does a Save As of the same text. The next file opened is saved with what it had.
+TEST_F(EditorFileTest, ASaveKeepsTheControlRecordTheFileWasReadWith) {
+  const fs::path file = Sim() / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "Scenario.bin";
+  const serz::Kept kept{std::string("\x00\x84\x06\x00\x00", 5)};
+  const std::string original = serz::Encode(kRealScenario, kept);
+  TempFolders::WriteFile(file, original);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  ASSERT_EQ(e.EditorText(), kRealScenario);
+  Edit(e, "<Flipped d:type=\"bool\">0<", "<Flipped d:type=\"bool\">1<");
+  e.Entry("mnuSaveRS")->trigger();
+  ASSERT_TRUE(e.Document().IsSaved());
+  const std::string saved = TempFolders::ReadFile(file);
+  ASSERT_EQ(saved.size(), original.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < saved.size(); ++i) differing += saved[i] != original[i];
+  EXPECT_EQ(differing, 1u) << "only the flipped value's byte";
+  EXPECT_EQ(saved, serz::Encode(e.EditorText(), kept));
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), original);
+  {
+    ui::Script script;
+    script.File(Internal(Sim() / "Copy.xml")).Answer(ui::vbOK, "Your file has been saved as:-");
+    e.mnuItSaveAs_Click();
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Sim() / "Copy.bin"), saved);
+
+  // A file without the record is saved without one, whatever was open before.
+  const fs::path plain = Sim() / "Plain.bin";
+  MakeBinary(plain, SampleXml("Plain"));
+  Open(e, plain);
+  Edit(e, "Plain", "Plainer");
+  e.Entry("mnuSaveRS")->trigger();
+  EXPECT_EQ(TempFolders::ReadFile(plain), serz::Encode(SampleXml("Plainer")));
+}
+
 // A file the converter cannot read is an expected failure: the user reads the
 // conversion message naming the file, the editor keeps what it showed, and nothing is
 // written to the error log.

@@ -22,6 +22,7 @@
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
 #include "shell/EditorFixture.h"
@@ -199,6 +200,26 @@ TEST_F(MultiFileSearch, ReplaceInAllSelectedFilesBacksUpWhatItChangesAndLeavesTh
   EXPECT_EQ(fs::last_write_time(Folder() / "A.bin"), aDate);
   EXPECT_FALSE(fs::exists(Folder() / "A.bin.bak1"));
   EXPECT_NE(Shown(w).find(">AcmeX<"), std::string::npos) << "shows the last file handled";
+}
+
+// A file that began with a control record (as a scenario or a tile does) is written back
+// with it: byte for byte the file read but for the replaced text. A file without one
+// gets none.
+TEST_F(MultiFileSearch, ReplaceWritesEachFileBackWithTheControlRecordItHad) {
+  const serz::Kept kept{std::string("\x00\x84\x06\x00\x00", 5)};
+  const std::string withRecord = serz::Encode(Blueprint("Acme", "a"), kept);
+  TempFolders::WriteFile(Folder() / "A.bin", withRecord);
+  MakeBinary(Folder() / "B.bin", Blueprint("Acme", "b"));
+  frmFolder5* w = Open();
+  Select(w, {"A.bin", "B.bin"});
+  w->Text2->setPlainText("Acme");
+  w->Text3->setPlainText("Zeta");
+  w->Command8->click();
+  std::string expected = withRecord;
+  expected.replace(expected.find("Acme"), 4, "Zeta");
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "A.bin"), expected);
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "A.bin.bak"), withRecord);
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "B.bin"), serz::Encode(Blueprint("Zeta", "b")));
 }
 
 TEST_F(MultiFileSearch, AFileTheConverterCannotPutBackEndsTheRunAndStaysAsItWas) {
