@@ -241,6 +241,8 @@ TEST(PictureCodecs, PicturesTooLargeAreRefusedWithTheirSize) {
   EXPECT_EQ(pictures::TooLarge(8192, 8192), "");
   EXPECT_EQ(pictures::TooLarge(16384, 4096), "");
   EXPECT_NE(pictures::TooLarge(16385, 1), "");
+  EXPECT_NE(pictures::TooLarge(4294967295, 4278190084).find("4294967295 x 4278190084 pixels"),
+            std::string::npos);
   pictures::ImageInfo info;
   EXPECT_TRUE(pictures::DecodeTga(TgaHeader(2, 8000, 8000, 32) + "0123456789", info).isNull());
   EXPECT_EQ(info.refusal, "");
