@@ -228,16 +228,21 @@ void Take(const batch::Result& result, ArchiveListCommands::Tally& tally) {
 
 }  // namespace
 
-batch::Result ArchiveListCommands::RunBatchJob(const std::string& folder, Tally& tally, bool stopBetweenLines,
+batch::Result ArchiveListCommands::RunBatchJob(const std::string& folder, Tally& tally,
                                                const std::function<batch::Result(const batch::Options&)>& run) {
   ListProgressPanel* panel = w_.el;
-  // The batch files unpack into the simulator's folders and make their files writable; an
-  // archive once begun is unpacked whole.
+  // The batch files unpack into the simulator's folders and make their files writable. A
+  // stop reaches into the archive in hand: it ends after its last whole file (the file
+  // being written is dropped, whatever stood in its place stays as it was).
   const batch::Result result = archives::RunBatchJob(
       *ui::BusyScope::Current(),
-      {.workingFolder = folder, .changeableFolders = {folder, SimulatorPath}, .stopBetweenLines = stopBetweenLines},
+      {.workingFolder = folder,
+       .changeableFolders = {folder, SimulatorPath},
+       .stopBetweenLines = true,
+       .stopInsideArchive = true},
       run, [&](const archive::CommandResult& r) {
         if (!r.archivePath.empty()) panel->SetCaption(paths::DisplayText(r.archivePath));
+        if (r.exitCode == 255) tally.cancelled = true;  // the line was stopped
         if (r.exitCode != 0)
           tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
       });
@@ -254,16 +259,14 @@ void ArchiveListCommands::RunBatch(const std::string& batchName, const std::stri
     tally.failed.push_back(Told(file, "the batch file cannot be written (" + e.Description() + ")"));
     return;
   }
-  const batch::Result result = RunBatchJob(paths::ProgramFolder(), tally, true, [&](const batch::Options& options) {
+  const batch::Result result = RunBatchJob(paths::ProgramFolder(), tally, [&](const batch::Options& options) {
     return batch::RunBatchFile(file, options);
   });
   if (!result.started) tally.failed.push_back(Told(file, "the batch file cannot be read"));
 }
 
 void ArchiveListCommands::RunLine(const std::string& line, const std::string& folder, Tally& tally) {
-  // The line of a row the walk has reached runs whole; the walk stops before its next row.
-  RunBatchJob(folder, tally, false,
-              [&](const batch::Options& options) { return batch::RunCommandLine(line, options); });
+  RunBatchJob(folder, tally, [&](const batch::Options& options) { return batch::RunCommandLine(line, options); });
 }
 
 std::optional<std::string> ArchiveListCommands::ReadTemplate(const std::string& templateName) {
@@ -281,7 +284,9 @@ std::optional<std::string> ArchiveListCommands::ReadTemplate(const std::string& 
 void ArchiveListCommands::CommonEnding(const std::string& message, const Tally& tally) {
   w_.unsetCursor();
   std::string text = message;
-  if (tally.cancelled) text += "\r\n\r\nCancelled: the archives after the last one reached were not touched.";
+  if (tally.cancelled)
+    text += "\r\n\r\nCancelled: an archive stopped part way keeps the files it had written whole; the archives "
+            "after it were not touched.";
   if (!tally.failed.empty())
     text += "\r\n\r\nThese archives or lines were not wholly done:" + ListedLines(tally.failed);
   if (!tally.skipped.empty())
@@ -309,6 +314,8 @@ void ArchiveListCommands::Command14_Click() {
       const std::string archive = *paths::BatchPathText(row.path), folder = *paths::BatchPathText(row.folder);
       const std::string sevenZip = paths::BatchPathText(paths::ProgramFile("7za.exe")).value_or("7za.exe");
       RunLine("\"" + sevenZip + "\" x \"" + archive + "\" -aoa -o\"" + folder + "\" -r", row.folder, tally);
+      // A stopped archive's files are left as they are.
+      if (tally.cancelled) return;
       RunLine("ATTRIB -R \"" + folder + "\\*.*\" /s /d", row.folder, tally);
     });
     CommonEnding(kUnpacked, tally);

@@ -96,10 +96,10 @@ class ArchiveListCommands : public QObject {
   // Runs `run` (a batch file or one line, given the options) as a job on a worker from
   // `folder`: its 7-Zip lines are carried out there, its questions asked on the window's
   // thread, each archive heard named on the progress panel and what failed kept in the
-  // tally (with the lines not run, the result's); with `stopBetweenLines` the guard's
-  // Abort (the panel's Cancel) ends it after the current line or archive, else it runs
-  // whole.
-  batch::Result RunBatchJob(const std::string& folder, Tally& tally, bool stopBetweenLines,
+  // tally (with the lines not run, the result's); the guard's Abort (the panel's Cancel)
+  // ends it after the current line, or inside the archive in hand after its last whole
+  // file.
+  batch::Result RunBatchJob(const std::string& folder, Tally& tally,
                             const std::function<batch::Result(const batch::Options&)>& run);
   // The per-archive template members.
   void PerArchiveTemplate(const char* procedure, const std::string& confirmation, const std::string& templateName,

@@ -72,10 +72,12 @@ QImage DecodeMasked(std::string_view bytes, int width, int height, int bitCount,
 }  // namespace
 
 std::string TooLarge(int64_t width, int64_t height) {
-  const int64_t bytes = width * height * 4;
-  if (width <= kMaxPictureSide && height <= kMaxPictureSide && bytes <= kMaxPictureBytes) return {};
+  // The sides first: a header's sides may be up to 2^32 each, whose product no integer
+  // holds; within the sides it is small.
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide && width * height * 4 <= kMaxPictureBytes) return {};
+  const double megabytes = static_cast<double>(width) * static_cast<double>(height) * 4 / (1 << 20);
   return "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, " +
-         std::to_string((bytes + (1 << 19)) >> 20) + " MB as a picture: larger than the " +
+         std::to_string(static_cast<int64_t>(megabytes + 0.5)) + " MB as a picture: larger than the " +
          std::to_string(kMaxPictureSide) + " pixels a side and " + std::to_string(kMaxPictureBytes >> 20) +
          " MB shown";
 }

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <functional>
 
 #include "archives/ArchiveListCommands.h"
@@ -245,21 +248,49 @@ TEST_F(ArchiveCommands, CancelAtTheQuestionChangesNothingAndNoRowStillEnds) {
   EXPECT_FALSE(Has("Content/Routes/R1/Scenarios"));
 }
 
-TEST_F(ArchiveCommands, CancelDuringAnUnpackStopsAfterTheCurrentArchive) {
-  std::vector<std::string> archives;
-  for (int i = 0; i < 6; ++i) archives.push_back(Archive("Assets/P/Q" + std::to_string(i) + "/Pack.ap"));
+TEST_F(ArchiveCommands, StopDuringAnUnpackEndsInsideTheArchiveInHandAndLeavesTheUsersFile) {
+  // The first archive's large file would replace a file of the user's; the small one
+  // after it and the archives after it are what a stop leaves undone. 100 MB of zeros
+  // stays under the size at which a far-expanding archive is asked about.
+  WriteZip(Sim("Assets/P/Q0/Pack.ap"),
+           {{.name = "Big.bin", .bytes = std::string(100'000'000, '\0')}, {.name = "After.bin", .bytes = "after"}});
+  TempFolders::WriteFile(Sim("Assets/P/Q0/Big.bin"), "the user's file");
+  std::vector<std::string> archives{In("Assets/P/Q0/Pack.ap")};
+  for (int i = 1; i < 3; ++i) archives.push_back(Archive("Assets/P/Q" + std::to_string(i) + "/Pack.ap"));
   frmListRS& w = Open(archives);
   Select(archives);
-  // The panel's Cancel, pressed as soon as the command lets events run.
-  QTimer::singleShot(0, [&w] { w.el->CancelButton->click(); });
+  // The panel's Cancel, pressed once the large file's new copy is being written beside
+  // the user's.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point pressed{};
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (const fs::directory_entry& e : fs::directory_iterator(Sim("Assets/P/Q0")))
+      if (e.path().filename().string().starts_with(".Big.bin.")) {
+        poll.stop();
+        pressed = Clock::now();
+        w.el->CancelButton->click();
+        return;
+      }
+  });
+  poll.start();
   ui::Script script;
   script.Answer(ui::vbOK).Answer(ui::vbOK, "Cancelled");
   C().Command14_Click();
-  int unpacked = 0;
-  for (int i = 0; i < 6; ++i) unpacked += Has("Assets/P/Q" + std::to_string(i) + "/Scenarios/S1/Scenario.bin");
-  EXPECT_GE(unpacked, 1) << "the archive in hand is finished";
-  EXPECT_LT(unpacked, 6);
-  EXPECT_TRUE(Has("Assets/P/Q0/Scenarios/S1/Scenario.bin"));
+  const Clock::time_point ended = Clock::now();
+  ASSERT_NE(pressed, Clock::time_point{}) << "the large file was never seen being written";
+  const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(ended - pressed);
+  std::cout << "Stop inside a 100 MB file answered in " << answered.count() << " ms\n";
+  EXPECT_LT(answered.count(), 1000);
+  const std::string kept = Read("Assets/P/Q0/Big.bin");
+  EXPECT_TRUE(kept == "the user's file") << "the user's file holds " << kept.size() << " other bytes";
+  std::vector<std::string> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(Sim("Assets/P/Q0"))) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Big.bin", "Pack.ap"})) << "nothing half-written, nothing after the stop";
+  EXPECT_FALSE(Has("Assets/P/Q1/Scenarios"));
+  EXPECT_NE(script.Shown().back().text.find("stopped after 0 files"), std::string::npos) << script.Shown().back().text;
   EXPECT_TRUE(w.el->CancelButton->isHidden());
 }
 

@@ -4,13 +4,21 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
 #include "support/DdsFiles.h"
 #include "support/PictureChecks.h"
 #include "support/TempFolders.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using dds_files::Header;
@@ -233,6 +241,8 @@ TEST(PictureCodecs, PicturesTooLargeAreRefusedWithTheirSize) {
   EXPECT_EQ(pictures::TooLarge(8192, 8192), "");
   EXPECT_EQ(pictures::TooLarge(16384, 4096), "");
   EXPECT_NE(pictures::TooLarge(16385, 1), "");
+  EXPECT_NE(pictures::TooLarge(4294967295, 4278190084).find("4294967295 x 4278190084 pixels"),
+            std::string::npos);
   pictures::ImageInfo info;
   EXPECT_TRUE(pictures::DecodeTga(TgaHeader(2, 8000, 8000, 32) + "0123456789", info).isNull());
   EXPECT_EQ(info.refusal, "");
@@ -242,6 +252,43 @@ TEST(PictureCodecs, PicturesTooLargeAreRefusedWithTheirSize) {
   TempFolders::WriteFile(folders.Root() / "huge.tga", TgaHeader(2, 65535, 65535, 24));
   EXPECT_TRUE(pictures::ReadImageFile(paths::ToInternal(folders.Root() / "huge.tga"), info).isNull());
   EXPECT_NE(info.refusal.find("65535 x 65535"), std::string::npos) << info.refusal;
+}
+
+namespace {
+
+// A "Vm…:" figure of /proc/self/status, in kB.
+long VmFigure(const char* name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(std::strlen(name)));
+  return -1;
+}
+
+}  // namespace
+
+TEST(PictureCodecs, AShortTgaIsRefusedBeforeItsPictureIsMade) {
+  // Headers of 8192 x 8192 (256 MB as a picture, within the limits) over ten bytes of
+  // data. Each is decoded in a child process, whose peak address space starts at its size
+  // when forked, so what the decode reserves shows even where it is never touched.
+  for (int type : {2, 10}) {
+    const std::string bytes = TgaHeader(type, 8192, 8192, 32) + "0123456789";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const long before = VmFigure("VmSize:");
+      pictures::ImageInfo info;
+      const bool refused = pictures::DecodeTga(bytes, info).isNull() && info.formatName.empty();
+      const long grownMb = (VmFigure("VmPeak:") - before) / 1024;
+      ::_exit(refused ? static_cast<int>(std::clamp(grownMb, 0L, 250L)) : 255);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "type " << type << ": the child ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 255) << "type " << type << ": ten bytes were read as a picture";
+    EXPECT_LT(WEXITSTATUS(status), 16) << "type " << type << ": the decode reserved " << WEXITSTATUS(status)
+                                        << " MB for a picture its data cannot fill";
+  }
 }
 
 TEST(PictureCodecs, DxtPicturesTallerThanABandDecodeWhole) {
