@@ -27,6 +27,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/ArchiveJob.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -403,35 +404,20 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
   archive::ExtractResult result = work::RunJob<std::string>(
       busy,
       [&](work::Channel<std::string>& out) {
-        archive::ExtractOptions options;
+        archive::ExtractOptions options = archive::OptionsForJob(out);
         options.replaceExisting = workFolder;
-        options.askReplace = [&](const std::string& path) {
-          return out.Ask(
-              [&] {
-                if (sameFolderAll) {
+        if (sameFolderAll) {
+          options.askReplace = [&](const std::string&) {
+            return out.Ask(
+                [&] {
                   metExisting_ = true;
                   ui::MsgBox("Unable to proceed these folders already exist use 7zip instead.", ui::vbExclamation,
                              ui::kProgramTitle);
                   return archive::kAnswerCancel;
-                }
-                return ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
-                                  ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
-              },
-              archive::kAnswerCancel);
-        };
-        options.askLargeExpansion = [&](const std::string& question) {
-          return out.Ask(
-                     [&] {
-                       return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
-                                         ui::kProgramTitle);
-                     },
-                     ui::vbNo) == ui::vbYes;
-        };
-        options.progress = [&out](const archive::Entry& e) {
-          out.Report(e.name);
-          return !out.Stopped();
-        };
-        options.cancelled = [&out] { return out.Stopped(); };
+                },
+                archive::kAnswerCancel);
+          };
+        }
         return zip_->Extract(indexes, folder, keepPaths, options);
       },
       [this](std::vector<std::string>& names) {

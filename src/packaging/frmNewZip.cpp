@@ -28,6 +28,7 @@
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/ArchiveJob.h"
 #include "platform/Dialogs.h"
 #include "platform/FileListDialog.h"
 #include "platform/FileOps.h"
@@ -583,28 +584,7 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
     r = work::RunJob<std::string>(
         busy,
         [&](work::Channel<std::string>& out) {
-          archive::ExtractOptions options;
-          options.askReplace = [&out](const std::string& path) {
-            return out.Ask(
-                [&] {
-                  return ui::MsgBox(paths::DisplayText(path) + " exists already.\r\nReplace it with the file from the archive?",
-                                    ui::vbYesToAllNoCancel + ui::vbQuestion, ui::kProgramTitle);
-                },
-                archive::kAnswerCancel);
-          };
-          options.askLargeExpansion = [&out](const std::string& question) {
-            return out.Ask(
-                       [&] {
-                         return ui::MsgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
-                                           ui::kProgramTitle);
-                       },
-                       ui::vbNo) == ui::vbYes;
-          };
-          options.progress = [&out](const archive::Entry& e) {
-            out.Report(e.name);
-            return !out.Stopped();
-          };
-          options.cancelled = [&out] { return out.Stopped(); };
+          const archive::ExtractOptions options = archive::OptionsForJob(out);
           return reader_->Extract(indexes, folder, keepPaths, options);
         },
         [this](std::vector<std::string>& names) {
