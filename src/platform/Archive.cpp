@@ -245,6 +245,15 @@ void SetModified(int fd, const Entry& e) {
 
 std::string ErrnoText(int err) { return RuntimeError(fileops::ErrorNumberOfErrno(err)).Description(); }
 
+// Why an entry cannot take the place of what stands at `native` (a folder, or a file the
+// user may not write), or empty.
+std::string RefusedTarget(const fs::path& native, bool replacing, const struct stat& existing) {
+  if (!replacing) return {};
+  if (S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
+  if (S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) return ErrnoText(errno);
+  return {};
+}
+
 }  // namespace
 
 std::string Archive::PutFile(const Job& job, const std::function<std::string(int fd)>& fill) {
@@ -253,9 +262,7 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   const paths::FolderStamp before = paths::StampOfFolder(native);
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
-  if (replacing && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
-    return ErrnoText(errno);
+  if (std::string refused = RefusedTarget(native, replacing, existing); !refused.empty()) return refused;
   // A new file where nothing stands; else a whole new file beside the old one (or the
   // link), which keeps its place until the new one is complete.
   fs::path written = native;
@@ -291,9 +298,7 @@ std::string Archive::MoveFile(const Job& job, const fs::path& staged) {
   const paths::FolderStamp before = paths::StampOfFolder(native);
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) return ErrnoText(EISDIR);
-  if (replacing && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
-    return ErrnoText(errno);
+  if (std::string refused = RefusedTarget(native, replacing, existing); !refused.empty()) return refused;
   if (replacing && S_ISREG(existing.st_mode)) ::chmod(staged.c_str(), existing.st_mode & 07777);
   // A rename never follows a link in the target's place: it takes that place itself; a
   // new file never replaces what appeared meanwhile.
