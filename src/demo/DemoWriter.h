@@ -429,8 +429,17 @@ inline BlueprintRef NoBlueprint(const std::string& provider, const std::string& 
   return {provider, product, ""};
 }
 
-// The body of an open cEngineBlueprint after its name and browse information.
-inline void EngineBody(XmlText& x, const EngineParts& e) {
+// The rail-vehicle component every locomotive and wagon blueprint opens with: numbers,
+// couplings, mass and speed, the running values, the bogies and the sound remappers.
+struct RailVehicleParts {
+  const std::string& provider;
+  const std::string& product;
+  const std::string& numbers;
+  const BlueprintRef& coupling;
+  double mass, maxSpeed;
+  const std::string& bogieAudio;  // "" none
+};
+inline void RailVehicleBody(XmlText& x, const RailVehicleParts& e) {
   x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
   x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", e.numbers).Close().Close();
   AbsoluteBlueprintId(x, "FrontCouplingBlueprintID", e.coupling);
@@ -451,6 +460,11 @@ inline void EngineBody(XmlText& x, const EngineParts& e) {
   x.Text("StopgoRemapper", "eStandard").Text("IntermediateRemapper", "eStandard").Text("ExpertRemapper", "eStandard");
   if (!e.bogieAudio.empty()) x.Text("BogieAudioControlName", e.bogieAudio);
   x.Close().Close();
+}
+
+// The body of an open cEngineBlueprint after its name and browse information.
+inline void EngineBody(XmlText& x, const EngineParts& e) {
+  RailVehicleBody(x, {e.provider, e.product, e.numbers, e.coupling, e.mass, e.maxSpeed, e.bogieAudio});
   x.Text("EngineType", e.engineType).Bool("DriverPresent", true);
   for (const char* part : {"HeadOutCameraBlueprint", "PrimaryNamedTextureSet", "SecondaryNamedTextureSet"})
     AbsoluteBlueprintId(x, part, NoBlueprint(e.provider, e.product));
@@ -501,6 +515,71 @@ inline void EngineBody(XmlText& x, const EngineParts& e) {
   AbsoluteBlueprintId(x, "CargoBlueprintID", NoBlueprint(e.provider, e.product));
   x.Close().Close();
   if (e.extra) e.extra(x);
+}
+
+// The bogie sound of a demo wagon or coach, and the simulator's sounds its "Wagon Sound"
+// child names (the sound commands of the asset editor replace them).
+inline const std::string kDemoBogieSound = "Kuju\\RailSimulator\\Audio\\RailNetwork\\Bogies\\BG_Modern";
+inline const std::string kDemoWagonSound = "Audio\\RailVehicles\\Wagons\\Wagon Generic Sound.xml";
+inline const std::string kDemoCoachSound = "Audio\\RailVehicles\\Passenger\\Coach Sound.xml";
+
+// The parts of a wagon's or coach's blueprint that vary from one to another. Every demo
+// wagon is written by WagonBody: the elements a simulator wagon blueprint holds, in its
+// order: the rail-vehicle component with its bogie sound, the wagon type, shape, cargo and
+// a container component whose child list begins with the "Wagon Sound" child; the
+// container closes the wagon unless a script component follows it.
+struct WagonParts {
+  std::string provider, product;
+  std::string numbers;                   // NumberingList's CsvFile (below Assets, no extension)
+  BlueprintRef coupling;                 // both couplings (an empty path: none named)
+  double mass = 25.5, maxSpeed = 75.0;
+  std::string bogieAudio = kDemoBogieSound;  // BogieAudioControlName
+  bool passenger = false;                // a coach: WagonType ePassenger, the coach sound
+  std::string geometry;                  // GeometryID (below Assets, no extension)
+  std::function<void(XmlText&)> cargo;   // the cargo component's entries (none: no capacity)
+  // The "Wagon Sound" child: the simulator's wagon or coach sound, unless `noSound`; then
+  // `children`, the other entries; no entry at all gives an empty list, <Children/>.
+  bool noSound = false;
+  std::function<void(XmlText&)> children;
+  std::string script;                    // ScriptComponent's Name ("": no script component)
+};
+
+// The body of an open cWagonBlueprint after its name and browse information.
+inline void WagonBody(XmlText& x, const WagonParts& v) {
+  RailVehicleBody(x, {v.provider, v.product, v.numbers, v.coupling, v.mass, v.maxSpeed, v.bogieAudio});
+  x.Text("WagonType", v.passenger ? "ePassenger" : "eFreight");
+  x.Open("RenderComponent").Open("iBlueprintRenderComponent-cBlueprintRenderComponent");
+  x.Text("GeometryID", v.geometry).Text("CollisionGeometryID", "").Bool("ViewInCab", false);
+  x.Bool("Pickable", true).Text("ShadowType", "eShadowType_Shape").Bool("HeatHaze", false).Text("TexText", "");
+  x.Close().Close();
+  x.Empty("ProjectedLightElement");
+  x.Open("DetailLevelGenerationRange").Integer("HighestLevel_1isHighest", "sInt32", 1);
+  x.Integer("LowestLevel_10isLowest", "sInt32", 10).Close();
+  x.Empty("AnimSet");
+  x.Open("CargoComponent").Open("cCargoComponentBlueprint");
+  if (v.cargo) v.cargo(x);
+  else x.Empty("CargoDef");
+  x.Close().Close();
+  x.Open("ContainerComponent").Open("cEntityContainerBlueprint");
+  if (v.noSound && !v.children) {
+    x.Empty("Children");
+  } else {
+    x.Open("Children");
+    if (!v.noSound) {
+      x.Open("cEntityContainerBlueprint-sChild").Text("ChildName", "Wagon Sound");
+      AbsoluteBlueprintId(x, "BlueprintID",
+                          {"Kuju", "RailSimulator", v.passenger ? kDemoCoachSound : kDemoWagonSound});
+      x.Open("Matrix").Open("cHcRMatrix4x4").Open("Element");
+      for (const double e : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 1.0})
+        x.Float("e", e);
+      x.Close().Close().Close().Close();
+    }
+    if (v.children) v.children(x);
+    x.Close();
+  }
+  x.Close().Close();
+  if (!v.script.empty())
+    x.Open("ScriptComponent").Open("cScriptComponentBlueprint").Text("Name", v.script).Close().Close();
 }
 
 // A curve file of an engine simulation (`points` rows falling from 400 as the value rises).
@@ -606,23 +685,19 @@ inline std::string WagonXml(const Product& p, const std::string& wagon, const st
   x.Root("cBlueprintLoader").Open("Blueprint").Open("cWagonBlueprint");
   x.Text("Name", wagon + " " + p.name);
   BrowseInformation(x, wagon + " wagon (" + p.provider + ")", "", seed);
-  RenderComponent(x, p.provider + "\\" + p.name + "\\" + WithoutExtension(path));
-  x.Float("Mass", 22.5).Text("WagonType", seed % 2 ? "ePassenger" : "eFreight");
-  RailVehicleComponent(x);
+  WagonParts v;
+  v.provider = p.provider;
+  v.product = p.name;
+  v.coupling = NoBlueprint(p.provider, p.name);
+  v.mass = 22.5;
+  v.passenger = seed % 2;
+  v.geometry = p.provider + "\\" + p.name + "\\" + WithoutExtension(path);
   // Cargo: an empty cargo definition or one with a capacity.
-  x.Open("CargoComponent").Open("cCargoComponentBlueprint");
-  if (seed % 2) {
-    x.Open("CargoDef").Open("cCargoDef").Float("Capacity", 30.0).Close().Close();
-  } else {
-    x.Empty("CargoDef");
-  }
-  x.Close().Close();
+  if (seed % 2)
+    v.cargo = [](XmlText& c) { c.Open("CargoDef").Open("cCargoDef").Float("Capacity", 30.0).Close().Close(); };
   // The container component closes the wagon, or a script component follows it.
-  x.Open("ContainerComponent").Open("cContainerComponentBlueprint").Text("Lid", "none").Close().Close();
-  if (seed % 3 == 0) {
-    x.Open("ScriptComponent").Open("cScriptComponentBlueprint");
-    x.Text("Name", "Wagons/wagon_script").Close().Close();
-  }
+  if (seed % 3 == 0) v.script = "Wagons/wagon_script";
+  WagonBody(x, v);
   return x.Done();
 }
 

@@ -103,6 +103,15 @@ std::size_t WriteSavedConsistCases(const std::filesystem::path& root) {
     XmlText x;
     x.Root("cBlueprintLoader").Open("Blueprint").Open(s.kind).Text("Name", NameOf(s.path));
     Localised(x, "DisplayName", s.name, "", MakeGuid(Hash(s.path)).text);
+    if (std::string(s.kind) == "cWagonBlueprint") {
+      WagonParts v;
+      v.provider = kConsistDemoProvider;
+      v.product = kConsistDemoProduct;
+      v.coupling = NoBlueprint(v.provider, v.product);
+      v.passenger = std::string(s.category) == "Coach";
+      v.geometry = v.provider + "\\" + v.product + "\\" + WithoutExtension(s.path);
+      WagonBody(x, v);
+    }
     w.Binary(std::string("Assets\\") + kConsistDemoProvider + "\\" + kConsistDemoProduct + "\\" + s.path, x.Done());
   }
   // The consists go after those already in the file.

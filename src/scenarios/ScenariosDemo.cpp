@@ -155,8 +155,21 @@ void StockBlueprint(Writer& w, const std::string& path, const std::string& kind,
                     const std::string& engineType, bool coalAndWater) {
   XmlText x;
   x.Root("cBlueprintLoader").Open("Blueprint").Open(kind).Text("Name", name);
+  const std::string numbers = kProvider + "\\" + kProduct + "\\RailVehicles\\Numbers";
+  if (kind == "cWagonBlueprint") {
+    WagonParts v;
+    v.provider = kProvider;
+    v.product = kProduct;
+    v.numbers = numbers;
+    v.coupling = NoBlueprint(kProvider, kProduct);
+    v.mass = 84;
+    v.geometry = kProvider + "\\" + kProduct + "\\" + WithoutExtension(path);
+    WagonBody(x, v);
+    w.Binary("Assets\\" + kProvider + "\\" + kProduct + "\\" + WithoutExtension(path) + ".bin", x.Done());
+    return;
+  }
   x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
-  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", kProvider + "\\" + kProduct + "\\RailVehicles\\Numbers");
+  x.Open("NumberingList").Open("cCSVContainer").Text("CsvFile", numbers);
   x.Close().Close().Float("Mass", 84).Close().Close();
   if (!engineType.empty()) x.Text("EngineType", engineType);
   if (coalAndWater) x.Text("FuelTypes", "CoalFuel WaterFuel");
@@ -276,15 +289,27 @@ void WriteSearchStock(Writer& w, const SearchStock& s) {
   if (*s.engineType) x.Text("EngineType", s.engineType);
   if (std::string(s.kind) == "cEngineBlueprint") x.Empty("cEngineComponentBlueprint");
   // A vehicle (not a part, not a reskin) has a mass and a number list, so the editor's
-  // swaps can put it in; the tank engine carries coal and water.
+  // swaps can put it in; the tank engine carries coal and water. A wagon or coach is
+  // written as the simulator's are, with its bogie sound and its "Wagon Sound" child.
   const std::string path = s.path;
+  const std::string numbers = std::string(kStockDemoProvider) + "\\StockDemo\\RailVehicles\\Numbers";
   bool part = std::string(s.kind) == "cReskinBlueprint";
   for (const char* folder : {"\\Simulation\\", "\\Textures\\", "\\Cameras\\", "\\DriverCab\\", "\\Bogie\\"})
     part = part || path.find(folder) != std::string::npos;
-  if (!part) {
+  if (std::string(s.kind) == "cWagonBlueprint") {
+    const std::string product = path.substr(0, path.find('\\'));
+    WagonParts v;
+    v.provider = kStockDemoProvider;
+    v.product = product;
+    v.numbers = numbers;
+    v.coupling = NoBlueprint(v.provider, product);
+    v.passenger = path.find("\\Freight\\") == std::string::npos;
+    v.geometry = std::string(kStockDemoProvider) + "\\" + WithoutExtension(path);
+    WagonBody(x, v);
+  } else if (!part) {
     x.Open("RailVehicleComponent").Open("cRailVehicleComponentBlueprint");
     x.Open("NumberingList").Open("cCSVContainer");
-    x.Text("CsvFile", std::string(kStockDemoProvider) + "\\StockDemo\\RailVehicles\\Numbers").Close().Close();
+    x.Text("CsvFile", numbers).Close().Close();
     x.Float("Mass", std::string(s.kind) == "cEngineBlueprint" ? 73 : 25.5).Close().Close();
     if (path.find("Jinty.bin") != std::string::npos) x.Text("FuelTypes", "CoalFuel WaterFuel");
   }
