@@ -4,8 +4,10 @@
 // confirmation, shows the row's dialog, converts each selected blueprint to XML, hands
 // the text to the row's edit, converts it back and puts it in place with a backup, shows
 // the report the edits wrote, deletes the last product's blueprint cache and says it is
-// done. An edit may end its row unwritten (it has nothing to change): the blueprint is
-// neither converted back nor backed up, and the edit has said so in its report. An edit
+// done. A row an edit leaves as it was (it has nothing to change, or lacks the element the
+// edit needs; also an edit that ran but changed no character) is neither converted back
+// nor backed up, and the closing message names it with why in place of the message of
+// success, which comes only when every row was written. An edit
 // may also end the whole command (a template it needs is missing): no report, no cache
 // deletion, no closing message; the rows before stay changed.
 #include <functional>
@@ -65,7 +67,7 @@ struct SoundCommand {
   const char* fixedSecondText = nullptr;  // ... or this text
   SoundDialog dialog = SoundDialog::None;
   // The edit of one blueprint's text, run ahead on the worker pool (see SoundRun): false
-  // ends the row unwritten.
+  // ends the row unwritten, why in the row's leftBecause.
   std::function<bool(const SoundRun&, StockRow&, std::string& xml, EditReports& reports)> edit;
   // The templates (below Templates) its rows may need.
   std::vector<std::string> templates{};

@@ -10,7 +10,7 @@ namespace assets::sounds {
 namespace {
 
 constexpr vb::Compare kAnyCase = vb::Compare::Text;
-const std::string kBogieTag = "BogieAudioControlName";
+const std::string& kBogieTag = kBogieElement;
 
 // The reading start five characters before the element found at `found` (1-based); a
 // missing element gives a start below 1, which the tag readers report.

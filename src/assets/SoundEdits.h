@@ -10,6 +10,8 @@ namespace assets::sounds {
 
 // The folder of the simulator's bogie sound controls, which every bogie value names.
 inline const std::string kBogies = "Kuju\\RailSimulator\\Audio\\RailNetwork\\Bogies\\";
+// The element that holds a vehicle's bogie sound control.
+inline const std::string kBogieElement = "BogieAudioControlName";
 
 // The coach commands: the bogie sound becomes the two-axle joints sound whatever it was,
 // and the first "Wagon Sound" child after it gets `coachSound` as its sound blueprint.

@@ -46,10 +46,22 @@ std::string MissingText(const std::string& name) {
 }
 void TellMissing(const std::string& name) { ui::MsgBox(MissingText(name), ui::vbExclamation + ui::vbOKOnly); }
 
+// Why a blueprint whose bogie element an edit reads or writes was left as it was: its
+// lack of that element, else `otherwise`.
+bool HasBogieElement(const std::string& xml) {
+  return vb::InStr(xml, "<" + sounds::kBogieElement, vb::Compare::Text) > 0;
+}
+bool LeftBecause(StockRow& row, const std::string& xml, const std::string& otherwise) {
+  row.leftBecause = HasBogieElement(xml) ? otherwise : "It has no " + sounds::kBogieElement + " element.";
+  return false;
+}
+
 Edit Coach(const char* coachSound) {
-  return [coachSound](const SoundRun&, StockRow&, std::string& xml, EditReports&) {
+  return [coachSound](const SoundRun&, StockRow& row, std::string& xml, EditReports&) {
+    const std::string before = xml;
     sounds::SetCoachSounds(xml, coachSound);
-    return true;
+    if (xml != before) return true;
+    return LeftBecause(row, xml, "It holds the command's sounds already.");
   };
 }
 
@@ -71,13 +83,15 @@ Edit Mk3(int unchangedNumber, const char* unchangedText) {
     if (changed) return true;
     if (unchangedNumber != 0) run.ReportUnchanged(row, unchangedNumber, reports);
     else run.ReportUnchanged(row, unchangedText, reports);
-    return false;
+    return LeftBecause(row, xml, "Its bogie sound is not one of the BG_Modern sounds.");
   };
 }
 
-bool BogieName(const SoundRun&, StockRow&, std::string& xml, EditReports&) {
+bool BogieName(const SoundRun&, StockRow& row, std::string& xml, EditReports&) {
+  const std::string before = xml;
   sounds::SetBogieName(xml, BogieAudioName);
-  return true;
+  if (xml != before) return true;
+  return LeftBecause(row, xml, "Its " + sounds::kBogieElement + " holds " + sounds::kBogies + BogieAudioName + " already.");
 }
 
 Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
@@ -99,20 +113,30 @@ Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
     }
     if (outcome.changed) return true;
     run.ReportUnchanged(row, 535, reports);
+    // What the command looked for, as the user chose it.
+    std::vector<std::string> found{"names no generic wagon sound"};
+    if (run.choices.addBogie)
+      found.push_back(HasBogieElement(xml) ? "its bogie sound is not empty" : "it has no " + sounds::kBogieElement + " element");
+    if (run.choices.addEntry)
+      found.push_back(outcome.noTemplate ? "the entry template is missing" : "it has no empty child list");
+    std::string why = "It";
+    for (size_t i = 0; i < found.size(); ++i)
+      why += (i == 0 ? " " : i + 1 == found.size() ? " and " : ", ") + found[i];
+    row.leftBecause = why + ".";
     return false;
   };
 }
 
 // A blueprint that lacks a place an edit needs is named in the report and left as it was.
-bool LeaveWithout(const SoundRun& run, const StockRow& row, const std::string& what, EditReports& reports) {
+bool LeaveWithout(const SoundRun& run, StockRow& row, const std::string& what, EditReports& reports) {
   run.ReportUnchanged(row, " was left unchanged: it has no " + what + ".", reports);
-  return false;
+  return RollingStockEdit::LeaveAsItWas(row, "has no " + what);
 }
 
 bool Class37(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   if (vb::InStr(xml, sounds::kClass37Done, vb::Compare::Text) > 0) {
     reports.Message("This Loco file appears to have already been modified.", ui::vbExclamation);
-    return false;
+    return RollingStockEdit::LeaveAsItWas(row, "has the Class 37 sounds already");
   }
   if (const std::string missing = sounds::MissingClass37Places(xml); !missing.empty())
     return LeaveWithout(run, row, missing, reports);
@@ -129,8 +153,9 @@ bool Class37(const SoundRun& run, StockRow& row, std::string& xml, EditReports& 
 }
 
 bool Class47(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
-  // A converted blueprint is passed over without a word.
-  if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0) return false;
+  // A converted blueprint is passed over without a message of its own.
+  if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0)
+    return RollingStockEdit::LeaveAsItWas(row, "has the Class 47 sounds already");
   if (const std::string missing = sounds::MissingClass47Places(xml); !missing.empty())
     return LeaveWithout(run, row, missing, reports);
   sounds::Class47Sounds s;
@@ -293,7 +318,8 @@ std::function<bool(const StockRow&, EditReports&, bool)> CopyCabShadow(const std
 // blueprint that names the cab shadow already is passed over in silence.
 Edit Occlusion(const std::string& nn) {
   return [nn](const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
-    if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0) return false;
+    if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0)
+      return RollingStockEdit::LeaveAsItWas(row, "names the Class " + nn + " cab shadow already");
     if (!sounds::HasOcclusionPlace(xml))
       return LeaveWithout(run, row, "child entry in its first child list", reports);
     const std::string text = run.Needed("Class" + nn + "Children.txt", row, reports);
@@ -474,10 +500,15 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
     plan.prepare = assets::CopyCabShadow(c.cabShadow, run);
     plan.prepareWrites = std::string(c.cabShadow) + "CabShadow.bin";
   }
+  // A row the edit left as it was (it had nothing to change, or lacked what the edit
+  // needs) is neither converted back nor backed up, and the closing message names it
+  // with why instead of saying every asset was modified.
   plan.editAhead = [&](assets::StockRow& row, std::string& xml, assets::EditReports& reports) {
     const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
-    if (c.edit(run, row, xml, reports)) return true;
-    row.passOver = true;
+    const std::string before = xml;
+    if (c.edit(run, row, xml, reports) && xml != before) return true;
+    if (row.endCommand) row.passOver = true;
+    else if (row.leftBecause.empty()) row.leftBecause = "It holds what the command writes already.";
     return false;
   };
   plan.afterLastEntry = [&] {

@@ -124,7 +124,10 @@ TEST_F(LocoSounds, Class37SoundsFromTheMenuAndASecondRunIsRefused) {
 
   // A second run refuses each blueprint with the message and leaves it and its backups.
   const std::string a = Bytes("Veld\\Locos\\a.bin");
-  Choose(w, "mnuSnd37", [](ui::Script& s) { s.Answer(ui::vbOK, kRefused).Answer(ui::vbOK, kRefused); });
+  Choose(
+      w, "mnuSnd37", [](ui::Script& s) { s.Answer(ui::vbOK, kRefused).Answer(ui::vbOK, kRefused); },
+      "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
+          "\r\n    It has the Class 37 sounds already.");
   EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
   EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
   EXPECT_EQ(Report(), "");
@@ -155,7 +158,9 @@ TEST_F(LocoSounds, Class47SoundsFromTheMenuAndASecondRunSkipsInSilence) {
   EXPECT_EQ(ControlNames(Xml("Veld\\Locos\\b.bin")), (std::vector<std::string>{"Regulator", "Reverser", "Horn"}));
 
   const std::string a = Bytes("Veld\\Locos\\a.bin"), b = Bytes("Veld\\Locos\\b.bin");
-  Choose(w, "mnuCL47");
+  Choose(w, "mnuCL47", {},
+         "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
+             "\r\n    It has the Class 47 sounds already.");
   EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
   EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
   EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
@@ -182,9 +187,12 @@ TEST_F(LocoSounds, HstSoundsFromTheMenuAndASecondRunMovesNothing) {
   // A blueprint that has the guard's signal gets no second set of controls.
   EXPECT_EQ(Count(Xml("Veld\\Locos\\b.bin"), ">GuardSignal<"), 1u);
 
-  Choose(w, "mnuHST");
+  // The second run finds nothing to change: neither blueprint is written or backed up again.
+  Choose(w, "mnuHST", {},
+         "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
+             "\r\n    It holds what the command writes already.");
   EXPECT_EQ(Xml("Veld\\Locos\\a.bin"), xml);
-  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 2u);
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
 }
 
 // A blueprint without a place one of the edits needs is named in the report and left
@@ -209,7 +217,9 @@ TEST_F(LocoSounds, ABlueprintLackingAPlaceIsLeftAndReported) {
     fs::remove_all(At("Veld\\Locos"));
     frmAssets& w = OpenLocos({{"good.bin", c.good}, {"lacking.bin", c.lacking}});
     const std::string before = Bytes("Veld\\Locos\\lacking.bin");
-    Choose(w, c.entry);
+    Choose(w, c.entry, {},
+           "These 1 file(s) were left as they were:\r\n" +
+               paths::DisplayText(Internal(At("Veld\\Locos\\lacking.bin"))) + "\r\n    It has no " + c.why + ".");
     EXPECT_EQ(Report(), "\r\nlacking. was left unchanged: it has no " + c.why + ".");
     EXPECT_EQ(Bytes("Veld\\Locos\\lacking.bin"), before);
     EXPECT_EQ(Backups("Veld\\Locos\\lacking.bin"), 0u);
@@ -264,9 +274,13 @@ TEST_F(LocoSounds, ARowWithoutABaseNameIsSkippedInSilence) {
   const std::string bare = Bytes("Veld\\Other\\engine");
   frmAssets& w = Open({Row("Veld", "Locos", "a.bin"), Row("Veld", "Other", "engine")});
   SelectAll(w);
+  // The class 37 and 47 commands find no place of theirs in the HST power car: it is
+  // named in the closing message; the row without a base name is not.
   for (const char* entry : {"mnuSnd37", "mnuCL47", "mnuHST"}) {
     SCOPED_TRACE(entry);
-    Choose(w, entry);
+    const std::string lacking = "These 1 file(s) were left as they were:\r\n" +
+                                paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) + "\r\n    It has no ";
+    Choose(w, entry, {}, std::string(entry) == "mnuHST" ? "text 445" : lacking);
     EXPECT_EQ(Bytes("Veld\\Other\\engine"), bare);
     EXPECT_TRUE(fs::exists(At("Veld\\Locos\\BluePrints.pak")));
     EXPECT_FALSE(fs::exists(At("Veld\\Other\\BluePrints.pak")));
@@ -348,7 +362,9 @@ TEST_F(LocoSounds, CabOcclusionsInstallThePackOnceAndFitEveryRow) {
   const std::string key = "Veld\\Locos\\RailVehicles\\C37\\c37.bin";
   const std::string bytes = Bytes(key);
   fs::remove(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin"));
-  Choose(again, "mnuAdd37");
+  Choose(again, "mnuAdd37", {},
+         "These 4 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\c37.bin"))) +
+             "\r\n    It names the Class 37 cab shadow already.");
   EXPECT_EQ(Bytes(key), bytes);
   EXPECT_EQ(Backups(key), 1u);
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin")));
@@ -361,7 +377,9 @@ TEST_F(LocoSounds, CabOcclusionsLeaveWhatTheyCannotFit) {
   bare.children.clear();
   frmAssets& w = OpenLocos({{"a.bin", Loco(Class(47))}, {"bare.bin", Loco(bare)}});
   const std::string before = Bytes("Veld\\Locos\\bare.bin");
-  Choose(w, "mnuAdd47");
+  Choose(w, "mnuAdd47", {},
+         "These 1 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bare.bin"))) +
+             "\r\n    It has no child entry in its first child list.");
   EXPECT_EQ(Report(), "\r\nbare. was left unchanged: it has no child entry in its first child list.");
   EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), before);
   EXPECT_EQ(ShadowPath(Xml("Veld\\Locos\\a.bin")), "47CabShadow.xml");
@@ -462,23 +480,25 @@ TEST_F(LocoSounds, CabShadowIsNotCopiedForRowsAfterTheOneThatEndsTheCommand) {
 
 // Rows naming one loco twice, a loco lacking every place and a file that is no blueprint:
 // the second row of the loco sees the first row's work (refused with the message, or
-// passed over in silence), the report keeps the rows' order, the unreadable file is named
-// and left whole, and each loco is written once with one backup.
+// passed over) and is named with the lacking loco, the report keeps the rows' order, the
+// unreadable file is named and left whole, and each loco is written once with one backup.
 TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
   struct Case {
     const char* entry;
     std::vector<std::string> messages;  // shown during the walk, in order
     std::string report;
     std::vector<std::string> children;  // a.bin and c.bin afterwards
+    std::string bareWhy, againWhy;      // why bare.bin and a.bin's second row are left
   };
-  const std::string bad = "These 1 file(s) were left as they were:\r\n";
   const std::vector<Case> cases = {
       {"mnuSnd37", {kRefused},
        "\r\nbare. was left unchanged: it has no the elements that follow its \"Horn Sound.xml\" reference.",
-       {"Horn", "EngineSound", "EngineSound2", "Exhaust"}},
+       {"Horn", "EngineSound", "EngineSound2", "Exhaust"},
+       "It has no the elements that follow its \"Horn Sound.xml\" reference.", "It has the Class 37 sounds already."},
       {"mnuAdd37", {},
        "\r\nbare. was left unchanged: it has no child entry in its first child list.",
-       {"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"}},
+       {"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"},
+       "It has no child entry in its first child list.", "It names the Class 37 cab shadow already."},
   };
   LocoParts lacking = Class(37);
   lacking.children.clear();
@@ -499,7 +519,9 @@ TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
         [&](ui::Script& s) {
           for (const std::string& m : c.messages) s.Answer(ui::vbOK, m);
         },
-        bad + paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
+        "These 3 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bare.bin"))) +
+            "\r\n    " + c.bareWhy + "\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) + "\r\n    " +
+            c.againWhy + "\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), bareBytes);
     EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\bad.bin")), "no blueprint");

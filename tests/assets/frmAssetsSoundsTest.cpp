@@ -16,6 +16,7 @@
 
 #include "assets/AssetsShared.h"
 #include "assets/SoundsDemo.h"
+#include "scenarios/ScenariosDemo.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/SoundCommands.h"
 #include "assets/SoundEdits.h"
@@ -60,6 +61,7 @@ std::vector<Sample> Samples() {
   };
 }
 std::string Key(const std::string& file) { return "Veld\\Stock\\" + file; }
+const std::string kNoBogie = "It has no BogieAudioControlName element.";
 
 // Closes every D that shows while it lives and counts them.
 template <class D>
@@ -130,6 +132,16 @@ class SoundCommand : public AssetWindowTest {
   static void HideReport() {
     if (frmReport::IsLoaded()) frmReport::Instance()->hide();
   }
+  // The closing message naming the blueprints (below Veld\Stock) a run left as they
+  // were, each with why; text 445 when it left none.
+  std::string LeftText(const std::vector<std::pair<std::string, std::string>>& left) {
+    if (left.empty()) return "text 445";
+    std::string text = "Not every asset could be modified as requested. These " + std::to_string(left.size()) +
+                       " file(s) were left as they were:";
+    for (const auto& [file, why] : left)
+      text += "\r\n" + paths::DisplayText(Internal(At(Key(file)))) + "\r\n    " + why;
+    return text;
+  }
   // Runs the command of `entry` answering its confirmation with OK and its closing
   // message; `more` adds answers between them.
   static void RunConfirmed(frmAssets& w, const std::string& entry, const std::function<void(ui::Script&)>& more = {},
@@ -159,8 +171,11 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
     std::function<void()> dialog;
     std::vector<Result> results;  // in the order of Samples()
     std::string report;
+    std::string leftWhy = "";  // why each row not written is named in the closing message
   };
   const std::string none = "<none>";
+  const std::string notModern = "Its bogie sound is not one of the BG_Modern sounds.";
+  const std::string noGeneric = "It names no generic wagon sound";
   auto lines = [](const std::vector<std::string>& stems, const std::string& text) {
     std::string r;
     for (const std::string& s : stems) r += "\r\n" + s + "." + text;
@@ -168,9 +183,9 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
   };
   const std::vector<Case> cases = {
       {"mnuMK1", nullptr,
-       {{kJoints, kMk1Sound, true}, {kJoints, kMk1Sound, true}, {kJoints, none, true}, {kJoints, kMk1Sound, true},
+       {{kJoints, kMk1Sound, true}, {kJoints, kMk1Sound, false}, {kJoints, none, true}, {kJoints, kMk1Sound, true},
         {kJoints, none, true}},
-       ""},
+       "", "It holds the command's sounds already."},
       {"mnuMk2", nullptr,
        {{kJoints, kMk2Sound, true}, {kJoints, kMk2Sound, true}, {kJoints, none, true}, {kJoints, kMk2Sound, true},
         {kJoints, none, true}},
@@ -178,12 +193,13 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
       {"mnuMk3", nullptr,
        {{kMk3, kGeneric, true}, {kJoints, kMk1Sound, false}, {"", none, false}, {kSteam, kOldGeneric, false},
         {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"}, "text 533")},
+       lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"}, "text 533"), notModern},
       {"mnuApp", nullptr,
        {{kMk3, kGeneric, true}, {kJoints, kMk1Sound, false}, {"", none, false}, {kSteam, kOldGeneric, false},
         {kSteam, none, false}},
        lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"},
-             " was not using the BG_Modern audio files. No change was made to it.")},
+             " was not using the BG_Modern audio files. No change was made to it."),
+       notModern},
       {"mnuBacn", [] { BogieOk(3); },
        {{kMk3, kGeneric, true}, {kMk3, kMk1Sound, true}, {kMk3, none, true}, {kMk3, kOldGeneric, true},
         {kMk3, none, true}},
@@ -191,24 +207,26 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
       {"mnuNewWag", [] { FreightOk(true, true); },
        {{kModern, Ap("AP_New_Sound.xml"), true}, {kJoints, kMk1Sound, false},
         {kModern, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, Ap("AP_New_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535")},
+       lines({"coach_joints", "wagon_done"}, "text 535"),
+       noGeneric + ", its bogie sound is not empty and it has no empty child list."},
       {"mnuOHR", [] { FreightOk(true, true); },
        {{kModern, Ap("AP_Old_1_Sound.xml"), true}, {kJoints, kMk1Sound, false},
         {kSteam, Ap("AP_Old_2_Sound.xml"), true}, {kSteam, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535")},
+       lines({"coach_joints", "wagon_done"}, "text 535"),
+       noGeneric + ", its bogie sound is not empty and it has no empty child list."},
       {"mnuOldH", [] { FreightOk(true, false); },
        {{kModern, Ap("AP_Old_1_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {kSteam, none, true},
         {kSteam, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535")},
+       lines({"coach_joints", "wagon_done"}, "text 535"), noGeneric + " and its bogie sound is not empty."},
       {"mnu4WW", [] { FreightOk(false, false); },
        {{kModern, Ap("AP_4Wheel_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {"", none, false},
         {kSteam, Ap("AP_4Wheel_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535")},
+       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535"), noGeneric + "."},
       // Closed by its frame before any OK of the run of the program: both choices off.
       {"mnuCntrFlats", [] { FreightClosed(); },
        {{kModern, Ap("AP_Containers_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {"", none, false},
         {kSteam, Ap("AP_Containers_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535")},
+       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535"), noGeneric + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -216,7 +234,12 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
     std::vector<std::string> before;
     for (const Sample& s : Samples()) before.push_back(Bytes(Key(s.file)));
     if (c.dialog) c.dialog();
-    RunConfirmed(w, c.entry);
+    // Every row not written is named in the closing message, which says the assets were
+    // modified only when none was left.
+    std::vector<std::pair<std::string, std::string>> left;
+    for (size_t i = 0; i < c.results.size(); ++i)
+      if (!c.results[i].written) left.emplace_back(Samples()[i].file, c.leftWhy);
+    RunConfirmed(w, c.entry, {}, LeftText(left));
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(ReportText, "");
     for (size_t i = 0; i < c.results.size(); ++i) {
@@ -273,7 +296,8 @@ TEST_F(SoundCommand, TheFreightDialogClosedByItsFrameKeepsTheLastChoicesAndASeco
 
   const std::string a = Bytes(Key("a.bin")), b = Bytes(Key("b.bin"));
   FreightClosed();
-  RunConfirmed(w, "mnuOldH");
+  const std::string why = "It names no generic wagon sound and it has no empty child list.";
+  RunConfirmed(w, "mnuOldH", {}, LeftText({{"a.bin", why}, {"b.bin", why}}));
   EXPECT_EQ(Report(), "\r\na.text 535\r\nb.text 535");
   EXPECT_EQ(Bytes(Key("a.bin")), a);
   EXPECT_EQ(Bytes(Key("b.bin")), b);
@@ -367,7 +391,7 @@ TEST_F(SoundCommand, UnchangedRowsAreReportedAndOnlyTheLastProductsCacheGoes) {
                        Row("Acme", "Coaches", "C.bin")});
   SelectAll(w);
   ReportText = "Earlier report.";
-  RunConfirmed(w, "mnuMk3");
+  RunConfirmed(w, "mnuMk3", {}, "These 3 file(s) were left as they were:");
   EXPECT_EQ(Report(), "Earlier report.\r\nA.text 533\r\nB.text 533\r\nC.text 533");
   EXPECT_EQ(ReportText, "");
   EXPECT_TRUE(fs::exists(At("Veld\\Coaches\\BluePrints.pak")));
@@ -401,7 +425,7 @@ TEST_F(SoundCommand, TextLeftInReportTextIsShownByTheSharedReportOnly) {
   frmAssets& again = Open({Row("Veld", "Stock", "j.bin")});
   SelectAll(again);
   for (int run = 0; run < 2; ++run) {
-    RunConfirmed(again, "mnuApp");
+    RunConfirmed(again, "mnuApp", {}, LeftText({{"j.bin", "Its bogie sound is not one of the BG_Modern sounds."}}));
     EXPECT_EQ(Report(), "\r\nj. was not using the BG_Modern audio files. No change was made to it.");
     HideReport();
   }
@@ -409,7 +433,7 @@ TEST_F(SoundCommand, TextLeftInReportTextIsShownByTheSharedReportOnly) {
 }
 
 TEST_F(SoundCommand, BackupsTakeTheFirstFreeNumberAndWithAllTakenTheUserIsAsked) {
-  Stock(Key("a.bin"), Vehicle({Bogie(kModern)}));
+  Stock(Key("a.bin"), Vehicle({Bogie(kMk3)}));
   const fs::path bin = At(Key("a.bin"));
   const std::string original = Bytes(Key("a.bin"));
   TempFolders::WriteFile(bin.string() + ".bak", "b0");
@@ -447,13 +471,18 @@ TEST_F(SoundCommand, RowsNamingOneFileTwiceAndAnUnreadableOneKeepTheirOrder) {
     std::vector<std::string> bogies;   // a.bin, j.bin, m.bin afterwards
   };
   const std::string own = " was not using the BG_Modern audio files. No change was made to it.";
+  // The second row of a.bin finds what the first wrote: nothing is left to change.
   const std::vector<Case> cases = {
-      {"mnuMK1", "", {2, 1, 1}, {kJoints, kJoints, kJoints}},
+      {"mnuMK1", "", {1, 0, 1}, {kJoints, kJoints, kJoints}},
       {"mnuMk3", "\r\nj.text 533\r\na.text 533", {1, 0, 1}, {kMk3, kJoints, kMk3}},
       {"mnuApp", "\r\nj." + own + "\r\na." + own, {1, 0, 1}, {kMk3, kJoints, kMk3}},
   };
+  const std::vector<std::string> whys = {"It holds the command's sounds already.",
+                                         "Its bogie sound is not one of the BG_Modern sounds.",
+                                         "Its bogie sound is not one of the BG_Modern sounds."};
   const std::vector<std::string> files = {"a.bin", "j.bin", "m.bin"};
-  for (const Case& c : cases) {
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
     SCOPED_TRACE(c.entry);
     fs::remove_all(At("Veld\\Stock"));
     Stock(Key("a.bin"), Vehicle({Bogie(kModern)}));
@@ -463,7 +492,9 @@ TEST_F(SoundCommand, RowsNamingOneFileTwiceAndAnUnreadableOneKeepTheirOrder) {
     frmAssets& w = Open({Row("Veld", "Stock", "a.bin"), Row("Veld", "Stock", "j.bin"), Row("Veld", "Stock", "a.bin"),
                          Row("Veld", "Stock", "bad.bin"), Row("Veld", "Stock", "m.bin")});
     SelectAll(w);
-    RunConfirmed(w, c.entry, {}, "These 1 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At(Key("bad.bin")))));
+    std::string left = LeftText({{"j.bin", whys[n]}, {"a.bin", whys[n]}});
+    left.replace(left.find("These 2"), 7, "These 3");
+    RunConfirmed(w, c.entry, {}, left + "\r\n" + paths::DisplayText(Internal(At(Key("bad.bin")))));
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(TempFolders::ReadFile(At(Key("bad.bin"))), "no blueprint");
     EXPECT_EQ(Backups(Key("bad.bin")), 0u);
@@ -546,8 +577,11 @@ TEST_F(SoundCommand, AMissingEntryTemplateIsToldOnceAndLeavesTheEmptyChildLists)
   frmAssets& w = Open({Row("Veld", "Stock", "a.bin"), Row("Veld", "Stock", "b.bin")});
   SelectAll(w);
   FreightOk(true, true);
-  RunConfirmed(w, "mnuNewWag",
-               [](ui::Script& s) { s.Answer(ui::vbOK, "Templates\\WagonSounds.txt is missing or empty"); });
+  const std::string why =
+      "It names no generic wagon sound, its bogie sound is not empty and the entry template is missing.";
+  RunConfirmed(
+      w, "mnuNewWag", [](ui::Script& s) { s.Answer(ui::vbOK, "Templates\\WagonSounds.txt is missing or empty"); },
+      LeftText({{"a.bin", why}, {"b.bin", why}}));
   EXPECT_EQ(Report(), "\r\na.text 535\r\nb.text 535");
   for (const char* f : {"a.bin", "b.bin"}) {
     EXPECT_EQ(Count(Xml(Key(f)), "<Children/>"), 1u) << f;
@@ -555,8 +589,9 @@ TEST_F(SoundCommand, AMissingEntryTemplateIsToldOnceAndLeavesTheEmptyChildLists)
   }
 }
 
-// A blueprint without a bogie element: the writers report it; the coach command still
-// writes the coach back, the wagon command's bogie step leaves it unchanged.
+// A blueprint without a bogie element: the writers report it; the wagon command's bogie
+// step leaves it unchanged while its main sound still changes; the coach command, which
+// then changes nothing, neither writes it back nor backs it up, and names it.
 TEST_F(SoundCommand, ABlueprintWithoutABogieElementIsReported) {
   Stock(Key("a.bin"), Vehicle({stockfixtures::Children(SoundChild("Wagon Sound", kGeneric))}));
   frmAssets& w = Open({Row("Veld", "Stock", "a.bin")});
@@ -564,9 +599,59 @@ TEST_F(SoundCommand, ABlueprintWithoutABogieElementIsReported) {
   FreightOk(true, false);
   RunConfirmed(w, "mnu4WW", [](ui::Script& s) { s.Answer(ui::vbOK, "Error: #5"); });
   EXPECT_EQ(ChildSound(Xml(Key("a.bin")), "Wagon Sound"), Ap("AP_4Wheel_Sound.xml"));  // the main sound still
-  RunConfirmed(w, "mnuMK1", [](ui::Script& s) { s.Answer(ui::vbOK, "Error: #5"); });
-  EXPECT_EQ(Backups(Key("a.bin")), 2u);
+  const std::string written = Bytes(Key("a.bin"));
+  RunConfirmed(w, "mnuMK1", [](ui::Script& s) { s.Answer(ui::vbOK, "Error: #5"); }, LeftText({{"a.bin", kNoBogie}}));
+  EXPECT_EQ(Bytes(Key("a.bin")), written);
+  EXPECT_EQ(Backups(Key("a.bin")), 1u);
   EXPECT_EQ(ValueOf(Xml(Key("a.bin")), "BogieAudioControlName"), "<none>");
+}
+
+// A wagon a command leaves as it was, beside one it changes: one that lacks the bogie
+// element (as the demo's wagons once did: a mass and nothing of their sounds) or holds
+// the command's values already. It is neither converted back nor backed up, its missing
+// element is reported once, and the closing message names it with why instead of saying
+// the assets were modified; the other wagon is written.
+TEST_F(SoundCommand, ARowLeftAsItWasIsNamedAndNeitherWrittenNorBackedUp) {
+  const std::string bare = Vehicle({Element("Mass", "25.5")});
+  struct Case {
+    const char* entry;
+    std::function<void()> dialog;
+    std::string left;  // HTA.bin
+    int errors;        // the boxes its missing element shows
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"mnuBacn", [] { BogieOk(0); }, bare, 1, kNoBogie},
+      {"mnuMK1", nullptr, bare, 1, kNoBogie},
+      {"mnuMk3", nullptr, bare, 1, kNoBogie},
+      {"mnuNewWag", [] { FreightOk(true, true); }, bare, 1,
+       "It names no generic wagon sound, it has no BogieAudioControlName element and it has no empty child list."},
+      {"mnuBacn", [] { BogieOk(0); }, Vehicle({Bogie(kSteam)}), 0,
+       "Its BogieAudioControlName holds " + kSteam + " already."},
+      {"mnuMK1", nullptr, Vehicle({Bogie(kJoints), stockfixtures::Children(SoundChild("Wagon Sound", kMk1Sound))}), 0,
+       "It holds the command's sounds already."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.why);
+    fs::remove_all(At("Veld\\Stock"));
+    Stock(Key("HTA.bin"), c.left);
+    Stock(Key("changed.bin"), Vehicle({Bogie(kModern), stockfixtures::Children(SoundChild("Wagon Sound", kGeneric))}));
+    const std::string before = Bytes(Key("HTA.bin"));
+    frmAssets& w = Open({Row("Veld", "Stock", "HTA.bin"), Row("Veld", "Stock", "changed.bin")});
+    SelectAll(w);
+    if (c.dialog) c.dialog();
+    RunConfirmed(
+        w, c.entry,
+        [&](ui::Script& s) {
+          for (int i = 0; i < c.errors; ++i) s.Answer(ui::vbOK, "Error: #5");
+        },
+        LeftText({{"HTA.bin", c.why}}));
+    EXPECT_EQ(Bytes(Key("HTA.bin")), before);
+    EXPECT_EQ(Backups(Key("HTA.bin")), 0u);
+    EXPECT_EQ(Backups(Key("changed.bin")), 1u);
+    HideReport();
+    CloseForGood(&w);
+  }
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -652,15 +737,69 @@ TEST_F(SoundCommand, TheDemoStockGivesEveryCommandSomethingToDo) {
     if (c.dialog == assets::SoundDialog::BogieName) BogieOk(1);
     if (c.dialog == assets::SoundDialog::FreightAudio || c.dialog == assets::SoundDialog::FreightAudioBusy)
       FreightOk(true, true);
-    RunConfirmed(w, c.entry);
+    ui::Script script;
+    script.Answer(ui::vbOK, "text " + std::to_string(c.firstText) + "\r\n").Answer(ui::vbOK);
+    w.RunSoundCommand(c.entry);
+    ASSERT_EQ(script.Remaining(), 0u);
+    // The closing message says the stock was modified only when every row was; else it
+    // names each row left as it was.
+    const std::string closing = script.Shown().back().text;
     size_t changed = 0;
-    for (const std::string& path : demo::SoundStockPaths()) changed += Backups(product + "\\" + path);
+    for (const std::string& path : demo::SoundStockPaths()) {
+      const size_t backups = Backups(product + "\\" + path);
+      changed += backups;
+      EXPECT_EQ(closing.find(paths::DisplayText(Internal(At(product + "\\" + path)))) != std::string::npos,
+                backups == 0)
+          << path;
+    }
+    EXPECT_EQ(closing == "text 445", changed == demo::SoundStockPaths().size()) << closing;
     EXPECT_GT(changed, 0u);
     if (c.dialog != assets::SoundDialog::None || std::string(c.entry) == "mnuMk3") {
       const bool reports = c.dialog != assets::SoundDialog::BogieName;
       EXPECT_EQ(!Report().empty(), reports);
       if (reports) { EXPECT_LT(changed, demo::SoundStockPaths().size()); }
     }
+    HideReport();
+    CloseForGood(&w);
+  }
+}
+
+// The demo folder's wagons and coaches carry what a simulator's do (a bogie sound and a
+// "Wagon Sound" child), so each sound command changes every one it suits without an
+// error box and ends with its message of success.
+TEST_F(SoundCommand, TheDemoFoldersWagonsTakeTheSoundCommandsWithoutAnErrorBox) {
+  const std::string product = std::string(demo::kStockDemoProvider) + "\\StockDemo\\";
+  const std::vector<std::string> wagons = {
+      "RailVehicles\\Freight\\HTA\\HTA.bin", "RailVehicles\\Passenger\\Mk2\\Mk2 Coach.bin",
+      "RailVehicles\\DMU\\Class101\\Class101 Trailer.bin", "RailVehicles\\EMU\\Class450\\Class450 Trailer.bin"};
+  struct Case {
+    const char* entry;
+    std::function<void()> dialog;
+    size_t rows;  // the first rows of `wagons`: the wagon commands suit the freight wagon
+  };
+  const std::vector<Case> cases = {
+      {"mnuBacn", [] { BogieOk(2); }, 4},         {"mnuMK1", nullptr, 4},
+      {"mnuMk2", nullptr, 4},                     {"mnuMk3", nullptr, 4},
+      {"mnuNewWag", [] { FreightOk(true, true); }, 1}, {"mnu4WW", [] { FreightOk(false, false); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(At(product));
+    demo::WriteStockSearchCases(Sim());
+    std::vector<std::string> rows;
+    std::vector<size_t> before;
+    for (size_t i = 0; i < c.rows; ++i) {
+      rows.push_back(Row(demo::kStockDemoProvider, "StockDemo", wagons[i]));
+      before.push_back(Backups(product + wagons[i]));
+      EXPECT_NE(ValueOf(Xml(product + wagons[i]), "BogieAudioControlName"), "<none>") << wagons[i];
+      EXPECT_NE(ChildSound(Xml(product + wagons[i]), "Wagon Sound"), "<none>") << wagons[i];
+    }
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    if (c.dialog) c.dialog();
+    RunConfirmed(w, c.entry);
+    EXPECT_EQ(Report(), "");
+    for (size_t i = 0; i < c.rows; ++i) EXPECT_EQ(Backups(product + wagons[i]), before[i] + 1) << wagons[i];
     HideReport();
     CloseForGood(&w);
   }
