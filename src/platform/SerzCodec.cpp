@@ -9,8 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -115,6 +115,41 @@ std::int64_t CountUtf8(std::string_view s) {
     ++n;
   }
   return n;
+}
+
+// Whether two texts of `n` bytes are the same, compared in place (short names and strings).
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
+inline bool Same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
+// A hash of a short text, eight bytes at a time (the tables of names and strings).
+inline std::uint64_t HashBytes(std::string_view s) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+  }
+  return h ^ (h >> 29);
 }
 
 // ---- binary reader ---------------------------------------------------------------------
@@ -1002,6 +1037,8 @@ class BinaryWriter {
     }
   }
 
+  // Room for a binary of about `bytes` (taken up only as it is written).
+  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
   std::string Take() { return std::move(out_); }
   std::string_view View() const { return out_; }
 
@@ -1030,16 +1067,34 @@ class BinaryWriter {
 
   // The string's index in the table (written in full the first time).
   std::uint16_t String(std::string_view s, std::uint64_t offset) {
-    const auto found = index_.find(s);
-    if (found != index_.end()) {
-      Store(out_, found->second);
-      return found->second;
+    // An open-addressed table of the strings written, kept at most half full.
+    const std::uint64_t hash = HashBytes(s);
+    std::size_t mask = table_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; table_[at].index >= 0; at = (at + 1) & mask) {
+      const Entry& e = table_[at];
+      if (e.hash == hash && Same(strings_[static_cast<std::size_t>(e.index)], s)) {
+        Store(out_, static_cast<std::uint16_t>(e.index));
+        return static_cast<std::uint16_t>(e.index);
+      }
     }
     const std::int64_t chars = CountUtf8(s);
     if (chars < 0) throw FormatError("text is not valid UTF-8", offset);
-    if (index_.size() >= 0xFFFF) throw FormatError("more than 65,535 different strings", offset);
-    const auto index = static_cast<std::uint16_t>(index_.size());
-    index_.emplace(stored_.emplace_back(s), index);
+    if (strings_.size() >= 0xFFFF) throw FormatError("more than 65,535 different strings", offset);
+    const auto index = static_cast<std::uint16_t>(strings_.size());
+    strings_.push_back(stored_.emplace_back(s));
+    table_[at] = Entry{hash, index};
+    if (strings_.size() * 2 > table_.size()) {
+      std::vector<Entry> bigger(table_.size() * 2);
+      mask = bigger.size() - 1;
+      for (const Entry& e : table_) {
+        if (e.index < 0) continue;
+        std::size_t i = e.hash & mask;
+        while (bigger[i].index >= 0) i = (i + 1) & mask;
+        bigger[i] = e;
+      }
+      table_.swap(bigger);
+    }
     Store(out_, std::uint16_t{0xFFFF});
     Store(out_, static_cast<std::uint32_t>(chars));
     out_.append(s);
@@ -1068,8 +1123,13 @@ class BinaryWriter {
   std::vector<std::array<std::int16_t, kKeys>> slots_;  // by name number, then key: the slot or -1
   std::array<Owner, 255> slotOwner_;
   std::uint64_t defined_ = 0;
-  std::deque<std::string> stored_;  // the strings the index views
-  std::unordered_map<std::string_view, std::uint16_t> index_;
+  std::deque<std::string> stored_;         // the strings written, in table order
+  std::vector<std::string_view> strings_;  // views of them, by index
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::int32_t index = -1;  // -1: a free place
+  };
+  std::vector<Entry> table_ = std::vector<Entry>(1024);
   std::vector<std::int32_t> nameString_;
   std::array<std::int32_t, 12> typeString_ = [] {
     std::array<std::int32_t, 12> none;
@@ -1160,7 +1220,10 @@ struct Attribute {
 class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
-  virtual void Start(std::string_view name, const Attribute* attributes, std::size_t count, std::uint64_t offset) = 0;
+  // Returns whether the element takes its text. Where it does not, a run of blanks (the
+  // line ends and indents between elements) is passed over unread; any other text is
+  // still handed to Text, which refuses it.
+  virtual bool Start(std::string_view name, const Attribute* attributes, std::size_t count, std::uint64_t offset) = 0;
   virtual void Text(std::string_view text, bool lasting, std::uint64_t offset) = 0;
   virtual void End(std::uint64_t offset) = 0;
 };
@@ -1170,6 +1233,12 @@ constexpr std::array<bool, 256> kNameStop = [] {
   std::array<bool, 256> stop{};
   for (unsigned char c : std::string_view(" \t\r\n/>=<\"'&")) stop[c] = true;
   return stop;
+}();
+
+constexpr std::array<bool, 256> kBlank = [] {
+  std::array<bool, 256> blank{};
+  blank[' '] = blank['\t'] = blank['\r'] = blank['\n'] = true;
+  return blank;
 }();
 
 // Bytes a run of text or an attribute value cannot pass as they are: a reference, a
@@ -1184,6 +1253,47 @@ constexpr std::array<bool, 256> kValueSpecial = [] {
   special['&'] = special['\r'] = special['\n'] = special['\t'] = special['<'] = true;
   return special;
 }();
+
+// Eight bytes at a time where they can be told apart at once, else one by one.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+[[gnu::always_inline]] inline std::uint64_t Word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// Whether any byte of `w` is `c`.
+[[gnu::always_inline]] inline bool HasByte(std::uint64_t w, char c) {
+  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+// The first byte at or after `q` (before `end`) that ends a name: every markup
+// character and blank is below '?', so eight bytes from '?' up (or past 0x7F) are passed
+// at once.
+[[gnu::always_inline]] inline const char* NameEnd(const char* q, const char* end) {
+  for (;;) {
+    while (end - q >= 8) {
+      const std::uint64_t w = Word(q);
+      if (((((w & ~kHighs) + kOnes * (0x80 - '?')) | w) & kHighs) != kHighs) break;
+      q += 8;
+    }
+    for (const char* const stop = end - q > 8 ? q + 8 : end; q < stop; ++q)
+      if (kNameStop[static_cast<unsigned char>(*q)]) return q;
+    if (q == end) return q;
+  }
+}
+// The first '&' or carriage return at or after `q` (before `end`).
+[[gnu::always_inline]] inline const char* TextSpecialAt(const char* q, const char* end) {
+  for (;;) {
+    while (end - q >= 8) {
+      const std::uint64_t w = Word(q);
+      if (HasByte(w, '&') || HasByte(w, '\r')) break;
+      q += 8;
+    }
+    for (const char* const stop = end - q > 8 ? q + 8 : end; q < stop; ++q)
+      if (kTextSpecial[static_cast<unsigned char>(*q)]) return q;
+    if (q == end) return q;
+  }
+}
 
 // A small, strict XML reader: elements, attributes, text with the predefined entities
 // and character references (also those of control characters, which the decoder
@@ -1218,7 +1328,10 @@ class XmlReader {
   std::uint64_t Offset(const char* at) const { return in_.Offset(at); }
 
   // At least `n` bytes in the window from p; false at the end of the XML.
-  bool Have(std::size_t n) {
+  [[gnu::always_inline]] bool Have(std::size_t n) {
+    return static_cast<std::size_t>(in_.end - in_.p) >= n || More(n);
+  }
+  bool More(std::size_t n) {
     while (static_cast<std::size_t>(in_.end - in_.p) < n)
       if (!in_.Refill()) return false;
     return true;
@@ -1301,11 +1414,21 @@ class XmlReader {
 
   void EndTag(std::uint64_t at) {
     if (depth_ == 0) Fail("end tag with no open element", at);
+    // Mostly the tag is the open element's name and '>' at once: compared where it lies.
+    {
+      const std::string_view open = Open(depth_ - 1);
+      const std::size_t whole = 2 + open.size() + 1;
+      if (Have(whole) && in_.p[whole - 1] == '>' && SameBytes(in_.p + 2, open.data(), open.size())) {
+        in_.p += whole;
+        Closed(at);
+        return;
+      }
+    }
     const std::size_t close = Find('>', 2);
     const char* const end = close == npos ? in_.end : in_.p + close;
     const char* const first = in_.p + 2;
     const char* q = first;
-    while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+    q = NameEnd(q, end);
     if (q == first) Fail("a name is missing", Offset(first));
     const std::string_view name(first, static_cast<std::size_t>(q - first));
     while (q < end && IsSpace(static_cast<unsigned char>(*q))) ++q;
@@ -1314,9 +1437,14 @@ class XmlReader {
     const std::string_view open = Open(depth_ - 1);
     if (name != open)
       Fail("end tag </" + std::string(name) + "> does not match <" + std::string(open) + ">", at);
+    in_.p = end + 1;
+    Closed(at);
+  }
+
+  // The innermost open element has been closed by the tag at `at`.
+  void Closed(std::uint64_t at) {
     --depth_;
     names_.resize(openAt_[depth_]);
-    in_.p = end + 1;
     handler_.End(at);
     if (depth_ == 0) rootDone_ = true;
   }
@@ -1327,7 +1455,7 @@ class XmlReader {
     const char* const end = in_.end;
     const char* q = in_.p + 1;
     const char* const nameStart = q;
-    while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+    q = NameEnd(q, end);
     if (q == end) return false;
     if (q == nameStart) Fail("a name is missing", Offset(q));
     const std::string_view name(nameStart, static_cast<std::size_t>(q - nameStart));
@@ -1339,7 +1467,7 @@ class XmlReader {
       if (*q == '>' || *q == '/') break;
       if (q == before) Fail("attributes must be separated by blanks", Offset(q));
       const char* const attributeStart = q;
-      while (q < end && !kNameStop[static_cast<unsigned char>(*q)]) ++q;
+      q = NameEnd(q, end);
       if (q == end) return false;
       if (q == attributeStart) Fail("a name is missing", Offset(q));
       const std::string_view attribute(attributeStart, static_cast<std::size_t>(q - attributeStart));
@@ -1373,11 +1501,15 @@ class XmlReader {
     if (*q != '>') Fail("unexpected character in markup", Offset(q));
     in_.p = q + 1;
     rootSeen_ = true;
-    handler_.Start(name, attributes_.data(), count, at);
+    const bool takesText = handler_.Start(name, attributes_.data(), count, at);
     if (empty) {
       handler_.End(at);
     } else {
-      if (depth_ == openAt_.size()) openAt_.emplace_back();
+      if (depth_ == openAt_.size()) {
+        openAt_.emplace_back();
+        takesText_.emplace_back();
+      }
+      takesText_[depth_] = takesText;
       openAt_[depth_++] = names_.size();
       names_.append(name);
     }
@@ -1413,7 +1545,16 @@ class XmlReader {
     const char* const first = in_.p;
     const char* const last = first + length;
     const char* q = first;
-    while (q < last && !kTextSpecial[static_cast<unsigned char>(*q)]) ++q;
+    if (depth_ == 0 || !takesText_[depth_ - 1]) {
+      // Blanks where no text is kept (between elements, outside the root) are passed over.
+      while (q < last && kBlank[static_cast<unsigned char>(*q)]) ++q;
+      if (q == last) {
+        in_.p = last;
+        return;
+      }
+      q = first;
+    }
+    q = TextSpecialAt(q, last);
     std::string_view text(first, length);
     const bool lasting = q == last && in_.Whole();
     if (q != last) {
@@ -1427,7 +1568,7 @@ class XmlReader {
           text_ += '\n';
         }
         const char* const plain = q;
-        while (q < last && !kTextSpecial[static_cast<unsigned char>(*q)]) ++q;
+        q = TextSpecialAt(q, last);
         text_.append(plain, q);
       }
       text = text_;
@@ -1476,6 +1617,7 @@ class XmlReader {
   XmlHandler& handler_;
   std::string names_;                // the open elements' names, one after another
   std::vector<std::size_t> openAt_;  // where each starts in names_ (the first depth_)
+  std::vector<char> takesText_;      // whether each takes its text
   std::size_t depth_ = 0;
   std::vector<Attribute> attributes_;
   std::vector<std::string> values_;  // attribute values that needed decoding
@@ -1487,7 +1629,7 @@ class XmlReader {
 // Takes nothing from a document: the reader alone checks its form.
 class NoHandler : public XmlHandler {
  public:
-  void Start(std::string_view, const Attribute*, std::size_t, std::uint64_t) override {}
+  bool Start(std::string_view, const Attribute*, std::size_t, std::uint64_t) override { return false; }
   void Text(std::string_view, bool, std::uint64_t) override {}
   void End(std::uint64_t) override {}
 };
@@ -1507,9 +1649,37 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Plain decimals ("-12.5", "0.9657443") whose digits fit a double exactly and with at
+// most 22 decimals are one exact integer divided by an exact power of ten: the division
+// rounds once, to the same double the full parse gives.
+bool ParseSimpleDecimal(std::string_view s, double& v) {
+  constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const bool minus = !s.empty() && s[0] == '-';
+  if (minus) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  const std::size_t wholeStart = i;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
+  if (i == wholeStart || digits > 19) return false;
+  if (i < s.size()) {
+    if (s[i] != '.') return false;
+    const std::size_t fractionStart = ++i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
+    decimals = static_cast<int>(i - fractionStart);
+    if (decimals == 0 || i != s.size() || digits > 19 || decimals > 22) return false;
+  }
+  if (m > (std::uint64_t{1} << 53)) return false;
+  const double magnitude = static_cast<double>(m) / kExact10[decimals];
+  v = minus ? -magnitude : magnitude;
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& v) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (ParseSimpleDecimal(s, v)) return true;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -1535,12 +1705,11 @@ class ElementNames {
  public:
   const ElementName& Of(std::string_view xml) {
     // An open-addressed table of the names met, by a hash of their bytes.
-    std::uint32_t hash = 2166136261u;
-    for (const char c : xml) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const auto hash = static_cast<std::uint32_t>(HashBytes(xml));
     std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
     for (; table_[at]; at = (at + 1) & mask)
-      if (table_[at]->hash == hash && table_[at]->xml == xml) return *table_[at];
+      if (table_[at]->hash == hash && Same(table_[at]->xml, xml)) return *table_[at];
     ElementName& n = names_.emplace_back();
     n.hash = hash;
     n.xml.assign(xml);
@@ -1579,7 +1748,7 @@ class XmlToRecords : public XmlHandler {
  public:
   explicit XmlToRecords(RecordSink& sink) : sink_(sink) {}
 
-  void Start(std::string_view xmlName, const Attribute* attributes, std::size_t count, std::uint64_t at) override {
+  bool Start(std::string_view xmlName, const Attribute* attributes, std::size_t count, std::uint64_t at) override {
     if (depth_ > 0) {
       Frame& parent = frames_[depth_ - 1];
       if (parent.kind != 'P') Fail("an element inside a value element", at);
@@ -1662,6 +1831,7 @@ class XmlToRecords : public XmlHandler {
       r.id = id;
       sink_.Put(r, at);
     }
+    return f.kind != 'P' && f.kind != 'N';
   }
 
   void Text(std::string_view text, bool lasting, std::uint64_t at) override {
@@ -2104,7 +2274,14 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
 
 std::string Decode(std::string_view binary, Kept* kept) {
   std::string out;
-  out.reserve(binary.size() * 4);
+  // Room for the whole XML at once (mostly 8 to 12 times the binary, up to about 18 for a
+  // file of plain values): a text that grows is copied each time and touches its pages
+  // twice over, while room never written to takes no memory.
+  try {
+    out.reserve(binary.size() * 20 + 4096);
+  } catch (const std::bad_alloc&) {
+    out.reserve(binary.size() * 4);
+  }
   StringSink sink(out);
   DecodeTo(binary, sink, kept);
   return out;
@@ -2121,6 +2298,7 @@ std::string EncodeFrom(Source& xml, const Kept& kept) {
 
 std::string Encode(std::string_view xml, const Kept& kept) {
   WriterSink sink;
+  sink.writer.Reserve(xml.size() / 6 + 64);  // a binary is mostly an eighth of its XML
   sink.writer.PutKept(kept);
   XmlToRecords handler(sink);
   XmlReader reader(xml, handler);  // read where it lies

@@ -186,8 +186,8 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
   const bool loaded = busy && !bytes.empty() && ShowLoaded(bytes, *busy);
   if (!loaded) {
     // Emptying a large text piece by piece walks all its lines: a new empty document
-    // takes its place instead.
-    if (Length() > kLargeText) ShowDocument(nullptr);
+    // takes its place instead (as it does for one without the styles a lexer needs).
+    if (Length() > kLargeText || (lexer() && !KeepsStyles())) ShowDocument(nullptr);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
   }
@@ -210,16 +210,16 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
   if (readOnly) setReadOnly(true);
 }
 
-bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
+void* TextBox::Loaded(std::string_view bytes, ui::BusyScope& busy, bool styles) {
   // The loader is told the text's size with room for the edits to come, so its buffer
   // is made once at that size and the bytes go in with one copy. Both run on the worker:
-  // making the loader allocates and clears that room, and as much again for the styles,
+  // making the loader allocates and clears that room (and as much again for styles),
   // which for a large text holds the window longer than the copy. Making a loader reads
   // and changes nothing of this box (it is a new document of its own).
   const unsigned long room = static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096);
-  void* document = work::Run(busy, [this, room, bytes](const work::StopFlag&) -> void* {
-    auto* loader = reinterpret_cast<DocumentLoader*>(
-        SendScintilla(SCI_CREATELOADER, room, static_cast<long>(SC_DOCUMENTOPTION_DEFAULT)));
+  const long options = styles ? SC_DOCUMENTOPTION_DEFAULT : SC_DOCUMENTOPTION_STYLES_NONE;
+  return work::Run(busy, [this, room, options, bytes](const work::StopFlag&) -> void* {
+    auto* loader = reinterpret_cast<DocumentLoader*>(SendScintilla(SCI_CREATELOADER, room, options));
     if (!loader) return nullptr;
     if (!AddToLoader(loader, bytes)) {
       ReleaseLoader(loader);
@@ -227,9 +227,43 @@ bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
     }
     return LoadedDocument(loader);
   });
+}
+
+bool TextBox::ShowLoaded(std::string_view bytes, ui::BusyScope& busy) {
+  // Only a lexer reads styles: without one the document keeps none (KeepStyles makes
+  // them when one comes).
+  void* document = Loaded(bytes, busy, lexer() != nullptr);
   if (!document) return false;
   ShowDocument(document);
   return true;
+}
+
+bool TextBox::KeepsStyles() const {
+  return (SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+}
+
+void TextBox::KeepStyles() {
+  if (KeepsStyles()) return;
+  const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE), xOffset = SendScintilla(SCI_GETXOFFSET);
+  const bool readOnly = isReadOnly();
+  const EolMode eol = eolMode();
+  void* document = nullptr;
+  {
+    // The text stays as it is while the copy is made: the guard holds the user's input.
+    ui::BusyScope busy;
+    document = Loaded(View(), busy, true);
+  }
+  if (!document) return;  // no memory for it: the text stays plain
+  ShowDocument(document);
+  SetEncoding(encoding_);
+  setEolMode(eol);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, firstLine);
+  SendScintilla(SCI_SETXOFFSET, xOffset);
+  if (readOnly) setReadOnly(true);
 }
 
 void TextBox::ShowDocument(void* document) {

@@ -94,6 +94,17 @@ class TextBox : public QsciScintilla {
   // Whether the byte is part of a word for the whole-word search.
   static bool IsWordByte(unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); }
 
+  // ---- styles ------------------------------------------------------------------------
+  // A large text given with a BusyScope while the box has no lexer is held without a
+  // style per byte (as large as the text, and read only by a lexer), which makes
+  // loading it much cheaper. KeepStyles (before a lexer is set) gives such a box a
+  // document that keeps them: the same text, caret, selection, scroll position,
+  // encoding, line ends and read-only state; the component then counts the text
+  // unmodified and its undo steps start again (the opener keeps the modified state of
+  // its own file).
+  bool KeepsStyles() const;
+  void KeepStyles();
+
   // ---- geometry ----------------------------------------------------------------------
   // The byte offset nearest a point of the viewport, and the point of an offset.
   int PositionAt(const QPoint& at) const;
@@ -122,6 +133,9 @@ class TextBox : public QsciScintilla {
   // Fills a new document with `bytes` on a worker and shows it; false (the box as it
   // was) when the component could not take them.
   bool ShowLoaded(std::string_view bytes, ui::BusyScope& busy);
+  // A new document filled with `bytes` on a worker, with or without a style per byte;
+  // nullptr when the component could not take them.
+  void* Loaded(std::string_view bytes, ui::BusyScope& busy, bool styles);
   // Shows `document` (a reference handed over), or a new empty one for nullptr.
   void ShowDocument(void* document);
   // Holds back the component's notes of inserted and deleted text (each also tells

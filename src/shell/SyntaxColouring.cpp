@@ -526,6 +526,7 @@ void ColourRange(TextBox* box, int start, int length, const ColourTable& colours
   QsciLexer* old = box->lexer();
   // The lexer is the box's child: it goes with the box, or when it is replaced.
   const bool whole = start == 0 && length >= box->Length();
+  box->KeepStyles();  // a large text may have been loaded without them
   auto* lexer = new XmlLexer(box, colours, start, whole ? -1 : start + length);
   box->setLexer(lexer);
   delete old;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -458,6 +459,122 @@ TEST(SerzCodec, TextInMemoryAndStreamedInPiecesEncodeAlike) {
     }
   }
   EXPECT_NE(serz::Decode(serz::Encode(cases[5].doc)).find("d:id=\"42\""), std::string::npos);
+}
+
+// Text as people and other tools write it, read in memory and in pieces: each document
+// gives the bytes it stands for, written out here record by record. Entities and
+// carriage returns before and after the first eight bytes of a text, blanks and quotes
+// around attributes, blanks and references between elements, names long, short, with
+// '-', '.', ':' and letters beyond ASCII, empty elements and empty values.
+TEST(SerzCodec, TrickyXmlGivesTheBytesItStandsFor) {
+  // <R> (string 0, no id) holding `inner`, `children` records, then its close.
+  auto root = [](const std::string& inner, std::uint32_t children) {
+    return std::string(serz::kMagic) + Bytes({0xFF, 0x50}) + NewString("R") + U32(0) + U32(children) + inner +
+           Bytes({0xFF, 0x70, 0x00, 0x00});
+  };
+  auto value = [](std::string_view name, std::string_view type, const std::string& payload) {
+    return Bytes({0xFF, 0x56}) + NewString(name) + NewString(type) + payload;
+  };
+  auto i32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const std::string longName = "Abc_d.e-f:g0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_long_name";
+  std::string longBinary = longName;
+  longBinary.replace(longBinary.find('-'), 1, "::");
+  // "Näme" is five bytes of UTF-8 and four characters.
+  const std::string umlaut = "N\xC3\xA4me";
+  const std::string umlautString = Bytes({0xFF, 0xFF}) + U32(4) + umlaut;
+  const struct {
+    const char* what;
+    std::string xml;
+    std::string binary;
+  } cases[] = {
+      {"entities and a carriage return",
+       "<R>\r\n\t<V d:type=\"cDeltaString\">a&amp;b&lt;c&gt;d&#13;&#x41;&quot;&apos;</V>\r\n</R>\r\n",
+       root(value("V", "cDeltaString", NewString("a&b<c>d\rA\"'")), 1)},
+      {"entities and line ends past eight bytes",
+       "<R><V d:type=\"cDeltaString\">0123456789abcdef&amp;xyz\r\nline\r\n</V></R>",
+       root(value("V", "cDeltaString", NewString("0123456789abcdef&xyz\nline\n")), 1)},
+      {"'<' written as an entity", "<R><V d:type=\"cDeltaString\">&lt;NotATag/&gt;</V></R>",
+       root(value("V", "cDeltaString", NewString("<NotATag/>")), 1)},
+      {"blanks and quotes around attributes", "<R ><V  d:type = 'sInt32'\t>-7</V ></R\r\n>",
+       root(value("V", "sInt32", i32(-7)), 1)},
+      {"blanks as references between elements", "<R>&#32;&#10;<V d:type=\"bool\">1</V>\t \r\n</R>",
+       root(value("V", "bool", Bytes({1})), 1)},
+      {"a long name", "<R><" + longName + " d:type=\"bool\">0</" + longName + "></R>",
+       root(value(longBinary, "bool", Bytes({0})), 1)},
+      {"names beyond ASCII", "<R><" + umlaut + " d:type=\"bool\">1</" + umlaut + "></R>",
+       root(Bytes({0xFF, 0x56}) + umlautString + NewString("bool") + Bytes({1}), 1)},
+      {"a one-letter name, an empty element and an empty value",
+       "<R><e d:type=\"cDeltaString\"></e><E/><E></E></R>",
+       root(value("", "cDeltaString", Bytes({0x01, 0x00})) +  // the empty name, then its index
+                Bytes({0xFF, 0x50}) + NewString("E") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0x03, 0x00}) +
+                Bytes({0x02}) + U32(0) + U32(0) + Bytes({0x03}),  // both cached
+            3)},
+      {"an element and a value named as a prefix of each other",
+       "<R><Ab><Abc d:type=\"bool\">1</Abc></Ab></R>",
+       root(Bytes({0xFF, 0x50}) + NewString("Ab") + U32(0) + U32(1) + value("Abc", "bool", Bytes({1})) +
+                Bytes({0xFF, 0x70, 0x01, 0x00}),
+            1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(serz::Encode(c.xml), c.binary);
+    TextSource pieces(c.xml);
+    EXPECT_EQ(serz::EncodeFrom(pieces), c.binary);
+    EXPECT_EQ(serz::EncodeChecked(c.xml), c.binary);
+  }
+  // An end tag that differs from its start tag only past the shorter name's end.
+  for (const char* bad : {"<R><Ab d:type=\"bool\">1</Abc></R>", "<R><Abc d:type=\"bool\">1</Ab></R>",
+                          "<R><Ab d:type=\"bool\">1</Ab</R>", "<R>&#65;<V d:type=\"bool\">1</V></R>"}) {
+    EXPECT_THROW(serz::Encode(bad), serz::FormatError) << bad;
+    TextSource pieces(bad);
+    EXPECT_THROW(serz::EncodeFrom(pieces), serz::FormatError) << bad;
+  }
+}
+
+// Decimal numbers become the double the C library reads from them (singles: that double
+// rounded), however many digits, with or without a point or an exponent.
+TEST(SerzCodec, DecimalTextGivesTheNearestFloat) {
+  const char* texts[] = {"0.9657443", "-0.0000000", "123456792.0000000", "1.", ".5", "007.25", "-2.5",
+                         " 3.25 ", "9007199254740993", "9007199254740992.5", "12345678901234567890.5",
+                         "0.1234567890123456789012345", "0.30000000000000004", "1e-7", "-1.5E+3",
+                         "4294967295", "0.0000000000000000000001", "179769313486231570000000000000000000000"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const double want = std::strtod(text, nullptr);
+    const std::string doubles = serz::Encode(ValueDoc("sFloat64", text));
+    ASSERT_GE(doubles.size(), 12u);
+    double got = 0;
+    std::memcpy(&got, doubles.data() + doubles.size() - 4 - 8, 8);  // before the root's close
+    EXPECT_EQ(std::memcmp(&got, &want, 8), 0) << got << " " << want;
+    if (std::fabs(want) < 3e38) {
+      const std::string singles = serz::Encode(ValueDoc("sFloat32", text));
+      float single = 0;
+      std::memcpy(&single, singles.data() + singles.size() - 4 - 4, 4);
+      const float wantSingle = static_cast<float>(want);
+      EXPECT_EQ(std::memcmp(&single, &wantSingle, 4), 0) << single << " " << wantSingle;
+    }
+  }
+}
+
+// Many strings: each written in full once and by its index ever after.
+TEST(SerzCodec, ThousandsOfStringsKeepTheirIndexes) {
+  std::string xml = "<R>";
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 3000; ++i) xml += "<V d:type=\"cDeltaString\">s" + std::to_string(i * 7919 % 100000) + "</V>";
+  xml += "</R>";
+  const std::string bin = serz::Encode(xml);
+  // "R", "V", the type and 3000 values, each once; 6000 values in all.
+  std::size_t full = 0;
+  for (std::size_t at = bin.find("\xFF\xFF"); at != std::string::npos; at = bin.find("\xFF\xFF", at + 2)) ++full;
+  EXPECT_EQ(full, 3003u);
+  const std::string decoded = serz::Decode(bin);
+  for (int i : {0, 1, 511, 512, 1023, 2999}) {
+    const std::string line = ">s" + std::to_string(i * 7919 % 100000) + "</V>";
+    const auto first = decoded.find(line);
+    ASSERT_NE(first, std::string::npos) << i;
+    EXPECT_NE(decoded.find(line, first + 1), std::string::npos) << i;
+  }
+  EXPECT_EQ(serz::Encode(decoded), bin);
 }
 
 // The control record a scenario or a tile starts with has no XML form: a decode keeps it

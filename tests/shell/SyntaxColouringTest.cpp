@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/TextBox.h"
@@ -120,6 +121,45 @@ TEST(SyntaxColouring, LargeTextIsColouredInPiecesWithTheSameResult) {
     EXPECT_EQ(ColourAt(box, static_cast<int>(text.find("v = ", tag))), kBlack);
     EXPECT_EQ(ColourAt(box, static_cast<int>(text.find("<!--", tag)) + 5), kGrey);
   }
+}
+
+// A large text is loaded without a style per byte while nothing colours it; colouring it
+// then gives it its styles with its text, caret, selection, line ends and read-only
+// state as they were, and a text loaded while the box is coloured keeps them at once.
+TEST(SyntaxColouring, ATextLoadedWithoutStylesIsColouredAsAnyOther) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "<e a=\"" + std::to_string(i) + "\">v</e>\n";
+  TextBox box;
+  {
+    ui::BusyScope busy;
+    box.SetBytes(text, &busy);
+  }
+  EXPECT_FALSE(box.KeepsStyles());
+  box.Select(10, 30);
+  box.setReadOnly(true);
+  ColourAll(box);
+  EXPECT_TRUE(box.KeepsStyles());
+  EXPECT_EQ(box.Bytes(), text);
+  EXPECT_EQ(box.SelectionStart(), 10);
+  EXPECT_EQ(box.SelectionEnd(), 30);
+  EXPECT_TRUE(box.isReadOnly());
+  EXPECT_EQ(box.LineEnd(), "\n");
+  const size_t last = text.rfind("<e");
+  EXPECT_EQ(ColourAt(box, static_cast<int>(last)), kBlue);
+  EXPECT_EQ(ColourAt(box, static_cast<int>(text.find(" a=", last)) + 1), kMagenta);
+  EXPECT_EQ(ColourAt(box, static_cast<int>(text.find(">v<", last)) + 1), kBlack);
+
+  box.setReadOnly(false);
+  const std::string again = "<x b=\"1\">w</x>\r\n" + text;
+  {
+    ui::BusyScope busy;
+    box.SetBytes(again, &busy);
+  }
+  EXPECT_TRUE(box.KeepsStyles());
+  EXPECT_EQ(box.Bytes(), again);
+  ExpectColour(box, "<x", kBlue);
+  ExpectColour(box, " b=", kMagenta);
+  ExpectColour(box, "\"1\"", kGreen);
 }
 
 // Styled part by part, in any order, as the user scrolls, the box shows what the colour
