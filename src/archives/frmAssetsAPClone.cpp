@@ -26,6 +26,7 @@
 #include "assets/StockTextEdits.h"
 #include "assets/dlgNewName.h"
 #include "foundation/Converter.h"
+#include "foundation/StagedReplace.h"
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -191,12 +192,26 @@ void DeleteIfThere(const std::string& file) {
 // text goes back into that file; a new file made from the text gets none.
 RowOutcome PutInPlace(RowWork& work, const std::string& xml, const serz::Kept& kept, const std::string& workStem,
                       const std::string& target, const std::string& product, const std::string& what) {
+  const converter::Ask ask = [&work](const std::string& question) { return work.AskYesNo(question); };
+  if (work.kind == converter::Kind::Native) {
+    // Encoded once with its check, staged beside the target and put in place in one step.
+    std::string binary;
+    converter::Result toBin = converter::ToBinary(xml + "\r\n", binary, kept);
+    converter::ReplaceResult placed;
+    if (toBin) {
+      converter::Placed both = converter::StageAndReplaceOrAsk(binary, target, ask);
+      toBin = std::move(both.stage);
+      placed = std::move(both.replace);
+    }
+    if (!toBin) return Left(what + " could not be converted back to a blueprint.\r\n" + toBin.Details());
+    if (!placed) return Left(what + " could not be put in place: " + placed.problem);
+    return {RowOutcome::Changed, product, {}};
+  }
   const std::string workBin = paths::Join(work.editsFolder, workStem + ".bin");
   const converter::Result toBin =
       work.ToBinFromText(xml + "\r\n", paths::Join(work.editsFolder, workStem + ".xml"), workBin, kept);
   if (!toBin) return Left(what + " could not be converted back to a blueprint.\r\n" + toBin.Details());
-  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(
-      target, workBin, [&work](const std::string& question) { return work.AskYesNo(question); });
+  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(target, workBin, ask);
   if (!placed) return Left(what + " could not be put in place: " + placed.problem);
   return {RowOutcome::Changed, product, {}};
 }

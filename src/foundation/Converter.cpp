@@ -653,4 +653,11 @@ ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::str
   return ReplaceWithoutBackup(original, newFile);
 }
 
+Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask) {
+  Placed placed = StageAndReplace(binary, original);
+  if (placed.stage && placed.replace.noBackupName)
+    placed.replace = ReplaceWithBackupOrAsk(original, StagingName(original), ask);
+  return placed;
+}
+
 }  // namespace converter

@@ -18,4 +18,9 @@ struct Placed {
 };
 Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup = true);
 
+// StageAndReplace with a backup; a file with no free backup name is then handled as
+// ReplaceWithBackupOrAsk handles its staged file (`ask` answers whether it is replaced
+// without one; No leaves the original and removes the staged file).
+Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask);
+
 }  // namespace converter

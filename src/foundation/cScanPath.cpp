@@ -314,6 +314,7 @@ bool cScanPath::MatchEntry() {
     }
     if (!pass) return false;
   }
+  if (!isDir && fileTest_ && !fileTest_(*curPath_, found_.name)) return false;
   if (NeedsStat() && !statDone_ && !StatCurrent()) return false;
   // Attributes
   const int32_t a = found_.attributes;
@@ -396,6 +397,7 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
     // scanned.
     if (!listing.IsOpen()) continue;
     if (const std::optional<fileops::FolderId> self = listing.Id()) entered.insert(*self);
+    curPath_ = &current.folder;
 
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
@@ -437,6 +439,7 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
   std::vector<SortedEntry> entries;
   {
     fileops::FolderListing listing(native);
+    curPath_ = &folder;
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       bool isDir = false;

@@ -104,6 +104,14 @@ class cScanPath {
   // scan whose handlers only read turns it on and saves two thread switches per folder.
   bool WalksAhead() const { return walksAhead_; }
   void SetWalksAhead(bool v) { walksAhead_ = v; }
+  // A first look at each file that passed the name filter, before the file system is
+  // asked about it: `path` is the holding folder (internal, ending with "\"), `name` the
+  // file's 1252 name. A file it refuses is neither examined nor reported (nor counted),
+  // so a scan whose handler takes only some of the files it is shown (one blueprint, the
+  // files below folders of one name) asks nothing about the others. It runs on the
+  // walk's thread while the events run: it may use only what it holds itself.
+  using FileTest = std::function<bool(const std::string& path, const std::string& name)>;
+  void SetFileTest(FileTest test) { fileTest_ = std::move(test); }
 
   // The date text of a file time as the extended events pass it ("" for time 0).
   static std::string FileTimeToText(double date);
@@ -174,5 +182,7 @@ class cScanPath {
   // The entry being examined, for the file-system query made once its name passed.
   const fileops::FolderListing* curFolder_ = nullptr;
   const char* curNative_ = nullptr;
+  const std::string* curPath_ = nullptr;  // its holding folder, internal
   bool statDone_ = false;
+  FileTest fileTest_;
 };

@@ -10,10 +10,14 @@
 namespace fileops {
 namespace {
 
-bool ReadOnlyFor(uint32_t uid, uint32_t gid, uint32_t mode) {
-  if (uid == ::geteuid()) return (mode & S_IWUSR) == 0;
-  if (gid == ::getegid()) return (mode & S_IWGRP) == 0;
+bool ReadOnlyFor(uint32_t uid, uint32_t gid, uint32_t mode, uint32_t user, uint32_t group) {
+  if (uid == user) return (mode & S_IWUSR) == 0;
+  if (gid == group) return (mode & S_IWGRP) == 0;
   return (mode & S_IWOTH) == 0;
+}
+
+bool ReadOnlyFor(uint32_t uid, uint32_t gid, uint32_t mode) {
+  return ReadOnlyFor(uid, gid, mode, ::geteuid(), ::getegid());
 }
 
 // A file time as a date (days since 30 Dec 1899), cut to the minute; 0 for no time.
@@ -43,7 +47,7 @@ std::optional<FolderId> FolderIdOf(const std::string& native) {
   return FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-FolderListing::FolderListing(const std::string& native) {
+FolderListing::FolderListing(const std::string& native) : user_(::geteuid()), group_(::getegid()) {
   fd_ = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   dir_ = ::fdopendir(fd_);
@@ -87,7 +91,7 @@ bool FolderListing::Facts(const char* name, EntryFacts& facts) const {
     return false;
   facts.folder = S_ISDIR(st.stx_mode);
   facts.special = !facts.folder && !S_ISREG(st.stx_mode);
-  facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode);
+  facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode, user_, group_);
   facts.size = st.stx_size;
   facts.lastWrite = DateOf(st.stx_mtime);
   facts.lastAccess = DateOf(st.stx_atime);

@@ -60,6 +60,8 @@ class FolderListing {
  private:
   void* dir_ = nullptr;  // the listing (DIR*)
   int fd_ = -1;
+  // Whom the program runs as, asked once a folder rather than once an entry.
+  uint32_t user_ = 0, group_ = 0;
 };
 
 }  // namespace fileops

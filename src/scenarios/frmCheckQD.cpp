@@ -233,6 +233,13 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
   scanner.SetReadOnly(false);
   scanner.SetSystem(false);
   scanner.SetFilter(ScanPattern);
+  // The handlers take only files below a PreLoad folder: the rest are not examined. They
+  // change nothing in the tree, so the walk need not wait for them.
+  scanner.SetFileTest([scan](const std::string& path, const std::string& name) {
+    const qdcheck::Found found = scan == Scan::Listing ? qdcheck::ListingFound(name, path) : qdcheck::CheckFound(name, path);
+    return found.action != qdcheck::Found::kIgnore;
+  });
+  scanner.SetWalksAhead(true);
   const char* handler = scan == Scan::Consists ? "SQ_FileMatch" : scan == Scan::Fragments ? "SP_FileMatch" : "SR_FileMatch";
   scanner.FileMatch = [&](const std::string& name, const std::string& path) {
     const ProcedureScope procedure(handler);

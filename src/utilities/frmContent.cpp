@@ -298,6 +298,8 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   scanner.SetSystem(false);
   scanner.SetMaximumSize(maximumSize);
   scanner.SetFilter(mask);
+  // The handler only reads: the walk need not wait for it before each folder.
+  scanner.SetWalksAhead(true);
   contentlist::RouteNames names;
   scanner.FileMatch = [&](const std::string& name, const std::string& path) {
     RunStep(kModule, "SZ_FileMatch", [&] { AddFoundFile(name, path, names); });

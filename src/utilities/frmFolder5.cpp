@@ -441,17 +441,20 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             showNew = true;
           }
           if (f->replaced == 0) return true;  // unchanged: left alone
-          std::string newFile = f->newFile;
-          // With the built-in codec the new binary is staged and put in place in one step;
-          // a file with no free backup name keeps its staged file for the question below.
+          const converter::Ask ask = [&out](const std::string& question) {
+            return out.Ask([&] {
+              return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
+            }, ui::vbNo) == ui::vbYes;
+          };
+          // With the built-in codec the new binary is staged and put in place in one step
+          // (a file with no free backup name asked about there).
           std::optional<converter::ReplaceResult> placed;
           if (native) {
             if (f->toBin) {
-              converter::Placed both = converter::StageAndReplace(f->binary, f->file);
+              converter::Placed both = converter::StageAndReplaceOrAsk(f->binary, f->file, ask);
               f->toBin = std::move(both.stage);
               if (f->toBin) placed = std::move(both.replace);
             }
-            newFile = converter::StagingName(f->file);
           } else {
             out.Ask([&] {
               f->toBin = converter::ToBinFromText(kind, f->text, f->workXml, f->newFile, f->toXml.kept);
@@ -470,13 +473,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             return false;  // later files are not touched
           }
           const converter::ReplaceResult put =
-              placed && !placed->noBackupName
-                  ? std::move(*placed)
-                  : converter::ReplaceWithBackupOrAsk(f->file, newFile, [&out](const std::string& question) {
-                return out.Ask([&] {
-                  return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
-                }, ui::vbNo) == ui::vbYes;
-              });
+              placed ? std::move(*placed) : converter::ReplaceWithBackupOrAsk(f->file, f->newFile, ask);
           if (!put) skipped.Add(f->file, put.problem);
           return true;
         });

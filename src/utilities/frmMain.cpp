@@ -165,6 +165,12 @@ void frmMain::Scan(const std::string& start) {
   scan.SetReadOnly(false);
   scan.SetSystem(false);
   scan.SetFilter("*.bin");
+  // Only files of the blueprint's name are examined; the handler changes nothing in the
+  // tree, so the walk need not wait for it.
+  scan.SetFileTest([wanted = cp1252::Upper(blueprintName_)](const std::string&, const std::string& name) {
+    return cp1252::Upper(name) == wanted;
+  });
+  scan.SetWalksAhead(true);
   scan.FileMatch = [this](const std::string& name, const std::string& folder) { SP_FileMatch(name, folder); };
   scan_ = &scan;
   const QString caption = cmdScan->text();

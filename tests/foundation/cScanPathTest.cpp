@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -348,5 +349,32 @@ TEST_F(ScanTree, AWalkAheadReportsWhatAWaitingWalkReportsAndStillStops) {
     stopped.Run(t.Internal("ahead"), true, sorted);
     EXPECT_EQ(stopped.Names('F').size(), 5u);
     EXPECT_EQ(stopped.sp.FileCount(), 5);
+  }
+}
+
+TEST_F(ScanTree, AFileTestSeesEachNamedFileWithItsFolderAndRefusedFilesAreNotReported) {
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    Scan s;
+    s.sp.SetFilter("*.ap");
+    std::vector<std::string> asked;
+    // Takes the files of the start folder whose names begin with a letter from a to r
+    // (in any case), and whatever lies in Sub itself.
+    s.sp.SetFileTest([&](const std::string& path, const std::string& name) {
+      asked.push_back(path + name);
+      const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+      return path == start + "\\Sub\\" || (path == start + "\\" && first >= 'a' && first <= 'r');
+    });
+    s.Run(start, true, sorted);
+    // Folders are reported as before; read-only "ro.ap" is still left out after the test took it.
+    EXPECT_EQ(s.Names('D'), (std::vector<std::string>{"Deeper", "Sub"}));
+    EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"A.ap", "b.AP", "one.ap", "x.AP"}));
+    EXPECT_EQ(s.sp.FileCount(), 4);
+    // Asked only about names the mask passed (in the folders the walk enters), each with its
+    // holding folder.
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{start + "\\.hidden.ap", start + "\\A.ap", start + "\\Sub\\Deeper\\y.ap", start + "\\Sub\\x.AP",
+                                               start + "\\b.AP", start + "\\one.ap", start + "\\ro.ap",
+                                               start + "\\zero.ap"}));
   }
 }
