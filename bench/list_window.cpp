@@ -111,9 +111,11 @@ int main(int argc, char** argv) {
   Write(scenarioFile, scenario);
   std::printf("scenario of %.1f MB with %ld blueprint references\n", static_cast<double>(scenario.size()) / 1e6,
               references);
-  const frmListRS::Request request{.scenarioStockText = scenario, .reportRouteName = "Bench route"};
+  // Handed over as the route window hands its converted scenario: moved into the request.
+  frmListRS::Request request{.scenarioStockText = std::move(scenario), .reportRouteName = "Bench route"};
   ListWindowMode = 6;
-  TimeWindowStep("build the mode-6 stock list (window load)", [&] { w = ui::LoadWindow<frmListRS>(request); });
+  TimeWindowStep("build the mode-6 stock list (window load)",
+                 [&] { w = frmListRS::Load(std::move(request)); });
   std::printf("  rows listed: %ld\n", w->List1->Rows() - 1);
   Time("anchor: grep -c of the scenario", [&] {
     const std::string cmd = "grep -c '<BlueprintID d:type' '" + scenarioFile.string() + "' > /dev/null";

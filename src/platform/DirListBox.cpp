@@ -34,7 +34,13 @@ std::vector<std::string> Ancestors(const std::string& path) {
 }
 }  // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
+  // The entries are laid out a batch at a time between window events: a list of many
+  // thousand folders is never measured whole in one go (each entry's text shaped), once
+  // per batch of the fill.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(static_cast<int>(kFillBatch));
+}
 
 void DirListBox::mousePressEvent(QMouseEvent* event) {
   listingAtPress_ = listing_;
@@ -73,8 +79,33 @@ void DirListBox::SetPath(const std::string& path) {
   if (OnChange) OnChange();
 }
 
+namespace {
+
+// Whether the command the list is filled under was asked to stop.
+bool StopAsked() {
+  const BusyScope* busy = BusyScope::Current();
+  return busy && busy->AbortRequested();
+}
+
+}  // namespace
+
 void DirListBox::Fill() {
-  ++listing_;
+  const unsigned fill = ++listing_;
+  const QPointer<DirListBox> self(this);
+  // A Stop asked before this fill began (a stopped command showing a folder again) does
+  // not cut it short.
+  const bool stopEnds = !StopAsked();
+  std::vector<std::string> subfolders;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
+  }
+  // By name with letter case ignored, as the file list orders its files: the folder walks
+  // that follow a folder list take its order from the same comparison.
+  std::sort(subfolders.begin(), subfolders.end(),
+            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   clear();
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;
@@ -87,29 +118,16 @@ void DirListBox::Fill() {
   }
   ancestors_ = static_cast<int>(ancestors.size());
   if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
-  std::vector<std::string> subfolders;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
-  }
-  // By name with letter case ignored, as the file list orders its files: the folder walks
-  // that follow a folder list take its order from the same comparison.
-  std::sort(subfolders.begin(), subfolders.end(),
-            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   // A folder of many thousand sub-folders (the routes folder) is listed in batches, the
-  // open command's window events let run between them; a fill begun meanwhile (or the
-  // list gone) ends this one.
-  const unsigned fill = listing_;
-  const QPointer<DirListBox> self(this);
+  // open command's window events let run between them; a fill begun meanwhile, the list
+  // gone or the command's Stop ends this one.
   const QString indent(depth * 2, ' ');
   for (size_t i = 0; i < subfolders.size(); ++i) {
     auto* item = new QListWidgetItem(indent + cp1252::ToQString(subfolders[i]), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, subfolders[i])));
     if (i % kFillBatch == kFillBatch - 1) {
       LetEventsRunWhileBusy();
-      if (!self || listing_ != fill) return;
+      if (!self || listing_ != fill || (stopEnds && StopAsked())) return;
     }
   }
 }

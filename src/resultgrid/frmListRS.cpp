@@ -139,6 +139,16 @@ frmListRS::Commands::Commands(Attach attach) { AttachedCommands().push_back(atta
 
 frmListRS* frmListRS::Instance() { return ui::LoadWindow<frmListRS>(); }
 
+frmListRS* frmListRS::Load(Request request) {
+  QPointer<frmListRS>& slot = ui::WindowSlot<frmListRS>();
+  if (!slot) {
+    auto* window = new frmListRS(std::move(request));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    slot = window;
+  }
+  return slot.data();
+}
+
 bool frmListRS::IsLoaded() { return ui::OpenWindow<frmListRS>() != nullptr; }
 
 void frmListRS::ShowModal() {
@@ -158,7 +168,7 @@ void frmListRS::ShowModal() {
   if (guard) w->setWindowModality(Qt::NonModal);
 }
 
-frmListRS::frmListRS(const Request& request) : QWidget(nullptr), request_(request) {
+frmListRS::frmListRS(Request request) : QWidget(nullptr), request_(std::move(request)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Report");
   auto button = [this](const char* caption, bool visible, bool enabled) {

@@ -83,6 +83,10 @@ class frmListRS : public QWidget {
 
   // The single instance; the first call creates (loads) it.
   static frmListRS* Instance();
+  // The single instance; the call that creates it hands `request` to its load. A request
+  // handed over moved (a scenario of tens of megabytes) reaches the load without a copy
+  // of its text on the window's thread, which ui::LoadWindow would make.
+  static frmListRS* Load(Request request);
   static bool IsLoaded();
   // Shows the window modal (loaded when needed); returns when it is hidden or unloaded.
   static void ShowModal();
@@ -214,7 +218,8 @@ class frmListRS : public QWidget {
   // Creates and loads the window; use Instance() or ui::LoadWindow<frmListRS>(request)
   // so that it exists at most once.
   frmListRS() : frmListRS(Request{}) {}
-  explicit frmListRS(const Request& request);
+  // The request is taken by value: one handed over moved keeps its scenario text.
+  explicit frmListRS(Request request);
   ~frmListRS() override;
 
  signals:

@@ -619,7 +619,10 @@ void RouteStock::Command19_Click() {
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 7;
-    ui::ShowModeless<frmListRS>(frmListRS::Request{.scenarioStockText = std::move(text)});
+    frmListRS* list = frmListRS::Load(frmListRS::Request{.scenarioStockText = std::move(text)});
+    list->show();
+    list->raise();
+    list->activateWindow();
   });
   End();
 }
@@ -669,7 +672,7 @@ void RouteStock::Command3_Click() {
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
     ListWindowMode = 6;
-    ui::LoadWindow<frmListRS>(frmListRS::Request{.scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
+    frmListRS::Load(frmListRS::Request{.scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
         ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
 

@@ -69,3 +69,20 @@ TEST(DirListBox, AManyFolderListIsWholeAndInOrderAndAFillBegunMeanwhileWins) {
   EXPECT_EQ(box.Path(), paths::ToInternal(few));
   EXPECT_EQ(Listed(box), (std::vector<std::string>{"A", "b"}));
 }
+
+// The command's Stop pressed while a folder of thousands is listed ends the listing at
+// the next batch; a Stop asked before a fill began does not cut it short.
+TEST(DirListBox, StopEndsALongFillButNotOneBegunAfterIt) {
+  TempFolders t;
+  const fs::path many = t.Root() / "Routes";
+  for (int n = 0; n < 3500; ++n) fs::create_directories(many / ("R" + std::to_string(n)));
+  ui::DirListBox box;
+  ui::BusyScope busy;
+  QTimer::singleShot(0, [&] { busy.RequestAbort(); });
+  box.SetPath(paths::ToInternal(many));
+  EXPECT_TRUE(busy.AbortRequested());
+  EXPECT_GT(box.SubFolderCount(), 0);
+  EXPECT_LT(box.SubFolderCount(), 3500) << "the listing went on after Stop";
+  box.SetPath(paths::ToInternal(many));
+  EXPECT_EQ(box.SubFolderCount(), 3500);
+}

@@ -486,6 +486,18 @@ TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {
   EXPECT_EQ(S(W().Label4->text()), "0");
 }
 
+// A scenario of tens of megabytes handed over by move reaches the window as it is: no
+// copy of it is made on the window's thread as the window is created.
+TEST_F(ListWindow, AScenarioTextHandedOverByMoveIsNotCopied) {
+  frmListRS::Request request;
+  request.scenarioStockText = "<cConsist>" + std::string(4096, ' ') + "</cConsist>";
+  const char* const buffer = request.scenarioStockText.data();
+  ListWindowMode = 0;  // a mode whose load leaves the text where it was handed
+  frmListRS* w = frmListRS::Load(std::move(request));
+  EXPECT_EQ(w->Handed().scenarioStockText.data(), buffer);
+  EXPECT_EQ(w->Handed().scenarioStockText.size(), 4096u + 21u);
+}
+
 TEST_F(ListWindow, Mode7MarksEveryPairOfEqualWagonNumbers) {
   frmListRS::Request request;
   request.scenarioStockText = "<x>\r\n" + Vehicle("30", "Coal A") + Vehicle("12", "Van A") +
