@@ -15,9 +15,11 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
@@ -683,36 +685,193 @@ class SevenZipArchive : public Archive {
       fail(Reason(r, "7-Zip did not run"));
     } else {
       const std::string problem = r.exitCode == 0 ? "" : Reason(r, "7-Zip reported an error");
+      // Where 7-Zip put each file, and why it may not be placed (empty: it may).
+      std::vector<fs::path> staged(jobs.size());
+      std::vector<std::string> reasons(jobs.size());
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
-        fs::path staged = stagingNative / fs::path(job.entry->stored);
+        staged[k] = stagingNative / fs::path(job.entry->stored);
         struct stat st {};
-        if (::lstat(staged.c_str(), &st) != 0) {
+        if (::lstat(staged[k].c_str(), &st) != 0) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
-          staged = stagingNative / fs::path(alt);
-          if (::lstat(staged.c_str(), &st) != 0) st = {};
+          staged[k] = stagingNative / fs::path(alt);
+          if (::lstat(staged[k].c_str(), &st) != 0) st = {};
         }
-        std::string reason;
         if (!S_ISREG(st.st_mode)) {
-          reason = problem.empty() ? "7-Zip did not write it" : problem;
+          reasons[k] = problem.empty() ? "7-Zip did not write it" : problem;
         } else if (static_cast<uint64_t>(st.st_size) > job.entry->size) {
-          reason = "it holds more than the " + std::to_string(job.entry->size) + " bytes its listing gives";
-        } else {
-          if (job.entry->modified.isValid()) {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(job.entry->modifiedSeconds), 0}};
-            ::utimensat(AT_FDCWD, staged.c_str(), times, AT_SYMLINK_NOFOLLOW);
-          }
-          reason = MoveFile(job, staged);
+          reasons[k] = "it holds more than the " + std::to_string(job.entry->size) + " bytes its listing gives";
+        } else if (job.entry->modified.isValid() &&
+                   (st.st_mtim.tv_sec != static_cast<time_t>(job.entry->modifiedSeconds) || st.st_mtim.tv_nsec != 0)) {
+          const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(job.entry->modifiedSeconds), 0}};
+          ::utimensat(AT_FDCWD, staged[k].c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
-        if (!done(k, reason)) break;
+      }
+      NewFolders fresh(stagingNative, jobs, staged);
+      for (size_t k = 0; k < jobs.size(); ++k) {
+        std::string reason = reasons[k];
+        if (!fresh.Placed(k, reasons) && reason.empty()) reason = MoveFile(jobs[k], staged[k]);
+        if (!done(k, reason)) {
+          fresh.TakeBackAfter(k, reasons);
+          break;
+        }
       }
     }
     fs::remove_all(stagingNative, ec);
   }
 
  private:
+  // The folders an extraction makes new in the target, each moved from the staging
+  // folder whole, with every file below it, in one rename: the target's folder is
+  // resolved once for all its files, and no staged tree is left to remove. A folder is
+  // moved so only where its staged copy holds exactly the files of this extraction that
+  // go below it, under the same names, and nothing has taken its place meanwhile; the
+  // files of any other are moved one by one.
+  class NewFolders {
+   public:
+    NewFolders(const fs::path& staging, const std::vector<Job>& jobs, const std::vector<fs::path>& staged)
+        : jobs_(jobs), staged_(staged), groupOf_(jobs.size(), -1) {
+      const std::string inside = staging.string() + "/";
+      std::unordered_map<std::string, std::string> topOf;  // a file's folder: the new folder it lies in
+      std::unordered_map<std::string, int> groups;          // a new folder: its group
+      for (size_t k = 0; k < jobs.size(); ++k) {
+        const fs::path folder = jobs[k].native.parent_path();
+        auto top = topOf.find(folder.string());
+        if (top == topOf.end()) top = topOf.emplace(folder.string(), TopNewFolder(folder)).first;
+        if (top->second.empty()) continue;
+        auto g = groups.find(top->second);
+        if (g == groups.end()) {
+          g = groups.emplace(top->second, static_cast<int>(groups_.size())).first;
+          groups_.emplace_back();
+          groups_.back().target = top->second;
+        }
+        Group& group = groups_[static_cast<size_t>(g->second)];
+        groupOf_[k] = g->second;
+        group.jobs.push_back(k);
+        // The file's place below the new folder must be its place below the staged one.
+        const fs::path below = jobs[k].native.lexically_relative(group.target);
+        fs::path source = staged[k];
+        for (auto part = below.begin(); part != below.end(); ++part) source = source.parent_path();
+        const bool same = !below.empty() && staged[k].lexically_relative(source) == below &&
+                          source.string().size() > inside.size() && source.string().starts_with(inside);
+        if (!same || (!group.source.empty() && group.source != source) ||
+            !group.targets.insert(jobs[k].native.string()).second)
+          group.usable = false;
+        group.source = source;
+      }
+    }
+
+    // Whether the file of job `k` was placed by its folder's move (made now when it is
+    // the first of its folder): true also for a file that failed (`reasons`), which is
+    // then not placed.
+    bool Placed(size_t k, const std::vector<std::string>& reasons) {
+      if (groupOf_[k] < 0) return false;
+      Group& group = groups_[static_cast<size_t>(groupOf_[k])];
+      if (!group.tried) {
+        group.tried = true;
+        group.moved = group.usable && Move(group, reasons);
+      }
+      return group.moved;
+    }
+
+    // The run stopped after job `k`: the files placed by a folder's move that were not
+    // reported yet are taken away again, with the folders they leave empty.
+    void TakeBackAfter(size_t k, const std::vector<std::string>& reasons) {
+      std::vector<std::string> folders;
+      for (size_t j = k + 1; j < jobs_.size(); ++j) {
+        if (groupOf_[j] < 0 || !groups_[static_cast<size_t>(groupOf_[j])].moved || !reasons[j].empty()) continue;
+        ::unlink(jobs_[j].native.c_str());
+        const fs::path& top = groups_[static_cast<size_t>(groupOf_[j])].target;
+        for (fs::path f = jobs_[j].native.parent_path(); f.string().size() >= top.string().size(); f = f.parent_path())
+          folders.push_back(f.string());
+      }
+      if (folders.empty()) return;
+      std::sort(folders.begin(), folders.end(),
+                [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+      for (const std::string& f : folders) ::rmdir(f.c_str());
+      paths::ClearCache();
+    }
+
+   private:
+    struct Group {
+      fs::path target;                     // the new folder
+      fs::path source;                     // its staged copy
+      std::vector<size_t> jobs;
+      std::unordered_set<std::string> targets;
+      bool usable = true, tried = false, moved = false;
+    };
+
+    // The topmost folder on the way to `folder` that does not exist yet (the folder
+    // itself or one above it, its parent existing), or empty when `folder` exists.
+    static std::string TopNewFolder(fs::path folder) {
+      struct stat st {};
+      if (::lstat(folder.c_str(), &st) == 0 || errno != ENOENT) return {};
+      for (;;) {
+        const fs::path parent = folder.parent_path();
+        if (parent.empty() || parent == folder) return {};
+        if (::lstat(parent.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? folder.string() : std::string();
+        if (errno != ENOENT) return {};
+        folder = parent;
+      }
+    }
+
+    bool Move(const Group& group, const std::vector<std::string>& reasons) {
+      // What the staged copy may hold: the files to place and the folders on their way,
+      // and the files that failed (taken out before the move).
+      std::unordered_set<std::string> files, failed, folders;
+      for (size_t k : group.jobs) {
+        if (!reasons[k].empty()) {
+          failed.insert(staged_[k].string());
+          continue;
+        }
+        files.insert(staged_[k].string());
+        for (fs::path f = staged_[k].parent_path(); f.string().size() >= group.source.string().size();
+             f = f.parent_path())
+          if (!folders.insert(f.string()).second) break;
+      }
+      std::vector<fs::path> pending{group.source}, drop;
+      while (!pending.empty()) {
+        const fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        fileops::FolderListing listing(folder.string());
+        if (!listing.IsOpen()) return false;
+        fileops::EntryKind kind;
+        while (const char* n = listing.Next(kind)) {
+          const std::string_view name(n);
+          if (name == "." || name == "..") continue;
+          fs::path entry = folder / n;
+          if (kind == fileops::EntryKind::Unknown) {
+            struct stat st {};
+            if (::lstat(entry.c_str(), &st) != 0) return false;
+            kind = S_ISDIR(st.st_mode) ? fileops::EntryKind::Folder
+                   : S_ISREG(st.st_mode) ? fileops::EntryKind::File
+                                         : fileops::EntryKind::Other;
+          }
+          if (kind == fileops::EntryKind::Folder && folders.count(entry.string())) {
+            pending.push_back(std::move(entry));
+          } else if (kind == fileops::EntryKind::File && failed.count(entry.string())) {
+            drop.push_back(std::move(entry));
+          } else if (kind != fileops::EntryKind::File || !files.count(entry.string())) {
+            return false;
+          }
+        }
+      }
+      for (const fs::path& f : drop) ::unlink(f.c_str());
+      const paths::FolderStamp before = paths::StampOfFolder(group.target);
+      if (::renameat2(AT_FDCWD, group.source.c_str(), AT_FDCWD, group.target.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+      paths::NoteMade(group.target, before);
+      return true;
+    }
+
+    const std::vector<Job>& jobs_;
+    const std::vector<fs::path>& staged_;
+    std::vector<int> groupOf_;  // each job's group, -1 when its folder exists
+    std::vector<Group> groups_;
+  };
+
   // A private work file or folder name beside the targets (never a user's name).
   static std::string WorkFile(const std::string& folder, const std::string& what) {
     return paths::Join(folder, ".veldane-7za-" + what + "-" +

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -484,8 +486,65 @@ class Interpreter {
     return Matching(folder, folders, "*");
   }
 
+  // A source folder's listing, kept for the run: a batch of thousands of lines copying
+  // files out of the same folders lists each folder once. It is used again only while
+  // the folder is unchanged (its identity and time), and kept only when its last change
+  // lies well before the listing, so a change within the same tick of the clock is
+  // never missed.
+  struct KeptListing {
+    std::vector<Listed> all;
+    std::unordered_map<std::string, std::vector<size_t>> byName;  // lower-case name: its entries
+    std::vector<Entry> subFolders;                                // SubFolders of the listing
+    struct timespec mtime {};
+    dev_t device = 0;
+    ino_t node = 0;
+  };
+  std::shared_ptr<const KeptListing> Kept(const fs::path& folder) {
+    struct stat st;
+    const bool known = ::stat(folder.c_str(), &st) == 0;
+    const auto same = [&](const KeptListing& k) {
+      return known && k.device == st.st_dev && k.node == st.st_ino && k.mtime.tv_sec == st.st_mtim.tv_sec &&
+             k.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    };
+    if (const auto it = kept_.find(folder.string()); it != kept_.end()) {
+      if (same(*it->second)) return it->second;
+      kept_.erase(it);
+    }
+    auto k = std::make_shared<KeptListing>();
+    k->all = Read(folder);
+    for (size_t i = 0; i < k->all.size(); ++i) k->byName[Lower(k->all[i].name)].push_back(i);
+    k->subFolders = SubFolders(folder, k->all);
+    if (known) {
+      k->mtime = st.st_mtim;
+      k->device = st.st_dev;
+      k->node = st.st_ino;
+      struct timespec now {};
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      if (st.st_mtim.tv_sec + 2 < now.tv_sec) kept_[folder.string()] = k;
+    }
+    return k;
+  }
+  // What Matching gives for a name without wildcards, from a kept listing: the entry of
+  // exactly that name, else the first in order of those differing only in case.
+  static std::vector<Entry> Named(const fs::path& folder, const KeptListing& listing, const std::string& name) {
+    const auto it = listing.byName.find(Lower(name));
+    if (it == listing.byName.end()) return {};
+    const Listed* best = nullptr;
+    for (const size_t i : it->second) {
+      const Listed& e = listing.all[i];
+      if (e.name == name) {
+        best = &e;
+        break;
+      }
+      if (!best || e.name < best->name) best = &e;
+    }
+    return {Entry{best->name, folder / best->nativeName, best->dir, best->link}};
+  }
+
   // A destination folder: finds names in it without regard to case, creating it when
-  // asked, and remembers what it made.
+  // asked. Names are looked up in the folder's cached listing (paths::NameInFolder),
+  // which takes each file a copy makes, so a folder that fills with thousands of copies
+  // is listed once, not once per line.
   class DestFolder {
    public:
     explicit DestFolder(fs::path native) : native_(std::move(native)) {}
@@ -497,33 +556,17 @@ class Interpreter {
       return IsDir(native_);
     }
     // Native path of `name` in the folder: the existing entry of that name in any case,
-    // else the name as given. An entry of exactly that name is taken without listing the
-    // folder (a line copying one file into a large folder lists nothing).
-    fs::path Child(const std::string& name) {
-      if (!loaded_) {
-        std::error_code probe;
-        fs::path exact = native_ / NativeFromName(name);
-        if (fs::symlink_status(exact, probe).type() != fs::file_type::not_found && !probe) return exact;
-        loaded_ = true;
-        fileops::FolderListing listing(native_.string());
-        fileops::EntryKind kind;
-        while (const char* n = listing.Next(kind)) {
-          const std::string name(n);
-          if (name != "." && name != "..") names_[Lower(NameFromNative(name))] = name;
-        }
-      }
-      const std::string key = Lower(name);
-      auto it = names_.find(key);
-      if (it != names_.end()) return native_ / it->second;
-      const std::string n = NativeFromName(name);
-      names_[key] = n;
-      return native_ / n;
+    // else the name as given. An entry of exactly that name is taken without a listing.
+    fs::path Child(const std::string& name) const {
+      fs::path exact = native_ / NativeFromName(name);
+      struct stat st;
+      if (::lstat(exact.c_str(), &st) == 0) return exact;
+      const std::string found = paths::NameInFolder(native_, name);
+      return found.empty() ? exact : native_ / found;
     }
 
    private:
     fs::path native_;
-    bool loaded_ = false;
-    std::unordered_map<std::string, std::string> names_;
   };
 
   static std::string Shown(const fs::path& native) { return paths::ToInternal(native); }
@@ -1533,9 +1576,9 @@ class Interpreter {
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
-          const std::vector<Listed> all = Read(from);
+          const std::shared_ptr<const KeptListing> listing = Kept(from);
           std::vector<Entry> files;
-          for (Entry& e : Matching(from, all, mask)) {
+          for (Entry& e : HasWildcard(mask) ? Matching(from, listing->all, mask) : Named(from, *listing, mask)) {
             if (e.dir) continue;
             // A file the line names itself is copied; a link a wildcard or the walk
             // below the named folder meets is not.
@@ -1573,7 +1616,7 @@ class Interpreter {
             }
           }
           if (!sub) return;
-          for (const Entry& d : SubFolders(from, all))
+          for (const Entry& d : listing->subFolders)
             walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name));
         };
     errorLevel_ = 0;
@@ -1704,6 +1747,7 @@ class Interpreter {
   Result& result_;
   std::map<std::string, std::string> env_;
   std::string cwd_;
+  std::unordered_map<std::string, std::shared_ptr<const KeptListing>> kept_;  // source folders, by native path
   std::vector<fs::path> trees_;  // where files may be deleted or changed, links resolved
   std::map<char, std::string> driveCwd_;
   int errorLevel_ = 0;

@@ -333,6 +333,28 @@ TEST_P(ArchiveLayer, NeverWritesThroughALinkInTheTarget) {
   EXPECT_EQ(TempFolders::ReadFile(outside / "victim.bin"), "victim");
 }
 
+// Folders new to the target are filled whole; names that meet in one folder of the
+// target in another letter case, or come from a folder of the same name further on,
+// all land in it, and nothing else of the extraction's work shows in the target.
+TEST_P(ArchiveLayer, NewFoldersTakeEveryEntryThatGoesInThem) {
+  auto a = OpenZip({{.name = "Pack/One/a.txt", .bytes = "a"},
+                    {.name = "Other/b.txt", .bytes = "b"},
+                    {.name = "PACK/one/c.txt", .bytes = "c"},
+                    {.name = "Pack/Two/d.txt", .bytes = "d"},
+                    {.name = "Fresh/Deep/Way/e.txt", .bytes = "e"}});
+  fs::create_directories(Out() / "Other");
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+  EXPECT_TRUE(r.Complete());
+  EXPECT_EQ(r.written, 5);
+  EXPECT_EQ(FilesBelow(Out()), (std::vector<std::string>{"Fresh/Deep/Way/e.txt", "Other/b.txt", "Pack/One/a.txt",
+                                                          "Pack/One/c.txt", "Pack/Two/d.txt"}));
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/One/c.txt"), "c");
+  std::vector<std::string> hidden;
+  for (const auto& e : fs::directory_iterator(Out()))
+    if (e.path().filename().string().starts_with(".")) hidden.push_back(e.path().filename().string());
+  EXPECT_TRUE(hidden.empty()) << hidden.front();
+}
+
 TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
   // 7-Zip lists the second name as the fourth one.
   auto a = OpenZip({{.name = "first.txt", .bytes = "1"},

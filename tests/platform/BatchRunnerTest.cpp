@@ -882,6 +882,35 @@ TEST_F(Batch, ACopyOverAFileKeepsItOnAFullDiskAndReplacesALinkInTheWay) {
   }
 }
 
+// A source folder listed by one line is listed again by a later one once it has changed:
+// a file added between the lines, or one removed, is seen (the folder last changed long
+// before, as an asset folder has, so its listing is kept between lines).
+TEST_F(Batch, LaterLinesSeeWhatChangedInTheirSourceFolder) {
+  const fs::path source = work / "Source Folder";
+  const auto age = [&] {
+    fs::last_write_time(source, fs::last_write_time(source) - std::chrono::hours(1));
+  };
+  age();
+  const std::vector<std::string> lines = {"xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
+                                          "xcopy \"Source Folder\\New.txt\" Dest\\ /Y",
+                                          "xcopy \"Source Folder\\b.txt\" Dest\\Again\\ /Y"};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  std::vector<int> exits;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+    exits.push_back(r.exitCode);
+    if (i == 0) TempFolders::WriteFile(source / "New.txt", "new");
+    if (i == 1) {
+      fs::remove(source / "b.txt");
+      age();
+    }
+  });
+  EXPECT_EQ(exits, (std::vector<int>{0, 0, 4}));
+  EXPECT_EQ(Read("Dest/New.txt"), "new");
+  EXPECT_FALSE(fs::exists(work / "Dest" / "Again" / "b.txt"));
+}
+
 // A list of lines through one interpreter: each line's result is its own (what it wrote,
 // what of it was not run, its ERRORLEVEL from 0), in order, and a stop ends the list.
 TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
