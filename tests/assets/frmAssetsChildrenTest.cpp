@@ -121,7 +121,7 @@ TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
   // A blueprint of some megabytes: converted on a worker while the window's events run;
   // the listing and the copy saved from it are those of a small one.
   std::vector<std::string> children;
-  for (int i = 0; i < 20000; ++i) children.push_back(ChildBlock("Part" + std::to_string(i)));
+  for (int i = 0; i < 60000; ++i) children.push_back(ChildBlock("Part" + std::to_string(i)));
   Stock(kLoco, Loco("Class 37", children));
   frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
   w.VSFG1->SetIsSelected(1, true);
@@ -130,13 +130,13 @@ TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
   w.Command9_Click();
   EXPECT_TRUE(listWaited);
   const std::vector<std::string> listed = Entries(w);
-  ASSERT_EQ(listed.size(), 20000u);
-  EXPECT_EQ(listed.back(), "Part19999");
+  ASSERT_EQ(listed.size(), 60000u);
+  EXPECT_EQ(listed.back(), "Part59999");
   Choose(w, {0});
   AnswerSaveAs(0);
   w.Command12_Click();
   const std::vector<std::string> kept = assets::ChildNames(Xml("Veld\\Locos\\class37_MT.bin"));
-  ASSERT_EQ(kept.size(), 19999u);
+  ASSERT_EQ(kept.size(), 59999u);
   EXPECT_EQ(kept.front(), "Part1");
   EXPECT_FALSE(Busy(w));
 }
