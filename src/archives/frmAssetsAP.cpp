@@ -349,7 +349,6 @@ void frmAssetsAP::Command5_Click() {
     // Closing the window during a search stops it; the window closes when it has stopped.
     hold.stop = [this] { cmdStop_Click(); };
     WorkScope work(*this, std::move(hold));
-    stopRequested_ = false;
     cmdStop->setEnabled(true);
     std::string folder = ChosenFolder();
     CategoryFilter = S8(Text5->text());
@@ -359,8 +358,8 @@ void frmAssetsAP::Command5_Click() {
     // The whole tree is searched: a Stop keeps what was found.
     cScanPath SQ;
     RunStep(kWindow, [&] { archives::UseFileScanSettings(SQ, ScanPattern); });
-    SQ.FileMatch = [this, &SQ](const std::string& name, const std::string& in) {
-      if (stopRequested_) {
+    SQ.FileMatch = [this, &SQ, &work](const std::string& name, const std::string& in) {
+      if (work.Busy().AbortRequested()) {
         SQ.StopScan();
         return;
       }
@@ -368,7 +367,7 @@ void frmAssetsAP::Command5_Click() {
     };
     bool subFolders = true, sorted = false, masks = true, extended = false;
     RunStep(kWindow, [&] { SQ.StartScan(folder, subFolders, sorted, masks, extended); });
-    stopped = stopRequested_ || work.Busy().AbortRequested();
+    stopped = work.Busy().AbortRequested();
     cmdStop->setEnabled(false);
     Label5->setText(Q(archives::Spaced(VSFG3->Rows() - 1)));
   }
@@ -390,7 +389,6 @@ void frmAssetsAP::SQ_FileMatch(const std::string& fileName, const std::string& f
 }
 
 void frmAssetsAP::cmdStop_Click() {
-  stopRequested_ = true;
   if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
 }
 
@@ -484,7 +482,6 @@ void frmAssetsAP::mnuExit_Click() { close(); }
 void frmAssetsAP::closeEvent(QCloseEvent* event) {
   if (Working()) {  // a running command ends first (a search stops through its Stop)
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
-    stopRequested_ = true;
     event->ignore();
     return;
   }

@@ -212,7 +212,6 @@ class frmAssetsAP : public QMainWindow {
   void WalkSelectedRows(const RowCommand& command);
 
   std::unique_ptr<archives::ZipArchive> zip_;
-  bool stopRequested_ = false;
   long shownRowCount_ = -1;
   std::string strasset_, stritem_;
 };

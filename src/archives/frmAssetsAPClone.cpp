@@ -370,7 +370,6 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   std::vector<std::string> changedProducts;
   int changedRows = 0;
   bool ended = false;
-  stopRequested_ = false;
   cmdStop->setEnabled(true);
   work::RunJob<RowDone>(
       work.Busy(),
@@ -427,7 +426,7 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
         }
       });
   cmdStop->setEnabled(false);
-  if (stopRequested_ || work.Busy().AbortRequested()) ended = true;
+  if (work.Busy().AbortRequested()) ended = true;
 
   // Every product that changed rebuilds its cache, also when the command ended early.
   for (const std::string& product : changedProducts) DeleteIfThere(paths::Join(product, "BluePrints.pak"));

@@ -92,10 +92,12 @@ void frmAssetsAP::PreviewCurrentRow() {
   setCursor(Qt::WaitCursor);
   const long row = VSFG1->Row();
   if (row < VSFG1->FixedRows()) return;
+  // Each picture, and the blueprint and geometry that name a texture, are converted on a
+  // worker under the press's busy guard: the window stays painted, a press meanwhile is
+  // ignored.
   auto display = [this](const std::string& file, pictures::ImageInfo* info) {
     pictures::ImageInfo record;
-    bool converted = false;
-    RunQuietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, PreviewFolder()); });
+    const bool converted = assets::PreviewBitmap(file, PreviewFolder(), record);
     Picture1_DblClick();
     if (info) *info = record;
     return converted;

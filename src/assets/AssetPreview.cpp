@@ -5,6 +5,7 @@
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/StockPicture.h"
 #include "foundation/myfile.h"
@@ -13,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 
 namespace assets {
@@ -33,6 +35,15 @@ std::string IfExists(const paths::InternalPath& path) { return IfExists(path.Tex
 
 paths::InternalPath AssetsFolder() { return paths::InternalPath(SimulatorPath) / "Assets"; }
 
+// Runs `step` on a worker under the open busy guard with the built-in codec; a converter
+// program runs here, where it waits for itself and shows its wait window.
+template <typename Step>
+auto WithCodec(converter::Kind kind, Step step) {
+  if (kind == converter::Kind::Native) return work::OffThread(step);
+  const work::StopFlag never{false};
+  return step(never);
+}
+
 // The text between the first ">" at or after `from` (1-based) and the next "<".
 std::string ValueAfter(const std::string& text, long from) {
   const long open = vb::InStr(from, text, ">");
@@ -43,10 +54,10 @@ std::string ValueAfter(const std::string& text, long from) {
 }
 
 // The XML text of `binary` converted to `xmlPath`; empty when it does not convert.
-std::string ConvertedText(const std::string& binary, const std::string& xmlPath) {
+std::string ConvertedText(converter::Kind kind, const std::string& binary, const std::string& xmlPath) {
   std::string text;
   bool converted = false;
-  RunQuietly([&] { converted = converter::ToXml(binary, xmlPath); });
+  RunQuietly([&] { converted = converter::ToXmlWith(kind, binary, xmlPath); });
   if (converted) RunQuietly([&] { ReadTextFile(xmlPath, text); });
   return text;
 }
@@ -78,14 +89,34 @@ std::string ItemPictureFile(const std::string& itemKey) {
   return IfExists((AssetsFolder() / itemKey).Parent() / "LocoInformation\\image.png");
 }
 
+bool PreviewBitmap(const std::string& file, const std::string& workFolder, pictures::ImageInfo& info) {
+  const converter::Kind kind = pictures::IsTexturePath(file) ? converter::CurrentKind() : converter::Kind::Native;
+  const std::string bitmap = pictures::BitmapPath();
+  const auto [converted, record] = WithCodec(kind, [&](const work::StopFlag&) {
+    pictures::ImageInfo made;
+    bool written = false;
+    RunQuietly([&] { written = pictures::ConvertToBitmap(kind, file, bitmap, made, workFolder); });
+    return std::pair(written, made);
+  });
+  info = record;
+  return converted;
+}
+
 std::string GeometryTextureFile(const std::string& itemKey, const std::string& workFolder) {
+  const converter::Kind kind = converter::CurrentKind();
+  const paths::InternalPath assets = AssetsFolder();
+  return WithCodec(kind, [&](const work::StopFlag&) { return GeometryTextureFile(kind, assets, itemKey, workFolder); });
+}
+
+std::string GeometryTextureFile(converter::Kind kind, const paths::InternalPath& assets, const std::string& itemKey,
+                                const std::string& workFolder) {
   // The blueprint's XML, under the blueprint's stem ("loco.xml" for loco.bin).
-  const std::string blueprintPath = (AssetsFolder() / itemKey).Text();
+  const std::string blueprintPath = (assets / itemKey).Text();
   const std::string fileName = paths::NameOf(blueprintPath);
   const size_t dot = fileName.rfind('.');
   const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
   std::string text =
-      ConvertedText(blueprintPath, paths::Join(workFolder, paths::PlainWorkName(stem + "xml", "Blueprint.xml")));
+      ConvertedText(kind, blueprintPath, paths::Join(workFolder, paths::PlainWorkName(stem + "xml", "Blueprint.xml")));
 
   // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
   const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
@@ -98,12 +129,12 @@ std::string GeometryTextureFile(const std::string& itemKey, const std::string& w
     const std::string tail = close == std::string::npos ? std::string() : identifier.substr(close + 1);
     identifier = head + tail;
   }
-  const std::string geometryPath = (AssetsFolder() / (identifier + ".GeoPcDx")).Text();
+  const std::string geometryPath = (assets / (identifier + ".GeoPcDx")).Text();
   if (!Exists(geometryPath)) return {};
 
   // The geometry is converted from its own place into the work folder under its file
   // stem, kept to one plain name there.
-  text = ConvertedText(geometryPath,
+  text = ConvertedText(kind, geometryPath,
                        paths::Join(workFolder, paths::PlainWorkName(paths::NameOf(identifier), "Geometry") + ".xml"));
 
   // The first texture of the first texture list, without its bracketed part.
@@ -120,7 +151,7 @@ std::string GeometryTextureFile(const std::string& itemKey, const std::string& w
   // The texture as the identifier's head names it; texture names are mostly relative
   // to the geometry's own folder, so where that path does not exist the name is
   // resolved against the geometry's folder as the file reports do.
-  std::string texture = (AssetsFolder() / (head + name + ".TgPcDx")).Text();
+  std::string texture = (assets / (head + name + ".TgPcDx")).Text();
   if (!Exists(texture)) texture = ResolveTexturePath(name, paths::FolderOf(geometryPath), geometryPath);
   return IfExists(texture);
 }

@@ -587,8 +587,16 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   const converter::Kind kind = converter::CurrentKind();
   const std::string work = WorkFolder();
   const std::string xmlWork = paths::Join(work, row.stem + ".xml");
+  // With the built-in codec the file is read and decoded on a worker under the frame's
+  // busy guard, and so is the edited text converted back below: the window stays painted
+  // while a large blueprint is worked in its turn.
+  const auto aside = [kind](auto step) {
+    const work::StopFlag never{false};
+    return kind == converter::Kind::Native ? work::OffThread(step) : step(never);
+  };
   std::string xml;
-  const converter::Result toXml = converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml);
+  const converter::Result toXml =
+      aside([&](const work::StopFlag&) { return converter::ToXmlText(kind, row.blueprintPath, xmlWork, xml); });
   if (!toXml) {
     AddNotConverted(failed_, row, plan, "It could not be converted to XML.\r\n" + toXml.Details());
     return false;
@@ -613,7 +621,9 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
   if (plan.lineBreak) xml += "\r\n";
   if (kind == converter::Kind::Native) {
     std::string binary;
-    if (const converter::Result toBin = converter::ToBinary(xml, binary, toXml.kept); !toBin) {
+    if (const converter::Result toBin =
+            aside([&](const work::StopFlag&) { return converter::ToBinary(xml, binary, toXml.kept); });
+        !toBin) {
       AddNotConverted(failed_, row, plan, "The edited text could not be converted back.\r\n" + toBin.Details());
       return false;
     }
@@ -642,7 +652,10 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
       plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
   std::string outBin = converter::StagingName(target);
   if (!staged && binary) {
-    if (const converter::Result made = converter::StageBinary(*binary, target); !made) {
+    // Written on a worker under the frame's busy guard (in place when none is open).
+    if (const converter::Result made =
+            work::OffThread([&](const work::StopFlag&) { return converter::StageBinary(*binary, target); });
+        !made) {
       failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + made.Details());
       return false;
     }

@@ -16,6 +16,7 @@
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgCoachName.h"
 #include "assets/frmAssets.h"
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -71,7 +72,12 @@ bool WriteBeside(const std::string& name, const std::string& xml) {
   const std::string outXml = paths::Join(work, name + ".xml");
   const std::string outBin = paths::Join(work, name + ".bin");
   if (!WriteTextFile(outXml, xml)) return false;
-  if (!converter::ToBin(outXml, outBin)) {
+  // Converted on a worker while the window stays painted, the user's input held back.
+  const converter::Result made = [&] {
+    const ui::BusyScope busy;
+    return converter::ToBinWhileBusy(outXml, outBin);
+  }();
+  if (!made) {
     Tell("Serz.exe could not convert file " + name + ".bin\r\nThis is a limitation of Serz.exe and out of my control.");
     return false;
   }
@@ -157,7 +163,11 @@ void frmAssets::Command9_Click() {
     listed.itemName = name;
 
     const std::string work = paths::Join(RollingStockEdit::WorkFolder(), listed.ChildListStem + "xml");
-    if (!converter::ToXml(listed.blueprintPath, work)) {
+    const converter::Result converted = [&] {
+      const ui::BusyScope busy;
+      return converter::ToXmlWhileBusy(listed.blueprintPath, work);
+    }();
+    if (!converted) {
       Tell("The blueprint\r\n" + paths::DisplayText(listed.blueprintPath) +
            "\r\ncould not be converted to XML, so its child entries cannot be shown.");
       return;

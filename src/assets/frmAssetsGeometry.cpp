@@ -31,6 +31,7 @@
 #include "platform/PlainName.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -232,14 +233,25 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
   const std::string work = RollingStockEdit::WorkFolder();
   const std::string workXml = paths::Join(work, workName + ".xml");
   const converter::Kind kind = converter::CurrentKind();
+  // With the built-in codec the shape, often many megabytes, is read, edited and
+  // converted back on a worker under the frame's busy guard, so the window stays painted
+  // through the row's turn; a converter program runs here, waiting for itself.
+  const auto aside = [kind](auto step) {
+    const work::StopFlag never{false};
+    return kind == converter::Kind::Native ? work::OffThread(step) : step(never);
+  };
   std::string text;
-  const converter::Result toXml = converter::ToXmlText(kind, shape.path, workXml, text);
+  std::string note;
+  bool changed = false;
+  const converter::Result toXml = aside([&](const work::StopFlag&) {
+    converter::Result read = converter::ToXmlText(kind, shape.path, workXml, text);
+    if (read) changed = edit(text, note);
+    return read;
+  });
   if (!toXml) {
     report += "\r\n" + paths::DisplayText(shape.path) + " could not be converted to XML; it was left as it was.";
     return passOver();
   }
-  std::string note;
-  const bool changed = edit(text, note);
   if (!note.empty()) report += "\r\n" + paths::DisplayText(shape.path) + note;
   if (!changed) return passOver();
 
@@ -255,7 +267,7 @@ bool ShapeRoundTrip(RollingStockEdit& frame, StockRow& row, const ShapeOf& shape
   };
   std::unique_lock<std::shared_mutex> held;
   if (staging) held = std::unique_lock(*staging);
-  if (const converter::Result toBin = convertBack(); !toBin) {
+  if (const converter::Result toBin = aside([&](const work::StopFlag&) { return convertBack(); }); !toBin) {
     report += NotConvertedBack(row);
     return passOver();
   }

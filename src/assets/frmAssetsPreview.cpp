@@ -160,8 +160,7 @@ void frmAssets::VSFG1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/)
 
 bool frmAssets::DisplayPicture(const std::string& file, pictures::ImageInfo* info) {
   pictures::ImageInfo record;
-  bool converted = false;
-  Quietly([&] { converted = pictures::ConvertToBitmap(file, pictures::BitmapPath(), record, WorkFolder()); });
+  const bool converted = assets::PreviewBitmap(file, WorkFolder(), record);
   Picture1_DblClick();
   if (info) *info = record;
   return converted;
@@ -201,13 +200,8 @@ void frmAssets::PreviewCurrentRow() {
 
 void frmAssets::PreviewGeometryTexture(const std::string& itemKey) {
   // The blueprint and its geometry are converted on a worker while the window stays
-  // painted (a press meanwhile is ignored); a converter program runs here, where it shows
-  // its wait window.
-  const std::string work = WorkFolder();
-  const auto find = [&itemKey, &work](const work::StopFlag&) { return assets::GeometryTextureFile(itemKey, work); };
-  const work::StopFlag never{false};
-  const std::string texture =
-      converter::CurrentKind() == converter::Kind::Native ? work::OffThread(find) : find(never);
+  // painted (a press meanwhile is ignored).
+  const std::string texture = assets::GeometryTextureFile(itemKey, WorkFolder());
   pictures::ImageInfo info;
   if (texture.empty() || !DisplayPicture(texture, &info)) {
     DisplayPicture(paths::ProgramFile("NoPicture.jpg"));

@@ -32,6 +32,7 @@
 #include "platform/PlainName.h"
 #include "platform/Process.h"
 #include "platform/SingleWindow.h"
+#include "platform/Worker.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -92,10 +93,15 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
                                                "through a link)");
   std::string geometryXml;
   const std::string work = RollingStockEdit::WorkFolder();
-  if (const converter::Result toXml =
-          converter::ToXmlText(converter::CurrentKind(), geometryPath,
-                               paths::Join(work, paths::PlainWorkName(geometry.name + ".", "geometry.") + "xml"),
-                               geometryXml);
+  const std::string geometryWork = paths::Join(work, paths::PlainWorkName(geometry.name + ".", "geometry.") + "xml");
+  const converter::Kind kind = converter::CurrentKind();
+  // The geometry, often many megabytes, is decoded on a worker under the frame's busy
+  // guard with the built-in codec; a converter program runs here.
+  const auto decode = [&](const work::StopFlag&) {
+    return converter::ToXmlText(kind, geometryPath, geometryWork, geometryXml);
+  };
+  const work::StopFlag never{false};
+  if (const converter::Result toXml = kind == converter::Kind::Native ? work::OffThread(decode) : decode(never);
       !toXml)
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its geometry " + paths::DisplayText(geometryPath) +
                                                " could not be converted to XML.\r\n" + toXml.Details());
@@ -150,7 +156,10 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
   const std::string workXml = paths::Join(work, answer.fileName + ".xml");
   const std::string workBin = paths::Join(work, answer.fileName + ".bin");
   CurrentFile = workXml;
-  if (const converter::Result toBin = converter::ToBinFromText(converter::CurrentKind(), filled, workXml, workBin);
+  const auto encode = [&](const work::StopFlag&) {
+    return converter::ToBinFromText(kind, filled, workXml, workBin);
+  };
+  if (const converter::Result toBin = kind == converter::Kind::Native ? work::OffThread(encode) : encode(never);
       !toBin)
     return RollingStockEdit::LeaveAsItWas(row, "was not cloned: its reskin blueprint could not be converted from "
                                                "the template " + std::string(kTemplate) + ".\r\n" + toBin.Details());

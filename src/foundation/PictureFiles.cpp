@@ -43,8 +43,13 @@ QImage ReadPicture(converter::Kind kind, const std::string& path, ImageInfo& inf
 
 bool ConvertToBitmap(const std::string& source, const std::string& bitmapPath, ImageInfo& info,
                      const std::string& workFolder) {
+  return ConvertToBitmap(converter::CurrentKind(), source, bitmapPath, info, workFolder);
+}
+
+bool ConvertToBitmap(converter::Kind kind, const std::string& source, const std::string& bitmapPath,
+                     ImageInfo& info, const std::string& workFolder) {
   RunQuietly([&] { paths::InternalPath(bitmapPath).Remove(); });
-  const QImage image = ReadPicture(source, info, workFolder);
+  const QImage image = ReadPicture(kind, source, info, workFolder);
   if (image.isNull()) return false;
   return WriteBitmap(image, bitmapPath);
 }

@@ -34,5 +34,8 @@ QImage ReadPicture(converter::Kind kind, const std::string& path, ImageInfo& inf
 // picture there.
 bool ConvertToBitmap(const std::string& source, const std::string& bitmapPath, ImageInfo& info,
                      const std::string& workFolder);
+// The same with the converter's kind given, for a worker thread (no shared value read).
+bool ConvertToBitmap(converter::Kind kind, const std::string& source, const std::string& bitmapPath,
+                     ImageInfo& info, const std::string& workFolder);
 
 }  // namespace pictures

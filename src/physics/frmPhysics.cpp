@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
@@ -201,7 +202,11 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     EngineSimFileStem = stem;
     const std::string binary = paths::Join(folder, stem + "bin");
     const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), stem + "xml");
-    const converter::Result made = converter::ToXml(binary, work);
+    // Converted on a worker while the window stays painted, the user's input held back.
+    const converter::Result made = [&] {
+      const ui::BusyScope busy;
+      return converter::ToXmlWhileBusy(binary, work);
+    }();
     if (!made) {
       Tell("The engine simulation\r\n" + paths::DisplayText(binary) + "\r\ncould not be converted to XML, so its values are not listed.\r\n" +
            made.Details());
@@ -294,7 +299,10 @@ bool frmPhysics::Save(const std::string& text, const serz::Kept& kept, const std
   const std::string binWork = workStem + "bin";
   if (FileExists(xmlWork)) fileops::DeleteFile(xmlWork);
   if (!WriteTextFile(xmlWork, text)) return false;
-  const converter::Result made = converter::ToBin(xmlWork, binWork, kept);
+  const converter::Result made = [&] {
+    const ui::BusyScope busy;
+    return converter::ToBinWhileBusy(xmlWork, binWork, kept);
+  }();
   if (!made) {
     Tell("The file\r\n" + paths::DisplayText(target) + "\r\ncould not be converted back; it was left as it was.\r\n" + made.Details());
     return false;

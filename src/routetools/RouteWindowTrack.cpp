@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -56,7 +57,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   const std::string xml = TempFile("Tracks.xml");
   const std::string bin = TempFile("Tracks.bin");
   workfolder::Ensure(kTrackWorkFolder);
-  const converter::Result toXml = routework::ToXmlWhileBusy(tracks, xml);
+  const converter::Result toXml = converter::ToXmlWhileBusy(tracks, xml);
   if (!toXml) {
     Tell("The track file\r\n" + paths::DisplayText(tracks) + "\r\ncould not be converted; it was left as it was.\r\n" + toXml.Details(),
          ui::vbExclamation);
@@ -75,7 +76,7 @@ bool EditTrackFile(const std::string& tracks, const std::function<bool(std::stri
   std::string text = std::move(edited.text);
   if (!edited.ok || (!editOffThread && !edit(text))) return false;
   if (!WriteTextFile(xml, text)) return false;
-  const converter::Result toBin = routework::ToBinWhileBusy(xml, bin, toXml.kept);
+  const converter::Result toBin = converter::ToBinWhileBusy(xml, bin, toXml.kept);
   if (!toBin) {
     Tell("The changed track file could not be converted back; \r\n" + paths::DisplayText(tracks) + "\r\nwas left as it was.\r\n" +
              toBin.Details(),
@@ -257,7 +258,8 @@ void RouteWindow::Command18_Click() {
         RunQuietly([&] { paths::InternalPath(st.WorkStem + "bin").Remove(); });
         if (!RunQuietly([&] { paths::InternalPath(path).CopyTo(st.WorkStem + "xml"); }))
           throw RuntimeError(errnum::kPathFileAccess);
-        converter::ToXml(st.WorkStem + "xml", st.WorkStem + "bin");
+        // Read and laid out again on a worker while the window stays painted.
+        converter::ToXmlWhileBusy(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
           Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
           formatError = true;
@@ -314,7 +316,7 @@ void RouteWindow::Command25_Click() {
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
     const bool copied = RunQuietly([&] { paths::InternalPath(blueprint).CopyTo(stem + "bin"); });
-    const converter::Result toXml = routework::ToXmlWhileBusy(stem + "bin", stem + "xml");
+    const converter::Result toXml = converter::ToXmlWhileBusy(stem + "bin", stem + "xml");
     busy.reset();
     if (!copied || !toXml) {
       Tell("The Route Template\r\n" + paths::DisplayText(blueprint) + "\r\ncould not be converted; it was left as it was.\r\n" +
@@ -365,7 +367,7 @@ void RouteWindow::Command25_Click() {
     busy.emplace(HoldOptions());
     RunQuietly([&] { paths::InternalPath(stem + "bin").Remove(); });
     if (!WriteTextFile(stem + "xml", head + "\r\n" + answer.filterBlock + tail)) return;
-    const converter::Result toBin = routework::ToBinWhileBusy(stem + "xml", stem + "bin", toXml.kept);
+    const converter::Result toBin = converter::ToBinWhileBusy(stem + "xml", stem + "bin", toXml.kept);
     const converter::ReplaceResult placed =
         toBin ? converter::ReplaceWithBackupOrAsk(blueprint, stem + "bin") : converter::ReplaceResult{};
     busy.reset();

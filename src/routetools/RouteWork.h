@@ -6,17 +6,16 @@
 // (work::OffThread).
 #include <string>
 
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
 
 namespace routework {
 
-// converter::ToXml, with the built-in codec on a worker under the open busy guard (the
-// converter programs already wait letting events run).
-converter::Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
-// `kept`: what the conversion of the same file to XML kept of it (converter::Result::kept).
-converter::Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept = {});
+// A single conversion on a worker under the open busy guard (foundation/ConvertWhileBusy.h).
+using converter::ToBinWhileBusy;
+using converter::ToXmlWhileBusy;
 
 // The work folder made fresh at once (workfolder::FreshAtOnce: the old one moved aside,
 // its files, thousands of converted tiles, removed on a job thread); the folder's path.

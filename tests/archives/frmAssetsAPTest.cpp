@@ -610,6 +610,59 @@ TEST_F(AssetBrowser, APressEmptiesOnlyThePreviewFolderAndIsIgnoredWhileWorkRuns)
   EXPECT_TRUE(fs::exists(work / "Preview" / "held.xml"));
 }
 
+TEST_F(AssetBrowser, APressWhileALargePictureIsConvertedIsIgnoredAndThePictureShown) {
+  // A large thumbnail: read and written as the preview's bitmap on a worker, long enough
+  // for the window's events to run meanwhile.
+  const Look large{3000, 3000, QColor(255, 0, 0)};
+  WritePicture(Program() / "Thumbnails" / "Large.jpg", large, "JPG");
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->VSFG1->AddItem("Kuju\tPack\tRailVehicles\\None\\x.bin\tLarge");
+  w->VSFG1->Select(1, 3);
+  bool sawWork = false;
+  int listed = 0;
+  QMetaObject::invokeMethod(w, [&] {
+    sawWork = w->Working();
+    w->List1->addItem("during the preview");
+    w->VSFG1_MouseDown(1);
+    listed = w->List1->count();
+  }, Qt::QueuedConnection);
+  ui::Script script;  // a preview asks nothing
+  w->VSFG1_MouseDown(1);
+  EXPECT_TRUE(sawWork);
+  EXPECT_EQ(listed, 1);
+  EXPECT_TRUE(Shows(*w->Picture1, large)) << w->Picture1->Image().width() << "x" << w->Picture1->Image().height();
+  EXPECT_FALSE(w->Working());
+}
+
+TEST_F(AssetBrowser, StopEndsASearchWithTheArchivesFoundSoFar) {
+  for (int i = 0; i < 40; ++i)
+    WriteZip(Sim() / "Assets" / ("P" + std::to_string(i)) / "Set" / "Set.ap", {{.name = "a.bin", .bytes = "x"}});
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Text1->setEditText("*.bin");
+  // Pressed as soon as the search lets window events run.
+  bool pressed = false;
+  QMetaObject::invokeMethod(w, [&] {
+    pressed = w->cmdStop->isEnabled();
+    w->cmdStop->click();
+  }, Qt::QueuedConnection);
+  ui::Script script;
+  script.Answer(ui::vbOK, "The search was stopped: the archives found before it stopped have been added to the grid.");
+  w->Command5_Click();
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(script.Remaining(), 0u);
+  const long found = w->VSFG3->Rows();
+  EXPECT_LT(found, 41);
+  EXPECT_FALSE(w->cmdStop->isEnabled());
+  EXPECT_FALSE(w->Working());
+  // The next search runs whole, below what the first one found.
+  script.Answer(ui::vbOK, kAdded);
+  w->Command5_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(w->VSFG3->Rows(), found + 40);
+}
+
 // ---- the demo folder, as a newcomer tries it --------------------------------------------------
 
 TEST_F(AssetBrowser, OnTheDemoFolderThePackedStockIsClassifiedAndTheShunterHasItsThumbnail) {

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QMetaObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "assets/dlgTail.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 
@@ -114,6 +116,30 @@ TEST_F(Children, ListingRefusalsAndTheFirstOfTwoRows) {
 }
 
 // ---- removal under a new name ---------------------------------------------------------------
+
+TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
+  // A blueprint of some megabytes: converted on a worker while the window's events run;
+  // the listing and the copy saved from it are those of a small one.
+  std::vector<std::string> children;
+  for (int i = 0; i < 60000; ++i) children.push_back(ChildBlock("Part" + std::to_string(i)));
+  Stock(kLoco, Loco("Class 37", children));
+  frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
+  w.VSFG1->SetIsSelected(1, true);
+  bool listWaited = false;
+  QMetaObject::invokeMethod(&w, [&] { listWaited = ui::BusyScope::Active(); }, Qt::QueuedConnection);
+  w.Command9_Click();
+  EXPECT_TRUE(listWaited);
+  const std::vector<std::string> listed = Entries(w);
+  ASSERT_EQ(listed.size(), 60000u);
+  EXPECT_EQ(listed.back(), "Part59999");
+  Choose(w, {0});
+  AnswerSaveAs(0);
+  w.Command12_Click();
+  const std::vector<std::string> kept = assets::ChildNames(Xml("Veld\\Locos\\class37_MT.bin"));
+  ASSERT_EQ(kept.size(), 59999u);
+  EXPECT_EQ(kept.front(), "Part1");
+  EXPECT_FALSE(Busy(w));
+}
 
 TEST_F(Children, RemovalSavesANewItemWithTheChosenNames) {
   frmAssets& w = Listed({ChildBlock("Exhaust"), ChildBlock("Driver"), ChildBlock("Exhaust"), ChildBlock("Cab")});

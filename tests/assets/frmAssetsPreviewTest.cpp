@@ -350,6 +350,37 @@ TEST_F(AssetPreview, APressWhileAPreviewIsBuiltIsIgnored) {
   EXPECT_TRUE(Shows(*w.Picture1, kNoPicture));
 }
 
+TEST_F(AssetPreview, APressWhileALargePictureIsConvertedIsIgnoredAndThePictureShown) {
+  // A large thumbnail: read and written as the preview's bitmap on a worker, long enough
+  // for the window's events to run meanwhile.
+  const Look large{3000, 3000, QColor(255, 0, 0)};
+  WritePicture(Program() / "Thumbnails" / "Large.jpg", large, "JPG");
+  frmAssets& w = Open();
+  Row(w, "RailVehicles\\X\\nogeo.bin", "Large");
+  QApplication::processEvents();
+  bool sawPreview = false;
+  int listed = 0;
+  bool posted = false;
+  QObject::connect(w.VSFG1, &FlexGrid::MouseDown, &w, [&] {
+    if (posted) return;
+    posted = true;
+    QMetaObject::invokeMethod(&w, [&] {
+      sawPreview = w.Previewing();
+      w.List1->addItem("during the preview");
+      w.VSFG1->Select(1, 2);
+      w.VSFG1_MouseDown(2, 0, 0, 0);
+      listed = w.List1->count();
+      w.VSFG1->Select(1, 3);
+    }, Qt::QueuedConnection);
+  });
+  ui::Script script;
+  PressCell(w, 1, 3, Qt::LeftButton);
+  EXPECT_TRUE(sawPreview);
+  EXPECT_EQ(listed, 1);
+  EXPECT_TRUE(script.Shown().empty());
+  EXPECT_TRUE(Shows(*w.Picture1, large)) << w.Picture1->Image().width() << "x" << w.Picture1->Image().height();
+}
+
 // ---- the picture control and the counts ------------------------------------------------
 
 TEST_F(AssetPreview, ZoomStepsByTenBetweenTenAndAThousand) {

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -152,6 +154,42 @@ TEST_F(ReskinBlueprint, TheFirstRowBecomesAReskinWithItsTextureAndVariants) {
   EXPECT_EQ(report->Text().find("sign"), std::string::npos);
   EXPECT_EQ(report->Text().find("HUT"), std::string::npos) << "the texture named again is the one found";
   report->close();
+  EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
+  // A geometry of some megabytes: decoded on a worker, the window's events running many
+  // times before the naming dialog shows (at its row's turn alone when decoded in place);
+  // the reskin is made as from a small one.
+  MakeAsset("Huts", "hut", {"Textures\\hut"}, {"Textures\\hut.TgPcDx"});
+  std::string geometry = Geometry({"Textures\\hut"});
+  std::string padding = "\t<Padding>\r\n";
+  for (int i = 0; i < 800000; ++i)
+    padding += "\t\t<Part d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</Part>\r\n";
+  geometry.insert(geometry.find("\t<Materials>"), padding + "\t</Padding>\r\n");
+  MakeBinary(At("Veld\\Scenery\\Huts\\hut.GeoPcDx"), geometry);
+  frmAssets& w = Open({Row("Veld", "Scenery", "Huts\\hut.bin", "Hut")});
+  SelectAll(w);
+  int eventRuns = 0, runsBeforeTheDialog = -1;
+  std::function<void()> probe = [&] {
+    ++eventRuns;
+    if (runsBeforeTheDialog < 0) QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
+  };
+  QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
+  WhenShown<dlgNewName22>([&](dlgNewName22& d) {
+    runsBeforeTheDialog = eventRuns;
+    d.Text1->setText("hutred");
+    d.Text3->setText(Q(In("Veld\\Scenery\\HutRed") + "\\"));
+    d.Combo1->setEditText("Misc");
+    d.OKButton->click();
+  });
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 487");
+  w.Entry("mnuRB")->trigger();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_GE(runsBeforeTheDialog, 6);
+  EXPECT_NE(Xml("Veld\\Scenery\\HutRed\\hutred.bin").find(">hut</SourceTexture>"), std::string::npos);
+  EXPECT_TRUE(fs::exists(At("Veld\\Scenery\\HutRed\\hut.TgPcDx")));
   EXPECT_FALSE(Busy(w));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTableView>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "physics/PhysicsText.h"
 #include "physics/frmPhysics.h"
 #include "demo/DemoFolder.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -270,6 +272,34 @@ TEST_F(PhysicsWindow, TheEngineSimulationSaveReplacesItsFileAndClosesTheWindow) 
   EXPECT_EQ(ui::OpenWindow<frmPhysics>(), nullptr);
   EXPECT_NE(Xml(Bin(demo::PhysicsStock::dieselSim)).find(">1000</MaxRpm>"), std::string::npos);
   EXPECT_EQ(Backups(Bin(demo::PhysicsStock::dieselSim)), 1u);
+}
+
+TEST_F(PhysicsWindow, ALargeEngineSimulationConvertsWhileTheWindowsEventsRun) {
+  // Some megabytes of simulation: converted both ways on a worker while the window's
+  // events run; the pass lists the same rows and the save writes the typed value.
+  std::string sim = demo::PhysicsDieselSimXml();
+  std::string padding = "\t\t\t<Padding>\r\n";
+  for (int i = 0; i < 400000; ++i)
+    padding += "\t\t\t\t<e d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</e>\r\n";
+  sim.insert(sim.rfind("</"), padding + "\t\t\t</Padding>\r\n");
+  Stock(Bin(demo::PhysicsStock::dieselSim), sim);
+  frmPhysics& p = OpenPhysics(demo::PhysicsStock::diesel, false);
+  const long rows = p.VSFG2->Rows();
+  physics::CurvePaths curves;
+  EXPECT_EQ(rows, static_cast<long>(physics::DieselPass(demo::PhysicsDieselSimXml(), "", curves).rows.size()) + 1);
+  bool passWaited = false, saveWaited = false;
+  QMetaObject::invokeMethod(&p, [&] { passWaited = ui::BusyScope::Active(); }, Qt::QueuedConnection);
+  p.Command2_Click();
+  EXPECT_TRUE(passWaited);
+  EXPECT_EQ(p.VSFG2->Rows(), 2 * rows - 1);
+  Type(*p.VSFG2, RowOf(*p.VSFG2, "MaxRpm"), "1000");
+  QMetaObject::invokeMethod(&p, [&] { saveWaited = ui::BusyScope::Active(); }, Qt::QueuedConnection);
+  ASSERT_TRUE(p.Command5_Click());
+  EXPECT_TRUE(saveWaited);
+  Settle();
+  const std::string saved = Xml(Bin(demo::PhysicsStock::dieselSim));
+  EXPECT_NE(saved.find(">1000</MaxRpm>"), std::string::npos);
+  EXPECT_NE(saved.find(">part999</e>"), std::string::npos);
 }
 
 TEST_F(PhysicsWindow, ASaveThatCannotBePutInPlaceLeavesTheFileAndItsState) {

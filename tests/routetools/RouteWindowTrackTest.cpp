@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "foundation/Converter.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
@@ -332,6 +333,25 @@ TEST_F(RouteTrackTest, PropertiesCheckSizeThresholdIsAThousandBytes) {
               static_cast<uintmax_t>(size));
     CloseForGood(w);
   }
+}
+
+TEST_F(RouteTrackTest, PropertiesCheckLetsTheWindowPaintWhileALargeFileIsRead) {
+  // A file of some megabytes: read and laid out again on a worker while the window's
+  // events run; the check's outcome is the same.
+  WriteNamedRoute(Folder('a'), {{"English", "Line"}});
+  WriteScenario(Folder('a'), "s",
+                PropertiesXml("cScenarioProperties", "d", {{"English", "S"}}, "", std::string(6'000'000, 'x')));
+  frmDelRoute* w = Open();
+  Click(w, 0);
+  w->Controls().List3->SetIsSelected(0, true);
+  bool ranWhileBusy = false;
+  QMetaObject::invokeMethod(w, [&] { ranWhileBusy = ui::BusyScope::Active(); }, Qt::QueuedConnection);
+  ui::Script script;
+  script.Answer(ui::vbOK, "All selected ScenarioProperties.xml checked - all formats OK.");
+  w->Logic().Command18_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(ranWhileBusy);
+  EXPECT_GT(fs::file_size(folders_.ProgramNative() / "TempFiles" / "Track" / "ScenarioProperties.bin"), 6'000'000u);
 }
 
 // ---- route template check -----------------------------------------------------------------
