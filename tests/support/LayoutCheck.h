@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QWidget>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,17 @@ inline std::string ColumnProblems(QAbstractItemView* list, const QLabel* heading
   std::string out;
   for (int row = 0; row < list->model()->rowCount(); ++row) {
     const QModelIndex index = list->model()->index(row, 0);
-    const QRect r = list->visualRect(index).intersected(view->rect());
+    QRect r = list->visualRect(index).intersected(view->rect());
     if (r.height() < 4) continue;
-    const QRgb ground = drawn.pixel(r.left() + 1, r.center().y());
+    // The row's ground: its most common colour along its middle (the current row's focus
+    // frame, on its edges, is left out of the look below).
+    std::map<QRgb, int> colours;
+    for (int x = r.left(); x <= r.right(); ++x) ++colours[drawn.pixel(x, r.center().y())];
+    QRgb ground = drawn.pixel(r.left() + 1, r.center().y());
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+      if (count > most) most = count, ground = colour;
+    r.adjust(0, 2, 0, -2);
     bool before = false, at = false;
     // A pixel of slack either way: a glyph's edge may be drawn a fraction early.
     for (int x = column - 6; x < column - 1; ++x) before |= ink(x, r.top(), r.bottom(), ground);
