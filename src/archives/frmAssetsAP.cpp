@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +188,16 @@ void frmAssetsAP::BuildControls() {
   }
   VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
   VSFG1->setFont(ui::fonts::Text());
+  // The results grid shows rows from the first show on, at any window size: the pickers
+  // and the preview above it give up their room first.
+  {
+    const QTableView* view = VSFG1->View();
+    const int frame = 2 * view->frameWidth();
+    VSFG1->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
+                            7 * view->verticalHeader()->defaultSectionSize() +
+                            view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) + frame);
+    VSFG1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  }
   whole->addWidget(VSFG1, 3);
 
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });

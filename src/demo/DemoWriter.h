@@ -1137,6 +1137,9 @@ inline RouteBase WriteRouteBase(Writer& w, Summary& s) {
     x.Text("Modern", "eTrue").Text("Steam", "eFalse").Text("Rural", "eTrue").Text("Urban", "eFalse");
     x.Close().Close();
     w.Binary(folder + WithoutExtension(b.templ.path) + ".bin", x.Done());
+    // The product's TemplateRoutes folder, where the simulator offers templates for a new
+    // route and the route template builder places them; a route package carries it.
+    w.Binary(folder + "TemplateRoutes\\DemoTemplate.bin", x.Done());
   }
   {
     XmlText x;

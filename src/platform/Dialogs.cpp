@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 #include "platform/DialogOwner.h"
+#include "platform/MessageBoxFit.h"
 
 #include <QCoreApplication>
 #include "platform/FileListDialog.h"
@@ -84,19 +85,82 @@ bool BelongsTo(const QWidget* window, const QWidget* owner) {
   return false;
 }
 
+// The window a top-level window was opened from: the one active when it was shown.
+class OpenedFrom : public QObject {
+ public:
+  OpenedFrom(QWidget* window, QWidget* opener) : QObject(window), opener(opener) {}
+  QPointer<QWidget> opener;
+};
+
+OpenedFrom* NoteOf(const QWidget* w) {
+  for (QObject* child : w->children())
+    if (auto* note = dynamic_cast<OpenedFrom*>(child)) return note;
+  return nullptr;
+}
+
+// A window of its own on the screen: a tool window or a dialog, not a menu or a tip.
+bool IsOwnWindow(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
 // Notes each window shown (a tool window or a dialog of the program's own, not the boxes
 // shown here nor menus and tips): it owns the dialogs shown until another window (neither
 // it nor one of its dialogs) becomes active.
+//
+// It also notes the window each parentless window was opened from, and when the window
+// closes while it holds the focus, that one comes back to the front with the focus: the
+// window manager would otherwise hand the focus to a window of its own choosing (often
+// the main window), leaving the window the user was working in behind it. A window with
+// a parent goes back to its parent through the window manager.
 class ShownWindowWatch : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show && object->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(object);
-      const Qt::WindowType type = w->windowType();
-      if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !qobject_cast<QDialog*>(w))
-        JustShown() = w;
+    if (!object->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(object);
+    if (event->type() == QEvent::WindowActivate && IsOwnWindow(w)) {
+      LastActive() = w;
+    } else if (event->type() == QEvent::Show) {
+      if (IsOwnWindow(w) && !qobject_cast<QDialog*>(w)) JustShown() = w;
+      if (IsOwnWindow(w) && !w->parentWidget()) NoteOpener(w);
+    } else if (event->type() == QEvent::Hide && !event->spontaneous() && IsOwnWindow(w)) {
+      HandBackToOpener(w);
     }
     return false;
+  }
+
+ private:
+  // The window activated last (a closed one included until another is activated).
+  static QPointer<QWidget>& LastActive() {
+    static QPointer<QWidget> last;
+    return last;
+  }
+  static void NoteOpener(QWidget* w) {
+    QWidget* active = QApplication::activeWindow();
+    if (active == w || (active && BelongsTo(active, w))) return;  // shown again: it keeps its opener
+    // Shown while a dialog of another window was up: that window is the opener.
+    while (active && active->parentWidget() && qobject_cast<QDialog*>(active)) active = active->parentWidget()->window();
+    auto* note = NoteOf(w);
+    if (!note) note = new OpenedFrom(w, active);
+    note->opener = active;
+  }
+  static void HandBackToOpener(QWidget* w) {
+    auto* note = NoteOf(w);
+    if (!note) return;
+    QWidget* opener = note->opener.data();
+    // Only a window closing in front hands the front on; one closed behind others leaves
+    // the user's window where it is. (The active window is already given up when the
+    // window is hidden: the one last activated tells.)
+    QWidget* active = LastActive().data();
+    if (!opener || !active || !BelongsTo(active, w)) return;
+    // Its opener closed meanwhile: the one that window was opened from, and so on.
+    for (int step = 0; opener && !opener->isVisible() && step < 16; ++step) {
+      auto* before = NoteOf(opener);
+      opener = before ? before->opener.data() : nullptr;
+    }
+    if (!opener || opener == w || !opener->isVisible()) return;
+    opener->raise();
+    opener->activateWindow();
   }
 };
 
@@ -264,31 +328,8 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
     const int buttons = style & 7;
     return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
   }
-  QMessageBox box(Owner());
-  box.setWindowTitle(Q(t));
-  // Messages are plain text: a name such as "<halt>" is shown as written.
-  box.setTextFormat(Qt::PlainText);
-  // A long message (a list of every file a command could not handle) shows its first
-  // lines; the whole text is under Show Details, where it scrolls.
-  constexpr int kShownLines = 24;
-  size_t cut = 0;
-  int lines = 0;
-  while (lines < kShownLines && (cut = prompt.find('\n', cut)) != std::string::npos) {
-    ++cut;
-    ++lines;
-  }
-  if (lines == kShownLines && cut < prompt.size()) {
-    box.setText(Q(prompt.substr(0, cut) + "...\r\n(Show Details... holds the whole text.)"));
-    box.setDetailedText(Q(prompt));
-  } else {
-    box.setText(Q(prompt));
-  }
-  const int icon = style & 0x70;
-  box.setIcon(icon == vbCritical ? QMessageBox::Critical
-              : icon == vbQuestion ? QMessageBox::Question
-              : icon == vbExclamation ? QMessageBox::Warning
-              : icon == vbInformation ? QMessageBox::Information
-                                      : QMessageBox::NoIcon);
+  const std::unique_ptr<QMessageBox> shown = MakeMessageBox(prompt, style, t, Owner());
+  QMessageBox& box = *shown;
   struct B { QMessageBox::StandardButton qt; int result; };
   std::vector<B> buttons;
   switch (style & 7) {

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,9 +86,15 @@ frmMKRE::frmMKRE() : QWidget(nullptr) {
   Command3 = new QPushButton("Add to List", this);
   Command4 = new QPushButton("Save Markers", this);
   CancelButton = new QPushButton("Exit", this);
+  // Each heading over its column: the route name from the rows' text start, the folder
+  // where the rows' folder column starts.
   auto* headings = new QHBoxLayout;
+  const int textStart = List1->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List1) + 1;
+  headings->setContentsMargins(textStart, 0, 0, 0);
+  headings->setSpacing(0);
+  Label1->setFixedWidth(QFontMetrics(List1->font()).horizontalAdvance(QString(kTabColumn, u' ')));
   headings->addWidget(Label1);
-  headings->addWidget(Label2);
+  headings->addWidget(Label2, 1);
   grid->addLayout(headings, 0, 0, 1, 4);
   grid->addWidget(List1, 1, 0, 1, 4);
   // Latitude first, as the world editor shows them.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/TabColumns.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
@@ -107,15 +109,23 @@ frmFindLoco::frmFindLoco(const Request& request) : QWidget(nullptr), itemName_(r
   el->setRange(0, 100);
   el->setVisible(false);
   CancelButton = new QPushButton("Exit", this);
-  grid->addWidget(Label1, 0, 0);
-  grid->addWidget(Label2, 0, 1);
-  grid->addWidget(Label6, 0, 2);
-  grid->addWidget(Label7, 0, 3);
+  // Each list shows its entries' names and folders in two columns, the folder at a stop
+  // of 170 dialog units, under headings standing over them, the count at the right.
+  auto headings = [](QListWidget* list, QLabel* name, QLabel* folder, QLabel* count, QLabel* value) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(ui::ListTextStart(list), 0, 0, 0);
+    row->setSpacing(0);
+    ui::ShowTabColumns(list, name, ui::ColumnStop(list, 170));
+    row->addWidget(name);
+    row->addWidget(folder, 1);
+    row->addWidget(count);
+    row->addSpacing(6);
+    row->addWidget(value);
+    return row;
+  };
+  grid->addLayout(headings(List1, Label1, Label2, Label6, Label7), 0, 0, 1, 4);
   grid->addWidget(List1, 1, 0, 1, 4);
-  grid->addWidget(Label3, 2, 0);
-  grid->addWidget(Label4, 2, 1);
-  grid->addWidget(Label8, 2, 2);
-  grid->addWidget(Label9, 2, 3);
+  grid->addLayout(headings(List3, Label3, Label4, Label8, Label9), 2, 0, 1, 4);
   grid->addWidget(List3, 3, 0, 1, 4);
   grid->addWidget(Label11, 4, 0, 1, 2);
   grid->addWidget(Label5, 4, 2);

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QMetaObject>
+#include <QTableView>
 #include <algorithm>
 #include <filesystem>
 
@@ -26,6 +28,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/ZoomPicture.h"
 #include "shell/EditorFixture.h"
+#include "support/LaptopScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureChecks.h"
 #include "support/TextureXml.h"
@@ -709,10 +712,19 @@ TEST_F(AssetBrowser, OnTheDemoFolderThePackedStockIsClassifiedAndTheShunterHasIt
 TEST_F(AssetBrowser, IsLegibleAtItsSizeAndAtASmallerOne) {
   frmAssetsAP* w = Open();
   ASSERT_NE(w, nullptr);
-  for (QSize size : {w->size(), QSize(1000, 700)}) {
+  // Rows of the results grid shown, from its first show on (before any find).
+  auto rowsShown = [&] {
+    const QTableView* view = w->VSFG1->View();
+    return view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize());
+  };
+  for (QSize size : {w->size(), QSize(1000, 700), laptop::Room()}) {
     w->resize(size);
     QCoreApplication::processEvents();
     const auto problems = layoutcheck::Problems(w);
     EXPECT_TRUE(problems.empty()) << size.width() << "x" << size.height() << layoutcheck::Joined(problems);
+    EXPECT_GE(rowsShown(), 6) << size.width() << "x" << size.height() << ": the results grid shows rows";
   }
+  laptop::Fit(w);
+  QCoreApplication::processEvents();
+  EXPECT_GE(rowsShown(), 6) << "fitted to the laptop " << w->width() << "x" << w->height();
 }

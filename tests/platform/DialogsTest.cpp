@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "support/TempFolders.h"
+#include "support/WindowInput.h"
 
 TEST(Dialogs, ScriptedAnswersComeInOrderAndAreRecorded) {
   ui::Script script;
@@ -98,4 +100,37 @@ TEST(Dialogs, ALabelNamingABoxShowsNamesAsWritten) {
     // What the label draws: a doubled "&" is one "&".
     EXPECT_EQ(label.text().replace(QStringLiteral("&&"), QStringLiteral("&")), QString::fromLatin1(name));
   }
+}
+
+// A window closed while in front hands the front and the focus back to the window it was
+// opened from (the route list after the scenario editor), not to a window of the window
+// manager's choosing; a window closed behind another leaves the user's window in front.
+TEST(Dialogs, AWindowClosedInFrontHandsTheFrontBackToTheWindowItWasOpenedFrom) {
+  QWidget main, list, editor;
+  auto front = [](QWidget& w) {
+    w.show();
+    w.activateWindow();
+    Settle();
+  };
+  front(main);
+  front(list);     // opened from the main window
+  front(editor);   // opened from the list
+  ASSERT_EQ(QApplication::activeWindow(), &editor);
+  editor.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &list);
+
+  front(editor);   // opened from the list again
+  front(main);     // the user goes on in the main window
+  editor.close();  // closed behind it
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &main);
+
+  front(list);
+  front(editor);
+  list.close();    // its opener closes first: the editor goes back to the list's opener
+  front(editor);
+  editor.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &main);
 }

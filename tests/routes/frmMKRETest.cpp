@@ -251,6 +251,11 @@ TEST_F(WorldEditorMarkersTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
   frmMKRE* w = Open();
   EXPECT_EQ(layoutcheck::AtSmallestAndLargeSize(w), "");
   EXPECT_GT(w->List1->height(), 300) << "the route list takes the height it is given";
+  // "Route Folder" stands over the rows' folder column, at either size.
+  for (const QSize size : {w->minimumSizeHint(), QSize(1366 - 8, 768 - 36)}) {
+    w->resize(size);
+    EXPECT_EQ(layoutcheck::ColumnProblems(w->List1, w->Label2), "") << size.width() << "x" << size.height();
+  }
 }
 
 }  // namespace

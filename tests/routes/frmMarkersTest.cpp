@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <algorithm>
 #include <filesystem>
 
@@ -15,6 +17,8 @@
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
+#include "platform/MessageBoxFit.h"
+#include "platform/ScreenFit.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
@@ -26,6 +30,7 @@
 #include "support/NameCases.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +181,53 @@ TEST_F(MarkerWindowTest, ProcessNamesEveryFileItDidNotConvert) {
   EXPECT_FALSE(fs::exists(out / "e.csv"));
   EXPECT_FALSE(w->Progress->isVisible());
   EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// A run that leaves many files out ends with a message that still fits the screen: the
+// first files it names are shown with their reasons, and Show Details holds every file
+// not converted and why.
+TEST_F(MarkerWindowTest, AClosingMessageNamingManyFilesFitsTheScreen) {
+  const fs::path out = folders_.Root() / "out";
+  fs::create_directories(out);
+  TempFolders::WriteFile(Source() / "a0.kml",
+                         "<kml><LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
+                         "<LineString><coordinates>\n3,3,0 4,4,0 </coordinates></LineString></kml>");
+  std::vector<std::string> left;
+  for (int i = 10; i < 50; ++i) {
+    left.push_back("Survey of the branch line between the quarry and the harbour, part " + std::to_string(i) + ".gpx");
+    TempFolders::WriteFile(Source() / left.back(), "<gpx><trkseg><trkpt lat=\"53.1\" lon=\"-1.2\"/></trkseg></gpx>");
+  }
+  frmMarkers* w = Open(1, out);
+  for (int i = 0; i < w->File1->count(); ++i) w->File1->item(i)->setSelected(w->File1->List(i) != "d.csv");
+  std::string text;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "These were not converted:");
+    w->Command3->click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    text = script.Shown()[0].text;
+  }
+  const std::unique_ptr<QMessageBox> box = ui::MakeMessageBox(text, ui::vbExclamation, "", nullptr);
+  box->show();
+  Settle();
+  const int room = box->screen()->availableGeometry().height() - ui::kFrameAllowanceHeight;
+  EXPECT_LE(box->height(), room) << "the box in the room its screen leaves";
+  const QString shown = box->text();
+  EXPECT_NE(shown.indexOf("Not every selected Marker file was converted"), -1);
+  EXPECT_NE(shown.indexOf(QString::fromStdString(left[0])), -1) << "the first files are named";
+  EXPECT_NE(shown.indexOf("Show Details"), -1);
+  // Every file not converted, with why, is under Show Details.
+  const QString details = box->detailedText();
+  for (const std::string& name : left) EXPECT_NE(details.indexOf(QString::fromStdString(name)), -1) << name;
+  EXPECT_NE(details.indexOf("a KML file with several lines"), -1);
+  QAbstractButton* more = nullptr;
+  for (QAbstractButton* b : box->buttons())
+    if (box->buttonRole(b) == QMessageBox::ActionRole) more = b;
+  ASSERT_NE(more, nullptr) << "Show Details...";
+  more->click();
+  Settle();
+  EXPECT_LE(box->height(), room) << "with its details open";
+  box->close();
 }
 
 // Mode 3 builds both route-marker files in an Assets folder; outside one it asks for

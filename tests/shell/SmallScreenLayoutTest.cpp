@@ -123,4 +123,29 @@ TEST_F(SmallScreenLayout, TheToolWindowsAreLegibleAtTheirSizeAndOnALaptopScreen)
   }
 }
 
+// The finder's route and scenario lists show each entry's folder under the "Folder"
+// heading, a long name cut short before it rather than running into it, at the designed
+// size and on the laptop.
+TEST_F(SmallScreenLayout, TheFindersListsShowEachFolderUnderItsHeading) {
+  frmFindLoco* w = ui::LoadWindow<frmFindLoco>(frmFindLoco::Request{});
+  ASSERT_NE(w, nullptr);
+  const char* const names[] = {"Valley", "The Island Line from Ryde Pier Head to Shanklin by the sea, with its branches",
+                               "Smith & Sons: Harbour & Quarry <winter>"};
+  int n = 0;
+  for (const char* name : names) {
+    const QString folder = QString("00000000-0000-0000-0000-00000000000%1").arg(++n);
+    w->List1->addItem(QString(name) + "\t" + folder);
+    w->List3->addItem(QString(name) + " - Morning run\t" + folder.left(8));
+  }
+  for (const bool onLaptop : {false, true}) {
+    SCOPED_TRACE(onLaptop ? "on the laptop" : "designed size");
+    if (onLaptop) laptop::Fit(w);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(layoutcheck::ColumnProblems(w->List1, w->Label2), "");
+    EXPECT_EQ(layoutcheck::ColumnProblems(w->List3, w->Label4), "");
+  }
+  CloseForGood(w);
+}
+
 }  // namespace

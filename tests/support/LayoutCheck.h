@@ -4,6 +4,8 @@
 // of a tab page lies under the tab strip, and no button, check box or one-line label has
 // its text cut. Problems(window) lists what is wrong, one line each.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QImage>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QStyleOptionButton>
 #include <QSize>
 #include <QWidget>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +134,48 @@ inline std::string AtSmallestAndLargeSize(QWidget* window) {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     for (const std::string& line : Problems(window))
       out += "\n  at " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + line;
+  }
+  return out;
+}
+
+// The rows of a list showing two columns under two headings, as drawn: in each row shown,
+// the second column's text starts where `heading`'s text starts, and the first column's
+// text ends before it, a few pixels apart. Empty when every row holds.
+inline std::string ColumnProblems(QAbstractItemView* list, const QLabel* heading) {
+  QWidget* view = list->viewport();
+  QCoreApplication::processEvents();
+  const QImage drawn = view->grab().toImage();
+  const int column = view->mapFrom(heading->window(), heading->mapTo(heading->window(), heading->contentsRect().topLeft())).x();
+  auto ink = [&](int x, int top, int bottom, QRgb ground) {
+    if (x < 0 || x >= drawn.width()) return false;
+    for (int y = top; y <= bottom; ++y) {
+      const QRgb p = drawn.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) + std::abs(qBlue(p) - qBlue(ground)) > 90)
+        return true;
+    }
+    return false;
+  };
+  std::string out;
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    QRect r = list->visualRect(index).intersected(view->rect());
+    if (r.height() < 4) continue;
+    // The row's ground: its most common colour along its middle (the current row's focus
+    // frame, on its edges, is left out of the look below).
+    std::map<QRgb, int> colours;
+    for (int x = r.left(); x <= r.right(); ++x) ++colours[drawn.pixel(x, r.center().y())];
+    QRgb ground = drawn.pixel(r.left() + 1, r.center().y());
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+      if (count > most) most = count, ground = colour;
+    r.adjust(0, 2, 0, -2);
+    bool before = false, at = false;
+    // A pixel of slack either way: a glyph's edge may be drawn a fraction early.
+    for (int x = column - 6; x < column - 1; ++x) before |= ink(x, r.top(), r.bottom(), ground);
+    for (int x = column - 1; x < column + 12; ++x) at |= ink(x, r.top(), r.bottom(), ground);
+    const std::string text = index.data().toString().toStdString();
+    if (before) out += "\n  row " + std::to_string(row) + " \"" + text + "\": its first column runs up to the second, at x " + std::to_string(column);
+    if (!at) out += "\n  row " + std::to_string(row) + " \"" + text + "\": its second column does not start under its heading, at x " + std::to_string(column);
   }
   return out;
 }
