@@ -607,5 +607,5 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
                     "Veld\\Locos\\" + name + "b\\Engine\\part999<"))
         << name;
   }
-  EXPECT_LT(worst, 100) << "the window's events waited " << worst << " ms";
+  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
 }

@@ -7,6 +7,22 @@
 #include <QTimer>
 #include <algorithm>
 
+// The longest stall a window may show while a command works. In the sanitizer build every
+// allocation goes through the sanitizer's allocator and the window's own repaint alone
+// takes 70-110 ms on a busy machine, so the budget there is wider: that build checks
+// memory faults, the normal build checks the window's time.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long long kStallBudgetMs = 400;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long long kStallBudgetMs = 400;
+#else
+inline constexpr long long kStallBudgetMs = 100;
+#endif
+#else
+inline constexpr long long kStallBudgetMs = 100;
+#endif
+
 class StallMeter {
  public:
   StallMeter() {
