@@ -112,6 +112,8 @@ class AssetPreview : public AssetWindowTest {
     w.VSFG1->AddItem("Veld\tStock\t" + path + "\t" + name + "\tYes\tElectric\tEngineBlueprint\t1");
   }
 
+  static void PressTwiceWhileThePreviewIsBuilt(frmAssets& w);
+
   // A press on a data cell (row 1 and up) or, for row 0, on its heading.
   static void PressCell(frmAssets& w, long row, long col, Qt::MouseButton button,
                         Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -312,6 +314,34 @@ TEST_F(AssetPreview, WithoutAThumbnailsFolderOrOnAnotherColumnNoPreviewIsMade) {
   EXPECT_FALSE(fs::exists(paths::ToNative(TempBitmapPath)));
 }
 
+// Presses the picture cell, and while its preview is built (the window's events running)
+// presses another cell: the second press is ignored, so the list keeps what was added in
+// the meantime and no message is shown (handled, it would empty the list again and show
+// the clipboard message, which the empty script refuses). Posted when the grid reports
+// the press, so after the window's own handling of it.
+void AssetPreview::PressTwiceWhileThePreviewIsBuilt(frmAssets& w) {
+  bool sawPreview = false;
+  int listed = 0;
+  bool posted = false;
+  QObject::connect(w.VSFG1, &FlexGrid::MouseDown, &w, [&] {
+    if (posted) return;
+    posted = true;
+    QMetaObject::invokeMethod(&w, [&] {
+      sawPreview = w.Previewing();
+      w.List1->addItem("during the preview");
+      w.VSFG1->Select(1, 2);
+      w.VSFG1_MouseDown(2, 0, 0, 0);
+      listed = w.List1->count();
+      w.VSFG1->Select(1, 3);
+    }, Qt::QueuedConnection);
+  });
+  ui::Script script;
+  PressCell(w, 1, 3, Qt::LeftButton);
+  EXPECT_TRUE(sawPreview);
+  EXPECT_EQ(listed, 1);
+  EXPECT_TRUE(script.Shown().empty());
+}
+
 TEST_F(AssetPreview, APressWhileAPreviewIsBuiltIsIgnored) {
   // A large blueprint: its conversion on the worker takes long enough for the window's
   // events to run while the preview is built.
@@ -324,29 +354,7 @@ TEST_F(AssetPreview, APressWhileAPreviewIsBuiltIsIgnored) {
   frmAssets& w = Open();
   Row(w, "RailVehicles\\X\\nogeo.bin", "No geometry");
   QApplication::processEvents();
-  bool sawPreview = false;
-  int listed = 0;
-  // Runs while the handler lets window events run; handled, the second press would
-  // empty the list again and show the clipboard message, which the empty script refuses.
-  // Posted when the grid reports the press, so after the window's own handling of it.
-  bool posted = false;
-  QObject::connect(w.VSFG1, &FlexGrid::MouseDown, &w, [&] {
-    if (posted) return;
-    posted = true;
-    QMetaObject::invokeMethod(&w, [&] {
-      sawPreview = w.Previewing();
-      w.List1->addItem("during the preview");
-      w.VSFG1->Select(1, 2);
-      w.VSFG1_MouseDown(2, 0, 0, 0);
-      listed = w.List1->count();
-      w.VSFG1->Select(1, 3);
-    }, Qt::QueuedConnection);
-  });
-  ui::Script script;
-  PressCell(w, 1, 3, Qt::LeftButton);
-  EXPECT_TRUE(sawPreview);
-  EXPECT_EQ(listed, 1);
-  EXPECT_TRUE(script.Shown().empty());
+  PressTwiceWhileThePreviewIsBuilt(w);
   EXPECT_TRUE(Shows(*w.Picture1, kNoPicture));
 }
 
@@ -358,26 +366,7 @@ TEST_F(AssetPreview, APressWhileALargePictureIsConvertedIsIgnoredAndThePictureSh
   frmAssets& w = Open();
   Row(w, "RailVehicles\\X\\nogeo.bin", "Large");
   QApplication::processEvents();
-  bool sawPreview = false;
-  int listed = 0;
-  bool posted = false;
-  QObject::connect(w.VSFG1, &FlexGrid::MouseDown, &w, [&] {
-    if (posted) return;
-    posted = true;
-    QMetaObject::invokeMethod(&w, [&] {
-      sawPreview = w.Previewing();
-      w.List1->addItem("during the preview");
-      w.VSFG1->Select(1, 2);
-      w.VSFG1_MouseDown(2, 0, 0, 0);
-      listed = w.List1->count();
-      w.VSFG1->Select(1, 3);
-    }, Qt::QueuedConnection);
-  });
-  ui::Script script;
-  PressCell(w, 1, 3, Qt::LeftButton);
-  EXPECT_TRUE(sawPreview);
-  EXPECT_EQ(listed, 1);
-  EXPECT_TRUE(script.Shown().empty());
+  PressTwiceWhileThePreviewIsBuilt(w);
   EXPECT_TRUE(Shows(*w.Picture1, large)) << w.Picture1->Image().width() << "x" << w.Picture1->Image().height();
 }
 
