@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
 #include "platform/WorkFolder.h"
 #include "routes/MarkerFiles.h"
@@ -265,9 +266,19 @@ frmMarkers::RunEnd frmMarkers::RunFiles(markers::Run run, RunNotes& notes, const
   return end;
 }
 
+bool frmMarkers::HasDestination() const {
+  // An empty "Save In:" (Proceed pressed without a folder clicked first) would put the
+  // results at the top of the drive: nothing is written until a folder is chosen.
+  if (!vb::Trim(TextOf(Text3)).empty()) return true;
+  ui::MsgBox("No folder to save in: \"Save In:\" is empty. Close this window and open it again, then click the "
+             "folder that is to receive the files before you press Proceed, or type it into \"Save In:\".",
+             ui::vbExclamation, ui::kProgramTitle);
+  return false;
+}
+
 void frmMarkers::Command3_Click() {
   ProcedureScope scope("Command3_Click");
-  if (running_) return;
+  if (running_ || !HasDestination()) return;
   SetRunning(true);
   RunNotes notes;
   int lineNumber = 0;
@@ -294,7 +305,7 @@ void frmMarkers::Command3_Click() {
 
 void frmMarkers::Command6_Click() {
   ProcedureScope scope("Command6_Click");
-  if (running_) return;
+  if (running_ || !HasDestination()) return;
   SetRunning(true);
   markers::BuildRun run;
   RunStep(kModule, [&] { run.templates = markers::Templates::Read(); });

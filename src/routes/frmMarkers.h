@@ -98,6 +98,7 @@ class frmMarkers : public QWidget {
   void ShowFolder();
   void SetRunning(bool running);
   void EndRun(const RunNotes& notes, RunEnd end);  // the closing messages of a run
+  bool HasDestination() const;  // false (and said) while "Save In:" is empty
   const Request request_;
   bool pickingSource_ = false;
   bool running_ = false;

@@ -138,6 +138,38 @@ TEST_F(MarkerWindowTest, ProcessWritesCsvFilesUntilAFileOfTheWrongType) {
   EXPECT_TRUE(w->Command3->isEnabled());
 }
 
+// Proceed pressed without a folder clicked leaves "Save In:" empty: a run then writes
+// nothing (not at the top of the drive) and says that a folder is missing, in both modes.
+TEST_F(MarkerWindowTest, AnEmptySaveInWritesNothingAndSaysSo) {
+  struct Case {
+    int mode;
+    QPushButton* frmMarkers::*button;
+  };
+  for (const Case c : {Case{3, &frmMarkers::Command6}, Case{1, &frmMarkers::Command3}}) {
+    SCOPED_TRACE(c.mode);
+    frmMarkers* w = Open(c.mode, folders_.Root() / "out");
+    w->Text3->clear();
+    Select(w, {"a.kml", "b.gpx"});
+    const auto filesBefore = [&] {
+      std::size_t n = 0;
+      for (const auto& e : fs::recursive_directory_iterator(folders_.Root())) n += e.is_regular_file();
+      return n;
+    };
+    const std::size_t before = filesBefore();
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "No folder to save in: \"Save In:\" is empty.");
+      (w->*c.button)->click();
+      EXPECT_EQ(script.Remaining(), 0u);
+      EXPECT_EQ(script.Shown().size(), 1u);
+    }
+    EXPECT_EQ(filesBefore(), before);
+    for (const char* name : {"/a.csv", "/b.csv", "/a.dcsv", "/b.dcsv"}) EXPECT_FALSE(fs::exists(name)) << name;
+    EXPECT_TRUE(w->Command2->isEnabled());
+    CloseForGood(w);
+  }
+}
+
 // The closing message says "all converted" only when every selected file was: a KML
 // file with several lines ends the run, and the files after it are named as not
 // converted, as is a file that gave nothing; the files converted stay.
