@@ -17,6 +17,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "platform/TabColumns.h"
 #include "platform/Ui.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
@@ -102,10 +103,12 @@ void frmDelRoute::LayOut() {
 
   // Left: the route list over the scenario grid, each with its headings and count.
   auto* lists = new QGridLayout;
-  // The folder heading stands over the list's tab stop.
+  // The folder heading stands over the list's tab stop: the headings start where the
+  // rows' text starts, the first as wide as the column before the stop.
   auto* headings = new QHBoxLayout;
-  c_.Label[1]->setFixedWidth(QFontMetrics(c_.List1->font()).horizontalAdvance(QString(kRouteListTabColumn, ' ')) +
-                             c_.List1->frameWidth() + 4);
+  headings->setContentsMargins(ui::ListTextStart(c_.List1), 0, 0, 0);
+  headings->setSpacing(0);
+  c_.Label[1]->setFixedWidth(QFontMetrics(c_.List1->font()).horizontalAdvance(QString(kRouteListTabColumn, ' ')));
   headings->addWidget(c_.Label[1]);
   headings->addWidget(c_.Label[2]);
   headings->addStretch();

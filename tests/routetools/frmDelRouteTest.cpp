@@ -8,6 +8,7 @@
 #include "platform/SerzCodec.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/LayoutCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,8 @@ TEST_F(RouteWindowTest, ListsRoutesByNameAndSkipsWhatIsNoRoute) {
   // Shown in two columns lined up at the tab stop.
   const std::string shown = w->Controls().List1->item(0)->text().toStdString();
   EXPECT_EQ(shown, "Alpha Line" + std::string(kRouteListTabColumn - 10, ' ') + Folder('b'));
+  // "Route Folder" stands over the rows' folder column.
+  EXPECT_EQ(layoutcheck::ColumnProblems(w->Controls().List1, w->Controls().Label[2]), "");
   EXPECT_EQ(Text(w->Controls().Label[7]), "6");
   // The tables keep the folder order.
   ASSERT_EQ(RouteNames.Count(), 6);
