@@ -92,6 +92,12 @@ class MarkerWindowTest : public ::testing::Test {
               paths::DisplayText(paths::ToInternal(destination)));  // after Proceed: the source box
     return w;
   }
+  // a0.kml: a KML file with two lines, which ends a .csv run.
+  void WriteKmlOfTwoLines() const {
+    TempFolders::WriteFile(Source() / "a0.kml",
+                           "<kml><LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
+                           "<LineString><coordinates>\n3,3,0 4,4,0 </coordinates></LineString></kml>");
+  }
   void Select(frmMarkers* w, std::initializer_list<const char*> names) {
     for (int i = 0; i < w->File1->count(); ++i) {
       bool pick = false;
@@ -176,9 +182,7 @@ TEST_F(MarkerWindowTest, AnEmptySaveInWritesNothingAndSaysSo) {
 TEST_F(MarkerWindowTest, ProcessNamesEveryFileItDidNotConvert) {
   const fs::path out = folders_.Root() / "out";
   fs::create_directories(out);
-  TempFolders::WriteFile(Source() / "a0.kml",
-                         "<kml><LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
-                         "<LineString><coordinates>\n3,3,0 4,4,0 </coordinates></LineString></kml>");
+  WriteKmlOfTwoLines();
   TempFolders::WriteFile(Source() / "b0.gpx", "<gpx><metadata>nothing here</metadata></gpx>");
   frmMarkers* w = Open(1, out);
   const std::string destination = paths::DisplayText(paths::ToInternal(out));
@@ -221,9 +225,7 @@ TEST_F(MarkerWindowTest, ProcessNamesEveryFileItDidNotConvert) {
 TEST_F(MarkerWindowTest, AClosingMessageNamingManyFilesFitsTheScreen) {
   const fs::path out = folders_.Root() / "out";
   fs::create_directories(out);
-  TempFolders::WriteFile(Source() / "a0.kml",
-                         "<kml><LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
-                         "<LineString><coordinates>\n3,3,0 4,4,0 </coordinates></LineString></kml>");
+  WriteKmlOfTwoLines();
   std::vector<std::string> left;
   for (int i = 10; i < 50; ++i) {
     left.push_back("Survey of the branch line between the quarry and the harbour, part " + std::to_string(i) + ".gpx");
