@@ -105,6 +105,23 @@ class ScenarioBrowserWindow : public EditorTest {
     ASSERT_GT(row, 0) << name;
     Press(w.List1, row);
   }
+  // Lists the scenario editor's route and selects its tour as a user does; the tour's
+  // scenario folder.
+  fs::path SelectEditorTour(frmShowRoutes& w) {
+    ListRoute(w, "Scenario Editor Junction");
+    Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
+    Select(w, {"Editor tour & friends"});
+    const long row = RowNamed(w.List3, "Editor tour & friends");
+    return Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
+           w.List3->TextMatrix(row, 1);
+  }
+  // Saves in the editor, answering its closing message, and lets it close.
+  static void SaveInEditor(frmCorvistan* editor) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
+    editor->Command1->click();
+    Settle();
+  }
   // Selects exactly the scenario rows named.
   static void Select(frmShowRoutes& w, const std::vector<std::string>& names) {
     for (long r = 1; r < w.List3->Rows(); ++r) w.List3->SetIsSelected(r, false);
@@ -277,12 +294,7 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
 
 TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhenItOpensAgain) {
   frmShowRoutes& w = Open();
-  ListRoute(w, "Scenario Editor Junction");
-  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
-  Select(w, {"Editor tour & friends"});
-  const long row = RowNamed(w.List3, "Editor tour & friends");
-  const fs::path folder = Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
-                          w.List3->TextMatrix(row, 1);
+  const fs::path folder = SelectEditorTour(w);
   const std::string oldBin = TempFolders::ReadFile(folder / "Scenario.bin");
   w.Command10->click();
   frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
@@ -297,12 +309,7 @@ TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhe
     });
     editor->Command3_Click();
   }
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
-    editor->Command1->click();
-    Settle();
-  }
+  SaveInEditor(editor);
   EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
   EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bak"), oldBin);
   EXPECT_TRUE(fs::exists(folder / "ScenarioProperties.bak"));
@@ -324,24 +331,14 @@ TEST_F(ScenarioBrowserWindow, ANewStartTimeAndWeatherSavedInTheEditorAreThereWhe
 // comes back byte for byte.
 TEST_F(ScenarioBrowserWindow, TheEditorsSaveKeepsTheScenariosControlRecord) {
   frmShowRoutes& w = Open();
-  ListRoute(w, "Scenario Editor Junction");
-  Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
-  Select(w, {"Editor tour & friends"});
-  const long row = RowNamed(w.List3, "Editor tour & friends");
-  const fs::path folder = Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
-                          w.List3->TextMatrix(row, 1);
+  const fs::path folder = SelectEditorTour(w);
   const std::string withRecord = serz::Encode(serz::Decode(TempFolders::ReadFile(folder / "Scenario.bin")),
                                               serz::Kept{std::string("\x00\x84\x06\x00\x00", 5)});
   TempFolders::WriteFile(folder / "Scenario.bin", withRecord);
   w.Command10->click();
   frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
   ASSERT_NE(editor, nullptr);
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Your Scenario.bin and ScenarioProperties.xml files have been updated.");
-    editor->Command1->click();
-    Settle();
-  }
+  SaveInEditor(editor);
   EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), nullptr);
   EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bak"), withRecord);
   EXPECT_EQ(TempFolders::ReadFile(folder / "Scenario.bin"), withRecord);
