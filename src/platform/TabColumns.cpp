@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -88,6 +90,12 @@ int ListTextStart(const QListWidget* list) { return list->frameWidth() + TextMar
 void ShowTabColumns(QListWidget* list, QLabel* firstHeading, int stop) {
   list->setItemDelegate(new TabColumnsDelegate(list, stop));
   firstHeading->setFixedWidth(stop);
+}
+
+void HeadingsOverPaddedColumn(QHBoxLayout* headings, const QListWidget* list, QLabel* firstHeading, int column) {
+  headings->setContentsMargins(ListTextStart(list), 0, 0, 0);
+  headings->setSpacing(0);
+  firstHeading->setFixedWidth(QFontMetrics(list->font()).horizontalAdvance(QString(column, u' ')));
 }
 
 }  // namespace ui

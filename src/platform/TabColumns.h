@@ -4,6 +4,7 @@
 // column is cut short with "..." rather than running into the second (the whole entry is
 // the row's tip). The first column's heading is made as wide as the column, so a heading
 // placed right after it, with no spacing, stands over the second column.
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 
@@ -19,5 +20,11 @@ int ListTextStart(const QListWidget* list);
 // Shows `list`'s entries in two columns, the second at `stop` pixels from where the rows'
 // text starts; `firstHeading` becomes `stop` wide.
 void ShowTabColumns(QListWidget* list, QLabel* firstHeading, int stop);
+
+// Headings over a list whose rows pad their first part with spaces to `column`
+// characters: `headings` starts where the rows' text starts and puts no space between
+// its labels, and `firstHeading` is as wide as the padded part, so the heading added
+// after it stands over the second part.
+void HeadingsOverPaddedColumn(QHBoxLayout* headings, const QListWidget* list, QLabel* firstHeading, int column);
 
 }  // namespace ui

@@ -5,8 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
+#include "platform/TabColumns.h"
 #include "platform/WorkFolder.h"
 #include "routes/DevStringRoutes.h"
 #include "routes/MarkerFiles.h"
@@ -89,10 +88,7 @@ frmMKRE::frmMKRE() : QWidget(nullptr) {
   // Each heading over its column: the route name from the rows' text start, the folder
   // where the rows' folder column starts.
   auto* headings = new QHBoxLayout;
-  const int textStart = List1->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List1) + 1;
-  headings->setContentsMargins(textStart, 0, 0, 0);
-  headings->setSpacing(0);
-  Label1->setFixedWidth(QFontMetrics(List1->font()).horizontalAdvance(QString(kTabColumn, u' ')));
+  ui::HeadingsOverPaddedColumn(headings, List1, Label1, kTabColumn);
   headings->addWidget(Label1);
   headings->addWidget(Label2, 1);
   grid->addLayout(headings, 0, 0, 1, 4);

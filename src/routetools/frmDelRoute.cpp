@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,9 +105,7 @@ void frmDelRoute::LayOut() {
   // The folder heading stands over the list's tab stop: the headings start where the
   // rows' text starts, the first as wide as the column before the stop.
   auto* headings = new QHBoxLayout;
-  headings->setContentsMargins(ui::ListTextStart(c_.List1), 0, 0, 0);
-  headings->setSpacing(0);
-  c_.Label[1]->setFixedWidth(QFontMetrics(c_.List1->font()).horizontalAdvance(QString(kRouteListTabColumn, ' ')));
+  ui::HeadingsOverPaddedColumn(headings, c_.List1, c_.Label[1], kRouteListTabColumn);
   headings->addWidget(c_.Label[1]);
   headings->addWidget(c_.Label[2]);
   headings->addStretch();
