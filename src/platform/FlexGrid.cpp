@@ -469,10 +469,10 @@ void FlexGrid::FreeSlot(uint32_t slot) {
 void FlexGrid::Rebuild(long newCols) {
   const size_t rows = order_.size();
   const size_t keep = static_cast<size_t>(std::min(cols_, newCols));
-  std::vector<std::string> cells(rows * static_cast<size_t>(newCols));
-  std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
+  ChunkedVector<std::string> cells(rows * static_cast<size_t>(newCols));
+  ChunkedVector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows);
-  std::vector<std::string> rowData(rows);
+  ChunkedVector<std::string> rowData(rows);
   std::vector<uint8_t> hidden(rows);
   for (size_t r = 0; r < rows; ++r) {
     const size_t from = static_cast<size_t>(order_[r]) * static_cast<size_t>(cols_);
@@ -572,11 +572,11 @@ namespace {
 
 // Puts the TAB-separated parts of `text` into `cols` cells from `cell` on (extra parts
 // are dropped).
-void SplitIntoCells(const std::string& text, std::string* cell, long cols) {
+void SplitIntoCells(const std::string& text, ChunkedVector<std::string>& cells, size_t first, long cols) {
   size_t start = 0;
   for (long c = 0; c < cols; ++c) {
     const size_t tab = text.find('\t', start);
-    cell[c].assign(text, start, tab == std::string::npos ? std::string::npos : tab - start);
+    cells[first + static_cast<size_t>(c)].assign(text, start, tab == std::string::npos ? std::string::npos : tab - start);
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
@@ -586,7 +586,7 @@ void SplitIntoCells(const std::string& text, std::string* cell, long cols) {
 
 void FlexGrid::AddItem(const std::string& text, long index) {
   const uint32_t slot = NewSlot();
-  SplitIntoCells(text, &cells_[static_cast<size_t>(slot) * static_cast<size_t>(cols_)], cols_);
+  SplitIntoCells(text, cells_, static_cast<size_t>(slot) * static_cast<size_t>(cols_), cols_);
   if (index < 0 || index >= Rows()) {
     order_.push_back(slot);
     CellsChanged();
@@ -606,15 +606,15 @@ void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts)
   const size_t cols = static_cast<size_t>(cols_);
   const size_t kept = static_cast<size_t>(std::min(Rows(), keep));
   const size_t rows = static_cast<size_t>(keep) + texts.size();
-  std::vector<std::string> cells(rows * cols);
+  ChunkedVector<std::string> cells(rows * cols);
   work::InPieces(texts.size(), [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
-      SplitIntoCells(texts[i], &cells[(static_cast<size_t>(keep) + i) * cols], static_cast<long>(cols));
+      SplitIntoCells(texts[i], cells, (static_cast<size_t>(keep) + i) * cols, static_cast<long>(cols));
     return true;
   });
-  std::vector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
+  ChunkedVector<CellFormat> formats(formats_.empty() ? 0 : cells.size());
   std::vector<uint8_t> marks(rows), hidden(rows);
-  std::vector<std::string> rowData(rows);
+  ChunkedVector<std::string> rowData(rows);
   for (size_t r = 0; r < kept; ++r) {
     const size_t from = static_cast<size_t>(order_[r]);
     for (size_t c = 0; c < cols; ++c) {
@@ -644,8 +644,8 @@ void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts)
   // The storage let go is freed on the shared pool while the window goes on: nothing
   // waits for it.
   struct LetGo {
-    std::vector<std::string> cells, rowData;
-    std::vector<CellFormat> formats;
+    ChunkedVector<std::string> cells, rowData;
+    ChunkedVector<CellFormat> formats;
   };
   auto letGo = std::make_shared<LetGo>(LetGo{std::move(cells), std::move(rowData), std::move(formats)});
   work::Pool::Shared().Post([letGo = std::move(letGo)]() mutable { letGo.reset(); });
@@ -1258,10 +1258,10 @@ void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   long newCols = rows.empty() ? cols_ : 0;
   for (const auto& r : rows) newCols = std::max(newCols, static_cast<long>(r.size()));
   const long newRows = std::max(static_cast<long>(rows.size()), fixedRows_);
-  cells_.assign(static_cast<size_t>(newRows) * static_cast<size_t>(newCols), std::string());
+  cells_.assign_default(static_cast<size_t>(newRows) * static_cast<size_t>(newCols));
   formats_.clear();
   marks_.assign(static_cast<size_t>(newRows), 0);
-  rowData_.assign(static_cast<size_t>(newRows), std::string());
+  rowData_.assign_default(static_cast<size_t>(newRows));
   hidden_.assign(static_cast<size_t>(newRows), 0);
   order_.resize(static_cast<size_t>(newRows));
   std::iota(order_.begin(), order_.end(), 0u);

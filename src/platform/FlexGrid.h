@@ -6,14 +6,17 @@
 //
 // Row and column numbers are 0-based and count the fixed rows and columns, as the
 // windows' algorithms expect ("Rows" includes the heading row). The cells live in one
-// flat table addressed through a row order, so adding, removing and sorting rows never
-// copies cell text, and a grid of 100,000+ rows stays quick. The view learns about new
+// table addressed through a row order, so adding, removing and sorting rows never
+// copies cell text, and a grid of 100,000+ rows stays quick; the table grows by blocks,
+// so a grid filled row by row never stops the window to move what it holds. The view learns about new
 // or removed rows once per pass of the event loop, not once per row.
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ChunkedVector.h"
 
 class QRegularExpression;
 class QTableView;
@@ -233,10 +236,12 @@ class FlexGrid : public QWidget {
   long cols_ = 2;
   long fixedRows_ = 1;
   long fixedCols_ = 0;
-  std::vector<std::string> cells_;   // slot-major, cols_ per slot
-  std::vector<CellFormat> formats_;  // empty until a cell gets a format, then as cells_
-  std::vector<uint8_t> marks_;       // per slot
-  std::vector<std::string> rowData_; // per slot
+  // The cells and the values kept per cell or per slot grow by blocks: a grid filled
+  // row by row never moves the cells it holds.
+  ChunkedVector<std::string> cells_;   // slot-major, cols_ per slot
+  ChunkedVector<CellFormat> formats_;  // empty until a cell gets a format, then as cells_
+  std::vector<uint8_t> marks_;         // per slot
+  ChunkedVector<std::string> rowData_; // per slot
   std::vector<uint8_t> hidden_;      // per slot: the row is hidden
   bool rowsHidden_ = false;          // a row was hidden at some time (the view is told)
   std::vector<uint32_t> order_;      // grid row -> slot

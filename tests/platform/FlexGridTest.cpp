@@ -58,6 +58,31 @@ TEST(FlexGrid, AddItemSplitsTabsAndInsertsAtAnIndex) {
   EXPECT_EQ(g.TextMatrix(1, 1), "");
 }
 
+// A grid filled row by row to many thousand rows never moves the cells it holds (a move
+// of them all at once stalls the window filling it); rows let go and made again come
+// back empty.
+TEST(FlexGrid, AGrowingGridKeepsItsCellsWhereTheyAre) {
+  FlexGrid g;
+  g.SetCols(7);
+  g.AddItem("first	b	c	d	e	f	g");
+  g.SetRowData(1, "first data");
+  const std::string* cell = &g.TextMatrix(1, 6);
+  const std::string* data = &g.RowData(1);
+  for (int r = 0; r < 20000; ++r) g.AddItem("row " + std::to_string(r) + "	x	y");
+  ASSERT_EQ(g.Rows(), 20002);
+  EXPECT_EQ(&g.TextMatrix(1, 6), cell);
+  EXPECT_EQ(&g.RowData(1), data);
+  EXPECT_EQ(g.TextMatrix(1, 6), "g");
+  EXPECT_EQ(g.TextMatrix(20001, 0), "row 19999");
+  g.SetRows(2);
+  g.SetCols(7);  // the storage laid out again, then grown anew
+  for (int r = 0; r < 5000; ++r) g.AddItem("again");
+  EXPECT_EQ(g.TextMatrix(5001, 0), "again");
+  EXPECT_EQ(g.TextMatrix(5001, 1), "");
+  EXPECT_EQ(g.RowData(5001), "");
+  EXPECT_EQ(g.RowData(1), "first data");
+}
+
 TEST(FlexGrid, ReplaceRowsFromLeavesTheGridAsSetRowsThenAddItemDo) {
   struct Case {
     long keep;

@@ -1,0 +1,56 @@
+#pragma once
+// A growable table of values kept in blocks of a fixed size: growing it adds blocks and
+// never moves the values it holds. A grid filled row by row to hundreds of thousands of
+// rows so grows in small steps, where a single vector would at each doubling move every
+// cell into fresh memory at once (tens of megabytes, a long stall of the window that
+// fills it). Indexing is a shift and a mask.
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+template <class T, std::size_t kBlockBits = 12>
+class ChunkedVector {
+ public:
+  static constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+
+  ChunkedVector() = default;
+  explicit ChunkedVector(std::size_t n) { resize(n); }
+  ChunkedVector(ChunkedVector&&) noexcept = default;
+  ChunkedVector& operator=(ChunkedVector&&) noexcept = default;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
+  const T& operator[](std::size_t i) const { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
+
+  // Values past the size are always in their default state, so growing only adds
+  // blocks and shrinking puts the values dropped back to it.
+  void resize(std::size_t n) {
+    if (n < size_) {
+      for (std::size_t i = n; i < size_; ++i) (*this)[i] = T{};
+      blocks_.resize((n + kBlock - 1) >> kBlockBits);
+    } else {
+      while (blocks_.size() << kBlockBits < n) blocks_.push_back(std::make_unique<T[]>(kBlock));
+    }
+    size_ = n;
+  }
+  void emplace_back() { resize(size_ + 1); }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+  // `n` values in their default state.
+  void assign_default(std::size_t n) {
+    clear();
+    resize(n);
+  }
+  void swap(ChunkedVector& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
