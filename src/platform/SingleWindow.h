@@ -6,7 +6,8 @@
 // A window that another window opens with inputs takes them as one request value, handed
 // to its constructor: `ui::ShowModeless<frmPhysics>(request)`. The request is used only
 // when the window is created; showing an open window brings it forward and hands nothing
-// over, as a window reads its inputs only when it loads.
+// over, as a window reads its inputs only when it loads. A request handed over by move
+// reaches the window's constructor without a copy (a scenario text can be 20 MB).
 //
 // A window that hands a result back to its opener (a dialog's answer) declares it as
 // `struct Result` and keeps it in a value it shares with the opener, since the window is
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -34,10 +36,10 @@ W* OpenWindow() {
 // The one instance of W, created when none is open. The window is destroyed when it
 // closes, so the next use creates (and loads) it again.
 template <class W, class... Request>
-W* LoadWindow(const Request&... request) {
+W* LoadWindow(Request&&... request) {
   QPointer<W>& slot = WindowSlot<W>();
   if (!slot) {
-    W* window = new W(request...);
+    W* window = new W(std::forward<Request>(request)...);
     window->setAttribute(Qt::WA_DeleteOnClose);
     slot = window;
   }
@@ -46,8 +48,8 @@ W* LoadWindow(const Request&... request) {
 
 // Shows the window modeless (created when needed) and returns at once.
 template <class W, class... Request>
-W* ShowModeless(const Request&... request) {
-  W* window = LoadWindow<W>(request...);
+W* ShowModeless(Request&&... request) {
+  W* window = LoadWindow<W>(std::forward<Request>(request)...);
   window->show();
   window->raise();
   window->activateWindow();
@@ -73,16 +75,16 @@ inline void RunModal(QWidget* window) {
 
 // Creates (when needed) and shows the window modal; returns when it has closed.
 template <class W, class... Request>
-void ShowModal(const Request&... request) {
-  RunModal(LoadWindow<W>(request...));
+void ShowModal(Request&&... request) {
+  RunModal(LoadWindow<W>(std::forward<Request>(request)...));
 }
 
 // Shows the window modal like ShowModal and returns the result it handed back (a
 // default Result when it was already open and only brought forward, or closed without
 // an answer).
 template <class W, class... Request>
-typename W::Result ShowModalFor(const Request&... request) {
-  W* window = LoadWindow<W>(request...);
+typename W::Result ShowModalFor(Request&&... request) {
+  W* window = LoadWindow<W>(std::forward<Request>(request)...);
   const bool wasVisible = window->isVisible();
   const std::shared_ptr<const typename W::Result> result = window->HandBack();
   RunModal(window);

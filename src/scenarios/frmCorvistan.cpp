@@ -110,14 +110,14 @@ frmCorvistan::frmCorvistan(Request request)
 
 frmCorvistan::~frmCorvistan() = default;
 
-frmCorvistan* frmCorvistan::Open(const Request& request) {
+frmCorvistan* frmCorvistan::Open(Request request) {
   if (frmCorvistan* open = ui::OpenWindow<frmCorvistan>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmCorvistan> window = ui::LoadWindow<frmCorvistan>(request);
+  QPointer<frmCorvistan> window = ui::LoadWindow<frmCorvistan>(std::move(request));
   window->Form_Load();
   if (window) {
     window->show();

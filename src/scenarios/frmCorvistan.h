@@ -50,7 +50,7 @@ class frmCorvistan : public QWidget {
 
   // Shows the editor for the scenario `request` names: loads it (the opening reads the
   // scenario) when it is not open, else only brings it forward and hands nothing over.
-  static frmCorvistan* Open(const Request& request);
+  static frmCorvistan* Open(Request request);
 
   void Form_Load();
   void List1_Click();          // a click on a consist

@@ -51,14 +51,14 @@ frmScenario::frmScenario(Request request) : QWidget(nullptr), request_(std::move
 
 frmScenario::~frmScenario() { fEZPrint::RegisterGrid(fEZPrint::kScenarioGrid, nullptr); }
 
-frmScenario* frmScenario::Open(const Request& request) {
+frmScenario* frmScenario::Open(Request request) {
   if (frmScenario* open = ui::OpenWindow<frmScenario>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmScenario> window = ui::ShowModeless<frmScenario>(request);
+  QPointer<frmScenario> window = ui::ShowModeless<frmScenario>(std::move(request));
   window->Form_Load();
   // The questions asked while loading hand the focus back to the browser: the details
   // come to the front again once they are filled.

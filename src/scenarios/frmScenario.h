@@ -32,7 +32,7 @@ class frmScenario : public QWidget {
 
   // Shows the window for the scenario `request` names, loading it when it is not open;
   // an open window is only brought forward, with what it shows.
-  static frmScenario* Open(const Request& request);
+  static frmScenario* Open(Request request);
 
   // What the window was handed, and the scenario text it holds: the timetable switch
   // changes that text, and the scenario editor's when it has the same scenario open.

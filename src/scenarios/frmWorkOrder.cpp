@@ -89,14 +89,14 @@ frmWorkOrder::frmWorkOrder(Request request) : QWidget(nullptr), request_(std::mo
 
 frmWorkOrder::~frmWorkOrder() = default;
 
-frmWorkOrder* frmWorkOrder::Open(const Request& request) {
+frmWorkOrder* frmWorkOrder::Open(Request request) {
   if (frmWorkOrder* open = ui::OpenWindow<frmWorkOrder>()) {
     open->show();
     open->raise();
     open->activateWindow();
     return open;
   }
-  QPointer<frmWorkOrder> window = ui::LoadWindow<frmWorkOrder>(request);
+  QPointer<frmWorkOrder> window = ui::LoadWindow<frmWorkOrder>(std::move(request));
   window->Form_Load();
   // Loading shows the window behind the browser that opened it: it comes to the front.
   if (window && window->isVisible()) {

@@ -21,7 +21,7 @@ class frmWorkOrder : public QWidget {
 
   // Shows the window for the scenario `request` names, loading it when it is not open;
   // an open window is only brought forward with the report it shows.
-  static frmWorkOrder* Open(const Request& request);
+  static frmWorkOrder* Open(Request request);
   const Request& Handed() const { return request_; }
 
   void Form_Load();

@@ -115,6 +115,20 @@ class EditorEdits : public ::testing::Test {
 
 const char* const kLater = "Your Scenario information will be updated once you save changes.";
 
+TEST_F(EditorEdits, AScenarioTextHandedOverByMoveBecomesTheDocumentWithoutACopy) {
+  EditorConsist driven;
+  driven.names = {"Coal train"};
+  driven.player = true;
+  driven.vehicles = {demo::EditorStock("P", "Q", "RV\\W1.xml", "W1", "41")};
+  frmCorvistan::Request request{.scenarioXml = demo::EditorScenarioXml({driven})};
+  const char* const buffer = request.scenarioXml.data();
+  const size_t size = request.scenarioXml.size();
+  ASSERT_NE(frmCorvistan::Open(std::move(request)), nullptr);
+  Settle();
+  EXPECT_EQ(CorvistanState().scenario.xml.data(), buffer);
+  EXPECT_EQ(CorvistanState().scenario.xml.size(), size);
+}
+
 TEST_F(EditorEdits, FlipDeleteAndDuplicateChangeTheVehicleTheLineStandsFor) {
   frmCorvistan* w = Open();
   ASSERT_NE(w, nullptr);
