@@ -265,7 +265,9 @@ fs::path ToNative(std::string_view internal) {
     std::string name = cp1252::ToUtf8(parts[i]);
     if (resolving && parts[i] != "." && parts[i] != "..") {
       const std::string candidate = (out.empty() && !absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
-      if (!Exists(candidate)) {
+      // The whole path spelt as written was asked about above: a file still to be made
+      // in a folder spelt exactly is not asked about twice.
+      if (candidate == exact || !Exists(candidate)) {
         const std::string found = FindNoCase(dir, parts[i]);
         if (!found.empty()) name = found;
         else resolving = false;
