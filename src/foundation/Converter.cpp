@@ -1,6 +1,7 @@
 #include "foundation/Converter.h"
 #include "foundation/StagedReplace.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,10 @@
 #include "platform/Process.h"
 #include "platform/Proton.h"
 #include "platform/SerzCodec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace converter {
 namespace {
@@ -324,34 +329,67 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 
 namespace {
 
-// The whole of a file (native path); false when it cannot be read.
+// The whole of a file (native path); false when it cannot be read. Its size is asked of
+// the open file; one that gives none (a system file) is read to its end.
 bool ReadWhole(const ResolvedPath& p, std::string& bytes) {
-  std::ifstream in(p.Native(), std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
+  bytes.clear();
+  const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  size_t have = 0;
+  if (ok) bytes.resize(size > 0 ? size : 4096);
+  while (ok && (size == 0 || have < size)) {
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    else have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (size > 0 && have != size) ok = false;  // cut short while it was read
+  bytes.resize(ok ? have : 0);
+  return ok;
 }
 
-// Writes `bytes` as the whole of a new file; a partial file is removed. The folder's
-// cached listing takes the new name, so the next name looked up there (a backup name
-// beside a staged file) is resolved without listing the folder again.
-bool WriteWhole(const ResolvedPath& p, std::string_view bytes) {
-  const paths::FolderStamp before = paths::StampOfFolder(p.Native());
-  {
-    std::ofstream out(p.Native(), std::ios::binary | std::ios::trunc);
-    if (out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) {
-      out.close();
-      paths::NoteMade(p.Native(), before);
-      return true;
-    }
+// Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
+// on the open file, before it takes its place); false, and nothing left there, when any
+// step fails, its closing included (a full disk may only say so then). A stale file at
+// the name is removed first: the file made is always this call's own, never one reached
+// through a link or shared with another name. The folder's cached listing takes the new
+// name, so the next name looked up there (a backup name beside a staged file) is
+// resolved without listing the folder again.
+bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1) {
+  paths::FolderStamp before = paths::StampOfFolder(p.Native());
+  int fd = ::open(p.Native().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    Discard(p);  // noted in the listing: the folder's time is asked again after it
+    before = paths::StampOfFolder(p.Native());
+    fd = ::open(p.Native().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
-  Discard(p);
-  return false;
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && modes >= 0) ok = ::fchmod(fd, static_cast<mode_t>(modes)) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    Discard(p);
+    return false;
+  }
+  paths::NoteMade(p.Native(), before);
+  return true;
 }
+
+// Writes `bytes` as the whole of the file at `p`, in place of whatever was there; a
+// partial file is removed.
+bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew(p, bytes); }
 
 }  // namespace
 
@@ -388,9 +426,8 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
 }
 
 bool WriteXml(std::string_view xml, const std::string& xmlPath) {
-  const ResolvedPath out = InternalPath(xmlPath).Resolve();
-  Discard(out);  // a stale output must never pass for the new one
-  return WriteWhole(out, xml);
+  // A stale output never passes for the new one: the file is made new.
+  return WriteNew(InternalPath(xmlPath).Resolve(), xml);
 }
 
 Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath,
@@ -435,11 +472,11 @@ Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& k
 Result StageBinary(const std::string& binary, const std::string& original) {
   // The original's own name with the staging suffix: the name ReplaceWithBackup stages
   // under, so its rename is the only step left.
+  // A stale output never passes for the new one: the staged file is made new.
   const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
-  Discard(staged);  // a stale output must never pass for the new one
   Result result;
   result.exitCode = 1;
-  if (!WriteWhole(staged, binary)) {
+  if (!WriteNew(staged, binary)) {
     result.problem = "The converter's output could not be written.";
     return result;
   }
@@ -530,8 +567,9 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
 // The backup name a replacement of `target` takes (none without keepBackup or an
 // original); false when the original has no free one, `refused` then saying so.
 bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool keepBackup, BackupName form,
-                  std::string& backupName, ResolvedPath& backup, ReplaceResult& refused) {
-  if (!keepBackup || !target.Exists()) return true;
+                  std::string& backupName, ResolvedPath& backup, ReplaceResult& refused,
+                  std::optional<bool> targetExists = std::nullopt) {
+  if (!keepBackup || !(targetExists ? *targetExists : target.Exists())) return true;
   backupName = FreeBackupBeside(original, target, form, backup);
   if (!backupName.empty()) return true;
   refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
@@ -542,11 +580,12 @@ bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool 
 // The last steps of a replacement: `staged`, the new content complete at the original's
 // staging name, renamed into place, the original first renamed to `backup` when a backup
 // name was chosen.
+// `modesTaken`: the staged file was made with the original's permission bits already.
 ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
-                               const ResolvedPath& staged) {
+                               const ResolvedPath& staged, bool modesTaken = false) {
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
-  staged.TakeModesOf(target);
+  if (!modesTaken) staged.TakeModesOf(target);
   std::error_code ec;
   ReplaceResult result;
   if (!backupName.empty()) {
@@ -619,8 +658,14 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   // it is neither measured nor compared with the original again.
   const ResolvedPath target = InternalPath(original).Resolve();
   const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-  Discard(staged);  // a stale output must never pass for the new one
-  if (binary.empty() || !WriteWhole(staged, binary)) {
+  // The original is asked about once: whether it is there, and the permission bits the
+  // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
+  struct stat st {};
+  const bool exists = !target.Native().empty() && ::lstat(target.Native().c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode) && ::stat(target.Native().c_str(), &st) != 0) st = {};
+  const int modes = exists && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  // A stale output never passes for the new one: the staged file is made new.
+  if (binary.empty() || !WriteNew(staged, binary, modes)) {
     placed.stage.problem = "The converter's output could not be written.";
     placed.replace = Refused("The new file is missing or empty.");
     return placed;
@@ -629,9 +674,9 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   placed.stage.exitCode = 0;
   std::string backupName;
   ResolvedPath backup;
-  if (!ChooseBackup(original, target, keepBackup, BackupName::AppendBak, backupName, backup, placed.replace))
+  if (!ChooseBackup(original, target, keepBackup, BackupName::AppendBak, backupName, backup, placed.replace, exists))
     return placed;
-  placed.replace = PutStagedInPlace(backupName, backup, target, staged);
+  placed.replace = PutStagedInPlace(backupName, backup, target, staged, true);
   return placed;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ErrorModule.h"
 
 #include <fstream>
+#include <thread>
 
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -190,14 +191,23 @@ bool RunQuietly(const std::function<void()>& step) {
 
 namespace {
 ProcedureScope* g_innermostProcedure = nullptr;
+// The thread that starts the program (static objects are made on it), which runs the
+// window. The procedure name belongs to the window's error reporter: work on the pool
+// reports its failures through RunStepWith, and a scope there names nothing (two
+// threads linking their scopes into one chain would end a scope after its frame).
+const std::thread::id g_windowThread = std::this_thread::get_id();
 }
 
-ProcedureScope::ProcedureScope(const char* name) : name_(name), outer_(g_innermostProcedure) {
+ProcedureScope::ProcedureScope(const char* name) : name_(nullptr), outer_(nullptr) {
+  if (std::this_thread::get_id() != g_windowThread) return;
+  name_ = name;
+  outer_ = g_innermostProcedure;
   g_innermostProcedure = this;
   CurrentProcedureName = name;
 }
 
 ProcedureScope::~ProcedureScope() {
+  if (!name_) return;
   g_innermostProcedure = outer_;
   if (outer_) CurrentProcedureName = outer_->name_;
 }

@@ -212,7 +212,9 @@ namespace {
 
 // A rename of the system, taken by the cached listings of both folders.
 void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  const FolderStamp beforeFrom = StampOfFolder(from), beforeTo = StampOfFolder(to);
+  // Within one folder (a backup, a staged file put in place) its time is asked once.
+  const FolderStamp beforeFrom = StampOfFolder(from);
+  const FolderStamp beforeTo = from.parent_path() == to.parent_path() ? beforeFrom : StampOfFolder(to);
   fs::rename(from, to, ec);
   if (!ec) NoteMoved(from, to, beforeFrom, beforeTo);
 }

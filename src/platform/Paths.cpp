@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -67,35 +69,69 @@ std::optional<std::string> Look(const Listing& l, const std::string& lower) {
   return found->second.first;
 }
 
+// The names in the open folder `fd`, each handed to `take`; false when it cannot be read
+// to its end. One system call per block of entries, nothing else.
+template <typename Take>
+bool ListOpenFolder(int fd, Take&& take) {
+  alignas(8) char block[32768];
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, block, sizeof block);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
+      at += e->d_reclen;
+      const std::string_view name(e->d_name);
+      if (name != "." && name != "..") take(name);
+    }
+  }
+}
+
 // Finds `name` in folder `dir` without regard to case; empty when absent.
 std::string FindNoCase(const std::string& dir, const std::string& name1252) {
-  struct stat st;
-  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  const auto current = [&st](const Listing& l) { return l.read && SameTime(l.mtime, st.st_mtim); };
+  const char* folder = dir.empty() ? "." : dir.c_str();
+  const auto current = [](const Listing& l, const struct stat& st) { return l.read && SameTime(l.mtime, st.st_mtim); };
   const std::string lower = cp1252::Lower(name1252);
+  bool cached = false;
   {
     const std::lock_guard<std::mutex> guard(CacheLock());
+    cached = Cache().contains(dir);
+  }
+  struct stat st;
+  if (cached) {
+    // A listing kept from before answers while the folder's time says it is the folder's.
+    if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    const std::lock_guard<std::mutex> guard(CacheLock());
     const auto it = Cache().find(dir);
-    if (it != Cache().end() && current(it->second))
+    if (it != Cache().end() && current(it->second, st))
       if (const std::optional<std::string> found = Look(it->second, lower)) return *found;
   }
   // The folder is listed outside the lock, so workers resolving names in other folders
   // do not wait for it; the listing carries the folder's time from before it was read (a
-  // change meanwhile has it read again at its next use).
+  // change meanwhile has it read again at its next use). Its time is asked of the folder
+  // as opened, the one it lists.
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
   Listing fresh;
+  bool listed = ::fstat(fd, &st) == 0;
   fresh.mtime = st.st_mtim;
   fresh.read = true;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
-    std::string n = e.path().filename().string();
-    const auto [names, added] = fresh.names.try_emplace(cp1252::Lower(cp1252::FromUtf8(n)));
-    if (added) names->second.first = std::move(n);
-    else names->second.others.push_back(std::move(n));
-  }
+  if (listed)
+    listed = ListOpenFolder(fd, [&fresh](std::string_view native) {
+      const auto [names, added] = fresh.names.try_emplace(cp1252::Lower(cp1252::FromUtf8(std::string(native))));
+      if (added) names->second.first = native;
+      else names->second.others.emplace_back(native);
+    });
+  ::close(fd);
+  // A folder that could not be read to its end is not kept: what it holds is not known.
+  if (!listed) return {};
   ++listingsRead;
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
-  if (!current(l) || !Look(l, lower)) l = std::move(fresh);
+  if (!current(l, st) || !Look(l, lower)) l = std::move(fresh);
   return Look(l, lower).value_or(std::string());
 }
 
@@ -229,7 +265,9 @@ fs::path ToNative(std::string_view internal) {
     std::string name = cp1252::ToUtf8(parts[i]);
     if (resolving && parts[i] != "." && parts[i] != "..") {
       const std::string candidate = (out.empty() && !absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
-      if (!Exists(candidate)) {
+      // The whole path spelt as written was asked about above: a file still to be made
+      // in a folder spelt exactly is not asked about twice.
+      if (candidate == exact || !Exists(candidate)) {
         const std::string found = FindNoCase(dir, parts[i]);
         if (!found.empty()) name = found;
         else resolving = false;

@@ -311,6 +311,17 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
   ASSERT_TRUE(converter::StageAndReplace("new", t.Simulator() + "\\Locked.bin").replace.replaced);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
+
+  // A stale file at the staging name, a link to another file, is never written through:
+  // the staged file is made new, and the file the link led to keeps what it held.
+  const fs::path other = t.SimulatorNative() / "Other.bin", linked = t.SimulatorNative() / "Linked.bin";
+  TempFolders::WriteFile(other, "other");
+  TempFolders::WriteFile(linked, "old");
+  fs::create_symlink(other, t.SimulatorNative() / "Linked.bin.veldane-new");
+  ASSERT_TRUE(converter::StageAndReplace("new", t.Simulator() + "\\Linked.bin").replace.replaced);
+  EXPECT_EQ(TempFolders::ReadFile(linked), "new");
+  EXPECT_FALSE(fs::is_symlink(linked));
+  EXPECT_EQ(TempFolders::ReadFile(other), "other");
 }
 
 // With Proton selected the converter program runs through the launcher of the Proton

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
@@ -293,4 +295,37 @@ TEST(ErrorModule, AProcedureScopeNamesTheProcedureUntilItEnds) {
     EXPECT_EQ(CurrentProcedureName, "mnuOpenRS_Click");
   }
   EXPECT_EQ(CurrentProcedureName, "mnuOpenRS_Click");
+}
+
+// Work on the pool runs helpers that open their own scope while the window's thread opens
+// and ends others. The worker's scope opens before the window's inner one and ends before
+// it: the window's names stay its own throughout, and no scope of the window's is left
+// pointing at the worker's (gone) frame.
+TEST(ErrorModule, AScopeOffTheWindowsThreadLeavesTheWindowsNamesAlone) {
+  std::promise<void> workerOpened, windowOpened, workerClosed;
+  std::shared_future<void> windowOpenedSeen = windowOpened.get_future().share();
+  CurrentProcedureName = "before";
+  {
+    const ProcedureScope outer("mnuMass_Click");
+    std::thread worker([&] {
+      {
+        const std::string name = "ReplaceApos2";
+        const ProcedureScope onPool(name);
+        workerOpened.set_value();
+        windowOpenedSeen.wait();
+      }
+      workerClosed.set_value();
+    });
+    workerOpened.get_future().wait();
+    EXPECT_EQ(CurrentProcedureName, "mnuMass_Click");
+    {
+      const ProcedureScope inner("LoadXMLFile");
+      windowOpened.set_value();
+      workerClosed.get_future().wait();
+      EXPECT_EQ(CurrentProcedureName, "LoadXMLFile");
+    }
+    worker.join();
+    EXPECT_EQ(CurrentProcedureName, "mnuMass_Click");
+  }
+  EXPECT_EQ(CurrentProcedureName, "mnuMass_Click");
 }
