@@ -1,6 +1,7 @@
 #include "foundation/ErrorModule.h"
 
 #include <fstream>
+#include <thread>
 
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -190,14 +191,23 @@ bool RunQuietly(const std::function<void()>& step) {
 
 namespace {
 ProcedureScope* g_innermostProcedure = nullptr;
-}
+// The procedure names are the window's thread's: a step that runs on a worker (an edit
+// ahead on the pool calling a text helper that names itself) leaves them alone, for the
+// name and the chain of scopes are one for the whole program and a failure there goes to
+// its caller on the window's thread.
+const std::thread::id g_windowThread = std::this_thread::get_id();
+bool OnWindowThread() { return std::this_thread::get_id() == g_windowThread; }
+}  // namespace
 
-ProcedureScope::ProcedureScope(const char* name) : name_(name), outer_(g_innermostProcedure) {
+ProcedureScope::ProcedureScope(const char* name) : name_(name), outer_(nullptr) {
+  if (!OnWindowThread()) return;
+  outer_ = g_innermostProcedure;
   g_innermostProcedure = this;
   CurrentProcedureName = name;
 }
 
 ProcedureScope::~ProcedureScope() {
+  if (!OnWindowThread()) return;
   g_innermostProcedure = outer_;
   if (outer_) CurrentProcedureName = outer_->name_;
 }
