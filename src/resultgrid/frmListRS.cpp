@@ -16,7 +16,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,6 +94,38 @@ void SetCaption(QPushButton* button, long text) {
 
 // A number as the classic Str shows it: a leading blank where a minus would stand.
 std::string Str(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+// The bytes of every regular file below the open folder `fd` (links to files counted
+// as their target, links to folders not entered, unreadable folders passed over), each
+// file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
+long long BytesBelowFolder(int fd) {
+  if (fd < 0) return -1;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return -1;
+  }
+  long long total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    bool folder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat own {};
+      folder = ::fstatat(::dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+    }
+    if (folder) {
+      const long long below =
+          BytesBelowFolder(::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (below > 0) total += below;
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+  }
+  ::closedir(dir);
+  return total;
+}
 
 std::string WholeNumber(double n) {
   char buf[40];
@@ -955,7 +990,8 @@ void frmListRS::BuildArchiveList() {
             const std::string folder = vb::Left(path, std::max(0L, vb::InStrRev(path, "\\") - 1));
             auto known = folderSizes.find(folder);
             if (known == folderSizes.end()) {
-              const long long bytes = paths::InternalPath(folder).BytesBelow();
+              const long long bytes = BytesBelowFolder(
+                  ::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
               known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
             }
             m.folderSize = known->second;

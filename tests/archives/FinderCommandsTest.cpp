@@ -182,7 +182,7 @@ TEST_F(ArchiveFinders, MoreThanFiveHundredArchivesAllAppear) {
 
 // The full-detail grid measures its archives in runs of folders on the worker pool: every
 // row, of many folders of many archives, shows its own file's date and size and its
-// folder's size (all files below it, sub-folders included).
+// folder's size (all files below it, sub-folders included, a linked folder not).
 TEST_F(ArchiveFinders, TheDetailGridShowsEachArchivesDateSizeAndFolderSize) {
   std::map<std::string, std::tuple<std::string, std::string, std::string>> expected;  // path below Sim()
   const auto day = fs::file_time_type::clock::now();
@@ -196,6 +196,11 @@ TEST_F(ArchiveFinders, TheDetailGridShowsEachArchivesDateSizeAndFolderSize) {
       Archive(Sim(), relative.c_str(), bytes);
       fs::last_write_time(Sim() / relative, day - std::chrono::hours(24 * (a % 40)));
       folderBytes += static_cast<long long>(bytes);
+    }
+    if (f == 1) {  // a link to a file counts as its target; a link to a folder is not entered
+      fs::create_symlink(Sim() / "Assets/Many/F0/Deeper/part.bin", Sim() / folder / "Linked.bin");
+      fs::create_directory_symlink(Sim() / "Assets/Many/F0/Deeper", Sim() / folder / "LinkedFolder");
+      folderBytes += 1000;
     }
     for (int a = 0; a < 150; ++a) {
       const std::string relative = folder + "/A" + std::to_string(a) + ".ap";
