@@ -17,8 +17,6 @@
 #include "LargeArchives.h"
 #include "archives/ArchiveFinder.h"
 #include "foundation/SharedState.h"
-#include "foundation/cScanPath.h"
-#include "foundation/myfile.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -82,25 +80,13 @@ int main(int argc, char** argv) {
   const double find = TimeShell("anchor: find -name '*.ap'",
                                 "find " + bench::Quote(tree.string()) + " -name '*.ap' > /dev/null");
   long kept = 0;
+  // The archive window's walk as its command runs it: the scan, the keep-and-state rule
+  // with the folders beside each archive tested from one listing of its folder, and the
+  // stored list.
   ms = bench::TimeMs("Find .ap files (scan, keep and state)", [&] {
-    cScanPath sp;
-    UseWindowScanSettings(sp);
-    sp.SetFilter("*.ap");
-    const std::string sim = paths::ToInternal(tree);
     FoundArchiveCount = 0;
-    sp.FileMatch = [&](const std::string& n, const std::string& p) {
-      const archives::FinderVerdict v = archives::JudgeFoundArchive(p + n, sim, {}, [](const std::string& f) {
-        std::string probe = f;
-        return FolderExists(probe);
-      });
-      if (!v.kept) return;
-      StoreFoundArchive(FoundArchiveCount, p + n, v.state);
-      ++FoundArchiveCount;
-      ++kept;
-    };
-    std::string start = sim;
-    bool sub = true, sorted = false, masks = true, extended = false;
-    sp.StartScan(start, sub, sorted, masks, extended);
+    SimulatorPath = paths::ToInternal(tree);
+    kept = archives::FindArchives(SimulatorPath, "*.ap", {}, "frmNewAP").found;
   }, 44);
   std::printf("  %ld archives, %.2f x find\n", kept, ms / find);
   return 0;

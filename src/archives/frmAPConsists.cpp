@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -710,12 +711,31 @@ void frmAPConsists::mnuRInd_Click() {
           [](std::vector<int>&) {}) || busy.AbortRequested();
       if (!stopped) {
         index += "\r\n";
+        // The index of many thousand routes is written, read back and parsed on a worker;
+        // the window only tells a failure and stores the routes.
         const std::string file = routeindex::FilePath();
-        WriteTextFile(file, index);
-        // The shared lists follow the file just written, every route of it.
-        std::string written;
-        RunStep(kWindow, [&] { ReadTextFile(file, written); });
-        routeindex::Store(routeindex::Parse(written, std::numeric_limits<size_t>::max()));
+        struct Written {
+          std::string writeProblem;
+          std::exception_ptr readFailure;
+          std::vector<routeindex::Route> routes;
+        };
+        Written result = work::Run(busy, [&](const work::StopFlag&) {
+          Written w;
+          bool done = false;
+          w.writeProblem = WriteTextFileProblem(file, index, done);
+          // The shared lists follow the file just written, every route of it.
+          std::string written;
+          try {
+            ReadTextFile(file, written);
+          } catch (...) {
+            w.readFailure = std::current_exception();
+          }
+          w.routes = routeindex::Parse(written, std::numeric_limits<size_t>::max());
+          return w;
+        });
+        if (!result.writeProblem.empty()) ui::MsgBox(result.writeProblem, ui::vbExclamation);
+        if (result.readFailure) RunStep(kWindow, [&] { std::rethrow_exception(result.readFailure); });
+        routeindex::Store(result.routes);
       }
     }
     cmdStop->hide();

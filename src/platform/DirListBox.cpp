@@ -15,6 +15,7 @@
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/Worker.h"
 
 namespace ui {
 
@@ -95,17 +96,23 @@ void DirListBox::Fill() {
   // A Stop asked before this fill began (a stopped command showing a folder again) does
   // not cut it short.
   const bool stopEnds = !StopAsked();
-  std::vector<std::string> subfolders;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_directory(typeError)) subfolders.push_back(paths::ToInternal(it->path().filename()));
-  }
-  // By name with letter case ignored, as the file list orders its files: the folder walks
-  // that follow a folder list take its order from the same comparison.
-  std::sort(subfolders.begin(), subfolders.end(),
-            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  // The folder is listed and its sub-folders ordered on a worker while the open command's
+  // window events run (in place when no command is open); a fill begun meanwhile, or the
+  // list gone, ends this one.
+  std::vector<std::string> subfolders = work::OffThread([native = paths::ToNative(path_)](const work::StopFlag&) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code typeError;
+      if (it->is_directory(typeError)) found.push_back(paths::ToInternal(it->path().filename()));
+    }
+    // By name with letter case ignored, as the file list orders its files: the folder
+    // walks that follow a folder list take its order from the same comparison.
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+    return found;
+  });
+  if (!self || listing_ != fill) return;
   clear();
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;

@@ -16,8 +16,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <unordered_map>
@@ -87,6 +94,38 @@ void SetCaption(QPushButton* button, long text) {
 
 // A number as the classic Str shows it: a leading blank where a minus would stand.
 std::string Str(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+// The bytes of every regular file below the open folder `fd` (links to files counted
+// as their target, links to folders not entered, unreadable folders passed over), each
+// file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
+long long BytesBelowFolder(int fd) {
+  if (fd < 0) return -1;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return -1;
+  }
+  long long total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    bool folder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat own {};
+      folder = ::fstatat(::dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+    }
+    if (folder) {
+      const long long below =
+          BytesBelowFolder(::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (below > 0) total += below;
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+  }
+  ::closedir(dir);
+  return total;
+}
 
 std::string WholeNumber(double n) {
   char buf[40];
@@ -911,29 +950,70 @@ void frmListRS::BuildArchiveList() {
     Quiet([&] { state = FoundArchiveStates(i); });
     archives.push_back({f, state, 0, 0, {}});
   }
-  // The sizes and dates are measured off the window's thread. A size or date that cannot
-  // be read repeats the one before it, as the list always showed it.
-  std::string date = FileDate;
-  archives = work::OffThread([archives = std::move(archives), date](const work::StopFlag&) mutable {
+  // The sizes and dates are measured on the worker pool, a run of archives of a few
+  // folders a piece, each archive with one look at the file and each folder's size once a
+  // piece. A size or date that cannot be read repeats the one before it, as the list
+  // always showed it.
+  struct Measured {
+    std::optional<double> size, folderSize;
+    std::optional<std::string> date;
+  };
+  constexpr size_t kPerPiece = 256;  // archives measured by one piece, at least
+  work::InOrder<std::vector<Measured>> pieces(0, work::WholePass{});
+  std::vector<Measured> measured;
+  measured.reserve(archives.size());
+  const auto take = [&measured](std::vector<Measured>&& piece) {
+    for (Measured& m : piece) measured.push_back(std::move(m));
+  };
+  for (size_t begin = 0; begin < archives.size();) {
+    // A piece ends where a folder does, so each folder is measured by one piece.
+    size_t end = std::min(begin + kPerPiece, archives.size());
+    const auto folderOf = [&](size_t i) {
+      return vb::Left(archives[i].path, std::max(0L, vb::InStrRev(archives[i].path, "\\") - 1));
+    };
+    while (end < archives.size() && folderOf(end) == folderOf(end - 1)) ++end;
+    pieces.Add(
+        [&archives, begin, end](const work::StopFlag&) {
+          std::vector<Measured> out(end - begin);
+          std::unordered_map<std::string, std::optional<double>> folderSizes;
+          for (size_t i = begin; i < end; ++i) {
+            const std::string& path = archives[i].path;
+            Measured& m = out[i - begin];
+            struct stat st {};
+            if (::stat(paths::ToNative(path).c_str(), &st) == 0) {
+              if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
+              std::tm local{};
+              char day[16];
+              if (localtime_r(&st.st_mtime, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0)
+                m.date = day;
+            }
+            const std::string folder = vb::Left(path, std::max(0L, vb::InStrRev(path, "\\") - 1));
+            auto known = folderSizes.find(folder);
+            if (known == folderSizes.end()) {
+              const long long bytes = BytesBelowFolder(
+                  ::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+              known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
+            }
+            m.folderSize = known->second;
+          }
+          return out;
+        },
+        take);
+    begin = end;
+  }
+  pieces.TakeAll(take);
+  {
     double size = 0, folderSize = 0;
-    // Archives that share a folder share its size: each folder is measured once.
-    std::unordered_map<std::string, double> folderSizes;
-    for (Archive& a : archives) {
-      Quiet([&] { size = static_cast<double>(fileops::FileLength(a.path)); });
-      const std::string folder = vb::Left(a.path, std::max(0L, vb::InStrRev(a.path, "\\") - 1));
-      if (const auto known = folderSizes.find(folder); known != folderSizes.end()) {
-        folderSize = known->second;
-      } else {
-        ShowFolderSize(folder, folderSize);
-        folderSizes.emplace(folder, folderSize);
-      }
-      Quiet([&] { date = fileops::FileDateTime(a.path).date().toString("yyyyMMdd").toStdString(); });
-      a.size = size;
-      a.folderSize = folderSize;
-      a.date = date;
+    std::string date = FileDate;
+    for (size_t i = 0; i < archives.size() && i < measured.size(); ++i) {
+      if (measured[i].size) size = *measured[i].size;
+      if (measured[i].folderSize) folderSize = *measured[i].folderSize;
+      if (measured[i].date) date = *measured[i].date;
+      archives[i].size = size;
+      archives[i].folderSize = folderSize;
+      archives[i].date = date;
     }
-    return std::move(archives);
-  });
+  }
   for (const Archive& a : archives) {  // events: the measured archives listed, at a bounded rate
     FileDate = a.date;
     List1->AddItem(a.path + "\t" + a.date + "\t" + WholeNumber(a.size) + "\t" + WholeNumber(a.folderSize));

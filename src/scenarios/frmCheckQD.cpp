@@ -219,6 +219,7 @@ void frmCheckQD::Command7_Click() {
 
 void frmCheckQD::RunScan(Scan scan, std::string folder) {
   missingText_.clear();
+  vehicleThere_.clear();
   ScanPattern = S8(Text1->text());
   converterKind_ = static_cast<int>(converter::CurrentKind());
   cScanPath scanner;
@@ -281,8 +282,11 @@ void frmCheckQD::CheckFile(Scan scan, const std::string& name, const std::string
   std::string xml;
   converter::ToXmlText(static_cast<converter::Kind>(converterKind_), found.fullPath, workXml_, xml);
   const qdcheck::Kind kind = scan == Scan::Consists ? qdcheck::Kind::Consists : qdcheck::Kind::Fragments;
-  const qdcheck::Checked checked = qdcheck::CheckText(kind, found, xml, LanguageName, SimulatorPath,
-                                                      [](const std::string& path) { return FileExists(path); });
+  const auto there = [this](const std::string& path) {
+    const auto known = vehicleThere_.find(path);
+    return known != vehicleThere_.end() ? known->second : (vehicleThere_[path] = FileExists(path));
+  };
+  const qdcheck::Checked checked = qdcheck::CheckText(kind, found, xml, LanguageName, SimulatorPath, there);
   for (const std::string& vehicle : checked.missing) missingText_ += qdcheck::MissingLines(vehicle, found.fullPath);
   if (checked.listed) AddRow(Grid1, checked.row, count);
 }

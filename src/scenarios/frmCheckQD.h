@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class FlexGrid;
 class QLabel;
@@ -89,4 +90,7 @@ class frmCheckQD : public QWidget {
   cScanPath* scanner_ = nullptr;  // while a scan runs
   std::string workXml_;           // the converter's work file, when a converter program runs
   int converterKind_ = 0;         // converter::Kind of the running scan
+  // Whether each vehicle file a scan has asked about is there: the consists of a product
+  // name the same few vehicles over and over, and a scan changes no file.
+  std::unordered_map<std::string, bool> vehicleThere_;
 };

@@ -4,9 +4,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "archives/ArchiveFinder.h"
 #include "demo/DemoFolder.h"
@@ -172,6 +178,55 @@ TEST_F(ArchiveFinders, MoreThanFiveHundredArchivesAllAppear) {
     Archive(Sim(), name.c_str(), 10);
   }
   EXPECT_EQ(Find("mnuNoDet", Sim(), 14).size(), 520u);
+}
+
+// The full-detail grid measures its archives in runs of folders on the worker pool: every
+// row, of many folders of many archives, shows its own file's date and size and its
+// folder's size (all files below it, sub-folders included, a linked folder not).
+TEST_F(ArchiveFinders, TheDetailGridShowsEachArchivesDateSizeAndFolderSize) {
+  std::map<std::string, std::tuple<std::string, std::string, std::string>> expected;  // path below Sim()
+  const auto day = fs::file_time_type::clock::now();
+  for (int f = 0; f < 4; ++f) {
+    const std::string folder = "Assets/Many/F" + std::to_string(f);
+    TempFolders::WriteFile(Sim() / folder / "Deeper" / "part.bin", std::string(1000u * (f + 1), 'd'));
+    long long folderBytes = 1000LL * (f + 1);
+    for (int a = 0; a < 150; ++a) {
+      const std::string relative = folder + "/A" + std::to_string(a) + ".ap";
+      const size_t bytes = 10 + static_cast<size_t>(f * 150 + a);
+      Archive(Sim(), relative.c_str(), bytes);
+      fs::last_write_time(Sim() / relative, day - std::chrono::hours(24 * (a % 40)));
+      folderBytes += static_cast<long long>(bytes);
+    }
+    if (f == 1) {  // a link to a file counts as its target; a link to a folder is not entered
+      fs::create_symlink(Sim() / "Assets/Many/F0/Deeper/part.bin", Sim() / folder / "Linked.bin");
+      fs::create_directory_symlink(Sim() / "Assets/Many/F0/Deeper", Sim() / folder / "LinkedFolder");
+      folderBytes += 1000;
+    }
+    for (int a = 0; a < 150; ++a) {
+      const std::string relative = folder + "/A" + std::to_string(a) + ".ap";
+      const QDateTime when = QFileInfo(QString::fromStdString((Sim() / relative).string())).lastModified();
+      std::string below = relative;
+      std::replace(below.begin(), below.end(), '/', '\\');
+      expected[below] = {when.toString("yyyyMMdd").toStdString(), std::to_string(10 + f * 150 + a),
+                         std::to_string(folderBytes)};
+    }
+  }
+  ASSERT_EQ(Find("mnuFindAllAP", Sim(), 11).size(), expected.size());
+  frmListRS* w = ui::OpenWindow<frmListRS>();
+  ASSERT_NE(w, nullptr);
+  const std::string prefix = Internal(Sim()) + "\\";
+  std::set<std::string> dates;
+  for (long r = 0; r < w->List1->Rows(); ++r) {
+    const std::string below = w->List1->TextMatrix(r, 0).substr(prefix.size());
+    SCOPED_TRACE(below);
+    ASSERT_EQ(expected.count(below), 1u);
+    const auto& [date, size, folderSize] = expected[below];
+    EXPECT_EQ(w->List1->TextMatrix(r, 1), date);
+    EXPECT_EQ(w->List1->TextMatrix(r, 2), size);
+    EXPECT_EQ(w->List1->TextMatrix(r, 3), folderSize);
+    dates.insert(date);
+  }
+  EXPECT_GE(dates.size(), 40u);
 }
 
 TEST_F(ArchiveFinders, AStoppedWalkSaysSoAndKeepsWhatItFound) {

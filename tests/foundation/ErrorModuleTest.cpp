@@ -329,3 +329,24 @@ TEST(ErrorModule, AScopeOffTheWindowsThreadLeavesTheWindowsNamesAlone) {
   }
   EXPECT_EQ(CurrentProcedureName, "mnuMass_Click");
 }
+
+// Text helpers that name themselves also run on the worker pool (a stock edit ahead of
+// its row's turn): there they leave the window's procedure name and its chain alone.
+TEST(ErrorModule, ProcedureScopesOnWorkersLeaveTheWindowsNameAlone) {
+  const ProcedureScope command("mnuChangeName_Click");
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([] {
+      for (int i = 0; i < 20000; ++i) {
+        const ProcedureScope outer("ReplaceApos2");
+        const ProcedureScope inner("EncodeCharacters");
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(CurrentProcedureName, "mnuChangeName_Click");
+  {
+    const ProcedureScope inner("LoadXMLFile");
+    EXPECT_EQ(CurrentProcedureName, "LoadXMLFile");
+  }
+  EXPECT_EQ(CurrentProcedureName, "mnuChangeName_Click");
+}
