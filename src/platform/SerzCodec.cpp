@@ -1157,7 +1157,15 @@ class BinaryWriter {
 
 // ---- XML reader ------------------------------------------------------------------------
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A blank of XML, for a byte given as unsigned char: one look-up.
+inline bool IsSpace(unsigned char c) {
+  static constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blank{};
+    blank[' '] = blank['\t'] = blank['\r'] = blank['\n'] = true;
+    return blank;
+  }();
+  return kBlanks[c];
+}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -1574,6 +1582,16 @@ class XmlReader {
 
   // Text up to the next '<', references decoded, line ends made LF.
   void TextRun() {
+    if (depth_ == 0 || !takesText_[depth_ - 1]) {
+      // Mostly the blanks between elements: passed over up to the next '<' where they
+      // lie, with no search for it first.
+      const char* q = in_.p;
+      while (q < in_.end && kBlank[static_cast<unsigned char>(*q)]) ++q;
+      if (q < in_.end ? *q == '<' : in_.Whole()) {
+        in_.p = q;
+        return;
+      }
+    }
     const std::uint64_t at = Offset(in_.p);
     std::size_t length = Find('<', 0);
     if (length == npos) length = static_cast<std::size_t>(in_.end - in_.p);
