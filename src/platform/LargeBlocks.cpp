@@ -52,9 +52,9 @@ void FreeLargeBlock(void* block, std::size_t /*bytes*/) noexcept { std::free(blo
 
 // Every `new` of the program (and of the libraries it loads, which take the program's
 // own) goes through here: the memory is the general heap's as before, and a large block
-// is advised to large pages before anyone writes to it. A sanitizer build keeps its own
-// allocator, which checks each block against the call that frees it.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// is advised to large pages before anyone writes to it (not in a sanitizer build: see
+// kNewAdvisesLargeBlocks).
+#ifndef VELDANE_ALLOCATOR_OF_SANITIZER
 void* operator new(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   for (;;) {

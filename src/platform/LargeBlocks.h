@@ -21,4 +21,19 @@ constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 // is written; smaller blocks are left as they are.
 void AdviseLargeBlock(void* block, std::size_t bytes);
 
+// Whether `new` does so: not in a sanitizer build, which keeps its own allocator and
+// checks each block against the call that frees it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELDANE_ALLOCATOR_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELDANE_ALLOCATOR_OF_SANITIZER 1
+#endif
+#endif
+#ifdef VELDANE_ALLOCATOR_OF_SANITIZER
+constexpr bool kNewAdvisesLargeBlocks = false;
+#else
+constexpr bool kNewAdvisesLargeBlocks = true;
+#endif
+
 }  // namespace platform

@@ -38,9 +38,7 @@ bool AdvisedLargePages(const void* address) { return FlagsOfMappingAt(address).f
 // A block made by `new` (the way a library's vector or string gets its buffer) is asked
 // to be backed by large pages from kLargeBlock up, before it is written.
 TEST(LargeBlocks, NewOfALargeBlockAsksForLargePages) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer build keeps its own allocator";
-#endif
+  if (!platform::kNewAdvisesLargeBlocks) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
   static const int probe = 0;
   if (FlagsOfMappingAt(&probe).empty()) GTEST_SKIP() << "the system lists no mappings";
   const std::unique_ptr<char[]> large(new char[platform::kLargeBlock + 4096]);
