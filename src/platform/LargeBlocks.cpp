@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -13,7 +14,25 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 std::size_t Rounded(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
 
+// The system's small pages of [block, block + bytes) asked to be large ones where whole
+// large pages fit; a hint only.
+void AdviseLargePages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kPage = 4096;
+  const auto first = reinterpret_cast<std::uintptr_t>(block) & ~(kPage - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(block) + bytes + kPage - 1) & ~(kPage - 1);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
+
+void AdviseLargeBlock(void* block, std::size_t bytes) {
+  if (bytes >= kLargeBlock) AdviseLargePages(block, bytes);
+}
 
 // From the general heap (so leak checkers see what the blocks point to), aligned to
 // large pages.
@@ -30,3 +49,22 @@ void* AllocateLargeBlock(std::size_t bytes) {
 void FreeLargeBlock(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }
 
 }  // namespace platform
+
+// Every `new` of the program (and of the libraries it loads, which take the program's
+// own) goes through here: the memory is the general heap's as before, and a large block
+// is advised to large pages before anyone writes to it (not in a sanitizer build: see
+// kNewAdvisesLargeBlocks).
+#ifndef VELDANE_ALLOCATOR_OF_SANITIZER
+void* operator new(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  for (;;) {
+    if (void* block = std::malloc(bytes)) {
+      platform::AdviseLargeBlock(block, bytes);
+      return block;
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+#endif

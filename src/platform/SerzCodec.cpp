@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,11 +40,18 @@ constexpr std::array<TypeInfo, 12> kTypes{{
 const TypeInfo& Info(Type t) { return kTypes[static_cast<std::size_t>(t)]; }
 
 Type TypeNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kTypes.size(); ++i) {
-    const std::string_view t = kTypes[i].name;
-    if (t.size() == name.size() && t[t.size() - 1] == name[name.size() - 1] && t == name) return static_cast<Type>(i);
+  // Told apart by their length and a letter: then one comparison confirms the name.
+  Type t = Type::kNone;
+  switch (name.size()) {
+    case 4: t = Type::kBool; break;
+    case 5: t = Type::kInt8; break;
+    case 6: t = name[1] == 'U' ? Type::kUInt8 : name[4] == '1' ? Type::kInt16 : name[4] == '3' ? Type::kInt32 : Type::kInt64; break;
+    case 7: t = name[5] == '1' ? Type::kUInt16 : name[5] == '3' ? Type::kUInt32 : Type::kUInt64; break;
+    case 8: t = name[6] == '3' ? Type::kFloat32 : Type::kFloat64; break;
+    case 12: t = Type::kString; break;
+    default: return Type::kNone;
   }
-  return Type::kNone;
+  return name == kTypes[static_cast<std::size_t>(t)].name ? t : Type::kNone;
 }
 
 bool IsFloat(Type t) { return t == Type::kFloat32 || t == Type::kFloat64; }
@@ -118,6 +126,20 @@ std::int64_t CountUtf8(std::string_view s) {
 }
 
 // Whether two texts of `n` bytes are the same, compared in place (short names and strings).
+// The last `n` (below 8) bytes at `p` as one number, read in at most two loads that may
+// overlap (never past p + n).
+[[gnu::always_inline]] inline std::uint64_t Tail(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | static_cast<std::uint64_t>(hi) << 32;
+  }
+  if (n == 0) return 0;
+  const auto b = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+  return b(0) | b(n / 2) << 8 | b(n - 1) << 16;
+}
+
 inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
@@ -125,9 +147,7 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
     std::memcpy(&y, b, 8);
     if (x != y) return false;
   }
-  for (; n > 0; --n)
-    if (*a++ != *b++) return false;
-  return true;
+  return Tail(a, n) == Tail(b, n);
 }
 inline bool Same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
@@ -144,11 +164,7 @@ inline std::uint64_t HashBytes(std::string_view s) {
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  if (n > 0) {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    h = (h ^ w) * 0x94D049BB133111EBull;
-  }
+  if (n > 0) h = (h ^ Tail(p, n)) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
 }
 
@@ -1141,7 +1157,15 @@ class BinaryWriter {
 
 // ---- XML reader ------------------------------------------------------------------------
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A blank of XML, for a byte given as unsigned char: one look-up.
+inline bool IsSpace(unsigned char c) {
+  static constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blank{};
+    blank[' '] = blank['\t'] = blank['\r'] = blank['\n'] = true;
+    return blank;
+  }();
+  return kBlanks[c];
+}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -1270,16 +1294,21 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x80808080808080
 // character and blank is below '?', so eight bytes from '?' up (or past 0x7F) are passed
 // at once.
 [[gnu::always_inline]] inline const char* NameEnd(const char* q, const char* end) {
-  for (;;) {
-    while (end - q >= 8) {
-      const std::uint64_t w = Word(q);
-      if (((((w & ~kHighs) + kOnes * (0x80 - '?')) | w) & kHighs) != kHighs) break;
-      q += 8;
+  while (end - q >= 8) {
+    const std::uint64_t w = Word(q);
+    // A high bit for each byte below '?' (digits, ':', '-', '.' among them): only those
+    // are looked up.
+    std::uint64_t below = ~(((w & ~kHighs) + kOnes * (0x80 - '?')) | w) & kHighs;
+    while (below) {
+      const char* const at = q + std::countr_zero(below) / 8;
+      if (kNameStop[static_cast<unsigned char>(*at)]) return at;
+      below &= below - 1;
     }
-    for (const char* const stop = end - q > 8 ? q + 8 : end; q < stop; ++q)
-      if (kNameStop[static_cast<unsigned char>(*q)]) return q;
-    if (q == end) return q;
+    q += 8;
   }
+  for (; q < end; ++q)
+    if (kNameStop[static_cast<unsigned char>(*q)]) return q;
+  return q;
 }
 // The first '&' or carriage return at or after `q` (before `end`).
 [[gnu::always_inline]] inline const char* TextSpecialAt(const char* q, const char* end) {
@@ -1338,10 +1367,17 @@ class XmlReader {
   }
   // The offset from p of the first `c` at or after p + from; npos at the end of the XML.
   std::size_t Find(char c, std::size_t from) {
-    // Most runs are short: a few bytes looked at one by one before memchr.
-    for (const char* at = in_.p + from, *stop = std::min(in_.end, at + 16); at < stop; ++at)
-      if (*at == c) return static_cast<std::size_t>(at - in_.p);
-    from = std::min(from + 16, static_cast<std::size_t>(in_.end - in_.p));
+    // Most runs are short: their first 32 bytes looked at eight at a time before memchr.
+    {
+      const char* at = in_.p + from;
+      for (int words = 0; words < 4 && in_.end - at >= 8; ++words, at += 8) {
+        const std::uint64_t x = Word(at) ^ (kOnes * static_cast<unsigned char>(c));
+        // The lowest flagged byte is the first `c` (a flag above it may be false).
+        if (const std::uint64_t m = (x - kOnes) & ~x & kHighs)
+          return static_cast<std::size_t>(at - in_.p) + static_cast<std::size_t>(std::countr_zero(m) / 8);
+      }
+      from = static_cast<std::size_t>(at - in_.p);
+    }
     for (;;) {
       const char* at = in_.p + from;
       if (at < in_.end)
@@ -1520,6 +1556,13 @@ class XmlReader {
   // made spaces (a CR LF one space) in `scratch`.
   std::string_view Value(const char* first, const char* last, std::string& scratch) {
     const char* q = first;
+    // Eight bytes at a time while none is below '\'' (a blank, '&' and a few more) or '<'.
+    while (last - q >= 8) {
+      const std::uint64_t w = Word(q);
+      const std::uint64_t low = ~(((w & ~kHighs) + kOnes * (0x80 - '\'')) | w) & kHighs;
+      if (low || HasByte(w, '<')) break;
+      q += 8;
+    }
     while (q < last && !kValueSpecial[static_cast<unsigned char>(*q)]) ++q;
     if (q == last) return {first, static_cast<std::size_t>(last - first)};
     scratch.assign(first, q);
@@ -1539,6 +1582,16 @@ class XmlReader {
 
   // Text up to the next '<', references decoded, line ends made LF.
   void TextRun() {
+    if (depth_ == 0 || !takesText_[depth_ - 1]) {
+      // Mostly the blanks between elements: passed over up to the next '<' where they
+      // lie, with no search for it first.
+      const char* q = in_.p;
+      while (q < in_.end && kBlank[static_cast<unsigned char>(*q)]) ++q;
+      if (q < in_.end ? *q == '<' : in_.Whole()) {
+        in_.p = q;
+        return;
+      }
+    }
     const std::uint64_t at = Offset(in_.p);
     std::size_t length = Find('<', 0);
     if (length == npos) length = static_cast<std::size_t>(in_.end - in_.p);
@@ -1882,14 +1935,12 @@ class XmlToRecords : public XmlHandler {
       case 'A': {
         bytes_.clear();
         items_.clear();
-        std::string_view rest = text;
-        for (;;) {
-          while (!rest.empty() && IsSpace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
-          if (rest.empty()) break;
-          std::size_t n = 0;
-          while (n < rest.size() && !IsSpace(static_cast<unsigned char>(rest[n]))) ++n;
-          items_.push_back(rest.substr(0, n));
-          rest.remove_prefix(n);
+        for (const char *q = text.data(), *const last = q + text.size();;) {
+          while (q < last && kBlank[static_cast<unsigned char>(*q)]) ++q;
+          if (q == last) break;
+          const char* const item = q;
+          while (q < last && !kBlank[static_cast<unsigned char>(*q)]) ++q;
+          items_.emplace_back(item, static_cast<std::size_t>(q - item));
         }
         if (items_.size() > 255) Fail("a vector of more than 255 elements", at);
         if (items_.size() != f.declaredSize) Fail("d:numElements does not match the items", at);
@@ -2046,10 +2097,14 @@ class XmlToRecords : public XmlHandler {
   }
 
   static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    static constexpr std::array<signed char, 256> kDigit = [] {
+      std::array<signed char, 256> digit{};
+      digit.fill(-1);
+      for (int i = 0; i < 10; ++i) digit['0' + i] = static_cast<signed char>(i);
+      for (int i = 0; i < 6; ++i) digit['A' + i] = digit['a' + i] = static_cast<signed char>(10 + i);
+      return digit;
+    }();
+    return kDigit[static_cast<unsigned char>(c)];
   }
 
   // The 16 hex digits of a double's bytes, least significant byte first.
@@ -2057,12 +2112,13 @@ class XmlToRecords : public XmlHandler {
     const std::string_view alt = Trim(text);
     if (alt.size() != 16) return false;
     bits = 0;
-    for (std::size_t i = 0; i < 16; ++i) {
-      const int digit = HexDigit(alt[i]);
-      if (digit < 0) return false;
-      bits |= static_cast<std::uint64_t>(digit) << (8 * (i / 2) + (i % 2 == 0 ? 4 : 0));
+    int bad = 0;
+    for (std::size_t i = 0; i < 16; i += 2) {
+      const int high = HexDigit(alt[i]), low = HexDigit(alt[i + 1]);
+      bad |= high | low;
+      bits |= static_cast<std::uint64_t>((high << 4 | low) & 0xFF) << (4 * i);
     }
-    return true;
+    return bad >= 0;
   }
 
   RecordSink& sink_;

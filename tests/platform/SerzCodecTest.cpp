@@ -756,4 +756,28 @@ TEST(SerzCodec, MalformedOrUnrepresentableXmlIsAnError) {
     }
   }
   EXPECT_NO_THROW(serz::Encode("<a xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" xmlns=\"u\" d:version=\"1.0\" d:id=\"3\"/>"));
+  // Type names a letter away from the format's own, a stray digit in an exact encoding
+  // and markup deep inside an attribute value are each refused for what they are.
+  const std::pair<const char*, const char*> named[] = {
+      {"<a><v d:type=\"sInt17\">1</v></a>", "unknown d:type"},
+      {"<a><v d:type=\"sUInt33\">1</v></a>", "unknown d:type"},
+      {"<a><v d:type=\"sFloat33\">1</v></a>", "unknown d:type"},
+      {"<a><v d:type=\"Bool\">1</v></a>", "unknown d:type"},
+      {"<a><v d:type=\"cDeltaStrinG\">x</v></a>", "unknown d:type"},
+      {"<a><v d:numElements=\"1\" d:elementType=\"sInt33\">1</v></a>", "missing or unknown d:elementType"},
+      {"<a><v d:type=\"sFloat64\" d:alt_encoding=\"000000000000F03G\">1</v></a>", "16 hex digits"},
+      {"<a><v d:type=\"sFloat64\" d:alt_encoding=\"G00000000000F03F\">1</v></a>", "16 hex digits"},
+      {"<a d:id=\"123456789<\"/>", "'<' inside an attribute value"},
+  };
+  for (const auto& [xml, why] : named) {
+    try {
+      serz::Encode(xml);
+      ADD_FAILURE() << xml;
+    } catch (const serz::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << xml << ": " << e.what();
+    }
+  }
+  // The same with every digit a hex letter in either case: the exact value is taken.
+  EXPECT_EQ(ValueLine(ValueDoc("sFloat64", "1", " d:alt_encoding=\"000000000000f03F\"")),
+            "<V d:type=\"sFloat64\" d:alt_encoding=\"000000000000F03F\" d:precision=\"string\">1</V>");
 }
