@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -366,8 +367,9 @@ class Interpreter {
   //
   // An existing path taken with its links followed is resolved once per run while it
   // leads to the same folder or file: its answer is kept with the identity of what it
-  // led to, and a link put in its way since (at any step) leads elsewhere, so it is
-  // resolved again. A program the run starts has every answer asked again.
+  // led to (device, node and time of birth, so a node number used again is not taken
+  // for the same), and a link put in its way since (at any step) leads elsewhere, so it
+  // is resolved again. A program the run starts has every answer asked again.
   std::string Unchangeable(const std::string& absolute, bool followLast) const {
     if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
     return Unchangeable(Native(absolute), followLast);
@@ -375,19 +377,33 @@ class Interpreter {
   // The same for a path whose native form is known.
   std::string Unchangeable(const fs::path& native, bool followLast) const {
     if (!followLast) return ResolvedUnchangeable(native, false);
-    struct stat before {};
-    const bool there = ::stat(native.c_str(), &before) == 0;
+    const std::optional<Identity> before = IdentityOf(native);
     const auto known = resolvedAnswers_.find(native.native());
     if (known != resolvedAnswers_.end()) {
-      if (there && known->second.device == before.st_dev && known->second.node == before.st_ino)
-        return known->second.answer;
+      if (before && known->second.identity == *before) return known->second.answer;
       resolvedAnswers_.erase(known);
     }
     std::string answer = ResolvedUnchangeable(native, true);
-    struct stat after {};
-    if (there && ::stat(native.c_str(), &after) == 0 && after.st_dev == before.st_dev && after.st_ino == before.st_ino)
-      resolvedAnswers_.emplace(native.native(), ResolvedAnswer{before.st_dev, before.st_ino, answer});
+    if (before && IdentityOf(native) == before) resolvedAnswers_.emplace(native.native(), ResolvedAnswer{*before, answer});
     return answer;
+  }
+  // What a path leads to (links followed): its device, node and time of birth where the
+  // system keeps one; nothing when it leads nowhere.
+  struct Identity {
+    uint64_t device = 0, node = 0;
+    int64_t bornSeconds = 0;
+    uint32_t bornNanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  static std::optional<Identity> IdentityOf(const fs::path& native) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &st) != 0) return std::nullopt;
+    Identity id{(static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+    if (st.stx_mask & STATX_BTIME) {
+      id.bornSeconds = st.stx_btime.tv_sec;
+      id.bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    return id;
   }
   std::string ResolvedUnchangeable(const fs::path& native, bool followLast) const {
     std::error_code ec;
@@ -1089,8 +1105,7 @@ class Interpreter {
   }
 
   // A bare name that is a batch file in the current folder ("do_read" for do_read.bat).
-  // A word's batch file, the answer kept for the run while the folder it is looked for in
-  // is unchanged since (and was last changed over 2 s before it was looked in, so that a
+  // The answer is kept for the run while the folder it is looked for in is unchanged since (and was last changed over 2 s before it was looked in, so that a
   // change in the same tick of the folder's clock is not missed): "call xcopy" lines ask
   // it once per line.
   std::optional<std::string> FindBatch(const std::string& word) const {
@@ -1831,8 +1846,7 @@ class Interpreter {
   // Unchangeable's answers for existing paths taken with their links followed, by native
   // path, with the identity of what the path led to.
   struct ResolvedAnswer {
-    dev_t device = 0;
-    ino_t node = 0;
+    Identity identity;
     std::string answer;
   };
   mutable std::unordered_map<std::string, ResolvedAnswer> resolvedAnswers_;
