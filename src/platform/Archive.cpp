@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <QUuid>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,19 +43,16 @@ std::string NameKey(std::string_view name) {
   return key;
 }
 
-// The parts of a name between separators.
-std::vector<std::string> Parts(std::string_view name) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : name) {
-    if (IsSeparator(c)) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
+// The parts of a name between separators (views into the name).
+std::vector<std::string_view> Parts(std::string_view name) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (IsSeparator(name[i])) {
+      parts.push_back(name.substr(start, i - start));
+      start = i + 1;
     }
-  }
-  parts.push_back(part);
+  parts.push_back(name.substr(start));
   return parts;
 }
 
@@ -117,13 +114,12 @@ std::string Archive::Refusal(const Entry& entry) const {
   if (name.find_first_of("\r\n") != std::string::npos) return "its name has a line break";
   if (IsSeparator(name.front())) return "its name is an absolute path";
   if (name.size() >= 2 && name[1] == ':') return "its name starts with a drive";
-  std::vector<std::string> parts = Parts(name);
+  std::vector<std::string_view> parts = Parts(name);
   if (entry.folder && parts.size() > 1 && parts.back().empty()) parts.pop_back();
-  for (const std::string& part : parts) {
-    std::string trimmed = part;
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '.')) trimmed.pop_back();
-    if (trimmed.empty() && !part.empty()) return "its name has a \"..\" part";
-    if (!paths::IsPlainName(part)) return "its name has an empty or unusable part (\"" + part + "\")";
+  for (const std::string_view part : parts) {
+    if (!part.empty() && part.find_last_not_of(" .") == std::string_view::npos) return "its name has a \"..\" part";
+    if (!paths::IsPlainName(part))
+      return "its name has an empty or unusable part (\"" + std::string(part) + "\")";
   }
   const std::string key = NameKey(name) + "\\";
   for (const std::string& link : linkPrefixes_)
@@ -144,6 +140,18 @@ std::string Archive::TargetName(const Entry& entry, bool keepPaths) {
 // ---- extraction ------------------------------------------------------------------------------
 
 namespace {
+
+// The native path of `name` (UTF-8) in the native folder `folder`, made as a plain string:
+// extraction names every file this way, and a path object per file costs more than
+// the rest of its bookkeeping.
+std::string NativeChild(const fs::path& folder, std::string_view name) {
+  std::string native;
+  native.reserve(folder.native().size() + 1 + name.size());
+  native = folder.native();
+  if (native.empty() || native.back() != '/') native += '/';
+  native += name;
+  return native;
+}
 
 // The folders of one extraction, each resolved once: "" is the target folder itself,
 // the others are keyed by their relative name in upper case, "\"-separated.
@@ -169,7 +177,7 @@ class Places {
     } else {
       struct stat st {};
       const fs::path native = Child(parent, name, st);
-      if (!parent.exists || native.empty()) {
+      if (native.empty()) {
         place.native = parent.native / cp1252::ToUtf8(name);
       } else if (S_ISLNK(st.st_mode)) {
         std::error_code ec;
@@ -194,14 +202,14 @@ class Places {
   // The entry `name` of the folder (its name as the disk has it, in any letter case), its
   // status in `st` (a link not followed); empty when there is none (or the folder is
   // still to be made).
-  static fs::path Child(const TargetFolder& folder, const std::string& name, struct stat& st) {
+  static std::string Child(const TargetFolder& folder, const std::string& name, struct stat& st) {
     if (!folder.exists) return {};
-    fs::path native = folder.native / cp1252::ToUtf8(name);
+    std::string native = NativeChild(folder.native, cp1252::ToUtf8(name));
     if (::lstat(native.c_str(), &st) == 0) return native;
     const std::string found = paths::NameInFolder(folder.native, name);
     if (found.empty()) return {};
-    native = folder.native / found;
-    return ::lstat(native.c_str(), &st) == 0 ? native : fs::path();
+    native = NativeChild(folder.native, found);
+    return ::lstat(native.c_str(), &st) == 0 ? native : std::string();
   }
 
   // Makes a folder still to be made (and the ones above it); empty when it is there.
@@ -260,7 +268,7 @@ std::string RefusedTarget(const fs::path& native, bool replacing, const struct s
 
 std::string Archive::PutFile(const Job& job, const std::function<std::string(int fd)>& fill) {
   if (std::string made = Places::Make(*job.folder); !made.empty()) return made;
-  const fs::path& native = job.native;
+  const fs::path native = job.native;
   const paths::FolderStamp before = paths::StampOfFolder(native);
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
@@ -294,9 +302,9 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   return {};
 }
 
-std::string Archive::MoveFile(const Job& job, const fs::path& staged) {
+std::string Archive::MoveFile(const Job& job, const std::string& staged) {
   if (std::string made = Places::Make(*job.folder); !made.empty()) return made;
-  const fs::path& native = job.native;
+  const fs::path native = job.native;
   const paths::FolderStamp before = paths::StampOfFolder(native);
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
@@ -357,7 +365,8 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
 
   // First what is written where: refusals, folders and the questions, in entry order.
   std::vector<Job> jobs;
-  std::unordered_map<std::string, fs::path> planned;  // targets of this extraction, by their upper case
+  jobs.reserve(indexes.size());
+  std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
   bool replaceAll = options.replaceExisting;
   for (long i : indexes) {
     if (stopped()) {
@@ -405,7 +414,7 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     struct stat st {};
     job.native = Places::Child(place, name, st);
     if (job.native.empty()) {
-      job.native = place.native / cp1252::ToUtf8(name);
+      job.native = NativeChild(place.native, cp1252::ToUtf8(name));
     } else if (S_ISDIR(st.st_mode)) {
       result.failed.push_back({i, e.name, "a folder " + paths::DisplayText(target) + " is in its place"});
       if (!heard(e)) { result.cancelled = true; return result; }
@@ -414,9 +423,9 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
       job.existing = S_ISLNK(st.st_mode) ? Job::Existing::Link : Job::Existing::File;
     }
     // A name this extraction writes already (in any letter case) is that same file.
-    const std::string key = cp1252::Upper(cp1252::FromUtf8(job.native.string()));
+    std::string key = cp1252::Upper(cp1252::FromUtf8(job.native));
     const auto earlier = planned.find(key);
-    if (earlier != planned.end()) job.native = earlier->second;
+    if (earlier != planned.end()) job.native = jobs[earlier->second].native;
     const bool exists = job.existing != Job::Existing::None || earlier != planned.end();
     if (exists && !replaceAll) {
       const int answer = options.askReplace ? options.askReplace(target) : kAnswerNo;
@@ -431,7 +440,7 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
         continue;
       }
     }
-    planned.emplace(key, job.native);
+    planned.emplace(std::move(key), jobs.size());
     jobs.push_back(std::move(job));
   }
   if (result.cancelled) return result;
@@ -657,18 +666,26 @@ class SevenZipArchive : public Archive {
         if (!done(k, reason)) break;
     };
     // Whole archives are taken with the rest left out; a few entries by name.
-    std::set<long> wanted;
-    for (const Job& j : jobs) wanted.insert(j.entry->index);
-    const bool most = wanted.size() * 2 > static_cast<size_t>(EntryCount());
+    std::vector<char> wanted(static_cast<size_t>(EntryCount()), 0);
+    size_t wantedCount = 0;
+    for (const Job& j : jobs)
+      if (j.entry->index >= 0 && j.entry->index < EntryCount() && !wanted[static_cast<size_t>(j.entry->index)]++)
+        ++wantedCount;
+    const bool most = wantedCount * 2 > static_cast<size_t>(EntryCount());
     {
       std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
       // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
       // for two entries is never left out when one of them is taken.
-      std::set<std::string> taken;
-      if (most)
+      std::vector<const Entry*> listed;
+      for (const Entry& e : Entries()) {
+        const bool isWanted = e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)];
+        if (!e.folder && isWanted != most) listed.push_back(&e);
+      }
+      std::unordered_set<std::string_view> taken;
+      if (most && !listed.empty())
         for (const Job& j : jobs) taken.insert(j.entry->stored);
-      for (const Entry& e : Entries())
-        if (!e.folder && (wanted.count(e.index) > 0) != most && !taken.count(e.stored)) list << e.stored << "\n";
+      for (const Entry* e : listed)
+        if (!taken.count(e->stored)) list << e->stored << "\n";
       if (!list) {
         fail("its list of names cannot be written beside " + paths::DisplayText(base));
         return;
@@ -686,17 +703,18 @@ class SevenZipArchive : public Archive {
     } else {
       const std::string problem = r.exitCode == 0 ? "" : Reason(r, "7-Zip reported an error");
       // Where 7-Zip put each file, and why it may not be placed (empty: it may).
-      std::vector<fs::path> staged(jobs.size());
+      std::vector<std::string> staged(jobs.size());
       std::vector<std::string> reasons(jobs.size());
+      const std::string& stagingDir = stagingNative.native();
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
-        staged[k] = stagingNative / fs::path(job.entry->stored);
+        staged[k] = NativeChild(stagingNative, job.entry->stored);
         struct stat st {};
         if (::lstat(staged[k].c_str(), &st) != 0) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
-          staged[k] = stagingNative / fs::path(alt);
+          staged[k] = NativeChild(stagingNative, alt);
           if (::lstat(staged[k].c_str(), &st) != 0) st = {};
         }
         if (!S_ISREG(st.st_mode)) {
@@ -709,7 +727,7 @@ class SevenZipArchive : public Archive {
           ::utimensat(AT_FDCWD, staged[k].c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
       }
-      NewFolders fresh(stagingNative, jobs, staged);
+      NewFolders fresh(stagingDir, jobs, staged);
       for (size_t k = 0; k < jobs.size(); ++k) {
         std::string reason = reasons[k];
         if (!fresh.Placed(k, reasons) && reason.empty()) reason = MoveFile(jobs[k], staged[k]);
@@ -731,35 +749,52 @@ class SevenZipArchive : public Archive {
   // files of any other are moved one by one.
   class NewFolders {
    public:
-    NewFolders(const fs::path& staging, const std::vector<Job>& jobs, const std::vector<fs::path>& staged)
+    NewFolders(const std::string& staging, const std::vector<Job>& jobs, const std::vector<std::string>& staged)
         : jobs_(jobs), staged_(staged), groupOf_(jobs.size(), -1) {
-      const std::string inside = staging.string() + "/";
-      std::unordered_map<std::string, std::string> topOf;  // a file's folder: the new folder it lies in
-      std::unordered_map<std::string, int> groups;          // a new folder: its group
+      const std::string inside = staging + "/";
+      std::unordered_map<std::string_view, std::string> topOf;  // a file's folder: the new folder it lies in
+      std::unordered_map<std::string, int> groups;                // a new folder: its group
+      std::unordered_map<std::string, Seen> seen;                 // what TopNewFolder found so far
+      // The files of one folder come one after another: their folder is looked up once.
+      std::string_view lastFolder;
+      const std::string* top = nullptr;
+      int group = -1;
       for (size_t k = 0; k < jobs.size(); ++k) {
-        const fs::path folder = jobs[k].native.parent_path();
-        auto top = topOf.find(folder.string());
-        if (top == topOf.end()) top = topOf.emplace(folder.string(), TopNewFolder(folder)).first;
-        if (top->second.empty()) continue;
-        auto g = groups.find(top->second);
-        if (g == groups.end()) {
-          g = groups.emplace(top->second, static_cast<int>(groups_.size())).first;
-          groups_.emplace_back();
-          groups_.back().target = top->second;
+        const std::string& native = jobs[k].native;
+        const size_t cut = native.rfind('/');
+        if (cut == std::string::npos) continue;
+        const std::string_view folder(native.data(), cut);
+        if (!top || folder != lastFolder) {
+          lastFolder = folder;
+          auto found = topOf.find(folder);
+          if (found == topOf.end()) found = topOf.emplace(folder, TopNewFolder(std::string(folder), seen)).first;
+          top = &found->second;
+          group = -1;
+          if (!top->empty()) {
+            auto g = groups.find(*top);
+            if (g == groups.end()) {
+              g = groups.emplace(*top, static_cast<int>(groups_.size())).first;
+              groups_.emplace_back();
+              groups_.back().target = *top;
+            }
+            group = g->second;
+          }
         }
-        Group& group = groups_[static_cast<size_t>(g->second)];
-        groupOf_[k] = g->second;
-        group.jobs.push_back(k);
+        if (group < 0) continue;
+        Group& g = groups_[static_cast<size_t>(group)];
+        groupOf_[k] = group;
+        g.jobs.push_back(k);
         // The file's place below the new folder must be its place below the staged one.
-        const fs::path below = jobs[k].native.lexically_relative(group.target);
-        fs::path source = staged[k];
-        for (auto part = below.begin(); part != below.end(); ++part) source = source.parent_path();
-        const bool same = !below.empty() && staged[k].lexically_relative(source) == below &&
-                          source.string().size() > inside.size() && source.string().starts_with(inside);
-        if (!same || (!group.source.empty() && group.source != source) ||
-            !group.targets.insert(jobs[k].native.string()).second)
-          group.usable = false;
-        group.source = source;
+        const std::string_view below = std::string_view(native).substr(g.target.size());
+        const std::string& from = staged[k];
+        const bool same = below.size() > 1 && below.front() == '/' && from.size() > below.size() &&
+                          std::string_view(from).ends_with(below);
+        const std::string_view source =
+            same ? std::string_view(from).substr(0, from.size() - below.size()) : std::string_view();
+        if (!same || source.size() <= inside.size() || !source.starts_with(inside) ||
+            (g.jobs.size() > 1 && g.source != source) || !g.targets.insert(native).second)
+          g.usable = false;
+        if (g.jobs.size() == 1) g.source = source;
       }
     }
 
@@ -783,91 +818,135 @@ class SevenZipArchive : public Archive {
       for (size_t j = k + 1; j < jobs_.size(); ++j) {
         if (groupOf_[j] < 0 || !groups_[static_cast<size_t>(groupOf_[j])].moved || !reasons[j].empty()) continue;
         ::unlink(jobs_[j].native.c_str());
-        const fs::path& top = groups_[static_cast<size_t>(groupOf_[j])].target;
-        for (fs::path f = jobs_[j].native.parent_path(); f.string().size() >= top.string().size(); f = f.parent_path())
-          folders.push_back(f.string());
+        const std::string& top = groups_[static_cast<size_t>(groupOf_[j])].target;
+        std::string_view f(jobs_[j].native);
+        for (size_t cut = f.rfind('/'); cut != std::string_view::npos && cut >= top.size(); cut = f.rfind('/')) {
+          f = f.substr(0, cut);
+          folders.emplace_back(f);
+        }
       }
       if (folders.empty()) return;
       std::sort(folders.begin(), folders.end(),
                 [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+      folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
       for (const std::string& f : folders) ::rmdir(f.c_str());
       paths::ClearCache();
     }
 
    private:
     struct Group {
-      fs::path target;                     // the new folder
-      fs::path source;                     // its staged copy
+      std::string target;  // the new folder
+      std::string source;  // its staged copy
       std::vector<size_t> jobs;
-      std::unordered_set<std::string> targets;
+      std::unordered_set<std::string_view> targets;  // the jobs' native paths
       bool usable = true, tried = false, moved = false;
     };
 
     // The topmost folder on the way to `folder` that does not exist yet (the folder
-    // itself or one above it, its parent existing), or empty when `folder` exists.
-    static std::string TopNewFolder(fs::path folder) {
-      struct stat st {};
-      if (::lstat(folder.c_str(), &st) == 0 || errno != ENOENT) return {};
+    // itself or one above it, its parent existing), or empty when `folder` exists. Each
+    // folder is asked about once (`seen`: what the system said of each so far).
+    enum class Seen { There, Missing, Unusable };
+    static std::string TopNewFolder(const std::string& folder, std::unordered_map<std::string, Seen>& seen) {
+      auto look = [&](const std::string& f) {
+        if (const auto found = seen.find(f); found != seen.end()) return found->second;
+        struct stat st {};
+        const Seen said = ::lstat(f.c_str(), &st) == 0 ? (S_ISDIR(st.st_mode) ? Seen::There : Seen::Unusable)
+                          : errno == ENOENT             ? Seen::Missing
+                                                        : Seen::Unusable;
+        seen.emplace(f, said);
+        return said;
+      };
+      if (look(folder) != Seen::Missing) return {};
+      std::string top = folder;
       for (;;) {
-        const fs::path parent = folder.parent_path();
-        if (parent.empty() || parent == folder) return {};
-        if (::lstat(parent.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? folder.string() : std::string();
-        if (errno != ENOENT) return {};
-        folder = parent;
+        const size_t cut = top.rfind('/');
+        if (cut == std::string::npos || cut == 0) return {};
+        std::string parent = top.substr(0, cut);
+        const Seen said = look(parent);
+        if (said == Seen::There) return top;
+        if (said == Seen::Unusable) return {};
+        top = std::move(parent);
       }
     }
 
     bool Move(const Group& group, const std::vector<std::string>& reasons) {
       // What the staged copy may hold: the files to place and the folders on their way,
       // and the files that failed (taken out before the move).
-      std::unordered_set<std::string> files, failed, folders;
+      std::unordered_set<std::string_view> files, failed, folders;
+      files.reserve(group.jobs.size());
       for (size_t k : group.jobs) {
+        const std::string_view file(staged_[k]);
         if (!reasons[k].empty()) {
-          failed.insert(staged_[k].string());
+          failed.insert(file);
           continue;
         }
-        files.insert(staged_[k].string());
-        for (fs::path f = staged_[k].parent_path(); f.string().size() >= group.source.string().size();
-             f = f.parent_path())
-          if (!folders.insert(f.string()).second) break;
+        files.insert(file);
+        for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+             cut = file.rfind('/', cut - 1))
+          if (!folders.insert(file.substr(0, cut)).second || cut == 0) break;
       }
-      std::vector<fs::path> pending{group.source}, drop;
+      std::vector<std::string> pending{group.source}, drop;
+      std::string entry;
       while (!pending.empty()) {
-        const fs::path folder = std::move(pending.back());
+        const std::string folder = std::move(pending.back());
         pending.pop_back();
-        fileops::FolderListing listing(folder.string());
-        if (!listing.IsOpen()) return false;
-        fileops::EntryKind kind;
-        while (const char* n = listing.Next(kind)) {
-          const std::string_view name(n);
-          if (name == "." || name == "..") continue;
-          fs::path entry = folder / n;
-          if (kind == fileops::EntryKind::Unknown) {
+        const bool listed = EachEntry(folder, [&](const char* name, unsigned char type) {
+          entry.assign(folder).append("/").append(name);
+          if (type == DT_UNKNOWN) {
             struct stat st {};
             if (::lstat(entry.c_str(), &st) != 0) return false;
-            kind = S_ISDIR(st.st_mode) ? fileops::EntryKind::Folder
-                   : S_ISREG(st.st_mode) ? fileops::EntryKind::File
-                                         : fileops::EntryKind::Other;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
           }
-          if (kind == fileops::EntryKind::Folder && folders.count(entry.string())) {
-            pending.push_back(std::move(entry));
-          } else if (kind == fileops::EntryKind::File && failed.count(entry.string())) {
-            drop.push_back(std::move(entry));
-          } else if (kind != fileops::EntryKind::File || !files.count(entry.string())) {
+          if (type == DT_DIR && folders.count(entry)) {
+            pending.push_back(entry);
+          } else if (type == DT_REG && failed.count(entry)) {
+            drop.push_back(entry);
+          } else if (type != DT_REG || !files.count(entry)) {
             return false;
           }
-        }
+          return true;
+        });
+        if (!listed) return false;
       }
-      for (const fs::path& f : drop) ::unlink(f.c_str());
-      const paths::FolderStamp before = paths::StampOfFolder(group.target);
+      for (const std::string& f : drop) ::unlink(f.c_str());
+      const fs::path target = group.target;
+      const paths::FolderStamp before = paths::StampOfFolder(target);
       if (::renameat2(AT_FDCWD, group.source.c_str(), AT_FDCWD, group.target.c_str(), RENAME_NOREPLACE) != 0)
         return false;
-      paths::NoteMade(group.target, before);
+      paths::NoteMade(target, before);
       return true;
     }
 
+    // Calls `take(name, type)` for each entry of the folder (its d_type; "." and ".."
+    // left out) while it returns true; false when the folder cannot be listed or `take`
+    // said no. Read straight from the system: a staged tree has a folder per few files.
+    template <class Take>
+    static bool EachEntry(const std::string& folder, Take take) {
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) return false;
+      alignas(struct dirent64) char buffer[16384];
+      bool ok = true;
+      for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+          ok = got == 0;
+          break;
+        }
+        for (ssize_t at = 0; ok && at < got;) {
+          const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+          at += d->d_reclen;
+          const char* name = d->d_name;
+          if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+          ok = take(name, d->d_type);
+        }
+        if (!ok) break;
+      }
+      ::close(fd);
+      return ok;
+    }
+
     const std::vector<Job>& jobs_;
-    const std::vector<fs::path>& staged_;
+    const std::vector<std::string>& staged_;
     std::vector<int> groupOf_;  // each job's group, -1 when its folder exists
     std::vector<Group> groups_;
   };

@@ -147,7 +147,7 @@ class Archive {
     const Entry* entry = nullptr;
     std::string target;            // internal path of the file to write (for the caller)
     TargetFolder* folder = nullptr;  // the folder it goes into
-    std::filesystem::path native;  // the file itself: folder's native path and its name
+    std::string native;            // the file itself: its folder's native path, "/" and its name
     enum class Existing { None, File, Link } existing = Existing::None;
   };
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
@@ -162,7 +162,7 @@ class Archive {
   static std::string PutFile(const Job& job, const std::function<std::string(int fd)>& fill);
   // Puts the file `staged` (a plain file in the same file system) in a job's place the
   // same way, by renaming it; copied when it cannot be renamed.
-  static std::string MoveFile(const Job& job, const std::filesystem::path& staged);
+  static std::string MoveFile(const Job& job, const std::string& staged);
   void SetListing(const std::string& path, std::vector<Entry> entries);
   void ClearListing();
 

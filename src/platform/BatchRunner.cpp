@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -363,9 +364,48 @@ class Interpreter {
   // Whether a command may delete or change `absolute` (the path itself with `followLast`,
   // else the entry named in its folder, a link itself): not a drive's root, and inside
   // the run's tree once links are followed. Empty when it may, else why not.
+  //
+  // An existing path taken with its links followed is resolved once per run while it
+  // leads to the same folder or file: its answer is kept with the identity of what it
+  // led to (device, node and time of birth, so a node number used again is not taken
+  // for the same), and a link put in its way since (at any step) leads elsewhere, so it
+  // is resolved again. A program the run starts has every answer asked again.
   std::string Unchangeable(const std::string& absolute, bool followLast) const {
     if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
-    const fs::path native = Native(absolute);
+    return Unchangeable(Native(absolute), followLast);
+  }
+  // The same for a path whose native form is known.
+  std::string Unchangeable(const fs::path& native, bool followLast) const {
+    if (!followLast) return ResolvedUnchangeable(native, false);
+    const std::optional<Identity> before = IdentityOf(native);
+    const auto known = resolvedAnswers_.find(native.native());
+    if (known != resolvedAnswers_.end()) {
+      if (before && known->second.identity == *before) return known->second.answer;
+      resolvedAnswers_.erase(known);
+    }
+    std::string answer = ResolvedUnchangeable(native, true);
+    if (before && IdentityOf(native) == before) resolvedAnswers_.emplace(native.native(), ResolvedAnswer{*before, answer});
+    return answer;
+  }
+  // What a path leads to (links followed): its device, node and time of birth where the
+  // system keeps one; nothing when it leads nowhere.
+  struct Identity {
+    uint64_t device = 0, node = 0;
+    int64_t bornSeconds = 0;
+    uint32_t bornNanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  static std::optional<Identity> IdentityOf(const fs::path& native) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &st) != 0) return std::nullopt;
+    Identity id{(static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+    if (st.stx_mask & STATX_BTIME) {
+      id.bornSeconds = st.stx_btime.tv_sec;
+      id.bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    return id;
+  }
+  std::string ResolvedUnchangeable(const fs::path& native, bool followLast) const {
     std::error_code ec;
     fs::path resolved = followLast ? fs::weakly_canonical(native, ec)
                                    : fs::weakly_canonical(native.parent_path(), ec) / native.filename();
@@ -558,10 +598,17 @@ class Interpreter {
     // Native path of `name` in the folder: the existing entry of that name in any case,
     // else the name as given. An entry of exactly that name is taken without a listing.
     fs::path Child(const std::string& name) const {
+      bool there = false;
+      return Child(name, there);
+    }
+    // The same, `there` telling whether the folder holds such an entry (a link counts).
+    fs::path Child(const std::string& name, bool& there) const {
       fs::path exact = native_ / NativeFromName(name);
       struct stat st;
+      there = true;
       if (::lstat(exact.c_str(), &st) == 0) return exact;
       const std::string found = paths::NameInFolder(native_, name);
+      there = !found.empty();
       return found.empty() ? exact : native_ / found;
     }
 
@@ -1058,13 +1105,40 @@ class Interpreter {
   }
 
   // A bare name that is a batch file in the current folder ("do_read" for do_read.bat).
+  // The answer is kept for the run while the folder it is looked for in is unchanged since (and was last changed over 2 s before it was looked in, so that a
+  // change in the same tick of the folder's clock is not missed): "call xcopy" lines ask
+  // it once per line.
   std::optional<std::string> FindBatch(const std::string& word) const {
     if (word.empty() || HasWildcard(word) || word.find('.') != std::string::npos) return std::nullopt;
+    const std::string key = Lower(Absolute(word));
+    struct stat st {};
+    const auto same = [&](const BatchName& b) {
+      return ::stat(b.folder.c_str(), &st) == 0 && b.device == st.st_dev && b.node == st.st_ino &&
+             b.mtime.tv_sec == st.st_mtim.tv_sec && b.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    };
+    if (const auto known = batchNames_.find(key); known != batchNames_.end()) {
+      if (same(known->second)) return known->second.found;
+      batchNames_.erase(known);
+    }
+    BatchName b;
+    b.folder = Native(paths::FolderOf(Absolute(word))).native();
+    const bool stamped = ::stat(b.folder.c_str(), &st) == 0;
     for (const char* ext : {".bat", ".cmd"}) {
       const std::string candidate = Absolute(word + ext);
-      if (IsFile(Native(candidate))) return candidate;
+      if (IsFile(Native(candidate))) {
+        b.found = candidate;
+        break;
+      }
     }
-    return std::nullopt;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (stamped && S_ISDIR(st.st_mode) && st.st_mtim.tv_sec + 2 < now.tv_sec) {
+      b.device = st.st_dev;
+      b.node = st.st_ino;
+      b.mtime = st.st_mtim;
+      batchNames_.emplace(key, b);
+    }
+    return b.found;
   }
 
   void CallBatch(const std::string& line, const std::string& command, int depth, bool returns) {
@@ -1111,6 +1185,9 @@ class Interpreter {
 
   void RunProgram(const std::string& command, const std::string& word,
                   const std::optional<Redirect>& out, Streams& s) {
+    // What the program does to the folders is not known: their links are looked at again.
+    resolvedAnswers_.clear();
+    batchNames_.clear();
     ProgramCall call;
     call.commandLine = TrimBlanks(command);
     // The batch files call 7-Zip as "7za" or "<program folder>\7za.exe"; where no such
@@ -1514,10 +1591,19 @@ class Interpreter {
       errorLevel_ = 4;
       return;
     }
-    std::string srcFolder, mask;
-    SourceParts(names[0], srcFolder, mask);
+    // The source split as SourceParts does, the written name looked at once.
+    const std::string srcAbs = Absolute(names[0]);
+    std::string srcFolder, mask = paths::NameOf(srcAbs);
+    struct stat srcStat {};
+    const bool srcThere = !HasWildcard(mask) && ::stat(Native(srcAbs).c_str(), &srcStat) == 0;
+    if (srcThere && S_ISDIR(srcStat.st_mode)) {
+      srcFolder = srcAbs;
+      mask = "*";
+    } else {
+      srcFolder = Normalize(paths::FolderOf(srcAbs) + "\\");
+    }
     const fs::path srcNative = Native(srcFolder);
-    const bool singleFile = !HasWildcard(mask) && IsFile(Native(Absolute(names[0])));
+    const bool singleFile = srcThere && !S_ISDIR(srcStat.st_mode);
     if (!IsDir(srcNative) || (!HasWildcard(mask) && !singleFile && !sub)) {
       s.err += "File not found - " + paths::NameOf(Absolute(names[0])) + "\r\n";
       s.out += "0 File(s) copied\r\n";
@@ -1537,7 +1623,8 @@ class Interpreter {
     } else {
       const std::string abs = Absolute(names[1]);
       const std::string last = paths::NameOf(abs);
-      if (names[1].back() == '\\' || IsDir(Native(abs))) {
+      // (A name with wildcards names no folder.)
+      if (names[1].back() == '\\' || (!HasWildcard(last) && IsDir(Native(abs)))) {
         destFolder = abs;
       } else if (HasWildcard(last)) {
         destFolder = Normalize(paths::FolderOf(abs) + "\\");
@@ -1551,7 +1638,10 @@ class Interpreter {
       }
     }
     if (destIsFile) sub = empty = false;  // everything would land on the one file
-    if (const std::string why = Unchangeable(destFolder, true); !why.empty())
+    if (IsDriveRoot(destFolder))
+      return Unsupported(line, "nothing was copied: it names the root folder of a drive, which a batch run may not change");
+    const fs::path destNative = Native(destFolder);
+    if (const std::string why = Unchangeable(destNative, true); !why.empty())
       return Unsupported(line, "nothing was copied: " + why);
     const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
     if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {
@@ -1571,8 +1661,10 @@ class Interpreter {
       return !goOn;
     };
     // Walks one source folder into one destination folder.
-    std::function<void(const fs::path&, const std::string&, const std::string&)> walk =
-        [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal) {
+    // (`toNative`: the destination's native path when known, else empty.)
+    std::function<void(const fs::path&, const std::string&, const std::string&, const fs::path&)> walk =
+        [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal,
+            const fs::path& toNative) {
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
@@ -1587,20 +1679,22 @@ class Interpreter {
           }
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
-            dest.emplace(Native(toInternal));
+            dest.emplace(toNative.empty() ? Native(toInternal) : toNative);
             if (!dest->Ensure()) {
               fails("Unable to create directory - " + toInternal + "\r\n");
               return;
             }
           }
           for (const Entry& f : files) {
-            const fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask);
-            if (SameFile(f.native, to)) {
+            // Nothing there yet: no copy onto itself, nothing to ask about or compare.
+            bool there = false;
+            const fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask, there);
+            if (there && SameFile(f.native, to)) {
               if (fails("File cannot be copied onto itself\r\n")) return;
               continue;
             }
-            if (changedOnly && SameCopy(f.native, to)) continue;
-            if (IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
+            if (there && changedOnly && SameCopy(f.native, to)) continue;
+            if (there && IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
             if (!quiet) {
               const std::string src = paths::Join(fromInternal, f.name);
               s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
@@ -1617,10 +1711,10 @@ class Interpreter {
           }
           if (!sub) return;
           for (const Entry& d : listing->subFolders)
-            walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name));
+            walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name), fs::path());
         };
     errorLevel_ = 0;
-    walk(srcNative, Normalize(srcFolder), Normalize(destFolder));
+    walk(srcNative, Normalize(srcFolder), Normalize(destFolder), destNative);
     s.out += std::to_string(copied) + " File(s) copied\r\n";
     if (copied == 0 && errorLevel_ == 0 && !singleFile) {
       s.err += "File not found - " + mask + "\r\n";
@@ -1749,6 +1843,23 @@ class Interpreter {
   std::string cwd_;
   std::unordered_map<std::string, std::shared_ptr<const KeptListing>> kept_;  // source folders, by native path
   std::vector<fs::path> trees_;  // where files may be deleted or changed, links resolved
+  // Unchangeable's answers for existing paths taken with their links followed, by native
+  // path, with the identity of what the path led to.
+  struct ResolvedAnswer {
+    Identity identity;
+    std::string answer;
+  };
+  mutable std::unordered_map<std::string, ResolvedAnswer> resolvedAnswers_;
+  // FindBatch's answers, by the word's absolute path in lower case, with the folder
+  // (native) they were looked for in and its identity and time then.
+  struct BatchName {
+    std::optional<std::string> found;
+    std::string folder;
+    dev_t device = 0;
+    ino_t node = 0;
+    struct timespec mtime {};
+  };
+  mutable std::unordered_map<std::string, BatchName> batchNames_;
   std::map<char, std::string> driveCwd_;
   int errorLevel_ = 0;
   int codePage_ = 1252;

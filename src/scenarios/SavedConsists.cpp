@@ -142,15 +142,75 @@ void CloseRecord(std::string& text) {
   text += kRecordClose;
 }
 
+// A template cut once at its placeholders, found as Fill finds them: the text between
+// them and, for each gap, which value fills it. A save fills the same two templates for
+// every row, and cutting them once keeps its time to the copying of the text.
+struct CutTemplate {
+  std::vector<std::string_view> texts;  // one more than `gapValues`
+  std::vector<size_t> gapValues;        // the placeholder (its index) in each gap
+};
+
+CutTemplate Cut(std::string_view text, const std::vector<std::string_view>& placeholders) {
+  CutTemplate cut;
+  size_t i = 0, start = 0;
+  while (i < text.size()) {
+    bool replaced = false;
+    const unsigned char lower = cp1252::ToLower(static_cast<unsigned char>(text[i]));
+    for (size_t k = 0; k < placeholders.size(); ++k) {
+      const std::string_view placeholder = placeholders[k];
+      if (placeholder.empty() || cp1252::ToLower(static_cast<unsigned char>(placeholder[0])) != lower) continue;
+      if (cp1252::EqualsNoCase(text.substr(i, placeholder.size()), placeholder)) {
+        cut.texts.push_back(text.substr(start, i - start));
+        cut.gapValues.push_back(k);
+        i += placeholder.size();
+        start = i;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) ++i;
+  }
+  cut.texts.push_back(text.substr(start));
+  return cut;
+}
+
+// Appends the cut template with `values[k]` in each gap of placeholder k.
+void AppendFilled(std::string& out, const CutTemplate& cut, const std::string_view* values) {
+  for (size_t k = 0; k < cut.gapValues.size(); ++k) {
+    out += cut.texts[k];
+    out += values[cut.gapValues[k]];
+  }
+  out += cut.texts.back();
+}
+
+// The placeholders of the entry and name templates, in the order of their values.
+const std::vector<std::string_view> kEntryPlaceholders{"aaaaa", "bbbbb", "ccccc", "ddddd", "eeeee"};
+const std::vector<std::string_view> kNamePlaceholders{"zzzzz", "xxxxx", "yyyyy"};
+
+void AppendEntry(std::string& out, const CutTemplate& entry, const std::string& entryId, const std::string& provider,
+                 const std::string& product, const std::string& path, const std::string& flip) {
+  const std::string_view values[] = {entryId, provider, product, path, flip};
+  AppendFilled(out, entry, values);
+}
+
+void AppendName(std::string& out, const CutTemplate& name, const std::string& id, const std::string& shown,
+                const std::string& key) {
+  const std::string_view values[] = {id, shown, key};
+  AppendFilled(out, name, values);
+}
+
 std::string FilledEntry(const Templates& templates, const std::string& entryId, const std::string& provider,
                         const std::string& product, const std::string& path, const std::string& flip) {
-  return Fill(templates.entry,
-              {{"aaaaa", entryId}, {"bbbbb", provider}, {"ccccc", product}, {"ddddd", path}, {"eeeee", flip}});
+  std::string out;
+  AppendEntry(out, Cut(templates.entry, kEntryPlaceholders), entryId, provider, product, path, flip);
+  return out;
 }
 
 std::string FilledName(const Templates& templates, const std::string& id, const std::string& name,
                        const std::string& key) {
-  return Fill(templates.name, {{"zzzzz", id}, {"xxxxx", name}, {"yyyyy", key}});
+  std::string out;
+  AppendName(out, Cut(templates.name, kNamePlaceholders), id, name, key);
+  return out;
 }
 
 }  // namespace
@@ -231,23 +291,14 @@ std::string LoadTemplates(Templates& templates) {
 }
 
 std::string Fill(std::string_view text, const std::vector<std::pair<std::string_view, std::string_view>>& values) {
+  std::vector<std::string_view> placeholders, filled;
+  for (const auto& [placeholder, value] : values) {
+    placeholders.push_back(placeholder);
+    filled.push_back(value);
+  }
   std::string out;
   out.reserve(text.size() + 64);
-  size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    const unsigned char lower = cp1252::ToLower(static_cast<unsigned char>(text[i]));
-    for (const auto& [placeholder, value] : values) {
-      if (placeholder.empty() || cp1252::ToLower(static_cast<unsigned char>(placeholder[0])) != lower) continue;
-      if (cp1252::EqualsNoCase(text.substr(i, placeholder.size()), placeholder)) {
-        out += value;
-        i += placeholder.size();
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out.push_back(text[i++]);
-  }
+  AppendFilled(out, Cut(text, placeholders), filled.data());
   return out;
 }
 
@@ -262,6 +313,7 @@ std::string Rebuild(const std::string& head, const std::string& tail, const std:
   text.reserve(head.size() + rows.size() * (templates.entry.size() + templates.name.size() + 256) + keptSize +
                tail.size());
   text += head;
+  const CutTemplate entry = Cut(templates.entry, kEntryPlaceholders), name = Cut(templates.name, kNamePlaceholders);
   const std::string* previous = nullptr;
   for (const Row& row : rows) {
     if (!previous || !cp1252::EqualsNoCase(*previous, row.name)) {
@@ -269,11 +321,11 @@ std::string Rebuild(const std::string& head, const std::string& tail, const std:
         CloseRecord(text);
         text += '\t';
       }
-      text += FilledName(templates, row.id, row.name, row.key);
+      AppendName(text, name, row.id, row.name, row.key);
     }
     previous = &row.name;
     text += '\t';
-    text += FilledEntry(templates, row.entryId, row.provider, row.product, row.path, row.flip);
+    AppendEntry(text, entry, row.entryId, row.provider, row.product, row.path, row.flip);
   }
   if (previous) {
     CloseRecord(text);

@@ -911,6 +911,55 @@ TEST_F(Batch, LaterLinesSeeWhatChangedInTheirSourceFolder) {
   EXPECT_FALSE(fs::exists(work / "Dest" / "Again" / "b.txt"));
 }
 
+// Each line's destination folder is resolved once while it leads to the same folder: a
+// link put in its place between lines (here to a folder outside the run's tree) is seen
+// by the next line, which copies nothing; a folder made again in its place takes copies.
+TEST_F(Batch, ALinkPutInPlaceOfADestinationBetweenLinesIsSeen) {
+  const fs::path outside = t.Root() / "Outside";
+  fs::create_directories(outside);
+  const std::vector<std::string> lines = {"xcopy \"Source Folder\\b.txt\" Dest\\Copies\\ /Y",
+                                          "xcopy \"Source Folder\\b.txt\" Dest\\Copies\\ /Y",
+                                          "xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\ /Y",
+                                          "xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\ /Y"};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  std::vector<size_t> refused;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+    refused.push_back(r.unsupported.size());
+    if (i == 1) {
+      fs::rename(work / "Dest" / "Copies", work / "Dest" / "Moved");
+      fs::create_directory_symlink(outside, work / "Dest" / "Copies");
+    }
+    if (i == 2) {
+      fs::remove(work / "Dest" / "Copies");
+      fs::create_directories(work / "Dest" / "Copies");
+    }
+  });
+  EXPECT_EQ(refused, (std::vector<size_t>{0, 0, 1, 0}));
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(Has("Dest/Moved/b.txt"));
+  EXPECT_TRUE(Has("Dest/Copies/Mixed Case.BIN"));
+}
+
+// "call xcopy" runs the batch file xcopy.bat where the current folder holds one: one
+// put there between lines is found by the next line, though the folder's earlier
+// answer (none) is kept between lines while it is unchanged.
+TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
+  fs::last_write_time(work, fs::last_write_time(work) - std::chrono::hours(1));
+  const std::vector<std::string> lines = {"call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
+                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
+                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y"};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) {
+    if (i == 1) TempFolders::WriteFile(work / "xcopy.bat", "echo called>called.txt\r\n");
+  });
+  EXPECT_TRUE(Has("Dest/b.txt"));
+  EXPECT_EQ(Read("called.txt"), "called\r\n");
+}
+
 // A list of lines through one interpreter: each line's result is its own (what it wrote,
 // what of it was not run, its ERRORLEVEL from 0), in order, and a stop ends the list.
 TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
