@@ -1032,47 +1032,52 @@ void FlexGrid::Sort(SortKind kind) {
     return cells_[slot * static_cast<size_t>(cols_) + static_cast<size_t>(c0) + k];
   };
   constexpr uint32_t kNotSorted = static_cast<uint32_t>(-1);
-  std::vector<uint32_t> placeOfSlot(cells_.size() / static_cast<size_t>(cols_), kNotSorted);
-  for (size_t i = 0; i < n; ++i) placeOfSlot[rows[i]] = static_cast<uint32_t>(i);
-  std::vector<Key> keys(n * keyCols);
-  work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
-    for (size_t slot = begin; slot < end; ++slot) {
-      const size_t i = placeOfSlot[slot];
-      if (i == kNotSorted) continue;
-      for (size_t k = 0; k < keyCols; ++k) {
-        const std::string& s = cell(slot, k);
-        Key& key = keys[i * keyCols + k];
-        if (numeric) {
-          key.number = vb::Val(s);
-          key.isNumber = true;
-        } else if (generic) {
-          key.isNumber = ParseNumber(s, key.number);
+  std::vector<Key> keys;
+  std::unique_ptr<char[]> buffer;
+  const char* texts = nullptr;
+  auto makeKeys = [&] {
+    std::vector<uint32_t> placeOfSlot(cells_.size() / static_cast<size_t>(cols_), kNotSorted);
+    for (size_t i = 0; i < n; ++i) placeOfSlot[rows[i]] = static_cast<uint32_t>(i);
+    keys.resize(n * keyCols);
+    work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
+      for (size_t slot = begin; slot < end; ++slot) {
+        const size_t i = placeOfSlot[slot];
+        if (i == kNotSorted) continue;
+        for (size_t k = 0; k < keyCols; ++k) {
+          const std::string& s = cell(slot, k);
+          Key& key = keys[i * keyCols + k];
+          if (numeric) {
+            key.number = vb::Val(s);
+            key.isNumber = true;
+          } else if (generic) {
+            key.isNumber = ParseNumber(s, key.number);
+          }
+          if (!key.isNumber) key.size = s.size();
         }
-        if (!key.isNumber) key.size = s.size();
       }
+      return true;
+    });
+    size_t total = 0;
+    for (Key& key : keys) {
+      key.at = total;
+      total += key.size;
     }
-    return true;
-  });
-  size_t total = 0;
-  for (Key& key : keys) {
-    key.at = total;
-    total += key.size;
-  }
-  const std::unique_ptr<char[]> buffer(new char[total + 1]);
-  const char* const texts = buffer.get();
-  work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
-    for (size_t slot = begin; slot < end; ++slot) {
-      const size_t i = placeOfSlot[slot];
-      if (i == kNotSorted) continue;
-      for (size_t k = 0; k < keyCols; ++k) {
-        const Key& key = keys[i * keyCols + k];
-        if (key.size == 0) continue;
-        if (noCase) cp1252::LowerInto(cell(slot, k), buffer.get() + key.at);
-        else std::memcpy(buffer.get() + key.at, cell(slot, k).data(), key.size);
+    buffer.reset(new char[total + 1]);
+    texts = buffer.get();
+    work::InPieces(placeOfSlot.size(), [&](size_t begin, size_t end) {
+      for (size_t slot = begin; slot < end; ++slot) {
+        const size_t i = placeOfSlot[slot];
+        if (i == kNotSorted) continue;
+        for (size_t k = 0; k < keyCols; ++k) {
+          const Key& key = keys[i * keyCols + k];
+          if (key.size == 0) continue;
+          if (noCase) cp1252::LowerInto(cell(slot, k), buffer.get() + key.at);
+          else std::memcpy(buffer.get() + key.at, cell(slot, k).data(), key.size);
+        }
       }
-    }
-    return true;
-  });
+      return true;
+    });
+  };
 
   // A long list is sorted off the window's thread under an open busy guard, the window
   // repainting meanwhile; a short one in place, at once (on a busy machine the worker
@@ -1213,8 +1218,14 @@ void FlexGrid::Sort(SortKind kind) {
     for (size_t i = 0; i < n; ++i) p[i] = items[i].row;
     return p;
   };
+  // The keys of a long list are worked out on the worker too: reading and folding every
+  // cell of 100,000+ rows holds the window as long as the sort itself would.
+  auto keysThenSort = [&](const work::StopFlag& stop) {
+    makeKeys();
+    return sort(stop);
+  };
   const work::StopFlag never{false};
-  const std::vector<uint32_t> perm = n < work::kPerPiece ? sort(never) : work::OffThread(sort);
+  const std::vector<uint32_t> perm = n < work::kPerPiece ? keysThenSort(never) : work::OffThread(keysThenSort);
   for (size_t i = 0; i < n; ++i) order_[static_cast<size_t>(fixedRows_) + i] = rows[perm[i]];
   markedValid_ = false;
   CellsChanged();
