@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
@@ -170,11 +171,15 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
     w.Command9_Click();
     ASSERT_EQ(Entries(w), (std::vector<std::string>{"Exhaust", "Driver"})) << c.what;
     Choose(w, {0});
-    if (c.saveAs) AnswerSaveAs(0);
+    // Measured from the press, or from the save-as dialog's answer: the dialog's own
+    // showing is no part of the save.
+    std::optional<StallMeter> stalls;
+    if (c.saveAs) AnswerSaveAs(0, "", true, [&stalls](dlgCoachName&) { stalls.emplace(); });
     Settle();
-    StallMeter stalls;
+    if (!c.saveAs) stalls.emplace();
     (w.*c.press)();
-    const long long worst = stalls.WorstMs();
+    ASSERT_TRUE(stalls.has_value()) << c.what;
+    const long long worst = stalls->WorstMs();
     const std::string xml = Xml(c.saved);
     EXPECT_EQ(assets::ChildNames(xml), c.children) << c.what;
     size_t parts = 0;
