@@ -22,6 +22,20 @@ struct BatchJob {
   bool stopInsideArchive = false;
 };
 
+// The job's side of a batch run inside a job already running on a worker: each 7-Zip
+// line's result is handed to `heard` (on the job's thread), a question runs through `ask`
+// (which asks it on the window's thread and returns its answer), and `stopped` tells the
+// run to end as BatchJob says.
+struct JobSide {
+  std::function<void(const archive::CommandResult&)> heard;
+  std::function<int(std::function<int()> question)> ask;
+  std::function<bool()> stopped;
+};
+
+// Runs `run` here, on the job's thread, as RunBatchJob runs it on its worker.
+batch::Result RunBatchHere(const BatchJob& how, const std::function<batch::Result(const batch::Options&)>& run,
+                           const JobSide& side);
+
 // Runs `run` (given the options it is to use: a batch file's run or one line's) as a job
 // on a worker under `busy`; `heard` takes each 7-Zip line's result on the window's thread,
 // in order. The run's result is returned once the job has ended.

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "archives/ArchiveBatchJob.h"
 #include "archives/ArchivesShared.h"
@@ -186,39 +188,6 @@ bool ArchiveListCommands::RunArchiveCommand(const std::function<void(Tally&)>& b
   return true;
 }
 
-void ArchiveListCommands::WalkSelectedRows(Tally& tally, const std::function<void(const Row&)>& perRow) {
-  FlexGrid* grid = w_.List1;
-  rowList_.clear();
-  const long n = grid->SelectedRows();
-  for (long i = 0; i < n; ++i) rowList_.push_back(grid->SelectedRow(i));
-  long reached = 0;
-  for (long r : rowList_) {  // events: each archive reached shown with its share done; Cancel seen between
-    if (w_.el->CancelRequested()) {
-      tally.cancelled = true;
-      break;
-    }
-    ++reached;
-    if (r < 0 || r >= grid->Rows()) continue;
-    grid->SetRow(r);
-    grid->SetCol(0);
-    if (!grid->IsSelected(r)) continue;
-    const std::string path = Trimmed(grid->Text());
-    if (path.empty()) continue;
-    if (const std::string why = archives::RowRefusal(path, SimulatorPath); !why.empty()) {
-      tally.skipped.push_back(Told(path, why));
-      continue;
-    }
-    SelectedArchive = path;
-    SelectedArchivePending = true;
-    w_.el->show();
-    w_.el->SetCaption(paths::DisplayText(path));
-    RunStep(kWindow, [&] { perRow({path, FolderOfArchive(path)}); });
-    const int percent = static_cast<int>(reached * 100 / std::max<long>(1, static_cast<long>(rowList_.size())));
-    w_.el->SetPercent(percent);
-    ui::LetEventsRunWhileBusy();
-  }
-}
-
 namespace {
 
 void Take(const batch::Result& result, ArchiveListCommands::Tally& tally) {
@@ -227,6 +196,140 @@ void Take(const batch::Result& result, ArchiveListCommands::Tally& tally) {
 }
 
 }  // namespace
+
+// What the walk's job hands to the window's thread, in order.
+struct ArchiveListCommands::WalkHeard {
+  enum class Kind { Reached, Caption, Percent, Failure } kind = Kind::Percent;
+  long gridRow = -1;
+  std::string archive{};  // Reached: the row's archive; Caption: the archive a 7-Zip line ran on
+  int percent = 0;
+  std::optional<RuntimeError> failure{};  // a failure of the row's work, logged as RunStep logs it
+};
+
+class ArchiveListCommands::RowJob {
+ public:
+  RowJob(work::Channel<WalkHeard>& out, Tally& tally, std::string programFolder, std::string simulator)
+      : tally(tally), programFolder(std::move(programFolder)), simulator(std::move(simulator)), out_(out) {}
+
+  // Writes `<program folder>\<batchName>` and runs it; what it could not do goes to the tally.
+  void RunBatch(const std::string& batchName, const std::string& text) {
+    const std::string file = paths::Join(programFolder, batchName);
+    try {
+      fileops::ReplaceFileBytes(paths::ToNative(file), text);
+    } catch (const RuntimeError& e) {
+      tally.failed.push_back(Told(file, "the batch file cannot be written (" + e.Description() + ")"));
+      return;
+    }
+    const batch::Result result =
+        Run(programFolder, [&](const batch::Options& options) { return batch::RunBatchFile(file, options); });
+    if (!result.started) tally.failed.push_back(Told(file, "the batch file cannot be read"));
+  }
+  // Runs one command line as the command interpreter would, from `folder`.
+  void RunLine(const std::string& line, const std::string& folder) {
+    Run(folder, [&](const batch::Options& options) { return batch::RunCommandLine(line, options); });
+  }
+
+  Tally& tally;  // the job's own
+  const std::string programFolder, simulator;
+
+ private:
+  // As ArchiveListCommands::RunBatchJob, here in the job: each 7-Zip line's archive is
+  // named on the panel, a question asked on the window's thread, the panel's Cancel seen.
+  batch::Result Run(const std::string& folder, const std::function<batch::Result(const batch::Options&)>& run) {
+    const batch::Result result = archives::RunBatchHere(
+        {.workingFolder = folder,
+         .changeableFolders = {folder, simulator},
+         .stopBetweenLines = true,
+         .stopInsideArchive = true},
+        run,
+        {.heard =
+             [this](const archive::CommandResult& r) {
+               if (!r.archivePath.empty())
+                 out_.Report({.kind = WalkHeard::Kind::Caption, .archive = r.archivePath});
+               if (r.exitCode == 255) tally.cancelled = true;  // the line was stopped
+               if (r.exitCode != 0)
+                 tally.failed.push_back(r.archivePath.empty() ? "7-Zip: " + r.problem : Told(r.archivePath, r.problem));
+             },
+         .ask = [this](std::function<int()> question) { return out_.Ask(std::move(question)); },
+         .stopped = [this] { return out_.Stopped(); }});
+    Take(result, tally);
+    return result;
+  }
+
+  work::Channel<WalkHeard>& out_;
+};
+
+void ArchiveListCommands::WalkSelectedRows(Tally& tally, const std::function<void(const Row&, RowJob&)>& perRow,
+                                           const std::function<void(long gridRow)>& reached) {
+  FlexGrid* grid = w_.List1;
+  rowList_.clear();
+  const long n = grid->SelectedRows();
+  for (long i = 0; i < n; ++i) rowList_.push_back(grid->SelectedRow(i));
+  // The paths are read here, where the grid lives (read in place: moving the grid's
+  // current cell for each would repaint it per row); blank rows are passed over.
+  struct Selected {
+    size_t place;  // in the row list
+    long gridRow;
+    std::string path;
+  };
+  std::vector<Selected> rows;
+  for (size_t i = 0; i < rowList_.size(); ++i) {
+    const long r = rowList_[i];
+    if (r < 0 || r >= grid->Rows() || !grid->IsSelected(r)) continue;
+    std::string path = Trimmed(grid->TextMatrix(r, 0));
+    if (!path.empty()) rows.push_back({i, r, std::move(path)});
+  }
+  const size_t total = std::max<size_t>(1, rowList_.size());
+  Tally own;
+  work::RunJob<WalkHeard>(
+      *ui::BusyScope::Current(),
+      [&, programFolder = paths::ProgramFolder(), simulator = std::string(SimulatorPath)](
+          work::Channel<WalkHeard>& out) {
+        RowJob job(out, own, programFolder, simulator);
+        for (const Selected& s : rows) {
+          if (out.Stopped()) {
+            own.cancelled = true;
+            break;
+          }
+          if (const std::string why = archives::RowRefusal(s.path, simulator); !why.empty()) {
+            own.skipped.push_back(Told(s.path, why));
+            continue;
+          }
+          out.Report({.kind = WalkHeard::Kind::Reached, .gridRow = s.gridRow, .archive = s.path});
+          try {
+            perRow({s.path, FolderOfArchive(s.path)}, job);
+          } catch (const RuntimeError& e) {
+            out.Report({.kind = WalkHeard::Kind::Failure, .failure = e});
+          }
+          out.Report({.kind = WalkHeard::Kind::Percent, .percent = static_cast<int>((s.place + 1) * 100 / total)});
+        }
+      },
+      [&](std::vector<WalkHeard>& heard) {
+        for (const WalkHeard& h : heard) {
+          switch (h.kind) {
+            case WalkHeard::Kind::Reached:
+              SelectedArchive = h.archive;
+              SelectedArchivePending = true;
+              if (reached) reached(h.gridRow);
+              w_.el->show();
+              w_.el->SetCaption(paths::DisplayText(h.archive));
+              break;
+            case WalkHeard::Kind::Caption:
+              w_.el->SetCaption(paths::DisplayText(h.archive));
+              break;
+            case WalkHeard::Kind::Percent:
+              w_.el->SetPercent(h.percent);
+              break;
+            case WalkHeard::Kind::Failure:
+              ReportError(kWindow, *h.failure);
+              break;
+          }
+        }
+      });
+  tally.skipped.insert(tally.skipped.end(), own.skipped.begin(), own.skipped.end());
+  tally.failed.insert(tally.failed.end(), own.failed.begin(), own.failed.end());
+  tally.cancelled = tally.cancelled || own.cancelled;
+}
 
 batch::Result ArchiveListCommands::RunBatchJob(const std::string& folder, Tally& tally,
                                                const std::function<batch::Result(const batch::Options&)>& run) {
@@ -263,10 +366,6 @@ void ArchiveListCommands::RunBatch(const std::string& batchName, const std::stri
     return batch::RunBatchFile(file, options);
   });
   if (!result.started) tally.failed.push_back(Told(file, "the batch file cannot be read"));
-}
-
-void ArchiveListCommands::RunLine(const std::string& line, const std::string& folder, Tally& tally) {
-  RunBatchJob(folder, tally, [&](const batch::Options& options) { return batch::RunCommandLine(line, options); });
 }
 
 std::optional<std::string> ArchiveListCommands::ReadTemplate(const std::string& templateName) {
@@ -308,16 +407,20 @@ void ArchiveListCommands::Command14_Click() {
     return;
   UnpackMode = "2";
   RunArchiveCommand([&](Tally& tally) {
-    WalkSelectedRows(tally, [&](const Row& row) {
-      if (w_.List1->CellForeColor(w_.List1->Row(), 0) == kRed) w_.List1->SetCellForeColor(w_.List1->Row(), 0, 0);
-      // Both paths passed the batch-path rule with the row.
-      const std::string archive = *paths::BatchPathText(row.path), folder = *paths::BatchPathText(row.folder);
-      const std::string sevenZip = paths::BatchPathText(paths::ProgramFile("7za.exe")).value_or("7za.exe");
-      RunLine("\"" + sevenZip + "\" x \"" + archive + "\" -aoa -o\"" + folder + "\" -r", row.folder, tally);
-      // A stopped archive's files are left as they are.
-      if (tally.cancelled) return;
-      RunLine("ATTRIB -R \"" + folder + "\\*.*\" /s /d", row.folder, tally);
-    });
+    const std::string sevenZip = paths::BatchPathText(paths::ProgramFile("7za.exe")).value_or("7za.exe");
+    WalkSelectedRows(
+        tally,
+        [&sevenZip](const Row& row, RowJob& job) {
+          // Both paths passed the batch-path rule with the row.
+          const std::string archive = *paths::BatchPathText(row.path), folder = *paths::BatchPathText(row.folder);
+          job.RunLine("\"" + sevenZip + "\" x \"" + archive + "\" -aoa -o\"" + folder + "\" -r", row.folder);
+          // A stopped archive's files are left as they are.
+          if (job.tally.cancelled) return;
+          job.RunLine("ATTRIB -R \"" + folder + "\\*.*\" /s /d", row.folder);
+        },
+        [this](long gridRow) {
+          if (w_.List1->CellForeColor(gridRow, 0) == kRed) w_.List1->SetCellForeColor(gridRow, 0, 0);
+        });
     CommonEnding(kUnpacked, tally);
   });
 }
@@ -332,11 +435,12 @@ void ArchiveListCommands::PerArchiveTemplate(const char* procedureName, const st
   const std::optional<std::string> text = ReadTemplate(templateName);
   if (!text) return;
   RunArchiveCommand([&](Tally& tally) {
-    WalkSelectedRows(tally, [&](const Row& row) {
+    const std::string file = paths::ProgramFile("Templates\\" + templateName);
+    WalkSelectedRows(tally, [&file, &batchName](const Row& row, RowJob& job) {
       // The template is read afresh for each archive, as a user may change it meanwhile.
       std::string again;
-      ReadTextFile(paths::ProgramFile("Templates\\" + templateName), again);
-      RunBatch(batchName, archives::FillTemplate(again, *paths::BatchPathText(row.folder)), tally);
+      ReadTextFile(file, again);
+      job.RunBatch(batchName, archives::FillTemplate(again, *paths::BatchPathText(row.folder)));
     });
     CommonEnding(kUnpacked, tally);
   });
@@ -495,7 +599,7 @@ void ArchiveListCommands::Command21_Click() {
     return;
   RunArchiveCommand([&](Tally& tally) {
     std::string text;
-    WalkSelectedRows(tally, [&](const Row& row) {
+    WalkSelectedRows(tally, [&text](const Row& row, RowJob&) {
       const std::string d = *paths::BatchPathText(row.folder);
       text += "\r\n";
       text += "7za e -y -o\"" + d + "\" \"" + d + "\\MainContent.ap\" \"RouteProperties.xml\"\r\n";

@@ -86,13 +86,21 @@ class ArchiveListCommands : public QObject {
   // Runs a command under the busy guard with the progress panel's Cancel let through;
   // false when an archive command runs already.
   bool RunArchiveCommand(const std::function<void(Tally&)>& body);
-  // The selected-row walk: the row list first, each row tested again when reached,
-  // blank rows passed over, refused rows counted; the hand-over before `perRow`.
-  void WalkSelectedRows(Tally& tally, const std::function<void(const Row&)>& perRow);
+  // A selected row's work in the walk's job on a worker: its batch files and lines run
+  // there (its RunBatch as RunBatch below, its RunLine one command line), what they met
+  // kept in the job's own tally.
+  class RowJob;
+  struct WalkHeard;  // what the walk's job hands to the window's thread
+  // The selected-row walk, one job on a worker: the row list and the rows' paths are read
+  // off the grid here; in the job each row is tested (refused rows counted), handed over
+  // (the window names it as the selected archive and on the progress panel, and runs
+  // `reached` for its grid row) and worked by `perRow`, the share done reported after it.
+  // The panel's Cancel ends the walk between rows and the line in hand inside its archive;
+  // what the job's tally kept joins `tally` at the end.
+  void WalkSelectedRows(Tally& tally, const std::function<void(const Row&, RowJob&)>& perRow,
+                        const std::function<void(long gridRow)>& reached = {});
   // Writes `<program folder>\<batchName>` and runs it; what it could not do goes to the tally.
   void RunBatch(const std::string& batchName, const std::string& text, Tally& tally);
-  // Runs one command line as the command interpreter would.
-  void RunLine(const std::string& line, const std::string& folder, Tally& tally);
   // Runs `run` (a batch file or one line, given the options) as a job on a worker from
   // `folder`: its 7-Zip lines are carried out there, its questions asked on the window's
   // thread, each archive heard named on the progress panel and what failed kept in the

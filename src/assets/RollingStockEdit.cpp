@@ -766,10 +766,11 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   const bool placeAhead =
       !plan.beforeConvert && (!plan.progress || plan.placeAhead) && (!plan.prepare || prepareAhead);
   const long window = static_cast<long>(4 * work::Pool::Shared().Size());
-  // Where each row asks the user in its turn (EditPlan::inTurn), the window's thread only
-  // answers and shows: it never reads a row itself while it waits for one.
-  work::InOrder<Ahead> pending = plan.inTurn ? work::InOrder<Ahead>(static_cast<size_t>(window), work::PoolOnly{})
-                                             : work::InOrder<Ahead>(static_cast<size_t>(window));
+  // The window's thread only answers, shows and puts in place: it never reads a row itself
+  // while it waits for one (a blueprint or shape of many megabytes read there would hold the
+  // window for seconds, and a wait that begins just after the rows were handed on often
+  // finds the front one not yet begun by the pool).
+  work::InOrder<Ahead> pending(static_cast<size_t>(window), work::PoolOnly{});
   OnTheirWay onTheirWay;
   // The rows' in-order steps run ahead where rows are put in place ahead.
   const std::shared_ptr<InOrderSteps> steps = ahead && placeAhead ? std::make_shared<InOrderSteps>() : nullptr;

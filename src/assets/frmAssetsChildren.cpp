@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
+#include <utility>
+#include <vector>
 
+#include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
 #include "assets/LampEntries.h"
@@ -33,6 +37,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/Worker.h"
 
 using assets::RollingStockEdit;
 
@@ -63,20 +68,67 @@ bool Listed() {
   return false;
 }
 
-// Converts the edited text under the name `name` in the work folder and puts the verified
-// blueprint in place as <listed blueprint's folder><name>.bin, without a backup; then the
-// listed product's blueprint cache goes. False after a message when nothing was written.
-bool WriteBeside(const std::string& name, const std::string& xml) {
+// Runs `step` (work on the listed blueprint's text, which touches no widget and no shared
+// value) on a worker under a busy guard, the window painted meanwhile and the user's input
+// held back; the element failures it met are told here afterwards, each under the name of
+// the step that met it, as that step tells them on the window's thread.
+template <typename Step>
+auto OffTheWindow(Step step) {
+  struct Met {
+    const char* procedure;
+    RuntimeError error;
+  };
+  std::vector<Met> met;
+  auto result = [&] {
+    const ui::BusyScope busy;
+    return work::OffThread([&](const work::StopFlag&) {
+      const assets::DetailFailuresTo to([&met](const RuntimeError& e) { met.push_back({"GetDetail", e}); },
+                                        [&met](const RuntimeError& e) { met.push_back({"PutDetail", e}); });
+      return step();
+    });
+  }();
+  for (const Met& m : met) ReportError(kModule, m.procedure, m.error.Number(), m.error.Description());
+  return result;
+}
+
+// The listed blueprint's working XML read and edited by `edit`, off the window's thread.
+std::string EditedWorkingXml(const std::function<void(std::string&)>& edit) {
+  const std::string file = WorkingXml();
+  return OffTheWindow([&] {
+    std::string xml;
+    ReadTextFile(file, xml);
+    edit(xml);
+    return xml;
+  });
+}
+
+// Finishes the edited text (`finish`, when given), converts it under the name `name` in
+// the work folder and puts the verified blueprint in place as <listed blueprint's
+// folder><name>.bin, without a backup; then the listed product's blueprint cache goes.
+// False after a message when nothing was written.
+bool WriteBeside(const std::string& name, std::string xml, const std::function<void(std::string&)>& finish = {}) {
   const assets::ChildListRecord& listed = assets::ChildList();
   const std::string work = RollingStockEdit::WorkFolder();
   const std::string outXml = paths::Join(work, name + ".xml");
   const std::string outBin = paths::Join(work, name + ".bin");
-  if (!WriteTextFile(outXml, xml)) return false;
-  // Converted on a worker while the window stays painted, the user's input held back.
-  const converter::Result made = [&] {
+  const converter::Kind kind = converter::CurrentKind();  // read here: the worker reads no setting
+  // The text, often many megabytes, is finished, written and (with the built-in codec)
+  // converted on a worker while the window stays painted; a converter program runs here,
+  // waiting for itself.
+  bool written = false;
+  std::string problem;
+  converter::Result made = OffTheWindow([&] {
+    if (finish) finish(xml);
+    problem = WriteTextFileProblem(outXml, xml, written);
+    return written && kind == converter::Kind::Native ? converter::ToBinWith(kind, outXml, outBin)
+                                                      : converter::Result{};
+  });
+  if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation);
+  if (!written) return false;
+  if (kind != converter::Kind::Native) {
     const ui::BusyScope busy;
-    return converter::ToBinWhileBusy(outXml, outBin);
-  }();
+    made = converter::ToBin(outXml, outBin);
+  }
   if (!made) {
     Tell("Serz.exe could not convert file " + name + ".bin\r\nThis is a limitation of Serz.exe and out of my control.");
     return false;
@@ -187,17 +239,17 @@ void frmAssets::Command12_Click() {
     std::vector<std::string> names;
     for (int i = 0; i < List1->count(); ++i)
       if (List1->item(i)->isSelected()) names.push_back(S8(List1->item(i)->text()));
-    std::string xml;
-    ReadTextFile(WorkingXml(), xml);
-    for (const std::string& name : names) {
-      assets::RemoveChildEntry(xml, name);  // a name no longer there is passed over
-    }
+    std::string xml = EditedWorkingXml([&names](std::string& text) {
+      for (const std::string& name : names) {
+        assets::RemoveChildEntry(text, name);  // a name no longer there is passed over
+      }
+    });
 
     NewInternalName = ListedName();
     AssetItemName = assets::ChildList().itemName;
     if (!ui::ShowModalFor<dlgCoachName>().accepted) return;
-    assets::lamps::WriteNames(xml, AssetItemName);
-    WriteBeside(NewInternalName, xml);
+    WriteBeside(NewInternalName, std::move(xml),
+                [itemName = AssetItemName](std::string& text) { assets::lamps::WriteNames(text, itemName); });
   });
 }
 
@@ -218,9 +270,8 @@ void frmAssets::Command7_Click() {
       for (const std::string& n : names)
         if (vb::InStr(text, n, vb::Compare::Text) == 1 && text.size() == n.size()) List1->item(i)->setText(kSmokeStack);
     }
-    std::string xml;
-    ReadTextFile(WorkingXml(), xml);
-    assets::RenameChildren(xml, names, kSmokeStack);
-    WriteBeside(ListedName(), xml);
+    WriteBeside(ListedName(), EditedWorkingXml([&names](std::string& text) {
+                  assets::RenameChildren(text, names, kSmokeStack);
+                }));
   });
 }

@@ -307,7 +307,8 @@ void ShapeTurn(RollingStockEdit& frame, StockRow row, ShapeMade& made, const std
     const std::lock_guard held(shapes.Staging(made.shape.path));
     if (!made.staged) {
       shapes.Spoil(made.file, row.turn);
-      if (!converter::StageBinary(made.binary, made.shape.path)) {
+      // Written on a worker under the frame's guard: the new shape may be many megabytes.
+      if (!work::OffThread([&](const work::StopFlag&) { return converter::StageBinary(made.binary, made.shape.path); })) {
         report += NotConvertedBack(row);
         return;
       }

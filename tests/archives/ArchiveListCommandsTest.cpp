@@ -25,8 +25,10 @@
 #include "routetools/WhenOpen.h"
 #include "support/BuildDirs.h"
 #include "support/ShownText.h"
+#include "support/StallMeter.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
 #include "support/ZipFixtures.h"
 
 namespace fs = std::filesystem;
@@ -337,6 +339,33 @@ TEST_F(ArchiveCommands, PerArchiveTemplatesExtractTheirKindIntoTheArchivesFolder
     EXPECT_EQ(SelectedArchive, two);
   }
   EXPECT_EQ(Read("Assets/P/100% Pack/RailVehicles/Freight/Van/Default/Wagon/Van.bin"), "van one");
+}
+
+TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
+  // Many rows, each its own archive: the walk reads, writes and unpacks in a job on a
+  // worker, the window's events running throughout; every archive's rolling stock arrives
+  // and the panel ends at the whole.
+  constexpr int kArchives = 200;
+  std::vector<std::string> archives;
+  for (int i = 0; i < kArchives; ++i)
+    archives.push_back(Archive("Assets/P/Q" + std::to_string(i) + "/Pack.ap", std::to_string(i)));
+  frmListRS& w = Open(archives);
+  Select(archives);
+  Settle();
+  ui::Script script;
+  script.Answer(ui::vbOK, "all rolling-stock from selected").Answer(ui::vbOK, kUnpacked);
+  StallMeter stalls;
+  C().Command17_Click();
+  const long long worst = stalls.WorstMs();
+  EXPECT_EQ(script.Remaining(), 0u);
+  for (int i = 0; i < kArchives; ++i) {
+    const std::string folder = "Assets/P/Q" + std::to_string(i) + "/";
+    EXPECT_EQ(Read(folder + "RailVehicles/Freight/Van/Default/Wagon/Van.bin"), "van " + std::to_string(i)) << i;
+    EXPECT_FALSE(Has(folder + "Scenery")) << i;
+  }
+  EXPECT_EQ(SelectedArchive, G().TextMatrix(G().Rows() - 1, 0)) << "the last reached, in the grid's order";
+  EXPECT_EQ(w.el->Percent(), 100);
+  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
 }
 
 TEST_F(ArchiveCommands, AllArchiveTemplatesWalkEveryArchiveAndAMissingTemplateRunsNothing) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
@@ -18,6 +19,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/StallMeter.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +141,55 @@ TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
   ASSERT_EQ(kept.size(), 59999u);
   EXPECT_EQ(kept.front(), "Part1");
   EXPECT_FALSE(Busy(w));
+}
+
+TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
+  // A blueprint of some megabytes with two children: each button's text is edited,
+  // written and converted on a worker while the window's events run, and saved whole.
+  struct Case {
+    const char* what;
+    void (frmAssets::*press)();
+    bool saveAs;
+    std::string saved;
+    std::vector<std::string> children;
+  };
+  const std::vector<Case> cases = {
+      {"removal", &frmAssets::Command12_Click, true, "Veld\\Locos\\class37_MT.bin", {"Driver"}},
+      {"smoke stack", &frmAssets::Command7_Click, false, kLoco, {"Main Smoke Stack", "Driver"}},
+  };
+  constexpr int kPadding = 400000;
+  std::string padding = "\t\t<Padding>\r\n";
+  for (int i = 0; i < kPadding; ++i)
+    padding += "\t\t\t<e d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</e>\r\n";
+  padding += "\t\t</Padding>\r\n";
+  for (const Case& c : cases) {
+    std::string loco = Loco("Class 37", {ChildBlock("Exhaust"), ChildBlock("Driver")});
+    loco.insert(loco.rfind("</"), padding);
+    Stock(kLoco, loco);
+    frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
+    w.VSFG1->SetIsSelected(1, true);
+    w.Command9_Click();
+    ASSERT_EQ(Entries(w), (std::vector<std::string>{"Exhaust", "Driver"})) << c.what;
+    Choose(w, {0});
+    // Measured from the press, or from the save-as dialog's answer: the dialog's own
+    // showing is no part of the save.
+    std::optional<StallMeter> stalls;
+    if (c.saveAs) AnswerSaveAs(0, "", true, [&stalls](dlgCoachName&) { stalls.emplace(); });
+    Settle();
+    if (!c.saveAs) stalls.emplace();
+    (w.*c.press)();
+    ASSERT_TRUE(stalls.has_value()) << c.what;
+    const long long worst = stalls->WorstMs();
+    const std::string xml = Xml(c.saved);
+    EXPECT_EQ(assets::ChildNames(xml), c.children) << c.what;
+    size_t parts = 0;
+    for (size_t at = xml.find(">part"); at != std::string::npos; at = xml.find(">part", at + 1)) ++parts;
+    EXPECT_EQ(parts, static_cast<size_t>(kPadding)) << c.what;
+    EXPECT_LT(xml.rfind(">part999</e>"), xml.find("</Padding>")) << c.what;
+    EXPECT_FALSE(Busy(w)) << c.what;
+    EXPECT_LT(worst, kStallBudgetMs) << c.what << ": the window's events waited " << worst << " ms";
+    NextCase(w);
+  }
 }
 
 TEST_F(Children, RemovalSavesANewItemWithTheChosenNames) {

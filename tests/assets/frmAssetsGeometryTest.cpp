@@ -21,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "support/FaultyConverter.h"
+#include "support/StallMeter.h"
 
 namespace fs = std::filesystem;
 
@@ -299,6 +300,38 @@ TEST_F(GeometryEdit, TheDemoFolderTakesEveryEditAssetsCommand) {
   }
   EXPECT_FALSE(Has(Xml(shapes + "Signal Box.GeoPcDx"), "0.8000000"));
   EXPECT_EQ(Backups(shapes + "Signal Box.GeoPcDx"), 2u);
+}
+
+// A shape of some megabytes named by two rows: each row's read, edit and conversion back
+// run off the window's thread (ahead, or in its turn once the first row has replaced the
+// shape), so the window's events keep running; the shape is saved whole, rescaled, with a
+// backup per row.
+TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
+  std::string shape = Shape({100, 500, 1000});
+  std::string padding = "\t<Padding>\r\n";
+  for (int i = 0; i < 400000; ++i)
+    padding += "\t\t<Part d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</Part>\r\n";
+  shape.insert(shape.find("\t<Material>"), padding + "\t</Padding>\r\n");
+  Stock("Veld\\Shapes\\a.bin", Naming("Veld\\Shapes\\Big"));
+  Stock("Veld\\Shapes\\b.bin", Naming("Veld\\Shapes\\Big"));
+  Stock("Veld\\Shapes\\Big.GeoPcDx", shape);
+  frmAssets& w = Open({Row("a.bin"), Row("b.bin")});
+  SelectAll(w);
+  Settle();  // the window's first paint is no part of the command
+  ui::Script script;
+  script.Answer(ui::vbOK, "text 474");
+  StallMeter stalls;
+  w.mnuLod_Click();
+  const long long worst = stalls.WorstMs();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string xml = Xml("Veld\\Shapes\\Big.GeoPcDx");
+  EXPECT_EQ(Lods(xml), (std::vector<double>{300, 833, 1500}));
+  EXPECT_EQ(std::count(xml.begin(), xml.end(), '\n'), std::count(shape.begin(), shape.end(), '\n'));
+  EXPECT_TRUE(Has(xml, ">part999</Part>\r\n\t</Padding>"));
+  EXPECT_EQ(Backups("Veld\\Shapes\\Big.GeoPcDx"), 2u);
+  EXPECT_EQ(ReportText(), "");
+  EXPECT_FALSE(Busy(w));
+  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
 }
 
 // Both geometry edits over one selection keep what they did row by row: a blueprint on
