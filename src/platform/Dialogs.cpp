@@ -113,6 +113,11 @@ bool IsOwnWindow(const QWidget* w) {
 // window manager would otherwise hand the focus to a window of its own choosing (often
 // the main window), leaving the window the user was working in behind it. A window with
 // a parent goes back to its parent through the window manager.
+//
+// The opener is the window in front when the new one is shown: the one shown last, while
+// the window manager has not yet made it active (a window that shows another while it
+// loads, a report shown at the end of the command that showed its window), else the
+// active one.
 class ShownWindowWatch : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -120,9 +125,13 @@ class ShownWindowWatch : public QObject {
     auto* w = static_cast<QWidget*>(object);
     if (event->type() == QEvent::WindowActivate && IsOwnWindow(w)) {
       LastActive() = w;
+      ShownNotYetActive() = nullptr;
     } else if (event->type() == QEvent::Show) {
       if (IsOwnWindow(w) && !qobject_cast<QDialog*>(w)) JustShown() = w;
-      if (IsOwnWindow(w) && !w->parentWidget()) NoteOpener(w);
+      if (IsOwnWindow(w) && !w->parentWidget()) {
+        NoteOpener(w);
+        ShownNotYetActive() = w;
+      }
     } else if (event->type() == QEvent::Hide && !event->spontaneous() && IsOwnWindow(w)) {
       HandBackToOpener(w);
     }
@@ -135,9 +144,16 @@ class ShownWindowWatch : public QObject {
     static QPointer<QWidget> last;
     return last;
   }
+  // The parentless window shown last, until a window is activated.
+  static QPointer<QWidget>& ShownNotYetActive() {
+    static QPointer<QWidget> shown;
+    return shown;
+  }
   static void NoteOpener(QWidget* w) {
     QWidget* active = QApplication::activeWindow();
     if (active == w || (active && BelongsTo(active, w))) return;  // shown again: it keeps its opener
+    // A window shown since the active one was activated is in front of it.
+    if (QWidget* shown = ShownNotYetActive().data(); shown && shown != w && shown->isVisible()) active = shown;
     // Shown while a dialog of another window was up: that window is the opener.
     while (active && active->parentWidget() && qobject_cast<QDialog*>(active)) active = active->parentWidget()->window();
     auto* note = NoteOf(w);

@@ -45,16 +45,34 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
 
 void DirListBox::mousePressEvent(QMouseEvent* event) {
   listingAtPress_ = listing_;
+  dropRelease_ = false;
   QListWidget::mousePressEvent(event);
 }
 
 void DirListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  const QListWidgetItem* hit = listingAtPress_ == listing_ ? itemAt(event->position().toPoint()) : nullptr;
+  if (listingAtPress_ != listing_) {
+    // The first click already opened a folder (a window that opens on one click): the
+    // second lands on the new listing, on an entry the user never pointed at. It is
+    // dropped whole, its release too, so that no click reaches that entry either.
+    dropRelease_ = true;
+    event->accept();
+    return;
+  }
+  const QListWidgetItem* hit = itemAt(event->position().toPoint());
   const std::string path = hit ? cp1252::FromQString(hit->data(Qt::UserRole).toString()) : std::string();
   // The list's own handling (and any slot of its signals) sees the entries as listed; the
   // folder opens after it.
   QListWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && !path.empty()) OpenByUser(path);
+}
+
+void DirListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (dropRelease_) {
+    dropRelease_ = false;
+    event->accept();
+    return;
+  }
+  QListWidget::mouseReleaseEvent(event);
 }
 
 void DirListBox::keyPressEvent(QKeyEvent* event) {

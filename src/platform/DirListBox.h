@@ -38,6 +38,7 @@ class DirListBox : public QListWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -49,10 +50,11 @@ class DirListBox : public QListWidget {
   std::string path_;
   int ancestors_ = 0;
   // Counts the listings: a double click whose first click already opened a folder (a
-  // window that opens on one click) lands on the new listing and opens nothing more,
+  // window that opens on one click) lands on the new listing and is dropped, no click,
   // and a long fill outrun by another listing stops.
   unsigned listing_ = 0;
   unsigned listingAtPress_ = 0;
+  bool dropRelease_ = false;  // the release of a double click dropped on a new listing
 };
 
 // The file list: the files of one folder whose names match its pattern, by name with

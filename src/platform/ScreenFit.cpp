@@ -9,6 +9,43 @@
 #include <algorithm>
 
 namespace ui {
+namespace {
+
+// Moves a window placed by its inside, before it had a frame, so that its frame's
+// top-left corner is at `corner` as soon as the frame is known; then it is gone (where
+// the user moves the window later is the user's). A window manager frames the window
+// before it is drawn or made active, and may give it no event of its own for that.
+class FrameCorner : public QObject {
+ public:
+  FrameCorner(QWidget* window, QPoint corner) : QObject(window), window_(window), corner_(corner) {
+    for (QObject* other : window->children())
+      if (auto* earlier = dynamic_cast<FrameCorner*>(other); earlier && earlier != this) earlier->Done();
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && !done_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate) &&
+        window_->isVisible() && window_->frameGeometry().size() != window_->size()) {
+      Done();
+      if (window_->frameGeometry().topLeft() != corner_) window_->move(corner_);
+    }
+    return false;
+  }
+
+ private:
+  void Done() {
+    done_ = true;
+    window_->removeEventFilter(this);
+    deleteLater();
+  }
+  QWidget* window_;
+  QPoint corner_;
+  bool done_ = false;
+};
+
+}  // namespace
 
 QRect FittedGeometry(const QRect& available, QPoint position, QSize size, QSize frame) {
   const int width = std::max(1, std::min(size.width(), available.width() - frame.width()));
@@ -41,9 +78,12 @@ void FitToArea(QWidget* window, const QRect& available) {
     window->move(fitted.topLeft());
   } else {
     // Placed by its inside: the frame the window manager adds (borders, title bar) lands
-    // at the fitted corner, not above the screen's top.
+    // at the fitted corner, not above the screen's top. A frame other than the usual one
+    // would put it elsewhere (below a thinner title bar, its bottom edge off the screen):
+    // once the window manager has framed it, its frame goes to that corner.
     window->setGeometry(QRect(fitted.topLeft() + QPoint(frame.width() / 2, frame.height() - frame.width() / 2),
                               fitted.size()));
+    new FrameCorner(window, fitted.topLeft());
   }
 }
 

@@ -134,3 +134,26 @@ TEST(Dialogs, AWindowClosedInFrontHandsTheFrontBackToTheWindowItWasOpenedFrom) {
   Settle();
   EXPECT_EQ(QApplication::activeWindow(), &main);
 }
+
+// A window shown while the window in front is still being shown (a report at the end of a
+// finder's load, before the window manager has made the finder active) was opened from
+// that window: closing it hands the front back there, not to the window active before.
+TEST(Dialogs, AWindowShownWhileItsOpenerIsStillBeingShownHandsTheFrontBackToIt) {
+  QWidget editor, finder, report;
+  editor.show();
+  editor.activateWindow();
+  Settle();
+  ASSERT_EQ(QApplication::activeWindow(), &editor);
+  finder.show();  // its load goes on: no event is let run before the report is shown
+  report.show();
+  Settle();
+  report.activateWindow();
+  Settle();
+  ASSERT_EQ(QApplication::activeWindow(), &report);
+  report.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &finder);
+  finder.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &editor);
+}

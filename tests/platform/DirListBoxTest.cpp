@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
@@ -85,4 +89,42 @@ TEST(DirListBox, StopEndsALongFillButNotOneBegunAfterIt) {
   EXPECT_LT(box.SubFolderCount(), 3500) << "the listing went on after Stop";
   box.SetPath(paths::ToInternal(many));
   EXPECT_EQ(box.SubFolderCount(), 3500);
+}
+
+// A double click on a folder opens that folder, in a window that opens a folder on one
+// click as in one that opens it on a double click: the window system lets the window's
+// events run between the two clicks, so the second lands on the new listing, on one of
+// the opened folder's own sub-folders, and must open nothing.
+TEST(DirListBox, ADoubleClickOpensTheFolderPointedAtAlsoWhereOneClickOpens) {
+  TempFolders t;
+  for (const char* folder : {"A/Inner", "B/Inner/Deeper", "C/Inner"}) fs::create_directories(t.Root() / folder);
+  for (const bool oneClickOpens : {false, true}) {
+    SCOPED_TRACE(oneClickOpens ? "one click opens" : "a double click opens");
+    ui::DirListBox box;
+    box.resize(300, 400);
+    box.show();
+    box.SetPath(paths::ToInternal(t.Root()));
+    if (oneClickOpens)
+      QObject::connect(&box, &QListWidget::itemClicked, &box, [&box](QListWidgetItem* item) {
+        const std::string path = cp1252::FromQString(item->data(Qt::UserRole).toString());
+        QMetaObject::invokeMethod(&box, [&box, path] { box.SetPath(path); }, Qt::QueuedConnection);
+      });
+    const int b = box.count() - static_cast<int>(box.SubFolderCount()) + 1;  // the entry "B"
+    const std::string pointed = box.SubFolder(1);
+    ASSERT_EQ(paths::NameOf(pointed), "B");
+    QWidget* view = box.viewport();
+    const QPointF at = QRectF(box.visualItemRect(box.item(b))).center();
+    const QPointF global = view->mapToGlobal(at);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(view, &event);
+      QCoreApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.Path(), pointed);
+  }
 }

@@ -83,3 +83,23 @@ TEST(ScreenFit, AWindowThatGrowsAfterItsShowStaysOnTheScreen) {
   EXPECT_EQ(window.pos(), placed);
   ui::FitWindowsToScreen(false);
 }
+
+// A window fitted before it has a frame is placed for the usual frame; the frame the
+// window manager then draws (here the test platform's, thinner than the usual title bar)
+// goes to the corner the fit chose, so that none of it lies off the screen's bottom edge.
+TEST(ScreenFit, AFittedWindowsFrameGoesToTheFittedCornerWhateverFrameItGets) {
+  const QRect laptop(0, 0, 1366, 768);
+  QWidget big;
+  big.resize(1500, 900);
+  ui::FitToArea(&big, laptop);
+  big.show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QRect frame = big.frameGeometry();
+  ASSERT_NE(frame.size(), big.size()) << "the test platform draws a frame";
+  EXPECT_EQ(frame.topLeft(), laptop.topLeft());
+  EXPECT_TRUE(laptop.contains(frame)) << frame.y() << "+" << frame.height();
+  // Later the window is the user's: moved, it stays where it was put.
+  big.move(QPoint(5, 7));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(big.frameGeometry().topLeft(), QPoint(5, 7));
+}
