@@ -117,6 +117,13 @@ class RouteWindow {
   void Command8_Click();   // clone the selected scenario
   void Command9_Click();   // clone the selected route
   // ---- track, template, properties, terrain and description commands -------------------
+  // The two track commands put Networks\Tracks.bin through the converter into the work
+  // folder (kTrackWorkFolder) and back under the command's busy guard, the conversions
+  // and the read of the XML off the window's thread (converter::ToXmlWhileBusy,
+  // ToBinWhileBusy, with what the first conversion kept; the raise's edit there too, the
+  // speed limit's after its question), and put the new file in place
+  // with its backup (converter::ReplaceWithBackupOrAsk); a failing step leaves the
+  // route's file as it was and says why.
   void Command7_Click();   // raise or lower all track of the selected route
   void Command20_Click();  // one speed limit for all track of the selected route
   void Command18_Click();  // converter check of the selected scenarios' properties
