@@ -17,6 +17,17 @@
 // archive layer (platform/SevenZipCommand.h). Each command reaches only rows that name
 // an existing .ap file below the simulator folder whose path a batch line can hold; the
 // others are skipped and named at the end, with every archive that was not unpacked.
+//
+// One command runs at a time (RunArchiveCommand): a busy guard that lets only the
+// progress panel's Cancel through, the grid's other buttons off and
+// CheckCommandRunning() true, so a close of the grid is the command's Cancel. Each batch
+// file and each row's line runs as a job through archives::RunBatchJob, in the program's
+// folder or the archive's, changing files only there and in the simulator's folder; its
+// questions are asked on the window's thread and each archive heard is named on the
+// progress panel. Cancel is the guard's Abort: seen between the lines of a batch file,
+// between the selected rows, and inside the archive in hand, which keeps the files it
+// had written whole. One closing message names the cancel, the lines or archives not
+// wholly done and the rows skipped.
 #include <QObject>
 #include <functional>
 #include <optional>

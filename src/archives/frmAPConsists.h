@@ -84,6 +84,10 @@ class frmAPConsists : public QWidget {
   void Command6_Click();
   void Command7_Click();
   void Command2_Click();
+  // Get Scenario details from .ap: each selected archive's scenario property files read
+  // on a worker, each from the loose copy beside the archive when there is one (the file
+  // the simulator reads), else from the archive; a file that cannot be read still gives
+  // its row and is named at the end.
   void Command11_Click();
   void Command8_Click();
   void Command3_Click();
@@ -93,6 +97,12 @@ class frmAPConsists : public QWidget {
   void Text1_Change();
   void Command4_Click();
   void mnuExit_Click();
+  // Build Route Index: APBatch9.bat (from its template, the simulator folder in a form a
+  // batch line holds) runs as a job through archives::RunBatchJob, extracting each route
+  // archive's RouteProperties.xml; the route folders are then read from the folder list
+  // and each route's line made in a job in the list's order. Stop stays shown throughout
+  // and ends the build before the next entry or route; the index is then not written.
+  // Once written, Reports\RouteIndex.csv is read back into the shared route-index lists.
   void mnuRInd_Click();
   void FindXML();
   void FillGridXML2();

@@ -158,12 +158,19 @@ class frmAssetsAP : public QMainWindow {
   // The Edit Rolling Stock commands on the asset grid's selected rows
   // (frmAssetsAPClone.cpp): "Clone selected Asset", "Clone Selected rolling-stock" and
   // "Correct Provider". They work on the blueprints installed below the simulator's
-  // Assets folder at each row's Provider, Product and Path.
+  // Assets folder at each row's Provider, Product and Path. Each is a RowCommand run by
+  // one row walk (WalkSelectedRows); the clones share the asset editor's rules
+  // (assets/AssetClone.h). The walk is a job: the selected rows are read first, the job
+  // converts, edits, copies and puts each blueprint in place (with its backup, a file
+  // with no free backup name asked about), and the naming dialog, the new folder and any
+  // question run on the window's thread through the job's Ask; failures a row meets are
+  // reported by the window after the row. Stop (or a close of the window) ends the walk
+  // before its next row, a clone under way being finished.
   void mnuClone_Click();
   void mnuCloneDefault_Click();
   void mnuCProv_Click();
-  // The work folder of those commands (TempFiles\AssetsAP\Edits): the work XML, the
-  // converted clones and do_clone.bat.
+  // The work folder of those commands (TempFiles\AssetsAPEdits, beside the window's own
+  // folder): the work XML, the converted clones and do_clone.bat.
   static std::string EditsFolder();
   // True while a command runs (a press, an extraction or a search): its busy guard is
   // open, and presses arriving meanwhile are ignored.

@@ -12,6 +12,19 @@
 // success. A key that would lead outside its product folder (a rooted part, a drive,
 // "..") is refused like an empty key; a blueprint reached through a link that leads out
 // of the tree is named and skipped.
+//
+// The rows' cells are read on the window's thread in runs, window events let run between
+// them, and their keys, paths, link tests and files made on the pool before the walk
+// (GatherRows); once the walk is over they are let go of the same way
+// (ReleaseGathered). A plan whose edit may run off the window's thread (editAhead) has
+// its rows read, edited and converted back ahead on the pool with the built-in codec.
+// Still edited in their turn on the window's thread are the rows of a plan with an edit
+// of its own (`edit`: one that shows a dialog in the middle of a row or works on other
+// files through the shared work files, as the reskin blueprint does), every row under a
+// converter program, the first row of a plan whose rows read its answer
+// (aheadAfterFirstAnswer) and a row whose blueprint changed after it was read ahead;
+// with the built-in codec their conversions both ways and the staging of the new file
+// still run on a worker under the frame's busy guard.
 #include <QPointer>
 #include <any>
 #include <atomic>

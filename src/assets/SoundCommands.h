@@ -10,6 +10,13 @@
 // success, which comes only when every row was written. An edit
 // may also end the whole command (a template it needs is missing): no report, no cache
 // deletion, no closing message; the rows before stay changed.
+//
+// The edits run ahead on the pool. A command with nothing to do before a row has its
+// rows put in place ahead too, and so have the others while none of their templates is
+// missing (no edit can then end the command): their base-name and path tests pass rows
+// over from the row alone (EditPlan::passOver) and the cab-shadow copy into the row's
+// folder runs ahead (EditPlan::prepare), except where a selected blueprint bears the
+// shadow's name. Where an edit may end the command those tests run in each row's turn.
 #include <functional>
 #include <map>
 #include <string>

@@ -106,7 +106,11 @@ class frmAssets : public QMainWindow {
   void txtScroll_LostFocus();
   void Command4_Click();
   void mnuExit_Click();
-  void Command1_Click();   // Add to List
+  // Add to List: the folder scan walks ahead of its handlers (cScanPath::SetWalksAhead,
+  // they only read); with the built-in codec the blueprints found are read and decoded
+  // ahead on the pool (work::InOrder) while the walk goes on, and each row is made on the
+  // window's thread in walk order. Stop ends the walk and keeps the rows found.
+  void Command1_Click();
   void Command10_Click();  // Find Zero Length Files
   void Command22_Click();  // List QD consists
   void cmdStop_Click();
@@ -123,6 +127,10 @@ class frmAssets : public QMainWindow {
   void Command17_Click();  // Rename Selected Asset: the "Change Name" entry's command
   void Command18_Click();  // Restore
   void Command5_Click();   // Clear List
+  // Delete Selected: the selected rows' keys are read first, then their files deleted
+  // one after another off the window's thread (walkjob::Run), each key's plain-name test
+  // and link test (paths::ResolvesInside) made there; rows naming nothing inside Assets
+  // are named once at the end, never deleted.
   void Command6_Click();   // Delete Selected
   void mnuDel_Click();     // Delete Selected (Edit Assets menu)
 
@@ -138,8 +146,18 @@ class frmAssets : public QMainWindow {
   void mnuSFA_Click();     // Show files used by Asset
   void GetAssetBits();     // the missing-files list of the selected rows
   void Command19_Click();  // Process Missing Assets File
-  void Command21_Click();  // Package Missing Assets
+  // Package Missing Assets: Reports\MissingFiles.txt is read and NewPackage\Assets made
+  // on the window's thread, then the listed files are copied off it (work::Run); Stop (or
+  // a close of the window) is the guard's Abort, seen between lines.
+  void Command21_Click();
   void mnuWhere_Click();   // Where is it used?
+  // The Edit Rolling Stock, field, geometry, lamp, clone and sound commands each run the
+  // rolling-stock edit frame (assets/RollingStockEdit.h) with a plan of their own: their
+  // edits run ahead on the pool (EditPlan::editAhead) where they read only the row and
+  // its text. Correct Mass and the geometry edits also put rows in place ahead with Stop
+  // shown (placeAhead: Stop lets the rows on their way finish); the field edits keep Stop
+  // without it, each row put in place in its turn, so the rows after a Stop are found as
+  // they were.
   // Edit Rolling Stock commands (frmAssetsStock.cpp).
   void mnuMass_Click();       // Correct Mass/Capacity of Selected
   void mnuDead_Click();       // Make Selected Stock Dead
@@ -150,10 +168,19 @@ class frmAssets : public QMainWindow {
   void mnuAdd_Click();         // Add Passengers to Carriages
   void mnuCond_Click();        // Add Conductor to US Diesel
   void mnuUSAir_Click();       // Change US Diesel airbrake settings
-  void mnuLocoScript_Click();  // Add Loco Script (Diesel)
+  // Add Loco Script (Diesel): the engine simulation is read in memory and the new script
+  // written in the work folder under a name of the row's own (<turn>_EngScript1.lua),
+  // gone once the row's turn is over; the scripts are replaced after the blueprint
+  // (EditReports::Rewrites).
+  void mnuLocoScript_Click();
   void mnuPhysics_Click();     // Edit rolling stock physics (Diesel & Electric)
   void mnuPhysSteam_Click();   // Edit rolling stock physics (Steam)
-  void Command20_Click();      // Add LocoInformation
+  // Add LocoInformation: the rows' keys and names are read first, up to a refused key;
+  // then a walk (walkjob::Run, a job even for one row) tests each row's name, thumbnail
+  // and folder, runs the picture program with no event runs and puts its PNG in place,
+  // one row at a time (two rows may share a thumbnail or a LocoInformation folder). A row
+  // without a thumbnail ends the walk there; Stop ends it after the row under way.
+  void Command20_Click();
   // Field edits of the selected blueprints (frmAssetsFieldEdits.cpp).
   void mnuCategory_Click();    // Change Category
   void mnuChangeName_Click();  // Change Name
@@ -165,16 +192,31 @@ class frmAssets : public QMainWindow {
   void mnuCloneDefault_Click();  // Clone Selected rolling-stock
   void mnuClone_Click();         // Clone selected Asset (the entry stays hidden)
   void mnuRB_Click();            // Clone for Reskin Blueprint (frmAssetsReskinBlueprint.cpp)
-  void mnuSnow_Click();          // Make Better Snow (frmAssetsSnow.cpp)
-  // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp).
+  // Make Better Snow (frmAssetsSnow.cpp): the frame gathers the rows and their copy
+  // lines; snow.bat then runs them through the batch runner in a job, one texture each,
+  // the progress bar counting them. Stop ends the run after the texture being copied and
+  // the rest are named as not reached.
+  void mnuSnow_Click();
+  // Geometry edits of the selected blueprints' shapes (frmAssetsGeometry.cpp). With the
+  // built-in codec each row's shape is read, edited, converted back and staged ahead on
+  // the pool and put in place there (EditReports::InOrder): a shape several rows name in
+  // the rows' order, the others at once, each shape's staging and replace under a lock of
+  // its own. A shape another row replaced since it was read, or one with no free backup
+  // name, is left to its row's turn; the report lines come in the rows' order.
   void mnuLod_Click();   // Change LODs
   void mnuZero_Click();  // Zero EmissiveAsVec
-  // Clone Scenery for ReSkinning (frmAssetsReskin.cpp).
+  // Clone Scenery for ReSkinning (frmAssetsReskin.cpp). It and the clones above ask in
+  // every row's turn before their files are written (EditPlan::inTurn): the sources are
+  // read ahead on the pool while the user answers an earlier row's dialog; in the row's
+  // turn the naming dialog shows, then the copy, edits, conversion and placing run as a
+  // job (assets/RowJob.h), so each row is finished before the next row's dialog shows.
   void mnuCloneReskin_Click();
   // The smallest and largest of `values` with their positions (LBound-based).
   void FindMinMax(const VbArray<double>& values, double& smallest, double& largest, int32_t& smallestPosition,
                   int32_t& largestPosition) const;
-  // Head and tail lamps (frmAssetsLamps.cpp).
+  // Head and tail lamps (frmAssetsLamps.cpp): each row's copy written beside it as
+  // <stem><suffix>.bin. The light (and train type) is chosen in the first row's turn
+  // (EditPlan::aheadAfterFirstAnswer): no row goes to the pool before that answer.
   void mnuHead_Click();  // Add head-lights
   void mnuTail_Click();  // Add tail-lights
   // Update Sounds commands (frmAssetsSounds.cpp), each a row of assets::SoundCommands().

@@ -120,11 +120,19 @@ class frmListRS : public QWidget {
   static std::string BatchDeleteLine(const std::string& row);
 
   // ---- the window's own steps and handlers -------------------------------------------------
+  // The load lists what the mode asks: mode 6's scenario stock made into rows off the
+  // window's thread (ScenarioStockRows under work::Run, the text moved in, not copied),
+  // the archive lists' sizes and dates measured off it; the rows are then added with
+  // events let run at a bounded rate.
   void Form_Load();
   void Form_Activate();
   void Form_GotFocus();
   void Form_Unload();
-  void Command1_Click();  // remove duplicates
+  // Remove duplicates: sorted, then of a run of equal first columns (letter case aside)
+  // the topmost row kept with its first two cells. A long list is folded off the window's
+  // thread in a few ranges at once (work::InPieces, a short one in place) and the grid
+  // refilled in one step.
+  void Command1_Click();
   void Command2_Click();  // exit
   void Command4_Click();  // print
   void Command5_Click();  // providers and products

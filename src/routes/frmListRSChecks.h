@@ -8,6 +8,26 @@
 //   Command11  rebuild the route's preload list
 //   Command23  empty the selected loft items in the route's tiles
 // The tile edits work on the route selected in the route window.
+//
+// Command10 and the tile edits run under RunCheckCommand: a busy guard that lets only the
+// progress panel's Cancel through, the grid's buttons off and CheckCommandRunning() true,
+// so a close of the grid meanwhile is the command's Cancel. The file work of these and of
+// Command3 is a job (work::RunJob), the rows read on the window's thread first:
+//   Command3   tests each row's file from the last row up; the window removes a row
+//              whose file is there and colours a missing one as each answer comes.
+//   Command10  checks each selected row (stockcheck::CheckBlueprint, handed the job's
+//              conversion) in TempFiles\StockCheck, emptied first; the window shows the
+//              progress and takes the report lines in row order, and Cancel ends the
+//              check before the next row, the report saying how far it came.
+//   Command6/8/23  list and edit each route folder's tiles (tileedit::EditTile, with
+//              TileSteps) in TempFiles\TileEdits, started with workfolder::FreshAtOnce;
+//              Cancel is the guard's Abort, seen before the next tile. A failed tile ends
+//              the run and the window names it once the job has ended; the tiles before
+//              it keep their changes.
+// A converter program, which shows its wait window, and the question of a file with no
+// free backup name run on the window's thread through the job's Ask. Command11 writes
+// the rebuilt RouteProperties.xml in TempFiles\RouteProperties and puts it in place
+// through converter::ReplaceWithBackupOrAsk.
 #include <QObject>
 #include <functional>
 

@@ -37,6 +37,9 @@ class frmProvider : public QWidget {
   void Command3_Click();
   void Command4_Click();
   void Command5_Click();
+  // Hide Unused / Show All: rows without a tick are hidden from the view and from
+  // printing (FlexGrid::SetRowHidden); they keep their cells and move with sorts, so the
+  // commands that walk every row still see them.
   void Command6_Click();
   void Command7_Click();
   void CancelButton_Click();

@@ -11,6 +11,12 @@
 // or a tile edited in an earlier check never ends a later one. While they run, input to
 // the window is held except for "&Abort", which only sets ScanAborted; the scans stop at
 // their next tile or entry and the command ends there, giving the buttons back.
+//
+// The walks are the route scans' jobs (routetools/RouteScans.h, ScanJob.h), the work
+// folder started with workfolder::FreshAtOnce. Each list is shown in a result window
+// made anew: loaded with the mode of its moment, shown modal and unloaded as it is
+// hidden, so the next list finds a fresh one; the shapes list's duplicates are removed
+// once its rows are in (its load saw none).
 #include <functional>
 #include <string>
 

@@ -17,7 +17,10 @@
 // The two walks (Command15 and Command21) and CheckStock run their file work as a job on
 // a worker: with the built-in codec the scenarios (CheckStock's blueprints) are decoded
 // in memory, several at once on the pool, and their rows taken by the window in walk
-// order. CheckStock still leaves the scenario's and each blueprint's working copies in
+// order; a scenario whose vehicles the job's quiet reader
+// (stockscan::ReadVehicleEntriesQuietly) cannot all read is handed back whole and read by
+// the window with its reports, and a route without scenarios is told as the walk waits.
+// CheckStock still leaves the scenario's and each blueprint's working copies in
 // the route window's work folder. The single conversions (and every conversion through
 // a converter program) copy the file into the route window's work folder and convert it
 // there through the shared converter, off the window's thread with the built-in codec.
@@ -45,7 +48,16 @@ class RouteStock {
 
   // The vehicles of the scenario in `ScenarioFolder` (no trailing "\") as rows of List5.
   // Runs as a job under its own busy guard, "&Abort" let through: false when it was
-  // stopped, List5 and LightPackNeeded then as they were before the call.
+  // stopped, List5 and LightPackNeeded then as they were before the call. The job
+  // converts the scenario through its working copy, reads its vehicle entries and each
+  // blueprint's lamps with the quiet readers (stockscan::ReadLampsQuietly), each
+  // blueprint once and, with the built-in codec, ahead on the pool (its working copy
+  // left by converter::WriteXml, only the last of each name); the rows come in the
+  // scenario's order. A reference whose provider the job cannot cut is read on the
+  // window's thread by routetext::GetProvider, and a blueprint whose lamps it cannot read
+  // goes back with its row and is read there by stockscan::HasItLights, so every report
+  // comes as it would from a read in turn. A converter program converts each working
+  // copy on the window's thread.
   bool CheckStock(const std::string& ScenarioFolder);
   // The vehicles of one scenario appended to StockEntries (which the caller dimensions).
   void GetStock(const std::string& ScenarioBinPath);

@@ -79,6 +79,15 @@ class RouteWindow {
   explicit RouteWindow(const RouteWindowControls& controls, const RouteWindowRequest& request = {});
 
   // ---- the window ---------------------------------------------------------------------
+  // Builds the route list under a busy guard: the route folders are listed first, then
+  // each route's properties are format-checked and read as a job (scanjob::Run). With the
+  // built-in codec each file is read once ahead on the pool and checked in memory
+  // (converter::LayOutInMemory: the text laid out as the converter would write it must
+  // come to 1000 bytes or more), no copy and no work file; a converter program checks a copy of
+  // each route in its turn on the window's thread, in the work folder (kRouteWorkFolder).
+  // The window takes each route in folder order: its format message, the stage and the
+  // failures with the file they name (62 passed over, 9 and 52 end the load), the
+  // captions and the row. A close meanwhile ends the load at the route it waits for.
   void Form_Load();
   void Form_Unload();
   void List1_Click();
@@ -93,10 +102,28 @@ class RouteWindow {
 
   // ---- route details, deleting and cloning (RouteWindowClone.cpp) ----------------------
   void Command11_Click();  // the selected route's details window
-  void Command2_Click();   // delete the selected scenarios
+  // Deletes the selected scenarios' folders off the window's thread (work::Run), each
+  // whole or not at all and only inside Content; one closing message names those left.
+  void Command2_Click();
+  // The clones: the new name (and for a route, where the copy goes) is asked first; then
+  // a job (work::RunJobOrLetGo) makes the copy's folder, runs the copy batch file with no
+  // event runs and the job's stop as its cancel, gives the copy (and each scenario of a
+  // route's copy) fresh identities and writes them, asking the Career and Workshop
+  // questions on the window's thread through the job's Ask. A copy that could not be
+  // completed is removed again; the source is never touched. Exit, the one button the
+  // guard lets through, requests the guard's Abort: the command ends at once and the
+  // window closes, while the job, let go of, removes the copy it stopped on the way and
+  // tells its closing message once it has ended.
   void Command8_Click();   // clone the selected scenario
   void Command9_Click();   // clone the selected route
   // ---- track, template, properties, terrain and description commands -------------------
+  // The two track commands put Networks\Tracks.bin through the converter into the work
+  // folder (kTrackWorkFolder) and back under the command's busy guard, the conversions
+  // and the read of the XML off the window's thread (converter::ToXmlWhileBusy,
+  // ToBinWhileBusy, with what the first conversion kept; the raise's edit there too, the
+  // speed limit's after its question), and put the new file in place
+  // with its backup (converter::ReplaceWithBackupOrAsk); a failing step leaves the
+  // route's file as it was and says why.
   void Command7_Click();   // raise or lower all track of the selected route
   void Command20_Click();  // one speed limit for all track of the selected route
   void Command18_Click();  // converter check of the selected scenarios' properties
@@ -142,9 +169,18 @@ class RouteWindow {
   void ApplyCaptions();
   void ApplyButtonSet();
   void ClearListing();
+  // The selected route's scenarios into the grid. The scenario folders are listed first;
+  // their properties files are read as a job, ahead on the pool (a read's failure handed
+  // back with its text and raised in the scenario's turn), and the window takes each
+  // scenario in folder order: its row in its class colour, the listing's steps and
+  // messages and the Retry/Cancel question after a reported failure. Exit requests the
+  // guard's Abort as well as the command's stop, so the walk ends at its next file.
   void ListScenarios();
   // The walk of the two text commands over every route row; `perScenario` gets each
-  // scenario text with a DevString, `perRoute` the row after its scenarios. False when
+  // scenario text with a DevString, `perRoute` the row after its scenarios. The route rows
+  // are read first; the scenario folders are listed and their properties read ahead on
+  // the pool in a job, taken in the rows' order on the window's thread (a missing
+  // Scenarios folder told there). The grid's listed route stays as it was. False when
   // the walk was stopped.
   bool WalkAllRoutes(const std::function<void(const std::string& text)>& perScenario,
                      const std::function<void(const std::string& row)>& perRoute);

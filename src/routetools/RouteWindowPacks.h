@@ -15,7 +15,10 @@
 //
 // "Display items used" is a long scan like the route check: it starts with a clear abort
 // flag, holds input except for "&Abort", and ends, however it ends, with the buttons it
-// disabled given back and "&Abort" hidden.
+// disabled given back and "&Abort" hidden; its walk is the route scans' job
+// (routetools/ScanJob.h). "Display items NOT used" walks the pack's folder and compares
+// it with the list as a job (work::RunJob), the rows handed to the window in batches
+// while the user's input waits; a walk stopped on the way lists nothing.
 #include <functional>
 #include <string>
 #include <vector>

@@ -3,6 +3,17 @@
 // the MixMap folder its opener hands it; "Process" converts each selected file to XML, replaces everything from
 // its first "<d:blob" on by Templates\BlankTerrain.txt, converts it back and puts it in
 // place of the file, whose former version is kept as a backup.
+//
+// "Process" works the selected files in the list's order as one job (scanjob::Run under
+// a busy guard, work files in TempFiles\Mix). With the built-in codec each file is
+// decoded, cut, blanked and encoded ahead on the pool, then in its turn staged
+// (converter::StageBinary) and put in place with its backup
+// (converter::ReplaceWithBackupOrAsk) on the job's thread; the question of a file with
+// no free backup name is asked on the window's thread. A converter program blanks each
+// file through its work files on the window's thread, as it shows its wait window. A
+// close of the window ends the run at the file it waits for. One closing message
+// (FailedFiles) names every file left as it was, with why, those not reached included;
+// success is told only when none was.
 #include <QWidget>
 #include <string>
 

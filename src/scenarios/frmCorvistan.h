@@ -52,6 +52,9 @@ class frmCorvistan : public QWidget {
   // scenario) when it is not open, else only brings it forward and hands nothing over.
   static frmCorvistan* Open(Request request);
 
+  // The opening: the details read from the document's properties text, then the
+  // document's scenario text lent (ScenarioDocument::LendXml, not copied) to a worker
+  // that parses its consists and vehicles (scenarios::ParseConsists under work::Run).
   void Form_Load();
   void List1_Click();          // a click on a consist
   void List1_RowColChange();   // the current consist moved by the keyboard
@@ -72,7 +75,11 @@ class frmCorvistan : public QWidget {
   void Command10_Click();      // Swap Selected Item
   void Command7_Click();       // Swap All Identical Stock (in the selected consist)
   void Command22_Click();      // Swap in EVERY consist
-  void Command20_Click();      // Swap in ALL Scenarios for this route
+  // Swap in ALL Scenarios for this route: unsaved edits are asked about first; the
+  // browser's listed scenario folders are walked as a job (scenarios::SwapThroughRoute),
+  // each changed scenario's two files staged and checked before either is replaced; the
+  // window's Abort ends the walk between scenarios, and the editor closes at the end.
+  void Command20_Click();
   void Command21_Click();      // Flip Selected
   void Command9_Click();       // Delete Item
   void Command11_Click();      // Duplicate Item
@@ -89,7 +96,18 @@ class frmCorvistan : public QWidget {
   void Command18_Click();      // Delete Consist
   void Command19_Click();      // Change Service Class (the tip's class)
   void VSG2_MouseDown(int index);
-  void Command1_Click();             // Save Changes to Scenario
+  // Save Changes to Scenario: the boxes checked and written into a copy of the
+  // document's properties text (scenarios::PropertiesForSave; a missing element is told
+  // and nothing is written), the preload list rebuilt for the stock swapped in, every
+  // start time shifted on a worker when asked. Both files go back to the document's
+  // folder through document_.SaveTogether: Scenario.xml written in the editor's work
+  // folder and converted on a worker, with what the opening's conversion kept, to the
+  // staged Scenario.bin, the properties staged as text; once both are made and checked,
+  // each is put in place through converter::ReplaceWithBackupOrAsk with its backup
+  // named by converter::BackupName::ReplaceExtension (Scenario.bak,
+  // ScenarioProperties.bak), a failure putting back what was replaced. A save that
+  // worked closes the editor.
+  void Command1_Click();
   void Command2_Click();             // Close without saving changes
   void Option2_MouseDown(int index); // a press on a class option
   void Text1_GotFocus(int index);

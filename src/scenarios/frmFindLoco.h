@@ -66,6 +66,10 @@ class frmFindLoco : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The route list: the route folders listed first, then as a job each route's properties
+  // read and format-checked ahead on the pool (the built-in codec, in memory; a converter
+  // program on the window's thread through its work file, each in its turn); the window
+  // adds the routes and names a file that does not convert, in the folders' order.
   void ListRoutes();
   // A route to search: its row in the route list (-1: the route last listed), its display
   // name, its Scenarios folder, and its scenarios when they are listed already.
@@ -75,9 +79,16 @@ class frmFindLoco : public QWidget {
     std::optional<std::vector<Listed>> listed;
   };
   RouteToSearch RouteOfRow(int row) const;
-  // Lists (unless listed already) and searches the routes' scenarios in the lists' order:
-  // the files are read and searched on workers, the window shows each route and finding
-  // in its turn. `whole`: the whole search (the gauge and the route list follow it).
+  // Lists (unless listed already) and searches the routes' scenarios in the lists' order,
+  // as a job: each route's scenarios listed one route ahead, each scenario read, decoded
+  // in memory and searched ahead on the pool (work::JobAhead; a converter program runs on
+  // the window's thread in each scenario's turn). The window takes each route begun (the
+  // gauge, the lists, the shared arrays, the listing's failures) and each scenario
+  // searched (the counter, the report line) as steps in the lists' order, the scenario
+  // list's order being its sort (InListOrder). Exit requests the guard's Abort and every
+  // step after it returns false. `whole`: the whole search (the gauge and the route list
+  // follow it); Command2 converts the saved consists before it, on a worker with the
+  // built-in codec.
   void SearchRoutes(const std::vector<RouteToSearch>& routes, bool whole);
   void CloseIfAsked();
   // The busy guard of the listing and the search: input waits, except the Exit button.

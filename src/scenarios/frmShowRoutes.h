@@ -62,7 +62,11 @@ class frmShowRoutes : public QWidget {
   void Command5_Click();   // Overwrite CurrentSave.bin with Selected file
   void Command6_Click();   // Run RailWorks using selected Save file
   void Command3_Click();   // Revert to Default for selected Scenario
-  void Command8_Click();   // Delete Selected Scenario(s)
+  // Delete Selected Scenario(s): the selected rows' folders inside the listed Scenarios
+  // folder, deleted one after another off the window's thread (walkjob::Run); a failure
+  // is reported in its folder's turn and the walk goes on, the guard's Abort ends it
+  // before its next folder, and the listing is made again.
+  void Command8_Click();
   void Command11_Click();  // Remove Empty Consists from selected Scenario
   void Command14_Click();  // Make Selected Career Scenarios 'Standard'
   void Command16_Click();  // Make Selected Timetable Scenarios 'Standard'
@@ -71,7 +75,13 @@ class frmShowRoutes : public QWidget {
 
   // The hand-over of the selected scenario to the window that `show` opens: its folder,
   // route and texts read into one request, then `show(request)`. The buttons pass the
-  // show function of their window.
+  // show function of their window. The scenario the editor has open is handed over as
+  // the editor holds it, with its edits (to the editor itself: only brought forward);
+  // another one only once the editor has closed (it asks about unsaved changes). Under
+  // a busy guard ScenarioProperties.xml is read, Scenario.bin (and for the work order
+  // ScenarioNetworkProperties.bin) converted into kWorkFolder on a worker (work::Run)
+  // and its XML read with the record the conversion kept; the details ask first whether
+  // loose consists are listed. Nothing is handed over unless every file was read.
   void HandOver(HandOverKind kind, const std::function<void(ScenarioRequest)>& show);
 
   // The selected-scenario lookup: the folder name of the first selected scenario row,
@@ -123,5 +133,7 @@ class frmShowRoutes : public QWidget {
 };
 
 // "Delete Selected Folders" of the result grid while it shows the scenario folders
-// without properties: deletes the folders the listing recorded for the selected rows.
+// without properties: deletes the folders the listing recorded for the selected rows
+// (never a path read back from the grid), one after another off the window's thread as
+// Command8 does; success is told only when the walk reached every folder.
 void DeleteInvalidScenarioFolders(frmListRS& window);

@@ -118,7 +118,8 @@ void ColourRange(TextBox* box, int start, int length, const ColourTable& colours
 
 // Colours the selected text of the box (colorhtml). When nothing is selected it shows
 // "No text selected" and changes nothing. Afterwards the selection stands on the last
-// range coloured directly, as the classic control left it.
+// range coloured directly, as the classic control left it. The selection's colour slots
+// are worked out off the window's thread (work::Run under a busy guard).
 void ColourSelection(TextBox* box, const ColourTable& colours);
 
 // The text of the box is plain again, in the box's own font.

@@ -96,7 +96,11 @@ class frmContent : public QMainWindow {
   void Command18_Click();  // Restore
   void Command5_Click();   // Clear List
   void Command2_Click();   // Print List
-  void Command6_Click();   // Delete Selected
+  // Delete Selected: the selected rows' paths are read first (a row with no path cells
+  // ends the command there); the files are then deleted one after another off the
+  // window's thread (walkjob::Run), a loaded row's link test (paths::ResolvesInside the
+  // routes folder) made there too, and each row's outcome taken in row order.
+  void Command6_Click();
 
   // The file a data row stands for: the path its scan found, else (a loaded row) the
   // path its cells name below the routes folder; empty when it names none.

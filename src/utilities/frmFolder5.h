@@ -41,8 +41,23 @@ class frmFolder5 : public QWidget {
   void Command5_Click();  // Replace
   void Command6_Click();  // Replace All
   void Command7_Click();  // Display
-  void Command8_Click();  // Replace in all selected files
-  void Command9_Click();  // Save Selected as XML
+  // The two batches read the selected rows first (SelectedRows) and work the files as a
+  // job (work::RunJob) under a busy guard; the window has no Stop, so its close (the
+  // guard's Abort) ends a batch after the file in hand. A converter program runs each
+  // file's conversion on the window's thread, in its turn, as it shows its wait window.
+  // Replace in all selected files: with the built-in codec each file is decoded, searched
+  // and replaced (ReplaceEveryMatchIn) and encoded in memory ahead on the pool; in its
+  // turn a changed file's new binary is staged and put in place with its backup in one
+  // step (converter::StageAndReplaceOrAsk, the question of a file with no free backup
+  // name on the window's thread). A converter program works through the window's work
+  // folder, emptied first. The box
+  // shows the file handled last. A file that cannot be converted back ends the batch, the
+  // files after it untouched; one closing message names the files left unchanged.
+  void Command8_Click();
+  // Save Selected as XML: TempXML beside the program emptied, each file decoded ahead on
+  // the pool with the built-in codec and its XML written in the list's turn (of two files of one stem the later
+  // stays); one closing message names the files not saved.
+  void Command9_Click();
   void OKButton_Click();  // Close
 
   // Replaces every match of `search` in the shown text once, left to right, never
