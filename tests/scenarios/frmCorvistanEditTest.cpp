@@ -120,7 +120,10 @@ TEST_F(EditorEdits, AScenarioTextHandedOverByMoveBecomesTheDocumentWithoutACopy)
   driven.names = {"Coal train"};
   driven.player = true;
   driven.vehicles = {demo::EditorStock("P", "Q", "RV\\W1.xml", "W1", "41")};
-  frmCorvistan::Request request{.scenarioXml = demo::EditorScenarioXml({driven})};
+  demo::EditorProperties properties;
+  properties.displayName = {"Coal train"};
+  frmCorvistan::Request request{.propertiesText = demo::EditorScenarioProperties(properties),
+                                .scenarioXml = demo::EditorScenarioXml({driven})};
   const char* const buffer = request.scenarioXml.data();
   const size_t size = request.scenarioXml.size();
   ASSERT_NE(frmCorvistan::Open(std::move(request)), nullptr);
