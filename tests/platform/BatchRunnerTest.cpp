@@ -35,6 +35,14 @@ class Batch : public ::testing::Test {
     workInternal = t.Internal("work");
   }
 
+  // Options for lines run in the work folder, unsupported lines left unshown.
+  batch::Options Quiet() const {
+    batch::Options o;
+    o.workingFolder = workInternal;
+    o.showUnsupported = false;
+    return o;
+  }
+
   batch::Result Run(const std::string& text, std::vector<std::string> args = {},
                     batch::ProgramRunner runner = nullptr) {
     TempFolders::WriteFile(work / "job.bat", text);
@@ -667,9 +675,7 @@ TEST_F(Batch, ChangesOutsideTheRunsTreeAreRefused) {
 // or time is spent; each with one message and a bounded amount of work.
 TEST_F(Batch, ARunStopsAtItsNestingLimitOrWhenItsBudgetIsSpent) {
   TempFolders::WriteFile(work / "run.bat", "echo x>>count.txt\r\ncall run\r\ncall run\r\n");
-  batch::Options o;
-  o.workingFolder = workInternal;
-  o.showUnsupported = false;
+  batch::Options o = Quiet();
   const batch::Result deep = batch::RunBatchFile("run.bat", o);
   ASSERT_EQ(deep.unsupported.size(), 1u) << batch::UnsupportedMessage(deep);
   EXPECT_NE(deep.unsupported[0].find("too deeply"), std::string::npos);
@@ -894,9 +900,7 @@ TEST_F(Batch, LaterLinesSeeWhatChangedInTheirSourceFolder) {
   const std::vector<std::string> lines = {"xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
                                           "xcopy \"Source Folder\\New.txt\" Dest\\ /Y",
                                           "xcopy \"Source Folder\\b.txt\" Dest\\Again\\ /Y"};
-  batch::Options o;
-  o.workingFolder = workInternal;
-  o.showUnsupported = false;
+  batch::Options o = Quiet();
   std::vector<int> exits;
   batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
     exits.push_back(r.exitCode);
@@ -921,9 +925,7 @@ TEST_F(Batch, ALinkPutInPlaceOfADestinationBetweenLinesIsSeen) {
                                           "xcopy \"Source Folder\\b.txt\" Dest\\Copies\\ /Y",
                                           "xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\ /Y",
                                           "xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\ /Y"};
-  batch::Options o;
-  o.workingFolder = workInternal;
-  o.showUnsupported = false;
+  batch::Options o = Quiet();
   std::vector<size_t> refused;
   batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
     refused.push_back(r.unsupported.size());
@@ -950,9 +952,7 @@ TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
   const std::vector<std::string> lines = {"call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
                                           "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
                                           "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y"};
-  batch::Options o;
-  o.workingFolder = workInternal;
-  o.showUnsupported = false;
+  batch::Options o = Quiet();
   batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) {
     if (i == 1) TempFolders::WriteFile(work / "xcopy.bat", "echo called>called.txt\r\n");
   });
@@ -970,9 +970,7 @@ TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
     bool hasOutput, notRun;
   };
   const std::vector<Seen> expected = {{0, true, false}, {1, true, false}, {0, true, false}, {1, false, true}, {0, true, false}};
-  batch::Options o;
-  o.workingFolder = workInternal;
-  o.showUnsupported = false;
+  batch::Options o = Quiet();
   std::vector<size_t> order;
   batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
     order.push_back(i);
