@@ -40,9 +40,7 @@ void* AllocateLargeBlock(std::size_t bytes) {
   const std::size_t size = Rounded(bytes);
   void* block = std::aligned_alloc(kLargePage, size);
   if (!block) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(block, size, MADV_HUGEPAGE);  // a hint: without it the block still works
-#endif
+  AdviseLargePages(block, size);
   return block;
 }
 

@@ -178,15 +178,7 @@ frmListRS::Commands::Commands(Attach attach) { AttachedCommands().push_back(atta
 
 frmListRS* frmListRS::Instance() { return ui::LoadWindow<frmListRS>(); }
 
-frmListRS* frmListRS::Load(Request request) {
-  QPointer<frmListRS>& slot = ui::WindowSlot<frmListRS>();
-  if (!slot) {
-    auto* window = new frmListRS(std::move(request));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    slot = window;
-  }
-  return slot.data();
-}
+frmListRS* frmListRS::Load(Request request) { return ui::LoadWindow<frmListRS>(std::move(request)); }
 
 bool frmListRS::IsLoaded() { return ui::OpenWindow<frmListRS>() != nullptr; }
 
