@@ -10,12 +10,14 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
 #include "platform/SerzCodec.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,12 +333,16 @@ namespace {
 
 // The whole of a file (native path); false when it cannot be read. Its size is asked of
 // the open file; one that gives none (a system file) is read to its end.
-bool ReadWhole(const ResolvedPath& p, std::string& bytes) {
+bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* read = nullptr) {
   bytes.clear();
   const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok && read)
+    *read = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+             static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+             static_cast<long long>(st.st_mtim.tv_nsec)};
   const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   size_t have = 0;
   if (ok) bytes.resize(size > 0 ? size : 4096);
@@ -393,21 +399,15 @@ bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew
 
 }  // namespace
 
-Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml) {
-  xml.clear();
-  if (kind != Kind::Native) {
-    Result result = ToXmlWith(kind, binPath, workXml);
-    if (result.ok && !ReadWhole(InternalPath(workXml).Resolve(), xml)) {
-      xml.clear();
-      result.ok = false;
-      result.problem = "The converter's output could not be read.";
-    }
-    return result;
-  }
+namespace {
+
+// The built-in codec's ToXmlText; `read`, when given, takes the file's stamp as it was
+// opened.
+Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileStamp* read) {
   Result result;
   result.exitCode = 1;
   std::string binary;
-  if (!ReadWhole(InternalPath(binPath).Resolve(), binary)) {
+  if (!ReadWhole(InternalPath(binPath).Resolve(), binary, read)) {
     result.problem = "The file could not be read.";
     return result;
   }
@@ -425,9 +425,35 @@ Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workX
   return result;
 }
 
+}  // namespace
+
+Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml) {
+  xml.clear();
+  if (kind != Kind::Native) {
+    Result result = ToXmlWith(kind, binPath, workXml);
+    if (result.ok && !ReadWhole(InternalPath(workXml).Resolve(), xml)) {
+      xml.clear();
+      result.ok = false;
+      result.problem = "The converter's output could not be read.";
+    }
+    return result;
+  }
+  return DecodeFile(binPath, xml, nullptr);
+}
+
+Result ToXmlTextAsRead(const std::string& binPath, std::string& xml, fileops::FileStamp& read) {
+  xml.clear();
+  read = {};
+  return DecodeFile(binPath, xml, &read);
+}
+
 bool WriteXml(std::string_view xml, const std::string& xmlPath) {
   // A stale output never passes for the new one: the file is made new.
   return WriteNew(InternalPath(xmlPath).Resolve(), xml);
+}
+
+bool WriteXmlIn(std::string_view xml, const ResolvedPath& folder, const std::string& name) {
+  return !folder.Native().empty() && WriteNew(ResolvedPath(folder.Native() / cp1252::ToUtf8(name)), xml);
 }
 
 Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workXml, const std::string& binPath,
@@ -651,32 +677,101 @@ ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::strin
   return Replace(original, newFile, false);
 }
 
-Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
-  Placed placed;
-  placed.stage.exitCode = 1;
+Staging StageBeside(const std::string& binary, const std::string& original) {
+  Staging staging;
+  staging.stage.exitCode = 1;
   // The original is resolved once; the staged file is this call's own, written whole, so
   // it is neither measured nor compared with the original again.
-  const ResolvedPath target = InternalPath(original).Resolve();
-  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  staging.target = InternalPath(original).Resolve();
+  staging.staged = staging.target.WithSuffix(kStagingSuffix);
   // The original is asked about once: whether it is there, and the permission bits the
   // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
   struct stat st {};
-  const bool exists = !target.Native().empty() && ::lstat(target.Native().c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode) && ::stat(target.Native().c_str(), &st) != 0) st = {};
-  const int modes = exists && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  const std::string& target = staging.target.Native().native();
+  staging.existed = !target.empty() && ::lstat(target.c_str(), &st) == 0;
+  if (staging.existed && S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0) st = {};
+  const int modes = staging.existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
   // A stale output never passes for the new one: the staged file is made new.
-  if (binary.empty() || !WriteNew(staged, binary, modes)) {
-    placed.stage.problem = "The converter's output could not be written.";
-    placed.replace = Refused("The new file is missing or empty.");
-    return placed;
+  if (binary.empty() || !WriteNew(staging.staged, binary, modes)) {
+    staging.stage.problem = "The converter's output could not be written.";
+    return staging;
   }
-  placed.stage.ok = true;
-  placed.stage.exitCode = 0;
+  staging.stage.ok = true;
+  staging.stage.exitCode = 0;
+  return staging;
+}
+
+namespace {
+
+ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, bool keepBackup,
+                          std::optional<bool> targetExists) {
+  if (!staging.stage) return Refused("The new file is missing or empty.");
   std::string backupName;
   ResolvedPath backup;
-  if (!ChooseBackup(original, target, keepBackup, BackupName::AppendBak, backupName, backup, placed.replace, exists))
-    return placed;
-  placed.replace = PutStagedInPlace(backupName, backup, target, staged, true);
+  ReplaceResult refused;
+  if (!ChooseBackup(original, staging.target, keepBackup, BackupName::AppendBak, backupName, backup, refused,
+                    targetExists))
+    return refused;
+  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
+}
+
+}  // namespace
+
+ReplaceResult PutStaged(const Staging& staging, const std::string& original, bool keepBackup) {
+  // Staged ahead of its turn: whether the original is still there is asked now.
+  return PutStagedAs(staging, original, keepBackup, std::nullopt);
+}
+
+bool BackupsTaken::Has(const ResolvedPath& name) {
+  if (name.Exists()) return true;
+  const std::string folder = name.Native().parent_path().string();
+  auto [names, fresh] = folders_.try_emplace(folder);
+  if (fresh) {
+    // The folder as it is now, once; a folder that cannot be read holds nothing known.
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+      while (const struct dirent* e = ::readdir(dir)) names->second.insert(cp1252::Lower(cp1252::FromUtf8(e->d_name)));
+      ::closedir(dir);
+    }
+  }
+  return names->second.contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+}
+
+void BackupsTaken::Add(const ResolvedPath& name) {
+  folders_[name.Native().parent_path().string()].insert(
+      cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+}
+
+ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
+  if (!staging.stage) return Refused("The new file is missing or empty.");
+  std::string backupName;
+  ResolvedPath backup;
+  if (staging.target.Exists()) {
+    backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
+      const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
+      if (taken.Has(at)) return false;
+      backup = at;
+      return true;
+    });
+    if (backupName.empty()) {
+      ReplaceResult refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
+      refused.noBackupName = true;
+      return refused;
+    }
+  }
+  ReplaceResult result = PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
+  if (result.replaced && !backupName.empty()) taken.Add(backup);
+  return result;
+}
+
+void DropStaged(const Staging& staging) {
+  if (staging.stage) Discard(staging.staged);
+}
+
+Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
+  Staging staging = StageBeside(binary, original);
+  Placed placed;
+  placed.replace = PutStagedAs(staging, original, keepBackup, staging.existed);
+  placed.stage = std::move(staging.stage);
   return placed;
 }
 

@@ -2,8 +2,13 @@
 // A new binary staged beside the file it replaces and put in place in one step, for a
 // command that writes many files (foundation/Converter.h has the steps one by one).
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Converter.h"
+#include "platform/FileOps.h"
+#include "platform/InternalPath.h"
 
 namespace converter {
 
@@ -17,6 +22,50 @@ struct Placed {
   ReplaceResult replace;
 };
 Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup = true);
+
+// StageAndReplace in two halves, for a command whose files are staged ahead of their
+// turn (on the worker pool, several at once) and put in place one after the other in
+// their turn: StageBeside writes the new binary beside `original` (nothing there when it
+// fails: `stage` says why); in the file's turn PutStaged renames it into place with its
+// backup (keepBackup), as StageAndReplace's second half does; a file with no free backup
+// name keeps its staged file (noBackupName) for ReplaceWithBackupOrAsk. A staged file
+// whose turn never comes (the command ended before it) is removed with DropStaged.
+struct Staging {
+  Result stage;
+  paths::ResolvedPath target, staged;  // the original and its staging name, resolved once
+  bool existed = false;                // the original was there when its new file was staged
+};
+Staging StageBeside(const std::string& binary, const std::string& original);
+ReplaceResult PutStaged(const Staging& staging, const std::string& original, bool keepBackup = true);
+void DropStaged(const Staging& staging);
+
+// The backup names a command's run of PutStaged finds taken, for a run that puts many
+// files of one folder in place while new files are still being staged there: each folder
+// is listed once, at its first file, and every backup the run makes is added (the shared
+// listing of a folder that changes on several threads at once would be read again for
+// each file). A name is taken when it is there as written, or in that listing, or made by
+// the run, in any letter case.
+class BackupsTaken {
+ public:
+  bool Has(const paths::ResolvedPath& name);
+  void Add(const paths::ResolvedPath& name);
+
+ private:
+  std::unordered_map<std::string, std::unordered_set<std::string>> folders_;  // lower-case names
+};
+// PutStaged with a backup, its name chosen with `taken`.
+ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken);
+
+// ToXmlText with the built-in codec, for a command that reads many files ahead of their
+// turn and must know in the turn whether a file changed since: `read` is the file's
+// stamp as it was opened (fileops::StampOf's form; empty when it could not be opened).
+Result ToXmlTextAsRead(const std::string& binPath, std::string& xml, fileops::FileStamp& read);
+
+// WriteXml for a command that writes the XML of many files into one folder it has just
+// made empty, several at once: the file `name` in `folder` (resolved once by the caller),
+// the name taken as written, not looked up in any letter case (the caller gives no two
+// names alike but for case): no cached listing of the folder is asked.
+bool WriteXmlIn(std::string_view xml, const paths::ResolvedPath& folder, const std::string& name);
 
 // StageAndReplace with a backup; a file with no free backup name is then handled as
 // ReplaceWithBackupOrAsk handles its staged file (`ask` answers whether it is replaced

@@ -9,6 +9,7 @@
 #include "foundation/StagedReplace.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 #include "support/TempFolders.h"
@@ -270,8 +271,10 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       {"every backup name taken: the staged file stays for the question", {"all"}, true, "new", true, true, false,
        true, ""},
   };
+  // In one step, and in its two halves (staged ahead, put in place in its turn).
+  for (const bool halves : {false, true}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (halves ? ", in two halves" : ""));
     TempFolders t;
     const fs::path folder = t.SimulatorNative() / "W";
     fs::create_directories(folder);
@@ -285,7 +288,18 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       TempFolders::WriteFile(folder / "Wagon.bin.bak", "earlier");
       for (int n = 1; n <= 50; ++n) TempFolders::WriteFile(folder / ("Wagon.bin.bak" + std::to_string(n)), "earlier");
     }
-    const converter::Placed placed = converter::StageAndReplace(c.binary, original, c.keepBackup);
+    converter::Placed placed;
+    if (halves) {
+      const converter::Staging staging = converter::StageBeside(c.binary, original);
+      // Staged: the original is as it was until its turn.
+      if (c.original) {
+        EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), "old");
+      }
+      EXPECT_EQ(fs::exists(folder / "Wagon.bin.veldane-new"), c.staged);
+      placed = {staging.stage, converter::PutStaged(staging, original, c.keepBackup)};
+    } else {
+      placed = converter::StageAndReplace(c.binary, original, c.keepBackup);
+    }
     EXPECT_EQ(placed.stage.ok, c.staged) << placed.stage.problem;
     EXPECT_EQ(placed.replace.replaced, c.replaced) << placed.replace.problem;
     EXPECT_EQ(placed.replace.noBackupName, c.noBackupName);
@@ -302,6 +316,7 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       EXPECT_TRUE(converter::ReplaceWithBackupOrAsk(original, converter::StagingName(original)));
       EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), c.binary);
     }
+  }
   }
 
   // A read-only original's replacement stays read-only.
@@ -322,6 +337,75 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
   EXPECT_EQ(TempFolders::ReadFile(linked), "new");
   EXPECT_FALSE(fs::is_symlink(linked));
   EXPECT_EQ(TempFolders::ReadFile(other), "other");
+}
+
+// A file staged ahead whose turn never comes is removed, the original left as it was; an
+// original gone before its turn is asked about then: the new file takes its name, with no
+// backup, as when there was none.
+TEST(Converter, AStagedFileWhoseTurnNeverComesLeavesNothing) {
+  TempFolders t;
+  const fs::path folder = t.SimulatorNative();
+  TempFolders::WriteFile(folder / "A.bin", "old");
+  TempFolders::WriteFile(folder / "B.bin", "old");
+  const converter::Staging a = converter::StageBeside("new", t.Simulator() + "\\A.bin");
+  const converter::Staging b = converter::StageBeside("new", t.Simulator() + "\\B.bin");
+  ASSERT_TRUE(a.stage && b.stage);
+  converter::DropStaged(a);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "A.bin"), "old");
+  EXPECT_FALSE(fs::exists(folder / "A.bin.veldane-new"));
+  fs::remove(folder / "B.bin");
+  const converter::ReplaceResult put = converter::PutStaged(b, t.Simulator() + "\\B.bin");
+  EXPECT_TRUE(put.replaced) << put.problem;
+  EXPECT_EQ(put.backupPath, "");
+  EXPECT_EQ(TempFolders::ReadFile(folder / "B.bin"), "new");
+  EXPECT_FALSE(fs::exists(folder / "B.bin.veldane-new"));
+  EXPECT_FALSE(fs::exists(folder / "B.bin.bak"));
+}
+
+// A run that chooses its backup names from one listing of the folder still takes none the
+// folder holds in another letter case, nor one it made itself for an earlier file.
+TEST(Converter, BackupsTakenCountTheFolderAndTheRunsOwnBackups) {
+  TempFolders t;
+  const fs::path folder = t.SimulatorNative();
+  for (const char* name : {"A.bin", "a.bin", "B.bin"}) TempFolders::WriteFile(folder / name, "old");
+  TempFolders::WriteFile(folder / "B.BIN.BAK", "earlier");
+  converter::BackupsTaken taken;
+  struct Case {
+    const char* file;
+    const char* backup;
+  } cases[] = {{"A.bin", "A.bin.bak"}, {"a.bin", "a.bin.bak1"}, {"B.bin", "B.bin.bak1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string original = t.Simulator() + "\\" + c.file;
+    const converter::Staging staging = converter::StageBeside(std::string("new ") + c.file, original);
+    const converter::ReplaceResult put = converter::PutStaged(staging, original, taken);
+    ASSERT_TRUE(put.replaced) << put.problem;
+    EXPECT_EQ(put.backupPath, t.Simulator() + "\\" + c.backup);
+    EXPECT_EQ(TempFolders::ReadFile(folder / c.file), std::string("new ") + c.file);
+    EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old");
+  }
+}
+
+// The XML of a file read with its stamp is the conversion's, the stamp the file's own as it
+// was read; a file that cannot be read gives the conversion's refusal and no stamp.
+TEST(Converter, TextAsReadCarriesTheStampOfTheFileRead) {
+  TempFolders t;
+  const fs::path file = t.SimulatorNative() / "A.bin";
+  TempFolders::WriteFile(file, serz::Encode(kXml));
+  const std::string path = t.Simulator() + "\\A.bin";
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there);
+    if (!there) fs::remove(file);
+    std::string xml, expected;
+    fileops::FileStamp read{1, 1, 1, 1, 1};
+    const converter::Result r = converter::ToXmlTextAsRead(path, xml, read);
+    const converter::Result plain = converter::ToXmlText(converter::Kind::Native, path, {}, expected);
+    EXPECT_EQ(r.ok, there);
+    EXPECT_EQ(r.problem, plain.problem);
+    EXPECT_EQ(xml, expected);
+    EXPECT_EQ(read, fileops::StampOf(path));
+    EXPECT_EQ(read.size, there ? static_cast<long long>(fs::file_size(t.SimulatorNative() / "A.bin")) : -1);
+  }
 }
 
 // With Proton selected the converter program runs through the launcher of the Proton
