@@ -242,6 +242,61 @@ TEST_F(MultiFileSearch, AFileTheConverterCannotPutBackEndsTheRunAndStaysAsItWas)
   EXPECT_FALSE(fs::exists(Folder() / "B.bin.bak")) << "later files are not touched";
 }
 
+// The new files are made ahead of their turn, several at once, yet a file that cannot be
+// put back in the middle of the list still ends the run there: the files before it are
+// replaced, it and every later file stay byte for byte as they were, with no backup and
+// nothing left beside them. Its new file either does not convert back or cannot be
+// written beside it (a folder in the way of the new file's name).
+TEST_F(MultiFileSearch, AFailureInTheMiddleLeavesEveryLaterFileUntouched) {
+  const std::string suffix = converter::StagingName("x").substr(1);
+  for (const bool folderInTheWay : {false, true}) {
+    SCOPED_TRACE(folderInTheWay ? "its new file cannot be written" : "its text does not convert back");
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    const std::vector<std::string> names = {"F0.bin", "F1.bin", "F2.bin", "F3.bin", "F4.bin",
+                                            "F5.bin", "F6.bin", "F7.bin", "F8.bin", "F9.bin"};
+    for (const std::string& n : names) {
+      std::string xml = Blueprint("AcmeQ", n);
+      // F2 holds the searched text in an element's name too: removed, the element has none.
+      if (n == "F2.bin" && !folderInTheWay)
+        xml.insert(xml.find("</cBlueprintLoader>"), "\t<Q d:type=\"cDeltaString\">q</Q>\r\n");
+      MakeBinary(Folder() / n, xml);
+    }
+    if (folderInTheWay) TempFolders::WriteFile(Folder() / ("F2.bin" + suffix) / "kept", "in the way");
+    std::vector<std::string> before;
+    for (const std::string& n : names) before.push_back(TempFolders::ReadFile(Folder() / n));
+    frmFolder5* w = Open();
+    w->Command3->click();  // Select All
+    w->Text2->setPlainText("Q");
+    w->Text3->clear();
+    {
+      ui::Script script;
+      script.Answer(ui::vbOK, "Serz.exe was unable to recompress this file.");
+      w->Command8->click();
+      EXPECT_EQ(script.Remaining(), 0u);
+      ASSERT_EQ(script.Shown().size(), 1u);
+      EXPECT_NE(script.Shown().front().text.find("F2.bin"), std::string::npos) << script.Shown().front().text;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names[i]);
+      const fs::path file = Folder() / names[i];
+      if (i < 2) {
+        EXPECT_NE(XmlOf(file).find(">Acme<"), std::string::npos);
+        EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), before[i]);
+      } else {
+        EXPECT_EQ(TempFolders::ReadFile(file), before[i]);
+        EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+      }
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(Folder()))
+      if (e.path().string().ends_with(suffix) && !(folderInTheWay && e.path().filename() == "F2.bin" + suffix))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "no new file made ahead is left beside its original";
+    CloseForGood(w);
+  }
+}
+
 TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
   MakeBinary(Folder() / "A.bin", Blueprint("Kuju", "a"));
   MakeBinary(Folder() / "B.bin", Blueprint("Kuju", "b"));
@@ -264,6 +319,34 @@ TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
   EXPECT_FALSE(fs::exists(out / "A.xml"));
   EXPECT_NE(TempFolders::ReadFile(out / "B.xml").find(">b<"), std::string::npos);
   EXPECT_FALSE(fs::exists(out / "B.bin"));
+}
+
+// Of files whose XML names differ only in letter case, one XML is left, the later file's
+// in the list; each other file has its own.
+TEST_F(MultiFileSearch, SaveSelectedAsXmlLeavesOneFileOfNamesAlikeButForCase) {
+  for (const char* n : {"Case.bin", "CASE.XSec", "case.dat", "Other.bin"}) MakeBinary(Folder() / n, Blueprint("Kuju", n));
+  frmFolder5* w = Open();
+  w->Text1->setText("*.*");
+  w->Command3->click();  // Select All
+  ASSERT_EQ(w->File1->ListCount(), 4);
+  std::string later;  // the last of the three in the list
+  for (int i = 0; i < w->File1->ListCount(); ++i)
+    if (w->File1->List(i) != "Other.bin") later = w->File1->List(i);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This option will save all selected files in .xml format");
+    w->Command9->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  std::vector<std::string> saved;
+  for (const auto& e : fs::directory_iterator(Program() / "TempXML")) saved.push_back(e.path().filename().string());
+  ASSERT_EQ(saved.size(), 2u) << ::testing::PrintToString(saved);
+  const auto other = std::find(saved.begin(), saved.end(), "Other.xml");
+  ASSERT_NE(other, saved.end());
+  saved.erase(other);
+  EXPECT_NE(TempFolders::ReadFile(Program() / "TempXML" / saved[0]).find(">" + later + "<"), std::string::npos)
+      << saved[0];
+  EXPECT_NE(TempFolders::ReadFile(Program() / "TempXML" / "Other.xml").find(">Other.bin<"), std::string::npos);
 }
 
 // A blueprint with `padding` more named entries: large enough to take a while to read.
