@@ -434,9 +434,10 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
     if (plan.passOver && plan.passOver(row)) return a;
     if (a.prepared && !a.preparedWhole) replaceAhead = false;
     try {
-      a.read = fileops::StampOf(row.blueprintPath);
+      // The file's stamp as it was opened: the row's turn tells from it whether the file
+      // changed since.
       std::string xml;
-      a.toXml = converter::ToXmlText(converter::Kind::Native, row.blueprintPath, {}, xml);
+      a.toXml = converter::ToXmlTextAsRead(row.blueprintPath, xml, a.read);
       if (!a.toXml) return a;
       a.edited = plan.editAhead(row, xml, a.reports);
       a.rewrites = a.reports.TakeRewrites();
