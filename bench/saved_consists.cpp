@@ -1,15 +1,28 @@
-// Times the consist builder on a large saved-consist file: opening the window (the file
-// converted, read and listed, the stock index of 100,000 rows loaded and sorted), the
-// Edit Consists reload of that index, and Save (the whole file rebuilt, converted,
-// verified and put in place with a backup); beside the converter's round trip alone on
-// the same file (serz.exe to XML and back, program/serz.exe) and `wc -l` of the index.
-//   bench_saved_consists [consists] [index rows]
+// Times the consist builder on large saved-consist files of 1,250, 5,000 and 20,000
+// consists: opening the window (the file converted, read and listed, the stock index of
+// 100,000 rows loaded and sorted), the Edit Consists reload of that index, and Save (the
+// whole file rebuilt, converted, verified and put in place with a backup), beside the
+// converter's round trip alone on the same file (serz.exe to XML and back,
+// program/serz.exe) and `wc -l` of the index. Save and the round trip run `rounds` times
+// each, alternating, and their medians are given per consist.
+//
+// Each is given both as time passed and as processor time (every thread of the program,
+// and the converter's processes for the round trip). On a machine busier than its
+// processors, a step that runs for seconds gets its fair share of a processor, while one
+// of a tenth of a second, started after the program waited, runs on at full speed: the
+// time passed per consist then grows with the size though the work per consist does not.
+// The processor time per consist is what shows whether the work grows linearly.
+//   bench_saved_consists [rounds] [consists ...]
 #include <QApplication>
+#include <QEvent>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "foundation/SharedState.h"
@@ -64,65 +77,119 @@ std::string IndexCsv(long rows) {
   return text;
 }
 
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Processor seconds of the programs this one started and waited for, so far.
+double ChildrenCpuSeconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Time passed and processor time of one call.
+struct Timed {
+  double seconds = 0, cpu = 0;
+};
+template <typename F>
+Timed Time(F&& f, double (*cpu)()) {
+  const double before = cpu();
+  Timed t;
+  t.seconds = Seconds(f);
+  t.cpu = cpu() - before;
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const long consists = argc > 1 ? std::atol(argv[1]) : 5000;
-  const long indexRows = argc > 2 ? std::atol(argv[2]) : 100000;
-  const fs::path root = fs::temp_directory_path() / ("veldane-bench-consists-" + std::to_string(::getpid()));
-  const fs::path program = root / "program", sim = root / "RailWorks";
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<long> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  if (sizes.empty()) sizes = {1250, 5000, 20000};
+  const long indexRows = 100000;
   const fs::path built = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program";
-  fs::create_directories(program / "TempFiles");
-  fs::copy(built / "Templates", program / "Templates", fs::copy_options::recursive);
-  paths::SetProgramFolder(paths::ToInternal(program));
-  ResetSharedState();
-  SimulatorPath = paths::ToInternal(sim);
-  bench::PlaceholderLanguage();
-  for (int w = 0; w < 10; ++w) bench::WriteFile(sim / "Assets/Veld/Stock/RailVehicles" / ("Wagon" + std::to_string(w) + ".bin"), "x");
-  const fs::path file = sim / "Content" / "ConsistTemplates.bin";
-  bench::WriteFile(file, serz::Encode(ConsistsXml(consists)));
-  bench::WriteFile(program / "Reports" / "Index.csv", IndexCsv(indexRows));
-
-  frmConsistBuilder* window = nullptr;
-  const double tOpen = Seconds([&] {
-    window = frmConsistBuilder::Open();
-    QApplication::processEvents();
-  });
-  const long vehicles = window->VSFG->Rows() - 1, stock = window->VSFG1->Rows() - 1;
-  const double tIndex = Seconds([&] {
-    window->mnuPop1_Click();
-    QApplication::processEvents();
-  });
-  bool saved = false;
-  const double tSave = Seconds([&] {
-    ui::Script script;
-    script.Answer(ui::vbOK, "is now ready for use");
-    window->Command8_Click();
-    saved = window->SavedOnce();
-  });
-  window->close();
-  QApplication::processEvents();
-
   const std::string serz = (built / "serz.exe").string();
-  const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
+  bench::PrintLoad("saved consists, medians of " + std::to_string(rounds) + " rounds (uptime: ");
+  std::printf(")\n");
+  std::printf("%9s %8s %8s %8s | %-37s | %-37s | %s\n", "consists", "open s", "index s", "", "Save: ms per consist",
+              "anchor round trip: ms per consist", "save / anchor");
+  std::printf("%9s %8s %8s %8s | %12s %12s %10s | %12s %12s %10s | %8s %8s\n", "", "", "", "", "passed", "processor",
+              "share", "passed", "processor", "share", "passed", "proc.");
   int status = 0;
-  const double tRound = Seconds([&] {
-    status |= bench::SerzRoundTrip(serz, file.string(), xml, bin);
-  });
-  const double tWc = Seconds([&] {
-    status |= std::system(("wc -l " + Quote((program / "Reports" / "Index.csv").string()) + " > /dev/null").c_str());
-  });
+  for (const long consists : sizes) {
+    const fs::path root = fs::temp_directory_path() /
+                          ("veldane-bench-consists-" + std::to_string(::getpid()) + "-" + std::to_string(consists));
+    const fs::path program = root / "program", sim = root / "RailWorks";
+    fs::create_directories(program / "TempFiles");
+    fs::copy(built / "Templates", program / "Templates", fs::copy_options::recursive);
+    paths::SetProgramFolder(paths::ToInternal(program));
+    ResetSharedState();
+    SimulatorPath = paths::ToInternal(sim);
+    bench::PlaceholderLanguage();
+    for (int w = 0; w < 10; ++w)
+      bench::WriteFile(sim / "Assets/Veld/Stock/RailVehicles" / ("Wagon" + std::to_string(w) + ".bin"), "x");
+    const fs::path file = sim / "Content" / "ConsistTemplates.bin";
+    bench::WriteFile(file, serz::Encode(ConsistsXml(consists)));
+    bench::WriteFile(program / "Reports" / "Index.csv", IndexCsv(indexRows));
 
-  std::printf("%-66s %9s\n", "", "seconds");
-  std::printf("%-66s %9.3f  (%ld vehicles, %ld stock rows)\n", "open: read and list the saved consists, load the index",
-              tOpen, vehicles, stock);
-  std::printf("%-66s %9.3f\n", "Edit Consists: reload and sort the stock index", tIndex);
-  std::printf("%-66s %9.3f%s\n", "Save: rebuild, convert, verify, back up and replace", tSave, saved ? "" : "  (not saved)");
-  std::printf("%-66s %9.3f\n", "  anchor: serz.exe to XML and back on the same file", tRound);
-  std::printf("%-66s %9.3f%s\n", "  anchor: wc -l of the index", tWc, status == 0 ? "" : "  (a command failed)");
-  std::error_code ec;
-  fs::remove_all(root, ec);
+    frmConsistBuilder* window = nullptr;
+    const double tOpen = Seconds([&] {
+      window = frmConsistBuilder::Open();
+      QApplication::processEvents();
+    });
+    const long vehicles = window->VSFG->Rows() - 1;
+    const double tIndex = Seconds([&] {
+      window->mnuPop1_Click();
+      QApplication::processEvents();
+    });
+    const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
+    std::vector<double> save, saveCpu, anchor, anchorCpu;
+    for (int r = 0; r < rounds; ++r) {
+      bool saved = false;
+      const Timed s = Time(
+          [&] {
+            ui::Script script;
+            script.Answer(ui::vbOK, "is now ready for use");
+            window->Command8_Click();
+            saved = window->SavedOnce();
+          },
+          &bench::ProcessCpuSeconds);
+      if (!saved) {
+        std::fprintf(stderr, "the consists were not saved (%ld consists)\n", consists);
+        return 1;
+      }
+      // Each round saves over the same file with one backup beside it.
+      for (const auto& e : fs::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().rfind("ConsistTemplates.bin.", 0) == 0) fs::remove(e.path());
+      const Timed a = Time([&] { status |= bench::SerzRoundTrip(serz, file.string(), xml, bin); }, &ChildrenCpuSeconds);
+      save.push_back(1000 * s.seconds / consists);
+      saveCpu.push_back(1000 * s.cpu / consists);
+      anchor.push_back(1000 * a.seconds / consists);
+      anchorCpu.push_back(1000 * a.cpu / consists);
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const double tWc = Seconds([&] {
+      status |= std::system(("wc -l " + Quote((program / "Reports" / "Index.csv").string()) + " > /dev/null").c_str());
+    });
+    const double sv = Median(save), sc = Median(saveCpu), av = Median(anchor), ac = Median(anchorCpu);
+    std::printf("%9ld %8.3f %8.3f %8s | %12.4f %12.4f %10.2f | %12.4f %12.4f %10.2f | %8.2f %8.2f\n", consists, tOpen,
+                tIndex, "", sv, sc, sc / std::max(sv, 1e-9), av, ac, ac / std::max(av, 1e-9), sv / std::max(av, 1e-9),
+                sc / std::max(ac, 1e-9));
+    std::printf("%9s (%ld vehicles; wc -l of the index %.3f s)\n", "", vehicles, tWc);
+    std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  bench::PrintLoad("uptime: ");
+  if (status != 0) std::printf("(a command failed)\n");
   return 0;
 }

@@ -3,7 +3,8 @@
 // the codec's bare round trip (to XML and back, in memory) of the same files in the same
 // round, with the longest stretch without window events and how soon Stop ends a run;
 // and "Add Tail Lights" over wagons with a child list beside the same round trip.
-// Each size runs a few rounds on a fresh tree; the figures are their medians.
+// Each size runs a few rounds on a fresh tree; the figures are their medians (the longest
+// stall also the worst round's).
 //   bench_stock_mass [wagons ...]     (default 1000 1250 5000)
 #include <QApplication>
 #include <QLineEdit>
@@ -193,13 +194,16 @@ struct Figures {
   // Processor seconds (every thread) of the anchor and of Correct Mass, each round.
   std::vector<double> anchorCpu, massCpu;
   std::vector<std::vector<double>> seconds, ratio;
+  // The longest stall of each command: the worst round's, and each round's.
   std::vector<long long> freeze;
+  std::vector<std::vector<double>> roundFreeze;
   long massBackups = 0;
   double stopMass = -1, stopCategory = -1;
   long stoppedReplaced = 0;
   long long stopFreeze = 0;
   std::vector<double> lampAnchor, lamps, lampRatio;
   long long lampFreeze = 0;
+  std::vector<double> lampRoundFreeze;
   long lampCopies = 0;
 };
 
@@ -249,6 +253,7 @@ Figures Measure(int count, int rounds) {
   fig.seconds.resize(commands.size());
   fig.ratio.resize(commands.size());
   fig.freeze.resize(commands.size(), 0);
+  fig.roundFreeze.resize(commands.size());
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count);
     double cpu = bench::ProcessCpuSeconds();
@@ -257,7 +262,10 @@ Figures Measure(int count, int rounds) {
     fig.anchor.push_back(anchor);
     for (size_t i = 0; i < commands.size(); ++i) {
       cpu = bench::ProcessCpuSeconds();
-      const double s = Run(t, commands[i], fig.freeze[i]);
+      long long stall = 0;
+      const double s = Run(t, commands[i], stall);
+      fig.freeze[i] = std::max(fig.freeze[i], stall);
+      fig.roundFreeze[i].push_back(static_cast<double>(stall));
       if (i == 0) fig.massCpu.push_back(bench::ProcessCpuSeconds() - cpu);
       fig.seconds[i].push_back(s);
       fig.ratio[i].push_back(anchor > 0 ? s / anchor : 0);
@@ -277,7 +285,10 @@ Figures Measure(int count, int rounds) {
       d.List1->SetIsSelected(1, true);
       d.OKButton->click();
     });
-    const double s = Run(t, tail, fig.lampFreeze);
+    long long stall = 0;
+    const double s = Run(t, tail, stall);
+    fig.lampFreeze = std::max(fig.lampFreeze, stall);
+    fig.lampRoundFreeze.push_back(static_cast<double>(stall));
     fig.lamps.push_back(s);
     fig.lampRatio.push_back(anchor > 0 ? s / anchor : 0);
     if (round == 0)
@@ -324,8 +335,8 @@ int main(int argc, char** argv) {
     std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: codec round trip in memory", Median(f.anchor),
                 1000.0 * Median(f.anchor) / count);
     for (size_t i = 0; i < Commands().size(); ++i)
-      std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4lld ms\n", Commands()[i].name, Median(f.seconds[i]),
-                  Median(f.ratio[i]), f.freeze[i]);
+      std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst\n", Commands()[i].name,
+                  Median(f.seconds[i]), Median(f.ratio[i]), Median(f.roundFreeze[i]), f.freeze[i]);
     std::printf("  %-50s %8.3f s  %5.2fx the anchor's %.3f s\n", "Correct Mass: processor time, every thread",
                 Median(f.massCpu), Median(f.anchorCpu) > 0 ? Median(f.massCpu) / Median(f.anchorCpu) : 0.0,
                 Median(f.anchorCpu));
@@ -334,9 +345,9 @@ int main(int argc, char** argv) {
                 "Stop at 30 %: Correct Mass ended after", f.stopMass, f.stoppedReplaced, count, f.stopFreeze);
     std::printf("  %-50s %8.0f ms\n", "Stop at 30 %: Change Category ended after", f.stopCategory);
     std::printf("  %-50s %8.3f s\n", "anchor (wagons with a child list)", Median(f.lampAnchor));
-    std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4lld ms  (%ld of %d copies)\n",
-                "Add Tail Lights (copies beside, no Stop)", Median(f.lamps), Median(f.lampRatio), f.lampFreeze,
-                f.lampCopies, count);
+    std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst  (%ld of %d copies)\n",
+                "Add Tail Lights (copies beside, no Stop)", Median(f.lamps), Median(f.lampRatio),
+                Median(f.lampRoundFreeze), f.lampFreeze, f.lampCopies, count);
     allReplaced = allReplaced && f.massBackups == count && f.lampCopies == count;
   }
   bench::PrintLoad("machine ");

@@ -250,7 +250,9 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     for (long c = 0; c <= 3; ++c) g.cells[c] = grid.TextMatrix(gridRow, c);
   }
   // The keys, paths, link tests and files: a job on the pool, in runs of rows that go
-  // several at once; the window repaints meanwhile.
+  // several at once; the window repaints meanwhile. A wait for a run no pool thread has
+  // begun yet never makes it here: a run's link tests on a loaded machine would hold the
+  // window.
   const std::string simulator = SimulatorPath;
   const paths::InsideFolder tree(paths::Join(simulator, plan.root));
   constexpr size_t kRun = 64;
@@ -267,7 +269,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     if (plan.outputSuffix.empty()) g.file = paths::InternalPath(g.row.blueprintPath).Identity();
   };
   {
-    work::InOrder<bool> runs;
+    work::InOrder<bool> runs(0, work::PoolOnly{});
     for (size_t from = 0; from < gathered_.size(); from += kRun) {  // events: the runs handed to the pool
       ui::LetEventsRunWhileBusy();
       runs.Add(

@@ -706,16 +706,17 @@ class SevenZipArchive : public Archive {
       std::vector<std::string> staged(jobs.size());
       std::vector<std::string> reasons(jobs.size());
       const std::string& stagingDir = stagingNative.native();
+      StagedStatus status;
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
         staged[k] = NativeChild(stagingNative, job.entry->stored);
         struct stat st {};
-        if (::lstat(staged[k].c_str(), &st) != 0) {
+        if (!status.Of(staged[k], st)) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
           staged[k] = NativeChild(stagingNative, alt);
-          if (::lstat(staged[k].c_str(), &st) != 0) st = {};
+          if (!status.Of(staged[k], st)) st = {};
         }
         if (!S_ISREG(st.st_mode)) {
           reasons[k] = problem.empty() ? "7-Zip did not write it" : problem;
@@ -741,6 +742,38 @@ class SevenZipArchive : public Archive {
   }
 
  private:
+  // The status of staged files (lstat), each asked of its folder, which is kept open while
+  // the files of one folder come one after another: the system looks up the file's own
+  // name only, not every folder of its path again.
+  class StagedStatus {
+   public:
+    StagedStatus() = default;
+    StagedStatus(const StagedStatus&) = delete;
+    StagedStatus& operator=(const StagedStatus&) = delete;
+    ~StagedStatus() {
+      if (fd_ >= 0) ::close(fd_);
+    }
+    // False when nothing is at `path`.
+    bool Of(const std::string& path, struct stat& st) {
+      const size_t cut = path.rfind('/');
+      if (cut == std::string::npos || cut == 0) return ::lstat(path.c_str(), &st) == 0;
+      const std::string_view folder(path.data(), cut);
+      if (!opened_ || folder != folder_) {
+        if (fd_ >= 0) ::close(fd_);
+        folder_.assign(folder);
+        // Its folders followed as a path's are (only the file itself is not).
+        fd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        opened_ = true;
+      }
+      return fd_ >= 0 && ::fstatat(fd_, path.c_str() + cut + 1, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+   private:
+    std::string folder_;
+    int fd_ = -1;
+    bool opened_ = false;
+  };
+
   // The folders an extraction makes new in the target, each moved from the staging
   // folder whole, with every file below it, in one rename: the target's folder is
   // resolved once for all its files, and no staged tree is left to remove. A folder is

@@ -529,8 +529,8 @@ class Interpreter {
   // A source folder's listing, kept for the run: a batch of thousands of lines copying
   // files out of the same folders lists each folder once. It is used again only while
   // the folder is unchanged (its identity and time), and kept only when its last change
-  // lies well before the listing, so a change within the same tick of the clock is
-  // never missed.
+  // lies more than a tick of its clock before the listing
+  // (fileops::LookOutlastsChange), so a change within the same tick is never missed.
   struct KeptListing {
     std::vector<Listed> all;
     std::unordered_map<std::string, std::vector<size_t>> byName;  // lower-case name: its entries
@@ -540,6 +540,7 @@ class Interpreter {
     ino_t node = 0;
   };
   std::shared_ptr<const KeptListing> Kept(const fs::path& folder) {
+    const struct timespec started = fileops::LookStarted();
     struct stat st;
     const bool known = ::stat(folder.c_str(), &st) == 0;
     const auto same = [&](const KeptListing& k) {
@@ -558,9 +559,7 @@ class Interpreter {
       k->mtime = st.st_mtim;
       k->device = st.st_dev;
       k->node = st.st_ino;
-      struct timespec now {};
-      ::clock_gettime(CLOCK_REALTIME, &now);
-      if (st.st_mtim.tv_sec + 2 < now.tv_sec) kept_[folder.string()] = k;
+      if (fileops::LookOutlastsChange(folder.native(), st.st_mtim, started)) kept_[folder.string()] = k;
     }
     return k;
   }
@@ -1105,9 +1104,11 @@ class Interpreter {
   }
 
   // A bare name that is a batch file in the current folder ("do_read" for do_read.bat).
-  // The answer is kept for the run while the folder it is looked for in is unchanged since (and was last changed over 2 s before it was looked in, so that a
-  // change in the same tick of the folder's clock is not missed): "call xcopy" lines ask
-  // it once per line.
+  // The answer is kept for the run while the folder it is looked for in is unchanged
+  // since (and was last changed more than a tick of its clock before it was looked in,
+  // fileops::LookOutlastsChange, so that a change in the same tick is not missed):
+  // "call xcopy" lines ask it once per line, in the folder their batch file was just
+  // written to.
   std::optional<std::string> FindBatch(const std::string& word) const {
     if (word.empty() || HasWildcard(word) || word.find('.') != std::string::npos) return std::nullopt;
     const std::string key = Lower(Absolute(word));
@@ -1120,6 +1121,7 @@ class Interpreter {
       if (same(known->second)) return known->second.found;
       batchNames_.erase(known);
     }
+    const struct timespec started = fileops::LookStarted();
     BatchName b;
     b.folder = Native(paths::FolderOf(Absolute(word))).native();
     const bool stamped = ::stat(b.folder.c_str(), &st) == 0;
@@ -1130,9 +1132,7 @@ class Interpreter {
         break;
       }
     }
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (stamped && S_ISDIR(st.st_mode) && st.st_mtim.tv_sec + 2 < now.tv_sec) {
+    if (stamped && S_ISDIR(st.st_mode) && fileops::LookOutlastsChange(b.folder, st.st_mtim, started)) {
       b.device = st.st_dev;
       b.node = st.st_ino;
       b.mtime = st.st_mtim;
@@ -1437,13 +1437,14 @@ class Interpreter {
     }
   }
 
-  static bool CopyOneFile(const fs::path& from, const fs::path& to) {
+  // (`there`: false when `to` was just found to hold nothing.)
+  static bool CopyOneFile(const fs::path& from, const fs::path& to, bool there = true) {
     std::error_code ec;
     fs::file_time_type time = fs::last_write_time(from, ec);
     // A read-only target (no write permission for anyone, as attrib +r leaves it) stays
     // in place, as on Windows, also where this user's rights would let the copy through.
     struct stat st;
-    if (::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    if (there && ::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
     // A file it replaces takes the copy only once it is whole (a full disk leaves it as
     // it was), and a link in the way is replaced, never written through. The folder's
     // cached listing (paths::ToNative) takes the new name, so the next line naming a
@@ -1595,16 +1596,19 @@ class Interpreter {
     const std::string srcAbs = Absolute(names[0]);
     std::string srcFolder, mask = paths::NameOf(srcAbs);
     struct stat srcStat {};
-    const bool srcThere = !HasWildcard(mask) && ::stat(Native(srcAbs).c_str(), &srcStat) == 0;
+    const fs::path srcAbsNative = HasWildcard(mask) ? fs::path() : Native(srcAbs);
+    const bool srcThere = !HasWildcard(mask) && ::stat(srcAbsNative.c_str(), &srcStat) == 0;
     if (srcThere && S_ISDIR(srcStat.st_mode)) {
       srcFolder = srcAbs;
       mask = "*";
     } else {
       srcFolder = Normalize(paths::FolderOf(srcAbs) + "\\");
     }
-    const fs::path srcNative = Native(srcFolder);
     const bool singleFile = srcThere && !S_ISDIR(srcStat.st_mode);
-    if (!IsDir(srcNative) || (!HasWildcard(mask) && !singleFile && !sub)) {
+    // A file the line names lies in the folder its own path was resolved through, which
+    // is then known to be there.
+    const fs::path srcNative = singleFile ? srcAbsNative.parent_path() : Native(srcFolder);
+    if ((!singleFile && !IsDir(srcNative)) || (!HasWildcard(mask) && !singleFile && !sub)) {
       s.err += "File not found - " + paths::NameOf(Absolute(names[0])) + "\r\n";
       s.out += "0 File(s) copied\r\n";
       errorLevel_ = 4;
@@ -1699,7 +1703,7 @@ class Interpreter {
               const std::string src = paths::Join(fromInternal, f.name);
               s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
             }
-            if (CopyOneFile(f.native, to)) ++copied;
+            if (CopyOneFile(f.native, to, there)) ++copied;
             else if (fails("Access denied\r\n")) return;
             if (copied % 50 == 0) {
               LetEventsRun();

@@ -37,10 +37,10 @@ std::vector<std::string> Ancestors(const std::string& path) {
 
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
   // The entries are laid out a batch at a time between window events: a list of many
-  // thousand folders is never measured whole in one go (each entry's text shaped), once
-  // per batch of the fill.
+  // thousand folders is never measured whole in one go (each entry's text shaped), and
+  // each batch is short.
   setLayoutMode(QListView::Batched);
-  setBatchSize(static_cast<int>(kFillBatch));
+  setBatchSize(kLayoutBatch);
 }
 
 void DirListBox::mousePressEvent(QMouseEvent* event) {
@@ -143,14 +143,14 @@ void DirListBox::Fill() {
   }
   ancestors_ = static_cast<int>(ancestors.size());
   if (!ancestors.empty()) setCurrentRow(static_cast<int>(ancestors.size()) - 1);
-  // A folder of many thousand sub-folders (the routes folder) is listed in batches, the
-  // open command's window events let run between them; a fill begun meanwhile, the list
-  // gone or the command's Stop ends this one.
+  // A folder of many thousand sub-folders (the routes folder) is listed with the open
+  // command's window events let run at their bounded rate, the clock looked at every few
+  // entries; a fill begun meanwhile, the list gone or the command's Stop ends this one.
   const QString indent(depth * 2, ' ');
   for (size_t i = 0; i < subfolders.size(); ++i) {
     auto* item = new QListWidgetItem(indent + cp1252::ToQString(subfolders[i]), this);
     item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, subfolders[i])));
-    if (i % kFillBatch == kFillBatch - 1) {
+    if (i % kFillStep == kFillStep - 1) {
       LetEventsRunWhileBusy();
       if (!self || listing_ != fill || (stopEnds && StopAsked())) return;
     }
@@ -227,17 +227,27 @@ bool FileListBox::Matches(const std::string& name, const std::string& pattern) {
 void FileListBox::Fill() {
   clear();
   if (path_.empty()) return;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(paths::ToNative(path_), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    const std::string name = fileops::NameFromNative(it->path().filename().string());
-    if (Matches(name, pattern_)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  const unsigned fill = ++listing_;
+  const QPointer<FileListBox> self(this);
+  // The folder is listed and its files ordered on a worker while the open command's
+  // window events run (in place when no command is open): a folder of many thousand
+  // entries (the routes folder, all folders) is read off the window's thread. A fill
+  // begun meanwhile, or the list gone, ends this one.
+  std::vector<std::string> names =
+      work::OffThread([native = paths::ToNative(path_), pattern = pattern_](const work::StopFlag&) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+          std::error_code typeError;
+          if (!it->is_regular_file(typeError)) continue;
+          std::string name = fileops::NameFromNative(it->path().filename().string());
+          if (Matches(name, pattern)) found.push_back(std::move(name));
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+        return found;
+      });
+  if (!self || listing_ != fill) return;
   for (const std::string& name : names) addItem(cp1252::ToQString(name));
 }
 

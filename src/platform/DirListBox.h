@@ -43,7 +43,12 @@ class DirListBox : public QListWidget {
 
  private:
   void Fill();
-  static constexpr size_t kFillBatch = 1000;  // sub-folders listed between event runs
+  // Sub-folders listed between looks at the clock: window events run at their bounded
+  // rate (every few dozen milliseconds) whatever the machine's load, never after a fixed
+  // count that a loaded machine takes too long over.
+  static constexpr size_t kFillStep = 32;
+  // Entries laid out at a time between window events.
+  static constexpr int kLayoutBatch = 100;
   // Opens the folder of an entry the user pointed at: `path` was read from the entry
   // before anything could delete it.
   void OpenByUser(const std::string& path);
@@ -97,6 +102,7 @@ class FileListBox : public QListWidget {
   void Fill();
   std::string path_;
   std::string pattern_ = "*.*";
+  unsigned listing_ = 0;  // counts the listings: one outrun by another while listed ends
 };
 
 // The drive list: the drives the program can reach; Drive() gives the letter ("c:"),

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/Cp1252.h"
 
@@ -39,6 +42,47 @@ bool IsReadOnly(const std::string& native) {
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0) return false;
   return ReadOnlyFor(st.st_uid, st.st_gid, st.st_mode);
+}
+
+struct timespec LookStarted() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+int64_t FolderClockTick(const std::string& native) {
+  constexpr int64_t kSlowTick = 2'000'000'000;
+  struct statfs fs {};
+  if (::statfs(native.empty() ? "." : native.c_str(), &fs) != 0) return kSlowTick;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0x794C7630:  // overlay (stamps by the file system below)
+    case 0xF2F52010:  // F2FS
+      break;
+    default:
+      return kSlowTick;
+  }
+  struct timespec step {};
+  if (::clock_getres(CLOCK_REALTIME_COARSE, &step) != 0) return kSlowTick;
+  // At least a millisecond: a change stamped finer than the coarse clock still lies
+  // within one step of it.
+  return std::max<int64_t>(static_cast<int64_t>(step.tv_sec) * 1'000'000'000 + step.tv_nsec, 1'000'000);
+}
+
+bool LookOutlastsChange(const struct timespec& changed, const struct timespec& started, int64_t tickNs) {
+  const auto ns = [](const struct timespec& t) {
+    return static_cast<__int128>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return ns(changed) + tickNs < ns(started);
+}
+
+bool LookOutlastsChange(const std::string& native, const struct timespec& changed, const struct timespec& started) {
+  // A change that lies well before the look is settled on every file system.
+  if (LookOutlastsChange(changed, started, 2'000'000'000)) return true;
+  return LookOutlastsChange(changed, started, FolderClockTick(native));
 }
 
 std::optional<FolderId> FolderIdOf(const std::string& native) {

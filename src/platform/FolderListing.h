@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <time.h>
 
 namespace fileops {
 
@@ -39,6 +40,26 @@ struct EntryFacts {
   // Dates as days since 30 Dec 1899, cut to the minute; 0 for no time.
   double lastWrite = 0, lastAccess = 0, creation = 0;
 };
+
+// Keeping what a look into a folder found (its listing, or whether a name is there) for
+// as long as the folder's time of last change stays the same. A change stamps the folder
+// with the system's coarse clock, rounded to its file system's tick: a change made in
+// the same tick as the one before it leaves the time as it was. So an answer is kept only
+// when the folder's last change lies more than one tick before the look began; any
+// change after the look then stamps a later time.
+//
+// The moment a look begins, on the clock the system stamps files with; taken before
+// the folder is asked anything.
+struct timespec LookStarted();
+// One tick of the clock that stamps the folder's changes, in nanoseconds: the coarse
+// clock's step on Linux's own file systems, 2 seconds on any other (FAT keeps even
+// seconds; a network share may round as its server does).
+int64_t FolderClockTick(const std::string& native);
+// Whether a look that began at `started` may be kept while the folder's time of last
+// change stays `changed`, its clock stepping by `tickNs`.
+bool LookOutlastsChange(const struct timespec& changed, const struct timespec& started, int64_t tickNs);
+// The same for the folder `native`, its tick asked of its file system.
+bool LookOutlastsChange(const std::string& native, const struct timespec& changed, const struct timespec& started);
 
 class FolderListing {
  public:

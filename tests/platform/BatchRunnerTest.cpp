@@ -8,10 +8,13 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <thread>
 
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/VbHelpers.h"
@@ -958,6 +961,46 @@ TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
   });
   EXPECT_TRUE(Has("Dest/b.txt"));
   EXPECT_EQ(Read("called.txt"), "called\r\n");
+}
+
+// The same in a folder changed just before the run (a batch file written there, as every
+// package run does): once the run is a tick of the folder's clock past that change, the
+// answer is kept, and a batch file put there later is still found.
+TEST_F(Batch, ABatchFilePutInAFreshlyWrittenFolderBetweenLinesIsCalled) {
+  TempFolders::WriteFile(work / "do_read.bat", "rem\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::vector<std::string> lines = {"call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
+                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
+                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y"};
+  batch::Options o = Quiet();
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) {
+    if (i == 1) TempFolders::WriteFile(work / "xcopy.bat", "echo called>called.txt\r\n");
+  });
+  EXPECT_TRUE(Has("Dest/b.txt"));
+  EXPECT_EQ(Read("called.txt"), "called\r\n");
+}
+
+// What a look into a folder found is kept only when the folder's last change lies more
+// than one tick of its clock before the look began.
+TEST(FolderLook, KeptOnlyWhenTheChangeLiesMoreThanATickBeforeTheLook) {
+  const struct timespec started {1'700'000'000, 500'000'000};
+  struct Case {
+    long long agoNs, tickNs;
+    bool kept;
+  };
+  for (const Case& c : {Case{3'000'000'000, 2'000'000'000, true}, Case{1'500'000'000, 2'000'000'000, false},
+                        Case{5'000'000, 4'000'000, true}, Case{4'000'000, 4'000'000, false},
+                        Case{600'000'000, 4'000'000, true}, Case{0, 4'000'000, false}, Case{-1'000, 0, false}}) {
+    const long long at = 1'700'000'000LL * 1'000'000'000 + 500'000'000 - c.agoNs;
+    const struct timespec changed {static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+    EXPECT_EQ(fileops::LookOutlastsChange(changed, started, c.tickNs), c.kept) << c.agoNs << " ns ago, tick " << c.tickNs;
+  }
+  // A file system whose clock is not known steps by 2 s; Linux's own step by the coarse clock.
+  EXPECT_EQ(fileops::FolderClockTick("/proc"), 2'000'000'000);
+  struct statfs shm {};
+  if (::statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  EXPECT_LE(fileops::FolderClockTick("/dev/shm"), 10'000'000);
+  EXPECT_GE(fileops::FolderClockTick("/dev/shm"), 1'000'000);
 }
 
 // A list of lines through one interpreter: each line's result is its own (what it wrote,

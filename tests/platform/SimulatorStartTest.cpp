@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/BusyScope.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -118,4 +120,42 @@ TEST(FileListBox, ListsTheMatchingFilesOfOneFolderByName) {
   EXPECT_EQ(box.ListCount(), 2);
   box.SetPath("");
   EXPECT_EQ(box.ListCount(), 0);
+}
+
+// Under an open command the folder is read on a worker: the same files, in the same
+// order, and a folder set while another is read wins.
+TEST(FileListBox, ListsTheSameUnderAnOpenCommandAndTheLastFolderSetWins) {
+  TempFolders folders;
+  const fs::path many = folders.Root() / "many", few = folders.Root() / "few";
+  std::vector<std::string> expected;
+  for (int n = 0; n < 600; ++n) {
+    const std::string name = std::string(n % 2 ? "s" : "S") + std::to_string(1000 + n) + ".bin";
+    TempFolders::WriteFile(many / name, "x");
+    expected.push_back(name);
+  }
+  TempFolders::WriteFile(many / "notes.txt", "x");
+  fs::create_directories(many / "folder.bin");
+  TempFolders::WriteFile(few / "b.bin", "x");
+  TempFolders::WriteFile(few / "A.bin", "x");
+  ui::FileListBox box;
+  box.SetPattern("*.bin");
+  {
+    ui::BusyScope busy;
+    box.SetPath(paths::ToInternal(many));
+  }
+  std::vector<std::string> listed;
+  for (int i = 0; i < box.ListCount(); ++i) listed.push_back(box.List(i));
+  EXPECT_EQ(listed, expected);
+  {
+    // The second folder is set from an event run while the first is read (a queued call
+    // runs at the first event run); whichever order the reads end in, the second stays.
+    ui::BusyScope busy;
+    QTimer::singleShot(0, [&] { box.SetPath(paths::ToInternal(few)); });
+    box.SetPath(paths::ToInternal(many));
+    busy.LetEventsRun();
+  }
+  EXPECT_EQ(box.Path(), paths::ToInternal(few));
+  ASSERT_EQ(box.ListCount(), 2);
+  EXPECT_EQ(box.List(0), "A.bin");
+  EXPECT_EQ(box.List(1), "b.bin");
 }
