@@ -269,7 +269,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     if (plan.outputSuffix.empty()) g.file = paths::InternalPath(g.row.blueprintPath).Identity();
   };
   {
-    work::InOrder<bool> runs(0, work::PoolOnly{});
+    work::InOrder<bool> runs;
     for (size_t from = 0; from < gathered_.size(); from += kRun) {  // events: the runs handed to the pool
       ui::LetEventsRunWhileBusy();
       runs.Add(
