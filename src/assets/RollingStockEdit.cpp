@@ -250,9 +250,7 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     for (long c = 0; c <= 3; ++c) g.cells[c] = grid.TextMatrix(gridRow, c);
   }
   // The keys, paths, link tests and files: a job on the pool, in runs of rows that go
-  // several at once; the window repaints meanwhile. A wait for a run no pool thread has
-  // begun yet never makes it here: a run's link tests on a loaded machine would hold the
-  // window.
+  // several at once; the window repaints meanwhile.
   const std::string simulator = SimulatorPath;
   const paths::InsideFolder tree(paths::Join(simulator, plan.root));
   constexpr size_t kRun = 64;
