@@ -38,6 +38,7 @@ class Batch : public ::testing::Test {
     workInternal = t.Internal("work");
   }
 
+  void ExpectABatchFilePutThereAfterTheSecondLineIsCalled();
   // Options for lines run in the work folder, unsupported lines left unshown.
   batch::Options Quiet() const {
     batch::Options o;
@@ -947,11 +948,9 @@ TEST_F(Batch, ALinkPutInPlaceOfADestinationBetweenLinesIsSeen) {
   EXPECT_TRUE(Has("Dest/Copies/Mixed Case.BIN"));
 }
 
-// "call xcopy" runs the batch file xcopy.bat where the current folder holds one: one
-// put there between lines is found by the next line, though the folder's earlier
-// answer (none) is kept between lines while it is unchanged.
-TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
-  fs::last_write_time(work, fs::last_write_time(work) - std::chrono::hours(1));
+// Three "call xcopy" lines with xcopy.bat written into the current folder after the
+// second: the third must call it.
+void Batch::ExpectABatchFilePutThereAfterTheSecondLineIsCalled() {
   const std::vector<std::string> lines = {"call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
                                           "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
                                           "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y"};
@@ -963,21 +962,21 @@ TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
   EXPECT_EQ(Read("called.txt"), "called\r\n");
 }
 
+// "call xcopy" runs the batch file xcopy.bat where the current folder holds one: one
+// put there between lines is found by the next line, though the folder's earlier
+// answer (none) is kept between lines while it is unchanged.
+TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
+  fs::last_write_time(work, fs::last_write_time(work) - std::chrono::hours(1));
+  ExpectABatchFilePutThereAfterTheSecondLineIsCalled();
+}
+
 // The same in a folder changed just before the run (a batch file written there, as every
 // package run does): once the run is a tick of the folder's clock past that change, the
 // answer is kept, and a batch file put there later is still found.
 TEST_F(Batch, ABatchFilePutInAFreshlyWrittenFolderBetweenLinesIsCalled) {
   TempFolders::WriteFile(work / "do_read.bat", "rem\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const std::vector<std::string> lines = {"call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
-                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y",
-                                          "call xcopy \"Source Folder\\b.txt\" Dest\\ /Y"};
-  batch::Options o = Quiet();
-  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) {
-    if (i == 1) TempFolders::WriteFile(work / "xcopy.bat", "echo called>called.txt\r\n");
-  });
-  EXPECT_TRUE(Has("Dest/b.txt"));
-  EXPECT_EQ(Read("called.txt"), "called\r\n");
+  ExpectABatchFilePutThereAfterTheSecondLineIsCalled();
 }
 
 // What a look into a folder found is kept only when the folder's last change lies more
