@@ -30,13 +30,22 @@ std::string TrimSpaces(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// Lower case of each 1252 byte, read inline by the searches below (one table look-up a
+// character instead of a call).
+const std::array<unsigned char, 256> kFold = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = cp1252::ToLower(static_cast<unsigned char>(c));
+  return t;
+}();
+
 // A text searched without regard to case, in place: each needle is found by one of its
 // characters that has no other case (memchr), and the text around it compared folded,
 // so a large file is neither copied nor folded. Every search runs forward and every cut
 // is taken from the text itself. Each needle's last search is kept: a search from a
 // place between where that one started and what it found has the same answer, so
 // readers that look for the next tag at each point (and for a tag that is not there
-// again and again) read the text once.
+// again and again) read the text once. A needle's length and the character it is found
+// by are worked out once, when it is first kept, not at each search.
 struct Folded {
   const std::string& text;
   explicit Folded(const std::string& t) : text(t) {}
@@ -44,10 +53,10 @@ struct Folded {
   std::string::size_type Find(const char* needle, std::string::size_type from) const {
     if (from > text.size()) return npos;
     Last& last = LastOf(needle);
-    if (last.needle && from >= last.from && (last.at == npos || from <= last.at) &&
-        (last.needle == needle || std::strcmp(last.needle, needle) == 0))
-      return last.at;
-    last = {needle, from, Search(needle, from)};
+    if (last.searched && from >= last.from && (last.at == npos || from <= last.at)) return last.at;
+    last.searched = true;
+    last.from = from;
+    last.at = Search(last, from);
     return last.at;
   }
   std::string_view Cut(std::string::size_type from, std::string::size_type to) const {
@@ -58,33 +67,49 @@ struct Folded {
  private:
   struct Last {
     const char* needle = nullptr;
+    std::string_view folded;
+    std::string::size_type key = 0;  // where in the needle its first character without case stands
+    bool keyed = false;              // whether it has one (below 0x80)
+    bool searched = false;
     std::string::size_type from = 0, at = npos;
   };
+  static void Keep(Last& l, const char* needle) {
+    l = {};
+    l.needle = needle;
+    l.folded = needle;
+    while (l.key < l.folded.size() && std::isalpha(static_cast<unsigned char>(l.folded[l.key]))) ++l.key;
+    l.keyed = l.key < l.folded.size() && static_cast<unsigned char>(l.folded[l.key]) < 0x80;
+  }
   Last& LastOf(const char* needle) const {
     for (Last& l : last_)  // a needle is nearly always the same literal as before
       if (l.needle == needle) return l;
-    for (Last& l : last_)
-      if (!l.needle || std::strcmp(l.needle, needle) == 0) return l;
-    return last_[std::strlen(needle) % last_.size()];  // more needles than kept: one is searched afresh
+    for (Last& l : last_) {
+      if (!l.needle) {
+        Keep(l, needle);
+        return l;
+      }
+      if (std::strcmp(l.needle, needle) == 0) return l;
+    }
+    Last& l = last_[std::strlen(needle) % last_.size()];  // more needles than kept: one is searched afresh
+    Keep(l, needle);
+    return l;
   }
   bool MatchesAt(std::string_view needle, std::string::size_type at) const {
     if (at + needle.size() > text.size()) return false;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data()) + at;
     for (std::string::size_type i = 0; i < needle.size(); ++i)
-      if (cp1252::ToLower(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(needle[i]))
-        return false;
+      if (kFold[t[i]] != static_cast<unsigned char>(needle[i])) return false;
     return true;
   }
-  std::string::size_type Search(std::string_view needle, std::string::size_type from) const {
+  std::string::size_type Search(const Last& l, std::string::size_type from) const {
+    const std::string_view needle = l.folded;
     if (needle.empty()) return from;
-    // The needle's first character that is the same in every case (punctuation).
-    std::string::size_type k = 0;
-    while (k < needle.size() && std::isalpha(static_cast<unsigned char>(needle[k]))) ++k;
-    const unsigned char nonLetter = k < needle.size() ? static_cast<unsigned char>(needle[k]) : 0;
-    if (k == needle.size() || nonLetter >= 0x80) {  // no such character: compare at each place
+    if (!l.keyed) {  // no character without case: compare at each place
       for (std::string::size_type at = from; at + needle.size() <= text.size(); ++at)
         if (MatchesAt(needle, at)) return at;
       return npos;
     }
+    const std::string::size_type k = l.key;
     const char* base = text.data();
     for (std::string::size_type at = from + k; at < text.size();) {
       const void* hit = std::memchr(base + at, needle[k], text.size() - at);
