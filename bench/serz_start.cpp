@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kRuns = 20;
 
-// Seconds of one run of `command`, from a shell loop of kRuns.
-double PerRun(const std::string& command) {
+// Seconds of one run of `command`, from a shell loop of kRuns. The converter's usage ends
+// with a failing status by design (`exitsFailing`), so only other runs are reported as failed.
+double PerRun(const std::string& command, bool exitsFailing = false) {
   const auto t = std::chrono::steady_clock::now();
   const std::string loop = "for i in $(seq " + std::to_string(kRuns) + "); do " + command + " > /dev/null 2>&1; done";
-  if (std::system(loop.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  if (std::system(loop.c_str()) != 0 && !exitsFailing) std::fprintf(stderr, "failed: %s\n", command.c_str());
   return bench::SecondsSince(t) / kRuns;
 }
 
@@ -77,7 +78,7 @@ int main() {
   }
   std::vector<double> usage, gzip;
   for (int round = 0; round < 5; ++round) {
-    usage.push_back(PerRun(converter));
+    usage.push_back(PerRun(converter, true));
     gzip.push_back(PerRun("gzip -c /dev/null"));
   }
   std::printf("%-28s %12.2f %12.2f %8.2f\n", "usage (no arguments)", Median(usage) * 1e3, Median(gzip) * 1e3,
