@@ -594,6 +594,7 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
   fs::create_directories(At("Veld\\Copies"));
   frmAssets& w = Open(rows);
   SelectAll(w);
+  Settle();  // the window's first paint is no part of the command
   AnswerInTurn(answers);
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");

@@ -381,6 +381,7 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
   w->Command3->click();  // Select All
   w->Text2->setPlainText("Acme");
   w->Text3->setPlainText("AcmeX");
+  Settle();  // the window's first paint is no part of the command
   long long worst = 0;
   {
     ui::Script script;
