@@ -40,9 +40,18 @@ class ChunkedVector {
     blocks_.clear();
     size_ = 0;
   }
-  // `n` values in their default state.
+  // `n` values in their default state. The values held are put back to it where they
+  // lie, as a vector's assign does, and the blocks kept: a grid loaded again would
+  // otherwise free and remake every block, each holding thousands of cells (for 100,000
+  // rows several times the work of the load itself), and a value such as a string keeps
+  // its room for the next one.
   void assign_default(std::size_t n) {
-    clear();
+    const std::size_t reset = n < size_ ? n : size_;
+    for (std::size_t first = 0; first < reset; first += kBlock) {
+      T* const block = blocks_[first >> kBlockBits].get();
+      const std::size_t count = reset - first < kBlock ? reset - first : kBlock;
+      for (std::size_t i = 0; i < count; ++i) block[i] = T{};
+    }
     resize(n);
   }
   void swap(ChunkedVector& other) noexcept {

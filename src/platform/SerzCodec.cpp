@@ -81,8 +81,8 @@ T Load(const char* p) {
   return v;
 }
 
-template <typename T>
-void Store(std::string& out, T v) {
+template <typename T, typename Out>
+void Store(Out& out, T v) {
   char b[sizeof v];
   std::memcpy(b, &v, sizeof v);
   out.append(b, sizeof v);
@@ -140,7 +140,7 @@ std::int64_t CountUtf8(std::string_view s) {
   return b(0) | b(n / 2) << 8 | b(n - 1) << 16;
 }
 
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a, 8);
@@ -149,7 +149,7 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   }
   return Tail(a, n) == Tail(b, n);
 }
-inline bool Same(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool Same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
@@ -966,6 +966,49 @@ class XmlWriter {
 
 // ---- binary writer ---------------------------------------------------------------------
 
+// Bytes as they are written (a binary, a value's payload): a buffer grown ahead of the
+// writing, so that putting a byte or a number is a copy, with none of a string's checks.
+class ByteOut {
+ public:
+  void assign(std::string_view s) {
+    used_ = 0;
+    append(s);
+  }
+  void operator+=(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
+  void append(const char* p, std::size_t n) {
+    char* const to = Room(n);
+    if (n > 0) std::memcpy(to, p, n);
+    used_ += n;
+  }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  std::size_t size() const { return used_; }
+  char* data() { return buffer_.data(); }
+  void clear() { used_ = 0; }
+  void reserve(std::size_t n) {
+    if (n > buffer_.size()) buffer_.resize(n);
+  }
+  std::string_view View() const { return {buffer_.data(), used_}; }
+  std::string Take() {
+    buffer_.resize(used_);
+    used_ = 0;
+    return std::move(buffer_);
+  }
+
+ private:
+  char* Room(std::size_t n) {
+    if (buffer_.size() - used_ < n) [[unlikely]]
+      Grow(n);
+    return buffer_.data() + used_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t n) { buffer_.resize(std::max(buffer_.size() * 2, used_ + n + 4096)); }
+
+  std::string buffer_;
+  std::size_t used_ = 0;
+};
+
 class BinaryWriter {
  public:
   BinaryWriter() {
@@ -1055,8 +1098,8 @@ class BinaryWriter {
 
   // Room for a binary of about `bytes` (taken up only as it is written).
   void Reserve(std::size_t bytes) { out_.reserve(bytes); }
-  std::string Take() { return std::move(out_); }
-  std::string_view View() const { return out_; }
+  std::string Take() { return out_.Take(); }
+  std::string_view View() const { return out_.View(); }
 
  private:
   // A definition's place among its name's: open, close, reference, a value or a vector
@@ -1135,7 +1178,7 @@ class BinaryWriter {
     index = String(Info(type).name, offset);
   }
 
-  std::string out_;
+  ByteOut out_;
   std::vector<std::array<std::int16_t, kKeys>> slots_;  // by name number, then key: the slot or -1
   std::array<Owner, 255> slotOwner_;
   std::uint64_t defined_ = 0;
@@ -1480,7 +1523,6 @@ class XmlReader {
   // The innermost open element has been closed by the tag at `at`.
   void Closed(std::uint64_t at) {
     --depth_;
-    names_.resize(openAt_[depth_]);
     handler_.End(at);
     if (depth_ == 0) rootDone_ = true;
   }
@@ -1541,13 +1583,22 @@ class XmlReader {
     if (empty) {
       handler_.End(at);
     } else {
-      if (depth_ == openAt_.size()) {
-        openAt_.emplace_back();
+      if (depth_ == open_.size()) {
+        open_.emplace_back();
+        copies_.emplace_back();
         takesText_.emplace_back();
+        // The copies may have moved: the names of those open are looked up again.
+        if (!in_.Whole())
+          for (std::size_t d = 0; d < depth_; ++d) open_[d] = copies_[d];
       }
       takesText_[depth_] = takesText;
-      openAt_[depth_++] = names_.size();
-      names_.append(name);
+      if (in_.Whole()) {
+        open_[depth_] = name;
+      } else {
+        copies_[depth_].assign(name);
+        open_[depth_] = copies_[depth_];
+      }
+      ++depth_;
     }
     return true;
   }
@@ -1662,15 +1713,15 @@ class XmlReader {
   }
 
   // The name of the open element at `depth`.
-  std::string_view Open(std::size_t depth) const {
-    return std::string_view(names_).substr(openAt_[depth], (depth + 1 < depth_ ? openAt_[depth + 1] : names_.size()) - openAt_[depth]);
-  }
+  std::string_view Open(std::size_t depth) const { return open_[depth]; }
 
   Input in_;
   XmlHandler& handler_;
-  std::string names_;                // the open elements' names, one after another
-  std::vector<std::size_t> openAt_;  // where each starts in names_ (the first depth_)
-  std::vector<char> takesText_;      // whether each takes its text
+  // The open elements' names (the first depth_): where they lie in the XML when it is
+  // all in memory, else in a copy kept per depth.
+  std::vector<std::string_view> open_;
+  std::vector<std::string> copies_;
+  std::vector<char> takesText_;  // whether each takes its text
   std::size_t depth_ = 0;
   std::vector<Attribute> attributes_;
   std::vector<std::string> values_;  // attribute values that needed decoding
@@ -1706,8 +1757,8 @@ std::string_view Trim(std::string_view s) {
 // most 22 decimals are one exact integer divided by an exact power of ten: the division
 // rounds once, to the same double the full parse gives.
 bool ParseSimpleDecimal(std::string_view s, double& v) {
-  constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::size_t i = 0;
   const bool minus = !s.empty() && s[0] == '-';
   if (minus) ++i;
@@ -1756,9 +1807,19 @@ struct ElementName {
 
 class ElementNames {
  public:
-  const ElementName& Of(std::string_view xml) {
-    // An open-addressed table of the names met, by a hash of their bytes.
+  [[gnu::always_inline]] const ElementName& Of(std::string_view xml) {
     const auto hash = static_cast<std::uint32_t>(HashBytes(xml));
+    for (std::size_t at = hash & (table_.size() - 1);; at = (at + 1) & (table_.size() - 1)) {
+      const ElementName* const e = table_[at];
+      if (!e) break;
+      if (e->hash == hash && Same(e->xml, xml)) return *e;
+    }
+    return Add(xml, hash);
+  }
+
+ private:
+  // A name met for the first time.
+  [[gnu::noinline]] const ElementName& Add(std::string_view xml, std::uint32_t hash) {
     std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
     for (; table_[at]; at = (at + 1) & mask)
@@ -1792,7 +1853,7 @@ class ElementNames {
     return n;
   }
 
- private:
+  // An open-addressed table of the names met, by a hash of their bytes.
   std::deque<ElementName> names_;  // never moved: the table points at them
   std::vector<ElementName*> table_ = std::vector<ElementName*>(256);
 };
@@ -1929,7 +1990,7 @@ class XmlToRecords : public XmlHandler {
         } else {
           bytes_.clear();
           ValueBytes(f, text, false, at);
-          r.bytes = bytes_;
+          r.bytes = bytes_.View();
         }
         break;
       case 'A': {
@@ -1949,7 +2010,7 @@ class XmlToRecords : public XmlHandler {
           r.strings = items_;
         } else {
           for (std::string_view item : items_) ValueBytes(f, item, true, at);
-          r.bytes = bytes_;
+          r.bytes = bytes_.View();
         }
         break;
       }
@@ -1979,7 +2040,7 @@ class XmlToRecords : public XmlHandler {
         if (high >= 0) Fail("a blob with an odd number of hex digits", at);
         if (f.hasDeclaredSize && f.declaredSize != bytes_.size())
           Fail("d:size does not match the blob", at);
-        r.bytes = bytes_;
+        r.bytes = bytes_.View();
         break;
       }
       default:
@@ -2126,7 +2187,7 @@ class XmlToRecords : public XmlHandler {
   std::vector<Frame> frames_;  // the open elements: the first depth_
   std::size_t depth_ = 0;
   Record record_;
-  std::string bytes_;
+  ByteOut bytes_;
   std::string shown_;
   std::vector<std::string_view> items_;
 };
