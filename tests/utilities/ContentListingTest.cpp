@@ -110,3 +110,40 @@ TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
   }
   EXPECT_EQ(names.FilesRead(), 3);
 }
+
+TEST(ContentListing, APreparedRowIsTheRowTextBeforeItsIndexTheMessageOrASkip) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S1" / "ScenarioProperties.xml",
+                         "<x><English>Early Goods</English></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  struct Case {
+    const char* label;
+    std::string folder, name, prepared;
+  } cases[] = {
+      {"a scenario's file", base + "R1\\Scenarios\\S1\\", "Scenario.bin",
+       "RR1\tNorth Line\tScenarios\tEarly Goods\tS1\tScenario.bin\t"},
+      {"a route's file", base + "R1\\Networks\\", "Tracks.bin", "RR1\tNorth Line\tNetworks\t\t\tTracks.bin\t"},
+      {"no scenario name outside Scenarios", base + "R1\\Other\\S1\\", "A.bin", "RR1\tNorth Line\tOther\t\tS1\tA.bin\t"},
+      {"a route with no properties", base + "R2\\", "A.bin", "RR2\t\t\t\t\tA.bin\t"},
+      {"a skipped file", base + "R1\\PreLoad\\", "C.bin", "S"},
+      {"an invalid file", base, "Stray.txt", "IStray.txt is invalid and contains errors"},
+  };
+  contentlist::RouteNames names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string prepared = contentlist::PreparedRow(c.name, c.folder, base, names);
+    EXPECT_EQ(prepared, c.prepared);
+    // A row's text numbered is the text RowText gives for its cells.
+    const Found found = ClassifyFile(c.name, c.folder, base);
+    if (found.kind == Found::kRow)
+      EXPECT_EQ(prepared.substr(1) + "7",
+                contentlist::RowText(found.cells, names.RouteName(base, found.cells.route),
+                                     found.cells.subFolder == "Scenarios"
+                                         ? names.ScenarioName(base, found.cells.route, found.cells.subFolder2)
+                                         : std::string(),
+                                     7));
+  }
+  EXPECT_EQ(names.FilesRead(), 2);
+}
