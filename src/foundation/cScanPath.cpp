@@ -192,7 +192,7 @@ void cScanPath::RaiseFound(Feed& feed) {
       taken.swap(feed.handed);
       ended = feed.done && taken.empty();
     }
-    for (Found& f : taken) {
+    for (const Found& f : taken) {
       if (stopped()) break;
       Raise(f);
       letEventsRun();
@@ -210,9 +210,8 @@ void cScanPath::RaiseFound(Feed& feed) {
   }
 }
 
-void cScanPath::Raise(Found& found) {
+void cScanPath::Raise(const Found& found) {
   record_ = found.record;
-  prepared_ = std::move(found.prepared);
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
@@ -233,8 +232,7 @@ void cScanPath::Raise(Found& found) {
 }
 
 void cScanPath::Hand(Found::Kind kind, const std::string& path) {
-  feed_->batch.push_back({kind, path, found_, {}});
-  if (kind == Found::kFile && filePrepare_) feed_->batch.back().prepared = filePrepare_(path, found_.name);
+  feed_->batch.push_back({kind, path, found_});
   if (feed_->batch.size() >= kBatch) feed_->Flush();
 }
 

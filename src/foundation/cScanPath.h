@@ -112,15 +112,6 @@ class cScanPath {
   // walk's thread while the events run: it may use only what it holds itself.
   using FileTest = std::function<bool(const std::string& path, const std::string& name)>;
   void SetFileTest(FileTest test) { fileTest_ = std::move(test); }
-  // A step run on the walk's thread for each file that passed every filter, before its
-  // event: `path` is the holding folder (internal, ending with "\"), `name` the file's
-  // 1252 name. What it returns the file's event reads through Prepared(), so the work a
-  // handler does per file from its name and folder alone is done while the events of
-  // the files before it run. Like the file test it may use only what it holds itself.
-  using FilePrepare = std::function<std::string(const std::string& path, const std::string& name)>;
-  void SetFilePrepare(FilePrepare prepare) { filePrepare_ = std::move(prepare); }
-  // During a file's event: what the prepare step returned for it (empty without one).
-  const std::string& Prepared() const { return prepared_; }
 
   // The date text of a file time as the extended events pass it ("" for time 0).
   static std::string FileTimeToText(double date);
@@ -137,14 +128,13 @@ class cScanPath {
     Kind kind = kFile;
     std::string path;  // the holding folder, internal, ending with "\"
     FindRecord record;
-    std::string prepared;  // a file's prepared text
   };
   bool walksAhead_ = false;
   class Feed;  // the hand-over between the walk and the events
 
   // Raises the events of what the walk hands over until it ends or is stopped.
   void RaiseFound(Feed& feed);
-  void Raise(Found& found);
+  void Raise(const Found& found);
   // The walk (worker thread).
   void Hand(Found::Kind kind, const std::string& path);
   void Walk(const std::string& start, const std::string& native, bool subFolders);
@@ -195,6 +185,4 @@ class cScanPath {
   const std::string* curPath_ = nullptr;  // its holding folder, internal
   bool statDone_ = false;
   FileTest fileTest_;
-  FilePrepare filePrepare_;
-  std::string prepared_;  // the prepared text of the file being reported
 };

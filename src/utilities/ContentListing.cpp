@@ -89,40 +89,10 @@ std::string PathOfCells(const FileCells& cells, const std::string& routesFolder)
   return (path / file).Text();
 }
 
-namespace {
-
-// The row's text up to its index, after `lead`.
-std::string RowTextBeforeIndex(const char* lead, const FileCells& cells, const std::string& routeName,
-                               const std::string& scenarioName) {
-  std::string text = lead;
-  text.reserve(text.size() + cells.route.size() + routeName.size() + cells.subFolder.size() + scenarioName.size() +
-               cells.subFolder2.size() + cells.fileName.size() + 6 + 12);
-  for (const std::string* cell :
-       {&cells.route, &routeName, &cells.subFolder, &scenarioName, &cells.subFolder2, &cells.fileName}) {
-    text += *cell;
-    text += '\t';
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string RowText(const FileCells& cells, const std::string& routeName, const std::string& scenarioName,
                     long index) {
-  return RowTextBeforeIndex("", cells, routeName, scenarioName) + std::to_string(index);
-}
-
-std::string PreparedRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
-                        RouteNames& names) {
-  const Found found = ClassifyFile(name, folder, routesFolder);
-  if (found.kind == Found::kSkip) return "S";
-  if (found.kind == Found::kInvalid) return "I" + found.message;
-  const FileCells& cells = found.cells;
-  const std::string routeName = names.RouteName(found.routesFolder, cells.route);
-  const std::string scenarioName = cp1252::EqualsNoCase(cells.subFolder, "Scenarios") && !cells.subFolder2.empty()
-                                       ? names.ScenarioName(found.routesFolder, cells.route, cells.subFolder2)
-                                       : std::string();
-  return RowTextBeforeIndex("R", cells, routeName, scenarioName);
+  return cells.route + "\t" + routeName + "\t" + cells.subFolder + "\t" + scenarioName + "\t" + cells.subFolder2 +
+         "\t" + cells.fileName + "\t" + std::to_string(index);
 }
 
 std::string RouteNames::RouteName(const std::string& routesFolder, const std::string& route) {

@@ -45,15 +45,6 @@ std::string PathOfCells(const FileCells& cells, const std::string& routesFolder)
 std::string RowText(const FileCells& cells, const std::string& routeName, const std::string& scenarioName,
                     long index);
 
-class RouteNames;
-
-// What the lister makes of the file `name` in `folder` before its row is numbered, in
-// one text: "R" and the row's text up to its index (ending with the TAB before it), "I"
-// and the message of an invalid file, or "S" for a file that gets no row (ClassifyFile,
-// the names from `names`).
-std::string PreparedRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
-                        RouteNames& names);
-
 // The display names of routes and scenarios: the text of the first English element of a
 // route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
 // file is missing, unreadable or holds no such element. Each file is read once for the

@@ -300,45 +300,31 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   scanner.SetFilter(mask);
   // The handler only reads: the walk need not wait for it before each folder.
   scanner.SetWalksAhead(true);
-  // Each file's row is made on the walk's thread (its names read there, from a cache of
-  // the walk's own) while the rows before it are added; the window's thread numbers and
-  // adds it. A row the walk could not make is made here, from a cache of this thread's.
-  contentlist::RouteNames walkNames, names;
-  scanner.SetFilePrepare([&walkNames, routesFolder = routesBaseFolder_](const std::string& path,
-                                                                        const std::string& name) {
-    try {
-      return contentlist::PreparedRow(name, path, routesFolder, walkNames);
-    } catch (const std::exception&) {
-      return std::string();
-    }
-  });
+  contentlist::RouteNames names;
   scanner.FileMatch = [&](const std::string& name, const std::string& path) {
-    RunStep(kModule, "SZ_FileMatch", [&] {
-      if (scanner.Prepared().empty()) AddFoundFile(name, path, names);
-      else AddPreparedFile(scanner.Prepared(), name, path);
-    });
+    RunStep(kModule, "SZ_FileMatch", [&] { AddFoundFile(name, path, names); });
   };
   bool subFolders = true, sorted = false, wildcards = true, extended = false;
   RunStep(kModule, [&] { scanner.StartScan(folder, subFolders, sorted, wildcards, extended); });
-  propertiesRead_ = walkNames.FilesRead() + names.FilesRead();
+  propertiesRead_ = names.FilesRead();
   UpdateTotal();
   UpdateSelected();
 }
 
 void frmContent::AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names) {
-  AddPreparedFile(contentlist::PreparedRow(name, folder, routesBaseFolder_, names), name, folder);
-}
-
-void frmContent::AddPreparedFile(const std::string& prepared, const std::string& name, const std::string& folder) {
-  if (prepared.empty() || prepared[0] == 'S') return;
-  if (prepared[0] == 'I') {
-    ui::MsgBox(prepared.substr(1), ui::vbExclamation, ui::kProgramTitle);
+  const contentlist::Found found = contentlist::ClassifyFile(name, folder, routesBaseFolder_);
+  if (found.kind == contentlist::Found::kSkip) return;
+  if (found.kind == contentlist::Found::kInvalid) {
+    ui::MsgBox(found.message, ui::vbExclamation, ui::kProgramTitle);
     return;
   }
+  const contentlist::FileCells& cells = found.cells;
   ++rowCounter_;
-  std::string text(prepared, 1);
-  text += std::to_string(rowCounter_);
-  VSFG1->AddItem(text);
+  const std::string routeName = names.RouteName(found.routesFolder, cells.route);
+  const std::string scenarioName = cp1252::EqualsNoCase(cells.subFolder, "Scenarios") && !cells.subFolder2.empty()
+                                       ? names.ScenarioName(found.routesFolder, cells.route, cells.subFolder2)
+                                       : std::string();
+  VSFG1->AddItem(contentlist::RowText(cells, routeName, scenarioName, rowCounter_));
   VSFG1->SetRowData(VSFG1->Rows() - 1, folder + name);
   if (rowCounter_ % 1000 == 0) UpdateTotal();
 }

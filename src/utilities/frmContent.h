@@ -121,8 +121,6 @@ class frmContent : public QMainWindow {
   // Runs a scan of Text2's folder: `mask` as the filter, `maximumSize` 0 for any size.
   void Scan(const std::string& mask, int32_t maximumSize);
   void AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names);
-  // Adds the row (or shows the message) of a found file made by contentlist::PreparedRow.
-  void AddPreparedFile(const std::string& prepared, const std::string& name, const std::string& folder);
   // Find's search from the search row; the row found (or -1). False when the find text
   // is no valid expression (said to the user).
   bool FindNext(long& found);

@@ -378,37 +378,3 @@ TEST_F(ScanTree, AFileTestSeesEachNamedFileWithItsFolderAndRefusedFilesAreNotRep
                                                start + "\\zero.ap"}));
   }
 }
-
-TEST_F(ScanTree, APreparedTextReachesItsFilesEventAndOnlyFilesThatPassedArePrepared) {
-  for (const bool sorted : {false, true}) {
-    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
-    Scan s;
-    s.sp.SetFilter("*.ap");
-    const std::thread::id window = std::this_thread::get_id();
-    std::vector<std::string> prepared;  // on the walk's thread alone until the scan ends
-    bool onWindowThread = false;
-    s.sp.SetFilePrepare([&](const std::string& path, const std::string& name) {
-      if (std::this_thread::get_id() == window) onWindowThread = true;
-      prepared.push_back(path + name);
-      return "<" + name + ">";
-    });
-    std::vector<std::string> seen;
-    s.sp.FileMatch = [&](const std::string& n, const std::string& p) {
-      s.events.push_back("F:" + p + n);
-      seen.push_back(s.sp.Prepared() == "<" + n + ">" ? "ok" : "wrong: " + s.sp.Prepared());
-    };
-    s.sp.DirMatch = [&](const std::string& n, const std::string& p) {
-      s.events.push_back("D:" + p + n);
-      if (!s.sp.Prepared().empty()) seen.push_back("a folder's event with a prepared text");
-    };
-    s.Run(start, true, sorted);
-    EXPECT_FALSE(onWindowThread);
-    // Hidden and read-only files, and those the mask refuses, are never prepared.
-    EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"A.ap", "b.AP", "one.ap", "x.AP", "y.ap", "zero.ap"}));
-    EXPECT_EQ(seen, std::vector<std::string>(6, "ok"));
-    std::vector<std::string> files;
-    for (const std::string& e : s.events)
-      if (e[0] == 'F') files.push_back(e.substr(2));
-    EXPECT_EQ(prepared, files);  // in the order of the events
-  }
-}
