@@ -61,14 +61,17 @@ int main(int argc, char** argv) {
 
   frmContent* w = ui::ShowModeless<frmContent>();
   w->Text1->setEditText("*.*");
-  double scan = 0;
+  double scan = 0, cpu = 0, windowCpu = 0;
   long long freeze = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "added to the grid");
     FreezeMeter meter;
     meter.Reset();
+    const double cpu0 = bench::ProcessCpuSeconds(), window0 = bench::ThreadCpuSeconds();
     scan = Seconds([&] { w->Command1_Click(); });
+    cpu = bench::ProcessCpuSeconds() - cpu0;
+    windowCpu = bench::ThreadCpuSeconds() - window0;
     freeze = meter.WorstMs();
   }
   const long rows = w->VSFG1->Rows() - 1;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
   std::printf("  anchor: cat of every properties file     %8.3f s\n", cat);
   std::printf("  Add to List *.* (walk, split, names)     %8.3f s  (%ld rows, %.1fx find, %.1fx find + cat)\n", scan,
               rows, find > 0 ? scan / find : 0.0, find + cat > 0 ? scan / (find + cat) : 0.0);
+  std::printf("  processor time: all threads / window's    %8.3f s / %.3f s\n", cpu, windowCpu);
   std::printf("  properties files read by the scan        %8ld\n", w->PropertiesFilesRead());
   std::printf("  longest stretch without window events    %8lld ms\n", freeze);
   w->close();

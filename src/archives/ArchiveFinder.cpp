@@ -9,6 +9,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -77,9 +78,21 @@ bool FolderProbe::operator()(const std::string& path) {
     parent_ = parent;
     listed_ = true;
     folders_.clear();
-    std::error_code ec;
-    for (const paths::InternalPath::Entry& e : paths::InternalPath(parent).Entries(ec))
-      if (e.folder) folders_.emplace(cp1252::Upper(e.name), e.name);
+    // Only the folders are kept: a link (or an entry the listing does not type) counts
+    // when what it names is a folder.
+    fileops::FolderListing listing(paths::ToNative(parent).string());
+    fileops::EntryKind kind;
+    while (const char* n = listing.Next(kind)) {
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      bool folder = kind == fileops::EntryKind::Folder;
+      if (kind == fileops::EntryKind::Link || kind == fileops::EntryKind::Unknown) {
+        fileops::EntryFacts facts;
+        folder = listing.Facts(n, facts) && facts.folder;
+      }
+      if (!folder) continue;
+      std::string name = fileops::NameFromNative(n);
+      folders_.emplace(cp1252::Upper(name), std::move(name));
+    }
   }
   // A name in any letter case; of several spellings the first usable one counts.
   const auto [first, last] = folders_.equal_range(cp1252::Upper(path.substr(cut + 1)));
@@ -94,6 +107,7 @@ FinderOutcome FindArchives(const std::string& start, const std::string& pattern,
   if (start.empty()) return outcome;
   cScanPath SP;
   RunStep(module, [&] { UseFileScanSettings(SP, pattern); });
+  SP.SetWalksAhead(true);
   FolderProbe folderExists;
   SP.FileMatch = [&](const std::string& name, const std::string& folder) {
     RunStep(module, [&] {

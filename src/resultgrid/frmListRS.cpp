@@ -98,7 +98,10 @@ std::string Str(long n) { return n < 0 ? std::to_string(n) : " " + std::to_strin
 // The bytes of every regular file below the open folder `fd` (links to files counted
 // as their target, links to folders not entered, unreadable folders passed over), each
 // file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
-long long BytesBelowFolder(int fd) {
+// `looked`, when given, is shown what the look at each entry of the folder itself that
+// is no folder found (its name as listed), so the files of that folder need no look of
+// their own.
+long long BytesBelowFolder(int fd, const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
   if (fd < 0) return -1;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
@@ -121,7 +124,9 @@ long long BytesBelowFolder(int fd) {
       continue;
     }
     struct stat st {};
-    if (::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+    if (::fstatat(::dirfd(dir), name, &st, 0) != 0) continue;
+    if (S_ISREG(st.st_mode)) total += st.st_size;
+    if (looked) looked(name, st);
   }
   ::closedir(dir);
   return total;
@@ -943,9 +948,9 @@ void frmListRS::BuildArchiveList() {
     archives.push_back({f, state, 0, 0, {}});
   }
   // The sizes and dates are measured on the worker pool, a run of archives of a few
-  // folders a piece, each archive with one look at the file and each folder's size once a
-  // piece. A size or date that cannot be read repeats the one before it, as the list
-  // always showed it.
+  // folders a piece, each folder's size once a piece; the look at each file of the folder
+  // that its size takes serves the folder's archives as well. A size or date that cannot
+  // be read repeats the one before it, as the list always showed it.
   struct Measured {
     std::optional<double> size, folderSize;
     std::optional<std::string> date;
@@ -968,25 +973,51 @@ void frmListRS::BuildArchiveList() {
         [&archives, begin, end](const work::StopFlag&) {
           std::vector<Measured> out(end - begin);
           std::unordered_map<std::string, std::optional<double>> folderSizes;
-          for (size_t i = begin; i < end; ++i) {
-            const std::string& path = archives[i].path;
+          const auto measure = [&out, begin](size_t i, const struct stat& st) {
             Measured& m = out[i - begin];
-            struct stat st {};
-            if (::stat(paths::ToNative(path).c_str(), &st) == 0) {
-              if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
-              std::tm local{};
-              char day[16];
-              if (localtime_r(&st.st_mtime, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0)
-                m.date = day;
-            }
-            const std::string folder = vb::Left(path, std::max(0L, vb::InStrRev(path, "\\") - 1));
+            if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
+            std::tm local{};
+            char day[16];
+            if (localtime_r(&st.st_mtime, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0)
+              m.date = day;
+          };
+          for (size_t i = begin; i < end;) {
+            // A run of archives of one folder: the folder is listed once for its size, and
+            // that listing's look at each file serves the run's archives.
+            const std::string& first = archives[i].path;
+            const size_t cut = first.rfind('\\');
+            const std::string folder = first.substr(0, cut == std::string::npos ? 0 : cut);
+            size_t runEnd = i + 1;
+            while (runEnd < end && archives[runEnd].path.size() > folder.size() &&
+                   archives[runEnd].path[folder.size()] == '\\' &&
+                   archives[runEnd].path.compare(0, folder.size(), folder) == 0 &&
+                   archives[runEnd].path.find('\\', folder.size() + 1) == std::string::npos)
+              ++runEnd;
+            std::vector<bool> seen(runEnd - i, false);
             auto known = folderSizes.find(folder);
             if (known == folderSizes.end()) {
+              std::unordered_map<std::string, size_t> byName;  // native name -> archive
+              for (size_t k = i; k < runEnd; ++k)
+                byName.emplace(cp1252::ToUtf8(archives[k].path.substr(folder.size() + 1)), k);
               const long long bytes = BytesBelowFolder(
-                  ::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                  ::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                  [&](const char* name, const struct stat& st) {
+                    const auto it = byName.find(name);
+                    if (it == byName.end()) return;
+                    seen[it->second - i] = true;
+                    measure(it->second, st);
+                  });
               known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
             }
-            m.folderSize = known->second;
+            for (size_t k = i; k < runEnd; ++k) {
+              out[k - begin].folderSize = known->second;
+              if (seen[k - i]) continue;
+              // Not met in the listing (a name the listing spells otherwise): looked at
+              // by its path.
+              struct stat st {};
+              if (::stat(paths::ToNative(archives[k].path).c_str(), &st) == 0) measure(k, st);
+            }
+            i = runEnd;
           }
           return out;
         },

@@ -96,12 +96,26 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
 }
 
 std::string RouteNames::RouteName(const std::string& routesFolder, const std::string& route) {
-  return NameIn((paths::InternalPath(routesFolder) / route / "RouteProperties.xml").Text());
+  Asked& last = lastRoute_;
+  if (!last.name || last.route != route || last.routesFolder != routesFolder) {
+    last.name = &NameIn((paths::InternalPath(routesFolder) / route / "RouteProperties.xml").Text());
+    last.routesFolder = routesFolder;
+    last.route = route;
+  }
+  return *last.name;
 }
 
 std::string RouteNames::ScenarioName(const std::string& routesFolder, const std::string& route,
                                      const std::string& scenario) {
-  return NameIn((paths::InternalPath(routesFolder) / route / "Scenarios" / scenario / "ScenarioProperties.xml").Text());
+  Asked& last = lastScenario_;
+  if (!last.name || last.scenario != scenario || last.route != route || last.routesFolder != routesFolder) {
+    last.name =
+        &NameIn((paths::InternalPath(routesFolder) / route / "Scenarios" / scenario / "ScenarioProperties.xml").Text());
+    last.routesFolder = routesFolder;
+    last.route = route;
+    last.scenario = scenario;
+  }
+  return *last.name;
 }
 
 const std::string& RouteNames::NameIn(const std::string& propertiesFile) {

@@ -61,6 +61,13 @@ class RouteNames {
   const std::string& NameIn(const std::string& propertiesFile);
   std::map<std::string, std::string> names_;  // by the properties file's path, lower case
   long filesRead_ = 0;
+  // The last route and scenario asked, as asked, and their names: the files of one
+  // folder come one after another in a scan and ask the same.
+  struct Asked {
+    std::string routesFolder, route, scenario;
+    const std::string* name = nullptr;  // in names_
+  };
+  Asked lastRoute_, lastScenario_;
 };
 
 }  // namespace contentlist

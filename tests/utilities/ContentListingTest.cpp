@@ -110,3 +110,33 @@ TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
   }
   EXPECT_EQ(names.FilesRead(), 3);
 }
+
+TEST(ContentListing, ANameAskedAgainIsTheOneOfTheFolderAskedNow) {
+  TempFolders folders;
+  const std::filesystem::path one = folders.SimulatorNative() / "Content" / "Routes";
+  const std::filesystem::path two = folders.Root() / "Copy" / "Content" / "Routes";
+  TempFolders::WriteFile(one / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(two / "R1" / "RouteProperties.xml", "<x><English>South Line</English></x>");
+  TempFolders::WriteFile(one / "R1" / "Scenarios" / "S1" / "ScenarioProperties.xml", "<x><English>Goods</English></x>");
+  TempFolders::WriteFile(one / "R1" / "Scenarios" / "S2" / "ScenarioProperties.xml", "<x><English>Mail</English></x>");
+  TempFolders::WriteFile(one / "R2" / "Scenarios" / "S1" / "ScenarioProperties.xml", "<x><English>Coal</English></x>");
+  const std::string a = paths::ToInternal(one) + "\\", b = paths::ToInternal(two) + "\\";
+  // Asked as the files of a scan ask them: the same several times in a row, then another
+  // that differs in one part only.
+  struct Ask {
+    std::string routes, route, scenario, name;  // no scenario: the route's name
+  } asks[] = {
+      {a, "R1", "", "North Line"}, {a, "R1", "", "North Line"}, {b, "R1", "", "South Line"},
+      {b, "R1", "", "South Line"}, {a, "R1", "", "North Line"}, {a, "R2", "", ""},
+      {a, "R1", "S1", "Goods"},    {a, "R1", "S1", "Goods"},    {a, "R1", "S2", "Mail"},
+      {a, "R2", "S1", "Coal"},     {a, "R1", "S1", "Goods"},    {b, "R1", "S1", ""},
+  };
+  contentlist::RouteNames names;
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(ask.routes + ask.route + "|" + ask.scenario);
+    EXPECT_EQ(ask.scenario.empty() ? names.RouteName(ask.routes, ask.route)
+                                   : names.ScenarioName(ask.routes, ask.route, ask.scenario),
+              ask.name);
+  }
+  EXPECT_EQ(names.FilesRead(), 5);
+}
