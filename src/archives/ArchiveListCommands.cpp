@@ -548,12 +548,13 @@ void ArchiveListCommands::Command13_Click() {
     w_.Dir1->SetPath(paths::Join(SimulatorPath, "Content\\Routes"));
     const std::string routes = w_.Dir1->Path();
     w_.Dir1->Refresh();
-    std::vector<std::string> subFolders;
-    for (long i = 0; i < w_.Dir1->SubFolderCount(); ++i) subFolders.push_back(w_.Dir1->SubFolder(i));
-    // The route files are read and the name folders made off the window's thread.
+    // The route folders (handed over whole, not copied out one by one) are read and the
+    // name folders made off the window's thread.
+    const ui::DirListBox::Listing subFolders = w_.Dir1->Listed();
     const std::vector<std::string> notNamed = work::OffThread([&](const work::StopFlag&) {
       std::vector<std::string> refused;
-      for (const std::string& route : subFolders) {
+      for (size_t i = 0; i < subFolders.count; ++i) {
+        const std::string route = subFolders.Path(i);
         const std::string properties = paths::Join(route, "Routeproperties.xml");
         if (!FileExists(properties)) continue;
         std::string xml;

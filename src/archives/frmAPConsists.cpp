@@ -681,19 +681,18 @@ void frmAPConsists::mnuRInd_Click() {
       stopped = busy.AbortRequested();
     }
     if (!stopped) {
-      std::vector<std::string> folders;
-      const long count = Dir1->SubFolderCount();
-      for (long i = 0; i < count; ++i) folders.push_back(Dir1->SubFolder(i));
-      // The property files are read on a worker, each route's line made there in the
-      // folder list's order; Stop ends the walk before the next route, and nothing is
-      // written then.
+      // The folder list's sub-folders are handed over whole (thousands of routes: never
+      // copied out one by one on the window's thread); the property files are read on a
+      // worker, each route's path and line made there in the folder list's order. Stop
+      // ends the walk before the next route, and nothing is written then.
+      const ui::DirListBox::Listing folders = Dir1->Listed();
       std::string index;
       stopped = !work::RunJob<int>(
           busy,
           [&](work::Channel<int>& out) {
-            for (size_t i = 0; i < folders.size(); ++i) {
+            for (size_t i = 0; i < folders.count; ++i) {
               if (out.Stopped()) return false;
-              const std::string& route = folders[i];
+              const std::string route = folders.Path(i);
               const std::string properties = paths::Join(route, "Routeproperties.xml");
               if (!FileExists(properties)) continue;
               std::string text;
@@ -735,7 +734,7 @@ void frmAPConsists::mnuRInd_Click() {
         });
         if (!result.writeProblem.empty()) ui::MsgBox(result.writeProblem, ui::vbExclamation);
         if (result.readFailure) RunStep(kWindow, [&] { std::rethrow_exception(result.readFailure); });
-        routeindex::Store(result.routes);
+        routeindex::Store(std::move(result.routes));
       }
     }
     cmdStop->hide();

@@ -132,6 +132,11 @@ void DirListBox::Fill() {
   });
   if (!self || listing_ != fill) return;
   clear();
+  // Held here too: a fill begun while this one lets events run replaces the list's own.
+  const std::shared_ptr<const std::vector<std::string>> names =
+      std::make_shared<const std::vector<std::string>>(std::move(subfolders));
+  names_ = names;
+  namesFolder_ = path_;
   const std::vector<std::string> ancestors = Ancestors(path_);
   int depth = 0;
   for (const std::string& a : ancestors) {
@@ -147,9 +152,9 @@ void DirListBox::Fill() {
   // command's window events let run at their bounded rate, the clock looked at every few
   // entries; a fill begun meanwhile, the list gone or the command's Stop ends this one.
   const QString indent(depth * 2, ' ');
-  for (size_t i = 0; i < subfolders.size(); ++i) {
-    auto* item = new QListWidgetItem(indent + cp1252::ToQString(subfolders[i]), this);
-    item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, subfolders[i])));
+  for (size_t i = 0; i < names->size(); ++i) {
+    auto* item = new QListWidgetItem(indent + cp1252::ToQString((*names)[i]), this);
+    item->setData(Qt::UserRole, cp1252::ToQString(paths::Join(path_, (*names)[i])));
     if (i % kFillStep == kFillStep - 1) {
       LetEventsRunWhileBusy();
       if (!self || listing_ != fill || (stopEnds && StopAsked())) return;
@@ -161,6 +166,14 @@ std::string DirListBox::SubFolder(long index) const {
   const QListWidgetItem* entry = item(ancestors_ + static_cast<int>(index));
   return entry ? cp1252::FromQString(entry->data(Qt::UserRole).toString()) : std::string();
 }
+
+DirListBox::Listing DirListBox::Listed() const {
+  const long listed = SubFolderCount();
+  if (!names_ || listed <= 0) return {.folder = namesFolder_, .names = names_, .count = 0};
+  return {.folder = namesFolder_, .names = names_, .count = std::min(names_->size(), static_cast<size_t>(listed))};
+}
+
+std::string DirListBox::Listing::Path(size_t index) const { return paths::Join(folder, (*names)[index]); }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this, [this] {

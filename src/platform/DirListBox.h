@@ -11,8 +11,11 @@
 // kept across an open.
 #include <QComboBox>
 #include <QListWidget>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -34,6 +37,16 @@ class DirListBox : public QListWidget {
   // The open folder's sub-folders as listed (in the list's order) and their full paths.
   long SubFolderCount() const { return count() - ancestors_; }
   std::string SubFolder(long index) const;
+  // The listed sub-folders handed over in one go, for work off the window's thread: the
+  // open folder and the names the list was filled from, shared with the list rather than
+  // copied out entry by entry. Entry i's full path is Path(i), as SubFolder(i) gives it.
+  struct Listing {
+    std::string folder;
+    std::shared_ptr<const std::vector<std::string>> names;
+    size_t count = 0;  // the names listed: the first `count` (fewer when a fill was stopped)
+    std::string Path(size_t index) const;
+  };
+  Listing Listed() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -54,6 +67,9 @@ class DirListBox : public QListWidget {
   void OpenByUser(const std::string& path);
   std::string path_;
   int ancestors_ = 0;
+  // The sub-folders of the last fill and the folder they are in.
+  std::shared_ptr<const std::vector<std::string>> names_;
+  std::string namesFolder_;
   // Counts the listings: a double click whose first click already opened a folder (a
   // window that opens on one click) lands on the new listing and is dropped, no click,
   // and a long fill outrun by another listing stops.

@@ -3,8 +3,38 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <climits>
+#include <cstdint>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace work {
+
+// ---- waking waiting threads ------------------------------------------------------------
+
+namespace {
+static_assert(sizeof(std::atomic<unsigned>) == sizeof(std::uint32_t) && std::atomic<unsigned>::is_always_lock_free);
+std::uint32_t* Word(std::atomic<unsigned>& count) { return reinterpret_cast<std::uint32_t*>(&count); }
+}  // namespace
+
+void Wakeup::WaitPast(unsigned seen) {
+  ++waiting_;
+  // The system returns at once when the count has already moved on; a wake-up without a
+  // change looks again.
+  while (count_.load() == seen) syscall(SYS_futex, Word(count_), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+  --waiting_;
+}
+
+void Wakeup::Wake(int threads) {
+  ++count_;
+  // A waiter counts itself before it looks at the count: either it sees the new count
+  // or this sees it waiting.
+  if (waiting_.load() > 0) syscall(SYS_futex, Word(count_), FUTEX_WAKE_PRIVATE, threads, nullptr, nullptr, 0);
+}
+
+// ---- the shared pool -------------------------------------------------------------------
 
 Pool& Pool::Shared() {
   static Pool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8));
@@ -21,7 +51,7 @@ Pool::~Pool() {
     const std::lock_guard<std::mutex> hold(lock_);
     ending_ = true;
   }
-  ready_.notify_all();
+  ready_.Wake(INT_MAX);
   for (std::thread& t : threads_) t.join();
 }
 
@@ -30,20 +60,24 @@ void Pool::Post(std::function<void()> task) {
     const std::lock_guard<std::mutex> hold(lock_);
     tasks_.push_back(std::move(task));
   }
-  ready_.notify_one();
+  ready_.Wake(1);
 }
 
 void Pool::Serve() {
   for (;;) {
+    const unsigned seen = ready_.Seen();
     std::function<void()> task;
     {
-      std::unique_lock<std::mutex> hold(lock_);
-      ready_.wait(hold, [&] { return ending_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;  // ending, nothing left to run
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (!tasks_.empty()) {
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      } else if (ending_) {
+        return;  // nothing left to run
+      }
     }
-    task();
+    if (task) task();
+    else ready_.WaitPast(seen);
   }
 }
 
@@ -53,7 +87,7 @@ namespace {
 
 struct JobThreads {
   std::mutex lock;
-  std::condition_variable ready;
+  Wakeup ready;
   std::deque<std::function<std::function<void()>()>> jobs;  // started, not yet taken
   std::size_t idle = 0;  // threads free for a job
   std::size_t made = 0;
@@ -62,7 +96,12 @@ struct JobThreads {
     std::unique_lock<std::mutex> hold(lock);
     ++idle;
     for (;;) {
-      ready.wait(hold, [&] { return !jobs.empty(); });
+      while (jobs.empty()) {
+        const unsigned seen = ready.Seen();  // a job started after this look moves it on
+        hold.unlock();
+        ready.WaitPast(seen);
+        hold.lock();
+      }
       --idle;
       std::function<std::function<void()>()> job = std::move(jobs.front());
       jobs.pop_front();
@@ -99,7 +138,7 @@ void StartJob(std::function<std::function<void()>()> job) {
     if (another) ++kept.made;
   }
   if (another) std::thread([&kept] { kept.Serve(); }).detach();
-  else kept.ready.notify_one();
+  else kept.ready.Wake(1);
 }
 
 std::size_t JobThreadsMade() {

@@ -125,6 +125,25 @@ auto OffThread(Job&& job) -> std::invoke_result_t<Job&, const StopFlag&> {
 
 // ---- the shared pool ------------------------------------------------------------------
 
+// Wakes threads waiting for work without waiting on them. A condition variable's signal
+// may wait until the threads it woke before have run (the C library's bookkeeping), so
+// on a loaded machine the window's thread, handing a piece to an idle worker, was held
+// for a tenth of a second; here a post only counts a number up and wakes a waiter.
+class Wakeup {
+ public:
+  // The count now: read before looking for work, so a post made after the look ends the
+  // wait at once.
+  unsigned Seen() const { return count_.load(); }
+  // Waits until the count has moved on from `seen`.
+  void WaitPast(unsigned seen);
+  // Counts up and wakes up to `threads` waiting threads.
+  void Wake(int threads);
+
+ private:
+  std::atomic<unsigned> count_{0};
+  std::atomic<int> waiting_{0};
+};
+
 // A few long-lived worker threads (one per core, at most eight) that run independent
 // tasks; made at first use and kept for the program's life, so no task pays for
 // starting a thread.
@@ -141,7 +160,7 @@ class Pool {
   explicit Pool(std::size_t threads);
   void Serve();
   std::mutex lock_;
-  std::condition_variable ready_;
+  Wakeup ready_;
   std::deque<std::function<void()>> tasks_;
   bool ending_ = false;
   std::vector<std::thread> threads_;

@@ -44,7 +44,7 @@ std::vector<Route> Parse(const std::string& text, size_t limit) {
   return routes;
 }
 
-void Store(const std::vector<Route>& routes) {
+void Store(std::vector<Route> routes) {
   // The count is 16 bits wide: an index of more routes keeps the first 32767.
   const long count = static_cast<long>(std::min<size_t>(routes.size(), std::numeric_limits<int16_t>::max()));
   RouteIndexFolders.Erase();
@@ -53,8 +53,8 @@ void Store(const std::vector<Route>& routes) {
     RouteIndexFolders.ReDim(1, count);
     RouteIndexNames.ReDim(1, count);
     for (long i = 1; i <= count; ++i) {
-      RouteIndexFolders(i) = routes[static_cast<size_t>(i - 1)].folder;
-      RouteIndexNames(i) = routes[static_cast<size_t>(i - 1)].name;
+      RouteIndexFolders(i) = std::move(routes[static_cast<size_t>(i - 1)].folder);
+      RouteIndexNames(i) = std::move(routes[static_cast<size_t>(i - 1)].name);
     }
   }
   RouteIndexCount = static_cast<int16_t>(count);

@@ -23,7 +23,7 @@ std::vector<Route> Parse(const std::string& text, size_t limit);
 
 // Puts the routes into RouteIndexFolders, RouteIndexNames (from index 1) and
 // RouteIndexCount; no routes leave both lists empty.
-void Store(const std::vector<Route>& routes);
+void Store(std::vector<Route> routes);
 
 // The display name of the route folder `folder` (letter case ignored) as the shared
 // lists hold it; empty when the index does not list it.

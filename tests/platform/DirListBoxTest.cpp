@@ -91,6 +91,54 @@ TEST(DirListBox, StopEndsALongFillButNotOneBegunAfterIt) {
   EXPECT_EQ(box.SubFolderCount(), 3500);
 }
 
+// The sub-folders handed over whole (for work off the window's thread) give the paths
+// the entries give, for a whole listing, one a Stop cut short and a short one; a listing
+// handed over stays as it was when the list is filled anew.
+TEST(DirListBox, TheSubFoldersHandedOverWholeAreTheEntriesPaths) {
+  TempFolders t;
+  const fs::path many = t.Root() / "Routes", few = t.Root() / "Few";
+  for (int n = 0; n < 3500; ++n) fs::create_directories(many / ("R" + std::to_string(n)));
+  fs::create_directories(few / "b");
+  fs::create_directories(few / "A");
+  const auto entries = [](const ui::DirListBox& box) {
+    std::vector<std::string> paths;
+    for (long i = 0; i < box.SubFolderCount(); ++i) paths.push_back(box.SubFolder(i));
+    return paths;
+  };
+  const auto handed = [](const ui::DirListBox::Listing& listing) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < listing.count; ++i) paths.push_back(listing.Path(i));
+    return paths;
+  };
+  struct Case {
+    const char* what;
+    fs::path folder;
+    bool stop;
+    long whole;
+  };
+  ui::DirListBox box;
+  for (const Case& c : {Case{"whole", many, false, 3500}, Case{"stopped", many, true, 3500}, Case{"short", few, false, 2}}) {
+    {
+      ui::BusyScope busy;
+      if (c.stop) QTimer::singleShot(0, [&] { busy.RequestAbort(); });
+      box.SetPath(paths::ToInternal(c.folder));
+    }
+    const ui::DirListBox::Listing listing = box.Listed();
+    EXPECT_EQ(listing.folder, paths::ToInternal(c.folder)) << c.what;
+    EXPECT_EQ(handed(listing), entries(box)) << c.what;
+    if (c.stop) EXPECT_LT(box.SubFolderCount(), c.whole) << "the listing went on after Stop";
+    else EXPECT_EQ(box.SubFolderCount(), c.whole) << c.what;
+  }
+  box.SetPath(paths::ToInternal(many));
+  const ui::DirListBox::Listing kept = box.Listed();
+  const std::vector<std::string> keptPaths = entries(box);
+  box.SetPath(paths::ToInternal(few));
+  EXPECT_EQ(kept.folder, paths::ToInternal(many));
+  EXPECT_EQ(handed(kept), keptPaths);
+  EXPECT_EQ(handed(box.Listed()), entries(box));
+  EXPECT_EQ(box.Listed().count, 2u);
+}
+
 // A double click on a folder opens that folder, in a window that opens a folder on one
 // click as in one that opens it on a double click: the window system lets the window's
 // events run between the two clicks, so the second lands on the new listing, on one of

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -554,6 +556,43 @@ TEST(Worker, AStoppedJobIsLetGoAndHandsItsEndBackLater) {
 // Jobs run on kept threads: one after another they start no new thread (the last one's
 // thread counts as free before its end is seen), and a job started while another waits
 // for the window gets a thread of its own.
+// The wake-up the pool's and the job threads wait on: a wake made between a look at the
+// count and the wait ends the wait at once (none is lost), a waiting thread is freed by a
+// wake from another, and a wake of all frees every waiting thread.
+TEST(Worker, AWakeUpIsNeverLostAndFreesTheThreadsWaiting) {
+  work::Wakeup wakeup;
+  const auto freedWithin = [](std::future<void>& waiter) {
+    return waiter.wait_for(5s) == std::future_status::ready;
+  };
+  {
+    const unsigned seen = wakeup.Seen();
+    wakeup.Wake(1);  // nobody waits yet
+    std::future<void> waiter = std::async(std::launch::async, [&] { wakeup.WaitPast(seen); });
+    EXPECT_TRUE(freedWithin(waiter)) << "a wake made before the wait was lost";
+    if (waiter.wait_for(0s) != std::future_status::ready) wakeup.Wake(1);
+  }
+  {
+    const unsigned seen = wakeup.Seen();
+    std::atomic<bool> freed{false};
+    std::future<void> waiter = std::async(std::launch::async, [&] {
+      wakeup.WaitPast(seen);
+      freed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(freed) << "a wait ended with no wake";
+    wakeup.Wake(1);
+    EXPECT_TRUE(freedWithin(waiter));
+  }
+  {
+    const unsigned seen = wakeup.Seen();
+    std::vector<std::future<void>> waiters;
+    for (int i = 0; i < 4; ++i) waiters.push_back(std::async(std::launch::async, [&] { wakeup.WaitPast(seen); }));
+    std::this_thread::sleep_for(50ms);
+    wakeup.Wake(INT_MAX);
+    for (std::future<void>& waiter : waiters) EXPECT_TRUE(freedWithin(waiter));
+  }
+}
+
 TEST(Worker, JobsRunOnKeptThreadsAndAJobInAJobGetsAnotherOne) {
   ui::BusyScope busy;
   const auto runOne = [&busy] { return work::Run(busy, [](const work::StopFlag&) { return 1; }); };
