@@ -176,13 +176,28 @@ bool Take(Listing& l, const std::string& name, bool made) {
 // removed, in that order): kept when it was up to date before the change, else dropped.
 void Note(const std::string& dir, FolderStamp before,
           std::initializer_list<std::pair<std::string, bool>> changes) {
+  const auto upToDate = [&before](const Listing& l) {
+    return l.read && l.mtime.tv_sec == before.seconds && l.mtime.tv_nsec == before.nanoseconds;
+  };
+  {
+    const std::lock_guard<std::mutex> guard(CacheLock());
+    const auto it = Cache().find(dir);
+    if (it == Cache().end()) return;
+    if (!upToDate(it->second)) {
+      Cache().erase(it);
+      return;
+    }
+  }
+  // The folder's time after the change is asked outside the lock, so workers noting
+  // changes in other folders do not wait for it; the listing is then taken only when no
+  // other change was noted in it meanwhile.
+  struct stat st;
+  const bool stamped = ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
   const std::lock_guard<std::mutex> guard(CacheLock());
   const auto it = Cache().find(dir);
   if (it == Cache().end()) return;
   Listing& l = it->second;
-  struct stat st;
-  const bool upToDate = l.read && l.mtime.tv_sec == before.seconds && l.mtime.tv_nsec == before.nanoseconds;
-  bool taken = upToDate && ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
+  bool taken = stamped && upToDate(l);
   for (const auto& [name, made] : changes) taken = taken && !name.empty() && Take(l, name, made);
   if (!taken) {
     Cache().erase(it);

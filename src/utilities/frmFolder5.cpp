@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -345,15 +347,21 @@ struct BatchFile {
   converter::Result toXml, toBin;
   std::string text;    // its XML after the replacement
   std::string binary;  // its new binary (the built-in codec, made ahead)
+  // The new binary written beside the file ahead of its turn (the built-in codec), put in
+  // place in its turn.
+  std::optional<converter::Staging> staging;
   int replaced = 0, end = 0;
 };
 
 // Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
 // the pool ahead of its turn, or, `inTurn`, on the job's thread just before its turn (a
 // converter program, which runs on the window's thread through the channel's Ask). Ends
-// at the job's stop, a piece a stop dropped, or a `take` that returns false.
-template <typename T, typename Make, typename Take>
-void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take) {
+// at the job's stop, a piece a stop dropped, or a `take` that returns false; the items
+// made ahead whose turn then never comes are handed to `drop` (what they wrote ahead
+// goes).
+template <typename T, typename Make, typename Take, typename Drop>
+void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take,
+                const Drop& drop) {
   work::JobAhead<T> ahead(out.Stop(), inTurn);
   const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size();
   size_t added = 0;
@@ -362,6 +370,13 @@ void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& 
     std::optional<T> item = ahead.Next();
     if (!item || !take(std::move(*item))) break;
     out.Report(static_cast<int>(taken));
+  }
+  while (ahead.Pending() > 0) {
+    try {
+      if (std::optional<T> left = ahead.Next()) drop(*left);
+    } catch (...) {
+      // A piece that failed left nothing to let go of.
+    }
   }
 }
 
@@ -408,6 +423,10 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
       RichTextBox1->SetCaret(latest->end);
     }
   };
+  // Set once a file could not be converted back: the files after it are no longer staged.
+  std::atomic<bool> ended{false};
+  // The backup names taken in the folder, listed once (the job's own until it ends).
+  converter::BackupsTaken backups;
   work::RunJob<int>(
       busy,
       [&](work::Channel<int>& out) {
@@ -425,6 +444,12 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
           if (!f.toXml) return f;
           f.replaced = ReplaceEveryMatchIn(f.text, TextBox::EncodingOf(f.text), search, replacement, &f.end);
           if (f.replaced > 0 && native) f.toBin = converter::ToBinary(f.text, f.binary, f.toXml.kept);
+          // The new binary is written beside the file here, beside the other files' (the
+          // original is not touched until the file's turn).
+          if (f.toBin && native && !ended && !out.Stopped()) {
+            f.staging = converter::StageBeside(f.binary, f.file);
+            f.binary.clear();
+          }
           return f;
         };
         EachInTurn<BatchFile>(out, files.size(), !native, convert, [&](BatchFile&& file) {
@@ -446,14 +471,24 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
               return ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle);
             }, ui::vbNo) == ui::vbYes;
           };
-          // With the built-in codec the new binary is staged and put in place in one step
-          // (a file with no free backup name asked about there).
+          // With the built-in codec the new binary, staged ahead, is put in place (a file
+          // with no free backup name asked about here).
           std::optional<converter::ReplaceResult> placed;
           if (native) {
             if (f->toBin) {
-              converter::Placed both = converter::StageAndReplaceOrAsk(f->binary, f->file, ask);
-              f->toBin = std::move(both.stage);
-              if (f->toBin) placed = std::move(both.replace);
+              if (!f->staging) f->staging = converter::StageBeside(f->binary, f->file);
+              f->toBin = f->staging->stage;
+              if (f->toBin) {
+                // A close (or the guard's Abort) asked for since the last file went in
+                // place ends the batch before this one: no file is put in place after it.
+                if (out.Stopped()) {
+                  converter::DropStaged(*f->staging);
+                  return false;
+                }
+                placed = converter::PutStaged(*f->staging, f->file, backups);
+                if (placed->noBackupName)
+                  placed = converter::ReplaceWithBackupOrAsk(f->file, converter::StagingName(f->file), ask);
+              }
             }
           } else {
             out.Ask([&] {
@@ -462,6 +497,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             });
           }
           if (!f->toBin) {
+            ended = true;
             out.Ask([&] {
               show();
               ui::MsgBox("Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
@@ -476,6 +512,8 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
               placed ? std::move(*placed) : converter::ReplaceWithBackupOrAsk(f->file, f->newFile, ask);
           if (!put) skipped.Add(f->file, put.problem);
           return true;
+        }, [](BatchFile& left) {
+          if (left.staging) converter::DropStaged(*left.staging);
         });
       },
       [&](std::vector<int>&) { show(); });
@@ -492,47 +530,69 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     return;
   ui::BusyScope busy;
   const std::string folder = paths::ProgramFile("TempXML");
-  RunStep(kModule, [&] {
+  const bool emptied = RunStep(kModule, [&] {
     std::string probe = folder;
     if (FolderExists(probe)) DeleteFolder(folder);
     MakeFolderPath(folder);
   });
   struct Saved {
-    std::string file, xmlPath, xml;
+    std::string file, xmlPath, name, xml;
     converter::Result r;
+    bool ahead = false;    // its XML is written on the pool, as soon as it is made
+    bool written = false;  // and was
   };
   std::vector<Saved> files;
-  for (const int i : SelectedRows())
-    files.push_back({FullPath(i), paths::Join(folder, SplitName(File1->List(i)).stem + "xml"), {}, {}});
+  std::map<std::string, int> alike;  // the XML names in lower case, and how many files take each
+  for (const int i : SelectedRows()) {
+    Saved& s = files.emplace_back();
+    s.file = FullPath(i);
+    s.name = SplitName(File1->List(i)).stem + "xml";
+    s.xmlPath = paths::Join(folder, s.name);
+    ++alike[cp1252::Lower(s.name)];
+  }
   const converter::Kind kind = converter::CurrentKind();
+  // In the folder just made empty, the XML of a file whose name no other file's shares in
+  // any letter case is written as soon as it is made, beside the others'; those of one
+  // name are written in the list's turn, so that the later stays.
+  const paths::ResolvedPath out = paths::InternalPath(folder).Resolve();
+  if (emptied && kind == converter::Kind::Native)
+    for (Saved& s : files) s.ahead = alike[cp1252::Lower(s.name)] == 1;
   FailedFiles failed;
-  // Each file is decoded ahead on the pool with the built-in codec and written in its
-  // turn (files of one stem overwrite one another in the list's order); a converter
-  // program runs on the window's thread, each file in its turn.
+  // Each file is decoded ahead on the pool with the built-in codec (and its XML written
+  // there, as above); a converter program runs on the window's thread, each file in its
+  // turn. A failure is named in the list's order.
   work::RunJob<int>(
       busy,
-      [&](work::Channel<int>& out) {
+      [&](work::Channel<int>& job) {
         const bool native = kind == converter::Kind::Native;
         auto convert = [&](size_t i) {
           Saved s = files[i];
           if (native) {
             s.r = converter::ToXmlText(kind, s.file, s.xmlPath, s.xml);
+            if (s.r && s.ahead) {
+              s.written = converter::WriteXmlIn(s.xml, out, s.name);
+              s.xml.clear();
+            }
           } else {
-            out.Ask([&] {
+            job.Ask([&] {
               s.r = converter::ToXml(s.file, s.xmlPath);
               return 1;
             });
           }
           return s;
         };
-        EachInTurn<Saved>(out, files.size(), !native, convert, [&](Saved&& s) {
+        EachInTurn<Saved>(job, files.size(), !native, convert, [&](Saved&& s) {
           // Written in the list's turn: of the files of one stem, the last one is left.
-          if (native && s.r && !converter::WriteXml(s.xml, s.xmlPath)) {
+          if (native && s.r && (s.ahead ? !s.written : !converter::WriteXml(s.xml, s.xmlPath))) {
             s.r = converter::Result{};
             s.r.problem = "The XML could not be written.";
           }
           if (!s.r) failed.Add(s.file, s.r.Details());  // the job's own until it ends
           return true;
+        }, [](Saved& left) {
+          // The batch ended before its turn: as if it had never been written.
+          std::error_code ignored;
+          if (left.written) paths::InternalPath(left.xmlPath).Remove(ignored);
         });
       },
       [](std::vector<int>&) {});

@@ -46,17 +46,23 @@ class frmFolder5 : public QWidget {
   // guard's Abort) ends a batch after the file in hand. A converter program runs each
   // file's conversion on the window's thread, in its turn, as it shows its wait window.
   // Replace in all selected files: with the built-in codec each file is decoded, searched
-  // and replaced (ReplaceEveryMatchIn) and encoded in memory ahead on the pool; in its
-  // turn a changed file's new binary is staged and put in place with its backup in one
-  // step (converter::StageAndReplaceOrAsk, the question of a file with no free backup
-  // name on the window's thread). A converter program works through the window's work
-  // folder, emptied first. The box
-  // shows the file handled last. A file that cannot be converted back ends the batch, the
-  // files after it untouched; one closing message names the files left unchanged.
+  // and replaced (ReplaceEveryMatchIn), encoded in memory and its new binary staged beside
+  // it (converter::StageBeside) ahead on the pool, several files at once; in its turn a
+  // changed file's staged binary is put in place with its backup (converter::PutStaged;
+  // the folder listed once for the backup names, BackupsTaken; the question of a file with
+  // no free backup name on the window's thread). A close is looked at before each file
+  // is put in place: once it is asked for no other file is, and what was staged for the
+  // files whose turn never comes goes. A converter program works through the window's
+  // work folder, emptied first. The box shows the file handled last. A file that cannot
+  // be converted back (or whose new file cannot be written) ends the batch, the files
+  // after it untouched: what was staged for them goes. One closing message names the
+  // files left unchanged.
   void Command8_Click();
   // Save Selected as XML: TempXML beside the program emptied, each file decoded ahead on
-  // the pool with the built-in codec and its XML written in the list's turn (of two files of one stem the later
-  // stays); one closing message names the files not saved.
+  // the pool with the built-in codec and its XML written there too (converter::WriteXmlIn),
+  // but for files whose XML names are alike in any letter case: theirs are written in the
+  // list's turn, so that of two files of one stem the later stays. One closing message
+  // names the files not saved, in the list's order.
   void Command9_Click();
   void OKButton_Click();  // Close
 

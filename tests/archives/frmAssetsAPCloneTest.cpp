@@ -496,6 +496,30 @@ TEST_F(ArchiveClones, CorrectProviderRenamesWholeProviderValuesWithABackup) {
   EXPECT_EQ(Backups(kLoco), 1u);
 }
 
+// A blueprint on several rows (one in another letter case) is read in each row's turn,
+// as an earlier row left it: the later rows find no provider left to rename and leave it
+// as the first row made it, with its one backup.
+TEST_F(ArchiveClones, CorrectProviderOnTheSameBlueprintTwiceRenamesItOnce) {
+  MakeVehicle("Locos");
+  const std::string original = Xml(kLoco);
+  frmAssetsAP& w = Open({LocoRow(), LocoRow(),
+                         Row("VELD", "locos", "RailVehicles\\Diesel\\Class47\\Engine\\CLASS47.bin", "Class 47")});
+  ui::Script script;
+  script.Input("Veld", "text 467").Input("Kestrel", "text 469");
+  script.Answer(ui::vbOK, "Your asset(s) has been modified as requested.");
+  w.mnuCProv_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string loco = Xml(kLoco);
+  EXPECT_TRUE(Has(loco, ">Kestrel</Provider>"));
+  EXPECT_FALSE(Has(loco, ">Veld</Provider>"));
+  std::vector<std::string> backups;  // in any letter case
+  for (const auto& e : fs::directory_iterator(At(kLoco).parent_path()))
+    if (cp1252::Lower(e.path().filename().string()).starts_with("class47.bin.bak"))
+      backups.push_back(e.path().filename().string());
+  EXPECT_EQ(backups, std::vector<std::string>{"Class47.bin.bak"}) << "the later rows did not rewrite it";
+  EXPECT_EQ(Xml(kLoco + ".bak"), original);
+}
+
 TEST_F(ArchiveClones, OnTheDemoFolderARowTheBrowserListedClonesTheUnpackedShunter) {
   demo::WriteCases(Sim());
   const std::string product = "Demo\\PackedStock";
