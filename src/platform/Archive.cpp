@@ -16,6 +16,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
@@ -706,18 +707,21 @@ class SevenZipArchive : public Archive {
       std::vector<std::string> staged(jobs.size());
       std::vector<std::string> reasons(jobs.size());
       const std::string& stagingDir = stagingNative.native();
-      StagedStatus status;
+      for (size_t k = 0; k < jobs.size(); ++k) staged[k] = NativeChild(stagingNative, jobs[k].entry->stored);
+      std::vector<struct stat> status;
+      std::vector<char> there;
+      StatusOfStaged(staged, status, there);
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
+        struct stat& st = status[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
-        staged[k] = NativeChild(stagingNative, job.entry->stored);
-        struct stat st {};
-        if (!status.Of(staged[k], st)) {
+        if (!there[k] && job.entry->stored.find('\\') != std::string::npos) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
           staged[k] = NativeChild(stagingNative, alt);
-          if (!status.Of(staged[k], st)) st = {};
+          there[k] = ::lstat(staged[k].c_str(), &st) == 0;
         }
+        if (!there[k]) st = {};
         if (!S_ISREG(st.st_mode)) {
           reasons[k] = problem.empty() ? "7-Zip did not write it" : problem;
         } else if (static_cast<uint64_t>(st.st_size) > job.entry->size) {
@@ -742,37 +746,49 @@ class SevenZipArchive : public Archive {
   }
 
  private:
-  // The status of staged files (lstat), each asked of its folder, which is kept open while
-  // the files of one folder come one after another: the system looks up the file's own
-  // name only, not every folder of its path again.
-  class StagedStatus {
-   public:
-    StagedStatus() = default;
-    StagedStatus(const StagedStatus&) = delete;
-    StagedStatus& operator=(const StagedStatus&) = delete;
-    ~StagedStatus() {
-      if (fd_ >= 0) ::close(fd_);
-    }
-    // False when nothing is at `path`.
-    bool Of(const std::string& path, struct stat& st) {
-      const size_t cut = path.rfind('/');
-      if (cut == std::string::npos || cut == 0) return ::lstat(path.c_str(), &st) == 0;
-      const std::string_view folder(path.data(), cut);
-      if (!opened_ || folder != folder_) {
-        if (fd_ >= 0) ::close(fd_);
-        folder_.assign(folder);
-        // Its folders followed as a path's are (only the file itself is not).
-        fd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        opened_ = true;
+  // The status of each staged file (lstat) in `status`, `there` false where nothing is.
+  // Each is asked of its folder, opened once for all its files: the system looks up the
+  // file's own name only, not every folder of its path again, and an archive whose
+  // entries take turns between folders has each folder opened once all the same.
+  static void StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status,
+                             std::vector<char>& there) {
+    status.assign(paths.size(), {});
+    there.assign(paths.size(), 0);
+    // The files by folder, in the order their folders are first met: `order` holds the
+    // indexes of one folder's files together, from `start[group]` on.
+    std::unordered_map<std::string_view, size_t> groupOf;
+    std::vector<size_t> group(paths.size()), start;
+    for (size_t k = 0; k < paths.size(); ++k) {
+      const size_t cut = paths[k].rfind('/');
+      if (cut == std::string::npos || cut == 0) {
+        group[k] = SIZE_MAX;
+        there[k] = ::lstat(paths[k].c_str(), &status[k]) == 0;
+        continue;
       }
-      return fd_ >= 0 && ::fstatat(fd_, path.c_str() + cut + 1, &st, AT_SYMLINK_NOFOLLOW) == 0;
+      const auto [at, added] = groupOf.try_emplace(std::string_view(paths[k].data(), cut), start.size());
+      if (added) start.push_back(0);
+      group[k] = at->second;
+      ++start[at->second];
     }
-
-   private:
-    std::string folder_;
-    int fd_ = -1;
-    bool opened_ = false;
-  };
+    size_t sum = 0;
+    for (size_t& s : start) sum += std::exchange(s, sum);
+    std::vector<size_t> order(sum), next = start;
+    for (size_t k = 0; k < paths.size(); ++k)
+      if (group[k] != SIZE_MAX) order[next[group[k]]++] = k;
+    for (size_t g = 0; g < start.size(); ++g) {
+      const size_t end = g + 1 < start.size() ? start[g + 1] : order.size();
+      const std::string& first = paths[order[start[g]]];
+      const size_t cut = first.rfind('/');
+      // Its folders followed as a path's are (only the file itself is not).
+      const int fd = ::open(std::string(first, 0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (size_t i = start[g]; i < end; ++i) {
+        const size_t k = order[i];
+        there[k] = ::fstatat(fd, paths[k].c_str() + cut + 1, &status[k], AT_SYMLINK_NOFOLLOW) == 0;
+      }
+      ::close(fd);
+    }
+  }
 
   // The folders an extraction makes new in the target, each moved from the staging
   // folder whole, with every file below it, in one rename: the target's folder is

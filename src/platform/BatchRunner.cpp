@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -374,10 +375,13 @@ class Interpreter {
     if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
     return Unchangeable(Native(absolute), followLast);
   }
-  // The same for a path whose native form is known.
-  std::string Unchangeable(const fs::path& native, bool followLast) const {
+  // The same for a path whose native form is known; `folder` (when asked, with
+  // `followLast`) tells whether the path was found to lead to a folder.
+  std::string Unchangeable(const fs::path& native, bool followLast, bool* folder = nullptr) const {
+    if (folder) *folder = false;
     if (!followLast) return ResolvedUnchangeable(native, false);
     const std::optional<Identity> before = IdentityOf(native);
+    if (folder) *folder = before && before->folder;
     const auto known = resolvedAnswers_.find(native.native());
     if (known != resolvedAnswers_.end()) {
       if (before && known->second.identity == *before) return known->second.answer;
@@ -393,12 +397,15 @@ class Interpreter {
     uint64_t device = 0, node = 0;
     int64_t bornSeconds = 0;
     uint32_t bornNanoseconds = 0;
+    bool folder = false;
     bool operator==(const Identity&) const = default;
   };
   static std::optional<Identity> IdentityOf(const fs::path& native) {
     struct statx st {};
-    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &st) != 0) return std::nullopt;
+    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
+      return std::nullopt;
     Identity id{(static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+    id.folder = (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
     if (st.stx_mask & STATX_BTIME) {
       id.bornSeconds = st.stx_btime.tv_sec;
       id.bornNanoseconds = st.stx_btime.tv_nsec;
@@ -1439,23 +1446,20 @@ class Interpreter {
 
   // (`there`: false when `to` was just found to hold nothing.)
   static bool CopyOneFile(const fs::path& from, const fs::path& to, bool there = true) {
-    std::error_code ec;
-    fs::file_time_type time = fs::last_write_time(from, ec);
     // A read-only target (no write permission for anyone, as attrib +r leaves it) stays
     // in place, as on Windows, also where this user's rights would let the copy through.
     struct stat st;
     if (there && ::stat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
     // A file it replaces takes the copy only once it is whole (a full disk leaves it as
-    // it was), and a link in the way is replaced, never written through. The folder's
-    // cached listing (paths::ToNative) takes the new name, so the next line naming a
-    // file there is not resolved by listing the folder again.
+    // it was), and a link in the way is replaced, never written through. The copy keeps
+    // the source's time. The folder's cached listing (paths::ToNative) takes the new
+    // name, so the next line naming a file there is not resolved by listing the folder
+    // again.
     try {
-      fileops::CopyReplacing(from, to);
+      fileops::CopyReplacing(from, to, true);
     } catch (const RuntimeError&) {
       return false;
     }
-    std::error_code ec2;
-    fs::last_write_time(to, time, ec2);
     return true;
   }
 
@@ -1645,7 +1649,8 @@ class Interpreter {
     if (IsDriveRoot(destFolder))
       return Unsupported(line, "nothing was copied: it names the root folder of a drive, which a batch run may not change");
     const fs::path destNative = Native(destFolder);
-    if (const std::string why = Unchangeable(destNative, true); !why.empty())
+    bool destSeen = false;  // the destination was just found to be a folder (links followed)
+    if (const std::string why = Unchangeable(destNative, true, &destSeen); !why.empty())
       return Unsupported(line, "nothing was copied: " + why);
     const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
     if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {
@@ -1666,9 +1671,11 @@ class Interpreter {
     };
     // Walks one source folder into one destination folder.
     // (`toNative`: the destination's native path when known, else empty.)
+    bool atTop = true;
     std::function<void(const fs::path&, const std::string&, const std::string&, const fs::path&)> walk =
         [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal,
             const fs::path& toNative) {
+          const bool top = std::exchange(atTop, false);
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
@@ -1684,7 +1691,7 @@ class Interpreter {
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
             dest.emplace(toNative.empty() ? Native(toInternal) : toNative);
-            if (!dest->Ensure()) {
+            if (!(top && destSeen) && !dest->Ensure()) {
               fails("Unable to create directory - " + toInternal + "\r\n");
               return;
             }

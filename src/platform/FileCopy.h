@@ -12,9 +12,10 @@ namespace fileops {
 // leaves it as it was, and a new file that fails is removed; a file with other hard
 // links is rewritten in place only once the new bytes are complete, its old bytes put
 // back when that fails. A link at `to` is replaced by the copy, never written through.
-// The copy has the source's permissions. Throws the classic errors (53 for a missing
-// source, 70 where access is refused, 61 for a full disk, 75 otherwise).
-void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// The copy has the source's permissions, and with `keepTime` its time of last change
+// too. Throws the classic errors (53 for a missing source, 70 where access is refused, 61
+// for a full disk, 75 otherwise).
+void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime = false);
 
 // The whole file at a native path, byte for byte; nothing when it cannot be opened.
 std::optional<std::string> ReadNativeBytes(const std::filesystem::path& native);

@@ -199,13 +199,18 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::pa
   }
 }
 
-// Copies the open file `in` into the file at `target` (made or emptied), with `mode`.
-void CopyInto(int in, const fs::path& target, mode_t mode) {
+// Copies the open file `in` into the file at `target` (made or emptied), with `mode`,
+// and with the time of last change `changed` when one is given.
+void CopyInto(int in, const fs::path& target, mode_t mode, const struct timespec* changed = nullptr) {
   if (::lseek(in, 0, SEEK_SET) != 0) throw ErrorFromErrno(errno);
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
   if (out < 0) throw ErrorFromErrno(errno);
   ::fchmod(out, mode & 07777);
   int err = CopyBytes(in, out);
+  if (err == 0 && changed) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, *changed};
+    ::futimens(out, times);
+  }
   if (::close(out) != 0 && err == 0) err = errno;
   if (err != 0) throw ErrorFromErrno(err);
 }
@@ -235,7 +240,7 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
   });
 }
 
-void CopyReplacing(const fs::path& from, const fs::path& to) {
+void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     const int err = errno;
@@ -253,13 +258,15 @@ void CopyReplacing(const fs::path& from, const fs::path& to) {
   try {
     struct stat target {};
     if (::lstat(to.c_str(), &target) != 0) {
-      // Nothing to keep: a new file that fails part way is removed again.
+      // Nothing to keep: a new file that fails part way is removed again. Its time is
+      // set on the file still open.
       try {
-        CopyInto(in, to, source.st_mode);
+        CopyInto(in, to, source.st_mode, keepTime ? &source.st_mtim : nullptr);
       } catch (...) {
         ::unlink(to.c_str());
         throw;
       }
+      keepTime = false;
     } else if (S_ISLNK(target.st_mode)) {
       // The link itself gives way to the copy; what it leads to is left alone.
       const fs::path staged = StagedBeside(to);
@@ -280,6 +287,10 @@ void CopyReplacing(const fs::path& from, const fs::path& to) {
   } catch (const RuntimeError&) {
     paths::ClearCache();
     throw;
+  }
+  if (keepTime) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
   }
   paths::NoteMade(to, before);
 }

@@ -355,6 +355,29 @@ TEST_P(ArchiveLayer, NewFoldersTakeEveryEntryThatGoesInThem) {
   EXPECT_TRUE(hidden.empty()) << hidden.front();
 }
 
+// Entries that take turns between folders (one the target has, one new to it) are each
+// written whole with their own bytes and date, whatever order the files are looked at in.
+TEST_P(ArchiveLayer, EntriesTakingTurnsBetweenFoldersAreEachWrittenWithTheirOwnBytesAndDate) {
+  std::vector<ZipItem> items;
+  for (int i = 0; i < 6; ++i)
+    items.push_back({.name = std::string(i % 2 ? "Kept/" : "Fresh/") + "f" + std::to_string(i) + ".txt",
+                     .bytes = std::string(static_cast<size_t>(6 - i) * 3, static_cast<char>('a' + i)),
+                     .modified = ZipFixtureTime() - 86400 * (i + 1)});
+  auto a = OpenZip(items);
+  fs::create_directories(Out() / "Kept");
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+  EXPECT_TRUE(r.Complete()) << (r.failed.empty() ? "" : r.failed.front().reason);
+  EXPECT_EQ(r.written, 6);
+  for (const ZipItem& item : items) {
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(TempFolders::ReadFile(Out() / item.name), item.bytes);
+    const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(Out() / item.name));
+    EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count() -
+                       item.modified),
+              2);
+  }
+}
+
 TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
   // 7-Zip lists the second name as the fourth one.
   auto a = OpenZip({{.name = "first.txt", .bytes = "1"},

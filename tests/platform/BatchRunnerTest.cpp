@@ -241,6 +241,9 @@ TEST_F(Batch, XcopyChangedOnlyCopiesWhatTheTargetHasNoSameCopyOf) {
   EXPECT_EQ(Read("Incremental/b.txt"), same);
   EXPECT_EQ(Read("Incremental/Sub Dir/new.txt"), "new");
   EXPECT_EQ(Read("Incremental/Mixed Case.BIN"), "content of Source Folder/Mixed Case.BIN");
+  // What it copied, new or over an older copy, has its source's time: nothing again.
+  const auto fourth = Run(line);
+  EXPECT_NE(fourth.output.find("0 File(s) copied"), std::string::npos) << fourth.output;
 }
 
 TEST_F(Batch, Del) {
