@@ -590,6 +590,13 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
   return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
 }
 
+// The refusal of a file whose backup names are all taken.
+ReplaceResult NoFreeBackupName() {
+  ReplaceResult refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
+  refused.noBackupName = true;
+  return refused;
+}
+
 // The backup name a replacement of `target` takes (none without keepBackup or an
 // original); false when the original has no free one, `refused` then saying so.
 bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool keepBackup, BackupName form,
@@ -598,8 +605,7 @@ bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool 
   if (!keepBackup || !(targetExists ? *targetExists : target.Exists())) return true;
   backupName = FreeBackupBeside(original, target, form, backup);
   if (!backupName.empty()) return true;
-  refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
-  refused.noBackupName = true;
+  refused = NoFreeBackupName();
   return false;
 }
 
@@ -752,11 +758,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
       backup = at;
       return true;
     });
-    if (backupName.empty()) {
-      ReplaceResult refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
-      refused.noBackupName = true;
-      return refused;
-    }
+    if (backupName.empty()) return NoFreeBackupName();
   }
   ReplaceResult result = PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
   if (result.replaced && !backupName.empty()) taken.Add(backup);
