@@ -754,39 +754,34 @@ class SevenZipArchive : public Archive {
                              std::vector<char>& there) {
     status.assign(paths.size(), {});
     there.assign(paths.size(), 0);
-    // The files by folder, in the order their folders are first met: `order` holds the
-    // indexes of one folder's files together, from `start[group]` on.
-    std::unordered_map<std::string_view, size_t> groupOf;
-    std::vector<size_t> group(paths.size()), start;
+    // The files of each folder together (their folders sorted), each folder opened once.
+    std::vector<size_t> order;
+    std::vector<size_t> cutOf(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
       const size_t cut = paths[k].rfind('/');
       if (cut == std::string::npos || cut == 0) {
-        group[k] = SIZE_MAX;
         there[k] = ::lstat(paths[k].c_str(), &status[k]) == 0;
         continue;
       }
-      const auto [at, added] = groupOf.try_emplace(std::string_view(paths[k].data(), cut), start.size());
-      if (added) start.push_back(0);
-      group[k] = at->second;
-      ++start[at->second];
+      cutOf[k] = cut;
+      order.push_back(k);
     }
-    size_t sum = 0;
-    for (size_t& s : start) sum += std::exchange(s, sum);
-    std::vector<size_t> order(sum), next = start;
-    for (size_t k = 0; k < paths.size(); ++k)
-      if (group[k] != SIZE_MAX) order[next[group[k]]++] = k;
-    for (size_t g = 0; g < start.size(); ++g) {
-      const size_t end = g + 1 < start.size() ? start[g + 1] : order.size();
-      const std::string& first = paths[order[start[g]]];
-      const size_t cut = first.rfind('/');
+    const auto folderOf = [&](size_t k) { return std::string_view(paths[k].data(), cutOf[k]); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folderOf(a) < folderOf(b); });
+    for (size_t i = 0; i < order.size();) {
+      const std::string_view folder = folderOf(order[i]);
+      size_t end = i + 1;
+      while (end < order.size() && folderOf(order[end]) == folder) ++end;
       // Its folders followed as a path's are (only the file itself is not).
-      const int fd = ::open(std::string(first, 0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (size_t i = start[g]; i < end; ++i) {
-        const size_t k = order[i];
-        there[k] = ::fstatat(fd, paths[k].c_str() + cut + 1, &status[k], AT_SYMLINK_NOFOLLOW) == 0;
+      const int fd = ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (fd >= 0) {
+        for (; i < end; ++i) {
+          const size_t k = order[i];
+          there[k] = ::fstatat(fd, paths[k].c_str() + cutOf[k] + 1, &status[k], AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        ::close(fd);
       }
-      ::close(fd);
+      i = end;
     }
   }
 
