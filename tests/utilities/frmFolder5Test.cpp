@@ -446,9 +446,10 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!window || !fs::exists(Folder() / "B00.bin.bak")) return;
     look.stop();
-    for (const bool made : backups()) atClose += made ? 1 : 0;
     sinceClose.start();
     ui::BusyScope::CloseWhenDone(window);  // what the window's close button does while it works
+    // Counted after the close is asked, so files put in place while counting are in the count.
+    for (const bool made : backups()) atClose += made ? 1 : 0;
   });
   look.start();
   w->Command8->click();
