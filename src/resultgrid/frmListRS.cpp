@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -132,8 +134,14 @@ long long BytesBelowFolder(int fd, const std::function<void(const char* name, co
   return total;
 }
 
+// A number rounded to no decimals, as "%.0f" writes it; a whole number of bytes (every
+// size the lists show) is written by the integer conversion, which gives the same digits.
 std::string WholeNumber(double n) {
   char buf[40];
+  if (n >= 0 && !std::signbit(n) && n < 1e15 && n == std::floor(n)) {
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+    return std::string(buf, end.ptr);
+  }
   std::snprintf(buf, sizeof buf, "%.0f", n);
   return buf;
 }
@@ -938,14 +946,16 @@ void frmListRS::BuildArchiveList() {
     double size = 0, folderSize = 0;
     std::string date;
   };
+  // An entry past a list's bounds reads as empty.
+  const auto entry = [](const VbArray<std::string>& list, long i) -> const std::string* {
+    return list.Dimensioned() && i >= list.LBound() && i <= list.UBound() ? &list(i) : nullptr;
+  };
   std::vector<Archive> archives;
   for (long i = 0; i <= FoundArchiveCount; ++i) {
-    std::string f;
-    Quiet([&] { f = FoundArchives(i); });
-    if (f.empty()) continue;
-    std::string state;
-    Quiet([&] { state = FoundArchiveStates(i); });
-    archives.push_back({f, state, 0, 0, {}});
+    const std::string* f = entry(FoundArchives, i);
+    if (!f || f->empty()) continue;
+    const std::string* state = entry(FoundArchiveStates, i);
+    archives.push_back({*f, state ? *state : std::string(), 0, 0, {}});
   }
   // The sizes and dates are measured on the worker pool, a run of archives of a few
   // folders a piece, each folder's size once a piece; the look at each file of the folder
@@ -1037,9 +1047,12 @@ void frmListRS::BuildArchiveList() {
       archives[i].date = date;
     }
   }
+  std::string row;
   for (const Archive& a : archives) {  // events: the measured archives listed, at a bounded rate
     FileDate = a.date;
-    List1->AddItem(a.path + "\t" + a.date + "\t" + WholeNumber(a.size) + "\t" + WholeNumber(a.folderSize));
+    row.assign(a.path).append(1, '\t').append(a.date).append(1, '\t');
+    row.append(WholeNumber(a.size)).append(1, '\t').append(WholeNumber(a.folderSize));
+    List1->AddItem(row);
     if (a.state == "Not unpacked") {
       const bool underAssets = IsAssetArchive(a.path);
       if ((underAssets && 2 * a.size > a.folderSize) || (!underAssets && a.size + 100000 > a.folderSize))
