@@ -478,12 +478,15 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
   return result;
 }
 
-Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept) {
+namespace {
+
+template <typename Encode>
+Result EncodedBinary(std::string& binary, Encode&& encode) {
   Result result;
   result.exitCode = 1;
   binary.clear();
   try {
-    binary = serz::EncodeChecked(xml, kept);
+    binary = encode();
   } catch (const serz::FormatError& e) {
     binary.clear();
     result.output = e.what();
@@ -493,6 +496,16 @@ Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& k
   result.ok = true;
   result.exitCode = 0;
   return result;
+}
+
+}  // namespace
+
+Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept) {
+  return EncodedBinary(binary, [&] { return serz::EncodeChecked(xml, kept); });
+}
+
+Result ToBinaryFrom(serz::Source& xml, std::string& binary, const serz::Kept& kept) {
+  return EncodedBinary(binary, [&] { return serz::EncodeCheckedFrom(xml, kept); });
 }
 
 Result StageBinary(const std::string& binary, const std::string& original) {

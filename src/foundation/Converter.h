@@ -81,6 +81,9 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
 // `original` (StagingName), which ReplaceWithBackup / ReplaceWithoutBackup put in place
 // with one rename. Nothing is left at the staging name on failure.
 Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept = {});
+// ToBinary of a text read from `xml` piece by piece as it is encoded, for a text made as
+// it is read that is never held whole.
+Result ToBinaryFrom(serz::Source& xml, std::string& binary, const serz::Kept& kept = {});
 Result StageBinary(const std::string& binary, const std::string& original);
 // The built-in codec's XML of a binary held in memory (a worker may call it); false, and
 // `xml` empty, when the bytes are no simulator binary. What the XML cannot carry goes to

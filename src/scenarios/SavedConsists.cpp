@@ -1,6 +1,8 @@
 #include "scenarios/SavedConsists.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -304,39 +306,128 @@ std::string Fill(std::string_view text, const std::vector<std::pair<std::string_
 
 std::string NewHead(const Templates& templates) { return Fill(templates.header, {{"qqqqq", NewIdentifier()}}); }
 
-std::string Rebuild(const std::string& head, const std::string& tail, const std::vector<Row>& rows,
-                    const std::vector<std::string>& kept, const Templates& templates) {
+struct RebuiltText::State {
+  State(const std::string& head, const std::string& tail, size_t rowCount, RowAt rowAt,
+        const std::vector<std::string>& kept, const Templates& templates)
+      : head(head), tail(tail), rowCount(rowCount), rowAt(std::move(rowAt)), kept(kept), templates(templates),
+        entry(Cut(templates.entry, kEntryPlaceholders)), name(Cut(templates.name, kNamePlaceholders)) {}
+
+  // The next part of the text appended to `out`: the head, rows until `out` holds
+  // `atLeast` bytes (or the last row), the close of the last record, each kept record,
+  // the tail. False when nothing is left.
+  bool More(std::string& out, size_t atLeast) {
+    switch (step) {
+      case Step::Head:
+        out += head;
+        step = Step::Rows;
+        return true;
+      case Step::Rows:
+        while (row < rowCount && out.size() < atLeast) Append(out, rowAt(row++));
+        if (row == rowCount) {
+          if (anyRow) {
+            CloseRecord(out);
+            out += '\t';
+          }
+          step = Step::Kept;
+        }
+        return true;
+      case Step::Kept:
+        if (keptAt < kept.size()) {
+          out += kept[keptAt++];
+          out += "\r\n\t";
+        } else {
+          step = Step::Tail;
+        }
+        return true;
+      case Step::Tail:
+        out += tail;
+        step = Step::Done;
+        return true;
+      case Step::Done:
+        break;
+    }
+    return false;
+  }
+
+  // A row whose name differs (letter case aside) from the row before starts a record.
+  void Append(std::string& out, const Row& r) {
+    if (!anyRow || !cp1252::EqualsNoCase(previous, r.name)) {
+      if (anyRow) {
+        CloseRecord(out);
+        out += '\t';
+      }
+      AppendName(out, name, r.id, r.name, r.key);
+      previous.assign(r.name);
+      anyRow = true;
+    }
+    out += '\t';
+    AppendEntry(out, entry, r.entryId, r.provider, r.product, r.path, r.flip);
+  }
+
+  const std::string& head;
+  const std::string& tail;
+  const size_t rowCount;
+  const RowAt rowAt;
+  const std::vector<std::string>& kept;
+  const Templates& templates;
+  const CutTemplate entry, name;
+
+  enum class Step { Head, Rows, Kept, Tail, Done } step = Step::Head;
+  size_t row = 0, keptAt = 0;
+  std::string previous;  // the name of the record being written
+  bool anyRow = false;
+  std::string piece;  // made and not yet read, from `taken` on
+  size_t taken = 0;
+};
+
+RebuiltText::RebuiltText(const std::string& head, const std::string& tail, size_t rowCount, RowAt rowAt,
+                         const std::vector<std::string>& kept, const Templates& templates)
+    : state_(std::make_unique<State>(head, tail, rowCount, std::move(rowAt), kept, templates)) {}
+
+RebuiltText::~RebuiltText() = default;
+
+std::size_t RebuiltText::Read(char* buffer, std::size_t size) {
+  // Made in pieces of about this size, each read while it is still in the processor's
+  // cache.
+  constexpr size_t kPiece = size_t{64} << 10;
+  State& s = *state_;
+  size_t done = 0;
+  while (done < size) {
+    if (s.taken == s.piece.size()) {
+      s.piece.clear();
+      s.taken = 0;
+      if (!s.More(s.piece, kPiece)) break;
+      continue;
+    }
+    const size_t n = std::min(size - done, s.piece.size() - s.taken);
+    std::memcpy(buffer + done, s.piece.data() + s.taken, n);
+    s.taken += n;
+    done += n;
+  }
+  return done;
+}
+
+std::string RebuiltText::Rest() {
+  State& s = *state_;
   std::string text;
   size_t keptSize = 0;
-  for (const std::string& record : kept) keptSize += record.size() + 4;
+  for (const std::string& record : s.kept) keptSize += record.size() + 4;
   // Room for every row to start a record: the text is never copied as it grows.
-  text.reserve(head.size() + rows.size() * (templates.entry.size() + templates.name.size() + 256) + keptSize +
-               tail.size());
-  text += head;
-  const CutTemplate entry = Cut(templates.entry, kEntryPlaceholders), name = Cut(templates.name, kNamePlaceholders);
-  const std::string* previous = nullptr;
-  for (const Row& row : rows) {
-    if (!previous || !cp1252::EqualsNoCase(*previous, row.name)) {
-      if (previous) {
-        CloseRecord(text);
-        text += '\t';
-      }
-      AppendName(text, name, row.id, row.name, row.key);
-    }
-    previous = &row.name;
-    text += '\t';
-    AppendEntry(text, entry, row.entryId, row.provider, row.product, row.path, row.flip);
+  text.reserve(s.piece.size() - s.taken + s.head.size() +
+               (s.rowCount - s.row) * (s.templates.entry.size() + s.templates.name.size() + 256) + keptSize +
+               s.tail.size());
+  text.append(s.piece, s.taken);
+  s.piece.clear();
+  s.taken = 0;
+  while (s.More(text, std::string::npos)) {
   }
-  if (previous) {
-    CloseRecord(text);
-    text += '\t';
-  }
-  for (const std::string& record : kept) {
-    text += record;
-    text += "\r\n\t";
-  }
-  text += tail;
   return text;
+}
+
+std::string Rebuild(const std::string& head, const std::string& tail, const std::vector<Row>& rows,
+                    const std::vector<std::string>& kept, const Templates& templates) {
+  return RebuiltText(head, tail, rows.size(), [&rows](size_t i) -> const Row& { return rows[i]; }, kept, templates)
+      .Rest();
 }
 
 bool Append(const std::string& existing, const std::string& name, const std::vector<Vehicle>& vehicles,
@@ -365,15 +456,20 @@ std::string NewKey() {
   return NewGuidString(low, high);
 }
 
-bool Save(const std::string& file, const std::string& text, const serz::Kept& kept) {
+namespace {
+
+// Save's steps: with the built-in codec `encode` makes the binary in memory (checked as
+// it is made) and the new file is staged beside the original, with no work file of the
+// whole text (a hundred megabytes for a large collection) written and read back; a
+// converter program is handed `whole()` in its work file.
+bool SaveThrough(const std::string& file, const serz::Kept& kept,
+                 const std::function<converter::Result(std::string& binary)>& encode,
+                 const std::function<const std::string&()>& whole) {
   std::string problem;
   std::optional<converter::ReplaceResult> replaced;
   if (converter::CurrentKind() == converter::Kind::Native) {
-    // The built-in codec encodes the text in memory (checked as it is made) and the new
-    // file is staged beside the original: no work file of the whole text (a hundred
-    // megabytes for a large collection) is written and read back.
     std::string binary;
-    if (const converter::Result encoded = converter::ToBinary(text, binary, kept); !encoded) {
+    if (const converter::Result encoded = encode(binary); !encoded) {
       problem = encoded.Details();
     } else if (converter::Placed placed = converter::StageAndReplace(binary, file); !placed.stage) {
       problem = placed.stage.Details();
@@ -387,7 +483,7 @@ bool Save(const std::string& file, const std::string& text, const serz::Kept& ke
     const std::string workXml = paths::Join(work, "ConsistTemplates.xml");
     const std::string workBin = paths::Join(work, "ConsistTemplates.bin");
     bool written = false;
-    problem = WriteTextFileProblem(workXml, text, written);
+    problem = WriteTextFileProblem(workXml, whole(), written);
     if (written) {
       if (const converter::Result converted = converter::ToBin(workXml, workBin, kept); converted)
         replaced = converter::ReplaceWithBackupOrAsk(file, workBin);
@@ -404,6 +500,21 @@ bool Save(const std::string& file, const std::string& text, const serz::Kept& ke
                  (problem.empty() ? std::string() : "\r\n\r\n" + problem),
              ui::vbExclamation);
   return false;
+}
+
+}  // namespace
+
+bool Save(const std::string& file, const std::string& text, const serz::Kept& kept) {
+  return SaveThrough(
+      file, kept, [&](std::string& binary) { return converter::ToBinary(text, binary, kept); },
+      [&]() -> const std::string& { return text; });
+}
+
+bool Save(const std::string& file, RebuiltText& text, const serz::Kept& kept) {
+  std::string whole;
+  return SaveThrough(
+      file, kept, [&](std::string& binary) { return converter::ToBinaryFrom(text, binary, kept); },
+      [&]() -> const std::string& { return whole = text.Rest(); });
 }
 
 }  // namespace savedconsists

@@ -14,6 +14,9 @@
 //
 // Nothing here uses a widget or a shared value except Save and the template reader:
 // Read may run on a worker.
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +109,30 @@ std::string NewHead(const Templates& templates);
 std::string Rebuild(const std::string& head, const std::string& tail, const std::vector<Row>& rows,
                     const std::vector<std::string>& kept, const Templates& templates);
 
+// The text Rebuild makes, made as it is read, a piece at a time: the built-in converter
+// encodes it so, and no whole copy of it is ever held (for tens of thousands of consists
+// that copy is over a hundred megabytes, written once and read once). Row `i` of
+// `rowCount` comes from `rowAt(i)`, asked once per row in order; the row it returns need
+// last only until the next call. Every argument is used as it is read, and must outlive
+// the reading.
+class RebuiltText : public serz::Source {
+ public:
+  using RowAt = std::function<const Row&(size_t)>;
+  RebuiltText(const std::string& head, const std::string& tail, size_t rowCount, RowAt rowAt,
+              const std::vector<std::string>& kept, const Templates& templates);
+  ~RebuiltText() override;
+  RebuiltText(const RebuiltText&) = delete;
+  RebuiltText& operator=(const RebuiltText&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override;
+  // What is left of the text, at once.
+  std::string Rest();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // A vehicle of a consist appended by the scenario editor.
 struct Vehicle {
   std::string provider, product, path, flip;
@@ -131,5 +158,8 @@ std::string NewKey();
 // file as it was and makes no backup. True when the new file is in place. `kept`: what
 // Read (or converter::ToXmlText) kept of the file the text was read from.
 bool Save(const std::string& file, const std::string& text, const serz::Kept& kept = {});
+// The same for a text made as it is read: the built-in converter encodes it piece by
+// piece; a converter program is handed the whole text in its work file.
+bool Save(const std::string& file, RebuiltText& text, const serz::Kept& kept = {});
 
 }  // namespace savedconsists

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <algorithm>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -525,14 +526,20 @@ void frmConsistBuilder::Command8_Click() {
     return;
   }
   const ui::BusyScope busy;
-  std::vector<savedconsists::Row> rows;
-  rows.reserve(static_cast<size_t>(VSFG->Rows()));
-  for (long r = VSFG->FixedRows(); r < VSFG->Rows(); ++r) {
-    std::vector<std::string> cells;
-    for (long c = 0; c < savedconsists::kColumnCount; ++c) cells.push_back(VSFG->TextMatrix(r, c));
-    rows.push_back(StoredRow(savedconsists::RowOf(cells)));
-  }
-  const std::string text = savedconsists::Rebuild(fileHead_, fileTail_, rows, keptRecords_, templates);
+  // Each grid row is read as the text reaches it: neither the rows nor the whole text
+  // are held at once.
+  const long first = VSFG->FixedRows();
+  std::vector<std::string> cells(savedconsists::kColumnCount);
+  savedconsists::Row row;
+  savedconsists::RebuiltText text(
+      fileHead_, fileTail_, static_cast<size_t>(std::max(0L, VSFG->Rows() - first)),
+      [&](size_t i) -> const savedconsists::Row& {
+        const long r = first + static_cast<long>(i);
+        for (long c = 0; c < savedconsists::kColumnCount; ++c) cells[c] = VSFG->TextMatrix(r, c);
+        row = StoredRow(savedconsists::RowOf(cells));
+        return row;
+      },
+      keptRecords_, templates);
   if (savedconsists::Save(templatesPath_, text, fileKept_)) {
     savedOnce_ = true;
     modified_ = false;

@@ -2,7 +2,9 @@
 // the whole text, appending one record, the name encoder and the save with its backups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,53 @@ TEST_F(SavedConsistsFile, RebuildWritesTheGridsRecordsAndTheKeptOnesBack) {
   EXPECT_EQ(savedconsists::Rebuild(c.head, c.tail, {}, {}, templates_), c.head + c.tail);
 }
 
+// The text made as it is read: whatever the pieces asked for, the bytes Rebuild gives,
+// each row asked for once and in order; the rest taken at once after a first piece.
+TEST_F(SavedConsistsFile, ARebuiltTextReadInPiecesIsTheRebuiltText) {
+  const savedconsists::Contents c = Fixture();
+  // Enough rows for the text to run over several of its pieces, with names that start
+  // records and names that continue them.
+  std::vector<Row> rows;
+  for (int copy = 0; copy < 60; ++copy)
+    for (Row row : c.rows) {
+      row.name += " " + std::to_string(copy / 2);
+      rows.push_back(std::move(row));
+    }
+  const std::string whole = savedconsists::Rebuild(c.head, c.tail, rows, c.kept, templates_);
+  ASSERT_GT(whole.size(), size_t{256} << 10);
+  struct Case {
+    size_t piece;   // bytes asked for by each Read
+    size_t before;  // bytes read before Rest, or all of them when npos
+  };
+  const Case cases[] = {{1, std::string::npos},    {7, std::string::npos},  {4096, std::string::npos},
+                        {size_t{1} << 20, std::string::npos}, {100, 100},    {65536, 200000},
+                        {4096, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.piece) + " / " + std::to_string(k.before));
+    std::vector<size_t> asked;
+    savedconsists::RebuiltText text(
+        c.head, c.tail, rows.size(),
+        [&](size_t i) -> const Row& {
+          asked.push_back(i);
+          return rows[i];
+        },
+        c.kept, templates_);
+    std::string read, buffer(k.piece, '\0');
+    while (read.size() < k.before) {
+      const size_t n = text.Read(buffer.data(), std::min(k.piece, k.before - read.size()));
+      if (n == 0) break;
+      read.append(buffer, 0, n);
+    }
+    if (k.before != std::string::npos) read += text.Rest();
+    EXPECT_EQ(read.size(), whole.size());
+    EXPECT_TRUE(read == whole);
+    EXPECT_EQ(text.Read(buffer.data(), buffer.size()), 0u);
+    std::vector<size_t> inOrder(rows.size());
+    for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+    EXPECT_EQ(asked, inOrder);
+  }
+}
+
 TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
   EXPECT_EQ(savedconsists::Fill("<a>ZZZZZ</a><b>xxxxx</b><c>yyyyy</c>", {{"zzzzz", "1"}, {"xxxxx", "Hyyyyy"}, {"yyyyy", "K"}}),
             "<a>1</a><b>Hyyyyy</b><c>K</c>");
@@ -271,6 +320,50 @@ TEST_F(SavedConsistsFile, SavesKeepNumberedBackupsAndAFailedSaveChangesNothing) 
   EXPECT_FALSE(fs::exists(Sim() / "Content" / "ConsistTemplates.bin.bak"));
   saved = Saved();
   EXPECT_EQ(saved.rows.size(), c.rows.size());
+}
+
+// Saving a text made as it is read writes the bytes the whole text's save writes (the
+// kept control record first), with the built-in converter and with a converter program;
+// a text the converter refuses changes nothing.
+TEST_F(SavedConsistsFile, ATextMadeAsItIsReadSavesAsTheWholeText) {
+  const std::string file = File();
+  const fs::path native = Sim() / "Content" / "ConsistTemplates.bin";
+  const savedconsists::Contents c = Fixture();
+  const std::string whole = savedconsists::Rebuild(c.head, c.tail, c.rows, c.kept, templates_);
+  serz::Kept kept;
+  kept.control = std::string("\x00\x84\x06\x00\x00", 5);
+  auto made = [&](const std::vector<std::string>& keptRecords) {
+    return std::make_unique<savedconsists::RebuiltText>(
+        c.head, c.tail, c.rows.size(), [&](size_t i) -> const Row& { return c.rows[i]; }, keptRecords, templates_);
+  };
+  for (const bool program : {false, true}) {
+    SCOPED_TRACE(program ? "converter program" : "built-in converter");
+    std::unique_ptr<FaultyConverter> converter;
+    if (program) converter = std::make_unique<FaultyConverter>(Program(), FaultyConverter::Fault::Garbage, 0);
+    ui::Script script;
+    script.Answer(ui::vbOK, "is now ready for use").Answer(ui::vbOK, "is now ready for use");
+    ASSERT_TRUE(savedconsists::Save(file, whole, kept));
+    const std::string fromWhole = TempFolders::ReadFile(native);
+    const auto text = made(c.kept);
+    ASSERT_TRUE(savedconsists::Save(file, *text, kept));
+    const std::string fromPieces = TempFolders::ReadFile(native);
+    EXPECT_TRUE(fromPieces == fromWhole);
+    // The built-in converter writes the control record first; a converter program has
+    // no way to be handed it.
+    if (!program) EXPECT_EQ(fromPieces.find("\xFF\x43" + kept.control), serz::kMagic.size());
+    EXPECT_EQ(Saved().rows.size(), c.rows.size());
+  }
+
+  // A kept record left open: nothing is written and the file stays as it was.
+  const std::string before = TempFolders::ReadFile(native);
+  const std::vector<std::string> broken = {"<cConsistTemplate d:id=\"1\"><Name>"};
+  const auto text = made(broken);
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "was not written");
+    EXPECT_FALSE(savedconsists::Save(file, *text, kept));
+  }
+  EXPECT_TRUE(TempFolders::ReadFile(native) == before);
 }
 
 }  // namespace
