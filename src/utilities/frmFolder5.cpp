@@ -394,6 +394,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   std::string work;
   if (!RunStep(kModule, [&] { work = workfolder::Fresh(kWorkFolder); })) return;
   std::vector<BatchFile> files;
+  files.reserve(selected.size());
   for (int index : selected) {
     const NameParts name = SplitName(File1->List(index));
     BatchFile f;
@@ -541,9 +542,11 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     bool ahead = false;    // its XML is written on the pool, as soon as it is made
     bool written = false;  // and was
   };
+  const std::vector<int> selected = SelectedRows();
   std::vector<Saved> files;
+  files.reserve(selected.size());
   std::map<std::string, int> alike;  // the XML names in lower case, and how many files take each
-  for (const int i : SelectedRows()) {
+  for (const int i : selected) {
     Saved& s = files.emplace_back();
     s.file = FullPath(i);
     s.name = SplitName(File1->List(i)).stem + "xml";
