@@ -2,6 +2,7 @@
 #include "foundation/StagedReplace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -741,8 +742,14 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, boo
   return PutStagedAs(staging, original, keepBackup, std::nullopt);
 }
 
-bool BackupsTaken::Has(const ResolvedPath& name) {
-  if (name.Exists()) return true;
+bool BackupsTaken::Has(const ResolvedPath& name) { return name.Exists() || Listed(name); }
+
+void BackupsTaken::Add(const ResolvedPath& name) {
+  folders_[name.Native().parent_path().string()].insert(
+      cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+}
+
+bool BackupsTaken::Listed(const ResolvedPath& name) {
   const std::string folder = name.Native().parent_path().string();
   auto [names, fresh] = folders_.try_emplace(folder);
   if (fresh) {
@@ -755,13 +762,20 @@ bool BackupsTaken::Has(const ResolvedPath& name) {
   return names->second.contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
 }
 
-void BackupsTaken::Add(const ResolvedPath& name) {
-  folders_[name.Native().parent_path().string()].insert(
-      cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+namespace {
+
+// Renames `from` to `to` unless an entry of that name is there: 0, else the system's
+// reason (EEXIST: the name is taken; EINVAL or ENOSYS: such a rename is not offered).
+int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
+  const paths::FolderStamp before = paths::StampOfFolder(from.Native());
+  if (::renameat2(AT_FDCWD, from.Native().c_str(), AT_FDCWD, to.Native().c_str(), RENAME_NOREPLACE) != 0) return errno;
+  paths::NoteMoved(from.Native(), to.Native(), before, before);
+  return 0;
 }
 
-ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
-  if (!staging.stage) return Refused("The new file is missing or empty.");
+// PutStaged with `taken`, each backup name asked of the system first, for a folder whose
+// system offers no rename that refuses to replace.
+ReplaceResult PutStagedAskingEachName(const Staging& staging, const std::string& original, BackupsTaken& taken) {
   std::string backupName;
   ResolvedPath backup;
   if (staging.target.Exists()) {
@@ -775,6 +789,58 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   }
   ReplaceResult result = PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
   if (result.replaced && !backupName.empty()) taken.Add(backup);
+  return result;
+}
+
+}  // namespace
+
+ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
+  if (!staging.stage) return Refused("The new file is missing or empty.");
+  // The original goes to the first backup name neither listed nor taken as written: the
+  // rename itself refuses a name taken, and says when the original is no longer there.
+  int moved = ENOENT;
+  ResolvedPath backup;
+  const std::string backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
+    const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
+    if (taken.Listed(at)) return false;
+    moved = RenameNoReplace(staging.target, at);
+    if (moved == EEXIST) {
+      taken.Add(at);
+      return false;
+    }
+    backup = at;
+    return true;
+  });
+  if (moved == EINVAL || moved == ENOSYS) return PutStagedAskingEachName(staging, original, taken);
+  if (backupName.empty()) {
+    // Every name is taken: the original, if it is still there, keeps its name.
+    if (staging.target.Exists()) return NoFreeBackupName();
+    moved = ENOENT;
+  }
+  ReplaceResult result;
+  if (moved == 0) {
+    taken.Add(backup);
+    result.backupPath = backupName;
+  } else if (moved != ENOENT) {
+    // The original could not be moved aside: it stays as it was, and the new file goes.
+    const ReplaceResult refused =
+        Refused("It could not be renamed to its backup name.", std::error_code(moved, std::generic_category()));
+    DropStaged(staging);
+    return refused;
+  }
+  // The new file takes the original's name (with no backup when the original had gone
+  // before its turn).
+  std::error_code ec;
+  staging.staged.MoveOver(staging.target, ec);
+  if (ec) {
+    const ReplaceResult refused = Refused("The new file could not take its name.", ec);
+    // The original back in its place (unless something has taken the name meanwhile:
+    // it then keeps its backup name).
+    if (moved == 0) RenameNoReplace(backup, staging.target);
+    DropStaged(staging);
+    return refused;
+  }
+  result.replaced = true;
   return result;
 }
 

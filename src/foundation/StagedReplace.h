@@ -48,12 +48,19 @@ void DropStaged(const Staging& staging);
 class BackupsTaken {
  public:
   bool Has(const paths::ResolvedPath& name);
+  // Has without asking the system about the name itself: in the folder's listing (in any
+  // letter case) or made by the run, for a rename that refuses to replace a name taken
+  // as written.
+  bool Listed(const paths::ResolvedPath& name);
   void Add(const paths::ResolvedPath& name);
 
  private:
   std::unordered_map<std::string, std::unordered_set<std::string>> folders_;  // lower-case names
 };
-// PutStaged with a backup, its name chosen with `taken`.
+// PutStaged with a backup, its name chosen with `taken`: the original is renamed to the
+// first name not Listed with a rename that replaces nothing, so a name taken as written
+// since the folder was listed is passed over as the rename meets it (and added to
+// `taken`); the same rename tells an original no longer there, which then gets no backup.
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken);
 
 // ToXmlText with the built-in codec, for a command that reads many files ahead of their

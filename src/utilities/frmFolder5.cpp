@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -355,25 +356,61 @@ struct BatchFile {
 
 // Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
 // the pool ahead of its turn, or, `inTurn`, on the job's thread just before its turn (a
-// converter program, which runs on the window's thread through the channel's Ask). Ends
-// at the job's stop, a piece a stop dropped, or a `take` that returns false; the items
-// made ahead whose turn then never comes are handed to `drop` (what they wrote ahead
-// goes).
+// converter program, which runs on the window's thread through the channel's Ask).
+// Items quick to make (small files) are made a few neighbours to a piece, so handing the
+// pieces between the threads does not cost more than making them; slower ones one to a
+// piece. Ends at the job's stop, a piece a stop dropped, or a `take` that returns false;
+// the items made ahead whose turn then never comes are handed to `drop` (what they wrote
+// ahead goes).
 template <typename T, typename Make, typename Take, typename Drop>
 void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take,
                 const Drop& drop) {
-  work::JobAhead<T> ahead(out.Stop(), inTurn);
-  const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size();
-  size_t added = 0;
-  for (size_t taken = 0; taken < count && !out.Stopped(); ++taken) {
-    for (; added < count && added <= taken + window; ++added) ahead.Add([&make, added] { return make(added); });
-    std::optional<T> item = ahead.Next();
-    if (!item || !take(std::move(*item))) break;
-    out.Report(static_cast<int>(taken));
+  // A piece of several items when each took less than kQuickItem to make.
+  constexpr size_t kPerQuickPiece = 4;
+  constexpr std::chrono::microseconds kQuickItem{500};
+  // The time the last piece made took per item (none yet: the first pieces are single).
+  auto perItem = std::make_shared<std::atomic<long long>>(-1);
+  auto piece = [&make, &drop, perItem](size_t from, size_t to) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<T> items;
+    items.reserve(to - from);
+    try {
+      for (size_t i = from; i < to; ++i) items.push_back(make(i));
+    } catch (...) {
+      for (T& made : items) drop(made);  // the piece fails whole, leaving nothing
+      throw;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    perItem->store(took.count() / static_cast<long long>(to - from));
+    return items;
+  };
+  work::JobAhead<std::vector<T>> ahead(out.Stop(), inTurn);  // its pieces end before `piece` goes
+  size_t added = 0, taken = 0;
+  bool ended = false;
+  while (taken < count && !ended && !out.Stopped()) {
+    const long long made = perItem->load();
+    const size_t per = !inTurn && made >= 0 && made < kQuickItem.count() ? kPerQuickPiece : 1;
+    const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size() * per;
+    for (; added < count && added <= taken + window; added += per)
+      ahead.Add([&piece, from = added, to = std::min(count, added + per)] { return piece(from, to); });
+    std::optional<std::vector<T>> items = ahead.Next();
+    if (!items) break;
+    size_t next = 0;
+    while (next < items->size()) {
+      // A stop is looked at before each item's turn, as between pieces.
+      if (out.Stopped() || !take(std::move((*items)[next++]))) {
+        ended = true;
+        break;
+      }
+      out.Report(static_cast<int>(taken++));
+    }
+    // What a stop or an ending take left of the piece goes, as the pieces after it do.
+    for (size_t i = next; i < items->size(); ++i) drop((*items)[i]);
   }
   while (ahead.Pending() > 0) {
     try {
-      if (std::optional<T> left = ahead.Next()) drop(*left);
+      if (std::optional<std::vector<T>> left = ahead.Next())
+        for (T& item : *left) drop(item);
     } catch (...) {
       // A piece that failed left nothing to let go of.
     }
@@ -394,6 +431,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   std::string work;
   if (!RunStep(kModule, [&] { work = workfolder::Fresh(kWorkFolder); })) return;
   std::vector<BatchFile> files;
+  files.reserve(selected.size());
   for (int index : selected) {
     const NameParts name = SplitName(File1->List(index));
     BatchFile f;
@@ -406,15 +444,19 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   // codec, in memory); in each file's turn the job puts the new file in place. A
   // converter program runs on the window's thread. The box shows the file handled last.
   std::mutex shownLock;
-  std::optional<BatchFile> shown;  // the text the box is to show, taken from the job
+  struct Shown {
+    std::string text;  // a file's XML after the replacement
+    int end = 0;       // where its last replacement ended
+  };
+  std::optional<Shown> shown;  // what the box is to show, taken from the job
   bool showNew = false;
   auto show = [&] {
-    std::optional<BatchFile> latest;
+    std::optional<Shown> latest;
     {
       const std::lock_guard<std::mutex> hold(shownLock);
       if (!showNew) return;
       showNew = false;
-      latest = shown;
+      latest = std::move(shown);
     }
     RichTextBox1->SetBytes(latest->text, &busy);
     if (!search.empty()) {
@@ -461,8 +503,10 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             return true;
           }
           {
+            // With the built-in codec the text is no longer needed here: it is handed
+            // over whole (a converter program still converts it back below).
             const std::lock_guard<std::mutex> hold(shownLock);
-            shown = *f;
+            shown = Shown{native ? std::move(f->text) : f->text, f->end};
             showNew = true;
           }
           if (f->replaced == 0) return true;  // unchanged: left alone
@@ -541,9 +585,11 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     bool ahead = false;    // its XML is written on the pool, as soon as it is made
     bool written = false;  // and was
   };
+  const std::vector<int> selected = SelectedRows();
   std::vector<Saved> files;
+  files.reserve(selected.size());
   std::map<std::string, int> alike;  // the XML names in lower case, and how many files take each
-  for (const int i : SelectedRows()) {
+  for (const int i : selected) {
     Saved& s = files.emplace_back();
     s.file = FullPath(i);
     s.name = SplitName(File1->List(i)).stem + "xml";

@@ -386,6 +386,55 @@ TEST(Converter, BackupsTakenCountTheFolderAndTheRunsOwnBackups) {
   }
 }
 
+// Backup names taken as written after the run listed the folder are passed over one by
+// one and left as they were; an original gone before its turn is replaced with no
+// backup, even with every name taken; with every name taken and the original there,
+// nothing is touched and the staged file stays for the question.
+TEST(Converter, BackupsTakenSinceTheListingAreLeftAlone) {
+  struct Case {
+    const char* what;
+    int takenLater;  // backup names made after the listing: .bak, then .bak1 onwards
+    bool originalGone;
+    bool replaced;
+    std::string backup;  // the name the original went to
+  } cases[] = {
+      {"the first name", 1, false, true, "B.bin.bak1"},
+      {"the first three names", 3, false, true, "B.bin.bak3"},
+      {"every name", 51, false, false, ""},
+      {"no original, every name taken", 51, true, true, ""},
+      {"no original", 0, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolders t;
+    const fs::path folder = t.SimulatorNative() / "W";
+    fs::create_directories(folder);
+    for (const char* name : {"A.bin", "B.bin"}) TempFolders::WriteFile(folder / name, std::string("old ") + name);
+    converter::BackupsTaken taken;
+    const std::string a = t.Simulator() + "\\W\\A.bin", b = t.Simulator() + "\\W\\B.bin";
+    ASSERT_TRUE(converter::PutStaged(converter::StageBeside("new A", a), a, taken).replaced);  // lists the folder
+    const converter::Staging staging = converter::StageBeside("new B", b);
+    std::vector<std::string> later;
+    for (int n = 0; n < c.takenLater; ++n) {
+      later.push_back("B.bin.bak" + (n == 0 ? std::string() : std::to_string(n)));
+      TempFolders::WriteFile(folder / later.back(), "earlier " + later.back());
+    }
+    if (c.originalGone) fs::remove(folder / "B.bin");
+    const converter::ReplaceResult put = converter::PutStaged(staging, b, taken);
+    EXPECT_EQ(put.replaced, c.replaced) << put.problem;
+    EXPECT_EQ(put.noBackupName, !c.replaced);
+    EXPECT_EQ(put.backupPath, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
+    EXPECT_EQ(TempFolders::ReadFile(folder / "B.bin"), c.replaced ? "new B" : "old B.bin");
+    if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old B.bin");
+    for (const std::string& name : later) EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
+    EXPECT_EQ(fs::exists(folder / "B.bin.veldane-new"), !c.replaced) << "the staged file stays only for the question";
+    // Nothing else is there: A and its backup, B, the names made later, B's backup and
+    // the staged file when they are expected.
+    const size_t entries = static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    EXPECT_EQ(entries, 3 + later.size() + (c.backup.empty() ? 0 : 1) + (c.replaced ? 0 : 1));
+  }
+}
+
 // The XML of a file read with its stamp is the conversion's, the stamp the file's own as it
 // was read; a file that cannot be read gives the conversion's refusal and no stamp.
 TEST(Converter, TextAsReadCarriesTheStampOfTheFileRead) {
