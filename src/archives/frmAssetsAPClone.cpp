@@ -374,6 +374,8 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   work::RunJob<RowDone>(
       work.Busy(),
       [&](work::Channel<RowDone>& out) {
+        // The Assets folder is resolved once for every row's test.
+        const paths::InsideFolder assets(assetsFolder);
         for (const SelectedRow& selectedRow : rows) {
           if (out.Stopped()) break;
           RowDone done;
@@ -393,7 +395,7 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
           done.named = true;
           RowWork rowWork(out, kind, editsFolder);
           std::string xml;
-          if (!paths::ResolvesInside(row.blueprint, assetsFolder)) {
+          if (!assets.Holds(row.blueprint)) {
             done.outcome = Left("It lies outside the simulator's Assets folder (reached through a link); it was skipped.");
           } else if (const converter::Result toXml =
                          rowWork.ToXmlText(row.blueprint, paths::Join(editsFolder, row.stem + ".xml"), xml);

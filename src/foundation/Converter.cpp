@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
@@ -361,20 +362,71 @@ bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* re
   return ok;
 }
 
+// The folder of a file held open while the file is staged and put in place there: each
+// call names the file relative to it, so the system walks the folder's path once instead
+// of at every call. One that could not be opened (or none asked for) names the file by
+// its whole path.
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  explicit OpenFolder(const ResolvedPath& file) {
+    const std::string folder = file.Native().parent_path().string();
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  int Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  // How a call names `p`, a file of this folder.
+  std::string Name(const ResolvedPath& p) const {
+    return fd_ >= 0 ? p.Native().filename().string() : p.Native().string();
+  }
+  // The names the folder holds now, lower-case (1252 text), read from the open folder;
+  // false when it cannot be read to its end.
+  bool List(std::unordered_set<std::string>& lower) const {
+    lower.clear();
+    if (fd_ < 0 || (listed_ && ::lseek(fd_, 0, SEEK_SET) != 0)) return false;
+    listed_ = true;
+    alignas(8) char block[32768];
+    for (;;) {
+      const ssize_t n = ::getdents64(fd_, block, sizeof block);
+      if (n == 0) return true;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
+        at += e->d_reclen;
+        const std::string_view name(e->d_name);
+        if (name != "." && name != "..") lower.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
+      }
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  mutable bool listed_ = false;  // read before: the next listing starts again at its beginning
+};
+
 // Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
 // on the open file, before it takes its place); false, and nothing left there, when any
 // step fails, its closing included (a full disk may only say so then). A stale file at
 // the name is removed first: the file made is always this call's own, never one reached
 // through a link or shared with another name. The folder's cached listing takes the new
 // name, so the next name looked up there (a backup name beside a staged file) is
-// resolved without listing the folder again.
-bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1) {
+// resolved without listing the folder again. `folder`: the file's folder, when held open.
+bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, const OpenFolder& folder = OpenFolder()) {
+  const std::string name = folder.Name(p);
   paths::FolderStamp before = paths::StampOfFolder(p.Native());
-  int fd = ::open(p.Native().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) {
     Discard(p);  // noted in the listing: the folder's time is asked again after it
     before = paths::StampOfFolder(p.Native());
-    fd = ::open(p.Native().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
   if (fd < 0) return false;
   bool ok = true;
@@ -742,8 +794,6 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, boo
   return PutStagedAs(staging, original, keepBackup, std::nullopt);
 }
 
-bool BackupsTaken::Has(const ResolvedPath& name) { return name.Exists() || Listed(name); }
-
 void BackupsTaken::Add(const ResolvedPath& name) {
   folders_[name.Native().parent_path().string()].insert(
       cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
@@ -764,32 +814,27 @@ bool BackupsTaken::Listed(const ResolvedPath& name) {
 
 namespace {
 
-// Renames `from` to `to` unless an entry of that name is there: 0, else the system's
-// reason (EEXIST: the name is taken; EINVAL or ENOSYS: such a rename is not offered).
-int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
-  const paths::FolderStamp before = paths::StampOfFolder(from.Native());
-  if (::renameat2(AT_FDCWD, from.Native().c_str(), AT_FDCWD, to.Native().c_str(), RENAME_NOREPLACE) != 0) return errno;
-  paths::NoteMoved(from.Native(), to.Native(), before, before);
-  return 0;
+// Renames `from` to `to` in `folder` unless `to` is there already (false, errno EEXIST).
+// A file system that cannot rename so is asked about the name just before the rename.
+bool RenameNoReplace(const OpenFolder& folder, const ResolvedPath& from, const ResolvedPath& to) {
+  const std::string a = folder.Name(from), b = folder.Name(to);
+  if (::renameat2(folder.Fd(), a.c_str(), folder.Fd(), b.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat st {};
+  if (::fstatat(folder.Fd(), b.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(folder.Fd(), a.c_str(), folder.Fd(), b.c_str()) == 0;
 }
 
-// PutStaged with `taken`, each backup name asked of the system first, for a folder whose
-// system offers no rename that refuses to replace.
-ReplaceResult PutStagedAskingEachName(const Staging& staging, const std::string& original, BackupsTaken& taken) {
-  std::string backupName;
-  ResolvedPath backup;
-  if (staging.target.Exists()) {
-    backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
-      const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
-      if (taken.Has(at)) return false;
-      backup = at;
-      return true;
-    });
-    if (backupName.empty()) return NoFreeBackupName();
-  }
-  ReplaceResult result = PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
-  if (result.replaced && !backupName.empty()) taken.Add(backup);
-  return result;
+// RenameNoReplace by whole paths, noted in the cached listings: 0, else the system's
+// reason (EEXIST: the name is taken).
+int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
+  const paths::FolderStamp before = paths::StampOfFolder(from.Native());
+  if (!RenameNoReplace(OpenFolder(), from, to)) return errno;
+  paths::NoteMoved(from.Native(), to.Native(), before, before);
+  return 0;
 }
 
 }  // namespace
@@ -811,7 +856,6 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
     backup = at;
     return true;
   });
-  if (moved == EINVAL || moved == ENOSYS) return PutStagedAskingEachName(staging, original, taken);
   if (backupName.empty()) {
     // Every name is taken: the original, if it is still there, keeps its name.
     if (staging.target.Exists()) return NoFreeBackupName();
@@ -848,11 +892,104 @@ void DropStaged(const Staging& staging) {
   if (staging.stage) Discard(staging.staged);
 }
 
+namespace {
+
+// A folder listed here holds at most this many entries: one that holds more is listed
+// into the cached listings instead, which the next file there is then looked up in.
+constexpr std::size_t kListedHereAtMost = 100;
+
+MovedToBackup MoveToFreeBackupIn(const OpenFolder& folder, const ResolvedPath& target, const std::string& original,
+                                 BackupName form) {
+  MovedToBackup moved;
+  // A folder with a cached listing is looked up there (kept up to date as files are
+  // staged and renamed in it); any other is listed here, once, from the open folder.
+  bool cached = paths::StampOfFolder(target.Native()).seconds >= 0;
+  std::unordered_set<std::string> names;
+  if (!cached && (!folder.List(names) || names.size() > kListedHereAtMost)) {
+    cached = true;
+    names.clear();
+  }
+  bool failed = false;
+  moved.name = FirstFreeBackup(original, form, [&](const std::string& candidate) {
+    const std::string name = paths::NameOf(candidate);
+    const ResolvedPath at = target.Beside(name);
+    // A name there as written is answered by the rename itself.
+    if (cached ? !paths::NameInFolder(at.Native().parent_path(), name).empty() : names.contains(cp1252::Lower(name)))
+      return false;
+    const paths::FolderStamp before = paths::StampOfFolder(target.Native());
+    if (RenameNoReplace(folder, target, at)) {
+      paths::NoteMoved(target.Native(), at.Native(), before, before);
+      moved.at = at;
+      return true;
+    }
+    if (errno == EEXIST) return false;  // made since the folder was listed
+    moved.ec.assign(errno, std::generic_category());
+    failed = true;
+    return true;
+  });
+  if (failed) moved.name.clear();
+  else moved.noFreeName = moved.name.empty();
+  return moved;
+}
+
+}  // namespace
+
+MovedToBackup MoveToFreeBackup(const ResolvedPath& target, const std::string& original, BackupName form) {
+  return MoveToFreeBackupIn(OpenFolder(target), target, original, form);
+}
+
 Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
-  Staging staging = StageBeside(binary, original);
   Placed placed;
-  placed.replace = PutStagedAs(staging, original, keepBackup, staging.existed);
-  placed.stage = std::move(staging.stage);
+  placed.stage.exitCode = 1;
+  // The original is resolved once and its folder held open: the staged file is made, the
+  // original asked about, moved to its backup and replaced with calls relative to it. The
+  // staged file is this call's own, written whole, so it is not measured again.
+  const ResolvedPath target = InternalPath(original).Resolve();
+  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  const OpenFolder folder = target.Native().empty() ? OpenFolder() : OpenFolder(target);
+  const std::string name = folder.Name(target), stagedName = folder.Name(staged);
+  // The original is asked about once: whether it is there, and the permission bits the
+  // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
+  struct stat st {};
+  const bool existed = !target.Native().empty() && ::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (existed && S_ISLNK(st.st_mode) && ::fstatat(folder.Fd(), name.c_str(), &st, 0) != 0) st = {};
+  const int modes = existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  // A stale output never passes for the new one: the staged file is made new.
+  if (binary.empty() || target.Native().empty() || !WriteNew(staged, binary, modes, folder)) {
+    placed.stage.problem = "The converter's output could not be written.";
+    placed.replace = Refused("The new file is missing or empty.");
+    return placed;
+  }
+  placed.stage.ok = true;
+  placed.stage.exitCode = 0;
+
+  std::optional<MovedToBackup> moved;
+  if (keepBackup && existed) {
+    // A file with no free backup name keeps its staged file for ReplaceWithBackupOrAsk.
+    moved = MoveToFreeBackupIn(folder, target, original, BackupName::AppendBak);
+    if (moved->noFreeName) {
+      placed.replace = NoFreeBackupName();
+      return placed;
+    }
+    if (!moved->Moved()) {
+      placed.replace = Refused("It could not be renamed to its backup name.", moved->ec);
+      Discard(staged);
+      return placed;
+    }
+  }
+  const paths::FolderStamp before = paths::StampOfFolder(staged.Native());
+  if (::renameat(folder.Fd(), stagedName.c_str(), folder.Fd(), name.c_str()) != 0) {
+    const std::error_code ec(errno, std::generic_category());
+    placed.replace = Refused("The new file could not take its name.", ec);
+    // The original goes back to its name.
+    std::error_code ignored;
+    if (moved) moved->at.MoveOver(target, ignored);
+    Discard(staged);
+    return placed;
+  }
+  paths::NoteMoved(staged.Native(), target.Native(), before, before);
+  placed.replace.replaced = true;
+  if (moved) placed.replace.backupPath = std::move(moved->name);
   return placed;
 }
 

@@ -3,6 +3,7 @@
 // command that writes many files (foundation/Converter.h has the steps one by one).
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,7 +15,9 @@ namespace converter {
 
 // StageBinary and then ReplaceWithBackup (keepBackup) or ReplaceWithoutBackup of the
 // staged file in one step, for a command that writes many files: the original resolved
-// once, the staged file (this call's own, written whole) not measured again. What each
+// once and its folder held open (every later call names its file relative to it), the
+// backup taken with MoveToFreeBackup, the staged file (this call's own, written whole)
+// not measured again. What each
 // half gave, as those calls give it: a file with no free backup name keeps its staged
 // file (noBackupName), for ReplaceWithBackupOrAsk in its turn.
 struct Placed {
@@ -22,6 +25,24 @@ struct Placed {
   ReplaceResult replace;
 };
 Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup = true);
+
+// The existing file `target` (resolved) renamed to the first free backup name of
+// `original`, the file as the user named it (.bak, then .bak1 to .bak50, as
+// NextBackupName forms them), in `form`. A name is free when no entry of the folder
+// bears it in any letter case (the folder's cached listing answers, or the folder is
+// listed here when it has none), and the rename itself never replaces an entry: a name
+// made meanwhile by anyone is passed over for the next one. Moved: `name` is the
+// backup's name (the original's folder and written name with its ending) and `at` where
+// it lies. Not moved: `noFreeName` when every name is taken, else `ec` says why.
+struct MovedToBackup {
+  std::string name;
+  paths::ResolvedPath at;
+  bool noFreeName = false;
+  std::error_code ec;
+  bool Moved() const { return !name.empty(); }
+};
+MovedToBackup MoveToFreeBackup(const paths::ResolvedPath& target, const std::string& original,
+                               BackupName form = BackupName::AppendBak);
 
 // StageAndReplace in two halves, for a command whose files are staged ahead of their
 // turn (on the worker pool, several at once) and put in place one after the other in
@@ -43,14 +64,12 @@ void DropStaged(const Staging& staging);
 // files of one folder in place while new files are still being staged there: each folder
 // is listed once, at its first file, and every backup the run makes is added (the shared
 // listing of a folder that changes on several threads at once would be read again for
-// each file). A name is taken when it is there as written, or in that listing, or made by
-// the run, in any letter case.
+// each file). A name is taken when it is in that listing or made by the run, in any
+// letter case, or there as written (which the rename itself finds).
 class BackupsTaken {
  public:
-  bool Has(const paths::ResolvedPath& name);
-  // Has without asking the system about the name itself: in the folder's listing (in any
-  // letter case) or made by the run, for a rename that refuses to replace a name taken
-  // as written.
+  // In the folder's listing (in any letter case) or made by the run; a name there as
+  // written since the listing is left to the rename, which refuses to replace it.
   bool Listed(const paths::ResolvedPath& name);
   void Add(const paths::ResolvedPath& name);
 

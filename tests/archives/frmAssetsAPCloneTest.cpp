@@ -520,6 +520,27 @@ TEST_F(ArchiveClones, CorrectProviderOnTheSameBlueprintTwiceRenamesItOnce) {
   EXPECT_EQ(Xml(kLoco + ".bak"), original);
 }
 
+// A blueprint whose product folder is a link out of the Assets folder is named and left
+// as it was; the rows inside are corrected.
+TEST_F(ArchiveClones, CorrectProviderLeavesABlueprintReachedThroughALinkOutOfAssets) {
+  MakeVehicle("Locos");
+  MakeVehicle("Away");
+  const std::string awayLoco = "Veld\\Away\\RailVehicles\\Diesel\\Class47\\Engine\\Class47.bin";
+  const fs::path outside = Sim() / "Away";
+  fs::rename(At("Veld\\Away"), outside);
+  fs::create_directory_symlink(outside, At("Veld\\Away"));
+  const std::string awayBefore = Bytes(awayLoco);
+  frmAssetsAP& w = Open({LocoRow(), LocoRow("Away")});
+  ui::Script script;
+  script.Input("Veld", "text 467").Input("Kestrel", "text 469");
+  script.Answer(ui::vbOK, "reached through a link");
+  w.mnuCProv_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(Xml(kLoco), ">Kestrel</Provider>"));
+  EXPECT_EQ(Bytes(awayLoco), awayBefore);
+  EXPECT_FALSE(fs::exists(outside / "RailVehicles" / "Diesel" / "Class47" / "Engine" / "Class47.bin.bak"));
+}
+
 TEST_F(ArchiveClones, OnTheDemoFolderARowTheBrowserListedClonesTheUnpackedShunter) {
   demo::WriteCases(Sim());
   const std::string product = "Demo\\PackedStock";

@@ -435,6 +435,108 @@ TEST(Converter, BackupsTakenSinceTheListingAreLeftAlone) {
   }
 }
 
+// An original moved to its backup takes the first name no entry bears in any letter case,
+// whether the folder's listing is cached or not, and never goes over an entry: one the
+// cached listing does not hold (made behind its back, the folder's time put back) is
+// passed over, and keeps what it held. Every name taken: nothing moves.
+TEST(Converter, AnOriginalMovesToItsFirstFreeBackupNameAndNeverOverAnEntry) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // beside the original; "all": .bak to .bak50
+    std::vector<std::string> hidden;  // made after the folder's listing was cached
+    std::string backup;               // "" when nothing may move
+  } cases[] = {
+      {"first name", {}, {}, "Wagon.bin.bak"},
+      {"a name in another letter case is taken", {"WAGON.BIN.BAK", "wagon.bin.Bak1"}, {}, "Wagon.bin.bak2"},
+      {"a gap is filled first", {"Wagon.bin.bak", "Wagon.bin.bak2"}, {}, "Wagon.bin.bak1"},
+      {"a name the listing does not hold is passed over", {}, {"Wagon.bin.bak"}, "Wagon.bin.bak1"},
+      {"every name taken", {"all"}, {}, ""},
+  };
+  for (const bool cachedListing : {false, true}) {
+    for (const bool throughStageAndReplace : {false, true}) {
+      for (const Case& c : cases) {
+        if (!c.hidden.empty() && !cachedListing) continue;  // a fresh listing holds every entry
+        SCOPED_TRACE(std::string(c.what) + (cachedListing ? ", listing cached" : ", no listing cached") +
+                     (throughStageAndReplace ? ", staged and replaced" : ""));
+        TempFolders t;
+        const fs::path folder = t.SimulatorNative() / "W";
+        fs::create_directories(folder);
+        const std::string original = t.Simulator() + "\\W\\Wagon.bin";
+        TempFolders::WriteFile(folder / "Wagon.bin", "old");
+        for (const std::string& name : c.before) {
+          if (name != "all") {
+            TempFolders::WriteFile(folder / name, "earlier " + name);
+            continue;
+          }
+          TempFolders::WriteFile(folder / "Wagon.bin.bak", "earlier");
+          for (int n = 1; n <= 50; ++n)
+            TempFolders::WriteFile(folder / ("Wagon.bin.bak" + std::to_string(n)), "earlier");
+        }
+        paths::ClearCache();
+        if (cachedListing) ASSERT_TRUE(paths::NameInFolder(folder, "none").empty());
+        if (!c.hidden.empty()) {
+          const fs::file_time_type listedAt = fs::last_write_time(folder);
+          for (const std::string& name : c.hidden) TempFolders::WriteFile(folder / name, "earlier " + name);
+          fs::last_write_time(folder, listedAt);
+          ASSERT_TRUE(paths::NameInFolder(folder, c.hidden.front()).empty()) << "the listing holds it";
+        }
+        std::string backup;
+        if (throughStageAndReplace) {
+          const converter::Placed placed = converter::StageAndReplace("new", original);
+          EXPECT_EQ(placed.replace.noBackupName, c.backup.empty());
+          EXPECT_EQ(placed.replace.replaced, !c.backup.empty()) << placed.replace.problem;
+          backup = placed.replace.backupPath;
+          EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), c.backup.empty() ? "old" : "new");
+        } else {
+          const converter::MovedToBackup moved = converter::MoveToFreeBackup(
+              paths::InternalPath(original).Resolve(), original);
+          EXPECT_EQ(moved.Moved(), !c.backup.empty());
+          EXPECT_EQ(moved.noFreeName, c.backup.empty());
+          EXPECT_FALSE(moved.ec) << moved.ec.message();
+          if (moved.Moved()) EXPECT_EQ(moved.at.Native(), folder / c.backup);
+          backup = moved.name;
+          EXPECT_EQ(fs::exists(folder / "Wagon.bin"), c.backup.empty());
+        }
+        EXPECT_EQ(backup, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
+        if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old");
+        for (const std::string& name : c.hidden) EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
+        for (const std::string& name : c.before)
+          if (name != "all") EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
+        // The cached listing answers afterwards as a fresh one does (one made to hold less
+        // than the folder, above, still does).
+        if (!c.hidden.empty()) continue;
+        const std::vector<std::string> names = {"Wagon.bin", "Wagon.bin.veldane-new", "wagon.bin.bak", "Wagon.bin.bak1",
+                                                "Wagon.bin.bak2"};
+        std::vector<std::string> kept, fresh;
+        for (const std::string& name : names) kept.push_back(paths::NameInFolder(folder, name));
+        paths::ClearCache();
+        for (const std::string& name : names) fresh.push_back(paths::NameInFolder(folder, name));
+        EXPECT_EQ(kept, fresh);
+      }
+    }
+  }
+}
+
+// Files replaced one after another in a folder of many entries: the folder is listed
+// into the cached listing once, not again for each file.
+TEST(Converter, StagingAndReplacingInALargeFolderListsItOnce) {
+  TempFolders t;
+  const fs::path folder = t.SimulatorNative() / "Many";
+  constexpr int kFiles = 150, kReplaced = 20;
+  for (int i = 0; i < kFiles; ++i) TempFolders::WriteFile(folder / ("F" + std::to_string(i) + ".bin"), "old");
+  TempFolders::WriteFile(folder / "f3.BIN.BAK", "earlier");
+  paths::ClearCache();
+  const long long before = paths::ListingsRead();
+  for (int i = 0; i < kReplaced; ++i) {
+    const std::string file = t.Simulator() + "\\Many\\F" + std::to_string(i) + ".bin";
+    const converter::Placed placed = converter::StageAndReplace("new", file);
+    ASSERT_TRUE(placed.replace.replaced) << file << ": " << placed.replace.problem;
+    EXPECT_EQ(placed.replace.backupPath, file + (i == 3 ? ".bak1" : ".bak"));
+  }
+  EXPECT_EQ(paths::ListingsRead() - before, 1);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "f3.BIN.BAK"), "earlier");
+}
+
 // The XML of a file read with its stamp is the conversion's, the stamp the file's own as it
 // was read; a file that cannot be read gives the conversion's refusal and no stamp.
 TEST(Converter, TextAsReadCarriesTheStampOfTheFileRead) {
