@@ -22,18 +22,23 @@ namespace {
 constexpr std::chrono::milliseconds kEventsEvery{15};
 // Entries the walk collects before it hands them over.
 constexpr size_t kBatch = 64;
+// Empty batches kept for the walk to fill again.
+constexpr size_t kSpareBatches = 64;
 
 }  // namespace
 
 // The hand-over between the walk (worker) and the events (user-interface thread): the
 // walk hands entries over in batches; before it opens a folder it waits until every
-// entry handed over has been reported.
+// entry handed over has been reported. A batch is handed over whole and, once its
+// events ran, given back empty for the walk to fill again: however far the walk runs
+// ahead, no entry is moved twice and no list grows by copying what it holds.
 class cScanPath::Feed {
  public:
   std::mutex lock;
   std::condition_variable changed;
-  std::vector<Found> handed;  // handed over, not yet taken
-  uint64_t handedCount = 0;   // handed over so far
+  std::vector<std::vector<Found>> handed;  // batches handed over, not yet taken, in order
+  std::vector<std::vector<Found>> spare;   // batches given back empty
+  uint64_t handedCount = 0;   // entries handed over so far
   uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
   bool done = false;          // the walk has ended
   std::exception_ptr failure;
@@ -42,13 +47,32 @@ class cScanPath::Feed {
   // Walk side.
   void Flush() {
     if (batch.empty()) return;
+    std::vector<Found> next;
     {
       const std::lock_guard<std::mutex> hold(lock);
       handedCount += batch.size();
-      if (handed.empty()) handed.swap(batch);
-      else for (Found& f : batch) handed.push_back(std::move(f));
+      handed.push_back(std::move(batch));
+      if (!spare.empty()) {
+        next = std::move(spare.back());
+        spare.pop_back();
+      }
     }
-    batch.clear();
+    batch = std::move(next);
+    if (batch.capacity() == 0) batch.reserve(kBatch);
+    changed.notify_all();
+  }
+  // Event side: the batches taken, their events run (or passed by), given back.
+  void GiveBack(std::vector<std::vector<Found>>& taken, uint64_t entries) {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      raisedCount += entries;
+      for (std::vector<Found>& b : taken) {
+        if (spare.size() >= kSpareBatches) break;
+        b.clear();
+        spare.push_back(std::move(b));
+      }
+    }
+    taken.clear();
     changed.notify_all();
   }
   bool walksAhead = false;  // the walk goes on without waiting for the events
@@ -180,7 +204,7 @@ void cScanPath::RaiseFound(Feed& feed) {
     if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) stop_ = true;
     return stop_.load();
   };
-  std::vector<Found> taken;
+  std::vector<std::vector<Found>> taken;
   while (true) {
     bool ended;
     {
@@ -192,46 +216,44 @@ void cScanPath::RaiseFound(Feed& feed) {
       taken.swap(feed.handed);
       ended = feed.done && taken.empty();
     }
-    for (const Found& f : taken) {
-      if (stopped()) break;
-      Raise(f);
-      letEventsRun();
-    }
-    if (!taken.empty()) {
-      {
-        const std::lock_guard<std::mutex> hold(feed.lock);
-        feed.raisedCount += taken.size();
+    uint64_t entries = 0;
+    for (std::vector<Found>& batch : taken) {
+      entries += batch.size();
+      for (Found& f : batch) {
+        if (stopped()) break;
+        Raise(f);
+        letEventsRun();
       }
-      feed.changed.notify_all();
-      taken.clear();
     }
+    if (!taken.empty()) feed.GiveBack(taken, entries);
     if (stopped() || ended) return;
     letEventsRun();
   }
 }
 
-void cScanPath::Raise(const Found& found) {
-  record_ = found.record;
+void cScanPath::Raise(Found& found) {
+  record_ = std::move(found.record);
+  const std::string& path = *found.path;
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
-      RaiseFile(found.path);
+      RaiseFile(path);
       break;
     case Found::kDirCounted:
       ++dirCount_;
-      RaiseDir(found.path);
+      RaiseDir(path);
       break;
     case Found::kDirThenCount:
-      RaiseDir(found.path);
+      RaiseDir(path);
       ++dirCount_;
       break;
     case Found::kDirUncounted:
-      RaiseDir(found.path);
+      RaiseDir(path);
       break;
   }
 }
 
-void cScanPath::Hand(Found::Kind kind, const std::string& path) {
+void cScanPath::Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path) {
   feed_->batch.push_back({kind, path, found_});
   if (feed_->batch.size() >= kBatch) feed_->Flush();
 }
@@ -398,6 +420,7 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
     if (!listing.IsOpen()) continue;
     if (const std::optional<fileops::FolderId> self = listing.Id()) entered.insert(*self);
     curPath_ = &current.folder;
+    const auto path = std::make_shared<const std::string>(current.folder);
 
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
@@ -419,9 +442,9 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
               queue.push_back({std::move(sub), current.native + "/" + n});
             }
           }
-          Hand(Found::kDirCounted, current.folder);
+          Hand(Found::kDirCounted, path);
         } else {
-          Hand(Found::kFile, current.folder);
+          Hand(Found::kFile, path);
         }
       }
       if (CountVisit(true)) return;
@@ -452,16 +475,17 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
 
   SortEntries(entries, 0, static_cast<long>(entries.size()) - 1);
 
+  const auto path = std::make_shared<const std::string>(folder);
   for (const SortedEntry& e : entries) {
     if (stop_) return;
     found_ = e.record;
     if (e.key[0] == '0') {
-      Hand(Found::kFile, folder);
+      Hand(Found::kFile, path);
     } else if (subFolders) {
-      Hand(Found::kDirThenCount, folder);
+      Hand(Found::kDirThenCount, path);
       ScanFolderSorted(folder + e.record.name + "\\", native + "/" + e.native, subFolders);
     } else {
-      Hand(Found::kDirUncounted, folder);
+      Hand(Found::kDirUncounted, path);
     }
     if (stop_) return;
   }

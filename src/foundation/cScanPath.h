@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,9 @@ class cScanPath {
       kDirUncounted,  // reported only (the sorted walk without subfolders)
     };
     Kind kind = kFile;
-    std::string path;  // the holding folder, internal, ending with "\"
+    // The holding folder, internal, ending with "\": one text for all the entries of a
+    // folder.
+    std::shared_ptr<const std::string> path;
     FindRecord record;
   };
   bool walksAhead_ = false;
@@ -134,9 +137,9 @@ class cScanPath {
 
   // Raises the events of what the walk hands over until it ends or is stopped.
   void RaiseFound(Feed& feed);
-  void Raise(const Found& found);
+  void Raise(Found& found);
   // The walk (worker thread).
-  void Hand(Found::Kind kind, const std::string& path);
+  void Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path);
   void Walk(const std::string& start, const std::string& native, bool subFolders);
   void ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders);
   // Tests the entry in the record against the filters.

@@ -598,6 +598,18 @@ void FlexGrid::AddItem(const std::string& text, long index) {
   if (row_ < 0 && Rows() > fixedRows_) ClampCurrent();
 }
 
+void FlexGrid::AddRow(std::span<std::string> cells, std::string data) {
+  const uint32_t slot = NewSlot();
+  const size_t first = static_cast<size_t>(slot) * static_cast<size_t>(cols_);
+  const size_t count = std::min(cells.size(), static_cast<size_t>(cols_));
+  for (size_t c = 0; c < count; ++c) cells_[first + c] = std::move(cells[c]);
+  rowData_[slot] = std::move(data);
+  order_.push_back(slot);
+  CellsChanged();
+  markedValid_ = false;
+  if (row_ < 0 && Rows() > fixedRows_) ClampCurrent();
+}
+
 void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts) {
   if (keep < 0) BadIndex();
   // The rows kept, laid out again in row order with the new ones after them. The new

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ class FlexGrid : public QWidget {
   // Adds a row whose cells are the TAB-separated parts of `text` (extra parts are
   // dropped); at the end, or before row `index` when it is given.
   void AddItem(const std::string& text, long index = -1);
+  // Adds a row at the end whose cells take the texts given, moved in (texts past the last
+  // column are dropped, columns past the last text stay empty), with `data` as its row
+  // data: a row made ready elsewhere, its texts never joined and split again.
+  void AddRow(std::span<std::string> cells, std::string data = {});
   // SetRows(keep), then AddItem of each text at the end, in one step: a list refilled
   // whole tells the view once.
   void ReplaceRowsFrom(long keep, const std::vector<std::string>& texts);

@@ -12,12 +12,31 @@ namespace contentlist {
 
 namespace {
 
-bool EndsWithNoCase(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() && cp1252::EqualsNoCase(std::string_view(text).substr(text.size() - ending.size()), ending);
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && cp1252::EqualsNoCase(text.substr(text.size() - ending.size()), ending);
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && cp1252::EqualsNoCase(std::string_view(text).substr(0, start.size()), start);
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  const std::string_view head = text.substr(0, start.size());
+  return head == start || cp1252::EqualsNoCase(head, start);
+}
+
+// A letter of the 1252 text lowered where it can equal a plain letter: no other
+// character lowers to one.
+inline unsigned char FoldPlain(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// Whether `text` holds `lower` (plain lower-case letters) in any case.
+bool HoldsNoCase(std::string_view text, std::string_view lower) {
+  if (lower.empty()) return true;
+  const unsigned char first = static_cast<unsigned char>(lower[0]);
+  for (std::size_t at = 0; at + lower.size() <= text.size(); ++at) {
+    if (FoldPlain(static_cast<unsigned char>(text[at])) != first) continue;
+    std::size_t i = 1;
+    while (i < lower.size() && FoldPlain(static_cast<unsigned char>(text[at + i])) == static_cast<unsigned char>(lower[i])) ++i;
+    if (i == lower.size()) return true;
+  }
+  return false;
 }
 
 // The next part of `rest` up to its first "\"; `rest` keeps what follows it. False when
@@ -29,46 +48,65 @@ bool TakePart(std::string& rest, std::string& part) {
   rest.erase(0, slash + 1);
   return true;
 }
+bool TakePart(std::string_view& rest, std::string_view& part) {
+  const auto slash = rest.find('\\');
+  if (slash == std::string_view::npos) return false;
+  part = rest.substr(0, slash);
+  rest.remove_prefix(slash + 1);
+  return true;
+}
 
-}  // namespace
+// A found file's path cut as its row shows it; views into the path.
+struct Parts {
+  Found::Kind kind = Found::kSkip;
+  std::string_view routesFolder, route, subFolder, subFolder2, fileName;
+};
 
-Found ClassifyFile(const std::string& name, const std::string& folder, const std::string& routesFolder) {
-  Found found;
-  const std::string path = folder + name;
+Parts Cut(std::string_view path, std::string_view name, std::string_view routesFolder) {
+  Parts parts;
   // The routes folder the file lies in: the simulator's, else the first
   // Content\Routes\ of the path. The text tests below read only what lies below it,
   // so a simulator folder whose own path holds "Assets" (D:\Assets\RailWorks) still
   // lists its routes.
-  std::string below;
+  std::string_view below;
   if (!routesFolder.empty() && StartsWithNoCase(path, routesFolder)) {
-    found.routesFolder = routesFolder;
+    parts.routesFolder = routesFolder;
     below = path.substr(routesFolder.size());
   } else {
     const std::string lower = cp1252::Lower(path);
     const std::string marker = "content\\routes\\";
     auto at = lower.find(marker);
     while (at != std::string::npos && at > 0 && lower[at - 1] != '\\') at = lower.find(marker, at + 1);
-    if (at == std::string::npos) return found;
-    found.routesFolder = path.substr(0, at + marker.size());
+    if (at == std::string::npos) return parts;
+    parts.routesFolder = path.substr(0, at + marker.size());
     below = path.substr(at + marker.size());
   }
-  const std::string lowerBelow = cp1252::Lower(below);
-  if (lowerBelow.find("preload") != std::string::npos || lowerBelow.find("assets") != std::string::npos ||
-      EndsWithNoCase(name, ".MD5"))
-    return found;
-  std::string rest = below;
-  FileCells cells;
-  if (!TakePart(rest, cells.route)) {
-    found.kind = Found::kInvalid;
-    found.message = name + " is invalid and contains errors";
-    return found;
+  if (HoldsNoCase(below, "preload") || HoldsNoCase(below, "assets") || EndsWithNoCase(name, ".MD5")) return parts;
+  std::string_view rest = below;
+  if (!TakePart(rest, parts.route)) {
+    parts.kind = Found::kInvalid;
+    return parts;
   }
-  if (TakePart(rest, cells.subFolder) && !TakePart(rest, cells.subFolder2)) {
+  if (TakePart(rest, parts.subFolder) && !TakePart(rest, parts.subFolder2)) {
     // A file in Sub-Folder itself: no Sub-Folder2.
   }
-  cells.fileName = rest;
-  found.kind = Found::kRow;
-  found.cells = std::move(cells);
+  parts.fileName = rest;
+  parts.kind = Found::kRow;
+  return parts;
+}
+
+}  // namespace
+
+Found ClassifyFile(const std::string& name, const std::string& folder, const std::string& routesFolder) {
+  const std::string path = folder + name;
+  const Parts parts = Cut(path, name, routesFolder);
+  Found found;
+  found.kind = parts.kind;
+  found.routesFolder = parts.routesFolder;
+  if (parts.kind == Found::kInvalid) found.message = name + " is invalid and contains errors";
+  if (parts.kind != Found::kRow) return found;
+  found.cells = {std::string(parts.route), std::string(parts.subFolder), std::string(parts.subFolder2),
+                 std::string(parts.fileName)};
   return found;
 }
 
@@ -95,22 +133,44 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
          "\t" + cells.fileName + "\t" + std::to_string(index);
 }
 
-std::string RouteNames::RouteName(const std::string& routesFolder, const std::string& route) {
+FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
+                    RouteNames& names) {
+  FoundRow row;
+  row.path = folder + name;
+  const Parts parts = Cut(row.path, name, routesFolder);
+  row.kind = parts.kind;
+  if (parts.kind == Found::kInvalid) row.message = name + " is invalid and contains errors";
+  if (parts.kind != Found::kRow) {
+    row.path.clear();
+    return row;
+  }
+  row.cells[0] = parts.route;
+  row.cells[1] = names.RouteName(parts.routesFolder, parts.route);
+  row.cells[2] = parts.subFolder;
+  if (cp1252::EqualsNoCase(parts.subFolder, "Scenarios") && !parts.subFolder2.empty())
+    row.cells[3] = names.ScenarioName(parts.routesFolder, parts.route, parts.subFolder2);
+  row.cells[4] = parts.subFolder2;
+  row.cells[5] = parts.fileName;
+  return row;
+}
+
+std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {
-    last.name = &NameIn((paths::InternalPath(routesFolder) / route / "RouteProperties.xml").Text());
+    last.name = &NameIn(
+        (paths::InternalPath(std::string(routesFolder)) / std::string(route) / "RouteProperties.xml").Text());
     last.routesFolder = routesFolder;
     last.route = route;
   }
   return *last.name;
 }
 
-std::string RouteNames::ScenarioName(const std::string& routesFolder, const std::string& route,
-                                     const std::string& scenario) {
+std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_view route, std::string_view scenario) {
   Asked& last = lastScenario_;
   if (!last.name || last.scenario != scenario || last.route != route || last.routesFolder != routesFolder) {
-    last.name =
-        &NameIn((paths::InternalPath(routesFolder) / route / "Scenarios" / scenario / "ScenarioProperties.xml").Text());
+    last.name = &NameIn((paths::InternalPath(std::string(routesFolder)) / std::string(route) / "Scenarios" /
+                         std::string(scenario) / "ScenarioProperties.xml")
+                            .Text());
     last.routesFolder = routesFolder;
     last.route = route;
     last.scenario = scenario;

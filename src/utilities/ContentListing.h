@@ -1,10 +1,13 @@
 #pragma once
 // What the content lister makes of a file it found: the cells of its row, or why it has
 // none. No widget and no event here: the window's scan hands each found file to
-// ClassifyFile and adds the row it gives; the names beside the cells come from a
-// RouteNames cache that reads each route's and each scenario's properties once a scan.
+// PrepareRow (ClassifyFile's cut, then the names) and adds the row it gives, its cells
+// moved into the grid; the names beside the cells come from a RouteNames cache that
+// reads each route's and each scenario's properties once a scan.
+#include <array>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace contentlist {
 
@@ -45,6 +48,23 @@ std::string PathOfCells(const FileCells& cells, const std::string& routesFolder)
 std::string RowText(const FileCells& cells, const std::string& routeName, const std::string& scenarioName,
                     long index);
 
+class RouteNames;
+
+// A found file made ready for the grid: its row's cells but the index (RowText's order,
+// the last cell left for the window to number), and the file's full path; or why it has
+// no row.
+struct FoundRow {
+  Found::Kind kind = Found::kSkip;
+  std::array<std::string, 7> cells;
+  std::string path;
+  std::string message;  // kInvalid
+};
+
+// ClassifyFile, then the route's name and (for a file below Scenarios\<scenario>\) the
+// scenario's name from `names`.
+FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
+                    RouteNames& names);
+
 // The display names of routes and scenarios: the text of the first English element of a
 // route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
 // file is missing, unreadable or holds no such element. Each file is read once for the
@@ -52,8 +72,8 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
 class RouteNames {
  public:
   // `routesFolder` ends in "\".
-  std::string RouteName(const std::string& routesFolder, const std::string& route);
-  std::string ScenarioName(const std::string& routesFolder, const std::string& route, const std::string& scenario);
+  std::string RouteName(std::string_view routesFolder, std::string_view route);
+  std::string ScenarioName(std::string_view routesFolder, std::string_view route, std::string_view scenario);
   // How many properties files were read (for the checks that each is read once).
   long FilesRead() const { return filesRead_; }
 

@@ -312,20 +312,15 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
 }
 
 void frmContent::AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names) {
-  const contentlist::Found found = contentlist::ClassifyFile(name, folder, routesBaseFolder_);
+  contentlist::FoundRow found = contentlist::PrepareRow(name, folder, routesBaseFolder_, names);
   if (found.kind == contentlist::Found::kSkip) return;
   if (found.kind == contentlist::Found::kInvalid) {
     ui::MsgBox(found.message, ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const contentlist::FileCells& cells = found.cells;
   ++rowCounter_;
-  const std::string routeName = names.RouteName(found.routesFolder, cells.route);
-  const std::string scenarioName = cp1252::EqualsNoCase(cells.subFolder, "Scenarios") && !cells.subFolder2.empty()
-                                       ? names.ScenarioName(found.routesFolder, cells.route, cells.subFolder2)
-                                       : std::string();
-  VSFG1->AddItem(contentlist::RowText(cells, routeName, scenarioName, rowCounter_));
-  VSFG1->SetRowData(VSFG1->Rows() - 1, folder + name);
+  found.cells[6] = std::to_string(rowCounter_);
+  VSFG1->AddRow(found.cells, std::move(found.path));
   if (rowCounter_ % 1000 == 0) UpdateTotal();
 }
 

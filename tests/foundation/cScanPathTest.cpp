@@ -378,3 +378,30 @@ TEST_F(ScanTree, AFileTestSeesEachNamedFileWithItsFolderAndRefusedFilesAreNotRep
                                                start + "\\zero.ap"}));
   }
 }
+
+// A walk far ahead of a slow handler hands its entries over in many batches, each given
+// back and filled again: every entry still comes once, in the waiting walk's order, with
+// its own holding folder.
+TEST(ScanAhead, AWalkFarAheadOfItsEventsReportsEachEntryOnceInTheWaitingWalksOrder) {
+  TempFolders t;
+  ResetSharedState();
+  WriteManyFiles(t.Root() / "far", 12, 400, [](int d) { return "d" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f) + ".bin"; });
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    Scan waiting, ahead;
+    ahead.sp.SetWalksAhead(true);
+    size_t seen = 0;
+    ahead.sp.FileMatch = [&](const std::string& n, const std::string& p) {
+      ahead.events.push_back("F:" + p + n);
+      // Now and then the handler takes its time, and the walk goes on meanwhile.
+      if (++seen % 1000 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    waiting.Run(t.Internal("far"), true, sorted);
+    ahead.Run(t.Internal("far"), true, sorted);
+    EXPECT_EQ(waiting.events.size(), 12u + 12u * 400u);
+    EXPECT_EQ(ahead.events, waiting.events);
+    EXPECT_EQ(ahead.sp.FileCount(), 4800);
+    EXPECT_EQ(ahead.sp.DirCount(), waiting.sp.DirCount());
+  }
+}

@@ -32,6 +32,42 @@ void Fill(FlexGrid& g, const std::vector<std::string>& rows) {
 
 }  // namespace
 
+// A row made ready elsewhere holds what AddItem makes of the same texts joined by TAB,
+// with its row data; a row reused after removal starts empty.
+TEST(FlexGrid, AddRowTakesItsTextsAsAddItemWouldAndItsRowData) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {{"a", "b", "c", "extra"}, "C:\\Routes\\a.bin"},
+      {{"x"}, ""},
+      {{"", "a text longer than any short string keeps", ""}, "d"},
+      {{}, "nothing shown"},
+  };
+  FlexGrid added, joined;
+  for (FlexGrid* g : {&added, &joined}) g->SetCols(3);
+  for (const Case& c : cases) {
+    std::vector<std::string> texts = c.texts;
+    added.AddRow(texts, c.data);
+    std::string line;
+    for (size_t i = 0; i < c.texts.size(); ++i) line += (i ? "\t" : "") + c.texts[i];
+    joined.AddItem(line);
+  }
+  ASSERT_EQ(added.Rows(), joined.Rows());
+  for (long r = 1; r < added.Rows(); ++r) {
+    for (long col = 0; col < 3; ++col) EXPECT_EQ(added.TextMatrix(r, col), joined.TextMatrix(r, col)) << r << "," << col;
+    EXPECT_EQ(added.RowData(r), cases[static_cast<size_t>(r - 1)].data);
+  }
+  EXPECT_EQ(added.Row(), joined.Row());
+  added.SetRows(1);
+  std::vector<std::string> one{"again"};
+  added.AddRow(one);
+  EXPECT_EQ(added.TextMatrix(1, 0), "again");
+  EXPECT_EQ(added.TextMatrix(1, 1), "");
+  EXPECT_EQ(added.RowData(1), "");
+}
+
 TEST(FlexGrid, AddItemSplitsTabsAndInsertsAtAnIndex) {
   FlexGrid g;
   g.SetCols(3);

@@ -2,8 +2,10 @@
 // "is invalid" message; the path a loaded row names; the names read once a scan.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 #include "utilities/ContentListing.h"
@@ -59,6 +61,68 @@ TEST(ContentListing, SplitsFoundFilesIntoCellsOrSkipsThem) {
     }
     if (c.kind == Found::kInvalid) { EXPECT_EQ(found.message, "Stray.txt is invalid and contains errors"); }
   }
+}
+
+// A found file made ready for the grid: the cells ClassifyFile cuts, in RowText's order,
+// the route's and the scenario's names beside them, and the file's full path; a skip or
+// the "is invalid" message as ClassifyFile gives them.
+TEST(ContentListing, APreparedRowHoldsTheCutCellsTheNamesAndThePath) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  struct Case {
+    const char* label;
+    std::string folder, name;
+    Found::Kind kind;
+    std::array<std::string, 6> cells;  // as the grid shows them, the index left out
+    std::string routes = "";           // the simulator's routes folder; empty: `base`
+  };
+  const Case cases[] = {
+      {"in the route folder", base + "R1\\", "RouteProperties.xml", Found::kRow,
+       {"R1", "North Line", "", "", "", "RouteProperties.xml"}},
+      {"a scenario's file", base + "R1\\Scenarios\\S9\\", "Scenario.bin", Found::kRow,
+       {"R1", "North Line", "Scenarios", "Early Goods", "S9", "Scenario.bin"}},
+      {"Scenarios in another case", base + "R1\\sCENARIOS\\S9\\", "a.bin", Found::kRow,
+       {"R1", "North Line", "sCENARIOS", "Early Goods", "S9", "a.bin"}},
+      {"in Scenarios itself", base + "R1\\Scenarios\\", "List.txt", Found::kRow,
+       {"R1", "North Line", "Scenarios", "", "", "List.txt"}},
+      {"a route with no properties", base + "R2\\Scenery\\A\\B\\", "Tree.bin", Found::kRow,
+       {"R2", "", "Scenery", "", "A", "B\\Tree.bin"}},
+      {"a letter beside the plain ones", base + "R2\\\xC4ssets\\", "x.bin", Found::kRow,
+       {"R2", "", "\xC4ssets", "", "", "x.bin"}},
+      {"the routes folder asked in another case", base + "R1\\Networks\\", "T.bin", Found::kRow,
+       {"R1", "North Line", "Networks", "", "", "T.bin"}, cp1252::Upper(base)},
+      {"Assets in any case", base + "R1\\aSSETS\\", "x.bin", Found::kSkip, {}},
+      {"PreLoad in a name", base + "R1\\", "mypreload.bin", Found::kSkip, {}},
+      {".MD5", base + "R1\\", "Route.Md5", Found::kSkip, {}},
+      {"in the routes folder itself", base, "Stray.txt", Found::kInvalid, {}},
+  };
+  contentlist::RouteNames names, classified;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string simulatorRoutes = c.routes.empty() ? base : c.routes;
+    const contentlist::FoundRow row = contentlist::PrepareRow(c.name, c.folder, simulatorRoutes, names);
+    const Found found = ClassifyFile(c.name, c.folder, simulatorRoutes);
+    EXPECT_EQ(row.kind, c.kind);
+    EXPECT_EQ(found.kind, c.kind);
+    if (c.kind == Found::kRow) {
+      for (size_t i = 0; i < 6; ++i) EXPECT_EQ(row.cells[i], c.cells[i]) << i;
+      EXPECT_EQ(row.cells[6], "");
+      EXPECT_EQ(row.path, c.folder + c.name);
+      // The same row ClassifyFile and the names give, joined as a row's text.
+      const std::string scenario = c.cells[3].empty() ? "" : classified.ScenarioName(found.routesFolder, found.cells.route, found.cells.subFolder2);
+      std::string joined;
+      for (size_t i = 0; i < 6; ++i) joined += row.cells[i] + "\t";
+      EXPECT_EQ(joined + "5", contentlist::RowText(found.cells, classified.RouteName(found.routesFolder, found.cells.route), scenario, 5));
+    }
+    if (c.kind == Found::kInvalid) {
+      EXPECT_EQ(row.message, "Stray.txt is invalid and contains errors");
+      EXPECT_EQ(row.message, found.message);
+    }
+  }
+  EXPECT_EQ(names.FilesRead(), 2);  // R1's and S9's, each once (R2 has none)
 }
 
 TEST(ContentListing, RowTextHoldsTheSevenCellsInGridOrder) {
