@@ -350,7 +350,9 @@ TEST_F(SavedConsistsFile, ATextMadeAsItIsReadSavesAsTheWholeText) {
     EXPECT_TRUE(fromPieces == fromWhole);
     // The built-in converter writes the control record first; a converter program has
     // no way to be handed it.
-    if (!program) EXPECT_EQ(fromPieces.find("\xFF\x43" + kept.control), serz::kMagic.size());
+    if (!program) {
+      EXPECT_EQ(fromPieces.find("\xFF\x43" + kept.control), serz::kMagic.size());
+    }
     EXPECT_EQ(Saved().rows.size(), c.rows.size());
   }
 
