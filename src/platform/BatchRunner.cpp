@@ -22,6 +22,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -297,8 +298,31 @@ class Interpreter {
 
   char CurrentDrive() const { return cwd_.empty() ? 'Z' : cwd_[0]; }
 
+  // True when `path` is already what Normalize makes of it: a drive letter in capitals,
+  // then names each after one "\", none empty, "." or "..", and none ending in "." or a
+  // blank (whose meaning needs a look at the disk). Every path Normalize has made is so,
+  // and a long list of copy lines names such paths over and over.
+  static bool IsNormal(std::string_view path) {
+    if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\') return false;
+    if (path.size() == 3) return true;  // "D:\"
+    size_t start = 3;
+    for (;;) {
+      const size_t end = std::min(path.find('\\', start), path.size());
+      const std::string_view name = path.substr(start, end - start);
+      if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ' ||
+          name.find('/') != std::string_view::npos)
+        return false;
+      if (end == path.size()) return true;
+      start = end + 1;
+    }
+  }
+
   // "D:\a\..\b\" -> "D:\b"; the root stays "D:\".
   static std::string Normalize(const std::string& path) {
+    if (IsNormal(path)) return path;
+    // A folder written with its closing "\" ("D:\a\b\") is the folder.
+    if (path.size() > 4 && path.back() == '\\' && IsNormal(std::string_view(path).substr(0, path.size() - 1)))
+      return path.substr(0, path.size() - 1);
     std::string drive = "Z:";
     std::string rest = path;
     if (path.size() >= 2 && path[1] == ':') {
@@ -362,35 +386,6 @@ class Interpreter {
   // A drive's root folder ("D:\"), whatever way the line wrote it.
   static bool IsDriveRoot(const std::string& absolute) { return Normalize(absolute).size() <= 3; }
 
-  // Whether a command may delete or change `absolute` (the path itself with `followLast`,
-  // else the entry named in its folder, a link itself): not a drive's root, and inside
-  // the run's tree once links are followed. Empty when it may, else why not.
-  //
-  // An existing path taken with its links followed is resolved once per run while it
-  // leads to the same folder or file: its answer is kept with the identity of what it
-  // led to (device, node and time of birth, so a node number used again is not taken
-  // for the same), and a link put in its way since (at any step) leads elsewhere, so it
-  // is resolved again. A program the run starts has every answer asked again.
-  std::string Unchangeable(const std::string& absolute, bool followLast) const {
-    if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
-    return Unchangeable(Native(absolute), followLast);
-  }
-  // The same for a path whose native form is known; `folder` (when asked, with
-  // `followLast`) tells whether the path was found to lead to a folder.
-  std::string Unchangeable(const fs::path& native, bool followLast, bool* folder = nullptr) const {
-    if (folder) *folder = false;
-    if (!followLast) return ResolvedUnchangeable(native, false);
-    const std::optional<Identity> before = IdentityOf(native);
-    if (folder) *folder = before && before->folder;
-    const auto known = resolvedAnswers_.find(native.native());
-    if (known != resolvedAnswers_.end()) {
-      if (before && known->second.identity == *before) return known->second.answer;
-      resolvedAnswers_.erase(known);
-    }
-    std::string answer = ResolvedUnchangeable(native, true);
-    if (before && IdentityOf(native) == before) resolvedAnswers_.emplace(native.native(), ResolvedAnswer{*before, answer});
-    return answer;
-  }
   // What a path leads to (links followed): its device, node and time of birth where the
   // system keeps one; nothing when it leads nowhere.
   struct Identity {
@@ -411,6 +406,37 @@ class Interpreter {
       id.bornNanoseconds = st.stx_btime.tv_nsec;
     }
     return id;
+  }
+  // Whether a command may delete or change `absolute` (the path itself with `followLast`,
+  // else the entry named in its folder, a link itself): not a drive's root, and inside
+  // the run's tree once links are followed. Empty when it may, else why not.
+  //
+  // An existing path taken with its links followed is resolved once per run while it
+  // leads to the same folder or file: its answer is kept with the identity of what it
+  // led to (device, node and time of birth, so a node number used again is not taken
+  // for the same), and a link put in its way since (at any step) leads elsewhere, so it
+  // is resolved again. A program the run starts has every answer asked again.
+  std::string Unchangeable(const std::string& absolute, bool followLast) const {
+    if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
+    return Unchangeable(Native(absolute), followLast);
+  }
+  // The same for a path whose native form is known; `folder` (when asked, with
+  // `followLast`) tells whether the path was found to lead to a folder. `seen`: what the
+  // caller has just found the path to lead to, when it has looked.
+  std::string Unchangeable(const fs::path& native, bool followLast, bool* folder = nullptr,
+                           const std::optional<Identity>* seen = nullptr) const {
+    if (folder) *folder = false;
+    if (!followLast) return ResolvedUnchangeable(native, false);
+    const std::optional<Identity> before = seen ? *seen : IdentityOf(native);
+    if (folder) *folder = before && before->folder;
+    const auto known = resolvedAnswers_.find(native.native());
+    if (known != resolvedAnswers_.end()) {
+      if (before && known->second.identity == *before) return known->second.answer;
+      resolvedAnswers_.erase(known);
+    }
+    std::string answer = ResolvedUnchangeable(native, true);
+    if (before && IdentityOf(native) == before) resolvedAnswers_.emplace(native.native(), ResolvedAnswer{*before, answer});
+    return answer;
   }
   std::string ResolvedUnchangeable(const fs::path& native, bool followLast) const {
     std::error_code ec;
@@ -1454,9 +1480,9 @@ class Interpreter {
     // it was), and a link in the way is replaced, never written through. The copy keeps
     // the source's time. The folder's cached listing (paths::ToNative) takes the new
     // name, so the next line naming a file there is not resolved by listing the folder
-    // again.
+    // again. Where nothing was found the copy is made as a new file without a second look.
     try {
-      fileops::CopyReplacing(from, to, true);
+      fileops::CopyReplacing(from, to, true, !there);
     } catch (const RuntimeError&) {
       return false;
     }
@@ -1600,8 +1626,18 @@ class Interpreter {
     const std::string srcAbs = Absolute(names[0]);
     std::string srcFolder, mask = paths::NameOf(srcAbs);
     struct stat srcStat {};
-    const fs::path srcAbsNative = HasWildcard(mask) ? fs::path() : Native(srcAbs);
-    const bool srcThere = !HasWildcard(mask) && ::stat(srcAbsNative.c_str(), &srcStat) == 0;
+    // (The name as written is looked at first: only one not there so is looked up in any
+    // case.)
+    fs::path srcAbsNative;
+    bool srcThere = false;
+    if (!HasWildcard(mask)) {
+      srcAbsNative = paths::AsWritten(srcAbs);
+      srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
+      if (!srcThere) {
+        srcAbsNative = Native(srcAbs);
+        srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
+      }
+    }
     if (srcThere && S_ISDIR(srcStat.st_mode)) {
       srcFolder = srcAbs;
       mask = "*";
@@ -1648,9 +1684,15 @@ class Interpreter {
     if (destIsFile) sub = empty = false;  // everything would land on the one file
     if (IsDriveRoot(destFolder))
       return Unsupported(line, "nothing was copied: it names the root folder of a drive, which a batch run may not change");
-    const fs::path destNative = Native(destFolder);
+    // The destination as written is looked at first, as the source is.
+    fs::path destNative = paths::AsWritten(destFolder);
+    std::optional<Identity> destIdentity = IdentityOf(destNative);
+    if (!destIdentity) {
+      destNative = Native(destFolder);
+      destIdentity = IdentityOf(destNative);
+    }
     bool destSeen = false;  // the destination was just found to be a folder (links followed)
-    if (const std::string why = Unchangeable(destNative, true, &destSeen); !why.empty())
+    if (const std::string why = Unchangeable(destNative, true, &destSeen, &destIdentity); !why.empty())
       return Unsupported(line, "nothing was copied: " + why);
     const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
     if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {

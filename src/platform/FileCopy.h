@@ -14,8 +14,11 @@ namespace fileops {
 // back when that fails. A link at `to` is replaced by the copy, never written through.
 // The copy has the source's permissions, and with `keepTime` its time of last change
 // too. Throws the classic errors (53 for a missing source, 70 where access is refused, 61
-// for a full disk, 75 otherwise).
-void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime = false);
+// for a full disk, 75 otherwise). `foundNothing`: the caller has just found no entry at
+// `to`, so the copy is made there as a new file without looking again; where something
+// has taken the name since, it is replaced as above.
+void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime = false,
+                   bool foundNothing = false);
 
 // The whole file at a native path, byte for byte; nothing when it cannot be opened.
 std::optional<std::string> ReadNativeBytes(const std::filesystem::path& native);

@@ -199,20 +199,79 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::pa
   }
 }
 
-// Copies the open file `in` into the file at `target` (made or emptied), with `mode`,
-// and with the time of last change `changed` when one is given.
-void CopyInto(int in, const fs::path& target, mode_t mode, const struct timespec* changed = nullptr) {
-  if (::lseek(in, 0, SEEK_SET) != 0) throw ErrorFromErrno(errno);
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
-  if (out < 0) throw ErrorFromErrno(errno);
-  ::fchmod(out, mode & 07777);
-  int err = CopyBytes(in, out);
+// The open regular file `in`, from its start whatever its offset, appended to the open
+// file `out`: its first `size` bytes (its size when it was opened) through the system's
+// own copy in one call where the file system offers one, read and written otherwise; a
+// file whose size says nothing (0, as the system's own status files give) is read to its
+// end. 0 or the system's reason.
+int CopyOpenFile(int in, int out, off_t size) {
+  off_t at = 0;
+  bool direct = size > 0;
+  while (direct && at < size) {
+    const ssize_t put = ::copy_file_range(in, &at, out, nullptr, static_cast<size_t>(size - at), 0);
+    if (put > 0) continue;  // `at` has moved on
+    if (put == 0) return 0;  // the file got shorter since
+    if (errno == EINTR) continue;
+    // Only a copy the system cannot make here falls back to reading; a full disk fails.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) return errno;
+    direct = false;
+  }
+  if (direct) return 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::pread(in, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno;
+      if (put == 0) return EIO;
+      done += put;
+    }
+    at += got;
+    if (size > 0 && at >= size) return 0;
+  }
+}
+
+// Copies the open file `in` (of status `source`) into the open, empty file `out`, with
+// the source's permissions, and with the time of last change `changed` when one is
+// given; then closes `out`. 0 or the system's reason.
+int CopyAndClose(int in, const struct stat& source, int out, const struct timespec* changed) {
+  ::fchmod(out, source.st_mode & 07777);
+  int err = CopyOpenFile(in, out, source.st_size);
   if (err == 0 && changed) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, *changed};
     ::futimens(out, times);
   }
   if (::close(out) != 0 && err == 0) err = errno;
-  if (err != 0) throw ErrorFromErrno(err);
+  return err;
+}
+
+// Copies the open file `in` (of status `source`) into the file at `target` (made or
+// emptied), and with the time of last change `changed` when one is given.
+void CopyInto(int in, const struct stat& source, const fs::path& target, const struct timespec* changed = nullptr) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, source.st_mode & 07777);
+  if (out < 0) throw ErrorFromErrno(errno);
+  if (const int err = CopyAndClose(in, source, out, changed); err != 0) throw ErrorFromErrno(err);
+}
+
+// Copies the open file `in` (of status `source`) into a new file at `target`, with the
+// source's time when `keepTime`: false, with nothing done, when something (a file, a
+// folder, a link) has that name, so nothing is ever written through a link put there.
+// A new file that fails part way is removed again.
+bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool keepTime) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 07777);
+  if (out < 0) {
+    if (errno == EEXIST) return false;
+    throw ErrorFromErrno(errno);
+  }
+  if (const int err = CopyAndClose(in, source, out, keepTime ? &source.st_mtim : nullptr); err != 0) {
+    ::unlink(target.c_str());
+    throw ErrorFromErrno(err);
+  }
+  return true;
 }
 
 }  // namespace
@@ -240,7 +299,7 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
   });
 }
 
-void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime) {
+void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool foundNothing) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     const int err = errno;
@@ -256,30 +315,30 @@ void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime) {
   if (!S_ISREG(source.st_mode)) throw FileError(errnum::kPermissionDenied, from);
   const paths::FolderStamp before = paths::StampOfFolder(to);
   try {
+    // Where nothing has the name (as the caller found, or as it is found here) the copy
+    // is made there as a new file, its time set before it is closed; a name taken in the
+    // meantime is dealt with as the entry it now is.
     struct stat target {};
-    if (::lstat(to.c_str(), &target) != 0) {
-      // Nothing to keep: a new file that fails part way is removed again. Its time is
-      // set on the file still open.
-      try {
-        CopyInto(in, to, source.st_mode, keepTime ? &source.st_mtim : nullptr);
-      } catch (...) {
-        ::unlink(to.c_str());
-        throw;
-      }
+    bool made = foundNothing && CopyIntoNew(in, source, to, keepTime);
+    if (!made && ::lstat(to.c_str(), &target) != 0) {
+      made = CopyIntoNew(in, source, to, keepTime);
+      if (!made && ::lstat(to.c_str(), &target) != 0) throw ErrorFromErrno(errno);
+    }
+    if (made) {
       keepTime = false;
     } else if (S_ISLNK(target.st_mode)) {
       // The link itself gives way to the copy; what it leads to is left alone.
       const fs::path staged = StagedBeside(to);
       if (staged.empty()) throw ErrorFromErrno(EACCES);
       try {
-        CopyInto(in, staged, source.st_mode);
+        CopyInto(in, source, staged);
         if (::rename(staged.c_str(), to.c_str()) != 0) throw ErrorFromErrno(errno);
       } catch (...) {
         ::unlink(staged.c_str());
         throw;
       }
     } else {
-      ReplaceFileAt(to, [&](const fs::path& staged) { CopyInto(in, staged, source.st_mode); });
+      ReplaceFileAt(to, [&](const fs::path& staged) { CopyInto(in, source, staged); });
       // A copy carries the source's permissions, as the system's copy does (a file with
       // other names keeps its own).
       if (target.st_nlink <= 1) ::chmod(to.c_str(), source.st_mode & 07777);

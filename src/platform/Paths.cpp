@@ -18,6 +18,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 
 namespace fs = std::filesystem;
 
@@ -227,45 +228,64 @@ std::string& ProgramFolderOverride() {
 
 }  // namespace
 
-fs::path ToNative(std::string_view internal) {
-  std::string s(internal);
-  std::string root;  // native prefix without trailing slash ("" is the file-system root)
-  bool absolute = false;
-  if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
-    root = DriveRoot(s[0]);
-    s = s.substr(2);
-    absolute = true;
-  } else if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {
-    absolute = true;
-  }
-  // Split into names.
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : s) {
-    if (c == '\\' || c == '/') {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
+namespace {
 
-  // Fast path: the exact spelling exists.
-  std::string exact = absolute ? root : std::string();
-  std::vector<size_t> ends(parts.size());  // where each name ends in `exact`
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0 || absolute) exact += "/";
-    exact += cp1252::ToUtf8(parts[i]);
-    ends[i] = exact.size();
+// An internal path taken apart: the native root of its drive, and the native form of each
+// of its names as written, joined (`exact`) with where each name ends in it. Its names
+// are views of the path it was made from.
+struct Spelling {
+  bool absolute = false;
+  std::string root;   // native prefix without trailing slash ("" is the file-system root)
+  std::string exact;  // every name as written
+  std::vector<size_t> ends;
+  std::vector<std::string_view> names;  // each name as written (1252), in the path taken apart
+};
+
+Spelling Spell(std::string_view internal) {
+  Spelling sp;
+  std::string_view s = internal;
+  if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
+    sp.root = DriveRoot(s[0]);
+    s.remove_prefix(2);
+    sp.absolute = true;
+  } else if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {
+    sp.absolute = true;
   }
-  if (absolute && parts.empty()) exact = root.empty() ? "/" : root;
+  if (sp.absolute) sp.exact = sp.root;
+  for (size_t at = 0; at < s.size();) {
+    size_t end = at;
+    while (end < s.size() && s[end] != '\\' && s[end] != '/') ++end;
+    if (end > at) {
+      if (!sp.ends.empty() || sp.absolute) sp.exact += '/';
+      const std::string_view name = s.substr(at, end - at);
+      sp.names.push_back(name);
+      if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        sp.exact += name;
+      else
+        sp.exact += cp1252::ToUtf8(name);
+      sp.ends.push_back(sp.exact.size());
+    }
+    at = end + 1;
+  }
+  if (sp.absolute && sp.ends.empty()) sp.exact = sp.root.empty() ? "/" : sp.root;
+  return sp;
+}
+
+}  // namespace
+
+fs::path AsWritten(std::string_view internal) { return fs::path(Spell(internal).exact); }
+
+fs::path ToNative(std::string_view internal) {
+  const Spelling sp = Spell(internal);
+  const std::string& exact = sp.exact;
+  const std::vector<size_t>& ends = sp.ends;
+  // Fast path: the exact spelling exists.
   if (exact.empty() || Exists(exact)) return fs::path(exact);
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file
   // still to be made) needs no name-by-name look-up: every name in it exists as written.
   size_t known = 0;
-  for (size_t k = parts.empty() ? 0 : parts.size() - 1; k > 0; --k)
+  for (size_t k = ends.empty() ? 0 : ends.size() - 1; k > 0; --k)
     if (Exists(exact.substr(0, ends[k - 1]))) {
       known = k;
       break;
@@ -273,22 +293,23 @@ fs::path ToNative(std::string_view internal) {
 
   // Resolve the rest name by name; once a name is missing in every case keep the rest as
   // written.
-  std::string out = known > 0 ? exact.substr(0, ends[known - 1]) : absolute ? root : std::string();
+  std::string out = known > 0 ? exact.substr(0, ends[known - 1]) : sp.absolute ? sp.root : std::string();
   bool resolving = true;
-  for (size_t i = known; i < parts.size(); ++i) {
-    const std::string dir = out.empty() && absolute ? "/" : out;
-    std::string name = cp1252::ToUtf8(parts[i]);
-    if (resolving && parts[i] != "." && parts[i] != "..") {
-      const std::string candidate = (out.empty() && !absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
+  for (size_t i = known; i < ends.size(); ++i) {
+    const std::string dir = out.empty() && sp.absolute ? "/" : out;
+    const size_t begin = i == 0 ? (sp.absolute ? sp.root.size() + 1 : 0) : ends[i - 1] + 1;
+    std::string name = exact.substr(begin, ends[i] - begin);
+    if (resolving && name != "." && name != "..") {
+      const std::string candidate = (out.empty() && !sp.absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
       // The whole path spelt as written was asked about above: a file still to be made
       // in a folder spelt exactly is not asked about twice.
       if (candidate == exact || !Exists(candidate)) {
-        const std::string found = FindNoCase(dir, parts[i]);
+        const std::string found = FindNoCase(dir, std::string(sp.names[i]));
         if (!found.empty()) name = found;
         else resolving = false;
       }
     }
-    if (i > 0 || absolute) out += "/";
+    if (i > 0 || sp.absolute) out += "/";
     out += name;
   }
   return fs::path(out);

@@ -547,6 +547,23 @@ TEST_F(Batch, ExactNamesWinOverCaseTwinsAndTrailingDots) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// However a folder's path is written (plainly, with a closing "\", with "." and "..",
+// with doubled or forward separators, a small drive letter or a trailing dot), it names
+// the same folder.
+TEST_F(Batch, EveryWayOfWritingAFolderNamesTheSameFolder) {
+  fs::create_directories(work / "Dest" / "Deep");
+  const std::string dest = workInternal + "\\Dest";
+  std::string smallDrive = dest;
+  smallDrive[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(smallDrive[0])));
+  for (const std::string& written :
+       {dest, dest + "\\", dest + "\\.", dest + "\\Deep\\..", dest + "\\Deep\\..\\.\\", dest + ".",
+        workInternal + "\\\\Dest", workInternal + "/Dest", smallDrive}) {
+    const auto r = Run("cd /d \"" + written + "\"\r\ncd\r\n");
+    EXPECT_EQ(r.output, dest + "\r\n") << written;
+    EXPECT_EQ(r.exitCode, 0) << written;
+  }
+}
+
 // Closing the overwrite question (or Escape) keeps the file, for this and every later one.
 TEST_F(Batch, AClosedOverwriteQuestionMeansNo) {
   TempFolders::WriteFile(work / "Backup" / "b.txt", "changed");

@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "support/TempFolders.h"
@@ -26,6 +27,30 @@ TEST(Paths, InternalAndNativeFormsMapBothWays) {
   // 1252 names become UTF-8 native names and back.
   EXPECT_EQ(paths::ToNative("Z:\\no\\Stra\xdf" "e").string(), "/no/Stra\xc3\x9f" "e");
   EXPECT_EQ(paths::ToInternal(fs::path("/no/Stra\xc3\x9f" "e")), "Z:\\no\\Stra\xdf" "e");
+}
+
+// The path as written is what ToNative gives wherever that path exists; it asks nothing
+// of the disk, so a name spelt in another case than the disk's stays as written.
+TEST(Paths, AsWrittenIsToNativeWhereThePathExists) {
+  struct Case {
+    const char* internal;
+    const char* native;
+  };
+  for (const Case& c : {Case{"Z:\\no\\such\\place", "/no/such/place"}, Case{"\\no\\such", "/no/such"},
+                        Case{"z:\\", "/"}, Case{"Z:\\no\\\\double\\", "/no/double"}, Case{"rel\\x", "rel/x"},
+                        Case{"Z:\\no\\Stra\xdf" "e", "/no/Stra\xc3\x9f" "e"}}) {
+    EXPECT_EQ(paths::AsWritten(c.internal).string(), c.native) << c.internal;
+    EXPECT_EQ(paths::ToNative(c.internal).string(), c.native) << c.internal;
+  }
+  TempFolders t;
+  const fs::path real = t.SimulatorNative() / "Assets" / "Kuju" / "\xc3\xa9t\xc3\xa9.bin";  // été.bin
+  TempFolders::WriteFile(real, "x");
+  const std::string exact = t.Simulator() + "\\Assets\\Kuju\\\xe9t\xe9.bin";
+  EXPECT_EQ(paths::AsWritten(exact), real);
+  EXPECT_EQ(paths::ToNative(exact), real);
+  const std::string otherCase = t.Simulator() + "\\ASSETS\\kuju\\\xc9T\xc9.BIN";
+  EXPECT_EQ(paths::AsWritten(otherCase), t.SimulatorNative() / "ASSETS" / "kuju" / "\xc3\x89T\xc3\x89.BIN");
+  EXPECT_EQ(paths::ToNative(otherCase), real);
 }
 
 TEST(Paths, JoinFolderAndName) {

@@ -3,6 +3,7 @@
 // rewritten in place so that both its names see the new bytes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/stat.h>
 
 #include "platform/FileOps.h"
@@ -103,4 +104,46 @@ TEST(ReplaceFile, ACopyOverAFileOrALinkNeverLosesWhatWasThere) {
   EXPECT_EQ(TempFolders::ReadFile(target), "new");
   EXPECT_THROW(fileops::CopyReplacing(t.Root() / "Missing.bin", target), RuntimeError);
   EXPECT_EQ(TempFolders::ReadFile(target), "new");
+}
+
+// A copy to a name the caller found free is made there as a new file, byte for byte with
+// the source's permissions and time; where something has taken the name since (a file,
+// a link) it is replaced, never written through, and nothing is left beside it.
+TEST(ReplaceFile, ACopyToANameFoundFreeNeverWritesThroughWhatTookTheName) {
+  TempFolders t;
+  std::string large(300001, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  const fs::path victim = t.Root() / "Outside" / "victim.bin";
+  TempFolders::WriteFile(victim, "victim");
+  enum class There { Nothing, File, Link };
+  struct Case {
+    std::string bytes;
+    There there;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"", There::Nothing}, Case{"new", There::Nothing}, Case{large, There::Nothing},
+                        Case{"new", There::File}, Case{large, There::Link}}) {
+    const std::string label = std::to_string(++n);
+    const fs::path source = t.Root() / ("Source" + label + ".bin"), target = t.Root() / ("Dest" + label) / "Tile.bin";
+    TempFolders::WriteFile(source, c.bytes);
+    // (A mode the usual file-creation mask would cut: the copy still has it whole.)
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write |
+                                fs::perms::others_read);
+    fs::last_write_time(source, fs::last_write_time(source) - std::chrono::hours(30));
+    fs::create_directories(target.parent_path());
+    if (c.there == There::File) TempFolders::WriteFile(target, kOld);
+    if (c.there == There::Link) fs::create_symlink(victim, target);
+    fileops::CopyReplacing(source, target, true, true);
+    EXPECT_FALSE(fs::is_symlink(target)) << label;
+    EXPECT_EQ(TempFolders::ReadFile(target), c.bytes) << label;
+    EXPECT_EQ(fs::status(target).permissions(), fs::status(source).permissions()) << label;
+    EXPECT_EQ(fs::last_write_time(target), fs::last_write_time(source)) << label;
+    EXPECT_EQ(EntriesIn(target.parent_path()), 1u) << label;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(victim), "victim");
+  // A file whose size says nothing (the system's own status files give 0) is read to its end.
+  const fs::path status = t.Root() / "Status" / "status.txt";
+  fs::create_directories(status.parent_path());
+  fileops::CopyReplacing("/proc/self/status", status, false, true);
+  EXPECT_EQ(TempFolders::ReadFile(status).rfind("Name:", 0), 0u);
 }
