@@ -1040,8 +1040,12 @@ TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
     EXPECT_EQ(r.exitCode, expected[i].exit) << lines[i];
     EXPECT_EQ(!r.output.empty(), expected[i].hasOutput) << lines[i] << ": " << r.output;
     EXPECT_EQ(r.unsupported.size(), expected[i].notRun ? 1u : 0u) << lines[i];
-    if (i == 0) EXPECT_EQ(r.output, "one\r\n");
-    if (i == 2) EXPECT_EQ(r.output, "two\r\n");
+    if (i == 0) {
+      EXPECT_EQ(r.output, "one\r\n");
+    }
+    if (i == 2) {
+      EXPECT_EQ(r.output, "two\r\n");
+    }
   });
   EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(Read("Dest/b.txt"), "content of Source Folder/b.txt");
