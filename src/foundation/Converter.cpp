@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FolderEntries.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -390,21 +391,9 @@ class OpenFolder {
     lower.clear();
     if (fd_ < 0 || (listed_ && ::lseek(fd_, 0, SEEK_SET) != 0)) return false;
     listed_ = true;
-    alignas(8) char block[32768];
-    for (;;) {
-      const ssize_t n = ::getdents64(fd_, block, sizeof block);
-      if (n == 0) return true;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
-        at += e->d_reclen;
-        const std::string_view name(e->d_name);
-        if (name != "." && name != "..") lower.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
-      }
-    }
+    return paths::ListOpenFolder(fd_, [&lower](std::string_view name) {
+      lower.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
+    });
   }
 
  private:

@@ -58,12 +58,12 @@ RuntimeError FileError(int number, const fs::path& file, const std::error_code& 
   return RuntimeError(number, text);
 }
 
-// The bytes of the open file `in` from its start appended to the open file `out`; 0 or
-// the system's reason.
-int CopyBytes(int in, int out) {
+// The bytes of the open file `in` from `at` (whatever its offset) appended to the open
+// file `out`, to its end or, when `upTo` is over 0, until `upTo`; 0 or the system's reason.
+int CopyBytes(int in, int out, off_t at = 0, off_t upTo = 0) {
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    const ssize_t got = ::pread(in, buffer, sizeof buffer, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
@@ -74,6 +74,8 @@ int CopyBytes(int in, int out) {
       if (put == 0) return EIO;
       done += put;
     }
+    at += got;
+    if (upTo > 0 && at >= upTo) return 0;
   }
 }
 
@@ -217,22 +219,7 @@ int CopyOpenFile(int in, int out, off_t size) {
     direct = false;
   }
   if (direct) return 0;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::pread(in, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return errno;
-      if (put == 0) return EIO;
-      done += put;
-    }
-    at += got;
-    if (size > 0 && at >= size) return 0;
-  }
+  return CopyBytes(in, out, at, size);
 }
 
 // Copies the open file `in` (of status `source`) into the open, empty file `out`, with

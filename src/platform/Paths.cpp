@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderEntries.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 
@@ -68,27 +69,6 @@ std::optional<std::string> Look(const Listing& l, const std::string& lower) {
   if (found == l.names.end()) return std::string();
   if (found->second.orderUnknown) return std::nullopt;
   return found->second.first;
-}
-
-// The names in the open folder `fd`, each handed to `take`; false when it cannot be read
-// to its end. One system call per block of entries, nothing else.
-template <typename Take>
-bool ListOpenFolder(int fd, Take&& take) {
-  alignas(8) char block[32768];
-  for (;;) {
-    const ssize_t n = ::getdents64(fd, block, sizeof block);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
-      at += e->d_reclen;
-      const std::string_view name(e->d_name);
-      if (name != "." && name != "..") take(name);
-    }
-  }
 }
 
 // Finds `name` in folder `dir` without regard to case; empty when absent.
