@@ -218,7 +218,9 @@ void frmFolder5::Command1_Click() {
 }
 
 void frmFolder5::Command3_Click() {
-  for (int i = 0; i < File1->ListCount(); ++i) File1->item(i)->setSelected(true);
+  // The whole list as one selection: a file at a time, each added to the selection
+  // before it, slows with every file.
+  File1->selectAll();
 }
 
 std::string frmFolder5::SearchBytes() const { return RichTextBox1->TypedBytes(Text2->toPlainText()); }

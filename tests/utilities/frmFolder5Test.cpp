@@ -471,6 +471,24 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   EXPECT_FALSE(afterGap) << "the files replaced are the first ones, in the list's order";
 }
 
+// Select All over a folder of thousands of files selects every one at once, without
+// holding the window: a selection made a file at a time grows slower with each file.
+TEST_F(MultiFileSearch, SelectAllOverThousandsOfFilesSelectsThemAllAtOnce) {
+  constexpr int kFiles = 5000;
+  for (int i = 0; i < kFiles; ++i) TempFolders::WriteFile(Folder() / ("F" + std::to_string(i) + ".bin"), "x");
+  frmFolder5* w = Open();
+  w->show();
+  w->Text1->setText("*.*");
+  ASSERT_EQ(w->File1->ListCount(), kFiles);
+  Settle();
+  QElapsedTimer took;
+  took.start();
+  w->Command3->click();
+  const qint64 ms = took.elapsed();
+  EXPECT_EQ(w->File1->selectedItems().size(), kFiles);
+  EXPECT_LT(ms, 100) << "Select All held the window";
+}
+
 TEST_F(MultiFileSearch, LayoutHoldsAtItsSmallestAndALargeSize) {
   frmFolder5* w = Open();
   w->show();
