@@ -41,13 +41,6 @@ bool HoldsNoCase(std::string_view text, std::string_view lower) {
 
 // The next part of `rest` up to its first "\"; `rest` keeps what follows it. False when
 // no "\" follows (the part is then the whole rest, left in place).
-bool TakePart(std::string& rest, std::string& part) {
-  const auto slash = rest.find('\\');
-  if (slash == std::string::npos) return false;
-  part = rest.substr(0, slash);
-  rest.erase(0, slash + 1);
-  return true;
-}
 bool TakePart(std::string_view& rest, std::string_view& part) {
   const auto slash = rest.find('\\');
   if (slash == std::string_view::npos) return false;
@@ -117,7 +110,7 @@ std::string PathOfCells(const FileCells& cells, const std::string& routesFolder)
   if (!sub.empty() && !paths::IsPlainName(sub)) return {};
   if (!sub2.empty() && !paths::IsPlainName(sub2)) return {};
   // The file name may carry deeper folders, each a plain name of its own.
-  std::string rest = file, part;
+  std::string_view rest = file, part;
   while (TakePart(rest, part))
     if (!paths::IsPlainName(part)) return {};
   if (!paths::IsPlainName(rest)) return {};
