@@ -102,7 +102,7 @@ bool FolderProbe::operator()(const std::string& path) {
 }
 
 FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
-                           const std::string& module) {
+                           const std::string& module, const std::function<void(const std::string& path)>& kept) {
   FinderOutcome outcome;
   if (start.empty()) return outcome;
   cScanPath SP;
@@ -117,6 +117,7 @@ FinderOutcome FindArchives(const std::string& start, const std::string& pattern,
       StoreFoundArchive(FoundArchiveCount, path, verdict.state);
       ++FoundArchiveCount;
       ++outcome.found;
+      if (kept) kept(path);
     });
   };
   std::string folder = start;

@@ -64,9 +64,11 @@ struct FinderOutcome {
 // one JudgeFoundArchive keeps is stored with its state through StoreFoundArchive, after
 // the entries the lists hold already. The whole folder is walked, however large; the
 // walk ends early on the open busy scope's Abort. An empty `start` walks nothing. A
-// failure at one file is reported under `module` and the walk goes on.
+// failure at one file is reported under `module` and the walk goes on. `kept`, when
+// given, is shown each archive stored, as it is stored.
 FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
-                           const std::string& module);
+                           const std::string& module,
+                           const std::function<void(const std::string& path)>& kept = {});
 
 // Renames the split volumes of the archive at `path`: <stem>z01, <stem>z02 … (stem: the
 // file name less its last three characters) become <stem>000, <stem>001 …, up to the

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/ErrorModule.h"
@@ -11,11 +13,14 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleWindow.h"
+#include "resultgrid/ArchiveMeasures.h"
 #include "resultgrid/frmListRS.h"
 
 namespace archives {
 
 namespace {
+
+constexpr int32_t kFullDetailMode = 11;  // the result grid's list with sizes and dates
 
 // The small box that stands while a finder walks: its Stop ends the walk.
 class FinderStopBox : public QWidget {
@@ -51,19 +56,27 @@ void RunFinder(const FinderRow& row) {
   if (ui::BusyScope::Active()) return;
   CloseResultGrid();
   FinderOutcome outcome;
+  // The full-detail list's sizes and dates: the walk hands each archive over as it keeps
+  // it, and the pool measures them from the walk's end, while the grid opens.
+  frmListRS::Request request;
+  if (row.mode == kFullDetailMode) request.archiveMeasures = std::make_shared<resultgrid::ArchiveMeasures>();
   {
     FinderStopBox box;
     box.show();
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {&box}});
     const std::string start = SimulatorPath.empty() ? std::string() : SimulatorPath + row.startBelow;
-    outcome = FindArchives(start, row.pattern, row.filters, "frmEditor");
+    std::function<void(const std::string&)> kept;
+    if (request.archiveMeasures)
+      kept = [measures = request.archiveMeasures.get()](const std::string& path) { measures->Add(path); };
+    outcome = FindArchives(start, row.pattern, row.filters, "frmEditor", kept);
   }
+  if (request.archiveMeasures) request.archiveMeasures->Begin();
   if (outcome.stopped)
     ui::MsgBox("The search was stopped: the list is incomplete. It holds only the " +
                    std::to_string(outcome.found) + " archives found before it stopped.",
                ui::vbInformation, ui::kProgramTitle);
   ListWindowMode = row.mode;
-  RunStep("frmEditor", [] { ui::ShowModeless<frmListRS>(); });
+  RunStep("frmEditor", [&request] { ui::ShowModeless<frmListRS>(std::move(request)); });
 }
 
 }  // namespace archives

@@ -1,6 +1,7 @@
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "resultgrid/ScenarioStockRows.h"
+#include "resultgrid/ArchiveMeasures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,10 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -29,7 +26,6 @@
 #include <optional>
 #include <fstream>
 #include <functional>
-#include <unordered_map>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
@@ -96,43 +92,6 @@ void SetCaption(QPushButton* button, long text) {
 
 // A number as the classic Str shows it: a leading blank where a minus would stand.
 std::string Str(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
-
-// The bytes of every regular file below the open folder `fd` (links to files counted
-// as their target, links to folders not entered, unreadable folders passed over), each
-// file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
-// `looked`, when given, is shown what the look at each entry of the folder itself that
-// is no folder found (its name as listed), so the files of that folder need no look of
-// their own.
-long long BytesBelowFolder(int fd, const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
-  if (fd < 0) return -1;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return -1;
-  }
-  long long total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    const char* name = e->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    bool folder = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat own {};
-      folder = ::fstatat(::dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
-    }
-    if (folder) {
-      const long long below =
-          BytesBelowFolder(::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (below > 0) total += below;
-      continue;
-    }
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), name, &st, 0) != 0) continue;
-    if (S_ISREG(st.st_mode)) total += st.st_size;
-    if (looked) looked(name, st);
-  }
-  ::closedir(dir);
-  return total;
-}
 
 // A number rounded to no decimals, as "%.0f" writes it; a whole number of bytes (every
 // size the lists show) is written by the integer conversion, which gives the same digits.
@@ -943,123 +902,52 @@ void frmListRS::BuildArchiveList() {
   Quiet([&] { List1->SetRows(0); });
   struct Archive {
     std::string path, state;
-    double size = 0, folderSize = 0;
-    std::string date;
   };
   // An entry past a list's bounds reads as empty.
   const auto entry = [](const VbArray<std::string>& list, long i) -> const std::string* {
     return list.Dimensioned() && i >= list.LBound() && i <= list.UBound() ? &list(i) : nullptr;
   };
   std::vector<Archive> archives;
+  archives.reserve(static_cast<size_t>(std::max<long>(0, FoundArchiveCount + 1)));
   for (long i = 0; i <= FoundArchiveCount; ++i) {
     const std::string* f = entry(FoundArchives, i);
     if (!f || f->empty()) continue;
     const std::string* state = entry(FoundArchiveStates, i);
-    archives.push_back({*f, state ? *state : std::string(), 0, 0, {}});
+    archives.push_back({*f, state ? *state : std::string()});
   }
-  // The sizes and dates are measured on the worker pool, a run of archives of a few
-  // folders a piece, each folder's size once a piece; the look at each file of the folder
-  // that its size takes serves the folder's archives as well. A size or date that cannot
-  // be read repeats the one before it, as the list always showed it.
-  struct Measured {
-    std::optional<double> size, folderSize;
-    std::optional<std::string> date;
-  };
-  constexpr size_t kPerPiece = 256;  // archives measured by one piece, at least
-  work::InOrder<std::vector<Measured>> pieces(0, work::WholePass{});
-  std::vector<Measured> measured;
-  measured.reserve(archives.size());
-  const auto take = [&measured](std::vector<Measured>&& piece) {
-    for (Measured& m : piece) measured.push_back(std::move(m));
-  };
-  for (size_t begin = 0; begin < archives.size();) {
-    // A piece ends where a folder does, so each folder is measured by one piece.
-    size_t end = std::min(begin + kPerPiece, archives.size());
-    const auto folderOf = [&](size_t i) {
-      return vb::Left(archives[i].path, std::max(0L, vb::InStrRev(archives[i].path, "\\") - 1));
-    };
-    while (end < archives.size() && folderOf(end) == folderOf(end - 1)) ++end;
-    pieces.Add(
-        [&archives, begin, end](const work::StopFlag&) {
-          std::vector<Measured> out(end - begin);
-          std::unordered_map<std::string, std::optional<double>> folderSizes;
-          const auto measure = [&out, begin](size_t i, const struct stat& st) {
-            Measured& m = out[i - begin];
-            if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
-            std::tm local{};
-            char day[16];
-            if (localtime_r(&st.st_mtime, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0)
-              m.date = day;
-          };
-          for (size_t i = begin; i < end;) {
-            // A run of archives of one folder: the folder is listed once for its size, and
-            // that listing's look at each file serves the run's archives.
-            const std::string& first = archives[i].path;
-            const size_t cut = first.rfind('\\');
-            const std::string folder = first.substr(0, cut == std::string::npos ? 0 : cut);
-            size_t runEnd = i + 1;
-            while (runEnd < end && archives[runEnd].path.size() > folder.size() &&
-                   archives[runEnd].path[folder.size()] == '\\' &&
-                   archives[runEnd].path.compare(0, folder.size(), folder) == 0 &&
-                   archives[runEnd].path.find('\\', folder.size() + 1) == std::string::npos)
-              ++runEnd;
-            std::vector<bool> seen(runEnd - i, false);
-            auto known = folderSizes.find(folder);
-            if (known == folderSizes.end()) {
-              std::unordered_map<std::string, size_t> byName;  // native name -> archive
-              for (size_t k = i; k < runEnd; ++k)
-                byName.emplace(cp1252::ToUtf8(archives[k].path.substr(folder.size() + 1)), k);
-              const long long bytes = BytesBelowFolder(
-                  ::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                  [&](const char* name, const struct stat& st) {
-                    const auto it = byName.find(name);
-                    if (it == byName.end()) return;
-                    seen[it->second - i] = true;
-                    measure(it->second, st);
-                  });
-              known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
-            }
-            for (size_t k = i; k < runEnd; ++k) {
-              out[k - begin].folderSize = known->second;
-              if (seen[k - i]) continue;
-              // Not met in the listing (a name the listing spells otherwise): looked at
-              // by its path.
-              struct stat st {};
-              if (::stat(paths::ToNative(archives[k].path).c_str(), &st) == 0) measure(k, st);
-            }
-            i = runEnd;
-          }
-          return out;
-        },
-        take);
-    begin = end;
+  // The sizes and dates are measured on the worker pool (resultgrid::ArchiveMeasures),
+  // begun by the finder as its walk ended when it handed them over; each piece's rows
+  // are listed while the next pieces are measured. A size or date that cannot be read
+  // repeats the one before it, as the list always showed it.
+  std::shared_ptr<resultgrid::ArchiveMeasures> measures = std::move(request_.archiveMeasures);
+  request_.archiveMeasures.reset();
+  if (!measures ||
+      !measures->Holds(archives.size(), [&archives](size_t i) -> const std::string& { return archives[i].path; })) {
+    measures = std::make_shared<resultgrid::ArchiveMeasures>();
+    for (const Archive& a : archives) measures->Add(a.path);
   }
-  pieces.TakeAll(take);
-  {
-    double size = 0, folderSize = 0;
-    std::string date = FileDate;
-    for (size_t i = 0; i < archives.size() && i < measured.size(); ++i) {
-      if (measured[i].size) size = *measured[i].size;
-      if (measured[i].folderSize) folderSize = *measured[i].folderSize;
-      if (measured[i].date) date = *measured[i].date;
-      archives[i].size = size;
-      archives[i].folderSize = folderSize;
-      archives[i].date = date;
+  double size = 0, folderSize = 0;
+  std::string date = FileDate, row;
+  size_t next = 0;
+  using Measure = resultgrid::ArchiveMeasures::Measure;
+  measures->TakeInOrder([&](std::vector<Measure>&& piece) {
+    for (const Measure& m : piece) {  // events: each measured piece's archives listed, at a bounded rate
+      Archive& a = archives[next++];
+      if (m.size) size = *m.size;
+      if (m.folderSize) folderSize = *m.folderSize;
+      if (m.date) date = *m.date;
+      FileDate = date;
+      row.assign(a.path).append(1, '\t').append(date).append(1, '\t');
+      row.append(WholeNumber(size)).append(1, '\t').append(WholeNumber(folderSize));
+      List1->AddItem(row);
+      if (a.state == "Not unpacked") {
+        const bool underAssets = IsAssetArchive(a.path);
+        if ((underAssets && 2 * size > folderSize) || (!underAssets && size + 100000 > folderSize))
+          List1->SetCellForeColor(List1->Rows() - 1, 0, kRed);
+      }
+      ui::LetEventsRunWhileBusy();
     }
-  }
-  std::string row;
-  for (const Archive& a : archives) {  // events: the measured archives listed, at a bounded rate
-    FileDate = a.date;
-    row.assign(a.path).append(1, '\t').append(a.date).append(1, '\t');
-    row.append(WholeNumber(a.size)).append(1, '\t').append(WholeNumber(a.folderSize));
-    List1->AddItem(row);
-    if (a.state == "Not unpacked") {
-      const bool underAssets = IsAssetArchive(a.path);
-      if ((underAssets && 2 * a.size > a.folderSize) || (!underAssets && a.size + 100000 > a.folderSize))
-        List1->SetCellForeColor(List1->Rows() - 1, 0, kRed);
-    }
-    ui::LetEventsRunWhileBusy();
-  }
+  });
   ShowCount(List1->Rows());
   Quiet([&] {
     List1->Select(0, 0);

@@ -23,6 +23,10 @@
 #include "platform/VbArray.h"
 #include "resultgrid/ResultGridShared.h"
 
+namespace resultgrid {
+class ArchiveMeasures;
+}
+
 namespace ui {
 class DirListBox;
 }
@@ -72,6 +76,9 @@ class frmListRS : public QWidget {
     std::string scenarioStockText{};
     std::string reportRouteName{};
     std::vector<std::string> stockList{};  // mode 10: the rows the load lists (StockList)
+    // Mode 11: the found archives' measures, begun as the finder's walk kept each one;
+    // the load takes them when they are of the archives it lists (else it measures).
+    std::shared_ptr<resultgrid::ArchiveMeasures> archiveMeasures{};
   };
   // What the window hands back as it unloads in modes 8 and 12 (GeometryFiles,
   // UsedItems): the text of its first column, heading row included, 0 .. lastRow.

@@ -229,6 +229,27 @@ TEST_F(ArchiveFinders, TheDetailGridShowsEachArchivesDateSizeAndFolderSize) {
   EXPECT_GE(dates.size(), 40u);
 }
 
+// The lists may hold archives before a finder's walk adds its own: the grid shows each
+// one's own size and folder size, the ones listed before as well as the ones the walk
+// measured as it went.
+TEST_F(ArchiveFinders, TheDetailGridMeasuresArchivesListedBeforeTheWalkToo) {
+  SmallTree(Sim());
+  TempFolders::WriteFile(Sim() / "Assets/P/Q/RailVehicles/w.bin", std::string(3000, 'w'));
+  StoreFoundArchive(0, Internal(Sim() / "Assets/P/Q/Q.ap"), "Unpacked");
+  FoundArchiveCount = 1;
+  const std::set<std::string> rows = Find("mnuSce", Sim(), 11);
+  EXPECT_EQ(rows, (std::set<std::string>{"Assets\\P\\Q\\Q.ap", "Content\\Routes\\R2\\Extra.ap *"}));
+  frmListRS* w = ui::OpenWindow<frmListRS>();
+  ASSERT_NE(w, nullptr);
+  std::map<std::string, std::pair<std::string, std::string>> sizes;  // name -> size, folder size
+  for (long r = 0; r < w->List1->Rows(); ++r) {
+    const std::string path = w->List1->TextMatrix(r, 0);
+    sizes[path.substr(path.rfind('\\') + 1)] = {w->List1->TextMatrix(r, 2), w->List1->TextMatrix(r, 3)};
+  }
+  using Sizes = std::map<std::string, std::pair<std::string, std::string>>;
+  EXPECT_EQ(sizes, (Sizes{{"Q.ap", {"1000", "4000"}}, {"Extra.ap", {"200", "1400"}}}));
+}
+
 TEST_F(ArchiveFinders, AStoppedWalkSaysSoAndKeepsWhatItFound) {
   SmallTree(Sim());
   archives::FinderOutcome outcome;
