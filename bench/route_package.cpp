@@ -1,12 +1,14 @@
 // The route asset packager ("Package this routes Assets") on generated routes whose four
 // saved lists name 5,000, 20,000 and 80,000 files, beside `xargs cp --parents` of the
 // same files in the same run: rounds alternate the two, each copying into an empty
-// folder, and the medians are compared. The asset trees and the lists are made once in
-// the work folder and reused.
+// folder, and the medians are compared, of wall time and of processor time (the
+// packager's whole process, the anchor's processes), which a loaded machine changes less.
+// The asset trees and the lists are made once in the work folder and reused.
 //   bench_route_package [work folder] [rounds] [sizes...]
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +94,14 @@ long FilesBelow(const fs::path& folder) {
   return n;
 }
 
+// The processor seconds of the program's ended child processes so far.
+double ChildrenCpuSeconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +125,8 @@ int main(int argc, char** argv) {
   frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
   w->show();
   QCoreApplication::processEvents();
-  std::printf("%8s %12s %12s %8s %14s\n", "files", "packager ms", "cp ms", "ratio", "packager us/file");
+  std::printf("%8s %12s %12s %8s %14s %12s %12s %9s\n", "files", "packager ms", "cp ms", "ratio", "packager us/file",
+              "pkg cpu ms", "cp cpu ms", "cpu ratio");
   for (const int files : sizes) {
     bool found = false;
     for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
@@ -130,21 +141,25 @@ int main(int argc, char** argv) {
     }
     const fs::path list = work / ("files-" + std::to_string(files) + ".txt");
     const fs::path anchorOut = work / "anchor", package = program / RouteName(files);
-    std::vector<double> packager, anchor, ratios;
+    std::vector<double> packager, anchor, ratios, packagerCpu, anchorCpu, cpuRatios;
     for (int r = 0; r < rounds; ++r) {
       fs::remove_all(anchorOut);
       fs::create_directories(anchorOut);
       fs::remove_all(package);
+      const double cpCpuStart = ChildrenCpuSeconds();
       const double cp = 1000 * bench::Seconds([&] {
         const std::string command =
             "xargs -a " + bench::Quote(list.string()) + " cp --parents -t " + bench::Quote(anchorOut.string());
         if (std::system(command.c_str()) != 0) std::printf("  (xargs cp failed)\n");
       });
+      const double cpCpu = 1000 * (ChildrenCpuSeconds() - cpCpuStart);
+      const double cpuStart = bench::ProcessCpuSeconds();
       const double ms = 1000 * bench::Seconds([&] {
         ui::Script script;
         script.Answer(ui::vbNo);
         w->Controls().Command[16]->click();
       });
+      const double cpu = 1000 * (bench::ProcessCpuSeconds() - cpuStart);
       if (FilesBelow(package) != files) {
         std::fprintf(stderr, "the packager copied %ld of %d files\n", FilesBelow(package), files);
         return 1;
@@ -152,9 +167,13 @@ int main(int argc, char** argv) {
       packager.push_back(ms);
       anchor.push_back(cp);
       ratios.push_back(ms / cp);
+      packagerCpu.push_back(cpu);
+      anchorCpu.push_back(cpCpu);
+      cpuRatios.push_back(cpu / cpCpu);
     }
     const double ms = Median(packager);
-    std::printf("%8d %12.1f %12.1f %8.2f %14.2f\n", files, ms, Median(anchor), Median(ratios), 1000 * ms / files);
+    std::printf("%8d %12.1f %12.1f %8.2f %14.2f %12.1f %12.1f %9.2f\n", files, ms, Median(anchor), Median(ratios),
+                1000 * ms / files, Median(packagerCpu), Median(anchorCpu), Median(cpuRatios));
     std::fflush(stdout);
     fs::remove_all(package);
   }

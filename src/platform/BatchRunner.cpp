@@ -22,6 +22,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderNames.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
@@ -395,16 +396,20 @@ class Interpreter {
     bool folder = false;
     bool operator==(const Identity&) const = default;
   };
-  static std::optional<Identity> IdentityOf(const fs::path& native) {
+  // (`changed`, when asked: its time of last change, as paths::StampOfFolder gives it.)
+  static std::optional<Identity> IdentityOf(const fs::path& native, paths::FolderStamp* changed = nullptr) {
     struct statx st {};
-    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
-      return std::nullopt;
+    const unsigned mask = STATX_TYPE | STATX_INO | STATX_BTIME | (changed ? STATX_MTIME : 0u);
+    if (::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, mask, &st) != 0) return std::nullopt;
     Identity id{(static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
     id.folder = (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
     if (st.stx_mask & STATX_BTIME) {
       id.bornSeconds = st.stx_btime.tv_sec;
       id.bornNanoseconds = st.stx_btime.tv_nsec;
     }
+    if (changed)
+      *changed = (st.stx_mask & STATX_MTIME) ? paths::FolderStamp{st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec}
+                                             : paths::FolderStamp{};
     return id;
   }
   // Whether a command may delete or change `absolute` (the path itself with `followLast`,
@@ -469,6 +474,20 @@ class Interpreter {
   static bool IsDir(const fs::path& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  // Whether an absolute path names a folder (links followed), its names in any case: as
+  // written first, else the last name looked up in the cached listing of its folder as
+  // written, else name by name.
+  static bool IsFolderInAnyCase(const std::string& absolute) {
+    const fs::path written = paths::AsWritten(absolute);
+    struct stat st;
+    if (::stat(written.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (errno == ENOENT && written.has_parent_path()) {
+      const std::optional<std::string> found =
+          paths::NameInReadableFolder(written.parent_path(), paths::NameOf(absolute));
+      if (found) return !found->empty() && IsDir(written.parent_path() / *found);
+    }
+    return IsDir(Native(absolute));
   }
   static bool IsFile(const fs::path& p) {
     struct stat st;
@@ -617,13 +636,20 @@ class Interpreter {
   // asked. Names are looked up in the folder's cached listing (paths::NameInFolder),
   // which takes each file a copy makes, so a folder that fills with thousands of copies
   // is listed once, not once per line.
+  //
+  // A folder whose time the caller has just asked (`seen`) is looked in through its cached
+  // listing without asking again, and a name found free there is taken as free: the copy
+  // made to it is an exclusive create (fileops::CopyToFreeName), which finds out whether
+  // anything has taken the name since.
   class DestFolder {
    public:
-    explicit DestFolder(fs::path native) : native_(std::move(native)) {}
+    explicit DestFolder(fs::path native, std::optional<paths::FolderStamp> seen = std::nullopt)
+        : native_(std::move(native)), seen_(seen) {}
     const fs::path& NativePath() const { return native_; }
     bool Ensure() {
       std::error_code ec;
       if (IsDir(native_)) return true;
+      seen_.reset();
       fs::create_directories(native_, ec);
       return IsDir(native_);
     }
@@ -637,15 +663,32 @@ class Interpreter {
     fs::path Child(const std::string& name, bool& there) const {
       fs::path exact = native_ / NativeFromName(name);
       struct stat st;
+      if (seen_) {
+        if (const std::optional<std::string> found = paths::NameInFolderAt(native_, name, *seen_)) {
+          there = !found->empty();
+          // Of several case variants the one of exactly that name is the entry.
+          if (!there || *found == exact.filename().native() || ::lstat(exact.c_str(), &st) == 0) return exact;
+          return native_ / *found;
+        }
+      }
       there = true;
       if (::lstat(exact.c_str(), &st) == 0) return exact;
       const std::string found = paths::NameInFolder(native_, name);
       there = !found.empty();
       return found.empty() ? exact : native_ / found;
     }
+    // The folder's stamp for a change about to be made to `child` in it: its time as the
+    // caller asked it while nothing has been changed there since, else asked now. Every
+    // change made there is announced so (the time seen is then spent).
+    paths::FolderStamp BeforeChange(const fs::path& child) {
+      const std::optional<paths::FolderStamp> seen = std::exchange(seen_, std::nullopt);
+      return seen ? *seen : paths::StampOfFolder(child);
+    }
+    void Changing() { seen_.reset(); }
 
    private:
     fs::path native_;
+    std::optional<paths::FolderStamp> seen_;
   };
 
   static std::string Shown(const fs::path& native) { return paths::ToInternal(native); }
@@ -1628,9 +1671,23 @@ class Interpreter {
     struct stat srcStat {};
     // (The name as written is looked at first: only one not there so is looked up in any
     // case.)
+    // A plain file is seen in its folder's kept listing, which the copy reads anyway.
     fs::path srcAbsNative;
     bool srcThere = false;
+    std::shared_ptr<const KeptListing> srcListing;
     if (!HasWildcard(mask)) {
+      const fs::path folder = paths::AsWritten(paths::FolderOf(srcAbs));
+      srcListing = Kept(folder);
+      const std::vector<Entry> named = Named(folder, *srcListing, mask);
+      if (named.size() == 1 && !named.front().dir && !named.front().link) {
+        srcAbsNative = named.front().native;
+        srcThere = true;
+        srcStat.st_mode = S_IFREG;
+      } else {
+        srcListing.reset();
+      }
+    }
+    if (!HasWildcard(mask) && !srcThere) {
       srcAbsNative = paths::AsWritten(srcAbs);
       srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
       if (!srcThere) {
@@ -1668,7 +1725,7 @@ class Interpreter {
       const std::string abs = Absolute(names[1]);
       const std::string last = paths::NameOf(abs);
       // (A name with wildcards names no folder.)
-      if (names[1].back() == '\\' || (!HasWildcard(last) && IsDir(Native(abs)))) {
+      if (names[1].back() == '\\' || (!HasWildcard(last) && IsFolderInAnyCase(abs))) {
         destFolder = abs;
       } else if (HasWildcard(last)) {
         destFolder = Normalize(paths::FolderOf(abs) + "\\");
@@ -1685,11 +1742,13 @@ class Interpreter {
     if (IsDriveRoot(destFolder))
       return Unsupported(line, "nothing was copied: it names the root folder of a drive, which a batch run may not change");
     // The destination as written is looked at first, as the source is.
+    // (Its time, asked with it, lets the copies look in its cached listing without asking.)
     fs::path destNative = paths::AsWritten(destFolder);
-    std::optional<Identity> destIdentity = IdentityOf(destNative);
+    paths::FolderStamp destStamp;
+    std::optional<Identity> destIdentity = IdentityOf(destNative, &destStamp);
     if (!destIdentity) {
       destNative = Native(destFolder);
-      destIdentity = IdentityOf(destNative);
+      destIdentity = IdentityOf(destNative, &destStamp);
     }
     bool destSeen = false;  // the destination was just found to be a folder (links followed)
     if (const std::string why = Unchangeable(destNative, true, &destSeen, &destIdentity); !why.empty())
@@ -1721,7 +1780,7 @@ class Interpreter {
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
-          const std::shared_ptr<const KeptListing> listing = Kept(from);
+          const std::shared_ptr<const KeptListing> listing = top && srcListing ? srcListing : Kept(from);
           std::vector<Entry> files;
           for (Entry& e : HasWildcard(mask) ? Matching(from, listing->all, mask) : Named(from, *listing, mask)) {
             if (e.dir) continue;
@@ -1732,26 +1791,55 @@ class Interpreter {
           }
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
-            dest.emplace(toNative.empty() ? Native(toInternal) : toNative);
+            const bool seen = top && destSeen && destStamp.seconds >= 0;
+            dest.emplace(toNative.empty() ? Native(toInternal) : toNative,
+                         seen ? std::optional<paths::FolderStamp>(destStamp) : std::nullopt);
             if (!(top && destSeen) && !dest->Ensure()) {
               fails("Unable to create directory - " + toInternal + "\r\n");
               return;
             }
           }
           for (const Entry& f : files) {
-            // Nothing there yet: no copy onto itself, nothing to ask about or compare.
+            // Nothing there yet: no copy onto itself, nothing to ask about or compare; the
+            // copy is made as a new file, unless something has taken the name since.
             bool there = false;
-            const fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask, there);
+            fs::path to = dest->Child(HasWildcard(destMask) ? ApplyMask(f.name, destMask) : destMask, there);
+            const auto tell = [&] {
+              if (quiet) return;
+              const std::string src = paths::Join(fromInternal, f.name);
+              s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
+            };
+            if (!there) {
+              bool made = false;
+              try {
+                made = fileops::CopyToFreeName(f.native, to, true, dest->BeforeChange(to));
+                there = !made;
+              } catch (const RuntimeError&) {
+                tell();
+                if (fails("Access denied\r\n")) return;
+                continue;
+              }
+              if (made) {
+                tell();
+                ++copied;
+                if (copied % 50 == 0) {
+                  LetEventsRun();
+                  if (Stopped()) {
+                    failed = true;
+                    return;
+                  }
+                }
+                continue;
+              }
+            }
+            dest->Changing();
             if (there && SameFile(f.native, to)) {
               if (fails("File cannot be copied onto itself\r\n")) return;
               continue;
             }
             if (there && changedOnly && SameCopy(f.native, to)) continue;
             if (there && IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
-            if (!quiet) {
-              const std::string src = paths::Join(fromInternal, f.name);
-              s.out += full ? src + " -> " + Shown(to) + "\r\n" : src + "\r\n";
-            }
+            tell();
             if (CopyOneFile(f.native, to, there)) ++copied;
             else if (fails("Access denied\r\n")) return;
             if (copied % 50 == 0) {

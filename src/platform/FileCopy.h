@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Paths.h"
+
 namespace fileops {
 
 // Copies the file `from` to `to` as a replace: a file at `to` takes the copy only once it
@@ -19,6 +21,15 @@ namespace fileops {
 // has taken the name since, it is replaced as above.
 void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime = false,
                    bool foundNothing = false);
+
+// Copies the file `from` to `to` as a new file, with the source's permissions and, with
+// `keepTime`, its time of last change: false, with nothing done, when something (a file,
+// a folder, a link) has that name, so nothing is ever written through what took it. A
+// new file that fails part way is removed; failures throw as CopyReplacing's do.
+// `before`: the stamp of `to`'s folder (paths::StampOfFolder) the caller took just before,
+// with nothing changed there by it since, for the folder's cached listing.
+bool CopyToFreeName(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime,
+                    paths::FolderStamp before);
 
 // The whole file at a native path, byte for byte; nothing when it cannot be opened.
 std::optional<std::string> ReadNativeBytes(const std::filesystem::path& native);

@@ -286,20 +286,52 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
   });
 }
 
-void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool foundNothing) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    const int err = errno;
-    throw FileError(err == ENOENT ? errnum::kFileNotFound : ErrorNumberOfErrno(err), from,
-                    {err, std::generic_category()});
+namespace {
+
+// The source of a copy, open, with its status: a regular file, else the copy's failure
+// is thrown.
+struct CopySource {
+  int fd = -1;
+  struct stat status {};
+  explicit CopySource(const fs::path& from) : fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd < 0) {
+      const int err = errno;
+      throw FileError(err == ENOENT ? errnum::kFileNotFound : ErrorNumberOfErrno(err), from,
+                      {err, std::generic_category()});
+    }
+    if (::fstat(fd, &status) != 0) {
+      const int err = errno;
+      ::close(fd);
+      throw FileError(ErrorNumberOfErrno(err), from, {err, std::generic_category()});
+    }
+    if (!S_ISREG(status.st_mode)) {
+      ::close(fd);
+      throw FileError(errnum::kPermissionDenied, from);
+    }
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{in};
-  struct stat source {};
-  if (::fstat(in, &source) != 0) throw FileError(ErrorNumberOfErrno(errno), from, {errno, std::generic_category()});
-  if (!S_ISREG(source.st_mode)) throw FileError(errnum::kPermissionDenied, from);
+  ~CopySource() { ::close(fd); }
+  CopySource(const CopySource&) = delete;
+  CopySource& operator=(const CopySource&) = delete;
+};
+
+}  // namespace
+
+bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, paths::FolderStamp before) {
+  const CopySource source(from);
+  try {
+    if (!CopyIntoNew(source.fd, source.status, to, keepTime)) return false;
+  } catch (const RuntimeError&) {
+    paths::ClearCache();
+    throw;
+  }
+  paths::NoteMade(to, before);
+  return true;
+}
+
+void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool foundNothing) {
+  const CopySource opened(from);
+  const int in = opened.fd;
+  const struct stat& source = opened.status;
   const paths::FolderStamp before = paths::StampOfFolder(to);
   try {
     // Where nothing has the name (as the caller found, or as it is found here) the copy

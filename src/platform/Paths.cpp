@@ -18,6 +18,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FolderEntries.h"
+#include "platform/FolderNames.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 
@@ -71,8 +72,9 @@ std::optional<std::string> Look(const Listing& l, const std::string& lower) {
   return found->second.first;
 }
 
-// Finds `name` in folder `dir` without regard to case; empty when absent.
-std::string FindNoCase(const std::string& dir, const std::string& name1252) {
+// Finds `name` in folder `dir` without regard to case; empty when absent, nothing when the
+// folder cannot be read.
+std::optional<std::string> FindNoCase(const std::string& dir, const std::string& name1252) {
   const char* folder = dir.empty() ? "." : dir.c_str();
   const auto current = [](const Listing& l, const struct stat& st) { return l.read && SameTime(l.mtime, st.st_mtim); };
   const std::string lower = cp1252::Lower(name1252);
@@ -84,7 +86,7 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   struct stat st;
   if (cached) {
     // A listing kept from before answers while the folder's time says it is the folder's.
-    if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     const std::lock_guard<std::mutex> guard(CacheLock());
     const auto it = Cache().find(dir);
     if (it != Cache().end() && current(it->second, st))
@@ -95,7 +97,7 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
   // change meanwhile has it read again at its next use). Its time is asked of the folder
   // as opened, the one it lists.
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) return std::nullopt;
   Listing fresh;
   bool listed = ::fstat(fd, &st) == 0;
   fresh.mtime = st.st_mtim;
@@ -108,7 +110,7 @@ std::string FindNoCase(const std::string& dir, const std::string& name1252) {
     });
   ::close(fd);
   // A folder that could not be read to its end is not kept: what it holds is not known.
-  if (!listed) return {};
+  if (!listed) return std::nullopt;
   ++listingsRead;
   const std::lock_guard<std::mutex> guard(CacheLock());
   Listing& l = Cache()[dir];
@@ -284,7 +286,7 @@ fs::path ToNative(std::string_view internal) {
       // The whole path spelt as written was asked about above: a file still to be made
       // in a folder spelt exactly is not asked about twice.
       if (candidate == exact || !Exists(candidate)) {
-        const std::string found = FindNoCase(dir, std::string(sp.names[i]));
+        const std::string found = FindNoCase(dir, std::string(sp.names[i])).value_or(std::string());
         if (!found.empty()) name = found;
         else resolving = false;
       }
@@ -457,7 +459,22 @@ InsideFolder::InsideFolder(std::string_view folder) : base_(ResolvedBase(folder)
 bool InsideFolder::Holds(std::string_view internal) const { return Below(internal, base_, false); }
 
 std::string NameInFolder(const std::filesystem::path& folder, std::string_view name) {
+  return FindNoCase(folder.string(), std::string(name)).value_or(std::string());
+}
+
+std::optional<std::string> NameInReadableFolder(const std::filesystem::path& folder, std::string_view name) {
   return FindNoCase(folder.string(), std::string(name));
+}
+
+std::optional<std::string> NameInFolderAt(const std::filesystem::path& folder, std::string_view name,
+                                          FolderStamp seen) {
+  const std::string lower = cp1252::Lower(name);
+  const std::lock_guard<std::mutex> guard(CacheLock());
+  const auto it = Cache().find(folder.string());
+  if (it == Cache().end() || !it->second.read || it->second.mtime.tv_sec != seen.seconds ||
+      it->second.mtime.tv_nsec != seen.nanoseconds)
+    return std::nullopt;
+  return Look(it->second, lower);
 }
 
 bool ResolvesInside(std::string_view internal, std::string_view folder) {

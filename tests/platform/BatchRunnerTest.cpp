@@ -1055,3 +1055,72 @@ TEST_F(Batch, LinesRunInOneInterpreterEachWithItsOwnResult) {
   batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result&) { order.push_back(i); });
   EXPECT_EQ(order, (std::vector<size_t>{0, 1}));
 }
+
+// A named file copied to a destination without a closing "\": a folder there, written in
+// any letter case, takes the file inside it; a name not there is the copy's own name. The
+// source is found in any letter case too.
+TEST_F(Batch, ANamedFilesDestinationIsAFolderInAnyCase) {
+  fs::create_directories(work / "Dest" / "Deep");
+  struct Case {
+    const char* line;
+    const char* copy;       // where the copy is
+    const char* notThere;   // where it must not be
+  };
+  for (const Case& c : {Case{"xcopy \"Source Folder\\b.txt\" dest\\DEEP /y", "Dest/Deep/b.txt", "Dest/DEEP"},
+                        Case{"xcopy \"Source Folder\\b.txt\" Dest\\Deep /y", "Dest/Deep/b.txt", "Dest/b.txt"},
+                        Case{"xcopy \"source folder\\B.TXT\" Dest\\Named.txt /y", "Dest/Named.txt", "Dest/b.txt"},
+                        Case{"xcopy \"Source Folder\\MIXED CASE.bin\" DEST\\ /y", "Dest/Mixed Case.BIN", "Dest/MIXED CASE.bin"},
+                        Case{"xcopy \"Source Folder\\b.txt\" \"Dest\\Deep\\New Name\" /y", "Dest/Deep/New Name", "Dest/Deep/New Name/b.txt"}}) {
+    fs::remove_all(work / "Dest");
+    fs::create_directories(work / "Dest" / "Deep");
+    const auto r = Run(std::string(c.line) + "\r\n");
+    EXPECT_EQ(r.exitCode, 0) << c.line << "\n" << r.output;
+    EXPECT_TRUE(fs::is_regular_file(work / c.copy)) << c.line;
+    EXPECT_FALSE(Has(c.notThere)) << c.line;
+  }
+}
+
+// A destination name the folder's cached listing shows free, though something took it
+// since (within the same tick of the folder's clock, so the folder's time says nothing):
+// the file there is asked about as any file there is, kept on No, replaced on /y, and a
+// link there is replaced, never written through.
+TEST_F(Batch, ANameTakenSinceTheDestinationWasListedIsNeverCopiedOverUnasked) {
+  const fs::path victim = t.Root() / "Outside" / "victim.txt";
+  TempFolders::WriteFile(victim, "victim");
+  enum class Taken { File, Link };
+  struct Case {
+    const char* line;
+    Taken taken;
+    int answer;  // 0: no question expected
+    const char* after;
+  };
+  for (const Case& c : {Case{"xcopy \"Source Folder\\b.txt\" Dest\\", Taken::File, ui::vbNo, "the user's own"},
+                        Case{"xcopy \"Source Folder\\b.txt\" Dest\\", Taken::File, ui::vbYes, "content of Source Folder/b.txt"},
+                        Case{"xcopy \"Source Folder\\b.txt\" Dest\\ /y", Taken::File, 0, "content of Source Folder/b.txt"},
+                        Case{"xcopy \"Source Folder\\b.txt\" Dest\\ /y", Taken::Link, 0, "content of Source Folder/b.txt"}}) {
+    fs::remove_all(work / "Dest");
+    fs::create_directories(work / "Dest");
+    const std::vector<std::string> lines = {"xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\ /y", c.line};
+    batch::Options o = Quiet();
+    int asked = 0;
+    o.ask = [&](const std::string&, int) {
+      ++asked;
+      return c.answer;
+    };
+    batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+      EXPECT_EQ(r.exitCode, 0) << lines[i] << "\n" << r.output;
+      if (i != 0) return;
+      // The first line's copy left the folder listed; the name is taken behind the
+      // listing's back.
+      const fs::file_time_type listed = fs::last_write_time(work / "Dest");
+      if (c.taken == Taken::File) TempFolders::WriteFile(work / "Dest" / "b.txt", "the user's own");
+      else fs::create_symlink(victim, work / "Dest" / "b.txt");
+      fs::last_write_time(work / "Dest", listed);
+    });
+    EXPECT_EQ(asked, c.answer ? 1 : 0) << c.line;
+    EXPECT_FALSE(fs::is_symlink(work / "Dest" / "b.txt")) << c.line;
+    EXPECT_EQ(Read("Dest/b.txt"), c.after) << c.line;
+    EXPECT_EQ(TempFolders::ReadFile(victim), "victim") << c.line;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "Dest"), fs::directory_iterator()), 2) << c.line;
+  }
+}

@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/FolderNames.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
@@ -367,4 +369,32 @@ TEST(Paths, OwnChangesKeepTheListingTrueWithCaseVariants) {
       EXPECT_EQ(paths::ListingsRead() - before, step.listings) << c.what << ", " << step.what;
     }
   }
+}
+
+// A name looked up in a folder's cached listing as of a time the caller asked: answered
+// only while the listing is the folder's at that time; a folder that cannot be read is
+// told apart from a name that is not there.
+TEST(Paths, ANameIsLookedUpInTheListingOfTheFoldersTimeAsked) {
+  const WorkWithSource folder;
+  const fs::path& dir = folder.dir;
+  paths::ClearCache();
+  const paths::FolderStamp before = paths::StampOfFolder(dir / "x");
+  EXPECT_EQ(before.seconds, -1) << "no listing: nothing asked";
+  EXPECT_FALSE(paths::NameInFolderAt(dir, "SOURCE.BIN", before).has_value());
+  EXPECT_EQ(paths::NameInFolder(dir, "none.txt"), "");  // the folder listed
+  const paths::FolderStamp listed = paths::StampOfFolder(dir / "x");
+  ASSERT_GE(listed.seconds, 0);
+  struct Case {
+    paths::FolderStamp at;
+    const char* name;
+    std::optional<std::string> found;
+  };
+  for (const Case& c : {Case{listed, "SOURCE.BIN", "Source.bin"}, Case{listed, "none.txt", ""},
+                        Case{{listed.seconds - 1, listed.nanoseconds}, "SOURCE.BIN", std::nullopt},
+                        Case{{listed.seconds, listed.nanoseconds + 1}, "none.txt", std::nullopt}})
+    EXPECT_EQ(paths::NameInFolderAt(dir, c.name, c.at), c.found) << c.name << " at " << c.at.seconds;
+  EXPECT_EQ(paths::NameInReadableFolder(dir, "source.BIN"), std::optional<std::string>("Source.bin"));
+  EXPECT_EQ(paths::NameInReadableFolder(dir, "none.txt"), std::optional<std::string>(""));
+  EXPECT_FALSE(paths::NameInReadableFolder(dir / "Missing", "none.txt").has_value());
+  EXPECT_FALSE(paths::NameInReadableFolder(dir / "Source.bin", "none.txt").has_value());
 }
