@@ -969,12 +969,10 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, boo
 }
 
 void BackupsTaken::Add(const ResolvedPath& name) {
-  folders_[name.Native().parent_path().string()].insert(
-      cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+  Names(name.Native().parent_path().string()).insert(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
 }
 
-bool BackupsTaken::Listed(const ResolvedPath& name) {
-  const std::string folder = name.Native().parent_path().string();
+std::unordered_set<std::string>& BackupsTaken::Names(const std::string& folder) {
   auto [names, fresh] = folders_.try_emplace(folder);
   if (fresh) {
     // The folder as it is now, once; a folder that cannot be read holds nothing known.
@@ -983,7 +981,12 @@ bool BackupsTaken::Listed(const ResolvedPath& name) {
       ::closedir(dir);
     }
   }
-  return names->second.contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+  return names->second;
+}
+
+bool BackupsTaken::Listed(const ResolvedPath& name) {
+  return Names(name.Native().parent_path().string())
+      .contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
 }
 
 namespace {
@@ -1019,12 +1022,19 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   // rename itself refuses a name taken, and says when the original is no longer there.
   int moved = ENOENT;
   ResolvedPath backup;
+  // The folder's names are looked up by each backup name in lower case: the original's
+  // written name in lower case with the name's ending (".bak", ".bak1", ...).
+  std::unordered_set<std::string>& names = taken.Names(staging.target.Native().parent_path().string());
+  const std::string lowerName = cp1252::Lower(paths::NameOf(original));
+  std::string lowerBackup;
   const std::string backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
+    lowerBackup = lowerName;
+    lowerBackup.append(candidate, original.size());
+    if (names.contains(lowerBackup)) return false;
     const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
-    if (taken.Listed(at)) return false;
     moved = RenameNoReplace(staging.target, at);
     if (moved == EEXIST) {
-      taken.Add(at);
+      names.insert(lowerBackup);
       return false;
     }
     backup = at;
@@ -1041,7 +1051,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   }
   ReplaceResult result;
   if (moved == 0) {
-    taken.Add(backup);
+    names.insert(std::move(lowerBackup));
     result.backupPath = backupName;
   } else if (moved != ENOENT) {
     // The original could not be moved aside: it stays as it was, and the new file goes.

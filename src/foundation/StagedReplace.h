@@ -83,6 +83,9 @@ class BackupsTaken {
   void Add(const paths::ResolvedPath& name);
 
  private:
+  friend ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken);
+  // The names of the native `folder`, listed at its first use.
+  std::unordered_set<std::string>& Names(const std::string& folder);
   std::unordered_map<std::string, std::unordered_set<std::string>> folders_;  // lower-case names
 };
 // PutStaged with a backup, its name chosen with `taken`: the original is renamed to the
