@@ -501,7 +501,9 @@ namespace {
 // `bytes` written as a new file with no name in the folder of `p` (`folder`, when held
 // open), with the permission bits `modes` unless negative; none when the system makes no
 // such file there, too many are held open, or a step fails: the caller then writes the
-// file under a name (and meets a fault that lies with the disk again there).
+// file under a name (and meets a fault that lies with the disk again there). The file
+// systems that make unnamed files (ext4, XFS, Btrfs, tmpfs) take the room of each write
+// as it is made, so a full disk is told by the write itself, before the file has a name.
 std::shared_ptr<UnnamedFile> MakeUnnamed(const OpenFolder& folder, const ResolvedPath& p, std::string_view bytes,
                                          int modes) {
   if (linksRefused || unnamedOpen.load() >= UnnamedAtMost() || refuseMake.load() != 0) return nullptr;
