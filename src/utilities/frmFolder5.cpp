@@ -359,18 +359,17 @@ struct BatchFile {
 // Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
 // the pool ahead of its turn, or, `inTurn`, on the job's thread just before its turn (a
 // converter program, which runs on the window's thread through the channel's Ask).
-// Items quick to make (small files) are made several neighbours to a piece, as many as
-// take about a millisecond together, so handing the pieces between the threads (and
-// waking a pool thread for each) does not cost more than making them; slower ones one to
-// a piece. Ends at the job's stop, a piece a stop dropped, or a `take` that returns false;
+// Items quick to make (small files) are made a few neighbours to a piece, so handing the
+// pieces between the threads does not cost more than making them; slower ones one to a
+// piece. Ends at the job's stop, a piece a stop dropped, or a `take` that returns false;
 // the items made ahead whose turn then never comes are handed to `drop` (what they wrote
 // ahead goes).
 template <typename T, typename Make, typename Take, typename Drop>
 void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& make, const Take& take,
                 const Drop& drop) {
-  // A piece of as many items as take kPieceTime to make, at most kMostPerPiece.
-  constexpr std::chrono::microseconds kPieceTime{1000};
-  constexpr size_t kMostPerPiece = 16;
+  // A piece of several items when each took less than kQuickItem to make.
+  constexpr size_t kPerQuickPiece = 4;
+  constexpr std::chrono::microseconds kQuickItem{500};
   // The time the last piece made took per item (none yet: the first pieces are single).
   auto perItem = std::make_shared<std::atomic<long long>>(-1);
   auto piece = [&make, &drop, perItem](size_t from, size_t to) {
@@ -392,9 +391,7 @@ void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& 
   bool ended = false;
   while (taken < count && !ended && !out.Stopped()) {
     const long long made = perItem->load();
-    const size_t per = inTurn || made < 0 ? 1
-                                          : std::clamp<size_t>(static_cast<size_t>(kPieceTime.count() / std::max(1LL, made)),
-                                                               1, kMostPerPiece);
+    const size_t per = !inTurn && made >= 0 && made < kQuickItem.count() ? kPerQuickPiece : 1;
     const size_t window = inTurn ? 0 : 2 * work::Pool::Shared().Size() * per;
     for (; added < count && added <= taken + window; added += per)
       ahead.Add([&piece, from = added, to = std::min(count, added + per)] { return piece(from, to); });
