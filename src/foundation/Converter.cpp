@@ -1,6 +1,8 @@
 #include "foundation/Converter.h"
 #include "foundation/StagedReplace.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -381,6 +384,7 @@ class OpenFolder {
   OpenFolder& operator=(const OpenFolder&) = delete;
 
   int Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  bool Opened() const { return fd_ >= 0; }
   // How a call names `p`, a file of this folder.
   std::string Name(const ResolvedPath& p) const {
     return fd_ >= 0 ? p.Native().filename().string() : p.Native().string();
@@ -401,6 +405,19 @@ class OpenFolder {
   mutable bool listed_ = false;  // read before: the next listing starts again at its beginning
 };
 
+// Writes the whole of `bytes` to the file open as `fd`, and gives it the permission bits
+// `modes` unless negative; false when a step fails.
+bool WriteAll(int fd, std::string_view bytes, int modes) {
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  return ok && (modes < 0 || ::fchmod(fd, static_cast<mode_t>(modes)) == 0);
+}
+
 // Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
 // on the open file, before it takes its place); false, and nothing left there, when any
 // step fails, its closing included (a full disk may only say so then). A stale file at
@@ -418,14 +435,7 @@ bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, con
     fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
   if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && modes >= 0) ok = ::fchmod(fd, static_cast<mode_t>(modes)) == 0;
+  bool ok = WriteAll(fd, bytes, modes);
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     Discard(p);
@@ -438,6 +448,175 @@ bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, con
 // Writes `bytes` as the whole of the file at `p`, in place of whatever was there; a
 // partial file is removed.
 bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew(p, bytes); }
+
+// What a test makes the system answer (SetUnnamedRefusal).
+std::atomic<int> refuseMake{0}, refuseLink{0};
+// Set once the link of an unnamed file was refused where a named file could be made: the
+// system lets this program link no file by its descriptor, so later files are staged
+// under their staging name at once.
+std::atomic<bool> linksRefused{false};
+// Unnamed files held open now: each holds a descriptor until its turn, and a run that
+// stages far ahead leaves the program most of its descriptors.
+std::atomic<int> unnamedOpen{0};
+int UnnamedAtMost() {
+  static const int most = [] {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 4));
+  }();
+  return most;
+}
+
+}  // namespace
+
+void SetUnnamedRefusal(UnnamedRefusal refusal) {
+  refuseMake = refusal.make;
+  refuseLink = refusal.link;
+  linksRefused = false;
+}
+
+// A new file with no name in its folder, held open until it is linked under its name or
+// let go of (it is then gone).
+class UnnamedFile {
+ public:
+  explicit UnnamedFile(int fd) : fd_(fd) { ++unnamedOpen; }
+  ~UnnamedFile() { Close(); }
+  UnnamedFile(const UnnamedFile&) = delete;
+  UnnamedFile& operator=(const UnnamedFile&) = delete;
+  int Fd() const { return fd_; }
+  // Done with: linked under its name, or let go of.
+  void Close() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    --unnamedOpen;
+  }
+
+ private:
+  int fd_;
+};
+
+namespace {
+
+// `bytes` written as a new file with no name in the folder of `p` (`folder`, when held
+// open), with the permission bits `modes` unless negative; none when the system makes no
+// such file there, too many are held open, or a step fails: the caller then writes the
+// file under a name (and meets a fault that lies with the disk again there). The file
+// systems that make unnamed files (ext4, XFS, Btrfs, tmpfs) take the room of each write
+// as it is made, so a full disk is told by the write itself, before the file has a name.
+std::shared_ptr<UnnamedFile> MakeUnnamed(const OpenFolder& folder, const ResolvedPath& p, std::string_view bytes,
+                                         int modes) {
+  if (linksRefused || unnamedOpen.load() >= UnnamedAtMost() || refuseMake.load() != 0) return nullptr;
+  const std::string where = folder.Opened() ? std::string(".") : p.Native().parent_path().string();
+  const int fd = ::openat(folder.Fd(), where.empty() ? "." : where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  auto file = std::make_shared<UnnamedFile>(fd);
+  if (!WriteAll(fd, bytes, modes)) return nullptr;
+  return file;
+}
+
+// Links `file` under the free name `at` (its folder `folder`): 0, else the system's
+// reason (EEXIST: the name is taken). The descriptor is linked as it is where the system
+// allows it, else through its name in /proc.
+int LinkUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at) {
+  if (const int refused = refuseLink.load()) return refused;
+  // Set once the system refused a link by descriptor alone (it asks a right the program
+  // lacks): the next files go through /proc at once.
+  static std::atomic<bool> throughProc{false};
+  const std::string name = folder.Name(at);
+  if (!throughProc) {
+    if (::linkat(file.Fd(), "", folder.Fd(), name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+  }
+  const std::string byName = "/proc/self/fd/" + std::to_string(file.Fd());
+  if (::linkat(AT_FDCWD, byName.c_str(), folder.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  throughProc = true;
+  return 0;
+}
+
+// Writes what `file` holds, and its permission bits, as a new file at `staged`.
+bool WriteOut(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& staged) {
+  struct stat st {};
+  if (::fstat(file.Fd(), &st) != 0) return false;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pread(file.Fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return WriteNew(staged, bytes, static_cast<int>(st.st_mode & 07777), folder);
+}
+
+// Puts the unnamed `file` under the free name `at`, noted in the folder's cached listing:
+// 0, else the system's reason (EEXIST: the name is taken). Where the system refuses the
+// link, the file is written out under its staging name `staged` and renamed to `at`, as a
+// file staged under a name is (and later files are staged so at once). A file with no
+// free backup name is put under its staging name itself (`at` is `staged`).
+int PutUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at, const ResolvedPath& staged) {
+  const paths::FolderStamp before = paths::StampOfFolder(at.Native());
+  const int linked = LinkUnnamed(file, folder, at);
+  if (linked == 0) {
+    paths::NoteMade(at.Native(), before);
+    return 0;
+  }
+  if (linked == EEXIST || !WriteOut(file, folder, staged)) return linked;
+  linksRefused = true;
+  if (at == staged) return 0;
+  const paths::FolderStamp beforeMove = paths::StampOfFolder(at.Native());
+  if (::renameat(folder.Fd(), folder.Name(staged).c_str(), folder.Fd(), folder.Name(at).c_str()) != 0) {
+    const int failed = errno;
+    Discard(staged);
+    return failed;
+  }
+  paths::NoteMoved(staged.Native(), at.Native(), beforeMove, beforeMove);
+  return 0;
+}
+
+// The unnamed `file` put under its staging name `staged` (a stale entry of that name goes
+// first) and let go of: 0, else the system's reason.
+int PutAtStagingName(UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& staged) {
+  int put = PutUnnamed(file, folder, staged, staged);
+  if (put == EEXIST) {
+    Discard(staged);
+    put = PutUnnamed(file, folder, staged, staged);
+  }
+  file.Close();
+  return put;
+}
+// The new file of `staging`, when it has no name yet, put under its staging name for the
+// question of a file with no free backup name (ReplaceWithBackupOrAsk takes it from
+// there); false when it could not be.
+bool KeepAtStagingName(const Staging& staging, const OpenFolder& folder = OpenFolder()) {
+  return !staging.unnamed || PutAtStagingName(*staging.unnamed, folder, staging.staged) == 0;
+}
+
+// The last step of a replacement: the new file, `unnamed` or at its staging name
+// `staged`, takes the name `target`, replacing an entry there as a rename does (an
+// original replaced without a backup); the system's reason when it could not.
+std::error_code PutNewInPlace(UnnamedFile* unnamed, const OpenFolder& folder, const ResolvedPath& staged,
+                              const ResolvedPath& target) {
+  std::error_code ec;
+  if (unnamed) {
+    // The name is free once the original went to its backup: the file is linked there.
+    const int put = PutUnnamed(*unnamed, folder, target, staged);
+    if (put != EEXIST) {
+      unnamed->Close();
+      if (put != 0) ec.assign(put, std::generic_category());
+      return ec;
+    }
+    // Taken: the file goes to its staging name and is renamed over it.
+    if (const int kept = PutAtStagingName(*unnamed, folder, staged); kept != 0) {
+      ec.assign(kept, std::generic_category());
+      return ec;
+    }
+    staged.MoveOver(target, ec);
+    if (ec) Discard(staged);
+    return ec;
+  }
+  staged.MoveOver(target, ec);
+  return ec;
+}
 
 }  // namespace
 
@@ -668,8 +847,10 @@ bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool 
 // staging name, renamed into place, the original first renamed to `backup` when a backup
 // name was chosen.
 // `modesTaken`: the staged file was made with the original's permission bits already.
+// `unnamed`: the new file, with no name yet (`staged` is then only the name it takes
+// when it cannot be linked where it belongs).
 ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
-                               const ResolvedPath& staged, bool modesTaken = false) {
+                               const ResolvedPath& staged, bool modesTaken = false, UnnamedFile* unnamed = nullptr) {
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
   if (!modesTaken) staged.TakeModesOf(target);
@@ -679,12 +860,13 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
     target.MoveOver(backup, ec);
     if (ec) {
       const ReplaceResult refused = Refused("It could not be renamed to its backup name.", ec);
-      Discard(staged);
+      if (unnamed) unnamed->Close();
+      else Discard(staged);
       return refused;
     }
     result.backupPath = backupName;
   }
-  staged.MoveOver(target, ec);
+  ec = PutNewInPlace(unnamed, OpenFolder(), staged, target);
   if (ec) {
     const ReplaceResult refused = Refused("The new file could not take its name.", ec);
     std::error_code ignored;
@@ -752,8 +934,10 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
   staging.existed = !target.empty() && ::lstat(target.c_str(), &st) == 0;
   if (staging.existed && S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0) st = {};
   const int modes = staging.existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
-  // A stale output never passes for the new one: the staged file is made new.
-  if (binary.empty() || !WriteNew(staging.staged, binary, modes)) {
+  // Made with no name where the system can; else a stale output never passes for the
+  // new one: the staged file is made new.
+  if (!binary.empty()) staging.unnamed = MakeUnnamed(OpenFolder(), staging.target, binary, modes);
+  if (binary.empty() || (!staging.unnamed && !WriteNew(staging.staged, binary, modes))) {
     staging.stage.problem = "The converter's output could not be written.";
     return staging;
   }
@@ -771,9 +955,12 @@ ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, b
   ResolvedPath backup;
   ReplaceResult refused;
   if (!ChooseBackup(original, staging.target, keepBackup, BackupName::AppendBak, backupName, backup, refused,
-                    targetExists))
+                    targetExists)) {
+    // The question of a file with no free backup name takes it from its staging name.
+    if (refused.noBackupName && !KeepAtStagingName(staging)) refused = Refused("The new file could not be kept.");
     return refused;
-  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true);
+  }
+  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, staging.unnamed.get());
 }
 
 }  // namespace
@@ -784,12 +971,10 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, boo
 }
 
 void BackupsTaken::Add(const ResolvedPath& name) {
-  folders_[name.Native().parent_path().string()].insert(
-      cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+  Names(name.Native().parent_path().string()).insert(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
 }
 
-bool BackupsTaken::Listed(const ResolvedPath& name) {
-  const std::string folder = name.Native().parent_path().string();
+std::unordered_set<std::string>& BackupsTaken::Names(const std::string& folder) {
   auto [names, fresh] = folders_.try_emplace(folder);
   if (fresh) {
     // The folder as it is now, once; a folder that cannot be read holds nothing known.
@@ -798,7 +983,12 @@ bool BackupsTaken::Listed(const ResolvedPath& name) {
       ::closedir(dir);
     }
   }
-  return names->second.contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
+  return names->second;
+}
+
+bool BackupsTaken::Listed(const ResolvedPath& name) {
+  return Names(name.Native().parent_path().string())
+      .contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
 }
 
 namespace {
@@ -834,25 +1024,36 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   // rename itself refuses a name taken, and says when the original is no longer there.
   int moved = ENOENT;
   ResolvedPath backup;
+  // The folder's names are looked up by each backup name in lower case: the original's
+  // written name in lower case with the name's ending (".bak", ".bak1", ...).
+  std::unordered_set<std::string>& names = taken.Names(staging.target.Native().parent_path().string());
+  const std::string lowerName = cp1252::Lower(paths::NameOf(original));
+  std::string lowerBackup;
   const std::string backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
+    lowerBackup = lowerName;
+    lowerBackup.append(candidate, original.size());
+    if (names.contains(lowerBackup)) return false;
     const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
-    if (taken.Listed(at)) return false;
     moved = RenameNoReplace(staging.target, at);
     if (moved == EEXIST) {
-      taken.Add(at);
+      names.insert(lowerBackup);
       return false;
     }
     backup = at;
     return true;
   });
   if (backupName.empty()) {
-    // Every name is taken: the original, if it is still there, keeps its name.
-    if (staging.target.Exists()) return NoFreeBackupName();
+    // Every name is taken: the original, if it is still there, keeps its name (and the
+    // new file its staging name, for the question).
+    if (staging.target.Exists()) {
+      if (!KeepAtStagingName(staging)) return Refused("The new file could not be kept.");
+      return NoFreeBackupName();
+    }
     moved = ENOENT;
   }
   ReplaceResult result;
   if (moved == 0) {
-    taken.Add(backup);
+    names.insert(std::move(lowerBackup));
     result.backupPath = backupName;
   } else if (moved != ENOENT) {
     // The original could not be moved aside: it stays as it was, and the new file goes.
@@ -863,9 +1064,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   }
   // The new file takes the original's name (with no backup when the original had gone
   // before its turn).
-  std::error_code ec;
-  staging.staged.MoveOver(staging.target, ec);
-  if (ec) {
+  if (const std::error_code ec = PutNewInPlace(staging.unnamed.get(), OpenFolder(), staging.staged, staging.target)) {
     const ReplaceResult refused = Refused("The new file could not take its name.", ec);
     // The original back in its place (unless something has taken the name meanwhile:
     // it then keeps its backup name).
@@ -878,7 +1077,9 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
 }
 
 void DropStaged(const Staging& staging) {
-  if (staging.stage) Discard(staging.staged);
+  if (!staging.stage) return;
+  if (staging.unnamed) staging.unnamed->Close();
+  else Discard(staging.staged);
 }
 
 namespace {
@@ -943,8 +1144,11 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   const bool existed = !target.Native().empty() && ::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (existed && S_ISLNK(st.st_mode) && ::fstatat(folder.Fd(), name.c_str(), &st, 0) != 0) st = {};
   const int modes = existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
-  // A stale output never passes for the new one: the staged file is made new.
-  if (binary.empty() || target.Native().empty() || !WriteNew(staged, binary, modes, folder)) {
+  // Made with no name where the system can; else a stale output never passes for the
+  // new one: the staged file is made new.
+  const bool writable = !binary.empty() && !target.Native().empty();
+  const std::shared_ptr<UnnamedFile> unnamed = writable ? MakeUnnamed(folder, target, binary, modes) : nullptr;
+  if (!writable || (!unnamed && !WriteNew(staged, binary, modes, folder))) {
     placed.stage.problem = "The converter's output could not be written.";
     placed.replace = Refused("The new file is missing or empty.");
     return placed;
@@ -957,18 +1161,29 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
     // A file with no free backup name keeps its staged file for ReplaceWithBackupOrAsk.
     moved = MoveToFreeBackupIn(folder, target, original, BackupName::AppendBak);
     if (moved->noFreeName) {
-      placed.replace = NoFreeBackupName();
+      placed.replace = !unnamed || PutAtStagingName(*unnamed, folder, staged) == 0
+                           ? NoFreeBackupName()
+                           : Refused("The new file could not be kept.");
       return placed;
     }
     if (!moved->Moved()) {
       placed.replace = Refused("It could not be renamed to its backup name.", moved->ec);
-      Discard(staged);
+      if (unnamed) unnamed->Close();
+      else Discard(staged);
       return placed;
     }
   }
-  const paths::FolderStamp before = paths::StampOfFolder(staged.Native());
-  if (::renameat(folder.Fd(), stagedName.c_str(), folder.Fd(), name.c_str()) != 0) {
-    const std::error_code ec(errno, std::generic_category());
+  std::error_code ec;
+  if (unnamed) {
+    ec = PutNewInPlace(unnamed.get(), folder, staged, target);
+  } else {
+    const paths::FolderStamp before = paths::StampOfFolder(staged.Native());
+    if (::renameat(folder.Fd(), stagedName.c_str(), folder.Fd(), name.c_str()) == 0)
+      paths::NoteMoved(staged.Native(), target.Native(), before, before);
+    else
+      ec.assign(errno, std::generic_category());
+  }
+  if (ec) {
     placed.replace = Refused("The new file could not take its name.", ec);
     // The original goes back to its name.
     std::error_code ignored;
@@ -976,7 +1191,6 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
     Discard(staged);
     return placed;
   }
-  paths::NoteMoved(staged.Native(), target.Native(), before, before);
   placed.replace.replaced = true;
   if (moved) placed.replace.backupPath = std::move(moved->name);
   return placed;

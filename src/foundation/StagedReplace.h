@@ -1,6 +1,7 @@
 #pragma once
 // A new binary staged beside the file it replaces and put in place in one step, for a
 // command that writes many files (foundation/Converter.h has the steps one by one).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -51,10 +52,18 @@ MovedToBackup MoveToFreeBackup(const paths::ResolvedPath& target, const std::str
 // backup (keepBackup), as StageAndReplace's second half does; a file with no free backup
 // name keeps its staged file (noBackupName) for ReplaceWithBackupOrAsk. A staged file
 // whose turn never comes (the command ended before it) is removed with DropStaged.
+// The new file is made with no name in the original's folder (held open, the folder
+// shows no entry of it) where the system makes such files, and linked under the
+// original's name in its turn: a run that ends early, or stops on a crash, leaves
+// nothing behind. Elsewhere, or with too many held open at once, it is written under
+// the staging name (StagingName) and renamed into place. A file with no free backup
+// name gets the staging name either way.
+class UnnamedFile;
 struct Staging {
   Result stage;
   paths::ResolvedPath target, staged;  // the original and its staging name, resolved once
   bool existed = false;                // the original was there when its new file was staged
+  std::shared_ptr<UnnamedFile> unnamed;  // the new file while it has no name; none: at `staged`
 };
 Staging StageBeside(const std::string& binary, const std::string& original);
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, bool keepBackup = true);
@@ -74,6 +83,9 @@ class BackupsTaken {
   void Add(const paths::ResolvedPath& name);
 
  private:
+  friend ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken);
+  // The names of the native `folder`, listed at its first use.
+  std::unordered_set<std::string>& Names(const std::string& folder);
   std::unordered_map<std::string, std::unordered_set<std::string>> folders_;  // lower-case names
 };
 // PutStaged with a backup, its name chosen with `taken`: the original is renamed to the
@@ -81,6 +93,15 @@ class BackupsTaken {
 // since the folder was listed is passed over as the rename meets it (and added to
 // `taken`); the same rename tells an original no longer there, which then gets no backup.
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken);
+
+// For tests: the error the system is made to give when a new file is made with no name
+// (`make`) or linked under a name (`link`); 0 leaves the answer to the system. A file
+// system that has no unnamed files refuses the first, a system that lets no program link
+// one by its descriptor the second.
+struct UnnamedRefusal {
+  int make = 0, link = 0;
+};
+void SetUnnamedRefusal(UnnamedRefusal refusal);
 
 // ToXmlText with the built-in codec, for a command that reads many files ahead of their
 // turn and must know in the turn whether a file changed since: `read` is the file's

@@ -435,11 +435,14 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   std::vector<BatchFile> files;
   files.reserve(selected.size());
   for (int index : selected) {
-    const NameParts name = SplitName(File1->List(index));
     BatchFile f;
     f.file = FullPath(index);
-    f.workXml = paths::Join(work, name.stem + "xml");
-    f.newFile = paths::Join(work, name.stem + (name.extension.empty() ? "bin" : name.extension));
+    // The work files serve a converter program only.
+    if (!native) {
+      const NameParts name = SplitName(File1->List(index));
+      f.workXml = paths::Join(work, name.stem + "xml");
+      f.newFile = paths::Join(work, name.stem + (name.extension.empty() ? "bin" : name.extension));
+    }
     files.push_back(std::move(f));
   }
   // The files are converted and searched on the pool ahead of their turn (the built-in
@@ -476,7 +479,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
       [&](work::Channel<int>& out) {
         // A converter program shows its wait window: it runs on the window's thread.
         auto convert = [&](size_t i) {
-          BatchFile f = files[i];
+          BatchFile f = std::move(files[i]);  // each file is made once
           if (native) {
             f.toXml = converter::ToXmlText(kind, f.file, f.workXml, f.text);
           } else {

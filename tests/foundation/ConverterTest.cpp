@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
 #include "support/TempFolders.h"
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +35,14 @@ struct ChoiceGuard {
   explicit ChoiceGuard(const char* choice) : before(ConverterChoice) { ConverterChoice = choice; }
   ~ChoiceGuard() { ConverterChoice = before; }
   std::string before;
+};
+
+// The answers of the system for new files with no name, as a test asks, for a scope.
+struct UnnamedRefused {
+  explicit UnnamedRefused(converter::UnnamedRefusal refusal) { converter::SetUnnamedRefusal(refusal); }
+  ~UnnamedRefused() { converter::SetUnnamedRefusal({}); }
+  UnnamedRefused(const UnnamedRefused&) = delete;
+  UnnamedRefused& operator=(const UnnamedRefused&) = delete;
 };
 
 }  // namespace
@@ -271,10 +282,19 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       {"every backup name taken: the staged file stays for the question", {"all"}, true, "new", true, true, false,
        true, ""},
   };
+  // How the system answers for new files with no name: made and linked; not made (the
+  // file is staged under its staging name); made but never linked (written out under
+  // that name in its turn).
+  const struct {
+    const char* what;
+    converter::UnnamedRefusal refusal;
+  } answers[] = {{"", {}}, {", no unnamed files", {.make = EOPNOTSUPP}}, {", no links of them", {.link = EPERM}}};
   // In one step, and in its two halves (staged ahead, put in place in its turn).
+  for (const auto& answer : answers) {
   for (const bool halves : {false, true}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + (halves ? ", in two halves" : ""));
+    SCOPED_TRACE(std::string(c.what) + (halves ? ", in two halves" : "") + answer.what);
+    const UnnamedRefused refused(answer.refusal);
     TempFolders t;
     const fs::path folder = t.SimulatorNative() / "W";
     fs::create_directories(folder);
@@ -295,7 +315,9 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       if (c.original) {
         EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), "old");
       }
-      EXPECT_EQ(fs::exists(folder / "Wagon.bin.veldane-new"), c.staged);
+      // The folder shows no entry of the new file until its turn where the system makes
+      // unnamed files.
+      EXPECT_EQ(fs::exists(folder / "Wagon.bin.veldane-new"), c.staged && answer.refusal.make != 0);
       placed = {staging.stage, converter::PutStaged(staging, original, c.keepBackup)};
     } else {
       placed = converter::StageAndReplace(c.binary, original, c.keepBackup);
@@ -316,6 +338,7 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
       EXPECT_TRUE(converter::ReplaceWithBackupOrAsk(original, converter::StagingName(original)));
       EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), c.binary);
     }
+  }
   }
   }
 
@@ -360,6 +383,103 @@ TEST(Converter, AStagedFileWhoseTurnNeverComesLeavesNothing) {
   EXPECT_EQ(TempFolders::ReadFile(folder / "B.bin"), "new");
   EXPECT_FALSE(fs::exists(folder / "B.bin.veldane-new"));
   EXPECT_FALSE(fs::exists(folder / "B.bin.bak"));
+}
+
+// Files staged ahead show no entry in their folder until their turn where the system
+// makes unnamed files, and under their staging name where it does not; either way each
+// takes its original's permission bits and name in its turn, the original goes to its
+// backup, the folder's cached listing answers as a fresh one does, and a file whose turn
+// never comes leaves nothing.
+TEST(Converter, FilesStagedAheadShowNoEntryUntilTheirTurn) {
+  const struct {
+    const char* what;
+    converter::UnnamedRefusal refusal;
+    bool named;  // seen in the folder under its staging name until its turn
+  } answers[] = {{"unnamed", {}, false},
+                 {"no unnamed files", {.make = EOPNOTSUPP}, true},
+                 {"on a folder of another file system", {.make = EXDEV}, true},
+                 {"unnamed, never linked", {.link = ENOENT}, false}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.what);
+    const UnnamedRefused refused(answer.refusal);
+    TempFolders t;
+    const fs::path folder = t.SimulatorNative() / "W";
+    const std::vector<std::string> names = {"A.bin", "B.bin", "C.bin"};
+    for (const std::string& name : names) {
+      TempFolders::WriteFile(folder / name, "old " + name);
+      fs::permissions(folder / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    ASSERT_TRUE(paths::NameInFolder(folder, "none").empty());  // the folder's listing cached
+    auto entries = [&] {
+      std::vector<std::string> found;
+      for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    std::vector<converter::Staging> staged;
+    for (const std::string& name : names) {
+      staged.push_back(converter::StageBeside("new " + name, t.Simulator() + "\\W\\" + name));
+      ASSERT_TRUE(staged.back().stage) << staged.back().stage.problem;
+    }
+    std::vector<std::string> expected = names;
+    if (answer.named)
+      for (const std::string& name : names) expected.push_back(name + ".veldane-new");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+    converter::BackupsTaken taken;
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+      const std::string original = t.Simulator() + "\\W\\" + names[i];
+      const converter::ReplaceResult put = converter::PutStaged(staged[i], original, taken);
+      ASSERT_TRUE(put.replaced) << put.problem;
+      EXPECT_EQ(put.backupPath, original + ".bak");
+      EXPECT_EQ(TempFolders::ReadFile(folder / names[i]), "new " + names[i]);
+      EXPECT_EQ(TempFolders::ReadFile(folder / (names[i] + ".bak")), "old " + names[i]);
+      EXPECT_EQ(fs::status(folder / names[i]).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    // C's turn never comes: an unnamed file goes with its staging, a named one is dropped.
+    if (answer.named) converter::DropStaged(staged.back());
+    staged.clear();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A.bin", "A.bin.bak", "B.bin", "B.bin.bak", "C.bin"}))
+        << "only the originals, their backups and the file whose turn never came";
+    EXPECT_EQ(TempFolders::ReadFile(folder / "C.bin"), "old C.bin");
+    const std::vector<std::string> asked = {"a.bin", "A.BIN.BAK", "b.bin.bak", "C.bin", "c.bin.bak",
+                                            "A.bin.veldane-new"};
+    std::vector<std::string> kept, fresh;
+    for (const std::string& name : asked) kept.push_back(paths::NameInFolder(folder, name));
+    paths::ClearCache();
+    for (const std::string& name : asked) fresh.push_back(paths::NameInFolder(folder, name));
+    EXPECT_EQ(kept, fresh);
+  }
+}
+
+// A run staging far ahead holds at most a quarter of the program's descriptors (and no
+// more than 256) in unnamed files; the files beyond are staged under their staging names,
+// and every one is put in place.
+TEST(Converter, UnnamedFilesHeldOpenAreBounded) {
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const size_t most = limit.rlim_cur == RLIM_INFINITY ? 256 : std::min<size_t>(256, limit.rlim_cur / 4);
+  TempFolders t;
+  const fs::path folder = t.SimulatorNative() / "Many";
+  const size_t count = most + 20;
+  std::vector<converter::Staging> staged;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".bin";
+    TempFolders::WriteFile(folder / name, "old");
+    staged.push_back(converter::StageBeside("new", t.Simulator() + "\\Many\\" + name));
+    ASSERT_TRUE(staged.back().stage) << name;
+  }
+  size_t named = 0;
+  for (const auto& e : fs::directory_iterator(folder)) named += e.path().extension() == ".veldane-new" ? 1 : 0;
+  EXPECT_EQ(named, count - most);
+  converter::BackupsTaken taken;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string original = t.Simulator() + "\\Many\\F" + std::to_string(i) + ".bin";
+    ASSERT_TRUE(converter::PutStaged(staged[i], original, taken).replaced) << original;
+  }
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(TempFolders::ReadFile(folder / ("F" + std::to_string(i) + ".bin")), "new");
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 2 * count);
 }
 
 // A run that chooses its backup names from one listing of the folder still takes none the

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "support/StallMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/StagedReplace.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/SerzCodec.h"
@@ -251,6 +253,15 @@ TEST_F(MultiFileSearch, AFailureInTheMiddleLeavesEveryLaterFileUntouched) {
   const std::string suffix = converter::StagingName("x").substr(1);
   for (const bool folderInTheWay : {false, true}) {
     SCOPED_TRACE(folderInTheWay ? "its new file cannot be written" : "its text does not convert back");
+    // A new file made with no name has no name for a folder to stand in the way of: the
+    // files are staged under their staging names, as on a file system without unnamed
+    // files.
+    struct Refusing {
+      explicit Refusing(bool refuse) {
+        if (refuse) converter::SetUnnamedRefusal({.make = EOPNOTSUPP});
+      }
+      ~Refusing() { converter::SetUnnamedRefusal({}); }
+    } refusing(folderInTheWay);
     fs::remove_all(Folder());
     fs::create_directories(Folder());
     const std::vector<std::string> names = {"F0.bin", "F1.bin", "F2.bin", "F3.bin", "F4.bin",
