@@ -127,11 +127,14 @@ class RowWork {
                  : 0;
     }) == 1;
   }
-  // The row's blueprint as XML; what the conversion kept of it goes to `kept`.
-  converter::Result ToXmlText(const std::string& blueprint, const std::string& workXml, std::string& xml) {
+  // The row's blueprint as XML; what the conversion kept of it goes to `kept`. `fd`: the
+  // blueprint already open for reading (the built-in codec reads it from there).
+  converter::Result ToXmlText(const std::string& blueprint, const std::string& workXml, std::string& xml,
+                              int fd = -1) {
     converter::Result result;
     if (kind == converter::Kind::Native) {
-      result = converter::ToXmlText(kind, blueprint, workXml, xml);
+      result = fd >= 0 ? converter::ToXmlTextFrom(fd, blueprint, xml)
+                       : converter::ToXmlText(kind, blueprint, workXml, xml);
     } else {
       result.problem = "The command was stopped.";
       OnWindow([&] { result = converter::ToXmlText(kind, blueprint, workXml, xml); });
@@ -395,11 +398,19 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
           done.named = true;
           RowWork rowWork(out, kind, editsFolder);
           std::string xml;
-          if (!assets.Holds(row.blueprint)) {
+          // With the built-in codec the blueprint is opened once for the link test and its
+          // read; one that does not open as written is tested and read by name.
+          bool inside = false;
+          converter::Result toXml;
+          {
+            const paths::InsideFolder::OpenFile file =
+                kind == converter::Kind::Native ? assets.Open(row.blueprint) : paths::InsideFolder::OpenFile{};
+            inside = file.opened ? file.inside : assets.Holds(row.blueprint);
+            if (inside) toXml = rowWork.ToXmlText(row.blueprint, paths::Join(editsFolder, row.stem + ".xml"), xml, file.fd);
+          }
+          if (!inside) {
             done.outcome = Left("It lies outside the simulator's Assets folder (reached through a link); it was skipped.");
-          } else if (const converter::Result toXml =
-                         rowWork.ToXmlText(row.blueprint, paths::Join(editsFolder, row.stem + ".xml"), xml);
-                     !toXml) {
+          } else if (!toXml) {
             done.outcome = Left("It could not be converted to XML.\r\n" + toXml.Details());
           } else {
             done.outcome = command.edit(row, xml, rowWork);

@@ -259,12 +259,14 @@ void RollingStockEdit::GatherRows(const EditPlan& plan) {
     g.key = KeyOf(plan, simulator, g);
     if (g.key != RowKey::Made) return;
     // A plain key can still lead elsewhere through a link in the tree (a provider folder
-    // that is a link to another disk): such a blueprint is never rewritten.
-    if (!tree.Holds(g.row.blueprintPath)) {
+    // that is a link to another disk): such a blueprint is never rewritten. The test opens
+    // the file once and tells which file it is from the same opening.
+    std::optional<paths::InternalPath::DiskIdentity> file;
+    if (!tree.Holds(g.row.blueprintPath, file)) {
       g.key = RowKey::Outside;
       return;
     }
-    if (plan.outputSuffix.empty()) g.file = paths::InternalPath(g.row.blueprintPath).Identity();
+    if (plan.outputSuffix.empty()) g.file = file;
   };
   {
     work::InOrder<bool> runs;

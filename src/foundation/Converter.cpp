@@ -17,6 +17,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderEntries.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
@@ -339,10 +340,9 @@ namespace {
 
 // The whole of a file (native path); false when it cannot be read. Its size is asked of
 // the open file; one that gives none (a system file) is read to its end.
-bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* read = nullptr) {
+// The whole file open as `fd` (left open), read from where it stands.
+bool ReadWholeFrom(int fd, std::string& bytes, fileops::FileStamp* read = nullptr) {
   bytes.clear();
-  const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   if (ok && read)
@@ -360,9 +360,17 @@ bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* re
     if (n < 0) ok = false;
     else have += static_cast<size_t>(n);
   }
-  ::close(fd);
   if (size > 0 && have != size) ok = false;  // cut short while it was read
   bytes.resize(ok ? have : 0);
+  return ok;
+}
+
+bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* read = nullptr) {
+  bytes.clear();
+  const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ReadWholeFrom(fd, bytes, read);
+  ::close(fd);
   return ok;
 }
 
@@ -622,16 +630,10 @@ std::error_code PutNewInPlace(UnnamedFile* unnamed, const OpenFolder& folder, co
 
 namespace {
 
-// The built-in codec's ToXmlText; `read`, when given, takes the file's stamp as it was
-// opened.
-Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileStamp* read) {
+// The built-in codec's decoding of `binary`, read from `binPath`, as DecodeFile gives it.
+Result DecodeRead(const std::string& binary, const std::string& binPath, std::string& xml) {
   Result result;
   result.exitCode = 1;
-  std::string binary;
-  if (!ReadWhole(InternalPath(binPath).Resolve(), binary, read)) {
-    result.problem = "The file could not be read.";
-    return result;
-  }
   try {
     xml = serz::Decode(binary, &result.kept);
   } catch (const serz::FormatError& e) {
@@ -646,7 +648,37 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
   return result;
 }
 
+// The built-in codec's ToXmlText; `read`, when given, takes the file's stamp as it was
+// opened.
+Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileStamp* read) {
+  std::string binary;
+  // The file is read by its name as written first: found so (the usual case), it is the
+  // file ToNative names, with no look at the name before it is opened. A file that cannot
+  // be read so is looked for in any letter case (read again, where it was there).
+  bool ok = ReadWhole(ResolvedPath(paths::AsWritten(binPath)), binary, read);
+  if (!ok) ok = ReadWhole(InternalPath(binPath).Resolve(), binary, read);
+  if (!ok) {
+    Result result;
+    result.exitCode = 1;
+    result.problem = "The file could not be read.";
+    return result;
+  }
+  return DecodeRead(binary, binPath, xml);
+}
+
 }  // namespace
+
+Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
+  xml.clear();
+  std::string binary;
+  if (!ReadWholeFrom(fd, binary)) {
+    Result result;
+    result.exitCode = 1;
+    result.problem = "The file could not be read.";
+    return result;
+  }
+  return DecodeRead(binary, binPath, xml);
+}
 
 Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml) {
   xml.clear();

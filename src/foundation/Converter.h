@@ -64,6 +64,9 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 // well-formed XML. With a converter program it goes through `workXml`, as ToXml does
 // (checks and all), and the text is read back. `xml` is empty on failure.
 Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml);
+// ToXmlText with the built-in codec of the file `binPath` already open for reading as
+// `fd` (left open), read from where it stands.
+Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml);
 // The built-in codec's XML of a file, made in memory (DecodeInMemory), left at `xmlPath`
 // as ToXml leaves its output: the old output removed first, the folder's cached listing
 // kept, nothing left when the write fails (false). For a command that decodes in memory

@@ -405,20 +405,51 @@ namespace {
 // The path with every link, "." and ".." followed. An existing path is asked of the
 // system once (the name it has for the opened file) instead of link by link; the rest
 // is resolved as far as it exists.
+// The name the system has for the file open as `fd`; empty when it gives none that can
+// be taken as it is (only a whole absolute name of a file still in place is).
+fs::path NameOfOpen(int fd) {
+  char name[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), name, sizeof name);
+  const std::string_view text(name, n > 0 ? static_cast<size_t>(n) : 0);
+  if (n > 0 && static_cast<size_t>(n) < sizeof name && text.front() == '/' && !text.ends_with(" (deleted)"))
+    return fs::path(std::string(text));
+  return {};
+}
+
 fs::path Resolved(const fs::path& native, std::error_code& ec) {
   ec.clear();
   const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
   if (fd >= 0) {
-    char name[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(self.c_str(), name, sizeof name);
+    fs::path name = NameOfOpen(fd);
     ::close(fd);
-    const std::string_view text(name, n > 0 ? static_cast<size_t>(n) : 0);
-    // Only a whole absolute name of a file still in place is taken as it is.
-    if (n > 0 && static_cast<size_t>(n) < sizeof name && text.front() == '/' && !text.ends_with(" (deleted)"))
-      return fs::path(std::string(text));
+    if (!name.empty()) return name;
   }
   return fs::weakly_canonical(native, ec);
+}
+
+// Resolved(ToNative(internal)) with the path as written opened first: where it opens (the
+// usual case) it is what ToNative gives, and the one opening answers both. `identity`,
+// when given, is set to which file that is (nothing when it cannot be reached).
+fs::path ResolvedInternal(std::string_view internal, std::error_code& ec,
+                          std::optional<InternalPath::DiskIdentity>* identity = nullptr) {
+  ec.clear();
+  if (identity) identity->reset();
+  if (const fs::path written = AsWritten(internal); !written.empty()) {
+    if (const int fd = ::open(written.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
+      fs::path name = NameOfOpen(fd);
+      struct stat st {};
+      if (!name.empty() && identity && ::fstat(fd, &st) == 0)
+        *identity = InternalPath::DiskIdentity{static_cast<unsigned long long>(st.st_dev),
+                                               static_cast<unsigned long long>(st.st_ino)};
+      ::close(fd);
+      if (!name.empty()) return name;
+    }
+  }
+  const fs::path native = ToNative(internal);
+  fs::path resolved = Resolved(native, ec);
+  if (identity) *identity = InternalPath(std::string(internal)).Identity();
+  return resolved;
 }
 
 }  // namespace
@@ -432,11 +463,8 @@ fs::path ResolvedBase(std::string_view folder) {
   return ec ? fs::path() : base;
 }
 
-bool Below(std::string_view internal, const fs::path& base, bool folderItself) {
-  if (base.empty()) return false;
-  std::error_code ec;
-  const fs::path target = Resolved(ToNative(internal), ec);
-  if (ec) return false;
+// Whether the resolved path `target` lies below `base` (or is it, with `folderItself`).
+bool ResolvedBelow(const fs::path& target, const fs::path& base, bool folderItself) {
   auto b = base.begin();
   auto t = target.begin();
   for (; b != base.end(); ++b, ++t) {
@@ -448,6 +476,17 @@ bool Below(std::string_view internal, const fs::path& base, bool folderItself) {
   return folderItself;  // the folder itself
 }
 
+bool Below(std::string_view internal, const fs::path& base, bool folderItself,
+           std::optional<InternalPath::DiskIdentity>* identity = nullptr) {
+  if (identity) identity->reset();
+  if (base.empty()) return false;
+  std::error_code ec;
+  const fs::path target = ResolvedInternal(internal, ec, identity);
+  const bool below = !ec && ResolvedBelow(target, base, folderItself);
+  if (!below && identity) identity->reset();
+  return below;
+}
+
 bool ResolvesBelow(std::string_view internal, std::string_view folder, bool folderItself) {
   return Below(internal, ResolvedBase(folder), folderItself);
 }
@@ -457,6 +496,36 @@ bool ResolvesBelow(std::string_view internal, std::string_view folder, bool fold
 InsideFolder::InsideFolder(std::string_view folder) : base_(ResolvedBase(folder)) {}
 
 bool InsideFolder::Holds(std::string_view internal) const { return Below(internal, base_, false); }
+
+bool InsideFolder::Holds(std::string_view internal, std::optional<InternalPath::DiskIdentity>& identity) const {
+  return Below(internal, base_, false, &identity);
+}
+
+InsideFolder::OpenFile::OpenFile(OpenFile&& other) noexcept : fd(other.fd), inside(other.inside) { other.fd = -1; }
+
+InsideFolder::OpenFile::~OpenFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+InsideFolder::OpenFile InsideFolder::Open(std::string_view internal) const {
+  OpenFile file;
+  if (base_.empty()) return file;
+  const fs::path written = AsWritten(internal);
+  if (written.empty()) return file;
+  // No wait on a pipe or device named like a file: a plain file reads the same.
+  const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return file;
+  const fs::path name = NameOfOpen(fd);
+  if (name.empty()) {
+    ::close(fd);
+    return file;
+  }
+  file.inside = ResolvedBelow(name, base_, false);
+  if (file.inside) file.fd = fd;
+  else ::close(fd);
+  file.opened = true;
+  return file;
+}
 
 std::string NameInFolder(const std::filesystem::path& folder, std::string_view name) {
   return FindNoCase(folder.string(), std::string(name)).value_or(std::string());

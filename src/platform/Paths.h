@@ -10,8 +10,11 @@
 //   - native paths coming in (dialogs, command line, folder walks) become internal form.
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/InternalPath.h"
 
 namespace paths {
 
@@ -51,6 +54,23 @@ class InsideFolder {
  public:
   explicit InsideFolder(std::string_view folder);
   bool Holds(std::string_view internal) const;
+  // Holds, with which file `internal` names (InternalPath::Identity's answer) taken from
+  // the same opening of it; nothing for a file it does not hold.
+  bool Holds(std::string_view internal, std::optional<InternalPath::DiskIdentity>& identity) const;
+  // A file tested and read through one opening: its name as written opened for reading,
+  // and Holds's answer for it (`inside`), kept open (`fd`) only when it lies inside. Not
+  // `opened` when the name as written does not open (nor resolve) that way: Holds and a
+  // read by name (which looks names up in any letter case) answer for it then.
+  struct OpenFile {
+    bool opened = false;
+    bool inside = false;
+    int fd = -1;
+    OpenFile() = default;
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&&) = delete;
+    ~OpenFile();
+  };
+  OpenFile Open(std::string_view internal) const;
 
  private:
   std::filesystem::path base_;  // empty when the folder cannot be resolved

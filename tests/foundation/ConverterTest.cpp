@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "foundation/Converter.h"
 #include "foundation/StagedReplace.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -676,6 +680,47 @@ TEST(Converter, TextAsReadCarriesTheStampOfTheFileRead) {
     EXPECT_EQ(xml, expected);
     EXPECT_EQ(read, fileops::StampOf(path));
     EXPECT_EQ(read.size, there ? static_cast<long long>(fs::file_size(t.SimulatorNative() / "A.bin")) : -1);
+  }
+}
+
+// A file already open is decoded as the same file read by name is, the control record
+// kept, and a file that is no simulator file is refused with the same reason.
+TEST(Converter, TextOfAnOpenFileIsTheTextOfTheFileByName) {
+  TempFolders t;
+  const serz::Kept kept{std::string("\x00\x84\x06\x00\x00", 5)};
+  std::string withRecord;
+  ASSERT_TRUE(converter::ToBinary(kXml, withRecord, kept));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    serz::Kept kept;
+  } cases[] = {{"A.bin", serz::Encode(kXml), true, {}},
+               {"C.bin", withRecord, true, kept},
+               {"N.bin", "not a simulator file", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolders::WriteFile(t.SimulatorNative() / c.name, c.bytes);
+    const std::string path = t.Simulator() + "\\" + c.name;
+    std::string fromOpen = "left over", byName;
+    const int fd = ::open((t.SimulatorNative() / c.name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const converter::Result open = converter::ToXmlTextFrom(fd, path, fromOpen);
+    ::close(fd);
+    const converter::Result named = converter::ToXmlText(converter::Kind::Native, path, {}, byName);
+    EXPECT_EQ(open.ok, c.ok);
+    EXPECT_EQ(open.ok, named.ok);
+    EXPECT_EQ(open.problem, named.problem);
+    EXPECT_EQ(open.output, named.output);
+    EXPECT_EQ(fromOpen, byName);
+    EXPECT_EQ(fromOpen.empty(), !c.ok);
+    EXPECT_EQ(open.kept, c.kept);
+    // Named in another letter case, the file is still found and read.
+    std::string otherCase;
+    const converter::Result lower =
+        converter::ToXmlText(converter::Kind::Native, t.Simulator() + "\\" + cp1252::Lower(c.name), {}, otherCase);
+    EXPECT_EQ(lower.ok, c.ok);
+    EXPECT_EQ(otherCase, byName);
   }
 }
 

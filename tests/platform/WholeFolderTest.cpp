@@ -2,7 +2,10 @@
 // their links are followed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -27,6 +30,59 @@ TEST(WholeFolder, ResolvesInsideFollowsEveryLink) {
   EXPECT_FALSE(paths::ResolvesInside(assets + "\\Veld\\..\\..\\x.bin", assets));
   EXPECT_FALSE(paths::ResolvesInside(assets, assets));  // the folder itself
   EXPECT_FALSE(paths::ResolvesInside(t.Simulator() + "\\AssetsOther\\a.bin", assets));
+}
+
+// One opening of a file answers the inside test, which file it is and its read, as the
+// test, the identity and a read by name each answer them; a name found only in another
+// letter case, or not there, is left to those.
+TEST(WholeFolder, OneOpeningAnswersTheInsideTestTheIdentityAndTheRead) {
+  TempFolders t;
+  const fs::path sim = t.SimulatorNative();
+  TempFolders::WriteFile(sim / "Assets" / "Veld" / "a.bin", "a");
+  TempFolders::WriteFile(t.Root() / "Outside" / "b.bin", "b");
+  fs::create_directory_symlink(t.Root() / "Outside", sim / "Assets" / "Out");
+  fs::create_directory_symlink(sim / "Assets" / "Veld", sim / "Assets" / "Twin");
+  const std::string assets = t.Simulator() + "\\Assets";
+  const paths::InsideFolder inside(assets);
+  struct Case {
+    std::string name;
+    bool holds, opened;
+    std::string read;  // what the opening reads, when it is kept open
+  } cases[] = {{"Veld\\a.bin", true, true, "a"},        {"Twin\\a.bin", true, true, "a"},
+               {"VELD\\A.bin", true, false, ""},        {"Veld\\missing.bin", true, false, ""},
+               {"Out\\b.bin", false, true, ""},         {"Out\\B.BIN", false, false, ""},
+               {"Veld\\..\\..\\x.bin", false, false, ""}, {"Veld", true, true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = assets + "\\" + c.name;
+    std::optional<paths::InternalPath::DiskIdentity> identity{paths::InternalPath::DiskIdentity{7, 7}};
+    EXPECT_EQ(inside.Holds(path), c.holds);
+    EXPECT_EQ(inside.Holds(path, identity), c.holds);
+    if (c.holds) {
+      EXPECT_EQ(identity, paths::InternalPath(path).Identity());
+    } else {
+      EXPECT_FALSE(identity.has_value());
+    }
+    const paths::InsideFolder::OpenFile file = inside.Open(path);
+    EXPECT_EQ(file.opened, c.opened);
+    if (file.opened) {
+      EXPECT_EQ(file.inside, c.holds);
+    }
+    EXPECT_EQ(file.fd >= 0, file.opened && c.holds);
+    if (file.fd >= 0 && !c.read.empty()) {
+      char bytes[8] = {};
+      EXPECT_EQ(::read(file.fd, bytes, sizeof bytes), static_cast<ssize_t>(c.read.size()));
+      EXPECT_EQ(std::string(bytes, c.read.size()), c.read);
+    }
+  }
+  // An opened file is closed with its holder.
+  int fd = -1;
+  {
+    const paths::InsideFolder::OpenFile file = inside.Open(assets + "\\Veld\\a.bin");
+    fd = file.fd;
+    ASSERT_GE(fd, 0);
+  }
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
 }
 
 TEST(WholeFolder, DeletesATreeWholeAndRefusesLinks) {
