@@ -501,7 +501,7 @@ bool InsideFolder::Holds(std::string_view internal, std::optional<InternalPath::
   return Below(internal, base_, false, &identity);
 }
 
-InsideFolder::OpenFile::OpenFile(OpenFile&& other) noexcept : fd(other.fd), inside(other.inside) { other.fd = -1; }
+InsideFolder::OpenFile::OpenFile(OpenFile&& other) noexcept : inside(other.inside), fd(other.fd) { other.fd = -1; }
 
 InsideFolder::OpenFile::~OpenFile() {
   if (fd >= 0) ::close(fd);

@@ -332,8 +332,8 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
     EXPECT_EQ(placed.replace.backupPath, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
     EXPECT_EQ(placed.replace.replaced, placed.replace.problem.empty());
     const std::string now = c.replaced ? c.binary : (c.original ? "old" : "");
-    if (c.original || c.replaced) EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), now);
-    if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old");
+    if (c.original || c.replaced) { EXPECT_EQ(TempFolders::ReadFile(folder / "Wagon.bin"), now); }
+    if (!c.backup.empty()) { EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old"); }
     EXPECT_EQ(fs::exists(folder / "Wagon.bin.veldane-new"), c.noBackupName) << "a staged file left";
     if (c.noBackupName) {
       // The question's Yes puts the staged file in place without a backup.
@@ -549,7 +549,7 @@ TEST(Converter, BackupsTakenSinceTheListingAreLeftAlone) {
     EXPECT_EQ(put.noBackupName, !c.replaced);
     EXPECT_EQ(put.backupPath, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
     EXPECT_EQ(TempFolders::ReadFile(folder / "B.bin"), c.replaced ? "new B" : "old B.bin");
-    if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old B.bin");
+    if (!c.backup.empty()) { EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old B.bin"); }
     for (const std::string& name : later) EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
     EXPECT_EQ(fs::exists(folder / "B.bin.veldane-new"), !c.replaced) << "the staged file stays only for the question";
     // Nothing else is there: A and its backup, B, the names made later, B's backup and
@@ -597,7 +597,7 @@ TEST(Converter, AnOriginalMovesToItsFirstFreeBackupNameAndNeverOverAnEntry) {
             TempFolders::WriteFile(folder / ("Wagon.bin.bak" + std::to_string(n)), "earlier");
         }
         paths::ClearCache();
-        if (cachedListing) ASSERT_TRUE(paths::NameInFolder(folder, "none").empty());
+        if (cachedListing) { ASSERT_TRUE(paths::NameInFolder(folder, "none").empty()); }
         if (!c.hidden.empty()) {
           const fs::file_time_type listedAt = fs::last_write_time(folder);
           for (const std::string& name : c.hidden) TempFolders::WriteFile(folder / name, "earlier " + name);
@@ -617,15 +617,15 @@ TEST(Converter, AnOriginalMovesToItsFirstFreeBackupNameAndNeverOverAnEntry) {
           EXPECT_EQ(moved.Moved(), !c.backup.empty());
           EXPECT_EQ(moved.noFreeName, c.backup.empty());
           EXPECT_FALSE(moved.ec) << moved.ec.message();
-          if (moved.Moved()) EXPECT_EQ(moved.at.Native(), folder / c.backup);
+          if (moved.Moved()) { EXPECT_EQ(moved.at.Native(), folder / c.backup); }
           backup = moved.name;
           EXPECT_EQ(fs::exists(folder / "Wagon.bin"), c.backup.empty());
         }
         EXPECT_EQ(backup, c.backup.empty() ? "" : t.Simulator() + "\\W\\" + c.backup);
-        if (!c.backup.empty()) EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old");
+        if (!c.backup.empty()) { EXPECT_EQ(TempFolders::ReadFile(folder / c.backup), "old"); }
         for (const std::string& name : c.hidden) EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
         for (const std::string& name : c.before)
-          if (name != "all") EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name);
+          if (name != "all") { EXPECT_EQ(TempFolders::ReadFile(folder / name), "earlier " + name); }
         // The cached listing answers afterwards as a fresh one does (one made to hold less
         // than the folder, above, still does).
         if (!c.hidden.empty()) continue;
