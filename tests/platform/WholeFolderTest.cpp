@@ -14,13 +14,23 @@
 
 namespace fs = std::filesystem;
 
-TEST(WholeFolder, ResolvesInsideFollowsEveryLink) {
-  TempFolders t;
+namespace {
+
+// Assets holding Veld\a.bin, a link Twin to Veld (inside) and a link Out to a folder
+// outside the simulator holding b.bin.
+void MakeLinkedAssets(TempFolders& t) {
   const fs::path sim = t.SimulatorNative();
   TempFolders::WriteFile(sim / "Assets" / "Veld" / "a.bin", "a");
   TempFolders::WriteFile(t.Root() / "Outside" / "b.bin", "b");
   fs::create_directory_symlink(t.Root() / "Outside", sim / "Assets" / "Out");
   fs::create_directory_symlink(sim / "Assets" / "Veld", sim / "Assets" / "Twin");
+}
+
+}  // namespace
+
+TEST(WholeFolder, ResolvesInsideFollowsEveryLink) {
+  TempFolders t;
+  MakeLinkedAssets(t);
   const std::string assets = t.Simulator() + "\\Assets";
   EXPECT_TRUE(paths::ResolvesInside(assets + "\\Veld\\a.bin", assets));
   EXPECT_TRUE(paths::ResolvesInside(assets + "\\veld\\missing\\new.bin", assets));  // any case, not there yet
@@ -37,11 +47,7 @@ TEST(WholeFolder, ResolvesInsideFollowsEveryLink) {
 // letter case, or not there, is left to those.
 TEST(WholeFolder, OneOpeningAnswersTheInsideTestTheIdentityAndTheRead) {
   TempFolders t;
-  const fs::path sim = t.SimulatorNative();
-  TempFolders::WriteFile(sim / "Assets" / "Veld" / "a.bin", "a");
-  TempFolders::WriteFile(t.Root() / "Outside" / "b.bin", "b");
-  fs::create_directory_symlink(t.Root() / "Outside", sim / "Assets" / "Out");
-  fs::create_directory_symlink(sim / "Assets" / "Veld", sim / "Assets" / "Twin");
+  MakeLinkedAssets(t);
   const std::string assets = t.Simulator() + "\\Assets";
   const paths::InsideFolder inside(assets);
   struct Case {
