@@ -272,6 +272,7 @@ class InOrder {
     std::condition_variable changed;
     std::deque<Slot> queue;  // in the order added
     std::size_t firstIndex = 0;  // the index of queue.front() among all added
+    bool draining = false;  // Drain waits for every piece still running
     StopFlag stop{false};
   };
 
@@ -328,7 +329,9 @@ class InOrder {
       slot.value = std::move(value);
       slot.failure = std::move(failure);
       slot.done = true;
-      s->changed.notify_all();
+      // A taker waits for the front piece alone (a piece further on that ends first wakes
+      // no one); a drain waits for every piece.
+      if (index == s->firstIndex || s->draining) s->changed.notify_all();
     };
     Pool::Shared().Post([shared = shared_, index] {
       if (const std::shared_ptr<std::function<void()>> run = Begin(*shared, index)) (*run)();
@@ -386,6 +389,7 @@ class InOrder {
   void Drain() {
     shared_->stop = true;
     std::unique_lock<std::mutex> hold(shared_->lock);
+    shared_->draining = true;
     for (;;) {
       std::shared_ptr<std::function<void()>> run;
       bool allDone = true;
