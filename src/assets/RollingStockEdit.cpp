@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -768,27 +769,42 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   // one untouched and no row is prepared in its turn.
   const bool placeAhead =
       !plan.beforeConvert && (!plan.progress || plan.placeAhead) && (!plan.prepare || prepareAhead);
-  const long window = static_cast<long>(4 * work::Pool::Shared().Size());
+  // The rows go to the pool a few to a piece, worked one after the other there: a pool
+  // thread is woken, and the window's thread given a piece, once for several small rows.
+  // Twice as many pieces as pool threads are on their way: each thread finds the next
+  // piece waiting when it ends one.
+  constexpr long kRowsPerPiece = 4;
+  const long window = static_cast<long>(2 * kRowsPerPiece * work::Pool::Shared().Size());
   // The window's thread only answers, shows and puts in place: it never reads a row itself
   // while it waits for one (a blueprint or shape of many megabytes read there would hold the
   // window for seconds, and a wait that begins just after the rows were handed on often
   // finds the front one not yet begun by the pool).
-  work::InOrder<Ahead> pending(static_cast<size_t>(window), work::PoolOnly{});
+  work::InOrder<std::vector<Ahead>> pending(static_cast<size_t>((window + kRowsPerPiece - 1) / kRowsPerPiece),
+                                            work::PoolOnly{});
+  std::deque<long> pieceRows;  // how many rows each piece handed on holds, in order
+  // The rows of the piece taken last whose turn is still to come (none: the guard's Abort
+  // dropped the piece, the row is worked here).
+  std::deque<std::optional<Ahead>> takenRows;
   OnTheirWay onTheirWay;
   // The rows' in-order steps run ahead where rows are put in place ahead.
   const std::shared_ptr<InOrderSteps> steps = ahead && placeAhead ? std::make_shared<InOrderSteps>() : nullptr;
   // However the walk ends, no step runs for a row whose turn never came, and the rows
   // still on their way leave nothing behind.
   struct Leftovers {
-    work::InOrder<Ahead>& pending;
+    work::InOrder<std::vector<Ahead>>& pending;
+    std::deque<std::optional<Ahead>>& takenRows;
     OnTheirWay& onTheirWay;
     InOrderSteps* steps;
     ~Leftovers() {
       if (steps) steps->Close();
       pending.Stop();
-      pending.TakeAll([this](Ahead&& a) { a.Done(onTheirWay); });
+      pending.TakeAll([this](std::vector<Ahead>&& piece) {
+        for (Ahead& a : piece) a.Done(onTheirWay);
+      });
+      for (std::optional<Ahead>& a : takenRows)
+        if (a) a->Done(onTheirWay);
     }
-  } leftovers{pending, onTheirWay, steps.get()};
+  } leftovers{pending, takenRows, onTheirWay, steps.get()};
   // The row taken in this turn, done with when the turn ends.
   struct Taken {
     std::optional<Ahead> ahead;
@@ -817,9 +833,33 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
     if (ahead && !answered) {
       fed = i + 1;  // this row is worked in its turn
     } else if (ahead) {
-      for (; !stopping && fed < total && fed < i + window && !onTheirWay.last; ++fed)
-        pending.Add(AheadWork(fed, plan, placeAhead, prepareAhead, onTheirWay, steps));
-      done = pending.Next();  // empty when the guard's Abort dropped it: the row is worked here
+      // A piece is handed on once the window has room for all its rows.
+      while (!stopping && !onTheirWay.last && fed < total &&
+             fed + std::min(kRowsPerPiece, total - fed) <= i + window) {
+        std::vector<std::function<Ahead(const work::StopFlag&)>> rows;
+        for (; rows.size() < static_cast<size_t>(kRowsPerPiece) && fed < total && !onTheirWay.last; ++fed)
+          rows.push_back(AheadWork(fed, plan, placeAhead, prepareAhead, onTheirWay, steps));
+        pieceRows.push_back(static_cast<long>(rows.size()));
+        pending.Add([rows = std::move(rows)](const work::StopFlag& stop) {
+          std::vector<Ahead> worked;
+          worked.reserve(rows.size());
+          for (const auto& row : rows) worked.push_back(row(stop));
+          return worked;
+        });
+      }
+      if (takenRows.empty() && !pieceRows.empty()) {
+        std::optional<std::vector<Ahead>> piece = pending.Next();
+        if (piece) {
+          for (Ahead& a : *piece) takenRows.emplace_back(std::move(a));
+        } else {
+          takenRows.resize(static_cast<size_t>(pieceRows.front()));  // dropped: its rows are worked here
+        }
+        pieceRows.pop_front();
+      }
+      if (!takenRows.empty()) {
+        done = std::move(takenRows.front());
+        takenRows.pop_front();
+      }
     }
     if (steps) {
       const bool stepped = steps->TurnOf(i, done.has_value());
