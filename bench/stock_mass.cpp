@@ -1,7 +1,8 @@
 // Times "Correct Mass/Capacity of Selected" and the asset window's other stock edits whose
 // edit runs ahead on the worker pool over selected wagons of a generated tree, each beside
 // the codec's bare round trip (to XML and back, in memory) of the same files in the same
-// round, with the longest stretch without window events and how soon Stop ends a run;
+// round, with the longest stretch without window events and how soon Stop ends a run
+// (Correct Mass also timed from its dialog's answer, without the dialog's showing);
 // and "Add Tail Lights" over wagons with a child list beside the same round trip.
 // Each size runs a few rounds on a fresh tree; the figures are their medians (the longest
 // stall also the worst round's).
@@ -98,8 +99,13 @@ class DialogAnswer {
   QTimer look_;
 };
 
+// When the mass dialog was last answered: Correct Mass's own work runs from there (the
+// dialog's showing and the bench's look for it every few milliseconds come before).
+std::chrono::steady_clock::time_point massAnswered{};
+
 // The mass dialog's answer: a mass and a capacity.
 void AnswerMass(dlgMass& d) {
+  massAnswered = std::chrono::steady_clock::now();
   d.Text1[0]->setText("85.5");
   d.Text1[1]->setText("40");
   d.OKButton->click();
@@ -191,6 +197,8 @@ void Remove(Tree& t) {
 
 struct Figures {
   std::vector<double> anchor;
+  // Correct Mass from its dialog's answer to its end, each round, and beside the anchor.
+  std::vector<double> massFromAnswer, massFromAnswerRatio;
   // Processor seconds (every thread) of the anchor and of Correct Mass, each round.
   std::vector<double> anchorCpu, massCpu;
   std::vector<std::vector<double>> seconds, ratio;
@@ -264,9 +272,15 @@ Figures Measure(int count, int rounds) {
       cpu = bench::ProcessCpuSeconds();
       long long stall = 0;
       const double s = Run(t, commands[i], stall);
+      const auto ended = std::chrono::steady_clock::now();
       fig.freeze[i] = std::max(fig.freeze[i], stall);
       fig.roundFreeze[i].push_back(static_cast<double>(stall));
-      if (i == 0) fig.massCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+      if (i == 0) {
+        fig.massCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+        const double fromAnswer = std::chrono::duration<double>(ended - massAnswered).count();
+        fig.massFromAnswer.push_back(fromAnswer);
+        fig.massFromAnswerRatio.push_back(anchor > 0 ? fromAnswer / anchor : 0);
+      }
       fig.seconds[i].push_back(s);
       fig.ratio[i].push_back(anchor > 0 ? s / anchor : 0);
       if (i == 0 && round == 0) fig.massBackups = bench::BackedUp(t.files);
@@ -337,6 +351,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < Commands().size(); ++i)
       std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst\n", Commands()[i].name,
                   Median(f.seconds[i]), Median(f.ratio[i]), Median(f.roundFreeze[i]), f.freeze[i]);
+    std::printf("  %-50s %8.3f s  %5.2fx anchor\n", "Correct Mass from its dialog's OK", Median(f.massFromAnswer),
+                Median(f.massFromAnswerRatio));
     std::printf("  %-50s %8.3f s  %5.2fx the anchor's %.3f s\n", "Correct Mass: processor time, every thread",
                 Median(f.massCpu), Median(f.anchorCpu) > 0 ? Median(f.massCpu) / Median(f.anchorCpu) : 0.0,
                 Median(f.anchorCpu));
