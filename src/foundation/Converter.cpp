@@ -1166,14 +1166,29 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   // The original is resolved once and its folder held open: the staged file is made, the
   // original asked about, moved to its backup and replaced with calls relative to it. The
   // staged file is this call's own, written whole, so it is not measured again.
-  const ResolvedPath target = InternalPath(original).Resolve();
-  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-  const OpenFolder folder = target.Native().empty() ? OpenFolder() : OpenFolder(target);
-  const std::string name = folder.Name(target), stagedName = folder.Name(staged);
   // The original is asked about once: whether it is there, and the permission bits the
   // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
+  // Where its folder opens as written and holds it under its name as written (the usual
+  // case), that is the path resolving it gives, and no more is asked; else it is
+  // resolved in any letter case and its folder opened there.
+  ResolvedPath target(paths::AsWritten(original));
+  std::optional<OpenFolder> held;
   struct stat st {};
-  const bool existed = !target.Native().empty() && ::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const auto lookAt = [&] {
+    held.reset();
+    if (target.Native().empty()) return false;
+    held.emplace(target);
+    return ::fstatat(held->Fd(), held->Name(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  };
+  bool existed = lookAt() && held->Opened();
+  if (!existed) {
+    target = InternalPath(original).Resolve();
+    existed = lookAt();
+  }
+  static const OpenFolder none;
+  const OpenFolder& folder = held ? *held : none;
+  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  const std::string name = folder.Name(target), stagedName = folder.Name(staged);
   if (existed && S_ISLNK(st.st_mode) && ::fstatat(folder.Fd(), name.c_str(), &st, 0) != 0) st = {};
   const int modes = existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
   // Made with no name where the system can; else a stale output never passes for the

@@ -364,6 +364,27 @@ TEST(Converter, StageAndReplaceDoesWhatStagingThenReplacingDoes) {
   EXPECT_EQ(TempFolders::ReadFile(linked), "new");
   EXPECT_FALSE(fs::is_symlink(linked));
   EXPECT_EQ(TempFolders::ReadFile(other), "other");
+
+  // An original spelt on disk in other letter cases than written (its name, or its folder
+  // too) is the file replaced, and backed up beside it: no second file is made under the
+  // name as written.
+  const struct {
+    const char *onDisk, *written, *file;
+  } spellings[] = {{"Same", "Same", "WAGON.bin"}, {"MIXED", "Mixed", "wagon.BIN"}};
+  for (const auto& sp : spellings) {
+    SCOPED_TRACE(sp.written);
+    const fs::path dir = t.SimulatorNative() / sp.onDisk;
+    fs::create_directories(dir);
+    TempFolders::WriteFile(dir / sp.file, "old");
+    const converter::Placed placed =
+        converter::StageAndReplace("new", t.Simulator() + "\\" + sp.written + "\\Wagon.bin");
+    ASSERT_TRUE(placed.replace.replaced) << placed.replace.problem;
+    EXPECT_EQ(TempFolders::ReadFile(dir / sp.file), "new");
+    std::vector<std::string> others;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != sp.file) others.push_back(TempFolders::ReadFile(e.path()));
+    EXPECT_EQ(others, std::vector<std::string>{"old"}) << "the backup alone beside it";
+  }
 }
 
 // A file staged ahead whose turn never comes is removed, the original left as it was; an
