@@ -1,9 +1,13 @@
 #include "utilities/ContentListing.h"
 
+#include <optional>
+
 #include "foundation/ElementText.h"
-#include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/FileCopy.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
+#include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -176,16 +180,14 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile) {
   const auto known = names_.find(key);
   if (known != names_.end()) return known->second;
   std::string name;
-  if (FileExists(propertiesFile)) {
+  // One look-up of the name and one opening: the file is read as it is opened, and only
+  // what comes back empty (an empty file, or a folder of that name) is asked about again.
+  const std::string native = paths::ToNative(propertiesFile).string();
+  const std::optional<std::string> xml = fileops::ReadNativeBytes(native);
+  if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
     ++filesRead_;
-    std::string xml;
-    try {
-      ReadTextFile(propertiesFile, xml);
-    } catch (const RuntimeError&) {
-      xml.clear();  // an unreadable (or empty) file gives no name
-    }
     int32_t position = 1;
-    elementtext::ReadValue(xml, position, "English", name, [](const RuntimeError&) {});
+    elementtext::ReadValue(*xml, position, "English", name, [](const RuntimeError&) {});
   }
   return names_.emplace(key, std::move(name)).first->second;
 }
