@@ -133,7 +133,10 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
 FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
                     RouteNames& names) {
   FoundRow row;
-  row.path = folder + name;
+  // Made at its size at once: the grid keeps it for the row, and `folder + name` took a
+  // copy of the folder and then a second block of nearly twice the path's size.
+  row.path.reserve(folder.size() + name.size());
+  row.path.append(folder).append(name);
   const Parts parts = Cut(row.path, name, routesFolder);
   row.kind = parts.kind;
   if (parts.kind == Found::kInvalid) row.message = name + " is invalid and contains errors";
