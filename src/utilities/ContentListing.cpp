@@ -158,7 +158,8 @@ std::string RouteNames::RouteName(std::string_view routesFolder, std::string_vie
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {
     last.name = &NameIn(
-        (paths::InternalPath(std::string(routesFolder)) / std::string(route) / "RouteProperties.xml").Text());
+        (paths::InternalPath(std::string(routesFolder)) / std::string(route) / "RouteProperties.xml").Text(),
+        routesFolder);
     last.routesFolder = routesFolder;
     last.route = route;
   }
@@ -170,7 +171,8 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
   if (!last.name || last.scenario != scenario || last.route != route || last.routesFolder != routesFolder) {
     last.name = &NameIn((paths::InternalPath(std::string(routesFolder)) / std::string(route) / "Scenarios" /
                          std::string(scenario) / "ScenarioProperties.xml")
-                            .Text());
+                            .Text(),
+                        routesFolder);
     last.routesFolder = routesFolder;
     last.route = route;
     last.scenario = scenario;
@@ -178,15 +180,50 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
   return *last.name;
 }
 
-const std::string& RouteNames::NameIn(const std::string& propertiesFile) {
+namespace {
+
+// The native form of `below`, a path inside a folder in internal form, when it is plain
+// text whose names are the same in both forms; nothing otherwise.
+std::optional<std::string> PlainNativeBelow(std::string_view below) {
+  std::string native;
+  native.reserve(below.size());
+  for (const char c : below) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '/') return std::nullopt;
+    native += c == '\\' ? '/' : c;
+  }
+  return native;
+}
+
+}  // namespace
+
+const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
   const auto known = names_.find(key);
   if (known != names_.end()) return known->second;
   std::string name;
-  // One look-up of the name and one opening: the file is read as it is opened, and only
-  // what comes back empty (an empty file, or a folder of that name) is asked about again.
-  const std::string native = paths::ToNative(propertiesFile).string();
-  const std::optional<std::string> xml = fileops::ReadNativeBytes(native);
+  // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
+  // files in it), and the names below it are first opened as written: they are the
+  // walk's own names of the folders it found, and a file name spelt as the simulator
+  // spells it; only a name that does not open so is looked up in any letter case. What
+  // comes back empty (an empty file, or a folder of that name) is asked about again.
+  std::optional<std::string> xml;
+  std::string native;
+  if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
+    if (const std::optional<std::string> below = PlainNativeBelow(std::string_view(propertiesFile).substr(routesFolder.size()))) {
+      if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
+        nativeRoutes_ = paths::ToNative(routesFolder).string();
+        if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
+        nativeRoutesOf_ = routesFolder;
+      }
+      native = nativeRoutes_ + *below;
+      xml = fileops::ReadNativeBytes(native);
+    }
+  }
+  if (!xml) {
+    native = paths::ToNative(propertiesFile).string();
+    xml = fileops::ReadNativeBytes(native);
+  }
   if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
     ++filesRead_;
     int32_t position = 1;
