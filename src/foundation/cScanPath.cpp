@@ -254,7 +254,9 @@ void cScanPath::Raise(Found& found) {
 }
 
 void cScanPath::Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path) {
-  feed_->batch.push_back({kind, path, found_});
+  // The record goes with the entry: the walk fills it afresh for the next one, so its
+  // name is made once an entry rather than made and then copied.
+  feed_->batch.push_back({kind, path, std::move(found_)});
   if (feed_->batch.size() >= kBatch) feed_->Flush();
 }
 

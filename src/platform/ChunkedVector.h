@@ -6,8 +6,11 @@
 // fills it). Indexing is a shift and a mask.
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "platform/LargeBlocks.h"
 
 template <class T, std::size_t kBlockBits = 12>
 class ChunkedVector {
@@ -31,7 +34,7 @@ class ChunkedVector {
       for (std::size_t i = n; i < size_; ++i) (*this)[i] = T{};
       blocks_.resize((n + kBlock - 1) >> kBlockBits);
     } else {
-      while (blocks_.size() << kBlockBits < n) blocks_.push_back(std::make_unique<T[]>(kBlock));
+      while (blocks_.size() << kBlockBits < n) blocks_.push_back(NewBlock());
     }
     size_ = n;
   }
@@ -60,6 +63,31 @@ class ChunkedVector {
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  // A block is backed with memory in one request before its values are made in it:
+  // a grid of a hundred thousand rows takes tens of megabytes of fresh memory, which
+  // touched a small page at a time was a large part of the time it took to fill.
+  struct FreeBlock {
+    void operator()(T* block) const noexcept {
+      std::destroy_n(block, kBlock);
+      ::operator delete(static_cast<void*>(block));
+    }
+  };
+  using Block = std::unique_ptr<T[], FreeBlock>;
+  static Block NewBlock() {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    constexpr std::size_t bytes = sizeof(T) * kBlock;
+    void* raw = ::operator new(bytes);
+    platform::PopulateBlock(raw, bytes);
+    T* const block = static_cast<T*>(raw);
+    try {
+      std::uninitialized_value_construct_n(block, kBlock);
+    } catch (...) {
+      ::operator delete(raw);
+      throw;
+    }
+    return Block(block);
+  }
+
+  std::vector<Block> blocks_;
   std::size_t size_ = 0;
 };

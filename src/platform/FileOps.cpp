@@ -434,17 +434,20 @@ std::optional<std::string> ReadNativeBytes(const fs::path& native) {
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   // One allocation of the size the file has now, read straight into place; a file that
-  // grows meanwhile is read to its end all the same. What cannot be read (a folder)
-  // ends the bytes there.
+  // grows meanwhile is read to its end all the same, what it grew by through a buffer of
+  // its own, so that no room is made and cleared past the end a file has (for a small
+  // file, many times its size). What cannot be read (a folder) ends the bytes there.
   std::string bytes;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
+  char more[16384];
   for (;;) {
-    if (got == bytes.size()) bytes.resize(got + 65536);
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    const bool inPlace = got < bytes.size();
+    const ssize_t n = inPlace ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    if (!inPlace) bytes.append(more, static_cast<size_t>(n));  // `got` was the whole of `bytes`
     got += static_cast<size_t>(n);
   }
   ::close(fd);

@@ -34,6 +34,20 @@ void AdviseLargeBlock(void* block, std::size_t bytes) {
   if (bytes >= kLargeBlock) AdviseLargePages(block, bytes);
 }
 
+void PopulateBlock(void* block, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  // Only the small pages wholly inside the block: one it shares at an end with other
+  // memory is touched by the block's first write anyway.
+  constexpr std::uintptr_t kPage = 4096;
+  const auto first = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
 // From the general heap (so leak checkers see what the blocks point to), aligned to
 // large pages.
 void* AllocateLargeBlock(std::size_t bytes) {

@@ -21,6 +21,11 @@ constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 // is written; smaller blocks are left as they are.
 void AdviseLargeBlock(void* block, std::size_t bytes);
 
+// Has the system back a fresh block of `bytes` with memory before it is written, in one
+// request rather than one fault per small page as it is first touched (several times
+// the cost a page on a busy machine); a hint only, and nothing where the system cannot.
+void PopulateBlock(void* block, std::size_t bytes);
+
 // Whether `new` does so: not in a sanitizer build, which keeps its own allocator and
 // checks each block against the call that frees it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -1,9 +1,13 @@
 #include "utilities/ContentListing.h"
 
+#include <optional>
+
 #include "foundation/ElementText.h"
-#include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/FileCopy.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
+#include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -129,7 +133,10 @@ std::string RowText(const FileCells& cells, const std::string& routeName, const 
 FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
                     RouteNames& names) {
   FoundRow row;
-  row.path = folder + name;
+  // Made at its size at once: the grid keeps it for the row, and `folder + name` took a
+  // copy of the folder and then a second block of nearly twice the path's size.
+  row.path.reserve(folder.size() + name.size());
+  row.path.append(folder).append(name);
   const Parts parts = Cut(row.path, name, routesFolder);
   row.kind = parts.kind;
   if (parts.kind == Found::kInvalid) row.message = name + " is invalid and contains errors";
@@ -151,7 +158,8 @@ std::string RouteNames::RouteName(std::string_view routesFolder, std::string_vie
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {
     last.name = &NameIn(
-        (paths::InternalPath(std::string(routesFolder)) / std::string(route) / "RouteProperties.xml").Text());
+        (paths::InternalPath(std::string(routesFolder)) / std::string(route) / "RouteProperties.xml").Text(),
+        routesFolder);
     last.routesFolder = routesFolder;
     last.route = route;
   }
@@ -163,7 +171,8 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
   if (!last.name || last.scenario != scenario || last.route != route || last.routesFolder != routesFolder) {
     last.name = &NameIn((paths::InternalPath(std::string(routesFolder)) / std::string(route) / "Scenarios" /
                          std::string(scenario) / "ScenarioProperties.xml")
-                            .Text());
+                            .Text(),
+                        routesFolder);
     last.routesFolder = routesFolder;
     last.route = route;
     last.scenario = scenario;
@@ -171,21 +180,54 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
   return *last.name;
 }
 
-const std::string& RouteNames::NameIn(const std::string& propertiesFile) {
+namespace {
+
+// The native form of `below`, a path inside a folder in internal form, when it is plain
+// text whose names are the same in both forms; nothing otherwise.
+std::optional<std::string> PlainNativeBelow(std::string_view below) {
+  std::string native;
+  native.reserve(below.size());
+  for (const char c : below) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '/') return std::nullopt;
+    native += c == '\\' ? '/' : c;
+  }
+  return native;
+}
+
+}  // namespace
+
+const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
   const auto known = names_.find(key);
   if (known != names_.end()) return known->second;
   std::string name;
-  if (FileExists(propertiesFile)) {
-    ++filesRead_;
-    std::string xml;
-    try {
-      ReadTextFile(propertiesFile, xml);
-    } catch (const RuntimeError&) {
-      xml.clear();  // an unreadable (or empty) file gives no name
+  // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
+  // files in it), and the names below it are first opened as written: they are the
+  // walk's own names of the folders it found, and a file name spelt as the simulator
+  // spells it; only a name that does not open so is looked up in any letter case. What
+  // comes back empty (an empty file, or a folder of that name) is asked about again.
+  std::optional<std::string> xml;
+  std::string native;
+  if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
+    if (const std::optional<std::string> below = PlainNativeBelow(std::string_view(propertiesFile).substr(routesFolder.size()))) {
+      if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
+        nativeRoutes_ = paths::ToNative(routesFolder).string();
+        if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
+        nativeRoutesOf_ = routesFolder;
+      }
+      native = nativeRoutes_ + *below;
+      xml = fileops::ReadNativeBytes(native);
     }
+  }
+  if (!xml) {
+    native = paths::ToNative(propertiesFile).string();
+    xml = fileops::ReadNativeBytes(native);
+  }
+  if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
+    ++filesRead_;
     int32_t position = 1;
-    elementtext::ReadValue(xml, position, "English", name, [](const RuntimeError&) {});
+    elementtext::ReadValue(*xml, position, "English", name, [](const RuntimeError&) {});
   }
   return names_.emplace(key, std::move(name)).first->second;
 }

@@ -78,9 +78,12 @@ class RouteNames {
   long FilesRead() const { return filesRead_; }
 
  private:
-  const std::string& NameIn(const std::string& propertiesFile);
+  // `propertiesFile` lies in `routesFolder` (both internal).
+  const std::string& NameIn(const std::string& propertiesFile, std::string_view routesFolder);
   std::map<std::string, std::string> names_;  // by the properties file's path, lower case
   long filesRead_ = 0;
+  // The native form of the last routes folder asked (ending in "/").
+  std::string nativeRoutesOf_, nativeRoutes_;
   // The last route and scenario asked, as asked, and their names: the files of one
   // folder come one after another in a scan and ask the same.
   struct Asked {

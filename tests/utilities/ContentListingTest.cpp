@@ -162,9 +162,20 @@ TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
   TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S1" / "ScenarioProperties.xml",
                          "<x><English>Early Goods</English></x>");
   TempFolders::WriteFile(routes / "R2" / "RouteProperties.xml", "<x><French>Sans nom</French></x>");
+  // An empty properties file is read and names nothing; a folder of that name is no file.
+  TempFolders::WriteFile(routes / "R4" / "RouteProperties.xml", "");
+  std::filesystem::create_directories(routes / "R5" / "RouteProperties.xml");
+  // A file written in another case is the one asked.
+  TempFolders::WriteFile(routes / "R6" / "routeproperties.XML", "<x><English>Branch</English></x>");
+  // A route whose name is written otherwise on the disk (UTF-8) than in the lister (1252).
+  TempFolders::WriteFile(routes / "Ligne\xC3\xA9" / "RouteProperties.xml", "<x><English>Valley</English></x>");
   const std::string base = paths::ToInternal(routes) + "\\";
   contentlist::RouteNames names;
   for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(names.RouteName(base, "R4"), "");
+    EXPECT_EQ(names.RouteName(base, "R5"), "");
+    EXPECT_EQ(names.RouteName(base, "R6"), "Branch");
+    EXPECT_EQ(names.RouteName(base, "Ligne\xE9"), "Valley");
     EXPECT_EQ(names.RouteName(base, "R1"), "North Line");
     EXPECT_EQ(names.RouteName(base, "r1"), "North Line");  // the same file, in another case
     EXPECT_EQ(names.ScenarioName(base, "R1", "S1"), "Early Goods");
@@ -172,7 +183,7 @@ TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
     EXPECT_EQ(names.RouteName(base, "R3"), "");   // no properties file
     EXPECT_EQ(names.ScenarioName(base, "R1", "S2"), "");
   }
-  EXPECT_EQ(names.FilesRead(), 3);
+  EXPECT_EQ(names.FilesRead(), 6);  // R1's, S1's, R2's, R4's, R6's and Ligne\xE9's
 }
 
 TEST(ContentListing, ANameAskedAgainIsTheOneOfTheFolderAskedNow) {
