@@ -1,5 +1,7 @@
 #include "archives/ArchiveFinder.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 
 #include "foundation/ErrorModule.h"
@@ -11,6 +13,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
@@ -80,7 +83,12 @@ bool FolderProbe::operator()(const std::string& path) {
     folders_.clear();
     // Only the folders are kept: a link (or an entry the listing does not type) counts
     // when what it names is a folder.
-    fileops::FolderListing listing(paths::ToNative(parent).string());
+    // Opened as written first; its names looked up in any letter case only when it does
+    // not open so.
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = ::open(paths::AsWritten(parent).c_str(), kFlags);
+    if (fd < 0) fd = ::open(paths::ToNative(parent).c_str(), kFlags);
+    fileops::FolderListing listing(fd);
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;

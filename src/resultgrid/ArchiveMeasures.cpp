@@ -1,6 +1,5 @@
 #include "resultgrid/ArchiveMeasures.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <utility>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderListing.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 
 namespace resultgrid {
@@ -28,34 +29,37 @@ constexpr std::size_t kPerPiece = 256;  // archives measured by one piece, at le
 // is no folder found (its name as listed), so the files of that folder need no look of
 // their own.
 long long BytesBelowFolder(int fd, const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
-  if (fd < 0) return -1;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return -1;
-  }
+  fileops::FolderListing listing(fd);
+  if (!listing.IsOpen()) return -1;
   long long total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    const char* name = e->d_name;
+  fileops::EntryKind kind;
+  while (const char* name = listing.Next(kind)) {
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    bool folder = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
+    bool folder = kind == fileops::EntryKind::Folder;
+    if (kind == fileops::EntryKind::Unknown) {
       struct stat own {};
-      folder = ::fstatat(::dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+      folder = ::fstatat(listing.Fd(), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
     }
     if (folder) {
       const long long below =
-          BytesBelowFolder(::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+          BytesBelowFolder(::openat(listing.Fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (below > 0) total += below;
       continue;
     }
     struct stat st {};
-    if (::fstatat(::dirfd(dir), name, &st, 0) != 0) continue;
+    if (::fstatat(listing.Fd(), name, &st, 0) != 0) continue;
     if (S_ISREG(st.st_mode)) total += st.st_size;
     if (looked) looked(name, st);
   }
-  ::closedir(dir);
   return total;
+}
+
+// Opens the folder `internal` for listing: as written first, its names looked up in any
+// letter case only when it does not open so. -1 when it does not open either way.
+int OpenFolder(const std::string& internal) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const int fd = ::open(paths::AsWritten(internal).c_str(), kFlags);
+  return fd >= 0 ? fd : ::open(paths::ToNative(internal).c_str(), kFlags);
 }
 
 // The folder holding `path`: the text before its last "\" ("" when it has none).
@@ -91,7 +95,7 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
       std::unordered_map<std::string, std::size_t> byName;  // native name -> archive
       for (std::size_t k = i; k < runEnd; ++k) byName.emplace(cp1252::ToUtf8(archives[k].substr(folder.size() + 1)), k);
       const long long bytes =
-          BytesBelowFolder(::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+          BytesBelowFolder(OpenFolder(folder),
                            [&](const char* name, const struct stat& st) {
                              const auto it = byName.find(name);
                              if (it == byName.end()) return;
