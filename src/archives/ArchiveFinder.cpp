@@ -109,8 +109,9 @@ bool FolderProbe::operator()(const std::string& path) {
   return false;
 }
 
-FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
-                           const std::string& module, const std::function<void(const std::string& path)>& kept) {
+FinderOutcome FindArchives(
+    const std::string& start, const std::string& pattern, const FinderFilters& filters, const std::string& module,
+    const std::function<void(const std::string& path, uint64_t size, int64_t lastWriteSeconds)>& kept) {
   FinderOutcome outcome;
   if (start.empty()) return outcome;
   cScanPath SP;
@@ -125,7 +126,8 @@ FinderOutcome FindArchives(const std::string& start, const std::string& pattern,
       StoreFoundArchive(FoundArchiveCount, path, verdict.state);
       ++FoundArchiveCount;
       ++outcome.found;
-      if (kept) kept(path);
+      // Each file the walk keeps was looked at for its attributes (MatchEntry).
+      if (kept) kept(path, SP.WFDPointer()->size, SP.WFDPointer()->lastWriteSeconds);
     });
   };
   std::string folder = start;

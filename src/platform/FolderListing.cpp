@@ -152,6 +152,7 @@ bool FolderListing::Facts(const char* name, EntryFacts& facts) const {
   facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode, userAndGroup_->first, userAndGroup_->second);
   facts.size = st.stx_size;
   facts.lastWrite = DateOf(st.stx_mtime);
+  facts.lastWriteSeconds = st.stx_mtime.tv_sec;
   facts.lastAccess = DateOf(st.stx_atime);
   facts.creation = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
   return true;

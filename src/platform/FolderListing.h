@@ -42,6 +42,7 @@ struct EntryFacts {
   uint64_t size = 0;
   // Dates as days since 30 Dec 1899, cut to the minute; 0 for no time.
   double lastWrite = 0, lastAccess = 0, creation = 0;
+  int64_t lastWriteSeconds = 0;  // the last write as the system keeps it: seconds since 1970, UTC
 };
 
 // Keeping what a look into a folder found (its listing, or whether a name is there) for
