@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Cp1252.h"
 
@@ -112,7 +113,9 @@ const char* FolderListing::Next(EntryKind& kind) {
   if (at_ >= filled_) {
     if (!read_) read_ = std::make_unique<char[]>(kReadBytes);
     // The end of the folder, or a folder that can no longer be read, ends the listing.
-    const ssize_t got = ::getdents64(fd_, read_.get(), kReadBytes);
+    ssize_t got;
+    do got = ::getdents64(fd_, read_.get(), kReadBytes);
+    while (got < 0 && errno == EINTR);
     if (got <= 0) {
       filled_ = at_ = 0;
       return nullptr;
