@@ -6,9 +6,12 @@
 //  - "Delete All" of the Temp window over a Temp folder of 50,000 files beside `rm -rf`
 //    of an identical folder.
 // The tree is made once in /tmp and reused by later runs (shared with bench_archives);
-// the Temp folders are made on each run. It never passes or fails on time.
+// the Temp folders are made on each run. The full detail's processor time (every thread)
+// is shown beside find's. It never passes or fails on time.
 //   bench_finders [work folder]
 #include <QApplication>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,6 +42,14 @@ void MakeTemp(const fs::path& temp) {
       [](int f) { return "Part" + std::to_string(f) + ".tmp"; }, [](int f) { return std::string(f % 7 * 100, 't'); });
 }
 
+// The processor seconds of the program's ended child processes so far.
+double ChildrenCpuSeconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,11 +65,15 @@ int main(int argc, char** argv) {
   const fs::path tree = work / "tree";
   bench::MakeTree(tree);
   SimulatorPath = paths::ToInternal(tree);
+  const double findCpu0 = ChildrenCpuSeconds();
   const double find = bench::TimeShell("anchor: find -iname '*.ap'",
                                        "find " + bench::Quote(tree.string()) + " -iname '*.ap' > /dev/null", kWidth);
+  const double findCpu = ChildrenCpuSeconds() - findCpu0;
+  const double fullCpu0 = bench::ProcessCpuSeconds(), windowCpu0 = bench::ThreadCpuSeconds();
   const double full = bench::TimeMs("Find all .AP files - full detail (walk and grid)", [] {
     archives::RunFinder(archives::kFinderRows[0]);
   }, kWidth);
+  const double fullCpu = bench::ProcessCpuSeconds() - fullCpu0, windowCpu = bench::ThreadCpuSeconds() - windowCpu0;
   long rows = 0;
   if (frmListRS* w = ui::OpenWindow<frmListRS>()) {
     rows = w->List1->Rows() - w->List1->FixedRows();
@@ -66,6 +81,10 @@ int main(int argc, char** argv) {
     delete w;
   }
   std::printf("  %ld rows, %.2f x find\n", rows, full / find);
+  // Processor time, whatever share of a loaded machine each got: every thread of the
+  // command (its window's thread alone beside) against find's.
+  std::printf("  processor time: %.1f ms (window thread %.1f ms), find %.1f ms, %.2f x find\n", fullCpu * 1e3,
+              windowCpu * 1e3, findCpu * 1e3, findCpu > 0 ? fullCpu / findCpu : 0.0);
 
   // The result grid emptied the lists at its close: the walk alone starts afresh.
   long found = 0;

@@ -1,5 +1,7 @@
 #include "archives/ArchiveFinder.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 
 #include "foundation/ErrorModule.h"
@@ -11,6 +13,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
@@ -80,7 +83,12 @@ bool FolderProbe::operator()(const std::string& path) {
     folders_.clear();
     // Only the folders are kept: a link (or an entry the listing does not type) counts
     // when what it names is a folder.
-    fileops::FolderListing listing(paths::ToNative(parent).string());
+    // Opened as written first; its names looked up in any letter case only when it does
+    // not open so.
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = ::open(paths::AsWritten(parent).c_str(), kFlags);
+    if (fd < 0) fd = ::open(paths::ToNative(parent).c_str(), kFlags);
+    fileops::FolderListing listing(fd);
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
@@ -101,8 +109,9 @@ bool FolderProbe::operator()(const std::string& path) {
   return false;
 }
 
-FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
-                           const std::string& module, const std::function<void(const std::string& path)>& kept) {
+FinderOutcome FindArchives(
+    const std::string& start, const std::string& pattern, const FinderFilters& filters, const std::string& module,
+    const std::function<void(const std::string& path, uint64_t size, int64_t lastWriteSeconds)>& kept) {
   FinderOutcome outcome;
   if (start.empty()) return outcome;
   cScanPath SP;
@@ -117,7 +126,8 @@ FinderOutcome FindArchives(const std::string& start, const std::string& pattern,
       StoreFoundArchive(FoundArchiveCount, path, verdict.state);
       ++FoundArchiveCount;
       ++outcome.found;
-      if (kept) kept(path);
+      // Each file the walk keeps was looked at for its attributes (MatchEntry).
+      if (kept) kept(path, SP.WFDPointer()->size, SP.WFDPointer()->lastWriteSeconds);
     });
   };
   std::string folder = start;

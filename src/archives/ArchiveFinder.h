@@ -1,6 +1,7 @@
 #pragma once
 // The widget-free steps of finding and opening archives, shared by the archive windows
 // and the main window's archive finders.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -65,10 +66,11 @@ struct FinderOutcome {
 // the entries the lists hold already. The whole folder is walked, however large; the
 // walk ends early on the open busy scope's Abort. An empty `start` walks nothing. A
 // failure at one file is reported under `module` and the walk goes on. `kept`, when
-// given, is shown each archive stored, as it is stored.
-FinderOutcome FindArchives(const std::string& start, const std::string& pattern, const FinderFilters& filters,
-                           const std::string& module,
-                           const std::function<void(const std::string& path)>& kept = {});
+// given, is shown each archive stored, as it is stored, with the size and last write
+// the walk's look at it found.
+FinderOutcome FindArchives(
+    const std::string& start, const std::string& pattern, const FinderFilters& filters, const std::string& module,
+    const std::function<void(const std::string& path, uint64_t size, int64_t lastWriteSeconds)>& kept = {});
 
 // Renames the split volumes of the archive at `path`: <stem>z01, <stem>z02 … (stem: the
 // file name less its last three characters) become <stem>000, <stem>001 …, up to the

@@ -65,9 +65,11 @@ void RunFinder(const FinderRow& row) {
     box.show();
     ui::BusyScope busy(ui::BusyScope::Options{.allowed = {&box}});
     const std::string start = SimulatorPath.empty() ? std::string() : SimulatorPath + row.startBelow;
-    std::function<void(const std::string&)> kept;
+    std::function<void(const std::string&, uint64_t, int64_t)> kept;
     if (request.archiveMeasures)
-      kept = [measures = request.archiveMeasures.get()](const std::string& path) { measures->Add(path); };
+      kept = [measures = request.archiveMeasures.get()](const std::string& path, uint64_t size, int64_t written) {
+        measures->Add(path, resultgrid::ArchiveMeasures::Seen{static_cast<double>(size), written});
+      };
     outcome = FindArchives(start, row.pattern, row.filters, "frmEditor", kept);
   }
   if (request.archiveMeasures) request.archiveMeasures->Begin();

@@ -278,6 +278,7 @@ bool cScanPath::Examine(const fileops::FolderListing& folder, const char* native
   found_.name = fileops::NameFromNative(nativeName);
   found_.size = 0;
   found_.creationTime = found_.lastAccessTime = found_.lastWriteTime = 0;
+  found_.lastWriteSeconds = 0;
   curFolder_ = &folder;
   curNative_ = nativeName;
   statDone_ = false;
@@ -307,6 +308,7 @@ bool cScanPath::StatCurrent() {
   SetAttributes(facts.folder, facts.special, facts.readOnly);
   found_.size = facts.size;
   found_.lastWriteTime = facts.lastWrite;
+  found_.lastWriteSeconds = facts.lastWriteSeconds;
   found_.lastAccessTime = facts.lastAccess;
   found_.creationTime = facts.creation;
   return true;

@@ -44,6 +44,7 @@ class cScanPath {
   struct FindRecord {
     int32_t attributes = 0;
     double creationTime = 0, lastAccessTime = 0, lastWriteTime = 0;
+    int64_t lastWriteSeconds = 0;  // the last write to the second (since 1970, UTC) when looked at
     uint64_t size = 0;
     std::string name;  // 1252
   };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Cp1252.h"
 
@@ -91,24 +92,39 @@ std::optional<FolderId> FolderIdOf(const std::string& native) {
   return FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-FolderListing::FolderListing(const std::string& native) : user_(::geteuid()), group_(::getegid()) {
-  fd_ = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  dir_ = ::fdopendir(fd_);
-  if (!dir_) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
+namespace {
+
+// Entries read from a folder at a time (the size the C library's own reader takes).
+constexpr std::size_t kReadBytes = 32 * 1024;
+
+}  // namespace
+
+FolderListing::FolderListing(const std::string& native)
+    : FolderListing(::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+FolderListing::FolderListing(int fd) : fd_(fd < 0 ? -1 : fd) {}
 
 FolderListing::~FolderListing() {
-  if (dir_) ::closedir(static_cast<DIR*>(dir_));  // closes fd_ as well
+  if (fd_ >= 0) ::close(fd_);
 }
 
 const char* FolderListing::Next(EntryKind& kind) {
-  if (!dir_) return nullptr;
-  struct dirent* e = ::readdir(static_cast<DIR*>(dir_));
-  if (!e) return nullptr;
+  if (fd_ < 0) return nullptr;
+  if (at_ >= filled_) {
+    if (!read_) read_ = std::make_unique<char[]>(kReadBytes);
+    // The end of the folder, or a folder that can no longer be read, ends the listing.
+    ssize_t got;
+    do got = ::getdents64(fd_, read_.get(), kReadBytes);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      filled_ = at_ = 0;
+      return nullptr;
+    }
+    filled_ = static_cast<std::size_t>(got);
+    at_ = 0;
+  }
+  const auto* e = reinterpret_cast<const struct dirent64*>(read_.get() + at_);
+  at_ += e->d_reclen;
   switch (e->d_type) {
     case DT_DIR: kind = EntryKind::Folder; break;
     case DT_REG: kind = EntryKind::File; break;
@@ -135,9 +151,11 @@ bool FolderListing::Facts(const char* name, EntryFacts& facts) const {
     return false;
   facts.folder = S_ISDIR(st.stx_mode);
   facts.special = !facts.folder && !S_ISREG(st.stx_mode);
-  facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode, user_, group_);
+  if (!userAndGroup_) userAndGroup_.emplace(::geteuid(), ::getegid());
+  facts.readOnly = ReadOnlyFor(st.stx_uid, st.stx_gid, st.stx_mode, userAndGroup_->first, userAndGroup_->second);
   facts.size = st.stx_size;
   facts.lastWrite = DateOf(st.stx_mtime);
+  facts.lastWriteSeconds = st.stx_mtime.tv_sec;
   facts.lastAccess = DateOf(st.stx_atime);
   facts.creation = (st.stx_mask & STATX_BTIME) ? DateOf(st.stx_btime) : 0;
   return true;

@@ -3,10 +3,13 @@
 // tells of them, the facts of one entry when asked (links followed), and the identity
 // of a folder (so a link loop is entered once). The operating-system calls stay here.
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <time.h>
 
 namespace fileops {
@@ -39,6 +42,7 @@ struct EntryFacts {
   uint64_t size = 0;
   // Dates as days since 30 Dec 1899, cut to the minute; 0 for no time.
   double lastWrite = 0, lastAccess = 0, creation = 0;
+  int64_t lastWriteSeconds = 0;  // the last write as the system keeps it: seconds since 1970, UTC
 };
 
 // Keeping what a look into a folder found (its listing, or whether a name is there) for
@@ -65,11 +69,16 @@ class FolderListing {
  public:
   // Opens the folder for listing (the current folder for an empty path).
   explicit FolderListing(const std::string& native);
+  // Lists the folder already open as `fd` and closes it at the end (nothing for a
+  // negative `fd`).
+  explicit FolderListing(int fd);
   ~FolderListing();
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
-  bool IsOpen() const { return dir_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // The open folder, for looks relative to it; -1 when not open.
+  int Fd() const { return fd_; }
   // The next entry's native name ("." and ".." included) and kind; nullptr at the end.
   const char* Next(EntryKind& kind);
   // The listed folder's identity.
@@ -79,10 +88,14 @@ class FolderListing {
   bool Facts(const char* name, EntryFacts& facts) const;
 
  private:
-  void* dir_ = nullptr;  // the listing (DIR*)
   int fd_ = -1;
-  // Whom the program runs as, asked once a folder rather than once an entry.
-  uint32_t user_ = 0, group_ = 0;
+  // The entries read from the folder in one go, not all of them handed out yet: the
+  // folder is read straight, with no further look at it to set up a reader.
+  std::unique_ptr<char[]> read_;
+  std::size_t filled_ = 0, at_ = 0;
+  // Whom the program runs as, asked once a folder (at its first entry's facts) rather
+  // than once an entry.
+  mutable std::optional<std::pair<uint32_t, uint32_t>> userAndGroup_;
 };
 
 }  // namespace fileops

@@ -1,6 +1,5 @@
 #include "resultgrid/ArchiveMeasures.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <utility>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderListing.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 
 namespace resultgrid {
@@ -24,38 +25,48 @@ constexpr std::size_t kPerPiece = 256;  // archives measured by one piece, at le
 // The bytes of every regular file below the open folder `fd` (links to files counted
 // as their target, links to folders not entered, unreadable folders passed over), each
 // file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
-// `looked`, when given, is shown what the look at each entry of the folder itself that
-// is no folder found (its name as listed), so the files of that folder need no look of
-// their own.
-long long BytesBelowFolder(int fd, const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
-  if (fd < 0) return -1;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return -1;
-  }
+// For each entry of the folder itself that is no folder (its name as listed), `seen`,
+// when given, tells the bytes it holds when a look at it was taken already (then it is
+// not looked at again), and `looked`, when given, is shown what the look at it found
+// otherwise: the files of that folder need no look of their own.
+long long BytesBelowFolder(int fd, const std::function<std::optional<long long>(const char* name)>& seen = {},
+                           const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
+  fileops::FolderListing listing(fd);
+  if (!listing.IsOpen()) return -1;
   long long total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    const char* name = e->d_name;
+  fileops::EntryKind kind;
+  while (const char* name = listing.Next(kind)) {
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    bool folder = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
+    bool folder = kind == fileops::EntryKind::Folder;
+    if (kind == fileops::EntryKind::Unknown) {
       struct stat own {};
-      folder = ::fstatat(::dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+      folder = ::fstatat(listing.Fd(), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
     }
     if (folder) {
       const long long below =
-          BytesBelowFolder(::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+          BytesBelowFolder(::openat(listing.Fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (below > 0) total += below;
       continue;
     }
+    if (seen)
+      if (const std::optional<long long> bytes = seen(name)) {
+        total += *bytes;
+        continue;
+      }
     struct stat st {};
-    if (::fstatat(::dirfd(dir), name, &st, 0) != 0) continue;
+    if (::fstatat(listing.Fd(), name, &st, 0) != 0) continue;
     if (S_ISREG(st.st_mode)) total += st.st_size;
     if (looked) looked(name, st);
   }
-  ::closedir(dir);
   return total;
+}
+
+// Opens the folder `internal` for listing: as written first, its names looked up in any
+// letter case only when it does not open so. -1 when it does not open either way.
+int OpenFolder(const std::string& internal) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const int fd = ::open(paths::AsWritten(internal).c_str(), kFlags);
+  return fd >= 0 ? fd : ::open(paths::ToNative(internal).c_str(), kFlags);
 }
 
 // The folder holding `path`: the text before its last "\" ("" when it has none).
@@ -64,17 +75,25 @@ std::string_view FolderOf(const std::string& path) {
   return std::string_view(path).substr(0, cut == std::string::npos ? 0 : cut);
 }
 
+// The day of a time (seconds since 1970, UTC) in local time, yyyyMMdd; empty when it
+// cannot be told.
+std::optional<std::string> DayOf(std::time_t seconds) {
+  std::tm local{};
+  char day[16];
+  if (localtime_r(&seconds, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0) return day;
+  return std::nullopt;
+}
+
 // Measures the archives of one piece, in order.
-std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string>& archives) {
+std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string>& archives,
+                                                   const std::vector<std::optional<ArchiveMeasures::Seen>>& seenBefore) {
   using Measure = ArchiveMeasures::Measure;
   std::vector<Measure> out(archives.size());
   std::unordered_map<std::string, std::optional<double>> folderSizes;
   const auto measure = [&out](std::size_t i, const struct stat& st) {
     Measure& m = out[i];
     if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
-    std::tm local{};
-    char day[16];
-    if (localtime_r(&st.st_mtime, &local) && std::strftime(day, sizeof day, "%Y%m%d", &local) > 0) m.date = day;
+    m.date = DayOf(st.st_mtime);
   };
   for (std::size_t i = 0; i < archives.size();) {
     // A run of archives of one folder: the folder is listed once for its size, and
@@ -85,24 +104,35 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
            archives[runEnd][folder.size()] == '\\' && archives[runEnd].compare(0, folder.size(), folder) == 0 &&
            archives[runEnd].find('\\', folder.size() + 1) == std::string::npos)
       ++runEnd;
-    std::vector<bool> seen(runEnd - i, false);
+    std::vector<bool> met(runEnd - i, false);
     auto known = folderSizes.find(folder);
     if (known == folderSizes.end()) {
       std::unordered_map<std::string, std::size_t> byName;  // native name -> archive
       for (std::size_t k = i; k < runEnd; ++k) byName.emplace(cp1252::ToUtf8(archives[k].substr(folder.size() + 1)), k);
-      const long long bytes =
-          BytesBelowFolder(::open(paths::ToNative(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                           [&](const char* name, const struct stat& st) {
-                             const auto it = byName.find(name);
-                             if (it == byName.end()) return;
-                             seen[it->second - i] = true;
-                             measure(it->second, st);
-                           });
+      const long long bytes = BytesBelowFolder(
+          OpenFolder(folder),
+          [&](const char* name) -> std::optional<long long> {
+            // An archive the walk looked at, listed in its folder still: measured by
+            // what that look saw.
+            const auto it = byName.find(name);
+            if (it == byName.end() || !seenBefore[it->second]) return std::nullopt;
+            const ArchiveMeasures::Seen& seen = *seenBefore[it->second];
+            met[it->second - i] = true;
+            out[it->second].size = seen.size;
+            out[it->second].date = DayOf(static_cast<std::time_t>(seen.lastWriteSeconds));
+            return static_cast<long long>(seen.size);
+          },
+          [&](const char* name, const struct stat& st) {
+            const auto it = byName.find(name);
+            if (it == byName.end()) return;
+            met[it->second - i] = true;
+            measure(it->second, st);
+          });
       known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
     }
     for (std::size_t k = i; k < runEnd; ++k) {
       out[k].folderSize = known->second;
-      if (seen[k - i]) continue;
+      if (met[k - i]) continue;
       // Not met in the listing (a name the listing spells otherwise): looked at by its
       // path.
       struct stat st {};
@@ -120,32 +150,34 @@ ArchiveMeasures::ArchiveMeasures() : pieces_(std::numeric_limits<std::size_t>::m
 
 ArchiveMeasures::~ArchiveMeasures() = default;
 
-void ArchiveMeasures::Add(std::string path) {
+void ArchiveMeasures::Add(std::string path, std::optional<Seen> seen) {
   // A piece ends where a folder does, so each folder is measured by one piece.
-  if (open_.size() >= kPerPiece && FolderOf(path) != FolderOf(open_.back())) {
-    cut_.push_back(std::make_shared<const std::vector<std::string>>(std::move(open_)));
-    open_.clear();
+  if (open_.paths.size() >= kPerPiece && FolderOf(path) != FolderOf(open_.paths.back())) {
+    cut_.push_back(std::make_shared<const Piece>(std::move(open_)));
+    open_ = {};
   }
-  open_.push_back(std::move(path));
+  open_.paths.push_back(std::move(path));
+  open_.seen.push_back(seen);
   ++count_;
 }
 
 void ArchiveMeasures::Begin() {
-  if (!open_.empty()) {
-    cut_.push_back(std::make_shared<const std::vector<std::string>>(std::move(open_)));
-    open_.clear();
+  if (!open_.paths.empty()) {
+    cut_.push_back(std::make_shared<const Piece>(std::move(open_)));
+    open_ = {};
   }
   for (; handed_ < cut_.size(); ++handed_)
-    pieces_.Add([piece = cut_[handed_]](const work::StopFlag&) { return MeasurePiece(*piece); });
+    pieces_.Add(
+        [piece = cut_[handed_]](const work::StopFlag&) { return MeasurePiece(piece->paths, piece->seen); });
 }
 
 bool ArchiveMeasures::Holds(std::size_t count, const std::function<const std::string&(std::size_t)>& path) const {
   if (count != count_) return false;
   std::size_t i = 0;
-  for (const Paths& piece : cut_)
-    for (const std::string& added : *piece)
+  for (const std::shared_ptr<const Piece>& piece : cut_)
+    for (const std::string& added : piece->paths)
       if (path(i++) != added) return false;
-  for (const std::string& added : open_)
+  for (const std::string& added : open_.paths)
     if (path(i++) != added) return false;
   return true;
 }

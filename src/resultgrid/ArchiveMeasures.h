@@ -4,7 +4,8 @@
 // of folders a piece. Each folder is listed once a piece, and that listing's look at
 // each file serves the folder's archives as well.
 //
-// A finder hands its archives over one at a time as its walk keeps them and begins the
+// A finder hands its archives over one at a time as its walk keeps them, with what its
+// look at each one saw (the archive then needs no look of its own), and begins the
 // measures as soon as the walk ends, so the pool measures while the result grid opens
 // and reads its lists (not during the walk, whose one thread sets the walk's pace and
 // would lose its share of a busy machine to the pool's). The grid takes the measures
@@ -12,6 +13,7 @@
 //
 // Used on one thread (the window's).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,13 +32,21 @@ class ArchiveMeasures {
     std::optional<std::string> date;  // yyyyMMdd, local time
   };
 
+  // What a walk's look at an archive saw.
+  struct Seen {
+    double size = 0;
+    std::int64_t lastWriteSeconds = 0;  // since 1970, UTC
+  };
+
   ArchiveMeasures();
   ~ArchiveMeasures();
   ArchiveMeasures(const ArchiveMeasures&) = delete;
   ArchiveMeasures& operator=(const ArchiveMeasures&) = delete;
 
-  // An archive of the list (its internal path), after the ones added before it.
-  void Add(std::string path);
+  // An archive of the list (its internal path), after the ones added before it; `seen`
+  // is what a look at it saw, when one did. An archive seen is measured by what was seen
+  // when its folder's listing holds it; else it is looked at.
+  void Add(std::string path, std::optional<Seen> seen = std::nullopt);
   // Hands every archive added so far to the pool. The ones added later are handed by
   // the next Begin or by TakeInOrder.
   void Begin();
@@ -47,10 +57,13 @@ class ArchiveMeasures {
   void TakeInOrder(const std::function<void(std::vector<Measure>&& piece)>& take);
 
  private:
-  using Paths = std::shared_ptr<const std::vector<std::string>>;
+  struct Piece {
+    std::vector<std::string> paths;
+    std::vector<std::optional<Seen>> seen;
+  };
 
-  std::vector<std::string> open_;  // added, not yet in a piece
-  std::vector<Paths> cut_;         // each piece's archives, in order
+  Piece open_;                                    // added, not yet in a piece
+  std::vector<std::shared_ptr<const Piece>> cut_;  // each piece's archives, in order
   std::size_t handed_ = 0;         // the pieces of cut_ handed to the pool
   std::size_t count_ = 0;
   work::InOrder<std::vector<Measure>> pieces_;

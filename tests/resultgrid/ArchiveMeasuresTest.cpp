@@ -1,13 +1,16 @@
 // The full-detail archive list's measures: each archive's size, date and folder size in
-// the order the archives were handed over, pieces that end where a folder does, and the
-// check that the measures are of the list the grid shows.
+// the order the archives were handed over, pieces that end where a folder does, an
+// archive a walk looked at measured by what that look saw, and the check that the
+// measures are of the list the grid shows.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +77,9 @@ TEST(ArchiveMeasures, EachArchiveGetsItsOwnSizeAndDateAndItsFoldersSizeInTheOrde
   size_t i = 0;
   for (const std::vector<Measure>& piece : pieces) {
     ASSERT_FALSE(piece.empty());
-    if (i > 0) EXPECT_NE(FolderOf(expected[i - 1].path), FolderOf(expected[i].path)) << "a piece begins a folder";
+    if (i > 0) {
+      EXPECT_NE(FolderOf(expected[i - 1].path), FolderOf(expected[i].path)) << "a piece begins a folder";
+    }
     for (const Measure& m : piece) {
       ASSERT_LT(i, expected.size());
       SCOPED_TRACE(expected[i].path);
@@ -118,4 +123,46 @@ TEST(ArchiveMeasures, TheyAreTakenOnlyForTheArchivesAddedInTheirOrder) {
   measures.Begin();
   EXPECT_TRUE(measures.Holds(added.size(), [&added](size_t i) -> const std::string& { return added[i]; }));
   EXPECT_FALSE(measures.Holds(swapped.size(), [&swapped](size_t i) -> const std::string& { return swapped[i]; }));
+}
+
+TEST(ArchiveMeasures, AnArchiveAWalkLookedAtIsMeasuredByWhatThatLookSawWhileItsFolderHoldsIt) {
+  TempFolders temp;
+  const fs::path folder = temp.SimulatorNative() / "Assets" / "P";
+  TempFolders::WriteFile(folder / "other.bin", std::string(50, 'o'));
+  TempFolders::WriteFile(folder / "Seen.ap", std::string(100, 's'));
+  TempFolders::WriteFile(folder / "Unseen.ap", std::string(200, 'u'));
+  // What the walk saw differs from the file now, so the test tells which was taken.
+  const std::int64_t sawWritten = 1'000'000'000;  // 9 Sep 2001, UTC
+  const resultgrid::ArchiveMeasures::Seen saw{7777, sawWritten};
+  std::tm local{};
+  const std::time_t sawTime = sawWritten;
+  localtime_r(&sawTime, &local);
+  char sawDay[16];
+  std::strftime(sawDay, sizeof sawDay, "%Y%m%d", &local);
+
+  const double folderBytes = 50 + 7777 + 200;
+  struct Case {
+    const char* name;
+    std::optional<resultgrid::ArchiveMeasures::Seen> seen;
+    Measure expected;
+  };
+  const Case cases[] = {
+      {"Seen.ap", saw, {7777, folderBytes, std::string(sawDay)}},
+      {"Unseen.ap", std::nullopt, {200, folderBytes, LocalDay(folder / "Unseen.ap")}},
+      // Gone since the walk: looked at by its path, so nothing of its own.
+      {"Gone.ap", saw, {std::nullopt, folderBytes, std::nullopt}},
+  };
+  resultgrid::ArchiveMeasures measures;
+  for (const Case& c : cases) measures.Add(paths::ToInternal(folder / c.name), c.seen);
+  std::vector<Measure> taken;
+  measures.TakeInOrder([&taken](std::vector<Measure>&& piece) {
+    for (Measure& m : piece) taken.push_back(std::move(m));
+  });
+  ASSERT_EQ(taken.size(), std::size(cases));
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(taken[i].size, cases[i].expected.size);
+    EXPECT_EQ(taken[i].folderSize, cases[i].expected.folderSize);
+    EXPECT_EQ(taken[i].date, cases[i].expected.date);
+  }
 }
