@@ -111,7 +111,7 @@ FolderListing::~FolderListing() {
 const char* FolderListing::Next(EntryKind& kind) {
   if (fd_ < 0) return nullptr;
   if (at_ >= filled_) {
-    if (!read_) read_ = std::make_unique<char[]>(kReadBytes);
+    if (!read_) read_.reset(new char[kReadBytes]);  // left unset: each read fills what it hands out
     // The end of the folder, or a folder that can no longer be read, ends the listing.
     ssize_t got;
     do got = ::getdents64(fd_, read_.get(), kReadBytes);
