@@ -1,7 +1,5 @@
 #include "archives/ArchiveFinder.h"
 
-#include <fcntl.h>
-
 #include <cstdio>
 
 #include "foundation/ErrorModule.h"
@@ -83,12 +81,7 @@ bool FolderProbe::operator()(const std::string& path) {
     folders_.clear();
     // Only the folders are kept: a link (or an entry the listing does not type) counts
     // when what it names is a folder.
-    // Opened as written first; its names looked up in any letter case only when it does
-    // not open so.
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    int fd = ::open(paths::AsWritten(parent).c_str(), kFlags);
-    if (fd < 0) fd = ::open(paths::ToNative(parent).c_str(), kFlags);
-    fileops::FolderListing listing(fd);
+    fileops::FolderListing listing(paths::OpenFolderAsWritten(parent));
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;

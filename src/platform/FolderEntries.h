@@ -5,9 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <string_view>
 
 namespace paths {
+
+// Reads the next block of entries of the open folder `fd` into `block` (at least 8-byte
+// aligned): the bytes read, each entry a dirent64 record; 0 at the folder's end, -1 when
+// it cannot be read. A read interrupted is read again.
+inline ssize_t ReadFolderBlock(int fd, char* block, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, block, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
 
 // The names in the open folder `fd` (from where its reading stands), "." and ".." aside,
 // each handed to `take`; false when it cannot be read to its end. One system call per
@@ -16,12 +27,9 @@ template <typename Take>
 bool ListOpenFolder(int fd, Take&& take) {
   alignas(8) char block[32768];
   for (;;) {
-    const ssize_t n = ::getdents64(fd, block, sizeof block);
+    const ssize_t n = ReadFolderBlock(fd, block, sizeof block);
     if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (n < 0) return false;
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
       at += e->d_reclen;

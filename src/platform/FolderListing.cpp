@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderEntries.h"
 
 namespace fileops {
 namespace {
@@ -113,9 +113,7 @@ const char* FolderListing::Next(EntryKind& kind) {
   if (at_ >= filled_) {
     if (!read_) read_.reset(new char[kReadBytes]);  // left unset: each read fills what it hands out
     // The end of the folder, or a folder that can no longer be read, ends the listing.
-    ssize_t got;
-    do got = ::getdents64(fd_, read_.get(), kReadBytes);
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = paths::ReadFolderBlock(fd_, read_.get(), kReadBytes);
     if (got <= 0) {
       filled_ = at_ = 0;
       return nullptr;

@@ -11,4 +11,9 @@ namespace paths {
 // what ToNative gives whenever that path exists.
 std::filesystem::path AsWritten(std::string_view internal);
 
+// Opens the folder `internal` for listing (read only, closed on exec): as written first,
+// its names looked up in any letter case only when it does not open so. -1 when it does
+// not open either way.
+int OpenFolderAsWritten(std::string_view internal);
+
 }  // namespace paths

@@ -257,6 +257,12 @@ Spelling Spell(std::string_view internal) {
 
 fs::path AsWritten(std::string_view internal) { return fs::path(Spell(internal).exact); }
 
+int OpenFolderAsWritten(std::string_view internal) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const int fd = ::open(AsWritten(internal).c_str(), kFlags);
+  return fd >= 0 ? fd : ::open(ToNative(internal).c_str(), kFlags);
+}
+
 fs::path ToNative(std::string_view internal) {
   const Spelling sp = Spell(internal);
   const std::string& exact = sp.exact;

@@ -61,14 +61,6 @@ long long BytesBelowFolder(int fd, const std::function<std::optional<long long>(
   return total;
 }
 
-// Opens the folder `internal` for listing: as written first, its names looked up in any
-// letter case only when it does not open so. -1 when it does not open either way.
-int OpenFolder(const std::string& internal) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  const int fd = ::open(paths::AsWritten(internal).c_str(), kFlags);
-  return fd >= 0 ? fd : ::open(paths::ToNative(internal).c_str(), kFlags);
-}
-
 // The folder holding `path`: the text before its last "\" ("" when it has none).
 std::string_view FolderOf(const std::string& path) {
   const std::size_t cut = path.rfind('\\');
@@ -110,7 +102,7 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
       std::unordered_map<std::string, std::size_t> byName;  // native name -> archive
       for (std::size_t k = i; k < runEnd; ++k) byName.emplace(cp1252::ToUtf8(archives[k].substr(folder.size() + 1)), k);
       const long long bytes = BytesBelowFolder(
-          OpenFolder(folder),
+          paths::OpenFolderAsWritten(folder),
           [&](const char* name) -> std::optional<long long> {
             // An archive the walk looked at, listed in its folder still: measured by
             // what that look saw.

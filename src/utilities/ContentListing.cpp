@@ -7,6 +7,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
@@ -180,23 +181,6 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
   return *last.name;
 }
 
-namespace {
-
-// The native form of `below`, a path inside a folder in internal form, when it is plain
-// text whose names are the same in both forms; nothing otherwise.
-std::optional<std::string> PlainNativeBelow(std::string_view below) {
-  std::string native;
-  native.reserve(below.size());
-  for (const char c : below) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '/') return std::nullopt;
-    native += c == '\\' ? '/' : c;
-  }
-  return native;
-}
-
-}  // namespace
-
 const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
   const auto known = names_.find(key);
@@ -210,15 +194,13 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
   std::optional<std::string> xml;
   std::string native;
   if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
-    if (const std::optional<std::string> below = PlainNativeBelow(std::string_view(propertiesFile).substr(routesFolder.size()))) {
-      if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
-        nativeRoutes_ = paths::ToNative(routesFolder).string();
-        if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
-        nativeRoutesOf_ = routesFolder;
-      }
-      native = nativeRoutes_ + *below;
-      xml = fileops::ReadNativeBytes(native);
+    if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
+      nativeRoutes_ = paths::ToNative(routesFolder).string();
+      if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
+      nativeRoutesOf_ = routesFolder;
     }
+    native = nativeRoutes_ + paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
+    xml = fileops::ReadNativeBytes(native);
   }
   if (!xml) {
     native = paths::ToNative(propertiesFile).string();

@@ -49,6 +49,16 @@ struct UnnamedRefused {
   UnnamedRefused& operator=(const UnnamedRefused&) = delete;
 };
 
+// What the program's cached listing of `folder` answers for each name is what a fresh
+// listing answers.
+void ExpectCachedListingAnswersAsAFreshOne(const fs::path& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> kept, fresh;
+  for (const std::string& name : names) kept.push_back(paths::NameInFolder(folder, name));
+  paths::ClearCache();
+  for (const std::string& name : names) fresh.push_back(paths::NameInFolder(folder, name));
+  EXPECT_EQ(kept, fresh);
+}
+
 }  // namespace
 
 TEST(Converter, ConvertsInProcessWithTheNativeCodecByDefault) {
@@ -468,13 +478,8 @@ TEST(Converter, FilesStagedAheadShowNoEntryUntilTheirTurn) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"A.bin", "A.bin.bak", "B.bin", "B.bin.bak", "C.bin"}))
         << "only the originals, their backups and the file whose turn never came";
     EXPECT_EQ(TempFolders::ReadFile(folder / "C.bin"), "old C.bin");
-    const std::vector<std::string> asked = {"a.bin", "A.BIN.BAK", "b.bin.bak", "C.bin", "c.bin.bak",
-                                            "A.bin.veldane-new"};
-    std::vector<std::string> kept, fresh;
-    for (const std::string& name : asked) kept.push_back(paths::NameInFolder(folder, name));
-    paths::ClearCache();
-    for (const std::string& name : asked) fresh.push_back(paths::NameInFolder(folder, name));
-    EXPECT_EQ(kept, fresh);
+    ExpectCachedListingAnswersAsAFreshOne(
+        folder, {"a.bin", "A.BIN.BAK", "b.bin.bak", "C.bin", "c.bin.bak", "A.bin.veldane-new"});
   }
 }
 
@@ -650,13 +655,8 @@ TEST(Converter, AnOriginalMovesToItsFirstFreeBackupNameAndNeverOverAnEntry) {
         // The cached listing answers afterwards as a fresh one does (one made to hold less
         // than the folder, above, still does).
         if (!c.hidden.empty()) continue;
-        const std::vector<std::string> names = {"Wagon.bin", "Wagon.bin.veldane-new", "wagon.bin.bak", "Wagon.bin.bak1",
-                                                "Wagon.bin.bak2"};
-        std::vector<std::string> kept, fresh;
-        for (const std::string& name : names) kept.push_back(paths::NameInFolder(folder, name));
-        paths::ClearCache();
-        for (const std::string& name : names) fresh.push_back(paths::NameInFolder(folder, name));
-        EXPECT_EQ(kept, fresh);
+        ExpectCachedListingAnswersAsAFreshOne(
+            folder, {"Wagon.bin", "Wagon.bin.veldane-new", "wagon.bin.bak", "Wagon.bin.bak1", "Wagon.bin.bak2"});
       }
     }
   }
