@@ -78,45 +78,72 @@ void RemoveOnAJob(std::vector<std::string> aside) {
 
 }  // namespace
 
-std::string FreshAtOnce(std::string_view owner) {
-  const std::string folder = Path(owner);
-  const std::string temp = paths::ProgramFile("TempFiles");
+namespace {
+
+// "<leaf>~<digits>-<digits>": a folder moved aside from `leaf` by this program (the
+// process number and a count), never a folder a user named otherwise.
+bool IsAsideName(std::string_view name, std::string_view leaf) {
+  if (name.size() < leaf.size() + 4 || name.substr(0, leaf.size()) != leaf || name[leaf.size()] != '~') return false;
+  const std::string_view rest = name.substr(leaf.size() + 1);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return false;
+  const auto digits = [](std::string_view part) {
+    for (const char c : part)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  return digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+}  // namespace
+
+bool MoveAsideToRemove(const std::string& folder) {
   const fs::path native = paths::ToNative(folder);
-  std::error_code ec;
-  if (fs::is_symlink(paths::ToNative(temp), ec)) return Ensure(owner);
+  const fs::path parent = native.parent_path();
+  const std::string leaf = native.filename().string();
+  if (leaf.empty() || parent == native) return false;
   static std::atomic<unsigned> counter{0};
-  const std::string prefix = std::string(owner) + "~";
+  std::error_code ec;
   std::vector<std::string> aside;
+  bool moved = true;
   {
     const std::lock_guard<std::mutex> hold(g_asideLock);
     // Folders an earlier run moved aside and did not see removed.
-    for (const auto& entry : fs::directory_iterator(paths::ToNative(temp), ec)) {
+    for (const auto& entry : fs::directory_iterator(parent, ec)) {
       const std::string name = entry.path().filename().string();
       std::error_code ec2;
-      if (name.rfind(prefix, 0) != 0 || !fs::is_directory(fs::symlink_status(entry.path(), ec2))) continue;
-      const std::string left = paths::Join(temp, name);
+      if (!IsAsideName(name, leaf) || !fs::is_directory(fs::symlink_status(entry.path(), ec2))) continue;
+      const std::string left = paths::ToInternal(entry.path());
       if (g_beingRemoved.insert(left).second) aside.push_back(left);
     }
-    if (fs::is_directory(fs::symlink_status(native, ec))) {
-      const std::string name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-      const std::string moved = paths::Join(temp, name);
+    const fs::file_status status = fs::symlink_status(native, ec);
+    if (fs::is_directory(status)) {
+      const std::string name = leaf + "~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
       std::error_code renamed;
-      fs::rename(native, paths::ToNative(moved), renamed);
+      fs::rename(native, parent / name, renamed);
       if (renamed) {
-        // Not moved (a name taken, a system that refuses): emptied here, as Fresh does.
-        for (const std::string& left : aside) g_beingRemoved.erase(left);
-        aside.clear();
-        return Fresh(owner);
+        moved = false;  // a name taken, a system that refuses: the caller removes it in place
+      } else {
+        const std::string left = paths::ToInternal(parent / name);
+        g_beingRemoved.insert(left);
+        aside.push_back(left);
       }
-      g_beingRemoved.insert(moved);
-      aside.push_back(moved);
-    } else {
-      fs::remove(native, ec);  // a file or link of that name is no work folder
+    } else if (fs::exists(status)) {
+      moved = false;  // a file or a link of that name: the caller's to deal with
     }
   }
-  const std::string made = Ensure(owner);
   if (!aside.empty()) RemoveOnAJob(std::move(aside));
-  return made;
+  return moved;
+}
+
+std::string FreshAtOnce(std::string_view owner) {
+  const std::string folder = Path(owner);
+  std::error_code ec;
+  if (fs::is_symlink(paths::ToNative(paths::ProgramFile("TempFiles")), ec)) return Ensure(owner);
+  // Not moved (a name taken, a system that refuses, a file or link of that name): done
+  // in place, as Fresh does.
+  if (!MoveAsideToRemove(folder)) return Fresh(owner);
+  return Ensure(owner);
 }
 
 }  // namespace workfolder

@@ -32,5 +32,12 @@ std::string Fresh(std::string_view owner);
 // run left goes the same way. For a folder of many work files, or a disk slow to remove
 // them, when a command starts clean and must not wait.
 std::string FreshAtOnce(std::string_view owner);
+// The folder `folder` (internal; any folder, not only a work folder) moved aside beside
+// itself in one step of the system ("<name>~<process>-<n>") and removed on a job thread
+// as FreshAtOnce does, with any such folder an earlier run left beside it (only names of
+// that exact form). True when it was moved or nothing of that name was there; false when
+// it could not be moved or is no folder (a file, a link): the caller deals with it in
+// place.
+bool MoveAsideToRemove(const std::string& folder);
 
 }  // namespace workfolder

@@ -579,9 +579,13 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     return;
   ui::BusyScope busy;
   const std::string folder = paths::ProgramFile("TempXML");
+  // The previous XML goes aside in one step and is removed on a job: a folder of
+  // thousands of files would hold the window while it is deleted.
   const bool emptied = RunStep(kModule, [&] {
-    std::string probe = folder;
-    if (FolderExists(probe)) DeleteFolder(folder);
+    if (!workfolder::MoveAsideToRemove(folder)) {
+      std::string probe = folder;
+      if (FolderExists(probe)) DeleteFolder(folder);
+    }
     MakeFolderPath(folder);
   });
   struct Saved {
@@ -590,32 +594,40 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
     bool ahead = false;    // its XML is written on the pool, as soon as it is made
     bool written = false;  // and was
   };
-  const std::vector<int> selected = SelectedRows();
-  std::vector<Saved> files;
-  files.reserve(selected.size());
-  std::map<std::string, int> alike;  // the XML names in lower case, and how many files take each
-  for (const int i : selected) {
-    Saved& s = files.emplace_back();
-    s.file = FullPath(i);
-    s.name = SplitName(File1->List(i)).stem + "xml";
-    s.xmlPath = paths::Join(folder, s.name);
-    ++alike[cp1252::Lower(s.name)];
+  // Only the selected names are read off the list here; their paths are made in the job.
+  std::vector<QString> selectedNames;
+  {
+    const std::vector<int> selected = SelectedRows();
+    selectedNames.reserve(selected.size());
+    for (const int i : selected) selectedNames.push_back(File1->item(i)->text());
   }
+  const std::string listFolder = File1->Path();
+  std::vector<Saved> files;
   const converter::Kind kind = converter::CurrentKind();
-  // In the folder just made empty, the XML of a file whose name no other file's shares in
-  // any letter case is written as soon as it is made, beside the others'; those of one
-  // name are written in the list's turn, so that the later stays.
   const paths::ResolvedPath out = paths::InternalPath(folder).Resolve();
-  if (emptied && kind == converter::Kind::Native)
-    for (Saved& s : files) s.ahead = alike[cp1252::Lower(s.name)] == 1;
   FailedFiles failed;
   // Each file is decoded ahead on the pool with the built-in codec (and its XML written
-  // there, as above); a converter program runs on the window's thread, each file in its
+  // there when no other file's name is its own); a converter program runs on the window's thread, each file in its
   // turn. A failure is named in the list's order.
   work::RunJob<int>(
       busy,
       [&](work::Channel<int>& job) {
         const bool native = kind == converter::Kind::Native;
+        files.reserve(selectedNames.size());
+        std::map<std::string, int> alike;  // the XML names in lower case, and how many files take each
+        for (const QString& listed : selectedNames) {
+          Saved& s = files.emplace_back();
+          const std::string name = cp1252::FromQString(listed);
+          s.file = paths::Join(listFolder, name);
+          s.name = SplitName(name).stem + "xml";
+          s.xmlPath = paths::Join(folder, s.name);
+          ++alike[cp1252::Lower(s.name)];
+        }
+        // In the folder just made empty, the XML of a file whose name no other file's
+        // shares in any letter case is written as soon as it is made, beside the others';
+        // those of one name are written in the list's turn, so that the later stays.
+        if (emptied && native)
+          for (Saved& s : files) s.ahead = alike[cp1252::Lower(s.name)] == 1;
         auto convert = [&](size_t i) {
           Saved s = files[i];
           if (native) {

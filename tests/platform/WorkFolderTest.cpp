@@ -66,7 +66,7 @@ TEST_F(WorkFolderTest, NothingIsRemovedThroughALinkedTempFiles) {
 
 // A folder made fresh at once is empty and in place at once; what it held, read-only
 // folders too, goes on a job thread, and so does such a folder an earlier run moved
-// aside and left. Other owners' folders (and a name that only begins like its own) and
+// aside and left. Other owners' folders (and names that only begin like its own) and
 // TempFiles' own files stay; through a linked TempFiles nothing is removed.
 TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) {
   struct Case {
@@ -88,6 +88,7 @@ TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) 
     fs::permissions(held / "Routes" / "Sub", fs::perms::owner_write, fs::perm_options::remove);
     TempFolders::WriteFile(held / "Routes~1-0" / "left.xml", "an earlier run's");
     TempFolders::WriteFile(held / "RoutesOld" / "kept.xml", "another owner");
+    TempFolders::WriteFile(held / "Routes~mine" / "kept.xml", "another owner");
     TempFolders::WriteFile(held / "Track" / "kept.xml", "another owner");
     TempFolders::WriteFile(held / "loose.bin", "someone's");
 
@@ -99,11 +100,12 @@ TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) 
     for (const auto& e : fs::directory_iterator(held)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     if (c.linked) {
-      EXPECT_EQ(names, (std::vector<std::string>{"Routes", "RoutesOld", "Routes~1-0", "Track", "loose.bin"}));
+      EXPECT_EQ(names,
+                (std::vector<std::string>{"Routes", "RoutesOld", "Routes~1-0", "Routes~mine", "Track", "loose.bin"}));
       EXPECT_EQ(TempFolders::ReadFile(held / "Routes" / "Sub" / "deep.bin"), "route window");
       fs::permissions(held / "Routes" / "Sub", fs::perms::owner_write, fs::perm_options::add);
     } else {
-      EXPECT_EQ(names, (std::vector<std::string>{"Routes", "RoutesOld", "Track", "loose.bin"}));
+      EXPECT_EQ(names, (std::vector<std::string>{"Routes", "RoutesOld", "Routes~mine", "Track", "loose.bin"}));
     }
     EXPECT_EQ(TempFolders::ReadFile(held / "Track" / "kept.xml"), "another owner");
     EXPECT_EQ(TempFolders::ReadFile(held / "RoutesOld" / "kept.xml"), "another owner");

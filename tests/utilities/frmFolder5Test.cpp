@@ -27,6 +27,7 @@
 #include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "platform/TextBox.h"
+#include "platform/Worker.h"
 #include "shell/EditorFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
@@ -330,6 +331,38 @@ TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
   EXPECT_FALSE(fs::exists(out / "A.xml"));
   EXPECT_NE(TempFolders::ReadFile(out / "B.xml").find(">b<"), std::string::npos);
   EXPECT_FALSE(fs::exists(out / "B.bin"));
+}
+
+// The previous TempXML (many files, a read-only folder in it) goes at once and is
+// removed on a job, with such a folder an earlier run moved aside and left; folders a
+// user named alike stay.
+TEST_F(MultiFileSearch, SaveSelectedAsXmlRemovesThePreviousTempXmlAndOneLeftBefore) {
+  MakeBinary(Folder() / "B.bin", Blueprint("Kuju", "b"));
+  const fs::path out = Program() / "TempXML";
+  for (int n = 0; n < 200; ++n) TempFolders::WriteFile(out / (std::to_string(n) + ".xml"), "old");
+  TempFolders::WriteFile(out / "Locked" / "old.xml", "old");
+  fs::permissions(out / "Locked", fs::perms::owner_write, fs::perm_options::remove);
+  TempFolders::WriteFile(Program() / "TempXML~7-3" / "left.xml", "an earlier run's");
+  TempFolders::WriteFile(Program() / "TempXMLOld" / "kept.xml", "mine");
+  TempFolders::WriteFile(Program() / "TempXML~mine" / "kept.xml", "mine");
+  frmFolder5* w = Open();
+  Select(w, {"B.bin"});
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "This option will save all selected files in .xml format");
+    w->Command9->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  std::vector<std::string> saved;
+  for (const auto& e : fs::directory_iterator(out)) saved.push_back(e.path().filename().string());
+  EXPECT_EQ(saved, std::vector<std::string>{"B.xml"});
+  work::FinishJobsLeft();
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(Program()))
+    if (e.path().filename().string().rfind("TempXML", 0) == 0) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"TempXML", "TempXMLOld", "TempXML~mine"}));
+  EXPECT_EQ(TempFolders::ReadFile(Program() / "TempXML~mine" / "kept.xml"), "mine");
 }
 
 // Of files whose XML names differ only in letter case, one XML is left, the later file's
