@@ -155,6 +155,19 @@ FoundRow PrepareRow(const std::string& name, const std::string& folder, const st
   return row;
 }
 
+RouteNames::RouteNames() : shared_(std::make_shared<Shared>()) {}
+
+RouteNames RouteNames::Sharing() const {
+  RouteNames other;
+  other.shared_ = shared_;
+  return other;
+}
+
+long RouteNames::FilesRead() const {
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  return shared_->filesRead;
+}
+
 std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {
@@ -183,8 +196,10 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
 
 const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
-  const auto known = names_.find(key);
-  if (known != names_.end()) return known->second;
+  Shared& shared = *shared_;
+  const std::lock_guard<std::mutex> hold(shared.lock);
+  const auto known = shared.names.find(key);
+  if (known != shared.names.end()) return known->second;
   std::string name;
   // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
   // files in it), and the names below it are first opened as written: they are the
@@ -194,12 +209,12 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
   std::optional<std::string> xml;
   std::string native;
   if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
-    if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
-      nativeRoutes_ = paths::ToNative(routesFolder).string();
-      if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
-      nativeRoutesOf_ = routesFolder;
+    if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
+      shared.nativeRoutes = paths::ToNative(routesFolder).string();
+      if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';
+      shared.nativeRoutesOf = routesFolder;
     }
-    native = nativeRoutes_ + paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
+    native = shared.nativeRoutes + paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
     xml = fileops::ReadNativeBytes(native);
   }
   if (!xml) {
@@ -207,11 +222,11 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
     xml = fileops::ReadNativeBytes(native);
   }
   if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
-    ++filesRead_;
+    ++shared.filesRead;
     int32_t position = 1;
     elementtext::ReadValue(*xml, position, "English", name, [](const RuntimeError&) {});
   }
-  return names_.emplace(key, std::move(name)).first->second;
+  return shared.names.emplace(key, std::move(name)).first->second;
 }
 
 }  // namespace contentlist

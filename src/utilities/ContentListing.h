@@ -6,6 +6,8 @@
 // reads each route's and each scenario's properties once a scan.
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -69,26 +71,39 @@ FoundRow PrepareRow(const std::string& name, const std::string& folder, const st
 // route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
 // file is missing, unreadable or holds no such element. Each file is read once for the
 // life of the cache (one scan).
+//
+// A scan that prepares its rows on several threads gives each thread its own cache made
+// by Sharing(): they share the names read (each file still read once among them all)
+// and each keeps the last route and scenario it asked. One cache is used by one thread
+// at a time.
 class RouteNames {
  public:
+  RouteNames();
+  // A cache for another thread, sharing this one's names.
+  RouteNames Sharing() const;
   // `routesFolder` ends in "\".
   std::string RouteName(std::string_view routesFolder, std::string_view route);
   std::string ScenarioName(std::string_view routesFolder, std::string_view route, std::string_view scenario);
-  // How many properties files were read (for the checks that each is read once).
-  long FilesRead() const { return filesRead_; }
+  // How many properties files were read (for the checks that each is read once), by
+  // this cache and those sharing its names.
+  long FilesRead() const;
 
  private:
   // `propertiesFile` lies in `routesFolder` (both internal).
   const std::string& NameIn(const std::string& propertiesFile, std::string_view routesFolder);
-  std::map<std::string, std::string> names_;  // by the properties file's path, lower case
-  long filesRead_ = 0;
-  // The native form of the last routes folder asked (ending in "/").
-  std::string nativeRoutesOf_, nativeRoutes_;
+  struct Shared {
+    std::mutex lock;  // held while a file is looked up and read: each is read once
+    std::map<std::string, std::string> names;  // by the properties file's path, lower case
+    long filesRead = 0;
+    // The native form of the last routes folder asked (ending in "/").
+    std::string nativeRoutesOf, nativeRoutes;
+  };
+  std::shared_ptr<Shared> shared_;
   // The last route and scenario asked, as asked, and their names: the files of one
   // folder come one after another in a scan and ask the same.
   struct Asked {
     std::string routesFolder, route, scenario;
-    const std::string* name = nullptr;  // in names_
+    const std::string* name = nullptr;  // in the shared names (never moved once made)
   };
   Asked lastRoute_, lastScenario_;
 };

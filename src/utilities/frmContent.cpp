@@ -13,6 +13,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <memory>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -44,6 +47,16 @@ constexpr const char* kModule = "frmContent";
 constexpr int kWidths[7] = {4005, 3000, 1200, 4005, 4005, 3495, 600};
 
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The threads a scan walks the tree on: the walk asks the file system about each file,
+// and these make the rows too; more would mostly wait on the window's thread.
+constexpr std::size_t kWalkThreads = 3;
+
+// A found file's row made on the walk's threads, or the failure met making it.
+struct PreparedFile : cScanPath::Prepared {
+  contentlist::FoundRow row;
+  std::exception_ptr failure;
+};
 
 }  // namespace
 
@@ -300,19 +313,45 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   scanner.SetFilter(mask);
   // The handler only reads: the walk need not wait for it before each folder.
   scanner.SetWalksAhead(true);
-  contentlist::RouteNames names;
-  scanner.FileMatch = [&](const std::string& name, const std::string& path) {
-    RunStep(kModule, "SZ_FileMatch", [&] { AddFoundFile(name, path, names); });
+  // The tree is walked on a few threads, and each found file's row made there (its path
+  // cut into cells, the route's and scenario's names looked up); the window's thread
+  // only numbers the rows and adds them, in the walk's order.
+  scanner.SetWalkThreads(kWalkThreads);
+  std::vector<contentlist::RouteNames> names;
+  names.reserve(kWalkThreads);
+  names.emplace_back();
+  while (names.size() < kWalkThreads) names.push_back(names.front().Sharing());
+  const std::string routes = routesBaseFolder_;
+  scanner.SetFilePrepare([&names, &routes](std::size_t walker, const std::string& name,
+                                            const std::string& path) -> std::unique_ptr<cScanPath::Prepared> {
+    auto prepared = std::make_unique<PreparedFile>();
+    try {
+      prepared->row = contentlist::PrepareRow(name, path, routes, names[walker]);
+    } catch (...) {
+      // Told on the window's thread, in its turn, as a failure of its event.
+      prepared->failure = std::current_exception();
+      return prepared;
+    }
+    if (prepared->row.kind == contentlist::Found::kSkip) return nullptr;  // no row, nothing to tell
+    return prepared;
+  });
+  scanner.FileMatchPrepared = [&](const std::string&, const std::string&,
+                                  std::unique_ptr<cScanPath::Prepared>& prepared) {
+    if (!prepared) return;
+    auto& file = static_cast<PreparedFile&>(*prepared);
+    RunStep(kModule, "SZ_FileMatch", [&] {
+      if (file.failure) std::rethrow_exception(file.failure);
+      AddFoundRow(file.row);
+    });
   };
   bool subFolders = true, sorted = false, wildcards = true, extended = false;
   RunStep(kModule, [&] { scanner.StartScan(folder, subFolders, sorted, wildcards, extended); });
-  propertiesRead_ = names.FilesRead();
+  propertiesRead_ = names.front().FilesRead();
   UpdateTotal();
   UpdateSelected();
 }
 
-void frmContent::AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names) {
-  contentlist::FoundRow found = contentlist::PrepareRow(name, folder, routesBaseFolder_, names);
+void frmContent::AddFoundRow(contentlist::FoundRow& found) {
   if (found.kind == contentlist::Found::kSkip) return;
   if (found.kind == contentlist::Found::kInvalid) {
     ui::MsgBox(found.message, ui::vbExclamation, ui::kProgramTitle);

@@ -120,9 +120,9 @@ class frmContent : public QMainWindow {
   void BuildControls();
   // Runs a scan of Text2's folder: `mask` as the filter, `maximumSize` 0 for any size.
   void Scan(const std::string& mask, int32_t maximumSize);
-  // Numbers and adds a found file's row (its cells moved into the grid), or tells why it
-  // has none.
-  void AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names);
+  // Numbers and adds a found file's row made on the walk's threads (its cells moved into
+  // the grid), or tells why it has none.
+  void AddFoundRow(contentlist::FoundRow& found);
   // Find's search from the search row; the row found (or -1). False when the find text
   // is no valid expression (said to the user).
   bool FindNext(long& found);

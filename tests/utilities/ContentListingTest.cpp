@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -214,4 +216,49 @@ TEST(ContentListing, ANameAskedAgainIsTheOneOfTheFolderAskedNow) {
               ask.name);
   }
   EXPECT_EQ(names.FilesRead(), 5);
+}
+
+// Caches made by Sharing() for the threads of one scan ask in any order at once: each
+// gets every name right, each as it asked it last, and each file is read once among them.
+TEST(ContentListing, CachesSharingTheirNamesReadEachFileOnceAcrossThreads) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  constexpr int kRoutesMade = 12, kScenarios = 3;
+  for (int r = 0; r < kRoutesMade; ++r) {
+    const std::string route = "R" + std::to_string(r);
+    if (r % 4 != 3)  // every fourth route has no properties file
+      TempFolders::WriteFile(routes / route / "RouteProperties.xml", "<x><English>Line " + route + "</English></x>");
+    for (int c = 0; c < kScenarios; ++c)
+      TempFolders::WriteFile(routes / route / "Scenarios" / ("S" + std::to_string(c)) / "ScenarioProperties.xml",
+                             "<x><English>Run " + route + "." + std::to_string(c) + "</English></x>");
+  }
+  const std::string base = paths::ToInternal(routes) + "\\";
+  contentlist::RouteNames first;
+  std::vector<contentlist::RouteNames> caches{first};
+  for (int i = 1; i < 4; ++i) caches.push_back(first.Sharing());
+  std::vector<int> wrong(caches.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < caches.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 20; ++round)
+        for (int k = 0; k < kRoutesMade; ++k) {
+          // Each thread goes through the routes in its own order.
+          const int r = static_cast<int>((static_cast<std::size_t>(k) * (2 * i + 1) + i) % kRoutesMade);
+          const std::string route = "R" + std::to_string(r);
+          if (caches[i].RouteName(base, route) != (r % 4 == 3 ? "" : "Line " + route)) ++wrong[i];
+          for (int c = 0; c < kScenarios; ++c)
+            if (caches[i].ScenarioName(base, route, "S" + std::to_string(c)) != "Run " + route + "." + std::to_string(c))
+              ++wrong[i];
+        }
+    });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < caches.size(); ++i) EXPECT_EQ(wrong[i], 0) << i;
+  const long files = kRoutesMade - kRoutesMade / 4 + kRoutesMade * kScenarios;
+  EXPECT_EQ(first.FilesRead(), files);
+  EXPECT_EQ(caches[3].FilesRead(), files);
+  // A cache not made by Sharing() has names of its own.
+  contentlist::RouteNames apart;
+  EXPECT_EQ(apart.RouteName(base, "R0"), "Line R0");
+  EXPECT_EQ(apart.FilesRead(), 1);
+  EXPECT_EQ(first.FilesRead(), files);
 }
