@@ -39,17 +39,25 @@ class cScanPath::Feed {
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::vector<Found>> handed;  // batches handed over, not yet taken, in order
-  std::vector<std::vector<Found>> spare;   // batches given back empty
+  std::vector<std::vector<Found>> spare;   // batches given back, to be emptied by the walk
   uint64_t handedCount = 0;   // entries handed over so far
   uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
   bool done = false;          // the walk has ended
   std::exception_ptr failure;
   std::vector<Found> batch;  // the walk's own, not yet handed over
 
+  // Under the lock: the spare batches but the newest few, taken out to be let go.
+  void TakeSpare(std::vector<std::vector<Found>>& out) {
+    const std::size_t keep = std::min(spare.size(), kSpareBatches / 2);
+    for (std::size_t i = keep; i < spare.size(); ++i) out.push_back(std::move(spare[i]));
+    spare.resize(keep);
+  }
+
   // Walk side.
   void Flush() {
     if (batch.empty()) return;
     std::vector<Found> next;
+    std::vector<std::vector<Found>> extra;
     {
       const std::lock_guard<std::mutex> hold(lock);
       handedCount += batch.size();
@@ -58,23 +66,11 @@ class cScanPath::Feed {
         next = std::move(spare.back());
         spare.pop_back();
       }
+      if (spare.size() > kSpareBatches) TakeSpare(extra);
     }
+    next.clear();
     batch = std::move(next);
     if (batch.capacity() == 0) batch.reserve(kBatch);
-    changed.notify_all();
-  }
-  // Event side: the batches taken, their events run (or passed by), given back.
-  void GiveBack(std::vector<std::vector<Found>>& taken, uint64_t entries) {
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      raisedCount += entries;
-      for (std::vector<Found>& b : taken) {
-        if (spare.size() >= kSpareBatches) break;
-        b.clear();
-        spare.push_back(std::move(b));
-      }
-    }
-    taken.clear();
     changed.notify_all();
   }
   // Walk side: a whole list of entries handed over as one batch, after those before it.
@@ -86,6 +82,28 @@ class cScanPath::Feed {
       handedCount += entries.size();
       handed.push_back(std::move(entries));
     }
+    changed.notify_all();
+  }
+  // Walk side: the entries of the batches given back so far, added to `pool` to be
+  // filled again (their names' room and their prepared work used again).
+  void TakeGiven(std::vector<Found>& pool) {
+    std::vector<std::vector<Found>> given;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      given.swap(spare);
+    }
+    for (std::vector<Found>& b : given)
+      for (Found& f : b) pool.push_back(std::move(f));
+  }
+  // Event side: the batches taken, their events run (or passed by), given back as they
+  // are: what their entries hold is let go on the walk's side, not between events.
+  void GiveBack(std::vector<std::vector<Found>>& taken, uint64_t entries) {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      raisedCount += entries;
+      for (std::vector<Found>& b : taken) spare.push_back(std::move(b));
+    }
+    taken.clear();
     changed.notify_all();
   }
   bool walksAhead = false;  // the walk goes on without waiting for the events
@@ -164,7 +182,6 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   limitScan_ = LimitScan;
   limitReached_ = false;
   record_ = FindRecord();
-  prepared_.reset();
   probe_ = Probe();
 
   Feed feed;
@@ -246,13 +263,13 @@ void cScanPath::RaiseFound(Feed& feed) {
 }
 
 void cScanPath::Raise(Found& found) {
-  record_ = std::move(found.record);
-  prepared_ = std::move(found.prepared);
+  // The record reported before goes back with the batch, let go on the walk's side.
+  std::swap(record_, found.record);
   const std::string& path = *found.path;
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
-      RaiseFile(path);
+      RaiseFile(path, found.prepared);
       break;
     case Found::kDirCounted:
       ++dirCount_;
@@ -271,8 +288,8 @@ void cScanPath::Raise(Found& found) {
 void cScanPath::Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path) {
   // The record goes with the entry: the walk fills it afresh for the next one, so its
   // name is made once an entry rather than made and then copied.
-  std::unique_ptr<Prepared> prepared = kind == Found::kFile ? Prepare(0, probe_.found, *path) : nullptr;
-  feed_->batch.push_back({kind, path, std::move(probe_.found), std::move(prepared)});
+  feed_->batch.push_back({kind, path, std::move(probe_.found), nullptr});
+  if (kind == Found::kFile) Prepare(0, feed_->batch.back().record, *path, feed_->batch.back().prepared);
   if (feed_->batch.size() >= kBatch) feed_->Flush();
 }
 
@@ -293,7 +310,11 @@ bool cScanPath::Examine(Probe& probe, const fileops::FolderListing& folder, cons
                         fileops::EntryKind kind, bool* isDir, bool* isLinkedFolder) {
   using fileops::EntryKind;
   FindRecord& found = probe.found;
-  found.name = fileops::NameFromNative(nativeName);
+  // A plain name goes into the room the record has (NameFromNative's text for it).
+  bool plain = true;
+  for (const char* c = nativeName; *c && plain; ++c) plain = static_cast<unsigned char>(*c) < 0x80;
+  if (plain) found.name.assign(nativeName);
+  else found.name = fileops::NameFromNative(nativeName);
   found.size = 0;
   found.creationTime = found.lastAccessTime = found.lastWriteTime = 0;
   found.lastWriteSeconds = 0;
@@ -340,10 +361,10 @@ bool cScanPath::Passes(Probe& probe, const fileops::FolderListing& folder, const
   return !dots && Examine(probe, folder, n, kind, isDir, isLinkedFolder) && MatchEntry(probe);
 }
 
-std::unique_ptr<cScanPath::Prepared> cScanPath::Prepare(std::size_t walker, const FindRecord& found,
-                                                        const std::string& path) const {
-  if (!filePrepare_) return nullptr;
-  return filePrepare_(walker, found.name, path);
+void cScanPath::Prepare(std::size_t walker, const FindRecord& found, const std::string& path,
+                        std::unique_ptr<Prepared>& work) const {
+  if (filePrepare_) filePrepare_(walker, found.name, path, work);
+  else work.reset();
 }
 
 bool cScanPath::MatchEntry(Probe& probe) const {
@@ -406,7 +427,7 @@ void cScanPath::RaiseDir(const std::string& path) {
   }
 }
 
-void cScanPath::RaiseFile(const std::string& path) {
+void cScanPath::RaiseFile(const std::string& path, std::unique_ptr<Prepared>& prepared) {
   if (extended_) {
     if (FileMatchEx) {
       const auto size = static_cast<int32_t>(static_cast<uint32_t>(record_.size & 0xFFFFFFFFu));
@@ -415,7 +436,7 @@ void cScanPath::RaiseFile(const std::string& path) {
                   FileTimeToText(record_.lastAccessTime));
     }
   } else if (FileMatchPrepared) {
-    FileMatchPrepared(record_.name, path, prepared_);
+    FileMatchPrepared(record_.name, path, prepared);
   } else if (FileMatch) {
     FileMatch(record_.name, path);
   }
@@ -530,7 +551,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   par.waiting.push_back({par.numbered++, start, native});
 
   // Lists and examines one folder (any walker, at the same time as others).
-  auto list = [&](std::size_t walker, const Parallel::Job& job) {
+  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool) {
     Parallel::Listed out;
     fileops::FolderListing listing(job.native);
     // A folder that cannot be listed is passed over; the rest of the tree is still
@@ -549,12 +570,21 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       bool linkedFolder = false;
       if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
       int32_t sub = -1;
-      std::unique_ptr<Prepared> prepared;
+      if (pool.empty()) feed_->TakeGiven(pool);
+      Found entry;
+      if (!pool.empty()) {
+        entry = std::move(pool.back());
+        pool.pop_back();
+      }
+      entry.kind = isDir ? Found::kDirCounted : Found::kFile;
+      entry.path = path;
+      // The probe takes the old record's room for the next entry.
+      std::swap(entry.record, probe.found);
       if (isDir) {
         if (subFolders) {
           Parallel::Sub s;
-          s.folder.reserve(job.folder.size() + probe.found.name.size() + 1);
-          s.folder.append(job.folder).append(probe.found.name) += '\\';
+          s.folder.reserve(job.folder.size() + entry.record.name.size() + 1);
+          s.folder.append(job.folder).append(entry.record.name) += '\\';
           s.native = job.native + "/" + n;
           s.linked = linkedFolder;
           if (linkedFolder) s.target = fileops::FolderIdOf(s.native);
@@ -562,9 +592,9 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
           out.subs.push_back(std::move(s));
         }
       } else {
-        prepared = Prepare(walker, probe.found, job.folder);
+        Prepare(walker, entry.record, job.folder, entry.prepared);
       }
-      out.entries.push_back({isDir ? Found::kDirCounted : Found::kFile, path, std::move(probe.found), std::move(prepared)});
+      out.entries.push_back(std::move(entry));
       out.visit.push_back(out.visits);
       out.sub.push_back(sub);
     }
@@ -631,6 +661,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   };
 
   auto walk = [&](std::size_t walker) {
+    std::vector<Found> pool;  // entries given back, to be filled again
     try {
       while (true) {
         Parallel::Job job;
@@ -644,7 +675,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
           par.waiting.pop_front();
           ++par.listing;
         }
-        Parallel::Listed out = list(walker, job);
+        Parallel::Listed out = list(walker, job, pool);
         {
           const std::lock_guard<std::mutex> hold(par.lock);
           --par.listing;

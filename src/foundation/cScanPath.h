@@ -123,12 +123,15 @@ class cScanPath {
   // Work on each file that passed every filter, done on the walk's thread (on one of
   // them when the walk has several): `walker` numbers that thread (below WalkThreads()),
   // `name` is the file's 1252 name and `path` its holding folder (internal, ending with
-  // ""). What it gives goes with the file to FileMatchPrepared, which then runs instead
-  // of FileMatch, in the walk's order as ever. It may use only what it holds itself, or
-  // what it keeps apart for each walker; so the window's thread keeps only what must be
-  // done there (a grid's rows, a message box) while the walk makes the rest.
-  using FilePrepare = std::function<std::unique_ptr<Prepared>(std::size_t walker, const std::string& name,
-                                                              const std::string& path)>;
+  // "\"). It puts its work in `work`, which goes with the file to FileMatchPrepared; that
+  // then runs instead of FileMatch, in the walk's order as ever. `work` may come holding
+  // what the handler left of an earlier file's work (a walk of several threads uses its
+  // entries again, so a large tree is not a heap block made and freed a file): fill it
+  // again, replace it, or empty it for a file with no work. It may use only what it holds
+  // itself, or what it keeps apart for each walker; so the window's thread keeps only what
+  // must be done there (a grid's rows, a message box) while the walk makes the rest.
+  using FilePrepare = std::function<void(std::size_t walker, const std::string& name, const std::string& path,
+                                         std::unique_ptr<Prepared>& work)>;
   void SetFilePrepare(FilePrepare prepare) { filePrepare_ = std::move(prepare); }
   std::function<void(const std::string& name, const std::string& path, std::unique_ptr<Prepared>& prepared)>
       FileMatchPrepared;
@@ -184,7 +187,8 @@ class cScanPath {
   // Tests the entry in the probe's record against the filters.
   bool MatchEntry(Probe& probe) const;
   // The file's prepared work, when the scan prepares its files.
-  std::unique_ptr<Prepared> Prepare(std::size_t walker, const FindRecord& found, const std::string& path) const;
+  void Prepare(std::size_t walker, const FindRecord& found, const std::string& path,
+               std::unique_ptr<Prepared>& work) const;
   void ScanFolderSorted(const std::string& folder, const std::string& native, bool subFolders);
   struct SortedEntry {
     std::string key;  // "0" & name for a file, "1" & name for a folder
@@ -205,11 +209,10 @@ class cScanPath {
   static void SetAttributes(FindRecord& found, bool dir, bool special, bool readOnly);
   bool NeedsStat() const;
   void RaiseDir(const std::string& path);
-  void RaiseFile(const std::string& path);
+  void RaiseFile(const std::string& path, std::unique_ptr<Prepared>& prepared);
   bool CountVisit(bool applyLimit);
 
   FindRecord record_;  // the entry being reported (user-interface thread)
-  std::unique_ptr<Prepared> prepared_;  // its prepared work
   Probe probe_;        // the entry being examined (the single walk)
   double fromDate_ = 0, toDate_ = 0;
   int32_t maximumSize_ = 0, minimumSize_ = 0;

@@ -50,7 +50,7 @@ std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
 // The threads a scan walks the tree on: the walk asks the file system about each file,
 // and these make the rows too; more would mostly wait on the window's thread.
-constexpr std::size_t kWalkThreads = 3;
+constexpr std::size_t kWalkThreads = 4;
 
 // A found file's row made on the walk's threads, or the failure met making it.
 struct PreparedFile : cScanPath::Prepared {
@@ -322,23 +322,23 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   names.emplace_back();
   while (names.size() < kWalkThreads) names.push_back(names.front().Sharing());
   const std::string routes = routesBaseFolder_;
-  scanner.SetFilePrepare([&names, &routes](std::size_t walker, const std::string& name,
-                                            const std::string& path) -> std::unique_ptr<cScanPath::Prepared> {
-    auto prepared = std::make_unique<PreparedFile>();
+  scanner.SetFilePrepare([&names, &routes](std::size_t walker, const std::string& name, const std::string& path,
+                                            std::unique_ptr<cScanPath::Prepared>& work) {
+    // The work of an earlier file is filled again: its cells and path went to the grid.
+    if (!work) work = std::make_unique<PreparedFile>();
+    auto& file = static_cast<PreparedFile&>(*work);
+    file.failure = nullptr;
     try {
-      prepared->row = contentlist::PrepareRow(name, path, routes, names[walker]);
+      file.row = contentlist::PrepareRow(name, path, routes, names[walker]);
     } catch (...) {
       // Told on the window's thread, in its turn, as a failure of its event.
-      prepared->failure = std::current_exception();
-      return prepared;
+      file.row = contentlist::FoundRow();
+      file.failure = std::current_exception();
     }
-    if (prepared->row.kind == contentlist::Found::kSkip) return nullptr;  // no row, nothing to tell
-    return prepared;
   });
   scanner.FileMatchPrepared = [&](const std::string&, const std::string&,
-                                  std::unique_ptr<cScanPath::Prepared>& prepared) {
-    if (!prepared) return;
-    auto& file = static_cast<PreparedFile&>(*prepared);
+                                  std::unique_ptr<cScanPath::Prepared>& work) {
+    auto& file = static_cast<PreparedFile&>(*work);
     RunStep(kModule, "SZ_FileMatch", [&] {
       if (file.failure) std::rethrow_exception(file.failure);
       AddFoundRow(file.row);

@@ -498,14 +498,18 @@ TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
       plain.Run(t.Internal("prep"), true, sorted);
       prepared.sp.SetWalksAhead(true);
       prepared.sp.SetWalkThreads(walkers);
-      prepared.sp.SetFilePrepare([](std::size_t walker, const std::string& name,
-                                    const std::string& path) -> std::unique_ptr<cScanPath::Prepared> {
-        if (name == "f7.bin") return nullptr;
-        auto work = std::make_unique<Work>();
-        work->file = path + name;
-        work->walker = walker;
-        work->thread = std::this_thread::get_id();
-        return work;
+      prepared.sp.SetFilePrepare([](std::size_t walker, const std::string& name, const std::string& path,
+                                    std::unique_ptr<cScanPath::Prepared>& work) {
+        if (name == "f7.bin") {
+          work.reset();
+          return;
+        }
+        // Work left by an earlier file is filled again.
+        if (!work) work = std::make_unique<Work>();
+        Work& w = static_cast<Work&>(*work);
+        w.file = path + name;
+        w.walker = walker;
+        w.thread = std::this_thread::get_id();
       });
       std::size_t unprepared = 0;
       prepared.sp.FileMatchPrepared = [&](const std::string& n, const std::string& p,
@@ -529,8 +533,9 @@ TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
       Scan stopped;
       stopped.sp.SetWalksAhead(true);
       stopped.sp.SetWalkThreads(walkers);
-      stopped.sp.SetFilePrepare([](std::size_t, const std::string&, const std::string&) {
-        return std::make_unique<cScanPath::Prepared>();
+      stopped.sp.SetFilePrepare([](std::size_t, const std::string&, const std::string&,
+                                   std::unique_ptr<cScanPath::Prepared>& work) {
+        if (!work) work = std::make_unique<cScanPath::Prepared>();
       });
       stopped.sp.FileMatchPrepared = [&](const std::string& n, const std::string& p, std::unique_ptr<cScanPath::Prepared>&) {
         stopped.events.push_back("F:" + p + n);
