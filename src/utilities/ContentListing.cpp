@@ -168,6 +168,47 @@ long RouteNames::FilesRead() const {
   return shared_->filesRead;
 }
 
+FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder) {
+  if (!known_ || folder != folder_ || routesFolder != routesFolder_) {
+    // The folder's own path cut as a file's is: the routes folder, the PreLoad and Assets
+    // test and the parts each end at a "\", so none reaches into the file's name.
+    const Parts parts = Cut(folder, std::string_view(), routesFolder);
+    kind_ = parts.kind;
+    cells_ = {};
+    below_.clear();
+    if (parts.kind == Found::kRow) {
+      cells_[0] = parts.route;
+      cells_[1] = names_.RouteName(parts.routesFolder, parts.route);
+      cells_[2] = parts.subFolder;
+      if (cp1252::EqualsNoCase(parts.subFolder, "Scenarios") && !parts.subFolder2.empty())
+        cells_[3] = names_.ScenarioName(parts.routesFolder, parts.route, parts.subFolder2);
+      cells_[4] = parts.subFolder2;
+      below_ = parts.fileName;
+    }
+    folder_ = folder;
+    routesFolder_ = routesFolder;
+    known_ = true;
+  }
+  FoundRow row;
+  // A file is skipped for its folder, else for its own name; only then is one lying in
+  // the routes folder itself invalid.
+  if (kind_ == Found::kSkip || HoldsNoCase(name, "preload") || HoldsNoCase(name, "assets") ||
+      EndsWithNoCase(name, ".MD5"))
+    return row;
+  if (kind_ == Found::kInvalid) {
+    row.kind = Found::kInvalid;
+    row.message = name + " is invalid and contains errors";
+    return row;
+  }
+  row.kind = Found::kRow;
+  for (std::size_t i = 0; i < cells_.size(); ++i) row.cells[i] = cells_[i];
+  row.cells[5].reserve(below_.size() + name.size());
+  row.cells[5].append(below_).append(name);
+  row.path.reserve(folder.size() + name.size());
+  row.path.append(folder).append(name);
+  return row;
+}
+
 std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {

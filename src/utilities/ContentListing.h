@@ -67,6 +67,8 @@ struct FoundRow {
 FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
                     RouteNames& names);
 
+class RowMaker;
+
 // The display names of routes and scenarios: the text of the first English element of a
 // route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
 // file is missing, unreadable or holds no such element. Each file is read once for the
@@ -106,6 +108,31 @@ class RouteNames {
     const std::string* name = nullptr;  // in the shared names (never moved once made)
   };
   Asked lastRoute_, lastScenario_;
+};
+
+}  // namespace contentlist
+
+namespace contentlist {
+
+// Makes found files' rows as PrepareRow does, keeping the cut of the last folder asked
+// and its names: a scan hands the files of one folder one after another, so each
+// folder's path is cut and its names looked up once, and each file adds only its name.
+// One maker is used by one thread at a time.
+class RowMaker {
+ public:
+  explicit RowMaker(RouteNames names = RouteNames()) : names_(std::move(names)) {}
+  // PrepareRow(name, folder, routesFolder, the maker's names).
+  FoundRow Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder);
+  const RouteNames& Names() const { return names_; }
+
+ private:
+  RouteNames names_;
+  // The last folder asked and what its path gives every file in it.
+  bool known_ = false;
+  std::string folder_, routesFolder_;
+  Found::Kind kind_ = Found::kSkip;  // kSkip: no routes folder, or PreLoad/Assets below it
+  std::array<std::string, 6> cells_;  // the cells but the file name and the index
+  std::string below_;  // the folders below Sub-Folder2, each ending in "\"
 };
 
 }  // namespace contentlist

@@ -317,19 +317,19 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   // cut into cells, the route's and scenario's names looked up); the window's thread
   // only numbers the rows and adds them, in the walk's order.
   scanner.SetWalkThreads(kWalkThreads);
-  std::vector<contentlist::RouteNames> names;
-  names.reserve(kWalkThreads);
-  names.emplace_back();
-  while (names.size() < kWalkThreads) names.push_back(names.front().Sharing());
+  std::vector<contentlist::RowMaker> makers;
+  makers.reserve(kWalkThreads);
+  const contentlist::RouteNames names;
+  while (makers.size() < kWalkThreads) makers.emplace_back(names.Sharing());
   const std::string routes = routesBaseFolder_;
-  scanner.SetFilePrepare([&names, &routes](std::size_t walker, const std::string& name, const std::string& path,
+  scanner.SetFilePrepare([&makers, &routes](std::size_t walker, const std::string& name, const std::string& path,
                                             std::unique_ptr<cScanPath::Prepared>& work) {
     // The work of an earlier file is filled again: its cells and path went to the grid.
     if (!work) work = std::make_unique<PreparedFile>();
     auto& file = static_cast<PreparedFile&>(*work);
     file.failure = nullptr;
     try {
-      file.row = contentlist::PrepareRow(name, path, routes, names[walker]);
+      file.row = makers[walker].Prepare(name, path, routes);
     } catch (...) {
       // Told on the window's thread, in its turn, as a failure of its event.
       file.row = contentlist::FoundRow();
@@ -346,7 +346,7 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   };
   bool subFolders = true, sorted = false, wildcards = true, extended = false;
   RunStep(kModule, [&] { scanner.StartScan(folder, subFolders, sorted, wildcards, extended); });
-  propertiesRead_ = names.front().FilesRead();
+  propertiesRead_ = names.FilesRead();
   UpdateTotal();
   UpdateSelected();
 }

@@ -127,6 +127,55 @@ TEST(ContentListing, APreparedRowHoldsTheCutCellsTheNamesAndThePath) {
   EXPECT_EQ(names.FilesRead(), 2);  // R1's and S9's, each once (R2 has none)
 }
 
+// A row maker gives what PrepareRow gives, file after file: for each folder of the table
+// above (and a copy's routes folder, a folder of no routes folder) and each of several
+// names in it asked one after another, the later ones from the folder's cut it keeps;
+// and it reads each properties file once.
+TEST(ContentListing, ARowMakerGivesWhatPrepareRowGivesForEachFileOfAFolder) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  const std::string copy = "D:\\Copy\\Content\\Routes\\";
+  const std::string folderCases[] = {
+      base,  // a file lying in the routes folder itself
+      base + "R1\\",
+      base + "R1\\Scenarios\\S9\\",
+      base + "R1\\sCENARIOS\\S9\\",
+      base + "R1\\Scenarios\\",
+      base + "R2\\Scenery\\A\\B\\",
+      base + "R2\\Scenery\\A\\B\\C\\",
+      base + "R2\\\xC4ssets\\",
+      base + "R1\\aSSETS\\",
+      base + "R1\\Pre\\Load\\",  // no "PreLoad" across a "\"
+      base + "R1\\PreLoad\\",
+      copy,
+      copy + "R7\\Scenarios\\S1\\",
+      "D:\\Elsewhere\\Stuff\\",
+  };
+  const std::string names[] = {"Scenario.bin", "Route.Md5", "MyPreLoad.bin", "assets.txt", "Load.bin", "x"};
+  contentlist::RouteNames reference;
+  contentlist::RowMaker maker;
+  for (const std::string& folder : folderCases)
+    for (const std::string& simulatorRoutes : {base, cp1252::Upper(base)})
+      for (const std::string& name : names) {
+        SCOPED_TRACE(folder + name + " | " + simulatorRoutes);
+        const contentlist::FoundRow expected = contentlist::PrepareRow(name, folder, simulatorRoutes, reference);
+        const contentlist::FoundRow made = maker.Prepare(name, folder, simulatorRoutes);
+        EXPECT_EQ(made.kind, expected.kind);
+        EXPECT_EQ(made.cells, expected.cells);
+        EXPECT_EQ(made.path, expected.path);
+        EXPECT_EQ(made.message, expected.message);
+      }
+  // The kinds the table reached.
+  const std::string some = base + "R2\\Scenery\\A\\B\\C\\";
+  EXPECT_EQ(maker.Prepare("T.bin", some, base).cells[5], "B\\C\\T.bin");
+  EXPECT_EQ(maker.Prepare("Stray.txt", base, base).kind, Found::kInvalid);
+  EXPECT_EQ(maker.Prepare("T.bin", base + "R1\\PreLoad\\", base).kind, Found::kSkip);
+  EXPECT_EQ(maker.Names().FilesRead(), 2);  // R1's and S9's, each once
+}
+
 TEST(ContentListing, RowTextHoldsTheSevenCellsInGridOrder) {
   EXPECT_EQ(contentlist::RowText({"R1", "Scenarios", "S9", "Scenario.bin"}, "Line", "Run", 12),
             "R1\tLine\tScenarios\tRun\tS9\tScenario.bin\t12");
