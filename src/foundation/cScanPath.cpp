@@ -85,15 +85,19 @@ class cScanPath::Feed {
     changed.notify_all();
   }
   // Walk side: the entries of the batches given back so far, added to `pool` to be
-  // filled again (their names' room and their prepared work used again).
-  void TakeGiven(std::vector<Found>& pool) {
+  // filled again (their names' room and their prepared work used again), and the
+  // batches themselves, emptied, to `lists` to hold a folder's entries again.
+  void TakeGiven(std::vector<Found>& pool, std::vector<std::vector<Found>>& lists) {
     std::vector<std::vector<Found>> given;
     {
       const std::lock_guard<std::mutex> hold(lock);
       given.swap(spare);
     }
-    for (std::vector<Found>& b : given)
+    for (std::vector<Found>& b : given) {
       for (Found& f : b) pool.push_back(std::move(f));
+      b.clear();  // moved from: nothing left to free
+      if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
+    }
   }
   // Event side: the batches taken, their events run (or passed by), given back as they
   // are: what their entries hold is let go on the walk's side, not between events.
@@ -551,8 +555,14 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   par.waiting.push_back({par.numbered++, start, native});
 
   // Lists and examines one folder (any walker, at the same time as others).
-  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool) {
+  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool,
+                  std::vector<std::vector<Found>>& lists) {
     Parallel::Listed out;
+    if (lists.empty()) feed_->TakeGiven(pool, lists);
+    if (!lists.empty()) {
+      out.entries = std::move(lists.back());
+      lists.pop_back();
+    }
     fileops::FolderListing listing(job.native);
     // A folder that cannot be listed is passed over; the rest of the tree is still
     // scanned.
@@ -570,7 +580,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       bool linkedFolder = false;
       if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
       int32_t sub = -1;
-      if (pool.empty()) feed_->TakeGiven(pool);
+      if (pool.empty()) feed_->TakeGiven(pool, lists);
       Found entry;
       if (!pool.empty()) {
         entry = std::move(pool.back());
@@ -662,6 +672,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
 
   auto walk = [&](std::size_t walker) {
     std::vector<Found> pool;  // entries given back, to be filled again
+    std::vector<std::vector<Found>> lists;  // batches given back, to hold entries again
     try {
       while (true) {
         Parallel::Job job;
@@ -675,7 +686,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
           par.waiting.pop_front();
           ++par.listing;
         }
-        Parallel::Listed out = list(walker, job, pool);
+        Parallel::Listed out = list(walker, job, pool, lists);
         {
           const std::lock_guard<std::mutex> hold(par.lock);
           --par.listing;

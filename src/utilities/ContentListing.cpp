@@ -163,10 +163,7 @@ RouteNames RouteNames::Sharing() const {
   return other;
 }
 
-long RouteNames::FilesRead() const {
-  const std::lock_guard<std::mutex> hold(shared_->lock);
-  return shared_->filesRead;
-}
+long RouteNames::FilesRead() const { return shared_->filesRead; }
 
 FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder) {
   if (!known_ || folder != folder_ || routesFolder != routesFolder_) {
@@ -238,36 +235,46 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
 const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
   Shared& shared = *shared_;
-  const std::lock_guard<std::mutex> hold(shared.lock);
-  const auto known = shared.names.find(key);
-  if (known != shared.names.end()) return known->second;
-  std::string name;
-  // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
-  // files in it), and the names below it are first opened as written: they are the
-  // walk's own names of the folders it found, and a file name spelt as the simulator
-  // spells it; only a name that does not open so is looked up in any letter case. What
-  // comes back empty (an empty file, or a folder of that name) is asked about again.
-  std::optional<std::string> xml;
-  std::string native;
-  if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
-    if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
-      shared.nativeRoutes = paths::ToNative(routesFolder).string();
-      if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';
-      shared.nativeRoutesOf = routesFolder;
+  Shared::Entry* entry;
+  {
+    // Held only to find or make the file's entry: the file is read outside it, so the
+    // threads asking about other files go on meanwhile.
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    entry = &shared.names.try_emplace(key).first->second;
+  }
+  // The first to ask reads the file; any other asking about it at once waits for that.
+  std::call_once(entry->read, [&] {
+    // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
+    // files in it), and the names below it are first opened as written: they are the
+    // walk's own names of the folders it found, and a file name spelt as the simulator
+    // spells it; only a name that does not open so is looked up in any letter case. What
+    // comes back empty (an empty file, or a folder of that name) is asked about again.
+    std::optional<std::string> xml;
+    std::string native;
+    if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
+      {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
+          shared.nativeRoutes = paths::ToNative(routesFolder).string();
+          if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';
+          shared.nativeRoutesOf = routesFolder;
+        }
+        native = shared.nativeRoutes;
+      }
+      native += paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
+      xml = fileops::ReadNativeBytes(native);
     }
-    native = shared.nativeRoutes + paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
-    xml = fileops::ReadNativeBytes(native);
-  }
-  if (!xml) {
-    native = paths::ToNative(propertiesFile).string();
-    xml = fileops::ReadNativeBytes(native);
-  }
-  if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
-    ++shared.filesRead;
-    int32_t position = 1;
-    elementtext::ReadValue(*xml, position, "English", name, [](const RuntimeError&) {});
-  }
-  return shared.names.emplace(key, std::move(name)).first->second;
+    if (!xml) {
+      native = paths::ToNative(propertiesFile).string();
+      xml = fileops::ReadNativeBytes(native);
+    }
+    if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
+      ++shared.filesRead;
+      int32_t position = 1;
+      elementtext::ReadValue(*xml, position, "English", entry->name, [](const RuntimeError&) {});
+    }
+  });
+  return entry->name;
 }
 
 }  // namespace contentlist

@@ -5,6 +5,7 @@
 // moved into the grid; the names beside the cells come from a RouteNames cache that
 // reads each route's and each scenario's properties once a scan.
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -94,9 +95,14 @@ class RouteNames {
   // `propertiesFile` lies in `routesFolder` (both internal).
   const std::string& NameIn(const std::string& propertiesFile, std::string_view routesFolder);
   struct Shared {
-    std::mutex lock;  // held while a file is looked up and read: each is read once
-    std::map<std::string, std::string> names;  // by the properties file's path, lower case
-    long filesRead = 0;
+    // A properties file's name, read once (by the first thread to ask).
+    struct Entry {
+      std::once_flag read;
+      std::string name;
+    };
+    std::mutex lock;  // held to find or add an entry, not while a file is read
+    std::map<std::string, Entry> names;  // by the properties file's path, lower case
+    std::atomic<long> filesRead{0};
     // The native form of the last routes folder asked (ending in "/").
     std::string nativeRoutesOf, nativeRoutes;
   };

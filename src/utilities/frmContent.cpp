@@ -13,8 +13,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
@@ -48,9 +50,13 @@ constexpr int kWidths[7] = {4005, 3000, 1200, 4005, 4005, 3495, 600};
 
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
 
-// The threads a scan walks the tree on: the walk asks the file system about each file,
-// and these make the rows too; more would mostly wait on the window's thread.
-constexpr std::size_t kWalkThreads = 4;
+// The threads a scan walks the tree on: the walk asks the file system about each file
+// (most of a scan's time), and these make the rows too. Up to six, fewer on a machine of
+// fewer processors: the window's thread keeps one.
+std::size_t WalkThreads() {
+  const std::size_t processors = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 2, 6);
+}
 
 // A found file's row made on the walk's threads, or the failure met making it.
 struct PreparedFile : cScanPath::Prepared {
@@ -316,11 +322,12 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   // The tree is walked on a few threads, and each found file's row made there (its path
   // cut into cells, the route's and scenario's names looked up); the window's thread
   // only numbers the rows and adds them, in the walk's order.
-  scanner.SetWalkThreads(kWalkThreads);
+  const std::size_t walkers = WalkThreads();
+  scanner.SetWalkThreads(walkers);
   std::vector<contentlist::RowMaker> makers;
-  makers.reserve(kWalkThreads);
+  makers.reserve(walkers);
   const contentlist::RouteNames names;
-  while (makers.size() < kWalkThreads) makers.emplace_back(names.Sharing());
+  while (makers.size() < walkers) makers.emplace_back(names.Sharing());
   const std::string routes = routesBaseFolder_;
   scanner.SetFilePrepare([&makers, &routes](std::size_t walker, const std::string& name, const std::string& path,
                                             std::unique_ptr<cScanPath::Prepared>& work) {
