@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -37,17 +39,25 @@ class cScanPath::Feed {
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::vector<Found>> handed;  // batches handed over, not yet taken, in order
-  std::vector<std::vector<Found>> spare;   // batches given back empty
+  std::vector<std::vector<Found>> spare;   // batches given back, to be emptied by the walk
   uint64_t handedCount = 0;   // entries handed over so far
   uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
   bool done = false;          // the walk has ended
   std::exception_ptr failure;
   std::vector<Found> batch;  // the walk's own, not yet handed over
 
+  // Under the lock: the spare batches but the newest few, taken out to be let go.
+  void TakeSpare(std::vector<std::vector<Found>>& out) {
+    const std::size_t keep = std::min(spare.size(), kSpareBatches / 2);
+    for (std::size_t i = keep; i < spare.size(); ++i) out.push_back(std::move(spare[i]));
+    spare.resize(keep);
+  }
+
   // Walk side.
   void Flush() {
     if (batch.empty()) return;
     std::vector<Found> next;
+    std::vector<std::vector<Found>> extra;
     {
       const std::lock_guard<std::mutex> hold(lock);
       handedCount += batch.size();
@@ -56,21 +66,46 @@ class cScanPath::Feed {
         next = std::move(spare.back());
         spare.pop_back();
       }
+      if (spare.size() > kSpareBatches) TakeSpare(extra);
     }
+    next.clear();
     batch = std::move(next);
     if (batch.capacity() == 0) batch.reserve(kBatch);
     changed.notify_all();
   }
-  // Event side: the batches taken, their events run (or passed by), given back.
+  // Walk side: a whole list of entries handed over as one batch, after those before it.
+  void HandAll(std::vector<Found>&& entries) {
+    Flush();
+    if (entries.empty()) return;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      handedCount += entries.size();
+      handed.push_back(std::move(entries));
+    }
+    changed.notify_all();
+  }
+  // Walk side: the entries of the batches given back so far, added to `pool` to be
+  // filled again (their names' room and their prepared work used again), and the
+  // batches themselves, emptied, to `lists` to hold a folder's entries again.
+  void TakeGiven(std::vector<Found>& pool, std::vector<std::vector<Found>>& lists) {
+    std::vector<std::vector<Found>> given;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      given.swap(spare);
+    }
+    for (std::vector<Found>& b : given) {
+      for (Found& f : b) pool.push_back(std::move(f));
+      b.clear();  // moved from: nothing left to free
+      if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
+    }
+  }
+  // Event side: the batches taken, their events run (or passed by), given back as they
+  // are: what their entries hold is let go on the walk's side, not between events.
   void GiveBack(std::vector<std::vector<Found>>& taken, uint64_t entries) {
     {
       const std::lock_guard<std::mutex> hold(lock);
       raisedCount += entries;
-      for (std::vector<Found>& b : taken) {
-        if (spare.size() >= kSpareBatches) break;
-        b.clear();
-        spare.push_back(std::move(b));
-      }
+      for (std::vector<Found>& b : taken) spare.push_back(std::move(b));
     }
     taken.clear();
     changed.notify_all();
@@ -151,7 +186,7 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   limitScan_ = LimitScan;
   limitReached_ = false;
   record_ = FindRecord();
-  found_ = FindRecord();
+  probe_ = Probe();
 
   Feed feed;
   feed.walksAhead = walksAhead_;
@@ -232,12 +267,13 @@ void cScanPath::RaiseFound(Feed& feed) {
 }
 
 void cScanPath::Raise(Found& found) {
-  record_ = std::move(found.record);
+  // The record reported before goes back with the batch, let go on the walk's side.
+  std::swap(record_, found.record);
   const std::string& path = *found.path;
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
-      RaiseFile(path);
+      RaiseFile(path, found.prepared);
       break;
     case Found::kDirCounted:
       ++dirCount_;
@@ -256,12 +292,14 @@ void cScanPath::Raise(Found& found) {
 void cScanPath::Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path) {
   // The record goes with the entry: the walk fills it afresh for the next one, so its
   // name is made once an entry rather than made and then copied.
-  feed_->batch.push_back({kind, path, std::move(found_)});
+  feed_->batch.push_back({kind, path, std::move(probe_.found), nullptr});
+  if (kind == Found::kFile) Prepare(0, feed_->batch.back().record, *path, feed_->batch.back().prepared);
   if (feed_->batch.size() >= kBatch) feed_->Flush();
 }
 
 void cScanPath::Walk(const std::string& start, const std::string& native, bool subFolders) {
   if (sorted_) ScanFolderSorted(start, native, subFolders);
+  else if (walkThreads_ > 1 && walksAhead_ && !fileTest_) ScanFolderParallel(start, native, subFolders);
   else ScanFolderQueue(start, native, subFolders);
 }
 
@@ -272,60 +310,73 @@ bool cScanPath::NeedsStat() const {
 // Takes in the entry's name and what the folder listing tells of it; the file system
 // is asked for more only for links and unknown types here, and otherwise only once the
 // name has passed (MatchEntry), so a scan for "*.ap" stats only the ".ap" files.
-bool cScanPath::Examine(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
-                        bool* isDir, bool* isLinkedFolder) {
+bool cScanPath::Examine(Probe& probe, const fileops::FolderListing& folder, const char* nativeName,
+                        fileops::EntryKind kind, bool* isDir, bool* isLinkedFolder) {
   using fileops::EntryKind;
-  found_.name = fileops::NameFromNative(nativeName);
-  found_.size = 0;
-  found_.creationTime = found_.lastAccessTime = found_.lastWriteTime = 0;
-  found_.lastWriteSeconds = 0;
-  curFolder_ = &folder;
-  curNative_ = nativeName;
-  statDone_ = false;
-  SetAttributes(kind == EntryKind::Folder, kind == EntryKind::Other, false);
-  if ((kind == EntryKind::Link || kind == EntryKind::Unknown) && !StatCurrent()) return false;
-  *isDir = (found_.attributes & kDirectory) != 0;
+  FindRecord& found = probe.found;
+  // A plain name goes into the room the record has (NameFromNative's text for it).
+  bool plain = true;
+  for (const char* c = nativeName; *c && plain; ++c) plain = static_cast<unsigned char>(*c) < 0x80;
+  if (plain) found.name.assign(nativeName);
+  else found.name = fileops::NameFromNative(nativeName);
+  found.size = 0;
+  found.creationTime = found.lastAccessTime = found.lastWriteTime = 0;
+  found.lastWriteSeconds = 0;
+  probe.folder = &folder;
+  probe.native = nativeName;
+  probe.statDone = false;
+  SetAttributes(found, kind == EntryKind::Folder, kind == EntryKind::Other, false);
+  if ((kind == EntryKind::Link || kind == EntryKind::Unknown) && !StatCurrent(probe)) return false;
+  *isDir = (found.attributes & kDirectory) != 0;
   *isLinkedFolder = kind == EntryKind::Link && *isDir;
   return true;
 }
 
-void cScanPath::SetAttributes(bool dir, bool special, bool readOnly) {
+void cScanPath::SetAttributes(FindRecord& found, bool dir, bool special, bool readOnly) {
   int32_t attr = 0;
   if (dir) attr |= kDirectory;
-  if (!found_.name.empty() && found_.name[0] == '.') attr |= kHidden;
+  if (!found.name.empty() && found.name[0] == '.') attr |= kHidden;
   if (readOnly) attr |= kReadOnly;
   if (special) attr |= kSystem;
   if (attr == 0) attr = kNormal;
-  found_.attributes = attr;
+  found.attributes = attr;
 }
 
-bool cScanPath::StatCurrent() {
-  statDone_ = true;
+bool cScanPath::StatCurrent(Probe& probe) {
+  probe.statDone = true;
   fileops::EntryFacts facts;
   // Links are followed: a link to a file counts as that file. A dangling link or an
   // entry that vanished has nothing to report.
-  if (!curFolder_ || !curFolder_->Facts(curNative_, facts)) return false;
-  SetAttributes(facts.folder, facts.special, facts.readOnly);
-  found_.size = facts.size;
-  found_.lastWriteTime = facts.lastWrite;
-  found_.lastWriteSeconds = facts.lastWriteSeconds;
-  found_.lastAccessTime = facts.lastAccess;
-  found_.creationTime = facts.creation;
+  if (!probe.folder || !probe.folder->Facts(probe.native, facts)) return false;
+  FindRecord& found = probe.found;
+  SetAttributes(found, facts.folder, facts.special, facts.readOnly);
+  found.size = facts.size;
+  found.lastWriteTime = facts.lastWrite;
+  found.lastWriteSeconds = facts.lastWriteSeconds;
+  found.lastAccessTime = facts.lastAccess;
+  found.creationTime = facts.creation;
   return true;
 }
 
-bool cScanPath::Passes(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
-                       bool* isDir, bool* isLinkedFolder) {
+bool cScanPath::Passes(Probe& probe, const fileops::FolderListing& folder, const char* nativeName,
+                       fileops::EntryKind kind, bool* isDir, bool* isLinkedFolder) const {
   const char* n = nativeName;
   const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-  return !dots && Examine(folder, n, kind, isDir, isLinkedFolder) && MatchEntry();
+  return !dots && Examine(probe, folder, n, kind, isDir, isLinkedFolder) && MatchEntry(probe);
 }
 
-bool cScanPath::MatchEntry() {
-  const bool isDir = (found_.attributes & kDirectory) != 0;
+void cScanPath::Prepare(std::size_t walker, const FindRecord& found, const std::string& path,
+                        std::unique_ptr<Prepared>& work) const {
+  if (filePrepare_) filePrepare_(walker, found.name, path, work);
+  else work.reset();
+}
+
+bool cScanPath::MatchEntry(Probe& probe) const {
+  const FindRecord& found = probe.found;
+  const bool isDir = (found.attributes & kDirectory) != 0;
   // Name
   if (!isDir && filter_ != "*.*") {
-    const std::string upper = cp1252::Upper(found_.name);
+    const std::string upper = cp1252::Upper(found.name);
     bool pass = false;
     if (wildcard_) {
       for (const std::string& mask : masks_)
@@ -340,10 +391,10 @@ bool cScanPath::MatchEntry() {
     }
     if (!pass) return false;
   }
-  if (!isDir && fileTest_ && !fileTest_(*curPath_, found_.name)) return false;
-  if (NeedsStat() && !statDone_ && !StatCurrent()) return false;
+  if (!isDir && fileTest_ && !fileTest_(*probe.path, found.name)) return false;
+  if (NeedsStat() && !probe.statDone && !StatCurrent(probe)) return false;
   // Attributes
-  const int32_t a = found_.attributes;
+  const int32_t a = found.attributes;
   if ((a & kArchive) && !archive_) return false;
   if ((a & kCompressed) && !compressed_) return false;
   if ((a & kDirectory) && !folder_) return false;
@@ -354,15 +405,15 @@ bool cScanPath::MatchEntry() {
   if (isDir) return true;
   // Size, the low 32 bits read as a signed number
   if (sizeMode_ != 0) {
-    const auto size = static_cast<int32_t>(static_cast<uint32_t>(found_.size & 0xFFFFFFFFu));
+    const auto size = static_cast<int32_t>(static_cast<uint32_t>(found.size & 0xFFFFFFFFu));
     if ((sizeMode_ == 1 || sizeMode_ == 3) && size < minimumSize_) return false;
     if ((sizeMode_ == 2 || sizeMode_ == 3) && size > maximumSize_) return false;
   }
   // Date
   if (dateMode_ != 0) {
-    const double date = dateType_ == 0   ? found_.lastWriteTime
-                        : dateType_ == 1 ? found_.creationTime
-                        : dateType_ == 2 ? found_.lastAccessTime
+    const double date = dateType_ == 0   ? found.lastWriteTime
+                        : dateType_ == 1 ? found.creationTime
+                        : dateType_ == 2 ? found.lastAccessTime
                                          : 0.0;
     if ((dateMode_ == 1 || dateMode_ == 3) && date < fromDate_) return false;
     if ((dateMode_ == 2 || dateMode_ == 3) && date > toDate_) return false;
@@ -380,7 +431,7 @@ void cScanPath::RaiseDir(const std::string& path) {
   }
 }
 
-void cScanPath::RaiseFile(const std::string& path) {
+void cScanPath::RaiseFile(const std::string& path, std::unique_ptr<Prepared>& prepared) {
   if (extended_) {
     if (FileMatchEx) {
       const auto size = static_cast<int32_t>(static_cast<uint32_t>(record_.size & 0xFFFFFFFFu));
@@ -388,6 +439,8 @@ void cScanPath::RaiseFile(const std::string& path) {
                   FileTimeToText(record_.lastWriteTime), FileTimeToText(record_.creationTime),
                   FileTimeToText(record_.lastAccessTime));
     }
+  } else if (FileMatchPrepared) {
+    FileMatchPrepared(record_.name, path, prepared);
   } else if (FileMatch) {
     FileMatch(record_.name, path);
   }
@@ -423,14 +476,14 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
     // scanned.
     if (!listing.IsOpen()) continue;
     if (const std::optional<fileops::FolderId> self = listing.Id()) entered.insert(*self);
-    curPath_ = &current.folder;
+    probe_.path = &current.folder;
     const auto path = std::make_shared<const std::string>(current.folder);
 
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       bool isDir = false;
       bool linkedFolder = false;
-      if (Passes(listing, n, kind, &isDir, &linkedFolder)) {
+      if (Passes(probe_, listing, n, kind, &isDir, &linkedFolder)) {
         if (isDir) {
           if (subFolders) {
             bool loop = false;
@@ -441,7 +494,7 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
             }
             if (!loop) {
               std::string sub = current.folder;
-              sub += found_.name;
+              sub += probe_.found.name;
               sub += '\\';
               queue.push_back({std::move(sub), current.native + "/" + n});
             }
@@ -456,6 +509,227 @@ void cScanPath::ScanFolderQueue(const std::string& start, const std::string& nat
   }
 }
 
+// The walk on several threads. Folders wait in the queue of the single walk, numbered
+// in its order; any walker lists and examines the next one waiting, and what it found
+// is taken in strictly by number: the folder's entries handed over as one batch, its
+// subfolders queued after all the folders before them, its visits counted towards the
+// limit, a linked folder checked against the folders entered before it. So the walk
+// comes out as the single walk's, entry for entry, only with the file system asked on
+// several threads at once.
+struct cScanPath::Parallel {
+  struct Job {
+    uint64_t number = 0;
+    std::string folder;  // internal, ending with "\"
+    std::string native;
+  };
+  struct Sub {
+    std::string folder, native;
+    bool linked = false;
+    std::optional<fileops::FolderId> target;  // a linked folder's
+  };
+  // A folder listed and examined, waiting to be taken in.
+  struct Listed {
+    bool open = false;
+    std::optional<fileops::FolderId> self;
+    std::vector<Found> entries;  // the passing entries, as listed
+    std::vector<uint32_t> visit;  // each one's place among all the names listed (from 1)
+    std::vector<int32_t> sub;     // each one's subfolder in `subs`, or -1
+    std::vector<Sub> subs;
+    uint32_t visits = 0;  // names listed ("." and ".." too)
+  };
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Job> waiting;
+  std::map<uint64_t, Listed> listed;
+  uint64_t numbered = 0;  // folders queued so far
+  uint64_t next = 0;      // the folder to take in next
+  std::size_t listing = 0;  // folders being listed
+  bool taking = false;      // a walker is taking folders in
+  bool ended = false;
+  std::exception_ptr failure;
+  std::unordered_set<fileops::FolderId, fileops::FolderIdHash> entered;  // the taker's
+};
+
+void cScanPath::ScanFolderParallel(const std::string& start, const std::string& native, bool subFolders) {
+  Parallel par;
+  par.waiting.push_back({par.numbered++, start, native});
+
+  // Lists and examines one folder (any walker, at the same time as others).
+  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool,
+                  std::vector<std::vector<Found>>& lists) {
+    Parallel::Listed out;
+    if (lists.empty()) feed_->TakeGiven(pool, lists);
+    if (!lists.empty()) {
+      out.entries = std::move(lists.back());
+      lists.pop_back();
+    }
+    fileops::FolderListing listing(job.native);
+    // A folder that cannot be listed is passed over; the rest of the tree is still
+    // scanned.
+    if (!listing.IsOpen()) return out;
+    out.open = true;
+    out.self = listing.Id();
+    Probe probe;
+    probe.path = &job.folder;
+    const auto path = std::make_shared<const std::string>(job.folder);
+    fileops::EntryKind kind;
+    while (const char* n = listing.Next(kind)) {
+      ++out.visits;
+      if (stop_) break;
+      bool isDir = false;
+      bool linkedFolder = false;
+      if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
+      int32_t sub = -1;
+      if (pool.empty()) feed_->TakeGiven(pool, lists);
+      Found entry;
+      if (!pool.empty()) {
+        entry = std::move(pool.back());
+        pool.pop_back();
+      }
+      entry.kind = isDir ? Found::kDirCounted : Found::kFile;
+      entry.path = path;
+      // The probe takes the old record's room for the next entry.
+      std::swap(entry.record, probe.found);
+      if (isDir) {
+        if (subFolders) {
+          Parallel::Sub s;
+          s.folder.reserve(job.folder.size() + entry.record.name.size() + 1);
+          s.folder.append(job.folder).append(entry.record.name) += '\\';
+          s.native = job.native + "/" + n;
+          s.linked = linkedFolder;
+          if (linkedFolder) s.target = fileops::FolderIdOf(s.native);
+          sub = static_cast<int32_t>(out.subs.size());
+          out.subs.push_back(std::move(s));
+        }
+      } else {
+        Prepare(walker, entry.record, job.folder, entry.prepared);
+      }
+      out.entries.push_back(std::move(entry));
+      out.visit.push_back(out.visits);
+      out.sub.push_back(sub);
+    }
+    return out;
+  };
+
+  // Takes one listed folder in, in its turn (one walker at a time): false when the walk
+  // ends with it.
+  auto takeIn = [&](Parallel::Listed& item) {
+    if (!item.open) return true;
+    if (item.self) par.entered.insert(*item.self);
+    // The visits counted as the single walk counts them: with the limit on, it ends after
+    // the first tenth visit past the limit.
+    uint32_t counted = item.visits;
+    bool endsHere = false;
+    if (limitScan_) {
+      for (uint32_t j = 1; j <= item.visits; ++j) {
+        const long v = visits_ + static_cast<long>(j);
+        if (v > 60000 && v % 10 == 0) {
+          counted = j;
+          endsHere = true;
+          break;
+        }
+      }
+    }
+    std::vector<Parallel::Job> queued;
+    std::size_t keep = item.entries.size();
+    for (std::size_t i = 0; i < item.entries.size(); ++i) {
+      if (item.visit[i] > counted) {
+        keep = i;
+        break;
+      }
+      if (item.sub[i] < 0) continue;
+      Parallel::Sub& s = item.subs[static_cast<std::size_t>(item.sub[i])];
+      // A link to a folder: entered unless that folder was entered already.
+      if (s.linked && s.target && par.entered.count(*s.target) != 0) continue;
+      queued.push_back({0, std::move(s.folder), std::move(s.native)});
+    }
+    item.entries.erase(item.entries.begin() + static_cast<std::ptrdiff_t>(keep), item.entries.end());
+    visits_ += static_cast<long>(counted);
+    if (limitScan_ && visits_ > 60000) limitReached_ = true;
+    feed_->HandAll(std::move(item.entries));
+    if (endsHere || limitReached_ || stop_) return false;
+    if (!queued.empty()) {
+      {
+        const std::lock_guard<std::mutex> hold(par.lock);
+        for (Parallel::Job& job : queued) {
+          job.number = par.numbered++;
+          par.waiting.push_back(std::move(job));
+        }
+      }
+      par.changed.notify_all();
+    }
+    return true;
+  };
+
+  auto end = [&](std::exception_ptr failure) {
+    {
+      const std::lock_guard<std::mutex> hold(par.lock);
+      par.ended = true;
+      if (failure && !par.failure) par.failure = failure;
+    }
+    par.changed.notify_all();
+  };
+
+  auto walk = [&](std::size_t walker) {
+    std::vector<Found> pool;  // entries given back, to be filled again
+    std::vector<std::vector<Found>> lists;  // batches given back, to hold entries again
+    try {
+      while (true) {
+        Parallel::Job job;
+        {
+          std::unique_lock<std::mutex> hold(par.lock);
+          // The stop flag is set without this lock: it is looked at every few ms.
+          while (!par.ended && !stop_ && par.waiting.empty())
+            par.changed.wait_for(hold, std::chrono::milliseconds(5));
+          if (par.ended || stop_) return;
+          job = std::move(par.waiting.front());
+          par.waiting.pop_front();
+          ++par.listing;
+        }
+        Parallel::Listed out = list(walker, job, pool, lists);
+        {
+          const std::lock_guard<std::mutex> hold(par.lock);
+          --par.listing;
+          par.listed.emplace(job.number, std::move(out));
+          if (par.taking) continue;
+          par.taking = true;
+        }
+        // This walker takes in every folder whose turn has come.
+        while (true) {
+          Parallel::Listed item;
+          {
+            const std::lock_guard<std::mutex> hold(par.lock);
+            const auto turn = par.listed.find(par.next);
+            if (par.ended || turn == par.listed.end()) {
+              par.taking = false;
+              if (!par.ended && par.waiting.empty() && par.listing == 0 && par.listed.empty()) {
+                par.ended = true;
+                par.changed.notify_all();
+              }
+              break;
+            }
+            item = std::move(turn->second);
+            par.listed.erase(turn);
+            ++par.next;
+          }
+          if (stop_ || !takeIn(item)) {
+            end(nullptr);
+            return;
+          }
+        }
+      }
+    } catch (...) {
+      end(std::current_exception());
+    }
+  };
+
+  std::vector<std::thread> helpers;
+  for (std::size_t w = 1; w < walkThreads_; ++w) helpers.emplace_back(walk, w);
+  walk(0);
+  for (std::thread& t : helpers) t.join();
+  if (par.failure) std::rethrow_exception(par.failure);
+}
+
 // Depth-first, one call per folder: the folder's passing entries are collected, sorted
 // (files before folders, each by name without regard to case) and reported, and each
 // folder is scanned as soon as it has been reported.
@@ -466,13 +740,13 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
   std::vector<SortedEntry> entries;
   {
     fileops::FolderListing listing(native);
-    curPath_ = &folder;
+    probe_.path = &folder;
     fileops::EntryKind kind;
     while (const char* n = listing.Next(kind)) {
       bool isDir = false;
       bool linkedFolder = false;
-      if (Passes(listing, n, kind, &isDir, &linkedFolder))
-        entries.push_back({(isDir ? "1" : "0") + found_.name, n, found_});
+      if (Passes(probe_, listing, n, kind, &isDir, &linkedFolder))
+        entries.push_back({(isDir ? "1" : "0") + probe_.found.name, n, probe_.found});
       if (CountVisit(false)) break;
     }
   }
@@ -482,7 +756,7 @@ void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& n
   const auto path = std::make_shared<const std::string>(folder);
   for (const SortedEntry& e : entries) {
     if (stop_) return;
-    found_ = e.record;
+    probe_.found = e.record;
     if (e.key[0] == '0') {
       Hand(Found::kFile, path);
     } else if (subFolders) {

@@ -19,6 +19,7 @@
 // has no write permission on it, and "system" when it is neither a file nor a folder
 // (devices, sockets, pipes). A plain file carries the normal attribute.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,35 @@ class cScanPath {
   using FileTest = std::function<bool(const std::string& path, const std::string& name)>;
   void SetFileTest(FileTest test) { fileTest_ = std::move(test); }
 
+  // What a scan makes of a found file before its event, off the user-interface thread.
+  struct Prepared {
+    virtual ~Prepared() = default;
+  };
+  // Work on each file that passed every filter, done on the walk's thread (on one of
+  // them when the walk has several): `walker` numbers that thread (below WalkThreads()),
+  // `name` is the file's 1252 name and `path` its holding folder (internal, ending with
+  // "\"). It puts its work in `work`, which goes with the file to FileMatchPrepared; that
+  // then runs instead of FileMatch, in the walk's order as ever. `work` may come holding
+  // what the handler left of an earlier file's work (a walk of several threads uses its
+  // entries again, so a large tree is not a heap block made and freed a file): fill it
+  // again, replace it, or empty it for a file with no work. It may use only what it holds
+  // itself, or what it keeps apart for each walker; so the window's thread keeps only what
+  // must be done there (a grid's rows, a message box) while the walk makes the rest.
+  using FilePrepare = std::function<void(std::size_t walker, const std::string& name, const std::string& path,
+                                         std::unique_ptr<Prepared>& work)>;
+  void SetFilePrepare(FilePrepare prepare) { filePrepare_ = std::move(prepare); }
+  std::function<void(const std::string& name, const std::string& path, std::unique_ptr<Prepared>& prepared)>
+      FileMatchPrepared;
+  // How many threads walk the tree: with more than one, the folders are listed and
+  // their entries examined (a query to the file system each once the name passed) on
+  // that many threads at once, and their entries handed over in exactly the order of a
+  // single walk (breadth first, each folder's entries as listed), so the events, the
+  // counts, the limit of visits and a folder linked twice come out the same. Only a
+  // scan that walks ahead (SetWalksAhead), unsorted and with no file test uses them;
+  // any other runs the single walk.
+  std::size_t WalkThreads() const { return walkThreads_; }
+  void SetWalkThreads(std::size_t n) { walkThreads_ = n < 1 ? 1 : n; }
+
   // The date text of a file time as the extended events pass it ("" for time 0).
   static std::string FileTimeToText(double date);
 
@@ -132,7 +162,17 @@ class cScanPath {
     // folder.
     std::shared_ptr<const std::string> path;
     FindRecord record;
+    std::unique_ptr<Prepared> prepared;  // kFile, when the scan prepares its files
   };
+  // The entry a walk is examining, and where it lies: one for each walking thread.
+  struct Probe {
+    FindRecord found;
+    const fileops::FolderListing* folder = nullptr;
+    const char* native = nullptr;
+    const std::string* path = nullptr;  // its holding folder, internal
+    bool statDone = false;
+  };
+  struct Parallel;  // the walk on several threads
   bool walksAhead_ = false;
   class Feed;  // the hand-over between the walk and the events
 
@@ -143,8 +183,12 @@ class cScanPath {
   void Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path);
   void Walk(const std::string& start, const std::string& native, bool subFolders);
   void ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders);
-  // Tests the entry in the record against the filters.
-  bool MatchEntry();
+  void ScanFolderParallel(const std::string& start, const std::string& native, bool subFolders);
+  // Tests the entry in the probe's record against the filters.
+  bool MatchEntry(Probe& probe) const;
+  // The file's prepared work, when the scan prepares its files.
+  void Prepare(std::size_t walker, const FindRecord& found, const std::string& path,
+               std::unique_ptr<Prepared>& work) const;
   void ScanFolderSorted(const std::string& folder, const std::string& native, bool subFolders);
   struct SortedEntry {
     std::string key;  // "0" & name for a file, "1" & name for a folder
@@ -153,22 +197,23 @@ class cScanPath {
   };
   static void SortEntries(std::vector<SortedEntry>& list, long low, long high);
   static void SwapEntries(std::vector<SortedEntry>& list, long a, long b);
-  // Fills record_ for `name` in the open folder; false when it cannot be examined.
-  bool Examine(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
-               bool* isDir, bool* isLinkedFolder);
+  // Fills the probe's record for `name` in the open folder; false when it cannot be
+  // examined.
+  static bool Examine(Probe& probe, const fileops::FolderListing& folder, const char* nativeName,
+                      fileops::EntryKind kind, bool* isDir, bool* isLinkedFolder);
   // Examines a listed entry and tests it against the filters; false for "." and "..",
   // for an entry that cannot be examined and for one the filters refuse.
-  bool Passes(const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
-              bool* isDir, bool* isLinkedFolder);
-  bool StatCurrent();
-  void SetAttributes(bool dir, bool special, bool readOnly);
+  bool Passes(Probe& probe, const fileops::FolderListing& folder, const char* nativeName, fileops::EntryKind kind,
+              bool* isDir, bool* isLinkedFolder) const;
+  static bool StatCurrent(Probe& probe);
+  static void SetAttributes(FindRecord& found, bool dir, bool special, bool readOnly);
   bool NeedsStat() const;
   void RaiseDir(const std::string& path);
-  void RaiseFile(const std::string& path);
+  void RaiseFile(const std::string& path, std::unique_ptr<Prepared>& prepared);
   bool CountVisit(bool applyLimit);
 
   FindRecord record_;  // the entry being reported (user-interface thread)
-  FindRecord found_;   // the entry being examined (the walk)
+  Probe probe_;        // the entry being examined (the single walk)
   double fromDate_ = 0, toDate_ = 0;
   int32_t maximumSize_ = 0, minimumSize_ = 0;
   bool archive_ = true, compressed_ = true, folder_ = true, hidden_ = false, normal_ = true,
@@ -183,10 +228,7 @@ class cScanPath {
   bool limitScan_ = false;     // LimitScan, read as the scan starts
   bool limitReached_ = false;  // the walk has visited its limit of entries
   Feed* feed_ = nullptr;       // while a scan runs
-  // The entry being examined, for the file-system query made once its name passed.
-  const fileops::FolderListing* curFolder_ = nullptr;
-  const char* curNative_ = nullptr;
-  const std::string* curPath_ = nullptr;  // its holding folder, internal
-  bool statDone_ = false;
   FileTest fileTest_;
+  FilePrepare filePrepare_;
+  std::size_t walkThreads_ = 1;
 };

@@ -155,6 +155,57 @@ FoundRow PrepareRow(const std::string& name, const std::string& folder, const st
   return row;
 }
 
+RouteNames::RouteNames() : shared_(std::make_shared<Shared>()) {}
+
+RouteNames RouteNames::Sharing() const {
+  RouteNames other;
+  other.shared_ = shared_;
+  return other;
+}
+
+long RouteNames::FilesRead() const { return shared_->filesRead; }
+
+FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder) {
+  if (!known_ || folder != folder_ || routesFolder != routesFolder_) {
+    // The folder's own path cut as a file's is: the routes folder, the PreLoad and Assets
+    // test and the parts each end at a "\", so none reaches into the file's name.
+    const Parts parts = Cut(folder, std::string_view(), routesFolder);
+    kind_ = parts.kind;
+    cells_ = {};
+    below_.clear();
+    if (parts.kind == Found::kRow) {
+      cells_[0] = parts.route;
+      cells_[1] = names_.RouteName(parts.routesFolder, parts.route);
+      cells_[2] = parts.subFolder;
+      if (cp1252::EqualsNoCase(parts.subFolder, "Scenarios") && !parts.subFolder2.empty())
+        cells_[3] = names_.ScenarioName(parts.routesFolder, parts.route, parts.subFolder2);
+      cells_[4] = parts.subFolder2;
+      below_ = parts.fileName;
+    }
+    folder_ = folder;
+    routesFolder_ = routesFolder;
+    known_ = true;
+  }
+  FoundRow row;
+  // A file is skipped for its folder, else for its own name; only then is one lying in
+  // the routes folder itself invalid.
+  if (kind_ == Found::kSkip || HoldsNoCase(name, "preload") || HoldsNoCase(name, "assets") ||
+      EndsWithNoCase(name, ".MD5"))
+    return row;
+  if (kind_ == Found::kInvalid) {
+    row.kind = Found::kInvalid;
+    row.message = name + " is invalid and contains errors";
+    return row;
+  }
+  row.kind = Found::kRow;
+  for (std::size_t i = 0; i < cells_.size(); ++i) row.cells[i] = cells_[i];
+  row.cells[5].reserve(below_.size() + name.size());
+  row.cells[5].append(below_).append(name);
+  row.path.reserve(folder.size() + name.size());
+  row.path.append(folder).append(name);
+  return row;
+}
+
 std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {
   Asked& last = lastRoute_;
   if (!last.name || last.route != route || last.routesFolder != routesFolder) {
@@ -183,35 +234,47 @@ std::string RouteNames::ScenarioName(std::string_view routesFolder, std::string_
 
 const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::string_view routesFolder) {
   const std::string key = cp1252::Lower(propertiesFile);
-  const auto known = names_.find(key);
-  if (known != names_.end()) return known->second;
-  std::string name;
-  // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
-  // files in it), and the names below it are first opened as written: they are the
-  // walk's own names of the folders it found, and a file name spelt as the simulator
-  // spells it; only a name that does not open so is looked up in any letter case. What
-  // comes back empty (an empty file, or a folder of that name) is asked about again.
-  std::optional<std::string> xml;
-  std::string native;
-  if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
-    if (nativeRoutesOf_ != routesFolder || nativeRoutes_.empty()) {
-      nativeRoutes_ = paths::ToNative(routesFolder).string();
-      if (!nativeRoutes_.empty() && nativeRoutes_.back() != '/') nativeRoutes_ += '/';
-      nativeRoutesOf_ = routesFolder;
+  Shared& shared = *shared_;
+  Shared::Entry* entry;
+  {
+    // Held only to find or make the file's entry: the file is read outside it, so the
+    // threads asking about other files go on meanwhile.
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    entry = &shared.names.try_emplace(key).first->second;
+  }
+  // The first to ask reads the file; any other asking about it at once waits for that.
+  std::call_once(entry->read, [&] {
+    // Read as it is opened. The routes folder is looked up once (a scan asks thousands of
+    // files in it), and the names below it are first opened as written: they are the
+    // walk's own names of the folders it found, and a file name spelt as the simulator
+    // spells it; only a name that does not open so is looked up in any letter case. What
+    // comes back empty (an empty file, or a folder of that name) is asked about again.
+    std::optional<std::string> xml;
+    std::string native;
+    if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
+      {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
+          shared.nativeRoutes = paths::ToNative(routesFolder).string();
+          if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';
+          shared.nativeRoutesOf = routesFolder;
+        }
+        native = shared.nativeRoutes;
+      }
+      native += paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
+      xml = fileops::ReadNativeBytes(native);
     }
-    native = nativeRoutes_ + paths::AsWritten(std::string_view(propertiesFile).substr(routesFolder.size())).string();
-    xml = fileops::ReadNativeBytes(native);
-  }
-  if (!xml) {
-    native = paths::ToNative(propertiesFile).string();
-    xml = fileops::ReadNativeBytes(native);
-  }
-  if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
-    ++filesRead_;
-    int32_t position = 1;
-    elementtext::ReadValue(*xml, position, "English", name, [](const RuntimeError&) {});
-  }
-  return names_.emplace(key, std::move(name)).first->second;
+    if (!xml) {
+      native = paths::ToNative(propertiesFile).string();
+      xml = fileops::ReadNativeBytes(native);
+    }
+    if (xml && (!xml->empty() || fileops::OpensAsFile(native))) {
+      ++shared.filesRead;
+      int32_t position = 1;
+      elementtext::ReadValue(*xml, position, "English", entry->name, [](const RuntimeError&) {});
+    }
+  });
+  return entry->name;
 }
 
 }  // namespace contentlist

@@ -5,7 +5,10 @@
 // moved into the grid; the names beside the cells come from a RouteNames cache that
 // reads each route's and each scenario's properties once a scan.
 #include <array>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -65,32 +68,77 @@ struct FoundRow {
 FoundRow PrepareRow(const std::string& name, const std::string& folder, const std::string& routesFolder,
                     RouteNames& names);
 
+class RowMaker;
+
 // The display names of routes and scenarios: the text of the first English element of a
 // route's RouteProperties.xml or a scenario's ScenarioProperties.xml; empty when the
 // file is missing, unreadable or holds no such element. Each file is read once for the
 // life of the cache (one scan).
+//
+// A scan that prepares its rows on several threads gives each thread its own cache made
+// by Sharing(): they share the names read (each file still read once among them all)
+// and each keeps the last route and scenario it asked. One cache is used by one thread
+// at a time.
 class RouteNames {
  public:
+  RouteNames();
+  // A cache for another thread, sharing this one's names.
+  RouteNames Sharing() const;
   // `routesFolder` ends in "\".
   std::string RouteName(std::string_view routesFolder, std::string_view route);
   std::string ScenarioName(std::string_view routesFolder, std::string_view route, std::string_view scenario);
-  // How many properties files were read (for the checks that each is read once).
-  long FilesRead() const { return filesRead_; }
+  // How many properties files were read (for the checks that each is read once), by
+  // this cache and those sharing its names.
+  long FilesRead() const;
 
  private:
   // `propertiesFile` lies in `routesFolder` (both internal).
   const std::string& NameIn(const std::string& propertiesFile, std::string_view routesFolder);
-  std::map<std::string, std::string> names_;  // by the properties file's path, lower case
-  long filesRead_ = 0;
-  // The native form of the last routes folder asked (ending in "/").
-  std::string nativeRoutesOf_, nativeRoutes_;
+  struct Shared {
+    // A properties file's name, read once (by the first thread to ask).
+    struct Entry {
+      std::once_flag read;
+      std::string name;
+    };
+    std::mutex lock;  // held to find or add an entry, not while a file is read
+    std::map<std::string, Entry> names;  // by the properties file's path, lower case
+    std::atomic<long> filesRead{0};
+    // The native form of the last routes folder asked (ending in "/").
+    std::string nativeRoutesOf, nativeRoutes;
+  };
+  std::shared_ptr<Shared> shared_;
   // The last route and scenario asked, as asked, and their names: the files of one
   // folder come one after another in a scan and ask the same.
   struct Asked {
     std::string routesFolder, route, scenario;
-    const std::string* name = nullptr;  // in names_
+    const std::string* name = nullptr;  // in the shared names (never moved once made)
   };
   Asked lastRoute_, lastScenario_;
+};
+
+}  // namespace contentlist
+
+namespace contentlist {
+
+// Makes found files' rows as PrepareRow does, keeping the cut of the last folder asked
+// and its names: a scan hands the files of one folder one after another, so each
+// folder's path is cut and its names looked up once, and each file adds only its name.
+// One maker is used by one thread at a time.
+class RowMaker {
+ public:
+  explicit RowMaker(RouteNames names = RouteNames()) : names_(std::move(names)) {}
+  // PrepareRow(name, folder, routesFolder, the maker's names).
+  FoundRow Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder);
+  const RouteNames& Names() const { return names_; }
+
+ private:
+  RouteNames names_;
+  // The last folder asked and what its path gives every file in it.
+  bool known_ = false;
+  std::string folder_, routesFolder_;
+  Found::Kind kind_ = Found::kSkip;  // kSkip: no routes folder, or PreLoad/Assets below it
+  std::array<std::string, 6> cells_;  // the cells but the file name and the index
+  std::string below_;  // the folders below Sub-Folder2, each ending in "\"
 };
 
 }  // namespace contentlist

@@ -13,6 +13,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
@@ -44,6 +49,20 @@ constexpr const char* kModule = "frmContent";
 constexpr int kWidths[7] = {4005, 3000, 1200, 4005, 4005, 3495, 600};
 
 std::string S8(const QString& text) { return cp1252::FromQString(text); }
+
+// The threads a scan walks the tree on: the walk asks the file system about each file
+// (most of a scan's time), and these make the rows too. Up to six, fewer on a machine of
+// fewer processors: the window's thread keeps one.
+std::size_t WalkThreads() {
+  const std::size_t processors = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 2, 6);
+}
+
+// A found file's row made on the walk's threads, or the failure met making it.
+struct PreparedFile : cScanPath::Prepared {
+  contentlist::FoundRow row;
+  std::exception_ptr failure;
+};
 
 }  // namespace
 
@@ -300,9 +319,37 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   scanner.SetFilter(mask);
   // The handler only reads: the walk need not wait for it before each folder.
   scanner.SetWalksAhead(true);
-  contentlist::RouteNames names;
-  scanner.FileMatch = [&](const std::string& name, const std::string& path) {
-    RunStep(kModule, "SZ_FileMatch", [&] { AddFoundFile(name, path, names); });
+  // The tree is walked on a few threads, and each found file's row made there (its path
+  // cut into cells, the route's and scenario's names looked up); the window's thread
+  // only numbers the rows and adds them, in the walk's order.
+  const std::size_t walkers = WalkThreads();
+  scanner.SetWalkThreads(walkers);
+  std::vector<contentlist::RowMaker> makers;
+  makers.reserve(walkers);
+  const contentlist::RouteNames names;
+  while (makers.size() < walkers) makers.emplace_back(names.Sharing());
+  const std::string routes = routesBaseFolder_;
+  scanner.SetFilePrepare([&makers, &routes](std::size_t walker, const std::string& name, const std::string& path,
+                                            std::unique_ptr<cScanPath::Prepared>& work) {
+    // The work of an earlier file is filled again: its cells and path went to the grid.
+    if (!work) work = std::make_unique<PreparedFile>();
+    auto& file = static_cast<PreparedFile&>(*work);
+    file.failure = nullptr;
+    try {
+      file.row = makers[walker].Prepare(name, path, routes);
+    } catch (...) {
+      // Told on the window's thread, in its turn, as a failure of its event.
+      file.row = contentlist::FoundRow();
+      file.failure = std::current_exception();
+    }
+  });
+  scanner.FileMatchPrepared = [&](const std::string&, const std::string&,
+                                  std::unique_ptr<cScanPath::Prepared>& work) {
+    auto& file = static_cast<PreparedFile&>(*work);
+    RunStep(kModule, "SZ_FileMatch", [&] {
+      if (file.failure) std::rethrow_exception(file.failure);
+      AddFoundRow(file.row);
+    });
   };
   bool subFolders = true, sorted = false, wildcards = true, extended = false;
   RunStep(kModule, [&] { scanner.StartScan(folder, subFolders, sorted, wildcards, extended); });
@@ -311,8 +358,7 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   UpdateSelected();
 }
 
-void frmContent::AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names) {
-  contentlist::FoundRow found = contentlist::PrepareRow(name, folder, routesBaseFolder_, names);
+void frmContent::AddFoundRow(contentlist::FoundRow& found) {
   if (found.kind == contentlist::Found::kSkip) return;
   if (found.kind == contentlist::Found::kInvalid) {
     ui::MsgBox(found.message, ui::vbExclamation, ui::kProgramTitle);

@@ -3,10 +3,11 @@
 // route's and the scenario's display names beside the path parts. The user picks a
 // folder (a route folder or the routes folder itself) and a mask and presses "Add to
 // List", or "Find Zero Length Files" for the files of at most one byte; both scans walk
-// the tree on a worker and append rows. The list can be searched, narrowed to the
-// matches, selected, saved and loaded (comma text, tab text, Excel), printed, and the
-// files of the selected rows deleted; a double-click opens a row's file in the content
-// editor. Opened modeless from Assets/Content > "Content Editor".
+// the tree on a few workers, which make the rows too, and append the rows in the walk's
+// order. The list can be searched, narrowed to the matches, selected, saved and loaded
+// (comma text, tab text, Excel), printed, and the files of the selected rows deleted; a
+// double-click opens a row's file in the content editor. Opened modeless from
+// Assets/Content > "Content Editor".
 //
 // A row found by a scan keeps the full path of its file (the grid's row data): opening,
 // handing over and deleting use it. A row loaded from a list file names its file below
@@ -120,9 +121,9 @@ class frmContent : public QMainWindow {
   void BuildControls();
   // Runs a scan of Text2's folder: `mask` as the filter, `maximumSize` 0 for any size.
   void Scan(const std::string& mask, int32_t maximumSize);
-  // Numbers and adds a found file's row (its cells moved into the grid), or tells why it
-  // has none.
-  void AddFoundFile(const std::string& name, const std::string& folder, contentlist::RouteNames& names);
+  // Numbers and adds a found file's row made on the walk's threads (its cells moved into
+  // the grid), or tells why it has none.
+  void AddFoundRow(contentlist::FoundRow& found);
   // Find's search from the search row; the row found (or -1). False when the find text
   // is no valid expression (said to the user).
   bool FindNext(long& found);

@@ -405,3 +405,145 @@ TEST(ScanAhead, AWalkFarAheadOfItsEventsReportsEachEntryOnceInTheWaitingWalksOrd
     EXPECT_EQ(ahead.sp.DirCount(), waiting.sp.DirCount());
   }
 }
+
+// The walk on several threads hands over what the single walk hands over, entry for
+// entry in its order, with the same counts: over folders of very different sizes and
+// depths, read-only and hidden files, a link back to a folder entered before (not
+// entered again), a link ahead to one not yet entered (entered through it), and a
+// dangling link. Several runs, since the walkers finish their folders in any order.
+TEST(ScanWalkers, SeveralWalkersReportWhatTheSingleWalkReportsInItsOrder) {
+  TempFolders t;
+  ResetSharedState();
+  const fs::path r = t.Root() / "walkers";
+  for (int d = 0; d < 7; ++d) {
+    fs::path folder = r / ("d" + std::to_string(d));
+    for (int depth = 0; depth <= d % 4; ++depth) {
+      for (int f = 0; f < (d * 13 + depth * 7) % 40; ++f) Touch(folder / ("f" + std::to_string(f) + (f % 3 ? ".bin" : ".txt")));
+      folder /= "s" + std::to_string(depth);
+    }
+    fs::create_directories(folder);
+  }
+  Touch(r / "d2" / ".hidden.bin");
+  Touch(r / "d3" / "ro.bin");
+  fs::permissions(r / "d3" / "ro.bin", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  fs::create_directory_symlink(r, r / "d1" / "up");                          // entered before: not again
+  fs::create_directory_symlink(r / "d3" / "s0" / "s1" / "s2", r / "d0" / "ahead");  // not yet entered
+  fs::create_symlink(r / "nowhere", r / "d4" / "dangling");
+  for (const std::string mask : {"*.*", "*.bin"}) {
+    SCOPED_TRACE(mask);
+    Scan single;
+    single.sp.SetWalksAhead(true);
+    single.sp.SetFilter(mask);
+    single.Run(t.Internal("walkers"));
+    ASSERT_GT(single.Names('F').size(), 100u);
+    EXPECT_EQ(std::count(single.events.begin(), single.events.end(), "D:" + t.Internal("walkers") + "\\d1\\up"), 1);
+    for (const std::size_t walkers : {2u, 4u}) {
+      for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(std::to_string(walkers) + " walkers, run " + std::to_string(run));
+        Scan several;
+        several.sp.SetWalksAhead(true);
+        several.sp.SetWalkThreads(walkers);
+        several.sp.SetFilter(mask);
+        several.Run(t.Internal("walkers"));
+        EXPECT_EQ(several.events, single.events);
+        EXPECT_EQ(several.sp.FileCount(), single.sp.FileCount());
+        EXPECT_EQ(several.sp.DirCount(), single.sp.DirCount());
+      }
+    }
+  }
+}
+
+// With the limit of visits on, several walkers end where the single walk ends.
+TEST(ScanWalkers, TheLimitOfVisitsEndsSeveralWalkersWhereItEndsTheSingleWalk) {
+  TempFolders t;
+  ResetSharedState();
+  WriteManyFiles(t.Root() / "big", 7, 9000, [](int d) { return "d" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f); });
+  LimitScan = true;
+  Scan single, several;
+  single.sp.SetWalksAhead(true);
+  several.sp.SetWalksAhead(true);
+  several.sp.SetWalkThreads(3);
+  single.Run(t.Internal("big"));
+  several.Run(t.Internal("big"));
+  LimitScan = false;
+  EXPECT_LT(single.sp.FileCount(), 60000);
+  EXPECT_EQ(several.sp.FileCount(), single.sp.FileCount());
+  EXPECT_EQ(several.sp.DirCount(), single.sp.DirCount());
+  EXPECT_EQ(several.events, single.events);
+}
+
+// A scan that prepares its files has each one's work made off the calling thread, by one
+// of its walkers, and handed to FileMatchPrepared with that file, in the single walk's
+// order; a file left without work still has its event; a handler's Stop still ends the
+// scan within a few files. The sorted walk prepares its files too, each with its own
+// folder.
+TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
+  TempFolders t;
+  ResetSharedState();
+  WriteManyFiles(t.Root() / "prep", 9, 120, [](int d) { return "d" + std::to_string(d % 3) + "/e" + std::to_string(d); },
+                 [](int f) { return "f" + std::to_string(f) + ".bin"; });
+  struct Work : cScanPath::Prepared {
+    std::string file;
+    std::size_t walker = 0;
+    std::thread::id thread;
+  };
+  const std::thread::id caller = std::this_thread::get_id();
+  for (const bool sorted : {false, true}) {
+    for (const std::size_t walkers : {1u, 3u}) {
+      SCOPED_TRACE(std::string(sorted ? "sorted" : "queue") + " walk, walkers " + std::to_string(walkers));
+      Scan plain, prepared;
+      plain.sp.SetWalksAhead(true);
+      plain.Run(t.Internal("prep"), true, sorted);
+      prepared.sp.SetWalksAhead(true);
+      prepared.sp.SetWalkThreads(walkers);
+      prepared.sp.SetFilePrepare([](std::size_t walker, const std::string& name, const std::string& path,
+                                    std::unique_ptr<cScanPath::Prepared>& work) {
+        if (name == "f7.bin") {
+          work.reset();
+          return;
+        }
+        // Work left by an earlier file is filled again.
+        if (!work) work = std::make_unique<Work>();
+        Work& w = static_cast<Work&>(*work);
+        w.file = path + name;
+        w.walker = walker;
+        w.thread = std::this_thread::get_id();
+      });
+      std::size_t unprepared = 0;
+      prepared.sp.FileMatchPrepared = [&](const std::string& n, const std::string& p,
+                                          std::unique_ptr<cScanPath::Prepared>& work) {
+        prepared.events.push_back("F:" + p + n);
+        if (!work) {
+          ++unprepared;
+          EXPECT_EQ(n, "f7.bin");
+          return;
+        }
+        const Work& w = static_cast<const Work&>(*work);
+        EXPECT_EQ(w.file, p + n);
+        EXPECT_LT(w.walker, walkers);
+        EXPECT_NE(w.thread, caller);
+      };
+      prepared.sp.FileMatch = [&](const std::string&, const std::string&) { ADD_FAILURE() << "FileMatch raised"; };
+      prepared.Run(t.Internal("prep"), true, sorted);
+      EXPECT_EQ(prepared.events, plain.events);
+      EXPECT_EQ(unprepared, 9u);
+
+      Scan stopped;
+      stopped.sp.SetWalksAhead(true);
+      stopped.sp.SetWalkThreads(walkers);
+      stopped.sp.SetFilePrepare([](std::size_t, const std::string&, const std::string&,
+                                   std::unique_ptr<cScanPath::Prepared>& work) {
+        if (!work) work = std::make_unique<cScanPath::Prepared>();
+      });
+      stopped.sp.FileMatchPrepared = [&](const std::string& n, const std::string& p, std::unique_ptr<cScanPath::Prepared>&) {
+        stopped.events.push_back("F:" + p + n);
+        if (stopped.Names('F').size() == 5) stopped.sp.StopScan();
+      };
+      stopped.Run(t.Internal("prep"), true, sorted);
+      EXPECT_EQ(stopped.Names('F').size(), 5u);
+      EXPECT_EQ(stopped.sp.FileCount(), 5);
+    }
+  }
+}

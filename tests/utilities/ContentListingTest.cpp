@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -125,6 +127,55 @@ TEST(ContentListing, APreparedRowHoldsTheCutCellsTheNamesAndThePath) {
   EXPECT_EQ(names.FilesRead(), 2);  // R1's and S9's, each once (R2 has none)
 }
 
+// A row maker gives what PrepareRow gives, file after file: for each folder of the table
+// above (and a copy's routes folder, a folder of no routes folder) and each of several
+// names in it asked one after another, the later ones from the folder's cut it keeps;
+// and it reads each properties file once.
+TEST(ContentListing, ARowMakerGivesWhatPrepareRowGivesForEachFileOfAFolder) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  const std::string copy = "D:\\Copy\\Content\\Routes\\";
+  const std::string folderCases[] = {
+      base,  // a file lying in the routes folder itself
+      base + "R1\\",
+      base + "R1\\Scenarios\\S9\\",
+      base + "R1\\sCENARIOS\\S9\\",
+      base + "R1\\Scenarios\\",
+      base + "R2\\Scenery\\A\\B\\",
+      base + "R2\\Scenery\\A\\B\\C\\",
+      base + "R2\\\xC4ssets\\",
+      base + "R1\\aSSETS\\",
+      base + "R1\\Pre\\Load\\",  // no "PreLoad" across a "\"
+      base + "R1\\PreLoad\\",
+      copy,
+      copy + "R7\\Scenarios\\S1\\",
+      "D:\\Elsewhere\\Stuff\\",
+  };
+  const std::string names[] = {"Scenario.bin", "Route.Md5", "MyPreLoad.bin", "assets.txt", "Load.bin", "x"};
+  contentlist::RouteNames reference;
+  contentlist::RowMaker maker;
+  for (const std::string& folder : folderCases)
+    for (const std::string& simulatorRoutes : {base, cp1252::Upper(base)})
+      for (const std::string& name : names) {
+        SCOPED_TRACE(folder + name + " | " + simulatorRoutes);
+        const contentlist::FoundRow expected = contentlist::PrepareRow(name, folder, simulatorRoutes, reference);
+        const contentlist::FoundRow made = maker.Prepare(name, folder, simulatorRoutes);
+        EXPECT_EQ(made.kind, expected.kind);
+        EXPECT_EQ(made.cells, expected.cells);
+        EXPECT_EQ(made.path, expected.path);
+        EXPECT_EQ(made.message, expected.message);
+      }
+  // The kinds the table reached.
+  const std::string some = base + "R2\\Scenery\\A\\B\\C\\";
+  EXPECT_EQ(maker.Prepare("T.bin", some, base).cells[5], "B\\C\\T.bin");
+  EXPECT_EQ(maker.Prepare("Stray.txt", base, base).kind, Found::kInvalid);
+  EXPECT_EQ(maker.Prepare("T.bin", base + "R1\\PreLoad\\", base).kind, Found::kSkip);
+  EXPECT_EQ(maker.Names().FilesRead(), 2);  // R1's and S9's, each once
+}
+
 TEST(ContentListing, RowTextHoldsTheSevenCellsInGridOrder) {
   EXPECT_EQ(contentlist::RowText({"R1", "Scenarios", "S9", "Scenario.bin"}, "Line", "Run", 12),
             "R1\tLine\tScenarios\tRun\tS9\tScenario.bin\t12");
@@ -214,4 +265,49 @@ TEST(ContentListing, ANameAskedAgainIsTheOneOfTheFolderAskedNow) {
               ask.name);
   }
   EXPECT_EQ(names.FilesRead(), 5);
+}
+
+// Caches made by Sharing() for the threads of one scan ask in any order at once: each
+// gets every name right, each as it asked it last, and each file is read once among them.
+TEST(ContentListing, CachesSharingTheirNamesReadEachFileOnceAcrossThreads) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  constexpr int kRoutesMade = 12, kScenarios = 3;
+  for (int r = 0; r < kRoutesMade; ++r) {
+    const std::string route = "R" + std::to_string(r);
+    if (r % 4 != 3)  // every fourth route has no properties file
+      TempFolders::WriteFile(routes / route / "RouteProperties.xml", "<x><English>Line " + route + "</English></x>");
+    for (int c = 0; c < kScenarios; ++c)
+      TempFolders::WriteFile(routes / route / "Scenarios" / ("S" + std::to_string(c)) / "ScenarioProperties.xml",
+                             "<x><English>Run " + route + "." + std::to_string(c) + "</English></x>");
+  }
+  const std::string base = paths::ToInternal(routes) + "\\";
+  contentlist::RouteNames first;
+  std::vector<contentlist::RouteNames> caches{first};
+  for (int i = 1; i < 4; ++i) caches.push_back(first.Sharing());
+  std::vector<int> wrong(caches.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < caches.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 20; ++round)
+        for (int k = 0; k < kRoutesMade; ++k) {
+          // Each thread goes through the routes in its own order.
+          const int r = static_cast<int>((static_cast<std::size_t>(k) * (2 * i + 1) + i) % kRoutesMade);
+          const std::string route = "R" + std::to_string(r);
+          if (caches[i].RouteName(base, route) != (r % 4 == 3 ? "" : "Line " + route)) ++wrong[i];
+          for (int c = 0; c < kScenarios; ++c)
+            if (caches[i].ScenarioName(base, route, "S" + std::to_string(c)) != "Run " + route + "." + std::to_string(c))
+              ++wrong[i];
+        }
+    });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < caches.size(); ++i) EXPECT_EQ(wrong[i], 0) << i;
+  const long files = kRoutesMade - kRoutesMade / 4 + kRoutesMade * kScenarios;
+  EXPECT_EQ(first.FilesRead(), files);
+  EXPECT_EQ(caches[3].FilesRead(), files);
+  // A cache not made by Sharing() has names of its own.
+  contentlist::RouteNames apart;
+  EXPECT_EQ(apart.RouteName(base, "R0"), "Line R0");
+  EXPECT_EQ(apart.FilesRead(), 1);
+  EXPECT_EQ(first.FilesRead(), files);
 }

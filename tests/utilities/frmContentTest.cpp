@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/cScanPath.h"
 #include "foundation/fEZPrint.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -161,6 +162,57 @@ TEST_F(ContentLister, ARowKeepsThePathItWasFoundAtForOpeningAndHandingOver) {
   EXPECT_EQ(editor->RTB1->Bytes(), "The copy's notes.\r\n");
   CloseForGood(editor);
   EXPECT_EQ(w.RowPath(notes), copied);
+}
+
+// Though the tree is walked and the rows made on several threads, the rows come in the
+// order of a single walk, numbered from 1, each with its own path; and each file lying
+// loose in a routes folder is told in its turn, the scan going on after it.
+TEST_F(ContentLister, RowsAndLooseFilesComeInTheSingleWalksOrder) {
+  const fs::path top = folders_.Root() / "Copies";
+  const fs::path first = top / "A" / "Content" / "Routes", second = top / "B" / "Deeper" / "Content" / "Routes";
+  TempFolders::WriteFile(first / "Loose1.txt", "x");
+  TempFolders::WriteFile(second / "Loose2.txt", "x");
+  for (int r = 0; r < 3; ++r)
+    for (int f = 0; f < 40; ++f) {
+      const std::string file = "f" + std::to_string(f) + ".bin";
+      TempFolders::WriteFile(first / ("RA" + std::to_string(r)) / (f % 2 ? "Scenery" : "Networks") / file, "x");
+      TempFolders::WriteFile(second / ("RB" + std::to_string(r)) / file, "x");
+    }
+  TempFolders::WriteFile(second / "RB0" / "PreLoad" / "Skipped.bin", "x");
+  // The order of a single walk of the same tree with the lister's filters.
+  std::vector<std::string> files, loose;
+  {
+    cScanPath single;
+    single.SetHidden(false);
+    single.SetReadOnly(false);
+    single.SetSystem(false);
+    single.FileMatch = [&](const std::string& n, const std::string& p) {
+      if (n.starts_with("Loose")) loose.push_back(n);
+      else if (n != "Skipped.bin") files.push_back(p + n);
+    };
+    std::string start = Internal(top);
+    bool sub = true, sorted = false, wildcards = true, extended = false;
+    single.StartScan(start, sub, sorted, wildcards, extended);
+  }
+  ASSERT_EQ(loose, (std::vector<std::string>{"Loose1.txt", "Loose2.txt"}));
+  ASSERT_EQ(files.size(), 240u);
+
+  frmContent& w = Open();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Loose1.txt is invalid and contains errors");
+    script.Answer(ui::vbOK, "Loose2.txt is invalid and contains errors");
+    script.Answer(ui::vbOK, "have been added");
+    w.Text2->setText(paths::ToNativeQ(Internal(top)));
+    w.Text1->setEditText("*.*");
+    w.Command1->click();
+  }
+  ASSERT_EQ(DataRows(w), 240);
+  for (long r = 1; r <= DataRows(w); ++r) {
+    EXPECT_EQ(w.VSFG1->RowData(r), files[static_cast<std::size_t>(r - 1)]) << r;
+    EXPECT_EQ(w.VSFG1->TextMatrix(r, 6), std::to_string(r));
+  }
+  EXPECT_EQ(S(w.Label5->text()), "240");
 }
 
 TEST_F(ContentLister, AMousePressShowsOrHandsOverTheRowsFileAndEmptiesNoWorkFolder) {
