@@ -128,7 +128,7 @@ QImage DecodeDds(std::string_view bytes, ImageInfo& info) {
     return {};
   }
   if (image.isNull()) return {};
-  info = {name, static_cast<int32_t>(width), static_cast<int32_t>(height), bits};
+  info = {name, static_cast<int32_t>(width), static_cast<int32_t>(height), bits, {}};
   return image;
 }
 
@@ -190,7 +190,7 @@ QImage DecodeTga(std::string_view bytes, ImageInfo& info) {
       }
     }
   }
-  info = {"TGA", width, height, depth};
+  info = {"TGA", width, height, depth, {}};
   return image;
 }
 
