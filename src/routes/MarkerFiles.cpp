@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -70,6 +75,15 @@ struct Folded {
     std::string_view folded;
     std::string::size_type key = 0;  // where in the needle its first character without case stands
     bool keyed = false;              // whether it has one (below 0x80)
+    // A letter beside the key (offset 1 or -1, 0 if none) whose only two cases are itself
+    // and itself less 0x20: the key and that letter are looked for together, 16 places
+    // at a time, so the key's many places in a marker file ('<', '=') cost no compare.
+    int pair = 0;
+    unsigned char pairLetter = 0;
+    // A needle of at most 8 characters, each with only the cases c or c and c less 0x20,
+    // is compared as one word: (8 text bytes | caseBits) & used == folded.
+    bool word = false;
+    std::uint64_t caseBits = 0, used = 0, wordFolded = 0;
     bool searched = false;
     std::string::size_type from = 0, at = npos;
   };
@@ -79,6 +93,43 @@ struct Folded {
     l.folded = needle;
     while (l.key < l.folded.size() && std::isalpha(static_cast<unsigned char>(l.folded[l.key]))) ++l.key;
     l.keyed = l.key < l.folded.size() && static_cast<unsigned char>(l.folded[l.key]) < 0x80;
+    KeepWord(l);
+    if (!l.keyed) return;
+    for (const int d : {1, -1}) {
+      const auto i = static_cast<std::ptrdiff_t>(l.key) + d;
+      if (i < 0 || i >= static_cast<std::ptrdiff_t>(l.folded.size())) continue;
+      const auto c = static_cast<unsigned char>(l.folded[i]);
+      if (c < 'a' || c > 'z' || CasesOf(c) != 2) continue;
+      l.pair = d;
+      l.pairLetter = c;
+      return;
+    }
+  }
+  // Which bytes fold to c: 1 if only c itself, 2 if only c and c less 0x20, 0 otherwise.
+  static int CasesOf(unsigned char c) {
+    bool self = true, two = (c & 0x20) != 0;
+    for (int b = 0; b < 256; ++b) {
+      const bool folds = kFold[b] == c;
+      self = self && folds == (b == c);
+      two = two && folds == (b == c || b == (c ^ 0x20));
+    }
+    return self ? 1 : two ? 2 : 0;
+  }
+  static void KeepWord(Last& l) {
+    if (l.folded.empty() || l.folded.size() > 8) return;
+    std::array<unsigned char, 8> bits{}, mask{}, folded{};
+    for (std::string::size_type i = 0; i < l.folded.size(); ++i) {
+      const auto c = static_cast<unsigned char>(l.folded[i]);
+      const int cases = CasesOf(c);
+      if (cases == 0) return;
+      bits[i] = cases == 2 ? 0x20 : 0;
+      mask[i] = 0xFF;
+      folded[i] = c;
+    }
+    std::memcpy(&l.caseBits, bits.data(), 8);
+    std::memcpy(&l.used, mask.data(), 8);
+    std::memcpy(&l.wordFolded, folded.data(), 8);
+    l.word = true;
   }
   Last& LastOf(const char* needle) const {
     for (Last& l : last_)  // a needle is nearly always the same literal as before
@@ -94,9 +145,15 @@ struct Folded {
     Keep(l, needle);
     return l;
   }
-  bool MatchesAt(std::string_view needle, std::string::size_type at) const {
+  bool MatchesAt(const Last& l, std::string::size_type at) const {
+    const std::string_view needle = l.folded;
     if (at + needle.size() > text.size()) return false;
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    if (l.word && at + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, t, 8);
+      return ((w | l.caseBits) & l.used) == l.wordFolded;
+    }
     for (std::string::size_type i = 0; i < needle.size(); ++i)
       if (kFold[t[i]] != static_cast<unsigned char>(needle[i])) return false;
     return true;
@@ -106,16 +163,34 @@ struct Folded {
     if (needle.empty()) return from;
     if (!l.keyed) {  // no character without case: compare at each place
       for (std::string::size_type at = from; at + needle.size() <= text.size(); ++at)
-        if (MatchesAt(needle, at)) return at;
+        if (MatchesAt(l, at)) return at;
       return npos;
     }
     const std::string::size_type k = l.key;
     const char* base = text.data();
-    for (std::string::size_type at = from + k; at < text.size();) {
+    std::string::size_type at = from + k;
+#if defined(__SSE2__)
+    if (l.pair != 0) {
+      const __m128i key = _mm_set1_epi8(needle[k]);
+      const __m128i letter = _mm_set1_epi8(static_cast<char>(l.pairLetter));
+      const __m128i caseBit = _mm_set1_epi8(0x20);
+      for (; at + 17 <= text.size(); at += 16) {  // both loads inside the text
+        const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        const __m128i letters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + l.pair));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(keys, key), _mm_cmpeq_epi8(_mm_or_si128(letters, caseBit), letter))));
+        for (; mask != 0; mask &= mask - 1) {
+          const std::string::size_type pos = at + static_cast<unsigned>(__builtin_ctz(mask));
+          if (MatchesAt(l, pos - k)) return pos - k;
+        }
+      }
+    }
+#endif
+    while (at < text.size()) {
       const void* hit = std::memchr(base + at, needle[k], text.size() - at);
       if (!hit) return npos;
       const std::string::size_type pos = static_cast<const char*>(hit) - base;
-      if (MatchesAt(needle, pos - k)) return pos - k;
+      if (MatchesAt(l, pos - k)) return pos - k;
       at = pos + 1;
     }
     return npos;
@@ -165,6 +240,43 @@ std::string_view CoordinatesText(const Folded& f, std::string::size_type tag, st
   auto end = f.Find("</coor", start + 2);
   if (end == npos) end = f.text.size();
   return f.Cut(start, end);
+}
+
+// A GPX point's attributes when all four places the reader needs stand inside its tag
+// [p, tagEnd): the first "lat=" from p, the first "lon=" from there, the first quote from
+// each value's start, with lat's quote not past lon=. Each is then the first in the whole
+// text too, as the searches of ReadGpx would find it; found this way, a usual point costs a
+// few scans of its own tag instead of a kept search per place. Anything else (found == false)
+// is left to those searches.
+struct TagPoint {
+  bool found = false;
+  std::string::size_type lat = 0, lon = 0, latEnd = 0, lonEnd = 0;
+};
+
+TagPoint PointInTag(const std::string& text, std::string::size_type p, std::string::size_type tagEnd) {
+  const char* base = text.data();
+  const auto inTag = [&](char c, std::string::size_type from) {
+    if (from >= tagEnd) return npos;
+    const void* hit = std::memchr(base + from, c, tagEnd - from);
+    return hit ? static_cast<std::string::size_type>(static_cast<const char*>(hit) - base) : npos;
+  };
+  // The first "<name>=" starting at `from` or after, folded.
+  const auto attribute = [&](const char* name, std::string::size_type from) {
+    for (auto e = inTag('=', from + 3); e != npos; e = inTag('=', e + 1)) {
+      const auto* t = reinterpret_cast<const unsigned char*>(base + e - 3);
+      if (kFold[t[0]] == name[0] && kFold[t[1]] == name[1] && kFold[t[2]] == name[2]) return e - 3;
+    }
+    return npos;
+  };
+  TagPoint t;
+  t.lat = attribute("lat", p);
+  if (t.lat == npos) return t;
+  t.lon = attribute("lon", t.lat);
+  if (t.lon == npos) return t;
+  t.latEnd = inTag('"', t.lat + 5);
+  t.lonEnd = inTag('"', t.lon + 5);
+  t.found = t.latEnd != npos && t.lonEnd != npos && t.latEnd <= t.lon;
+  return t;
 }
 
 bool EndsWithNoCase(const std::string& text, const char* tail) {
@@ -281,6 +393,11 @@ Rows ReadGpx(const std::string& text, bool& ok) {
     // Both attributes must stand in the point's own tag, lat= before lon=.
     auto tagEnd = f.Find(">", p);
     if (tagEnd == npos) tagEnd = f.text.size();
+    if (const TagPoint t = PointInTag(text, p, tagEnd); t.found) {
+      AppendRow(rows.text, {f.Cut(t.lon + 5, t.lonEnd), ",", f.Cut(t.lat + 5, t.latEnd)});
+      start = t.lonEnd;
+      continue;
+    }
     const auto lat = f.Find("lat=", p);
     const auto lon = lat == npos ? npos : f.Find("lon=", lat);
     const auto latEnd = lat == npos ? npos : f.Find("\"", lat + 5);

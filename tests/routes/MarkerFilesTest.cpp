@@ -163,6 +163,41 @@ TEST(MarkerReaders, KmlLinesFollowTheirRun) {
   EXPECT_EQ(directLines[1].text, "\n5,5\r\n6,6\r\n");  // the next element's text
 }
 
+// A GPX point is found the same wherever its tag falls: after 0 to 40 characters of
+// filler (which holds "<t" and "=" the searches stop at and pass over), so its tag and
+// attributes stand at every place of a 16-character block, and up to the text's end.
+TEST(MarkerReaders, GpxPointsReadAlikeWhereverTheirTagsFall) {
+  struct Case {
+    const char* what;
+    const char* point;
+    const char* rows;
+    int skipped;
+  };
+  const Case cases[] = {
+      {"a plain point", "<trkpt lat=\"1\" lon=\"2\"/>", "2,1\r\n", 0},
+      {"tag and attributes in mixed case", "<TrKpT LaT=\"1.5\" LON=\"-2\">", "-2,1.5\r\n", 0},
+      {"attributes on lines of their own", "<trkpt\r\n  lat=\"1\"\r\n  lon=\"2\">", "2,1\r\n", 0},
+      {"a tag the text ends in, without its >", "<trkpt lat=\"1\" lon=\"2\"", "2,1\r\n", 0},
+      {"lon= after the tag's end", "<trkpt lat=\"1\"><x lon=\"2\"/>", "", 1},
+      {"lat's value without its closing quote", "<trkpt lat=\"1 lon=\"2\">", "", 1},
+      {"lat= at the text's end", "<trkpt lat=", "", 1},
+      {"a waypoint after a track", "<wpt lat=\"3\" lon=\"4\">", "4,3\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    for (int filler = 0; filler <= 40; ++filler) {
+      SCOPED_TRACE(std::string(c.what) + ", after " + std::to_string(filler) + " characters");
+      std::string text = "<trkseg>";
+      for (int i = 0; i < filler; ++i) text += "<t="[i % 3];
+      text += c.point;
+      bool ok = false;
+      const Rows rows = markers::ReadGpx(text, ok);
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(rows.text, c.rows);
+      EXPECT_EQ(rows.skipped, c.skipped);
+    }
+  }
+}
+
 // Large files whose every point sends a reader looking for a tag the file no longer
 // holds (waypoints after no track, placemarks without names, points without their
 // attributes): each is read in one pass. Read afresh at every point, 40,000 waypoints
