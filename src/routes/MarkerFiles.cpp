@@ -44,8 +44,9 @@ const std::array<unsigned char, 256> kFold = [] {
 }();
 
 // A text searched without regard to case, in place: each needle is found by one of its
-// characters that has no other case (memchr), and the text around it compared folded,
-// so a large file is neither copied nor folded. Every search runs forward and every cut
+// characters that has no other case (memchr, or together with the letter beside it, 16
+// places at a time), and the text around it compared folded (as one 8-byte word for a
+// short needle), so a large file is neither copied nor folded. Every search runs forward and every cut
 // is taken from the text itself. Each needle's last search is kept: a search from a
 // place between where that one started and what it found has the same answer, so
 // readers that look for the next tag at each point (and for a tag that is not there
