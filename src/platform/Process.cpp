@@ -292,10 +292,13 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
     return StartApartAndWait(proc, wait, waitingFor);
   }
   const bool toFile = !outputFile.empty() && !cp1252::EqualsNoCase(outputFile, "NUL");
+  const bool inPieces = !toFile && wait.outputPieces;
   if (toFile)
     proc.setStandardOutputFile(paths::ToNativeQ(outputFile),
                                appendOutput ? QIODevice::Append : QIODevice::Truncate);
-  if (wait.captureOutput) {
+  if (inPieces) {
+    proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  } else if (wait.captureOutput) {
     proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
   } else {
     if (!toFile) proc.setStandardOutputFile(QProcess::nullDevice());
@@ -308,15 +311,25 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   result.processId = proc.processId();
   std::string captured;
   auto collect = [&] {
+    if (inPieces) {
+      const QByteArray piece = proc.readAllStandardOutput();
+      if (!piece.isEmpty()) wait.outputPieces(std::string_view(piece.constData(), static_cast<size_t>(piece.size())));
+    }
     if (!wait.captureOutput) return;
-    captured += proc.readAllStandardOutput().toStdString();
-    if (toFile) captured += proc.readAllStandardError().toStdString();
+    if (!inPieces) captured += proc.readAllStandardOutput().toStdString();
+    if (toFile || inPieces) captured += proc.readAllStandardError().toStdString();
     if (captured.size() > 2 * kKeptOutput) captured.erase(0, captured.size() - kKeptOutput);
   };
   QElapsedTimer clock;
   clock.start();
   do {
-    proc.waitForFinished(50);
+    // Output in pieces is taken as soon as it comes, so the program seldom waits on a
+    // full pipe.
+    if (inPieces) {
+      if (!proc.waitForReadyRead(50)) proc.waitForFinished(0);
+    } else {
+      proc.waitForFinished(50);
+    }
     collect();
     if (pumpEvents) {
       if (clock.elapsed() >= 700 && !waitWindow.Window()) {
