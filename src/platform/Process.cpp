@@ -19,7 +19,9 @@
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include "platform/BatchRunner.h"
@@ -298,6 +300,11 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
                                appendOutput ? QIODevice::Append : QIODevice::Truncate);
   if (inPieces) {
     proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+#ifdef F_SETPIPE_SZ
+    // A roomy pipe: the program writes on without waiting or waking this one for each
+    // small write, and each read below takes many of them at once.
+    proc.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
+#endif
   } else if (wait.captureOutput) {
     proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
   } else {
@@ -326,6 +333,8 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
     // Output in pieces is taken as soon as it comes, so the program seldom waits on a
     // full pipe.
     if (inPieces) {
+      // A short pause lets the output gather in the pipe, read then in one go.
+      QThread::usleep(2000);
       if (!proc.waitForReadyRead(50)) proc.waitForFinished(0);
     } else {
       proc.waitForFinished(50);
