@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -633,19 +634,16 @@ class SevenZipArchive : public Archive {
       reason = "the file does not exist";
       return false;
     }
-    const std::string listing = WorkFile(paths::FolderOf(path), "list");
+    // The listing is read as 7-Zip writes it, each piece parsed while it writes the next.
+    ListingReader reader;
     process::Options options{.letEventsRun = false, .captureOutput = true, .environment = kUtf8Locale};
-    options.outputFile = listing;
-    const process::RunResult r =
-        process::Run("7za l -slt -scsUTF-8 " + Quoted(path), options);
-    std::string text;
-    if (const auto bytes = fileops::ReadFileBytes(listing)) text = *bytes;
-    fileops::DeleteFile(listing);
+    options.outputPieces = [&reader](std::string_view piece) { reader.Add(piece); };
+    const process::RunResult r = process::Run("7za l -slt -scsUTF-8 " + Quoted(path), options);
     if (!r.started || r.exitCode != 0) {
       reason = Reason(r, "7-Zip could not read it (exit code " + std::to_string(r.exitCode) + ")");
       return false;
     }
-    std::vector<Entry> entries = Parse(text);
+    std::vector<Entry> entries = reader.Finish();
     TakeControlCharacters(paths::ToNative(path), entries);
     SetListing(path, std::move(entries));
     return true;
@@ -1023,82 +1021,6 @@ class SevenZipArchive : public Archive {
     }
   }
 
-  // Entries of `7za l -slt`: one block of "Key = value" lines per entry after the
-  // "----------" line. A name with line breaks runs on over the lines after its "Path"
-  // line up to the "Folder" line that follows it in every entry of a zip archive; it is
-  // kept whole (and refused for its line break).
-  static std::vector<Entry> Parse(const std::string& text) {
-    std::vector<Entry> entries;
-    size_t pos = text.find("\n----------");
-    if (pos == std::string::npos) return entries;
-    pos = text.find('\n', pos + 1);
-    Entry current;
-    bool inEntry = false, inName = false;
-    LocalTimes times;
-    auto finish = [&] {
-      if (!inEntry) return;
-      current.index = static_cast<long>(entries.size());
-      current.name = InternalName(current.stored);
-      entries.push_back(std::move(current));
-      current = Entry{};
-      inEntry = inName = false;
-    };
-    while (pos != std::string::npos && pos < text.size()) {
-      const size_t start = pos + 1;
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string_view line(text.data() + start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      pos = end < text.size() ? end : std::string::npos;
-      if (inName) {
-        if (!line.starts_with("Folder = ")) {
-          current.stored += '\n';
-          current.stored += line;
-          continue;
-        }
-        inName = false;
-      }
-      const size_t eq = line.find(" = ");
-      if (line.empty() || eq == std::string::npos) {
-        if (line.empty()) finish();
-        continue;
-      }
-      const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
-      if (key == "Path") {
-        finish();
-        current.stored = std::string(value);
-        inEntry = inName = true;
-      } else if (!inEntry) {
-        continue;
-      } else if (key == "Folder") {
-        current.folder = value == "+";
-      } else if (key == "Size") {
-        current.size = Number(value);
-      } else if (key == "Packed Size") {
-        current.packedSize = Number(value);
-      } else if (key == "Modified" && value.size() >= 19) {
-        times.Read(value.substr(0, 19), current);
-      } else if (key == "Attributes") {
-        // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
-        const size_t blank = value.find(' ');
-        const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
-        current.link = !mode.empty() && mode[0] == 'l';
-        if (!mode.empty() && mode[0] == 'd') current.folder = true;
-      }
-    }
-    finish();
-    return entries;
-  }
-
-  static uint64_t Number(std::string_view digits) {
-    uint64_t n = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') break;
-      n = n * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return n;
-  }
-
   // Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
   // (which looks at the zone's file each time) runs once per hour of the calendar met:
   // the offset it gives holds for the whole hour, as every zone's changes fall on an
@@ -1106,6 +1028,12 @@ class SevenZipArchive : public Archive {
   class LocalTimes {
    public:
     void Read(std::string_view text, Entry& e) {
+      // Many entries share a moment (packed together): the last one read is kept.
+      if (text == std::string_view(last_, sizeof last_)) {
+        e.modified = lastModified_;
+        e.modifiedSeconds = lastSeconds_;
+        return;
+      }
       const auto field = [&](size_t at, size_t n) {
         int v = 0;
         for (size_t k = at; k < at + n; ++k) {
@@ -1129,12 +1057,151 @@ class SevenZipArchive : public Archive {
       }
       e.modified = QDateTime(date, time, Qt::OffsetFromUTC, found->second);
       e.modifiedSeconds = asUtc - found->second;
+      std::memcpy(last_, text.data(), sizeof last_);
+      lastModified_ = e.modified;
+      lastSeconds_ = e.modifiedSeconds;
     }
 
    private:
     static constexpr int64_t kJulianDayOf1970 = 2440588;
     std::unordered_map<int64_t, int> offsets_;  // the local hour read as UTC: seconds ahead of UTC
+    char last_[19] = {};  // the text of the last moment read (none yet: never matched)
+    QDateTime lastModified_;
+    int64_t lastSeconds_ = 0;
   };
+
+  // Entries of `7za l -slt`: one block of "Key = value" lines per entry after the
+  // "----------" line. A name with line breaks runs on over the lines after its "Path"
+  // line up to the "Folder" line that follows it in every entry of a zip archive; it is
+  // kept whole (and refused for its line break). The text comes in pieces that may end
+  // anywhere; the whole lines of each are read at once, the rest waits for the next.
+  class ListingReader {
+   public:
+    void Add(std::string_view piece) {
+      if (rest_.empty()) {
+        piece.remove_prefix(ReadLines(piece));
+        rest_.assign(piece);
+      } else {
+        rest_.append(piece);
+        rest_.erase(0, ReadLines(rest_));
+      }
+    }
+
+    std::vector<Entry> Finish() {
+      if (!rest_.empty()) {
+        rest_ += '\n';
+        ReadLines(rest_);
+        rest_.clear();
+      }
+      FinishEntry();
+      return std::move(entries_);
+    }
+
+   private:
+    // Reads the whole lines of `text`; the length read.
+    size_t ReadLines(std::string_view text) {
+      const char* const begin = text.data();
+      const char* const end = begin + text.size();
+      const char* at = begin;
+      while (at < end) {
+        const char* const lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!lineEnd) break;
+        std::string_view line(at, static_cast<size_t>(lineEnd - at));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        Line(line);
+        at = lineEnd + 1;
+      }
+      return static_cast<size_t>(at - begin);
+    }
+
+    void Line(std::string_view line) {
+      if (!listed_) {
+        // The archive's own block comes first; the entries follow the "----------" line
+        // (never the first line).
+        listed_ = !first_ && line.starts_with("----------");
+        first_ = false;
+        return;
+      }
+      if (inName_) {
+        if (!line.starts_with("Folder = ")) {
+          current_.stored += '\n';
+          current_.stored += line;
+          return;
+        }
+        inName_ = false;
+      }
+      if (line.empty()) {
+        FinishEntry();
+        return;
+      }
+      // The first " = " ends the key (no key holds "=").
+      size_t eq = line.find('=');
+      if (eq == std::string_view::npos) return;
+      if (eq == 0 || eq + 1 >= line.size() || line[eq - 1] != ' ' || line[eq + 1] != ' ') {
+        eq = line.find(" = ");
+        if (eq == std::string_view::npos) return;
+      } else {
+        --eq;
+      }
+      const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
+      switch (key.size()) {
+        case 4:
+          if (key == "Path") {
+            FinishEntry();
+            current_.stored.assign(value);
+            inEntry_ = inName_ = true;
+          } else if (inEntry_ && key == "Size") {
+            current_.size = Number(value);
+          }
+          break;
+        case 6:
+          if (inEntry_ && key == "Folder") current_.folder = value == "+";
+          break;
+        case 8:
+          if (inEntry_ && key == "Modified" && value.size() >= 19) times_.Read(value.substr(0, 19), current_);
+          break;
+        case 10:
+          if (inEntry_ && key == "Attributes") {
+            // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
+            const size_t blank = value.find(' ');
+            const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
+            current_.link = !mode.empty() && mode[0] == 'l';
+            if (!mode.empty() && mode[0] == 'd') current_.folder = true;
+          }
+          break;
+        case 11:
+          if (inEntry_ && key == "Packed Size") current_.packedSize = Number(value);
+          break;
+        default:
+          break;
+      }
+    }
+
+    void FinishEntry() {
+      if (!inEntry_) return;
+      current_.index = static_cast<long>(entries_.size());
+      current_.name = InternalName(current_.stored);
+      entries_.push_back(std::move(current_));
+      current_ = Entry{};
+      inEntry_ = inName_ = false;
+    }
+
+    std::vector<Entry> entries_;
+    std::string rest_;  // the start of a line the next piece ends
+    Entry current_;
+    bool first_ = true, listed_ = false, inEntry_ = false, inName_ = false;
+    LocalTimes times_;
+  };
+
+  static uint64_t Number(std::string_view digits) {
+    uint64_t n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') break;
+      n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return n;
+  }
+
 };
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include "platform/BatchRunner.h"
@@ -292,10 +294,18 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
     return StartApartAndWait(proc, wait, waitingFor);
   }
   const bool toFile = !outputFile.empty() && !cp1252::EqualsNoCase(outputFile, "NUL");
+  const bool inPieces = !toFile && wait.outputPieces;
   if (toFile)
     proc.setStandardOutputFile(paths::ToNativeQ(outputFile),
                                appendOutput ? QIODevice::Append : QIODevice::Truncate);
-  if (wait.captureOutput) {
+  if (inPieces) {
+    proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+#ifdef F_SETPIPE_SZ
+    // A roomy pipe: the program writes on without waiting or waking this one for each
+    // small write, and each read below takes many of them at once.
+    proc.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
+#endif
+  } else if (wait.captureOutput) {
     proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
   } else {
     if (!toFile) proc.setStandardOutputFile(QProcess::nullDevice());
@@ -308,15 +318,27 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   result.processId = proc.processId();
   std::string captured;
   auto collect = [&] {
+    if (inPieces) {
+      const QByteArray piece = proc.readAllStandardOutput();
+      if (!piece.isEmpty()) wait.outputPieces(std::string_view(piece.constData(), static_cast<size_t>(piece.size())));
+    }
     if (!wait.captureOutput) return;
-    captured += proc.readAllStandardOutput().toStdString();
-    if (toFile) captured += proc.readAllStandardError().toStdString();
+    if (!inPieces) captured += proc.readAllStandardOutput().toStdString();
+    if (toFile || inPieces) captured += proc.readAllStandardError().toStdString();
     if (captured.size() > 2 * kKeptOutput) captured.erase(0, captured.size() - kKeptOutput);
   };
   QElapsedTimer clock;
   clock.start();
   do {
-    proc.waitForFinished(50);
+    // Output in pieces is taken as soon as it comes, so the program seldom waits on a
+    // full pipe.
+    if (inPieces) {
+      // A short pause lets the output gather in the pipe, read then in one go.
+      QThread::usleep(2000);
+      if (!proc.waitForReadyRead(50)) proc.waitForFinished(0);
+    } else {
+      proc.waitForFinished(50);
+    }
     collect();
     if (pumpEvents) {
       if (clock.elapsed() >= 700 && !waitWindow.Window()) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct Options {
   // Internal path: the program's standard output is written to this file (replacing
   // it), whole; its error text is still kept when captureOutput is set.
   std::string outputFile{};
+  // The program's standard output handed over in pieces as it comes (a piece may end
+  // anywhere, even inside a line or a character) and not kept, so a long output is read
+  // while the program still writes it; its error text is still kept when captureOutput
+  // is set. Not with outputFile, nor for a batch file or a wait that leaves the program
+  // running.
+  std::function<void(std::string_view piece)> outputPieces{};
   std::string waitingFor{};            // names the work in the Cancel window ("the converter")
   // A batch file's questions and notices (overwrite? delete? lines not run), answered as
   // a message box answers (ui::vbYes …). The window that starts the work supplies it;

@@ -397,6 +397,42 @@ TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
   EXPECT_EQ(TempFolders::ReadFile(Out() / "evil_name.txt"), "3");
 }
 
+// A listing far longer than one read of 7-Zip's output, so that blocks and lines are
+// split between reads: every entry keeps its own name (also one holding " = " or a key
+// of the listing, or a long or non-ASCII one), size and date, in order.
+TEST_P(ArchiveLayer, ALongListingKeepsEveryEntryWhole) {
+  std::vector<ZipItem> items;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    std::string stored = "Folder" + std::to_string(i % 7) + "/";
+    std::string shown = "Folder" + std::to_string(i % 7) + "\\";
+    switch (i % 4) {
+      case 0: stored += "Item" + std::to_string(i) + " = Size = 9.bin"; break;
+      case 1: stored += "Path = " + std::to_string(i); break;
+      case 2: stored += std::string(150 + i % 90, 'L') + std::to_string(i); break;
+      default: stored += "Wagen\xC3\xA9" + std::to_string(i); break;
+    }
+    shown += stored.substr(stored.find('/') + 1);
+    if (i % 4 == 3) shown.replace(shown.find("\xC3\xA9"), 2, "\xE9");
+    // Three entries share each moment; the moments run over many hours of one day.
+    items.push_back({.name = stored, .bytes = std::string(static_cast<size_t>(i % 50), 'b'),
+                     .modified = ZipFixtureTime() + (i / 3) * 62});
+    names.push_back(shown);
+  }
+  auto a = OpenZip(items);
+  ASSERT_EQ(a->EntryCount(), 3000);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const archive::Entry& e = a->Entries()[i];
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(e.index, static_cast<long>(i));
+    EXPECT_EQ(e.name, names[i]);
+    EXPECT_FALSE(e.folder);
+    EXPECT_EQ(e.size, i % 50);
+    EXPECT_LE(std::abs(e.modified.toSecsSinceEpoch() - items[i].modified), 1);
+    EXPECT_EQ(e.modifiedSeconds, e.modified.toSecsSinceEpoch());
+  }
+}
+
 TEST_P(ArchiveLayer, AsksBeforeWritingEntriesThatExpandFar) {
   std::string noise(64 << 10, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
