@@ -28,6 +28,15 @@ struct SplitCase {
   std::string routes = kRoutes;  // the simulator's routes folder
 };
 
+// A routes folder in which route R1 is named "North Line" and its scenario S9 "Early
+// Goods"; the folder's internal path, ending in "\\".
+std::string RoutesOfR1AndS9(const TempFolders& folders) {
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
+  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
+  return paths::ToInternal(routes) + "\\";
+}
+
 }  // namespace
 
 TEST(ContentListing, SplitsFoundFilesIntoCellsOrSkipsThem) {
@@ -70,10 +79,7 @@ TEST(ContentListing, SplitsFoundFilesIntoCellsOrSkipsThem) {
 // the "is invalid" message as ClassifyFile gives them.
 TEST(ContentListing, APreparedRowHoldsTheCutCellsTheNamesAndThePath) {
   TempFolders folders;
-  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
-  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
-  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
-  const std::string base = paths::ToInternal(routes) + "\\";
+  const std::string base = RoutesOfR1AndS9(folders);
   struct Case {
     const char* label;
     std::string folder, name;
@@ -133,10 +139,7 @@ TEST(ContentListing, APreparedRowHoldsTheCutCellsTheNamesAndThePath) {
 // and it reads each properties file once.
 TEST(ContentListing, ARowMakerGivesWhatPrepareRowGivesForEachFileOfAFolder) {
   TempFolders folders;
-  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
-  TempFolders::WriteFile(routes / "R1" / "RouteProperties.xml", "<x><English>North Line</English></x>");
-  TempFolders::WriteFile(routes / "R1" / "Scenarios" / "S9" / "ScenarioProperties.xml", "<x><English>Early Goods</English></x>");
-  const std::string base = paths::ToInternal(routes) + "\\";
+  const std::string base = RoutesOfR1AndS9(folders);
   const std::string copy = "D:\\Copy\\Content\\Routes\\";
   const std::string folderCases[] = {
       base,  // a file lying in the routes folder itself
