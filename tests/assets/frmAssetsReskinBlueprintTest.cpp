@@ -158,13 +158,14 @@ TEST_F(ReskinBlueprint, TheFirstRowBecomesAReskinWithItsTextureAndVariants) {
 }
 
 TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
-  // A geometry of some megabytes: decoded on a worker, the window's events running many
-  // times before the naming dialog shows (at its row's turn alone when decoded in place);
-  // the reskin is made as from a small one.
+  // A geometry of tens of megabytes: decoded on a worker, the window's events running
+  // many times before the naming dialog shows (at its row's turn alone when decoded in
+  // place); the reskin is made as from a small one. Large enough that even a fast
+  // machine's decode lasts several of the window's event passes.
   MakeAsset("Huts", "hut", {"Textures\\hut"}, {"Textures\\hut.TgPcDx"});
   std::string geometry = Geometry({"Textures\\hut"});
   std::string padding = "\t<Padding>\r\n";
-  for (int i = 0; i < 800000; ++i)
+  for (int i = 0; i < 1600000; ++i)
     padding += "\t\t<Part d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</Part>\r\n";
   geometry.insert(geometry.find("\t<Materials>"), padding + "\t</Padding>\r\n");
   MakeBinary(At("Veld\\Scenery\\Huts\\hut.GeoPcDx"), geometry);
