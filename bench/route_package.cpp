@@ -3,7 +3,9 @@
 // same files in the same run: rounds alternate the two, each copying into an empty
 // folder, and the medians are compared, of wall time and of processor time (the
 // packager's whole process, the anchor's processes), which a loaded machine changes less.
-// The asset trees and the lists are made once in the work folder and reused.
+// The asset trees and the lists are made once in the work folder and reused. The first
+// round's ratio is given apart: only it lists the source folders (later rounds find their
+// listings kept, as a second packaging in one session does).
 //   bench_route_package [work folder] [rounds] [sizes...]
 #include <QApplication>
 #include <QListWidget>
@@ -94,12 +96,17 @@ long FilesBelow(const fs::path& folder) {
   return n;
 }
 
-// The processor seconds of the program's ended child processes so far.
-double ChildrenCpuSeconds() {
+// The processor seconds, in the program's own code and in the system's, of this process
+// (`who` RUSAGE_SELF) or of its ended child processes (RUSAGE_CHILDREN) so far.
+struct CpuSplit {
+  double user = 0, system = 0;
+  double All() const { return user + system; }
+};
+CpuSplit CpuSeconds(int who) {
   struct rusage u {};
-  ::getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  ::getrusage(who, &u);
+  return {static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6,
+          static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) / 1e6};
 }
 
 }  // namespace
@@ -125,8 +132,9 @@ int main(int argc, char** argv) {
   frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
   w->show();
   QCoreApplication::processEvents();
-  std::printf("%8s %12s %12s %8s %14s %12s %12s %9s\n", "files", "packager ms", "cp ms", "ratio", "packager us/file",
-              "pkg cpu ms", "cp cpu ms", "cpu ratio");
+  std::printf("%8s %12s %12s %8s %8s %14s %12s %12s %9s %17s %17s\n", "files", "packager ms", "cp ms", "ratio",
+              "first", "packager us/file", "pkg cpu ms", "cp cpu ms", "cpu ratio", "pkg user/sys ms",
+              "cp user/sys ms");
   for (const int files : sizes) {
     bool found = false;
     for (int i = 0; i < w->Logic().RouteRowCount(); ++i)
@@ -141,25 +149,28 @@ int main(int argc, char** argv) {
     }
     const fs::path list = work / ("files-" + std::to_string(files) + ".txt");
     const fs::path anchorOut = work / "anchor", package = program / RouteName(files);
-    std::vector<double> packager, anchor, ratios, packagerCpu, anchorCpu, cpuRatios;
+    std::vector<double> packager, anchor, ratios, packagerCpu, anchorCpu, cpuRatios, packagerUser, packagerSystem,
+        anchorUser, anchorSystem;
     for (int r = 0; r < rounds; ++r) {
       fs::remove_all(anchorOut);
       fs::create_directories(anchorOut);
       fs::remove_all(package);
-      const double cpCpuStart = ChildrenCpuSeconds();
+      const CpuSplit cpCpuStart = CpuSeconds(RUSAGE_CHILDREN);
       const double cp = 1000 * bench::Seconds([&] {
         const std::string command =
             "xargs -a " + bench::Quote(list.string()) + " cp --parents -t " + bench::Quote(anchorOut.string());
         if (std::system(command.c_str()) != 0) std::printf("  (xargs cp failed)\n");
       });
-      const double cpCpu = 1000 * (ChildrenCpuSeconds() - cpCpuStart);
-      const double cpuStart = bench::ProcessCpuSeconds();
+      const CpuSplit cpCpuEnd = CpuSeconds(RUSAGE_CHILDREN);
+      const double cpCpu = 1000 * (cpCpuEnd.All() - cpCpuStart.All());
+      const CpuSplit cpuStart = CpuSeconds(RUSAGE_SELF);
       const double ms = 1000 * bench::Seconds([&] {
         ui::Script script;
         script.Answer(ui::vbNo);
         w->Controls().Command[16]->click();
       });
-      const double cpu = 1000 * (bench::ProcessCpuSeconds() - cpuStart);
+      const CpuSplit cpuEnd = CpuSeconds(RUSAGE_SELF);
+      const double cpu = 1000 * (cpuEnd.All() - cpuStart.All());
       if (FilesBelow(package) != files) {
         std::fprintf(stderr, "the packager copied %ld of %d files\n", FilesBelow(package), files);
         return 1;
@@ -170,10 +181,16 @@ int main(int argc, char** argv) {
       packagerCpu.push_back(cpu);
       anchorCpu.push_back(cpCpu);
       cpuRatios.push_back(cpu / cpCpu);
+      packagerUser.push_back(1000 * (cpuEnd.user - cpuStart.user));
+      packagerSystem.push_back(1000 * (cpuEnd.system - cpuStart.system));
+      anchorUser.push_back(1000 * (cpCpuEnd.user - cpCpuStart.user));
+      anchorSystem.push_back(1000 * (cpCpuEnd.system - cpCpuStart.system));
     }
     const double ms = Median(packager);
-    std::printf("%8d %12.1f %12.1f %8.2f %14.2f %12.1f %12.1f %9.2f\n", files, ms, Median(anchor), Median(ratios),
-                1000 * ms / files, Median(packagerCpu), Median(anchorCpu), Median(cpuRatios));
+    std::printf("%8d %12.1f %12.1f %8.2f %8.2f %14.2f %12.1f %12.1f %9.2f %8.1f/%-8.1f %8.1f/%-8.1f\n", files, ms,
+                Median(anchor), Median(ratios), ratios.front(), 1000 * ms / files, Median(packagerCpu), Median(anchorCpu),
+                Median(cpuRatios), Median(packagerUser), Median(packagerSystem), Median(anchorUser),
+                Median(anchorSystem));
     std::fflush(stdout);
     fs::remove_all(package);
   }

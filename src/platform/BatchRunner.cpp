@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +56,9 @@ thread_local Budget gBudget;
 std::string Lower(std::string_view s) { return cp1252::Lower(s); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a text is empty or blanks only.
+bool AllBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string TrimLeft(std::string_view s) {
   size_t a = 0;
@@ -164,22 +168,31 @@ std::vector<Arg> SplitArgs(std::string_view s) {
     Arg a;
     if (s[i] == '/') {
       a.isSwitch = true;
-      ++i;
-      while (i < s.size() && !IsBlank(s[i]) && s[i] != '/' && s[i] != '"') a.text.push_back(s[i++]);
-      args.push_back(a);
+      const size_t from = ++i;
+      while (i < s.size() && !IsBlank(s[i]) && s[i] != '/' && s[i] != '"') ++i;
+      a.text.assign(s.substr(from, i - from));
+      args.push_back(std::move(a));
       continue;
     }
+    // Taken in runs up to the next quote: a quoted path is one run.
     bool inQuote = false;
-    while (i < s.size() && (inQuote || (!IsBlank(s[i]) && s[i] != '/'))) {
+    while (i < s.size()) {
       if (s[i] == '"') {
         inQuote = !inQuote;
         a.quoted = true;
-      } else {
-        a.text.push_back(s[i]);
+        ++i;
+        continue;
       }
-      ++i;
+      const size_t from = i;
+      if (inQuote) {
+        i = std::min(s.find('"', i), s.size());
+      } else {
+        while (i < s.size() && !IsBlank(s[i]) && s[i] != '/' && s[i] != '"') ++i;
+      }
+      a.text.append(s.substr(from, i - from));
+      if (!inQuote && i < s.size() && s[i] != '"') break;
     }
-    args.push_back(a);
+    args.push_back(std::move(a));
   }
   return args;
 }
@@ -306,15 +319,15 @@ class Interpreter {
   static bool IsNormal(std::string_view path) {
     if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\') return false;
     if (path.size() == 3) return true;  // "D:\"
+    if (path.find('/', 3) != std::string_view::npos) return false;
     size_t start = 3;
     for (;;) {
-      const size_t end = std::min(path.find('\\', start), path.size());
-      const std::string_view name = path.substr(start, end - start);
-      if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ' ||
-          name.find('/') != std::string_view::npos)
-        return false;
-      if (end == path.size()) return true;
-      start = end + 1;
+      const size_t separator = path.find('\\', start);
+      const size_t end = separator == std::string_view::npos ? path.size() : separator;
+      // (A name ending in "." is also "." or "..".)
+      if (end == start || path[end - 1] == '.' || path[end - 1] == ' ') return false;
+      if (separator == std::string_view::npos) return true;
+      start = separator + 1;
     }
   }
 
@@ -385,7 +398,14 @@ class Interpreter {
   static fs::path Native(const std::string& internal) { return paths::ToNative(internal); }
 
   // A drive's root folder ("D:\"), whatever way the line wrote it.
-  static bool IsDriveRoot(const std::string& absolute) { return Normalize(absolute).size() <= 3; }
+  static bool IsDriveRoot(const std::string& absolute) {
+    return (IsNormal(absolute) ? absolute.size() : Normalize(absolute).size()) <= 3;
+  }
+  // The folder of a path Normalize has made, as Normalize makes it.
+  static std::string FolderOfNormal(const std::string& normal) {
+    std::string folder = paths::FolderOf(normal);
+    return IsNormal(folder) ? folder : Normalize(folder + "\\");
+  }
 
   // What a path leads to (links followed): its device, node and time of birth where the
   // system keeps one; nothing when it leads nowhere.
@@ -463,7 +483,7 @@ class Interpreter {
   // interpreter refuses the line instead of taking the current folder.
   bool RefuseEmptyNames(const std::vector<std::string>& names, Streams& s) {
     for (const std::string& n : names)
-      if (TrimBlanks(n).empty()) {
+      if (AllBlank(n)) {
         s.err += "The filename, directory name, or volume label syntax is incorrect.\r\n";
         errorLevel_ = 1;
         return true;
@@ -474,6 +494,26 @@ class Interpreter {
   static bool IsDir(const fs::path& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  // paths::AsWritten of a folder, remembered for the next line: a long list of copy lines
+  // names the same source and destination folders line after line. (`slot`: which of the
+  // line's folders, so the two do not push each other out.)
+  const fs::path& WrittenFolder(const std::string& internal, size_t slot) {
+    auto& [text, native] = written_[slot];
+    if (native.empty() || text != internal) {
+      native = paths::AsWritten(internal);
+      text = internal;
+    }
+    return native;
+  }
+  // Whether the folder `inner` is `outer` or lies below it, both as Normalize gives them,
+  // without regard to case.
+  static bool InFolderNoCase(std::string_view inner, std::string_view outer) {
+    if (inner.size() < outer.size()) return false;
+    for (size_t i = 0; i < outer.size(); ++i)
+      if (cp1252::ToLower(static_cast<unsigned char>(inner[i])) != cp1252::ToLower(static_cast<unsigned char>(outer[i])))
+        return false;
+    return inner.size() == outer.size() || outer.ends_with('\\') || inner[outer.size()] == '\\';
   }
   // Whether an absolute path names a folder (links followed), its names in any case: as
   // written first, else the last name looked up in the cached listing of its folder as
@@ -578,11 +618,12 @@ class Interpreter {
     return Matching(folder, folders, "*");
   }
 
-  // A source folder's listing, kept for the run: a batch of thousands of lines copying
-  // files out of the same folders lists each folder once. It is used again only while
-  // the folder is unchanged (its identity and time), and kept only when its last change
-  // lies more than a tick of its clock before the listing
-  // (fileops::LookOutlastsChange), so a change within the same tick is never missed.
+  // A source folder's listing, kept for later lines and later runs: a batch of thousands
+  // of lines copying files out of the same folders lists each folder once, and so do the
+  // several batches of one packaging. It is used again only while the folder is unchanged
+  // (its identity and time), and kept only when its last change lies more than a tick of
+  // its clock before the listing (fileops::LookOutlastsChange), so a change within the
+  // same tick is never missed.
   struct KeptListing {
     std::vector<Listed> all;
     std::unordered_map<std::string, std::vector<size_t>> byName;  // lower-case name: its entries
@@ -599,9 +640,14 @@ class Interpreter {
       return known && k.device == st.st_dev && k.node == st.st_ino && k.mtime.tv_sec == st.st_mtim.tv_sec &&
              k.mtime.tv_nsec == st.st_mtim.tv_nsec;
     };
-    if (const auto it = kept_.find(folder.string()); it != kept_.end()) {
-      if (same(*it->second)) return it->second;
-      kept_.erase(it);
+    KeptListings& kept = SharedKept();
+    {
+      const std::lock_guard<std::mutex> guard(kept.lock);
+      if (const auto it = kept.byFolder.find(folder.native()); it != kept.byFolder.end()) {
+        if (same(*it->second)) return it->second;
+        kept.entries -= it->second->all.size();
+        kept.byFolder.erase(it);
+      }
     }
     auto k = std::make_shared<KeptListing>();
     k->all = Read(folder);
@@ -611,9 +657,30 @@ class Interpreter {
       k->mtime = st.st_mtim;
       k->device = st.st_dev;
       k->node = st.st_ino;
-      if (fileops::LookOutlastsChange(folder.native(), st.st_mtim, started)) kept_[folder.string()] = k;
+      if (fileops::LookOutlastsChange(folder.native(), st.st_mtim, started)) {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        // What is kept stays bounded: past the limit everything kept so far is let go.
+        if (kept.entries + k->all.size() > KeptListings::kMaxEntries) {
+          kept.byFolder.clear();
+          kept.entries = 0;
+        }
+        auto& slot = kept.byFolder[folder.native()];
+        if (slot) kept.entries -= slot->all.size();
+        slot = k;
+        kept.entries += k->all.size();
+      }
     }
     return k;
+  }
+  struct KeptListings {
+    static constexpr size_t kMaxEntries = 250000;
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<const KeptListing>> byFolder;  // by native path
+    size_t entries = 0;  // of the listings kept
+  };
+  static KeptListings& SharedKept() {
+    static KeptListings kept;
+    return kept;
   }
   // What Matching gives for a name without wildcards, from a kept listing: the entry of
   // exactly that name, else the first in order of those differing only in case.
@@ -629,7 +696,19 @@ class Interpreter {
       }
       if (!best || e.name < best->name) best = &e;
     }
-    return {Entry{best->name, folder / best->nativeName, best->dir, best->link}};
+    std::vector<Entry> named;
+    named.push_back(Entry{best->name, Child(folder, best->nativeName), best->dir, best->link});
+    return named;
+  }
+  // `folder`/`nativeName`, made from the text at once: appending to a copy of a long
+  // path costs more than taking the whole text apart.
+  static fs::path Child(const fs::path& folder, std::string_view nativeName) {
+    std::string path;
+    path.reserve(folder.native().size() + 1 + nativeName.size());
+    path.append(folder.native());
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(nativeName);
+    return fs::path(std::move(path));
   }
 
   // A destination folder: finds names in it without regard to case, creating it when
@@ -661,7 +740,7 @@ class Interpreter {
     }
     // The same, `there` telling whether the folder holds such an entry (a link counts).
     fs::path Child(const std::string& name, bool& there) const {
-      fs::path exact = native_ / NativeFromName(name);
+      fs::path exact = Interpreter::Child(native_, NativeFromName(name));
       struct stat st;
       if (seen_) {
         if (const std::optional<std::string> found = paths::NameInFolderAt(native_, name, *seen_)) {
@@ -706,9 +785,13 @@ class Interpreter {
   // the runner does not know.
   bool Expand(const std::string& line, const Frame& frame, std::string& out, std::string& reason) {
     out.clear();
+    out.reserve(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
       if (line[i] != '%') {
-        out.push_back(line[i]);
+        // The text up to the next "%" as it stands.
+        const size_t next = std::min(line.find('%', i), line.size());
+        out.append(line, i, next - i);
+        i = next - 1;
         continue;
       }
       if (i + 1 >= line.size()) break;  // a lone "%" at the end is dropped
@@ -756,6 +839,11 @@ class Interpreter {
                                 std::optional<Redirect>& out, std::optional<Redirect>& err,
                                 std::string& reason) {
     command.clear();
+    // Most lines hold none of these: the command is the line.
+    if (in.find_first_of("^|&<>") == std::string::npos) {
+      command = in;
+      return true;
+    }
     bool quote = false;
     for (size_t i = 0; i < in.size(); ++i) {
       const char c = in[i];
@@ -839,9 +927,10 @@ class Interpreter {
     // Blanks at the end stay: echo writes them, as the interpreter does.
     std::string line = TrimLeft(rawLine);
     while (!line.empty() && line[0] == '@') line = TrimLeft(line.substr(1));
-    if (TrimBlanks(line).empty() || line[0] == ':') return;  // labels and "::" remarks
+    if (AllBlank(line) || line[0] == ':') return;  // labels and "::" remarks
     {
-      const std::string lower = Lower(line);
+      // (The tests below look at the first four characters only.)
+      const std::string lower = Lower(std::string_view(line).substr(0, 4));
       if (lower == "rem" || lower.starts_with("rem ") || lower.starts_with("rem\t")) return;
       if (lower.starts_with("for ") || lower.starts_with("for\t")) return ForLoop(line, frame, depth);
     }
@@ -863,9 +952,9 @@ class Interpreter {
       Unsupported(line, reason);
       return;
     }
-    command = TrimLeft(command);
+    command.erase(0, std::min(command.find_first_not_of(" \t"), command.size()));
     while (!command.empty() && command[0] == '@') command = TrimLeft(command.substr(1));
-    if (TrimBlanks(command).empty()) {
+    if (AllBlank(command)) {
       // A line that only redirects still creates its file.
       Deliver(out, "");
       return;
@@ -1110,10 +1199,12 @@ class Interpreter {
       return command.substr(1, (close == std::string::npos ? command.size() : close) - 1);
     }
     while (i < command.size() && !IsBlank(command[i]) && command[i] != '/' && command[i] != '"') {
-      const std::string so_far = Lower(command.substr(0, i));
-      if ((so_far == "echo" && (command[i] == '.' || command[i] == ',')) ||
-          ((so_far == "cd" || so_far == "chdir") && (command[i] == '.' || command[i] == '\\')))
-        break;
+      const char c = command[i];
+      if (c == '.' || c == ',' || c == '\\') {
+        const std::string so_far = Lower(command.substr(0, i));
+        if ((so_far == "echo" && (c == '.' || c == ',')) || ((so_far == "cd" || so_far == "chdir") && (c == '.' || c == '\\')))
+          break;
+      }
       ++i;
     }
     rest = i;
@@ -1313,7 +1404,7 @@ class Interpreter {
   static std::string SortArgs(const char* command, const std::string& rest,
                               std::initializer_list<Switch> known, std::vector<std::string>& names,
                               const OtherArg& other = {}) {
-    for (const Arg& a : SplitArgs(rest)) {
+    for (Arg& a : SplitArgs(rest)) {
       if (a.isSwitch) {
         const std::string sw = Lower(a.text);
         bool found = false;
@@ -1331,7 +1422,7 @@ class Interpreter {
         if (!refusal.empty()) return refusal;
         if (taken) continue;
       }
-      names.push_back(a.text);
+      names.push_back(std::move(a.text));
     }
     return {};
   }
@@ -1675,12 +1766,14 @@ class Interpreter {
     fs::path srcAbsNative;
     bool srcThere = false;
     std::shared_ptr<const KeptListing> srcListing;
+    std::vector<Entry> srcNamed;  // what the walk's first folder gives for the name
+    const fs::path* srcNamedIn = nullptr;  // the folder it was found in
     if (!HasWildcard(mask)) {
-      const fs::path folder = paths::AsWritten(paths::FolderOf(srcAbs));
+      const fs::path& folder = WrittenFolder(paths::FolderOf(srcAbs), 0);
       srcListing = Kept(folder);
-      const std::vector<Entry> named = Named(folder, *srcListing, mask);
-      if (named.size() == 1 && !named.front().dir && !named.front().link) {
-        srcAbsNative = named.front().native;
+      srcNamed = Named(folder, *srcListing, mask);
+      if (srcNamed.size() == 1 && !srcNamed.front().dir && !srcNamed.front().link) {
+        srcNamedIn = &folder;  // (srcAbsNative is not needed then)
         srcThere = true;
         srcStat.st_mode = S_IFREG;
       } else {
@@ -1699,12 +1792,14 @@ class Interpreter {
       srcFolder = srcAbs;
       mask = "*";
     } else {
-      srcFolder = Normalize(paths::FolderOf(srcAbs) + "\\");
+      srcFolder = FolderOfNormal(srcAbs);
     }
     const bool singleFile = srcThere && !S_ISDIR(srcStat.st_mode);
     // A file the line names lies in the folder its own path was resolved through, which
     // is then known to be there.
-    const fs::path srcNative = singleFile ? srcAbsNative.parent_path() : Native(srcFolder);
+    fs::path srcNativeMade;
+    if (!srcNamedIn) srcNativeMade = singleFile ? srcAbsNative.parent_path() : Native(srcFolder);
+    const fs::path& srcNative = srcNamedIn ? *srcNamedIn : srcNativeMade;
     if ((!singleFile && !IsDir(srcNative)) || (!HasWildcard(mask) && !singleFile && !sub)) {
       s.err += "File not found - " + paths::NameOf(Absolute(names[0])) + "\r\n";
       s.out += "0 File(s) copied\r\n";
@@ -1728,10 +1823,10 @@ class Interpreter {
       if (names[1].back() == '\\' || (!HasWildcard(last) && IsFolderInAnyCase(abs))) {
         destFolder = abs;
       } else if (HasWildcard(last)) {
-        destFolder = Normalize(paths::FolderOf(abs) + "\\");
+        destFolder = FolderOfNormal(abs);
         destMask = last;
       } else if (singleFile) {
-        destFolder = Normalize(paths::FolderOf(abs) + "\\");
+        destFolder = FolderOfNormal(abs);
         destMask = last;
         destIsFile = true;
       } else {
@@ -1743,7 +1838,7 @@ class Interpreter {
       return Unsupported(line, "nothing was copied: it names the root folder of a drive, which a batch run may not change");
     // The destination as written is looked at first, as the source is.
     // (Its time, asked with it, lets the copies look in its cached listing without asking.)
-    fs::path destNative = paths::AsWritten(destFolder);
+    fs::path destNative = WrittenFolder(destFolder, 1);
     paths::FolderStamp destStamp;
     std::optional<Identity> destIdentity = IdentityOf(destNative, &destStamp);
     if (!destIdentity) {
@@ -1753,8 +1848,8 @@ class Interpreter {
     bool destSeen = false;  // the destination was just found to be a folder (links followed)
     if (const std::string why = Unchangeable(destNative, true, &destSeen, &destIdentity); !why.empty())
       return Unsupported(line, "nothing was copied: " + why);
-    const std::string srcKey = Lower(Normalize(srcFolder)), destKey = Lower(Normalize(destFolder));
-    if (sub && (destKey == srcKey || destKey.starts_with(srcKey.ends_with("\\") ? srcKey : srcKey + "\\"))) {
+    // (Both folders are as Normalize makes them.)
+    if (sub && InFolderNoCase(destFolder, srcFolder)) {
       s.err += "Cannot perform a cyclic copy\r\n";
       s.out += "0 File(s) copied\r\n";
       errorLevel_ = 4;
@@ -1773,16 +1868,18 @@ class Interpreter {
     // Walks one source folder into one destination folder.
     // (`toNative`: the destination's native path when known, else empty.)
     bool atTop = true;
-    std::function<void(const fs::path&, const std::string&, const std::string&, const fs::path&)> walk =
+    std::function<void(const fs::path&, const std::string&, const std::string&, fs::path)> walk =
         [&](const fs::path& from, const std::string& fromInternal, const std::string& toInternal,
-            const fs::path& toNative) {
+            fs::path toNative) {
           const bool top = std::exchange(atTop, false);
           if (failed) return;
           // One listing gives the files to copy and the folders to walk next: the copies
           // go elsewhere (a copy into its own source is refused above).
           const std::shared_ptr<const KeptListing> listing = top && srcListing ? srcListing : Kept(from);
           std::vector<Entry> files;
-          for (Entry& e : HasWildcard(mask) ? Matching(from, listing->all, mask) : Named(from, *listing, mask)) {
+          for (Entry& e : HasWildcard(mask)      ? Matching(from, listing->all, mask)
+                          : top && srcListing ? std::move(srcNamed)
+                                              : Named(from, *listing, mask)) {
             if (e.dir) continue;
             // A file the line names itself is copied; a link a wildcard or the walk
             // below the named folder meets is not.
@@ -1792,7 +1889,7 @@ class Interpreter {
           std::optional<DestFolder> dest;
           if (!files.empty() || empty) {
             const bool seen = top && destSeen && destStamp.seconds >= 0;
-            dest.emplace(toNative.empty() ? Native(toInternal) : toNative,
+            dest.emplace(toNative.empty() ? Native(toInternal) : std::move(toNative),
                          seen ? std::optional<paths::FolderStamp>(destStamp) : std::nullopt);
             if (!(top && destSeen) && !dest->Ensure()) {
               fails("Unable to create directory - " + toInternal + "\r\n");
@@ -1855,7 +1952,7 @@ class Interpreter {
             walk(d.native, paths::Join(fromInternal, d.name), paths::Join(toInternal, d.name), fs::path());
         };
     errorLevel_ = 0;
-    walk(srcNative, Normalize(srcFolder), Normalize(destFolder), destNative);
+    walk(srcNative, srcFolder, destFolder, std::move(destNative));
     s.out += std::to_string(copied) + " File(s) copied\r\n";
     if (copied == 0 && errorLevel_ == 0 && !singleFile) {
       s.err += "File not found - " + mask + "\r\n";
@@ -1982,7 +2079,7 @@ class Interpreter {
   Result& result_;
   std::map<std::string, std::string> env_;
   std::string cwd_;
-  std::unordered_map<std::string, std::shared_ptr<const KeptListing>> kept_;  // source folders, by native path
+  std::pair<std::string, fs::path> written_[2];  // WrittenFolder's last folders
   std::vector<fs::path> trees_;  // where files may be deleted or changed, links resolved
   // Unchangeable's answers for existing paths taken with their links followed, by native
   // path, with the identity of what the path led to.

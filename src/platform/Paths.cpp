@@ -379,8 +379,27 @@ std::string NameOf(std::string_view internal) {
   return std::string(p == std::string_view::npos ? internal : internal.substr(p + 1));
 }
 
+namespace {
+// A native path's folder and last name, as parent_path() and filename() give them, read
+// off its text: a copy into a folder of thousands of files notes each file made, and
+// taking a long path apart into its names each time costs more than the note itself.
+std::string FolderOfNative(const fs::path& native) {
+  const std::string& s = native.native();
+  const size_t cut = s.rfind('/');
+  if (cut == std::string::npos) return {};
+  size_t end = cut;
+  while (end > 0 && s[end - 1] == '/') --end;
+  return end == 0 ? std::string("/") : s.substr(0, end);
+}
+std::string NameOfNative(const fs::path& native) {
+  const std::string& s = native.native();
+  const size_t cut = s.rfind('/');
+  return cut == std::string::npos ? s : s.substr(cut + 1);
+}
+}  // namespace
+
 FolderStamp StampOfFolder(const fs::path& native) {
-  const std::string dir = native.parent_path().string();
+  const std::string dir = FolderOfNative(native);
   {
     // A folder without a listing has none to keep: no need to ask the system.
     const std::lock_guard<std::mutex> guard(CacheLock());
@@ -391,10 +410,10 @@ FolderStamp StampOfFolder(const fs::path& native) {
   return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 void NoteMade(const fs::path& native, FolderStamp before) {
-  Note(native.parent_path().string(), before, {{native.filename().string(), true}});
+  Note(FolderOfNative(native), before, {{NameOfNative(native), true}});
 }
 void NoteRemoved(const fs::path& native, FolderStamp before) {
-  Note(native.parent_path().string(), before, {{native.filename().string(), false}});
+  Note(FolderOfNative(native), before, {{NameOfNative(native), false}});
 }
 void NoteMoved(const fs::path& from, const fs::path& to, FolderStamp beforeFrom, FolderStamp beforeTo) {
   if (from.parent_path() == to.parent_path()) {
@@ -545,7 +564,7 @@ std::optional<std::string> NameInFolderAt(const std::filesystem::path& folder, s
                                           FolderStamp seen) {
   const std::string lower = cp1252::Lower(name);
   const std::lock_guard<std::mutex> guard(CacheLock());
-  const auto it = Cache().find(folder.string());
+  const auto it = Cache().find(folder.native());
   if (it == Cache().end() || !it->second.read || it->second.mtime.tv_sec != seen.seconds ||
       it->second.mtime.tv_nsec != seen.nanoseconds)
     return std::nullopt;

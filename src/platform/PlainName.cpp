@@ -39,13 +39,17 @@ std::string PlainWorkName(std::string_view value, std::string_view fixedName) {
 
 std::optional<std::string> BatchPathText(std::string_view path) {
   std::string text;
-  text.reserve(path.size());
-  for (char c : path) {
-    if (c == '"' || c == '\r' || c == '\n' || c == '\0') return std::nullopt;
-    if (c == '%') text += '%';
-    text += c;
+  text.reserve(path.size() + 8);
+  // Taken in runs between the characters that need a look.
+  static constexpr std::string_view kSpecial("\"\r\n%\0", 5);
+  for (size_t at = 0;;) {
+    const size_t next = path.find_first_of(kSpecial, at);
+    text.append(path.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+    if (next == std::string_view::npos) return text;
+    if (path[next] != '%') return std::nullopt;
+    text += "%%";
+    at = next + 1;
   }
-  return text;
 }
 
 }  // namespace paths

@@ -183,7 +183,8 @@ TEST_F(Batch, Xcopy) {
       "xcopy \"Source Folder\\Sub Dir\\Inner.bin\" \"Pack\\Sub Dir\\Inner*\" /C /S /Y\r\n"
       "xcopy \"Source Folder\\*.txt\" Backup2 /y\r\n"
       "call xcopy \"%1\\Source Folder\\*.*\" \"%1\\Inc\\\" /i/y\r\n"
-      "xcopy \"Source Folder\\*.*\" \"source folder\\Sub Dir\\Again\" /s /y\r\n"
+      "xcopy Source\" Fold\"er\\b.txt \"Mid\"\\ /y\r\n"
+            "xcopy \"Source Folder\\*.*\" \"source folder\\Sub Dir\\Again\" /s /y\r\n"
       "xcopy \"No Such\\*.*\" Nowhere /s /y\r\n",
       {workInternal});
   EXPECT_TRUE(r.unsupported.empty()) << batch::UnsupportedMessage(r);
@@ -197,6 +198,7 @@ TEST_F(Batch, Xcopy) {
   EXPECT_EQ(Read("Pack/Sub Dir/Inner.bin"), "content of Source Folder/Sub Dir/Inner.bin");
   EXPECT_EQ(Read("Backup2/B.TXT"), "content of Source Folder/b.txt");  // same file in another case
   EXPECT_FALSE(Has("Backup2/b.txt"));
+  EXPECT_EQ(Read("Mid/b.txt"), "content of Source Folder/b.txt");  // quotes opened and closed inside a name
   EXPECT_TRUE(Has("Inc/b.txt"));
   EXPECT_FALSE(Has("Inc/Sub Dir"));  // no /s: the top folder only
   EXPECT_NE(r.output.find("3 File(s) copied"), std::string::npos);
@@ -937,6 +939,36 @@ TEST_F(Batch, LaterLinesSeeWhatChangedInTheirSourceFolder) {
   EXPECT_EQ(exits, (std::vector<int>{0, 0, 4}));
   EXPECT_EQ(Read("Dest/New.txt"), "new");
   EXPECT_FALSE(fs::exists(work / "Dest" / "Again" / "b.txt"));
+}
+
+// A source folder's listing outlives its run, and a later run sees what changed there
+// since: a file added and one removed, and a folder put in the place of the one listed.
+TEST_F(Batch, LaterRunsSeeWhatChangedInTheirSourceFolder) {
+  const fs::path source = work / "Source Folder";
+  const auto age = [&](const fs::path& folder) {
+    fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(1));
+  };
+  age(source);
+  const auto run = [&](const std::string& line) {
+    int exit = -1;
+    batch::RunCommandLines({line}, Quiet(), [&](size_t, const batch::Result& r) { exit = r.exitCode; });
+    return exit;
+  };
+  EXPECT_EQ(run("xcopy \"Source Folder\\b.txt\" Dest\\One\\ /S /Y"), 0);
+  TempFolders::WriteFile(source / "New.txt", "new");
+  fs::remove(source / "b.txt");
+  age(source);
+  EXPECT_EQ(run("xcopy \"Source Folder\\New.txt\" Dest\\Two\\ /S /Y"), 0);
+  EXPECT_NE(run("xcopy \"Source Folder\\b.txt\" Dest\\Three\\ /S /Y"), 0);
+  EXPECT_EQ(Read("Dest/Two/New.txt"), "new");
+  EXPECT_FALSE(fs::exists(work / "Dest" / "Three" / "b.txt"));
+  // Another folder of the same name and time holds other files.
+  const auto time = fs::last_write_time(source);
+  fs::rename(source, work / "Old Source");
+  TempFolders::WriteFile(source / "b.txt", "another b");
+  fs::last_write_time(source, time);
+  EXPECT_EQ(run("xcopy \"Source Folder\\b.txt\" Dest\\Four\\ /S /Y"), 0);
+  EXPECT_EQ(Read("Dest/Four/b.txt"), "another b");
 }
 
 // Each line's destination folder is resolved once while it leads to the same folder: a
