@@ -26,7 +26,8 @@ std::string WithoutTrailingSeparator(std::string path) {
 }  // namespace
 
 bool InsideFolder(const std::string& path, const std::string& folder) {
-  const std::string f = WithoutTrailingSeparator(folder);
+  std::string_view f = folder;
+  while (f.size() > 1 && f.back() == '\\') f.remove_suffix(1);
   if (f.empty() || path.size() <= f.size() + 1 || path[f.size()] != '\\') return false;
   return cp1252::EqualsNoCase(std::string_view(path).substr(0, f.size()), f);
 }

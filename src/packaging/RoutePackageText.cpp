@@ -57,34 +57,46 @@ const std::array<ReportPhase, 4>& ReportPhases() {
 AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::string& simulatorPath,
                         const std::string& destinationRoot) {
   AssetLine result;
-  std::string line = reportLine;
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  std::string_view line = reportLine;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.empty() || line == "," || line == ",,,,") return result;
   result.entry = true;
-  const size_t comma = line.find(',');
-  const std::string source = comma == std::string::npos ? line : line.substr(0, comma);
-  const std::string assets = paths::Join(WithoutTrailingSeparator(simulatorPath), "Assets");
+  const std::string source(line.substr(0, line.find(',')));
+  // A route's lists run to tens of thousands of lines, all below the same folder.
+  thread_local std::string lastSimulator, assets;
+  if (assets.empty() || lastSimulator != simulatorPath) {
+    assets = paths::Join(WithoutTrailingSeparator(simulatorPath), "Assets");
+    lastSimulator = simulatorPath;
+  }
   if (simulatorPath.empty() || !InsideFolder(source, assets) || HoldsDotDot(source)) {
     result.refused = "it does not name a file inside " + paths::DisplayText(assets);
     return result;
   }
-  std::string relative = source.substr(assets.size() + 1);
+  std::string_view relative = std::string_view(source).substr(assets.size() + 1);
+  bool starred = false;
   const ReportPhase& p = ReportPhases()[static_cast<size_t>(phase - 1)];
   for (const char* extension : p.extensions) {
     if (!extension) continue;
-    const std::string ext = extension;
-    if (relative.size() > ext.size() && relative.compare(relative.size() - ext.size(), ext.size(), ext) == 0) {
-      relative = relative.substr(0, relative.size() - ext.size()) + "*";
+    const std::string_view ext = extension;
+    if (relative.size() > ext.size() && relative.ends_with(ext)) {
+      relative.remove_suffix(ext.size());
+      starred = true;
       break;
     }
   }
-  const std::string destination = Trimmed(destinationRoot + relative);
+  std::string destination;
+  destination.reserve(destinationRoot.size() + relative.size() + 1);
+  destination.append(destinationRoot).append(relative);
+  if (starred) destination += '*';
+  if (!destination.empty() && (destination.front() == ' ' || destination.back() == ' '))
+    destination = Trimmed(destination);
   const std::optional<std::string> from = batch::QuotedPath(source), to = batch::QuotedPath(destination);
   if (!from || !to) {
     result.refused = "its path cannot be written into a batch line";
     return result;
   }
-  result.line = "call Xcopy " + *from + " " + *to + " /C /S /Y\r\n";
+  result.line.reserve(from->size() + to->size() + 24);
+  result.line.append("call Xcopy ").append(*from).append(" ").append(*to).append(" /C /S /Y\r\n");
   return result;
 }
 

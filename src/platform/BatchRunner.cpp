@@ -925,8 +925,13 @@ class Interpreter {
 
   void RunLine(const std::string& rawLine, Frame& frame, int depth) {
     // Blanks at the end stay: echo writes them, as the interpreter does.
-    std::string line = TrimLeft(rawLine);
-    while (!line.empty() && line[0] == '@') line = TrimLeft(line.substr(1));
+    std::string trimmed;  // made only when the line starts with blanks or "@"
+    const bool plain = !rawLine.empty() && !IsBlank(rawLine[0]) && rawLine[0] != '@';
+    if (!plain) {
+      trimmed = TrimLeft(rawLine);
+      while (!trimmed.empty() && trimmed[0] == '@') trimmed = TrimLeft(trimmed.substr(1));
+    }
+    const std::string& line = plain ? rawLine : trimmed;
     if (AllBlank(line) || line[0] == ':') return;  // labels and "::" remarks
     {
       // (The tests below look at the first four characters only.)
@@ -948,7 +953,9 @@ class Interpreter {
     }
     std::string command;
     std::optional<Redirect> out, err;
-    if (!SplitRedirections(expanded, command, out, err, reason)) {
+    if (expanded.find_first_of("^|&<>") == std::string::npos) {
+      command = std::move(expanded);  // (what SplitRedirections gives such a line)
+    } else if (!SplitRedirections(expanded, command, out, err, reason)) {
       Unsupported(line, reason);
       return;
     }

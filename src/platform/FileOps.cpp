@@ -226,7 +226,12 @@ int CopyOpenFile(int in, int out, off_t size) {
 // the source's permissions, and with the time of last change `changed` when one is
 // given; then closes `out`. 0 or the system's reason.
 int CopyAndClose(int in, const struct stat& source, int out, const struct timespec* changed) {
-  ::fchmod(out, source.st_mode & 07777);
+  // The mode is set only where the file did not get it when made (a mask or a folder's
+  // default rights took something away, or the file was there before): asking costs
+  // less than the change, which the system writes to the file's record each time.
+  struct stat made {};
+  if (::fstat(out, &made) != 0 || (made.st_mode & 07777) != (source.st_mode & 07777))
+    ::fchmod(out, source.st_mode & 07777);
   int err = CopyOpenFile(in, out, source.st_size);
   if (err == 0 && changed) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, *changed};
