@@ -41,15 +41,16 @@ std::optional<std::string> BatchPathText(std::string_view path) {
   std::string text;
   text.reserve(path.size() + 8);
   // Taken in runs between the characters that need a look.
-  static constexpr std::string_view kSpecial("\"\r\n%\0", 5);
-  for (size_t at = 0;;) {
-    const size_t next = path.find_first_of(kSpecial, at);
-    text.append(path.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
-    if (next == std::string_view::npos) return text;
-    if (path[next] != '%') return std::nullopt;
-    text += "%%";
-    at = next + 1;
+  size_t from = 0;
+  for (size_t at = 0; at < path.size(); ++at) {
+    const char c = path[at];
+    if (c != '"' && c != '\r' && c != '\n' && c != '\0' && c != '%') continue;
+    if (c != '%') return std::nullopt;
+    text.append(path.substr(from, at + 1 - from)).push_back('%');
+    from = at + 1;
   }
+  text.append(path.substr(from));
+  return text;
 }
 
 }  // namespace paths
