@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "assets/LampEntries.h"
 #include "foundation/ErrorModule.h"
@@ -276,6 +278,38 @@ void RoutePackager::OKButton_Click() {
 // ---- the route's assets --------------------------------------------------------------------------
 
 namespace {
+// One phase's copy lines, made from its list off the window's thread (while the phase
+// before it copies); what it has to tell waits for its turn.
+struct PhaseLines {
+  std::string batch;
+  std::vector<std::string> leftOut;        // as Leftovers keeps them
+  std::optional<std::string> noComma;      // the first line without "," where one is asked for
+  std::optional<RuntimeError> readFailed;  // the list could not be read (whatever was read is used)
+};
+
+PhaseLines MakePhaseLines(const std::string& report, size_t phase, const std::string& simulatorPath,
+                          const std::string& destinationRoot, bool wholeLinesOnly) {
+  PhaseLines made;
+  std::string text;
+  try {
+    ReadTextFile(report, text);
+  } catch (const RuntimeError& e) {
+    made.readFailed = e;
+  }
+  if (phase == 0) made.batch = "chcp 1252\r\n";
+  for (const std::string& line : packaging::TextLines(text, true)) {
+    if (wholeLinesOnly && !line.empty() && line.find(',') == std::string::npos) {
+      made.noComma = line;
+      break;
+    }
+    const packaging::AssetLine copy =
+        packaging::AssetCopyLine(line, static_cast<int>(phase + 1), simulatorPath, destinationRoot);
+    if (!copy.refused.empty()) made.leftOut.push_back(paths::DisplayTextIn(line) + " (" + copy.refused + ")");
+    made.batch += copy.line;
+  }
+  return made;
+}
+
 bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::string& destinationRoot,
                        const std::vector<std::string>& changeable, bool wholeLinesOnly, Leftovers& left) {
   const auto& phases = packaging::ReportPhases();
@@ -289,22 +323,28 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
   }
   const std::string batchFile = paths::Join(workfolder::Ensure(kPackagingWorkFolder), "do_read.bat");
   left.batchFile = batchFile;
+  // Each phase's lines are made on the pool, taken in order: a phase copies while the
+  // next one's lines are made. (The copies go into the package, never into the lists.)
+  work::InOrder<PhaseLines> made(phases.size());
+  for (size_t p = 0; p < phases.size(); ++p)
+    made.Add([report = reports[p], p, simulator = SimulatorPath, destinationRoot,
+              wholeLinesOnly](const work::StopFlag&) {
+      return MakePhaseLines(report, p, simulator, destinationRoot, wholeLinesOnly);
+    });
   for (size_t p = 0; p < phases.size(); ++p) {
-    std::string text;
-    RunStep(kWindow, [&] { ReadTextFile(reports[p], text); }, {errnum::kPathFileAccess});
-    std::string batch = p == 0 ? "chcp 1252\r\n" : "";
-    for (const std::string& line : packaging::TextLines(text, true)) {
-      if (wholeLinesOnly && !line.empty() && line.find(',') == std::string::npos) {
-        Warn("This line of " + paths::DisplayText(reports[p]) + " has no \",\"; nothing more has been copied:\r\n" +
-             line);
-        return false;
-      }
-      const packaging::AssetLine copy =
-          packaging::AssetCopyLine(line, static_cast<int>(p + 1), SimulatorPath, destinationRoot);
-      if (!copy.refused.empty()) left.leftOut.push_back(paths::DisplayTextIn(line) + " (" + copy.refused + ")");
-      batch += copy.line;
+    std::optional<PhaseLines> lines = made.Next();
+    if (!lines) return false;  // stopped
+    RunStep(kWindow, [&] {
+      if (lines->readFailed) throw *lines->readFailed;
+    }, {errnum::kPathFileAccess});
+    left.leftOut.insert(left.leftOut.end(), std::make_move_iterator(lines->leftOut.begin()),
+                        std::make_move_iterator(lines->leftOut.end()));
+    if (lines->noComma) {
+      Warn("This line of " + paths::DisplayText(reports[p]) + " has no \",\"; nothing more has been copied:\r\n" +
+           *lines->noComma);
+      return false;
     }
-    left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, batch + "\r\n", changeable));
+    left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, lines->batch + "\r\n", changeable));
     if (left.runs.back().stopped || busy.AbortRequested()) return false;
   }
   return true;
