@@ -678,9 +678,10 @@ class Interpreter {
     std::unordered_map<std::string, std::shared_ptr<const KeptListing>> byFolder;  // by native path
     size_t entries = 0;  // of the listings kept
   };
+  // (Never destroyed: a run still going on a worker while the program ends may use it.)
   static KeptListings& SharedKept() {
-    static KeptListings kept;
-    return kept;
+    static KeptListings* const kept = new KeptListings;
+    return *kept;
   }
   // What Matching gives for a name without wildcards, from a kept listing: the entry of
   // exactly that name, else the first in order of those differing only in case.
