@@ -140,6 +140,11 @@ TEST_F(Batch, FolderCommands) {
   EXPECT_FALSE(Has("New Folder"));
   // The current folder takes the disk's spelling of each name.
   EXPECT_EQ(Read("cd.txt"), workInternal + "\\New Folder\\Deep Down\r\n");
+  // "cd.." and "cd\" are "cd" followed by the folder.
+  Run("md \"Up One\\Two\"\r\ncd \"Up One\\Two\"\r\ncd..\r\necho %CD%> \"%1\\up.txt\"\r\ncd\\\r\necho %CD%> \"%1\\root.txt\"\r\n",
+      {workInternal});
+  EXPECT_EQ(Read("up.txt"), workInternal + "\\Up One\r\n");
+  EXPECT_EQ(Read("root.txt"), workInternal.substr(0, 3) + "\r\n");
   // rd /s without /q would ask; the runner does not guess.
   const auto q = Run("md X\r\nrd /s X\r\n");
   EXPECT_EQ(q.unsupported.size(), 1u);
