@@ -166,6 +166,13 @@ RouteNames RouteNames::Sharing() const {
 long RouteNames::FilesRead() const { return shared_->filesRead; }
 
 FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder) {
+  FoundRow row;
+  Prepare(name, folder, routesFolder, row);
+  return row;
+}
+
+void RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder,
+                       FoundRow& row) {
   if (!known_ || folder != folder_ || routesFolder != routesFolder_) {
     // The folder's own path cut as a file's is: the routes folder, the PreLoad and Assets
     // test and the parts each end at a "\", so none reaches into the file's name.
@@ -186,16 +193,19 @@ FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, c
     routesFolder_ = routesFolder;
     known_ = true;
   }
-  FoundRow row;
+  for (std::string& cell : row.cells) cell.clear();
+  row.path.clear();
+  row.message.clear();
+  row.kind = Found::kSkip;
   // A file is skipped for its folder, else for its own name; only then is one lying in
   // the routes folder itself invalid.
   if (kind_ == Found::kSkip || HoldsNoCase(name, "preload") || HoldsNoCase(name, "assets") ||
       EndsWithNoCase(name, ".MD5"))
-    return row;
+    return;
   if (kind_ == Found::kInvalid) {
     row.kind = Found::kInvalid;
-    row.message = name + " is invalid and contains errors";
-    return row;
+    row.message.append(name).append(" is invalid and contains errors");
+    return;
   }
   row.kind = Found::kRow;
   for (std::size_t i = 0; i < cells_.size(); ++i) row.cells[i] = cells_[i];
@@ -203,7 +213,6 @@ FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, c
   row.cells[5].append(below_).append(name);
   row.path.reserve(folder.size() + name.size());
   row.path.append(folder).append(name);
-  return row;
 }
 
 std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {

@@ -129,6 +129,9 @@ class RowMaker {
   explicit RowMaker(RouteNames names = RouteNames()) : names_(std::move(names)) {}
   // PrepareRow(name, folder, routesFolder, the maker's names).
   FoundRow Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder);
+  // The same made into `row`, whatever it held: texts whose room is still theirs (the
+  // cells a row left behind when they moved into a grid) are filled again.
+  void Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder, FoundRow& row);
   const RouteNames& Names() const { return names_; }
 
  private:

@@ -336,7 +336,7 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
     auto& file = static_cast<PreparedFile&>(*work);
     file.failure = nullptr;
     try {
-      file.row = makers[walker].Prepare(name, path, routes);
+      makers[walker].Prepare(name, path, routes, file.row);
     } catch (...) {
       // Told on the window's thread, in its turn, as a failure of its event.
       file.row = contentlist::FoundRow();
