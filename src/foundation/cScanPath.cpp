@@ -263,9 +263,11 @@ void cScanPath::RaiseFound(Feed& feed) {
     uint64_t entries = 0;
     for (std::vector<Found>& batch : taken) {
       entries += batch.size();
+      const std::string* path = nullptr;  // an entry with none lies in the folder of the one before
       for (Found& f : batch) {
         if (stopped()) break;
-        Raise(f);
+        if (f.path) path = f.path.get();
+        Raise(f, *path);
         letEventsRun();
       }
     }
@@ -275,10 +277,9 @@ void cScanPath::RaiseFound(Feed& feed) {
   }
 }
 
-void cScanPath::Raise(Found& found) {
+void cScanPath::Raise(Found& found, const std::string& path) {
   // The record reported before goes back with the batch, let go on the walk's side.
   std::swap(record_, found.record);
-  const std::string& path = *found.path;
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
@@ -636,7 +637,10 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
         pool.pop_back();
       }
       entry.kind = isDir ? Found::kDirCounted : Found::kFile;
-      entry.path = path;
+      // The folder's first entry holds its path, the others none: no count shared by the
+      // walkers is changed a file (the entries given back are any walker's).
+      if (out.entries.empty()) entry.path = path;
+      else entry.path.reset();
       // The probe takes the old record's room for the next entry.
       std::swap(entry.record, probe.found);
       if (isDir) {
