@@ -1,5 +1,7 @@
 #include "foundation/cScanPath.h"
 
+#include <pthread.h>
+
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
@@ -26,6 +28,29 @@ constexpr std::chrono::milliseconds kEventsEvery{15};
 constexpr size_t kBatch = 64;
 // Empty batches kept for the walk to fill again.
 constexpr size_t kSpareBatches = 64;
+
+// A lock held for a moment at a time (a folder taken or handed in): a thread finding it
+// held tries again a little while before it sleeps, as sleeping and being woken cost the
+// walkers far more than the wait.
+class BriefLock {
+ public:
+  BriefLock() {
+    pthread_mutexattr_t kind;
+    pthread_mutexattr_init(&kind);
+    pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &kind);
+    pthread_mutexattr_destroy(&kind);
+  }
+  ~BriefLock() { pthread_mutex_destroy(&mutex_); }
+  BriefLock(const BriefLock&) = delete;
+  BriefLock& operator=(const BriefLock&) = delete;
+  void lock() { pthread_mutex_lock(&mutex_); }
+  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+
+ private:
+  pthread_mutex_t mutex_;
+};
 
 }  // namespace
 
@@ -95,7 +120,10 @@ class cScanPath::Feed {
   void TakeGiven(std::vector<Found>& pool, std::vector<std::vector<Found>>& lists) {
     // Nothing given back: the lock the events and the other walkers take is left alone.
     if (spareCount.load(std::memory_order_relaxed) == 0) return;
-    std::vector<std::vector<Found>> given;
+    // The list of batches given back changes places with this walker's own, emptied:
+    // neither is freed on a thread that did not make it.
+    thread_local std::vector<std::vector<Found>> given;
+    given.clear();
     {
       const std::lock_guard<std::mutex> hold(lock);
       given.swap(spare);
@@ -568,8 +596,8 @@ struct cScanPath::Parallel {
     item.subs.clear();
     item.visits = 0;
   }
-  std::mutex lock;
-  std::condition_variable changed;
+  BriefLock lock;
+  std::condition_variable_any changed;
   std::deque<Job> waiting;
   ListedMap listed;
   std::vector<ListedNode> spareNodes;
@@ -602,7 +630,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       lists.pop_back();
     }
     // Room for as many entries as the list holds (a folder's worth, as a rule): the
-    // folder's lists grow no block at a time, each freed on the thread taking it in.
+    // folder's lists grow no block at a time, each freed on a thread that did not make it.
     const std::size_t room = std::max<std::size_t>(out.entries.capacity(), kBatch);
     out.entries.reserve(room);
     out.visit.reserve(room);
@@ -711,7 +739,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
     if (endsHere || limitReached_ || stop_) return false;
     if (!queued.empty()) {
       {
-        const std::lock_guard<std::mutex> hold(par.lock);
+        const std::lock_guard<BriefLock> hold(par.lock);
         for (Parallel::Job& job : queued) {
           job.number = par.numbered++;
           par.waiting.push_back(std::move(job));
@@ -724,7 +752,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
 
   auto end = [&](std::exception_ptr failure) {
     {
-      const std::lock_guard<std::mutex> hold(par.lock);
+      const std::lock_guard<BriefLock> hold(par.lock);
       par.ended = true;
       if (failure && !par.failure) par.failure = failure;
     }
@@ -754,7 +782,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       bool haveJob = false;  // taken as the last folder listed was handed in
       while (true) {
         if (!haveJob) {
-          std::unique_lock<std::mutex> hold(par.lock);
+          std::unique_lock<BriefLock> hold(par.lock);
           // The stop flag is set without this lock: it is looked at every few ms.
           while (!par.ended && !stop_ && par.waiting.empty())
             par.changed.wait_for(hold, std::chrono::milliseconds(5));
@@ -770,7 +798,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
           texts.push_back(std::move(job.folder));
         }
         {
-          const std::lock_guard<std::mutex> hold(par.lock);
+          const std::lock_guard<BriefLock> hold(par.lock);
           --par.listing;
           par.listed.insert(std::move(out));
           if (par.taking) {
@@ -788,7 +816,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
         Parallel::ListedNode item;
         while (true) {
           {
-            const std::lock_guard<std::mutex> hold(par.lock);
+            const std::lock_guard<BriefLock> hold(par.lock);
             if (item) par.spareNodes.push_back(std::move(item));  // emptied as it is listed into
             const auto turn = par.listed.find(par.next);
             if (par.ended || turn == par.listed.end()) {

@@ -264,8 +264,9 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
   {
     // Held only to find or make the file's entry: the file is read outside it, so the
     // threads asking about other files go on meanwhile.
-    const std::lock_guard<std::mutex> hold(shared.lock);
-    entry = &shared.names.try_emplace(key).first->second;
+    Shared::Shard& shard = shared.shards[std::hash<std::string>()(key) % Shared::kShards];
+    const std::lock_guard<std::mutex> hold(shard.lock);
+    entry = &shard.names.try_emplace(key).first->second;
   }
   // The first to ask reads the file; any other asking about it at once waits for that.
   std::call_once(entry->read, [&] {
@@ -278,7 +279,7 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
     std::string native;
     if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
       {
-        const std::lock_guard<std::mutex> hold(shared.lock);
+        const std::lock_guard<std::mutex> hold(shared.routesLock);
         if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
           shared.nativeRoutes = paths::ToNative(routesFolder).string();
           if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace contentlist {
 
@@ -101,10 +102,19 @@ class RouteNames {
       std::once_flag read;
       std::string name;
     };
-    std::mutex lock;  // held to find or add an entry, not while a file is read
-    std::map<std::string, Entry> names;  // by the properties file's path, lower case
+    // The names by the properties file's path, lower case, spread over a few lists by
+    // the path's hash: the walkers ask about a new scenario folder every few files, and
+    // one lock for them all had them wait on each other. Each lock is held to find or add
+    // an entry, not while a file is read.
+    struct Shard {
+      std::mutex lock;
+      std::unordered_map<std::string, Entry> names;  // entries never move once made
+    };
+    static constexpr std::size_t kShards = 16;
+    std::array<Shard, kShards> shards;
     std::atomic<long> filesRead{0};
     // The native form of the last routes folder asked (ending in "/").
+    std::mutex routesLock;
     std::string nativeRoutesOf, nativeRoutes;
   };
   std::shared_ptr<Shared> shared_;
