@@ -1,9 +1,10 @@
 #pragma once
 // What the content lister makes of a file it found: the cells of its row, or why it has
-// none. No widget and no event here: the window's scan hands each found file to
-// PrepareRow (ClassifyFile's cut, then the names) and adds the row it gives, its cells
-// moved into the grid; the names beside the cells come from a RouteNames cache that
-// reads each route's and each scenario's properties once a scan.
+// none. No widget and no event here: the window's scan has each found file classified
+// on its walkers (a RowMaker, cutting each folder once as PrepareRow cuts a path) and
+// makes the row from its folder's part and its name (MakeRow), its cells moved into the
+// grid; the names beside the cells come from a RouteNames cache that reads each route's
+// and each scenario's properties once a scan.
 #include <array>
 #include <atomic>
 #include <deque>
