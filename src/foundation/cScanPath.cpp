@@ -114,10 +114,10 @@ class cScanPath::Feed {
     }
     changed.notify_all();
   }
-  // Walk side: the entries of the batches given back so far, added to `pool` to be
-  // filled again (their names' room and their prepared work used again), and the
-  // batches themselves, emptied, to `lists` to hold a folder's entries again.
-  void TakeGiven(std::vector<Found>& pool, std::vector<std::vector<Found>>& lists) {
+  // Walk side: the batches given back so far, added to `pool` as they are, their entries
+  // to be filled again (their names' room and their prepared work used again); a batch
+  // given back empty goes to `lists` to hold a folder's entries again.
+  void TakeGiven(std::vector<std::vector<Found>>& pool, std::vector<std::vector<Found>>& lists) {
     // Nothing given back: the lock the events and the other walkers take is left alone.
     if (spareCount.load(std::memory_order_relaxed) == 0) return;
     // The list of batches given back changes places with this walker's own, emptied:
@@ -130,9 +130,8 @@ class cScanPath::Feed {
       spareCount.store(0, std::memory_order_relaxed);
     }
     for (std::vector<Found>& b : given) {
-      for (Found& f : b) pool.push_back(std::move(f));
-      b.clear();  // moved from: nothing left to free
-      if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
+      if (!b.empty()) pool.push_back(std::move(b));
+      else if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
     }
   }
   // Event side: the batches taken, their events run (or passed by), given back as they
@@ -615,7 +614,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   par.waiting.push_back({par.numbered++, start, native});
 
   // Lists and examines one folder (any walker, at the same time as others).
-  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool,
+  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<std::vector<Found>>& pool,
                   std::vector<std::vector<Found>>& lists, std::vector<std::string>& texts, Parallel::Listed& out) {
     Parallel::Reset(out);
     if (lists.empty()) feed_->TakeGiven(pool, lists);
@@ -661,8 +660,14 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       }
       Found entry;
       if (!pool.empty()) {
-        entry = std::move(pool.back());
-        pool.pop_back();
+        // From the last batch given back; emptied, it holds a folder's entries next.
+        std::vector<Found>& from = pool.back();
+        entry = std::move(from.back());
+        from.pop_back();
+        if (from.empty()) {
+          if (lists.size() < kSpareBatches) lists.push_back(std::move(from));
+          pool.pop_back();
+        }
       }
       entry.kind = isDir ? Found::kDirCounted : Found::kFile;
       // The folder's first entry holds its path, the others none: no count shared by the
@@ -760,7 +765,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   };
 
   auto walk = [&](std::size_t walker) {
-    std::vector<Found> pool;  // entries given back, to be filled again
+    std::vector<std::vector<Found>> pool;  // batches given back, their entries to be filled again
     std::vector<std::vector<Found>> lists;  // batches given back, to hold entries again
     // The paths of folders listed, their room kept for the paths of subfolders found: a
     // block freed on the thread that did not make it waits on the maker's heap.
