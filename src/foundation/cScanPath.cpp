@@ -577,8 +577,8 @@ struct cScanPath::Parallel {
   using ListedMap = std::map<uint64_t, Listed>;
   // A listed folder with its place in `listed`: those taken in are kept (`spareNodes`)
   // and the next folders listed into them, so a folder's lists are no blocks made on
-  // one thread and freed on another (each such free waits on the maker's heap, which
-  // the making of the rows keeps busy).
+  // one thread and freed on another (each such free waits for the lock of the maker's
+  // heap, which the maker's own work keeps taking).
   using ListedNode = ListedMap::node_type;
   static ListedNode NewNode() {
     ListedMap made;
