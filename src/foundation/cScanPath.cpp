@@ -1,5 +1,7 @@
 #include "foundation/cScanPath.h"
 
+#include <pthread.h>
+
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
@@ -27,6 +29,29 @@ constexpr size_t kBatch = 64;
 // Empty batches kept for the walk to fill again.
 constexpr size_t kSpareBatches = 64;
 
+// A lock held for a moment at a time (a folder taken or handed in): a thread finding it
+// held tries again a little while before it sleeps, as sleeping and being woken cost the
+// walkers far more than the wait.
+class BriefLock {
+ public:
+  BriefLock() {
+    pthread_mutexattr_t kind;
+    pthread_mutexattr_init(&kind);
+    pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &kind);
+    pthread_mutexattr_destroy(&kind);
+  }
+  ~BriefLock() { pthread_mutex_destroy(&mutex_); }
+  BriefLock(const BriefLock&) = delete;
+  BriefLock& operator=(const BriefLock&) = delete;
+  void lock() { pthread_mutex_lock(&mutex_); }
+  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+
+ private:
+  pthread_mutex_t mutex_;
+};
+
 }  // namespace
 
 // The hand-over between the walk (worker) and the events (user-interface thread): the
@@ -40,6 +65,9 @@ class cScanPath::Feed {
   std::condition_variable changed;
   std::vector<std::vector<Found>> handed;  // batches handed over, not yet taken, in order
   std::vector<std::vector<Found>> spare;   // batches given back, to be emptied by the walk
+  // How many batches `spare` holds, set under the lock: read without it, a walk that
+  // finds none given back passes the lock by.
+  std::atomic<std::size_t> spareCount{0};
   uint64_t handedCount = 0;   // entries handed over so far
   uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
   bool done = false;          // the walk has ended
@@ -51,6 +79,7 @@ class cScanPath::Feed {
     const std::size_t keep = std::min(spare.size(), kSpareBatches / 2);
     for (std::size_t i = keep; i < spare.size(); ++i) out.push_back(std::move(spare[i]));
     spare.resize(keep);
+    spareCount.store(keep, std::memory_order_relaxed);
   }
 
   // Walk side.
@@ -65,6 +94,7 @@ class cScanPath::Feed {
       if (!spare.empty()) {
         next = std::move(spare.back());
         spare.pop_back();
+        spareCount.store(spare.size(), std::memory_order_relaxed);
       }
       if (spare.size() > kSpareBatches) TakeSpare(extra);
     }
@@ -84,19 +114,24 @@ class cScanPath::Feed {
     }
     changed.notify_all();
   }
-  // Walk side: the entries of the batches given back so far, added to `pool` to be
-  // filled again (their names' room and their prepared work used again), and the
-  // batches themselves, emptied, to `lists` to hold a folder's entries again.
-  void TakeGiven(std::vector<Found>& pool, std::vector<std::vector<Found>>& lists) {
-    std::vector<std::vector<Found>> given;
+  // Walk side: the batches given back so far, added to `pool` as they are, their entries
+  // to be filled again (their names' room and their prepared work used again); a batch
+  // given back empty goes to `lists` to hold a folder's entries again.
+  void TakeGiven(std::vector<std::vector<Found>>& pool, std::vector<std::vector<Found>>& lists) {
+    // Nothing given back: the lock the events and the other walkers take is left alone.
+    if (spareCount.load(std::memory_order_relaxed) == 0) return;
+    // The list of batches given back changes places with this walker's own, emptied:
+    // neither is freed on a thread that did not make it.
+    thread_local std::vector<std::vector<Found>> given;
+    given.clear();
     {
       const std::lock_guard<std::mutex> hold(lock);
       given.swap(spare);
+      spareCount.store(0, std::memory_order_relaxed);
     }
     for (std::vector<Found>& b : given) {
-      for (Found& f : b) pool.push_back(std::move(f));
-      b.clear();  // moved from: nothing left to free
-      if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
+      if (!b.empty()) pool.push_back(std::move(b));
+      else if (lists.size() < kSpareBatches) lists.push_back(std::move(b));
     }
   }
   // Event side: the batches taken, their events run (or passed by), given back as they
@@ -106,6 +141,7 @@ class cScanPath::Feed {
       const std::lock_guard<std::mutex> hold(lock);
       raisedCount += entries;
       for (std::vector<Found>& b : taken) spare.push_back(std::move(b));
+      spareCount.store(spare.size(), std::memory_order_relaxed);
     }
     taken.clear();
     changed.notify_all();
@@ -254,9 +290,11 @@ void cScanPath::RaiseFound(Feed& feed) {
     uint64_t entries = 0;
     for (std::vector<Found>& batch : taken) {
       entries += batch.size();
+      const std::string* path = nullptr;  // an entry with none lies in the folder of the one before
       for (Found& f : batch) {
         if (stopped()) break;
-        Raise(f);
+        if (f.path) path = f.path.get();
+        Raise(f, *path);
         letEventsRun();
       }
     }
@@ -266,10 +304,9 @@ void cScanPath::RaiseFound(Feed& feed) {
   }
 }
 
-void cScanPath::Raise(Found& found) {
+void cScanPath::Raise(Found& found, const std::string& path) {
   // The record reported before goes back with the batch, let go on the walk's side.
   std::swap(record_, found.record);
-  const std::string& path = *found.path;
   switch (found.kind) {
     case Found::kFile:
       ++fileCount_;
@@ -537,10 +574,32 @@ struct cScanPath::Parallel {
     std::vector<Sub> subs;
     uint32_t visits = 0;  // names listed ("." and ".." too)
   };
-  std::mutex lock;
-  std::condition_variable changed;
+  using ListedMap = std::map<uint64_t, Listed>;
+  // A listed folder with its place in `listed`: those taken in are kept (`spareNodes`)
+  // and the next folders listed into them, so a folder's lists are no blocks made on
+  // one thread and freed on another (each such free waits for the lock of the maker's
+  // heap, which the maker's own work keeps taking).
+  using ListedNode = ListedMap::node_type;
+  static ListedNode NewNode() {
+    ListedMap made;
+    made.try_emplace(0);
+    return made.extract(made.begin());
+  }
+  // Emptied for the next folder, the room of its lists kept.
+  static void Reset(Listed& item) {
+    item.open = false;
+    item.self.reset();
+    item.entries.clear();
+    item.visit.clear();
+    item.sub.clear();
+    item.subs.clear();
+    item.visits = 0;
+  }
+  BriefLock lock;
+  std::condition_variable_any changed;
   std::deque<Job> waiting;
-  std::map<uint64_t, Listed> listed;
+  ListedMap listed;
+  std::vector<ListedNode> spareNodes;
   uint64_t numbered = 0;  // folders queued so far
   uint64_t next = 0;      // the folder to take in next
   std::size_t listing = 0;  // folders being listed
@@ -555,18 +614,33 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   par.waiting.push_back({par.numbered++, start, native});
 
   // Lists and examines one folder (any walker, at the same time as others).
-  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<Found>& pool,
-                  std::vector<std::vector<Found>>& lists) {
-    Parallel::Listed out;
+  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<std::vector<Found>>& pool,
+                  std::vector<std::vector<Found>>& lists, std::vector<std::string>& texts, Parallel::Listed& out) {
+    Parallel::Reset(out);
     if (lists.empty()) feed_->TakeGiven(pool, lists);
     if (!lists.empty()) {
-      out.entries = std::move(lists.back());
+      // The roomiest: a large folder's entries then fill it without moving it to a larger
+      // block (freeing one the events' thread or another walker made).
+      auto roomiest = lists.begin();
+      for (auto l = lists.begin(); l != lists.end(); ++l)
+        if (l->capacity() > roomiest->capacity()) roomiest = l;
+      out.entries = std::move(*roomiest);
+      *roomiest = std::move(lists.back());
       lists.pop_back();
     }
+    // Room for as many entries as the list holds (a folder's worth, as a rule): the
+    // folder's lists grow no block at a time, each freed on a thread that did not make it.
+    const std::size_t room = std::max<std::size_t>(out.entries.capacity(), kBatch);
+    out.entries.reserve(room);
+    out.visit.reserve(room);
+    out.sub.reserve(room);
+    // Entries given back are looked for once a folder when the walker has none left:
+    // a folder listed while the events have given none back takes new ones.
+    bool lookedForGiven = false;
     fileops::FolderListing listing(job.native);
     // A folder that cannot be listed is passed over; the rest of the tree is still
     // scanned.
-    if (!listing.IsOpen()) return out;
+    if (!listing.IsOpen()) return;
     out.open = true;
     out.self = listing.Id();
     Probe probe;
@@ -580,22 +654,43 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       bool linkedFolder = false;
       if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
       int32_t sub = -1;
-      if (pool.empty()) feed_->TakeGiven(pool, lists);
+      if (pool.empty() && !lookedForGiven) {
+        feed_->TakeGiven(pool, lists);
+        lookedForGiven = true;
+      }
       Found entry;
       if (!pool.empty()) {
-        entry = std::move(pool.back());
-        pool.pop_back();
+        // From the last batch given back; emptied, it holds a folder's entries next.
+        std::vector<Found>& from = pool.back();
+        entry = std::move(from.back());
+        from.pop_back();
+        if (from.empty()) {
+          if (lists.size() < kSpareBatches) lists.push_back(std::move(from));
+          pool.pop_back();
+        }
       }
       entry.kind = isDir ? Found::kDirCounted : Found::kFile;
-      entry.path = path;
+      // The folder's first entry holds its path, the others none: no count shared by the
+      // walkers is changed a file (the entries given back are any walker's).
+      if (out.entries.empty()) entry.path = path;
+      else entry.path.reset();
       // The probe takes the old record's room for the next entry.
       std::swap(entry.record, probe.found);
       if (isDir) {
         if (subFolders) {
           Parallel::Sub s;
+          // Paths in the room of those of folders this walker listed before.
+          if (texts.size() >= 2) {
+            s.folder = std::move(texts.back());
+            texts.pop_back();
+            s.native = std::move(texts.back());
+            texts.pop_back();
+          }
+          s.folder.clear();
           s.folder.reserve(job.folder.size() + entry.record.name.size() + 1);
           s.folder.append(job.folder).append(entry.record.name) += '\\';
-          s.native = job.native + "/" + n;
+          s.native.clear();
+          s.native.append(job.native).append("/").append(n);
           s.linked = linkedFolder;
           if (linkedFolder) s.target = fileops::FolderIdOf(s.native);
           sub = static_cast<int32_t>(out.subs.size());
@@ -608,7 +703,6 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
       out.visit.push_back(out.visits);
       out.sub.push_back(sub);
     }
-    return out;
   };
 
   // Takes one listed folder in, in its turn (one walker at a time): false when the walk
@@ -650,7 +744,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
     if (endsHere || limitReached_ || stop_) return false;
     if (!queued.empty()) {
       {
-        const std::lock_guard<std::mutex> hold(par.lock);
+        const std::lock_guard<BriefLock> hold(par.lock);
         for (Parallel::Job& job : queued) {
           job.number = par.numbered++;
           par.waiting.push_back(std::move(job));
@@ -663,7 +757,7 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
 
   auto end = [&](std::exception_ptr failure) {
     {
-      const std::lock_guard<std::mutex> hold(par.lock);
+      const std::lock_guard<BriefLock> hold(par.lock);
       par.ended = true;
       if (failure && !par.failure) par.failure = failure;
     }
@@ -671,34 +765,64 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
   };
 
   auto walk = [&](std::size_t walker) {
-    std::vector<Found> pool;  // entries given back, to be filled again
+    std::vector<std::vector<Found>> pool;  // batches given back, their entries to be filled again
     std::vector<std::vector<Found>> lists;  // batches given back, to hold entries again
+    // The paths of folders listed, their room kept for the paths of subfolders found: a
+    // block freed on the thread that did not make it waits on the maker's heap.
+    std::vector<std::string> texts;
+    constexpr std::size_t kKeptTexts = 256;
+    Parallel::Job job;
+    Parallel::ListedNode out;
+    // Under the lock: the next folder waiting, and a listed one's place to list it into.
+    auto takeJob = [&] {
+      job = std::move(par.waiting.front());
+      par.waiting.pop_front();
+      ++par.listing;
+      if (!par.spareNodes.empty()) {
+        out = std::move(par.spareNodes.back());
+        par.spareNodes.pop_back();
+      }
+    };
     try {
+      bool haveJob = false;  // taken as the last folder listed was handed in
       while (true) {
-        Parallel::Job job;
-        {
-          std::unique_lock<std::mutex> hold(par.lock);
+        if (!haveJob) {
+          std::unique_lock<BriefLock> hold(par.lock);
           // The stop flag is set without this lock: it is looked at every few ms.
           while (!par.ended && !stop_ && par.waiting.empty())
             par.changed.wait_for(hold, std::chrono::milliseconds(5));
           if (par.ended || stop_) return;
-          job = std::move(par.waiting.front());
-          par.waiting.pop_front();
-          ++par.listing;
+          takeJob();
         }
-        Parallel::Listed out = list(walker, job, pool, lists);
+        haveJob = false;
+        if (!out) out = Parallel::NewNode();
+        list(walker, job, pool, lists, texts, out.mapped());
+        out.key() = job.number;
+        if (texts.size() < kKeptTexts) {
+          texts.push_back(std::move(job.native));
+          texts.push_back(std::move(job.folder));
+        }
         {
-          const std::lock_guard<std::mutex> hold(par.lock);
+          const std::lock_guard<BriefLock> hold(par.lock);
           --par.listing;
-          par.listed.emplace(job.number, std::move(out));
-          if (par.taking) continue;
+          par.listed.insert(std::move(out));
+          if (par.taking) {
+            // Another walker takes it in: this one lists the next folder waiting, taken
+            // under the same lock.
+            if (!par.ended && !stop_ && !par.waiting.empty()) {
+              takeJob();
+              haveJob = true;
+            }
+            continue;
+          }
           par.taking = true;
         }
         // This walker takes in every folder whose turn has come.
+        Parallel::ListedNode item;
         while (true) {
-          Parallel::Listed item;
           {
-            const std::lock_guard<std::mutex> hold(par.lock);
+            const std::lock_guard<BriefLock> hold(par.lock);
+            if (item) par.spareNodes.push_back(std::move(item));  // emptied as it is listed into
             const auto turn = par.listed.find(par.next);
             if (par.ended || turn == par.listed.end()) {
               par.taking = false;
@@ -708,11 +832,10 @@ void cScanPath::ScanFolderParallel(const std::string& start, const std::string& 
               }
               break;
             }
-            item = std::move(turn->second);
-            par.listed.erase(turn);
+            item = par.listed.extract(turn);
             ++par.next;
           }
-          if (stop_ || !takeIn(item)) {
+          if (stop_ || !takeIn(item.mapped())) {
             end(nullptr);
             return;
           }

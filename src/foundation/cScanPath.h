@@ -159,7 +159,8 @@ class cScanPath {
     };
     Kind kind = kFile;
     // The holding folder, internal, ending with "\": one text for all the entries of a
-    // folder.
+    // folder. Set on a batch's first entry; on a later one, empty when it lies in the
+    // folder of the entry before it.
     std::shared_ptr<const std::string> path;
     FindRecord record;
     std::unique_ptr<Prepared> prepared;  // kFile, when the scan prepares its files
@@ -178,7 +179,7 @@ class cScanPath {
 
   // Raises the events of what the walk hands over until it ends or is stopped.
   void RaiseFound(Feed& feed);
-  void Raise(Found& found);
+  void Raise(Found& found, const std::string& path);
   // The walk (worker thread).
   void Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path);
   void Walk(const std::string& start, const std::string& native, bool subFolders);

@@ -97,6 +97,12 @@ namespace {
 // Entries read from a folder at a time (the size the C library's own reader takes).
 constexpr std::size_t kReadBytes = 32 * 1024;
 
+// A listing's room for its entries, kept by its thread for the next one: a walk lists
+// thousands of folders, and a block this size made and freed for each has the heap
+// grown and given back around it (a call to the system each time, on a thread of its
+// own a wait for the whole process's map of memory).
+thread_local std::unique_ptr<char[]> spareRead;
+
 }  // namespace
 
 FolderListing::FolderListing(const std::string& native)
@@ -106,12 +112,14 @@ FolderListing::FolderListing(int fd) : fd_(fd < 0 ? -1 : fd) {}
 
 FolderListing::~FolderListing() {
   if (fd_ >= 0) ::close(fd_);
+  if (read_ && !spareRead) spareRead = std::move(read_);
 }
 
 const char* FolderListing::Next(EntryKind& kind) {
   if (fd_ < 0) return nullptr;
   if (at_ >= filled_) {
-    if (!read_) read_.reset(new char[kReadBytes]);  // left unset: each read fills what it hands out
+    // Left unset: each read fills what it hands out.
+    if (!read_) read_ = spareRead ? std::move(spareRead) : std::unique_ptr<char[]>(new char[kReadBytes]);
     // The end of the folder, or a folder that can no longer be read, ends the listing.
     const ssize_t got = paths::ReadFolderBlock(fd_, read_.get(), kReadBytes);
     if (got <= 0) {

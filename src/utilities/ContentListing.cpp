@@ -166,45 +166,70 @@ RouteNames RouteNames::Sharing() const {
 long RouteNames::FilesRead() const { return shared_->filesRead; }
 
 FoundRow RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder) {
-  if (!known_ || folder != folder_ || routesFolder != routesFolder_) {
+  FoundRow row;
+  Prepare(name, folder, routesFolder, row);
+  return row;
+}
+
+void RowMaker::Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder,
+                       FoundRow& row) {
+  Found::Kind kind;
+  const FolderRow& cut = Classify(name, folder, routesFolder, kind);
+  row.kind = kind;
+  row.message.clear();
+  if (kind == Found::kInvalid) row.message = InvalidMessage(name);
+  if (kind == Found::kRow) {
+    MakeRow(cut, name, folder, row.cells, row.path);
+  } else {
+    for (std::string& cell : row.cells) cell.clear();
+    row.path.clear();
+  }
+}
+
+const FolderRow& RowMaker::Classify(const std::string& name, const std::string& folder,
+                                    const std::string& routesFolder, Found::Kind& kind) {
+  if (!current_ || folder != folder_ || routesFolder != routesFolder_) {
     // The folder's own path cut as a file's is: the routes folder, the PreLoad and Assets
     // test and the parts each end at a "\", so none reaches into the file's name.
     const Parts parts = Cut(folder, std::string_view(), routesFolder);
-    kind_ = parts.kind;
-    cells_ = {};
-    below_.clear();
+    FolderRow& made = folders_.emplace_back();
+    made.kind = parts.kind;
     if (parts.kind == Found::kRow) {
-      cells_[0] = parts.route;
-      cells_[1] = names_.RouteName(parts.routesFolder, parts.route);
-      cells_[2] = parts.subFolder;
+      made.cells[0] = parts.route;
+      made.cells[1] = names_.RouteName(parts.routesFolder, parts.route);
+      made.cells[2] = parts.subFolder;
       if (cp1252::EqualsNoCase(parts.subFolder, "Scenarios") && !parts.subFolder2.empty())
-        cells_[3] = names_.ScenarioName(parts.routesFolder, parts.route, parts.subFolder2);
-      cells_[4] = parts.subFolder2;
-      below_ = parts.fileName;
+        made.cells[3] = names_.ScenarioName(parts.routesFolder, parts.route, parts.subFolder2);
+      made.cells[4] = parts.subFolder2;
+      made.below = parts.fileName;
     }
     folder_ = folder;
     routesFolder_ = routesFolder;
-    known_ = true;
+    current_ = &made;
   }
-  FoundRow row;
   // A file is skipped for its folder, else for its own name; only then is one lying in
   // the routes folder itself invalid.
-  if (kind_ == Found::kSkip || HoldsNoCase(name, "preload") || HoldsNoCase(name, "assets") ||
+  if (current_->kind == Found::kSkip || HoldsNoCase(name, "preload") || HoldsNoCase(name, "assets") ||
       EndsWithNoCase(name, ".MD5"))
-    return row;
-  if (kind_ == Found::kInvalid) {
-    row.kind = Found::kInvalid;
-    row.message = name + " is invalid and contains errors";
-    return row;
-  }
-  row.kind = Found::kRow;
-  for (std::size_t i = 0; i < cells_.size(); ++i) row.cells[i] = cells_[i];
-  row.cells[5].reserve(below_.size() + name.size());
-  row.cells[5].append(below_).append(name);
-  row.path.reserve(folder.size() + name.size());
-  row.path.append(folder).append(name);
-  return row;
+    kind = Found::kSkip;
+  else
+    kind = current_->kind;
+  return *current_;
 }
+
+void MakeRow(const FolderRow& folderRow, const std::string& name, const std::string& folder,
+             std::array<std::string, 7>& cells, std::string& path) {
+  for (std::size_t i = 0; i < folderRow.cells.size(); ++i) cells[i] = folderRow.cells[i];
+  cells[5].clear();
+  cells[5].reserve(folderRow.below.size() + name.size());
+  cells[5].append(folderRow.below).append(name);
+  cells[6].clear();
+  path.clear();
+  path.reserve(folder.size() + name.size());
+  path.append(folder).append(name);
+}
+
+std::string InvalidMessage(const std::string& name) { return name + " is invalid and contains errors"; }
 
 std::string RouteNames::RouteName(std::string_view routesFolder, std::string_view route) {
   Asked& last = lastRoute_;
@@ -239,8 +264,9 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
   {
     // Held only to find or make the file's entry: the file is read outside it, so the
     // threads asking about other files go on meanwhile.
-    const std::lock_guard<std::mutex> hold(shared.lock);
-    entry = &shared.names.try_emplace(key).first->second;
+    Shared::Shard& shard = shared.shards[std::hash<std::string>()(key) % Shared::kShards];
+    const std::lock_guard<std::mutex> hold(shard.lock);
+    entry = &shard.names.try_emplace(key).first->second;
   }
   // The first to ask reads the file; any other asking about it at once waits for that.
   std::call_once(entry->read, [&] {
@@ -253,7 +279,7 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
     std::string native;
     if (propertiesFile.size() > routesFolder.size() && propertiesFile.starts_with(routesFolder)) {
       {
-        const std::lock_guard<std::mutex> hold(shared.lock);
+        const std::lock_guard<std::mutex> hold(shared.routesLock);
         if (shared.nativeRoutesOf != routesFolder || shared.nativeRoutes.empty()) {
           shared.nativeRoutes = paths::ToNative(routesFolder).string();
           if (!shared.nativeRoutes.empty() && shared.nativeRoutes.back() != '/') shared.nativeRoutes += '/';

@@ -1,16 +1,19 @@
 #pragma once
 // What the content lister makes of a file it found: the cells of its row, or why it has
-// none. No widget and no event here: the window's scan hands each found file to
-// PrepareRow (ClassifyFile's cut, then the names) and adds the row it gives, its cells
-// moved into the grid; the names beside the cells come from a RouteNames cache that
-// reads each route's and each scenario's properties once a scan.
+// none. No widget and no event here: the window's scan has each found file classified
+// on its walkers (a RowMaker, cutting each folder once as PrepareRow cuts a path) and
+// makes the row from its folder's part and its name (MakeRow), its cells moved into the
+// grid; the names beside the cells come from a RouteNames cache that reads each route's
+// and each scenario's properties once a scan.
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace contentlist {
 
@@ -100,10 +103,19 @@ class RouteNames {
       std::once_flag read;
       std::string name;
     };
-    std::mutex lock;  // held to find or add an entry, not while a file is read
-    std::map<std::string, Entry> names;  // by the properties file's path, lower case
+    // The names by the properties file's path, lower case, spread over a few lists by
+    // the path's hash: the walkers ask about a new scenario folder every few files, and
+    // one lock for them all had them wait on each other. Each lock is held to find or add
+    // an entry, not while a file is read.
+    struct Shard {
+      std::mutex lock;
+      std::unordered_map<std::string, Entry> names;  // entries never move once made
+    };
+    static constexpr std::size_t kShards = 16;
+    std::array<Shard, kShards> shards;
     std::atomic<long> filesRead{0};
     // The native form of the last routes folder asked (ending in "/").
+    std::mutex routesLock;
     std::string nativeRoutesOf, nativeRoutes;
   };
   std::shared_ptr<Shared> shared_;
@@ -120,6 +132,22 @@ class RouteNames {
 
 namespace contentlist {
 
+// What a folder's path gives every file found in it: whether its files have rows, and
+// the cells of those rows but the file name and the index.
+struct FolderRow {
+  Found::Kind kind = Found::kSkip;  // kSkip: no routes folder, or PreLoad/Assets below it
+  std::array<std::string, 5> cells;  // Route, Route Name, Sub-Folder, Name, Sub-Folder2
+  std::string below;                 // the folders below Sub-Folder2, each ending in "\"
+};
+
+// The row of the file `name` in `folder`, classified kRow with `folderRow` as its folder's:
+// its cells (RowText's order, the index left empty) and its full path, filled in the room
+// the texts have.
+void MakeRow(const FolderRow& folderRow, const std::string& name, const std::string& folder,
+             std::array<std::string, 7>& cells, std::string& path);
+// What the user is told of a file lying in the routes folder itself.
+std::string InvalidMessage(const std::string& name);
+
 // Makes found files' rows as PrepareRow does, keeping the cut of the last folder asked
 // and its names: a scan hands the files of one folder one after another, so each
 // folder's path is cut and its names looked up once, and each file adds only its name.
@@ -129,16 +157,23 @@ class RowMaker {
   explicit RowMaker(RouteNames names = RouteNames()) : names_(std::move(names)) {}
   // PrepareRow(name, folder, routesFolder, the maker's names).
   FoundRow Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder);
+  // The same made into `row`, whatever it held: texts whose room is still theirs (the
+  // cells a row left behind when they moved into a grid) are filled again.
+  void Prepare(const std::string& name, const std::string& folder, const std::string& routesFolder, FoundRow& row);
+  // The file's kind as PrepareRow finds it, and what its folder gives its row
+  // (MakeRow's), made once for the folder: so a scan's walkers tell only the kind and
+  // the folder of each file, and the thread keeping the rows makes their texts, in the
+  // room its own heap has. What it gives lasts as long as the maker.
+  const FolderRow& Classify(const std::string& name, const std::string& folder, const std::string& routesFolder,
+                            Found::Kind& kind);
   const RouteNames& Names() const { return names_; }
 
  private:
   RouteNames names_;
-  // The last folder asked and what its path gives every file in it.
-  bool known_ = false;
+  // The folders asked, each once in turn; the last one's path.
+  std::deque<FolderRow> folders_;
+  const FolderRow* current_ = nullptr;
   std::string folder_, routesFolder_;
-  Found::Kind kind_ = Found::kSkip;  // kSkip: no routes folder, or PreLoad/Assets below it
-  std::array<std::string, 6> cells_;  // the cells but the file name and the index
-  std::string below_;  // the folders below Sub-Folder2, each ending in "\"
 };
 
 }  // namespace contentlist

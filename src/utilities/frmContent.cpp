@@ -58,9 +58,11 @@ std::size_t WalkThreads() {
   return std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 2, 6);
 }
 
-// A found file's row made on the walk's threads, or the failure met making it.
+// What the walk's threads make of a found file: its kind and its folder's part of its
+// row (kept by the walker's maker for the scan), or the failure met making them.
 struct PreparedFile : cScanPath::Prepared {
-  contentlist::FoundRow row;
+  contentlist::Found::Kind kind = contentlist::Found::kSkip;
+  const contentlist::FolderRow* folder = nullptr;
   std::exception_ptr failure;
 };
 
@@ -319,9 +321,12 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   scanner.SetFilter(mask);
   // The handler only reads: the walk need not wait for it before each folder.
   scanner.SetWalksAhead(true);
-  // The tree is walked on a few threads, and each found file's row made there (its path
-  // cut into cells, the route's and scenario's names looked up); the window's thread
-  // only numbers the rows and adds them, in the walk's order.
+  // The tree is walked on a few threads, and each found file classified there (its
+  // folder's path cut into cells and the route's and scenario's names looked up, once a
+  // folder); the window's thread makes each row's texts from its folder's cells and the
+  // file's name, numbers the rows and adds them, in the walk's order. The texts stay in
+  // the grid: made here they come from this thread's heap, where the walkers' would each
+  // take its heap's lock and map its memory a page at a time.
   const std::size_t walkers = WalkThreads();
   scanner.SetWalkThreads(walkers);
   std::vector<contentlist::RowMaker> makers;
@@ -336,19 +341,20 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
     auto& file = static_cast<PreparedFile&>(*work);
     file.failure = nullptr;
     try {
-      file.row = makers[walker].Prepare(name, path, routes);
+      file.folder = &makers[walker].Classify(name, path, routes, file.kind);
     } catch (...) {
       // Told on the window's thread, in its turn, as a failure of its event.
-      file.row = contentlist::FoundRow();
+      file.kind = contentlist::Found::kSkip;
+      file.folder = nullptr;
       file.failure = std::current_exception();
     }
   });
-  scanner.FileMatchPrepared = [&](const std::string&, const std::string&,
+  scanner.FileMatchPrepared = [&](const std::string& name, const std::string& path,
                                   std::unique_ptr<cScanPath::Prepared>& work) {
     auto& file = static_cast<PreparedFile&>(*work);
     RunStep(kModule, "SZ_FileMatch", [&] {
       if (file.failure) std::rethrow_exception(file.failure);
-      AddFoundRow(file.row);
+      AddFoundFile(file.kind, file.folder, name, path);
     });
   };
   bool subFolders = true, sorted = false, wildcards = true, extended = false;
@@ -358,15 +364,17 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   UpdateSelected();
 }
 
-void frmContent::AddFoundRow(contentlist::FoundRow& found) {
-  if (found.kind == contentlist::Found::kSkip) return;
-  if (found.kind == contentlist::Found::kInvalid) {
-    ui::MsgBox(found.message, ui::vbExclamation, ui::kProgramTitle);
+void frmContent::AddFoundFile(contentlist::Found::Kind kind, const contentlist::FolderRow* folder,
+                              const std::string& name, const std::string& path) {
+  if (kind == contentlist::Found::kSkip) return;
+  if (kind == contentlist::Found::kInvalid) {
+    ui::MsgBox(contentlist::InvalidMessage(name), ui::vbExclamation, ui::kProgramTitle);
     return;
   }
+  contentlist::MakeRow(*folder, name, path, rowCells_, rowPath_);
   ++rowCounter_;
-  found.cells[6] = std::to_string(rowCounter_);
-  VSFG1->AddRow(found.cells, std::move(found.path));
+  rowCells_[6] = std::to_string(rowCounter_);
+  VSFG1->AddRow(rowCells_, std::move(rowPath_));
   if (rowCounter_ % 1000 == 0) UpdateTotal();
 }
 

@@ -123,7 +123,10 @@ class frmContent : public QMainWindow {
   void Scan(const std::string& mask, int32_t maximumSize);
   // Numbers and adds a found file's row made on the walk's threads (its cells moved into
   // the grid), or tells why it has none.
-  void AddFoundRow(contentlist::FoundRow& found);
+  // A scanned file's row (kRow) made from its folder's part and its name, or its message
+  // (kInvalid).
+  void AddFoundFile(contentlist::Found::Kind kind, const contentlist::FolderRow* folder, const std::string& name,
+                    const std::string& path);
   // Find's search from the search row; the row found (or -1). False when the find text
   // is no valid expression (said to the user).
   bool FindNext(long& found);
@@ -133,6 +136,9 @@ class frmContent : public QMainWindow {
 
   std::string routesBaseFolder_;
   long rowCounter_ = 0;
+  // A row's texts as they are made, before they move into the grid.
+  std::array<std::string, 7> rowCells_;
+  std::string rowPath_;
   bool removalPending_ = false;
   bool fromZeroLengthScan_ = false;  // the list came from "Find Zero Length Files"
   long searchColumn_ = 0;

@@ -179,6 +179,45 @@ TEST(ContentListing, ARowMakerGivesWhatPrepareRowGivesForEachFileOfAFolder) {
   EXPECT_EQ(maker.Names().FilesRead(), 2);  // R1's and S9's, each once
 }
 
+// The window's thread makes a row from its folder's part long after the walker's maker
+// moved on to other folders: each part stays as it was made while the maker lives. And a
+// row filled again over another's texts comes out as a fresh one.
+TEST(ContentListing, ARowMakersFolderPartsOutlastTheFoldersAfterThem) {
+  TempFolders folders;
+  const std::string base = RoutesOfR1AndS9(folders);
+  const std::string scenario = base + "R1\\Scenarios\\S9\\";
+  contentlist::RowMaker maker;
+  Found::Kind kind = Found::kSkip;
+  const contentlist::FolderRow& first = maker.Classify("Scenario.bin", scenario, base, kind);
+  ASSERT_EQ(kind, Found::kRow);
+  // Enough folders after it that a list of them holding the parts by value would have
+  // moved them.
+  for (int i = 0; i < 200; ++i) {
+    Found::Kind other = Found::kSkip;
+    maker.Classify("T.bin", base + "R2\\Scenery\\F" + std::to_string(i) + "\\", base, other);
+    EXPECT_EQ(other, Found::kRow);
+  }
+  contentlist::RouteNames reference;
+  const contentlist::FoundRow expected = contentlist::PrepareRow("Scenario.bin", scenario, base, reference);
+  std::array<std::string, 7> cells;
+  std::string path;
+  contentlist::MakeRow(first, "Scenario.bin", scenario, cells, path);
+  EXPECT_EQ(cells, expected.cells);
+  EXPECT_EQ(path, expected.path);
+  EXPECT_EQ(cells[3], "Early Goods");  // S9's name, read when the folder was classified
+
+  contentlist::FoundRow row = maker.Prepare("Scenario.bin", scenario, base);
+  maker.Prepare("Stray.txt", base, base, row);  // over a row's texts: only the message
+  EXPECT_EQ(row.kind, Found::kInvalid);
+  EXPECT_EQ(row.message, "Stray.txt is invalid and contains errors");
+  EXPECT_EQ(row.cells, (std::array<std::string, 7>{}));
+  EXPECT_TRUE(row.path.empty());
+  maker.Prepare("Scenario.bin", scenario, base, row);  // and back: no message left
+  EXPECT_EQ(row.kind, Found::kRow);
+  EXPECT_TRUE(row.message.empty());
+  EXPECT_EQ(row.cells, expected.cells);
+}
+
 TEST(ContentListing, RowTextHoldsTheSevenCellsInGridOrder) {
   EXPECT_EQ(contentlist::RowText({"R1", "Scenarios", "S9", "Scenario.bin"}, "Line", "Run", 12),
             "R1\tLine\tScenarios\tRun\tS9\tScenario.bin\t12");
