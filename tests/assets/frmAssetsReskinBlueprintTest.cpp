@@ -161,7 +161,9 @@ TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
   // A geometry of tens of megabytes: decoded on a worker, the window's events running
   // many times before the naming dialog shows (at its row's turn alone when decoded in
   // place); the reskin is made as from a small one. Large enough that even a fast
-  // machine's decode lasts several of the window's event passes.
+  // machine's decode lasts several of the window's event passes. (They come every 15 ms;
+  // how many come depends on how long the decode took on this machine, so the passes
+  // asked for are one every 50 ms of the wait, at most six.)
   MakeAsset("Huts", "hut", {"Textures\\hut"}, {"Textures\\hut.TgPcDx"});
   std::string geometry = Geometry({"Textures\\hut"});
   std::string padding = "\t<Padding>\r\n";
@@ -177,8 +179,11 @@ TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
     if (runsBeforeTheDialog < 0) QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
   };
   QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
+  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::duration waited{};
   WhenShown<dlgNewName22>([&](dlgNewName22& d) {
     runsBeforeTheDialog = eventRuns;
+    waited = std::chrono::steady_clock::now() - started;
     d.Text1->setText("hutred");
     d.Text3->setText(Q(In("Veld\\Scenery\\HutRed") + "\\"));
     d.Combo1->setEditText("Misc");
@@ -186,9 +191,12 @@ TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
   });
   ui::Script script;
   script.Answer(ui::vbOK, "text 487");
+  started = std::chrono::steady_clock::now();
   w.Entry("mnuRB")->trigger();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_GE(runsBeforeTheDialog, 6);
+  const long waitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+  EXPECT_GE(runsBeforeTheDialog, std::min(6L, waitedMs / 50)) << "waited " << waitedMs << " ms";
+  EXPECT_GT(waitedMs, 0);
   EXPECT_NE(Xml("Veld\\Scenery\\HutRed\\hutred.bin").find(">hut</SourceTexture>"), std::string::npos);
   EXPECT_TRUE(fs::exists(At("Veld\\Scenery\\HutRed\\hut.TgPcDx")));
   EXPECT_FALSE(Busy(w));
