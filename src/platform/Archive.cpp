@@ -27,6 +27,7 @@
 #include "platform/PlainName.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 
@@ -706,14 +707,18 @@ class SevenZipArchive : public Archive {
       std::vector<std::string> reasons(jobs.size());
       const std::string& stagingDir = stagingNative.native();
       for (size_t k = 0; k < jobs.size(); ++k) staged[k] = NativeChild(stagingNative, jobs[k].entry->stored);
-      std::vector<struct stat> status;
-      std::vector<char> there;
-      StatusOfStaged(staged, status, there);
+      std::vector<struct stat> status(jobs.size());
+      std::vector<char> there(jobs.size(), 0), known(jobs.size(), 0);
+      // The staged trees of the new folders are read whole, with the status of their
+      // files; the other files are asked about one by one.
+      NewFolders fresh(stagingDir, jobs, staged);
+      fresh.Survey(status, there, known);
+      StatusOfStaged(staged, status, there, known);
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
         struct stat& st = status[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
-        if (!there[k] && job.entry->stored.find('\\') != std::string::npos) {
+        if (!there[k] && !known[k] && job.entry->stored.find('\\') != std::string::npos) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
           staged[k] = NativeChild(stagingNative, alt);
@@ -730,7 +735,6 @@ class SevenZipArchive : public Archive {
           ::utimensat(AT_FDCWD, staged[k].c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
       }
-      NewFolders fresh(stagingDir, jobs, staged);
       for (size_t k = 0; k < jobs.size(); ++k) {
         std::string reason = reasons[k];
         if (!fresh.Placed(k, reasons) && reason.empty()) reason = MoveFile(jobs[k], staged[k]);
@@ -744,18 +748,18 @@ class SevenZipArchive : public Archive {
   }
 
  private:
-  // The status of each staged file (lstat) in `status`, `there` false where nothing is.
-  // Each is asked of its folder, opened once for all its files: the system looks up the
-  // file's own name only, not every folder of its path again, and an archive whose
-  // entries take turns between folders has each folder opened once all the same.
+  // The status of each staged file not `known` yet (lstat) in `status`, `there` false
+  // where nothing is. Each is asked of its folder, opened once for all its files: the
+  // system looks up the file's own name only, not every folder of its path again, and an
+  // archive whose entries take turns between folders has each folder opened once all
+  // the same.
   static void StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status,
-                             std::vector<char>& there) {
-    status.assign(paths.size(), {});
-    there.assign(paths.size(), 0);
+                             std::vector<char>& there, const std::vector<char>& known) {
     // The files of each folder together (their folders sorted), each folder opened once.
     std::vector<size_t> order;
     std::vector<size_t> cutOf(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
+      if (known[k]) continue;
       const size_t cut = paths[k].rfind('/');
       if (cut == std::string::npos || cut == 0) {
         there[k] = ::lstat(paths[k].c_str(), &status[k]) == 0;
@@ -834,9 +838,26 @@ class SevenZipArchive : public Archive {
         const std::string_view source =
             same ? std::string_view(from).substr(0, from.size() - below.size()) : std::string_view();
         if (!same || source.size() <= inside.size() || !source.starts_with(inside) ||
-            (g.jobs.size() > 1 && g.source != source) || !g.targets.insert(native).second)
+            (g.jobs.size() > 1 && g.source != source))
           g.usable = false;
         if (g.jobs.size() == 1) g.source = source;
+      }
+    }
+
+    // Reads the staged copy of each new folder whole: it must hold exactly the files of
+    // its jobs and the folders on their way (else the folder is not moved whole, and its
+    // files are placed one by one). The status of each file found is taken on the way,
+    // asked of its open folder (`there` set, `known` set for every job of a folder so
+    // read). Each staged folder is opened from its parent's handle: the system looks up
+    // one name per folder and per file.
+    void Survey(std::vector<struct stat>& status, std::vector<char>& there, std::vector<char>& known) {
+      for (Group& g : groups_) {
+        if (!g.usable) continue;
+        g.usable = SurveyGroup(g, status, there);
+        for (size_t k : g.jobs) {
+          known[k] = g.usable;
+          if (!g.usable) there[k] = 0;
+        }
       }
     }
 
@@ -876,17 +897,22 @@ class SevenZipArchive : public Archive {
     }
 
    private:
+    // A staged copy of fewer files is read on the caller's thread alone.
+    static constexpr size_t kFilesToShare = 4096;
+
     struct Group {
       std::string target;  // the new folder
       std::string source;  // its staged copy
       std::vector<size_t> jobs;
-      std::unordered_set<std::string_view> targets;  // the jobs' native paths
+      std::vector<std::string> read;  // the staged folders its survey read
       bool usable = true, tried = false, moved = false;
     };
 
     // The topmost folder on the way to `folder` that does not exist yet (the folder
-    // itself or one above it, its parent existing), or empty when `folder` exists. Each
-    // folder is asked about once (`seen`: what the system said of each so far).
+    // itself or one above it, its parent existing), or empty when `folder` exists. The
+    // way is followed from the top, so that the folders below a missing one are never
+    // asked about; each folder is asked about once (`seen`: what the system said of each
+    // so far).
     enum class Seen { There, Missing, Unusable };
     static std::string TopNewFolder(const std::string& folder, std::unordered_map<std::string, Seen>& seen) {
       auto look = [&](const std::string& f) {
@@ -898,59 +924,161 @@ class SevenZipArchive : public Archive {
         seen.emplace(f, said);
         return said;
       };
-      if (look(folder) != Seen::Missing) return {};
-      std::string top = folder;
-      for (;;) {
-        const size_t cut = top.rfind('/');
-        if (cut == std::string::npos || cut == 0) return {};
-        std::string parent = top.substr(0, cut);
-        const Seen said = look(parent);
-        if (said == Seen::There) return top;
-        if (said == Seen::Unusable) return {};
-        top = std::move(parent);
+      if (folder.empty() || folder.front() != '/') return {};
+      std::string way;
+      for (size_t cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        way.assign(folder, 0, cut);
+        const Seen said = look(way);
+        // A folder directly in the root is never made new whole.
+        if (said == Seen::Missing) return way.rfind('/') == 0 ? std::string() : way;
+        if (said == Seen::Unusable || cut == std::string::npos) return {};
       }
     }
 
-    bool Move(const Group& group, const std::vector<std::string>& reasons) {
-      // What the staged copy may hold: the files to place and the folders on their way,
-      // and the files that failed (taken out before the move).
-      std::unordered_set<std::string_view> files, failed, folders;
-      files.reserve(group.jobs.size());
-      for (size_t k : group.jobs) {
+    // What a read of staged folders expects: the staged files (their job) and the
+    // staged folders on their way. Only read while the folders are read.
+    struct Expected {
+      std::unordered_map<std::string_view, size_t> files;
+      std::unordered_set<std::string_view> folders;
+    };
+
+    // Reads the staged copy of the group (see Survey); false when it holds anything else.
+    // A large copy is read on the shared pool, its folders a few levels down shared out
+    // between the pieces.
+    bool SurveyGroup(Group& g, std::vector<struct stat>& status, std::vector<char>& there) {
+      Expected expected;
+      expected.files.reserve(g.jobs.size());
+      for (size_t k : g.jobs) {
         const std::string_view file(staged_[k]);
-        if (!reasons[k].empty()) {
-          failed.insert(file);
-          continue;
-        }
-        files.insert(file);
-        for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+        // Two jobs of one staged file are two entries of one name: placed one by one.
+        if (!expected.files.emplace(file, k).second) return false;
+        for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= g.source.size();
              cut = file.rfind('/', cut - 1))
-          if (!folders.insert(file.substr(0, cut)).second || cut == 0) break;
+          if (!expected.folders.insert(file.substr(0, cut)).second || cut == 0) break;
       }
-      std::vector<std::string> pending{group.source}, drop;
-      std::string entry;
-      while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        const bool listed = EachEntry(folder, [&](const char* name, unsigned char type) {
-          entry.assign(folder).append("/").append(name);
-          if (type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::lstat(entry.c_str(), &st) != 0) return false;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      // The top folders are read here, level by level, until enough folders wait to be
+      // shared out (their paths: each is opened again by its piece).
+      const size_t pieces = g.jobs.size() < kFilesToShare ? 1 : std::min<size_t>(work::Pool::Shared().Size(), 4);
+      std::vector<std::string> waiting{g.source};
+      if (pieces > 1) {
+        for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
+          std::vector<std::string> next;
+          for (std::string& folder : waiting) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) return false;
+            std::vector<std::string> below;
+            const bool ok = ReadFolder(fd, folder, expected, status, there, below);
+            ::close(fd);
+            if (!ok) return false;
+            g.read.push_back(folder);
+            for (const std::string& name : below) next.push_back(folder + "/" + name);
           }
-          if (type == DT_DIR && folders.count(entry)) {
-            pending.push_back(entry);
-          } else if (type == DT_REG && failed.count(entry)) {
-            drop.push_back(entry);
-          } else if (type != DT_REG || !files.count(entry)) {
-            return false;
-          }
+          waiting = std::move(next);
+        }
+      }
+      // Each piece reads every `pieces`th waiting folder and the tree below it.
+      struct Read {
+        bool ok = true;
+        std::vector<std::string> folders;
+      };
+      auto readPiece = [&](size_t piece) {
+        Read read;
+        for (size_t i = piece; read.ok && i < waiting.size(); i += pieces) {
+          const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          std::string path = waiting[i];
+          read.ok = fd >= 0 && ReadTree(fd, path, expected, status, there, read.folders);
+        }
+        return read;
+      };
+      bool ok = true;
+      auto take = [&](Read&& read) {
+        ok = ok && read.ok;
+        g.read.insert(g.read.end(), std::make_move_iterator(read.folders.begin()),
+                      std::make_move_iterator(read.folders.end()));
+      };
+      if (pieces == 1 || waiting.size() < 2) {
+        take(readPiece(0));
+        return ok;
+      }
+      work::InOrder<Read> running(pieces, work::WholePass{});
+      for (size_t piece = 0; piece < pieces; ++piece)
+        running.Add([&readPiece, piece](const work::StopFlag&) { return readPiece(piece); });
+      running.TakeAll(take);
+      return ok;
+    }
+
+    // Reads the staged folder open as `fd` (its path in `path`, given back as it came)
+    // and the folders below it, noting each in `read`; closes `fd`.
+    static bool ReadTree(int fd, std::string& path, const Expected& expected, std::vector<struct stat>& status,
+                         std::vector<char>& there, std::vector<std::string>& read) {
+      read.push_back(path);
+      std::vector<std::string> below;
+      bool ok = ReadFolder(fd, path, expected, status, there, below);
+      const size_t length = path.size();
+      for (size_t i = 0; ok && i < below.size(); ++i) {
+        const int inner = ::openat(fd, below[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) {
+          ok = false;
+          break;
+        }
+        path.append("/").append(below[i]);
+        ok = ReadTree(inner, path, expected, status, there, read);
+        path.resize(length);
+      }
+      ::close(fd);
+      return ok;
+    }
+
+    // Reads the entries of the staged folder open as `fd` (its path `path`): each file
+    // expected has its status taken, each folder expected is named in `below`; false at
+    // anything else.
+    static bool ReadFolder(int fd, const std::string& folder, const Expected& expected,
+                           std::vector<struct stat>& status, std::vector<char>& there,
+                           std::vector<std::string>& below) {
+      std::string path = folder;
+      return EachEntry(fd, [&](const char* name, unsigned char type) {
+        path.resize(folder.size());
+        path.append("/").append(name);
+        struct stat st {};
+        if (type == DT_UNKNOWN) {
+          if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+          type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+          if (!expected.folders.count(path)) return false;
+          below.emplace_back(name);
           return true;
-        });
-        if (!listed) return false;
+        }
+        if (type != DT_REG) return false;
+        const auto found = expected.files.find(path);
+        if (found == expected.files.end()) return false;
+        struct stat& file = status[found->second];
+        const bool fine = ::fstatat(fd, name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+        there[found->second] = fine;
+        return fine;
+      });
+    }
+
+    // Moves the group's staged copy into its place, its surveyed tree checked: the files
+    // that failed are taken out first, and a folder that would be left empty by them
+    // keeps the whole folder from moving.
+    bool Move(const Group& group, const std::vector<std::string>& reasons) {
+      const bool anyFailed =
+          std::any_of(group.jobs.begin(), group.jobs.end(), [&](size_t k) { return !reasons[k].empty(); });
+      if (anyFailed) {
+        std::unordered_set<std::string_view> holding;  // the folders with a file to place below them
+        for (size_t k : group.jobs) {
+          if (!reasons[k].empty()) continue;
+          const std::string_view file(staged_[k]);
+          for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+               cut = file.rfind('/', cut - 1))
+            if (!holding.insert(file.substr(0, cut)).second || cut == 0) break;
+        }
+        for (const std::string& folder : group.read)
+          if (!holding.count(folder)) return false;
+        for (size_t k : group.jobs)
+          if (!reasons[k].empty()) ::unlink(staged_[k].c_str());
       }
-      for (const std::string& f : drop) ::unlink(f.c_str());
       const fs::path target = group.target;
       const paths::FolderStamp before = paths::StampOfFolder(target);
       if (::renameat2(AT_FDCWD, group.source.c_str(), AT_FDCWD, group.target.c_str(), RENAME_NOREPLACE) != 0)
@@ -959,32 +1087,24 @@ class SevenZipArchive : public Archive {
       return true;
     }
 
-    // Calls `take(name, type)` for each entry of the folder (its d_type; "." and ".."
-    // left out) while it returns true; false when the folder cannot be listed or `take`
-    // said no. Read straight from the system: a staged tree has a folder per few files.
+    // Calls `take(name, type)` for each entry of the open folder (its d_type; "." and
+    // ".." left out) while it returns true; false when the folder cannot be listed or
+    // `take` said no. Read straight from the system: a staged tree has a folder per few
+    // files.
     template <class Take>
-    static bool EachEntry(const std::string& folder, Take take) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) return false;
+    static bool EachEntry(int fd, Take take) {
       alignas(struct dirent64) char buffer[16384];
-      bool ok = true;
       for (;;) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-          ok = got == 0;
-          break;
-        }
-        for (ssize_t at = 0; ok && at < got;) {
+        if (got <= 0) return got == 0;
+        for (ssize_t at = 0; at < got;) {
           const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
           at += d->d_reclen;
           const char* name = d->d_name;
           if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-          ok = take(name, d->d_type);
+          if (!take(name, d->d_type)) return false;
         }
-        if (!ok) break;
       }
-      ::close(fd);
-      return ok;
     }
 
     const std::vector<Job>& jobs_;
