@@ -8,13 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +33,7 @@
 #include "platform/PlainName.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -365,11 +372,17 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     return result;
   }
   Places places(base, paths::DisplayText(folder));
-
   // First what is written where: refusals, folders and the questions, in entry order.
   std::vector<Job> jobs;
   jobs.reserve(indexes.size());
   std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
+  // What a back-end begins meanwhile is dropped at every end before the plan is freed
+  // (a stop is answered first).
+  WriteAhead(folder, indexes, options);
+  struct DropAtEnd {
+    Archive& archive;
+    ~DropAtEnd() { archive.DropAhead(); }
+  } dropAtEnd{*this};
   bool replaceAll = options.replaceExisting;
   for (long i : indexes) {
     if (stopped()) {
@@ -629,6 +642,8 @@ std::string Reason(const process::RunResult& r, const std::string& fallback) {
 
 class SevenZipArchive : public Archive {
  public:
+  ~SevenZipArchive() override { DropAhead(); }
+
   bool Open(const std::string& path, std::string& reason) override {
     Close();
     if (!fs::is_regular_file(paths::ToNative(path))) {
@@ -653,13 +668,54 @@ class SevenZipArchive : public Archive {
   void Close() override { ClearListing(); }
 
  protected:
+  // 7-Zip is started on the entries that would be written were every question answered
+  // yes while the entries are planned; the planned ones are then found in its staging
+  // folder. Not when some of them expand far (nothing is written before that question).
+  void WriteAhead(const std::string& base, const std::vector<long>& indexes, const ExtractOptions& options) override {
+    DropAhead();
+    auto ahead = std::make_shared<Ahead>();
+    ahead->staging = WorkFile(base, "out");
+    ahead->thread = std::thread([this, ahead, base, indexes, ratio = options.expansionRatio,
+                                 bytes = options.expansionBytes] {
+      ahead->wanted.assign(static_cast<size_t>(EntryCount()), 0);
+      uint64_t far = 0;
+      for (const long i : indexes) {
+        if (ahead->drop) break;
+        if (i < 0 || i >= EntryCount()) continue;
+        const Entry& e = Entries()[static_cast<size_t>(i)];
+        if (e.folder || ahead->wanted[static_cast<size_t>(i)] || !Refusal(e).empty()) continue;
+        ahead->wanted[static_cast<size_t>(i)] = 1;
+        ++ahead->wantedCount;
+        if (e.size / ratio > std::max<uint64_t>(e.packedSize, 1)) far += e.size;
+      }
+      if (far <= bytes && ahead->wantedCount > 0 && !ahead->drop) {
+        ahead->ran = true;
+        RunInto(base, ahead->staging, ahead->wanted, ahead->wantedCount, [&drop = ahead->drop] { return drop.load(); },
+                ahead->result, ahead->problem);
+      }
+      const std::lock_guard<std::mutex> hold(ahead->lock);
+      ahead->finished = true;
+      ahead->ended.notify_all();
+    });
+    ahead_ = std::move(ahead);
+  }
+
+  void DropAhead() override {
+    if (!ahead_) return;
+    const std::shared_ptr<Ahead> ahead = std::move(ahead_);
+    ahead->drop = true;
+    ahead->thread.join();
+    RemoveStaging(ahead->staging, ahead->ran);
+  }
+
   void WriteFiles(const std::string& base, const std::vector<Job>& jobs, const ExtractOptions& options,
                   const std::function<bool(size_t, const std::string&)>& done) override {
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+      DropAhead();
+      return;
+    }
     // 7-Zip writes the chosen entries into a staging folder of its own in the target
     // folder; each is then moved into place from there.
-    const std::string staging = WorkFile(base, "out");
-    const std::string names = WorkFile(base, "names");
     std::error_code ec;
     auto fail = [&](const std::string& reason) {
       for (size_t k = 0; k < jobs.size(); ++k)
@@ -671,32 +727,44 @@ class SevenZipArchive : public Archive {
     for (const Job& j : jobs)
       if (j.entry->index >= 0 && j.entry->index < EntryCount() && !wanted[static_cast<size_t>(j.entry->index)]++)
         ++wantedCount;
-    const bool most = wantedCount * 2 > static_cast<size_t>(EntryCount());
-    {
-      std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
-      // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
-      // for two entries is never left out when one of them is taken.
-      std::vector<const Entry*> listed;
-      for (const Entry& e : Entries()) {
-        const bool isWanted = e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)];
-        if (!e.folder && isWanted != most) listed.push_back(&e);
+    std::string staging;
+    process::RunResult r;
+    std::string listProblem;
+    // The run started ahead serves when it took every entry planned (the ones it took
+    // beyond them stay in its staging folder, removed with it).
+    bool served = false;
+    if (ahead_) {
+      const std::shared_ptr<Ahead> ahead = ahead_;
+      {
+        // Its end is waited for here, where the caller's stop may be asked.
+        std::unique_lock<std::mutex> hold(ahead->lock);
+        while (!ahead->finished) {
+          if (options.cancelled && options.cancelled()) ahead->drop = true;
+          ahead->ended.wait_for(hold, std::chrono::milliseconds(10));
+        }
       }
-      std::unordered_set<std::string_view> taken;
-      if (most && !listed.empty())
-        for (const Job& j : jobs) taken.insert(j.entry->stored);
-      for (const Entry* e : listed)
-        if (!taken.count(e->stored)) list << e->stored << "\n";
-      if (!list) {
-        fail("its list of names cannot be written beside " + paths::DisplayText(base));
-        return;
+      bool covers = ahead->ran;
+      for (size_t i = 0; covers && i < wanted.size(); ++i) covers = !wanted[i] || ahead->wanted[i];
+      if (covers) {
+        ahead->thread.join();
+        ahead_.reset();
+        served = true;
+        staging = ahead->staging;
+        r = ahead->result;
+        listProblem = ahead->problem;
+        if (ahead->drop) r.cancelled = true;
+      } else {
+        DropAhead();
       }
     }
-    process::Options run{.letEventsRun = false, .cancelled = options.cancelled, .captureOutput = true,
-                         .environment = kUtf8Locale};
-    const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
-                             Quoted((most ? "-x@" : "-i@") + names);
-    const process::RunResult r = process::Run(line, run);
-    fileops::DeleteFile(names);
+    if (!served) {
+      staging = WorkFile(base, "out");
+      RunInto(base, staging, wanted, wantedCount, options.cancelled, r, listProblem);
+    }
+    if (!listProblem.empty()) {
+      fail(listProblem);
+      return;
+    }
     const fs::path stagingNative = paths::ToNative(staging);
     if (!r.started || r.cancelled) {
       fail(Reason(r, "7-Zip did not run"));
@@ -744,10 +812,71 @@ class SevenZipArchive : public Archive {
         }
       }
     }
-    fs::remove_all(stagingNative, ec);
+    // Emptied by the moves, or what a stopped run wrote.
+    RemoveStaging(staging, r.cancelled);
   }
 
  private:
+  // Removes a staging folder; one a stopped run left full is moved aside and removed on
+  // a job thread, so that the stop is answered at once.
+  static void RemoveStaging(const std::string& staging, bool stopped) {
+    if (stopped && workfolder::MoveAsideToRemove(staging)) return;
+    std::error_code ec;
+    fs::remove_all(paths::ToNative(staging), ec);
+  }
+
+  // A run of 7-Zip started ahead of the planning, on its own thread.
+  struct Ahead {
+    std::string staging;
+    std::vector<char> wanted;  // the entries given to it (by index)
+    size_t wantedCount = 0;
+    std::atomic<bool> drop{false};  // asks the run to stop
+    bool ran = false;               // 7-Zip was started
+    process::RunResult result;
+    std::string problem;  // why it could not start
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;
+    std::thread thread;
+  };
+  std::shared_ptr<Ahead> ahead_;
+
+  // Runs 7-Zip on the entries marked in `wanted` (`count` of them) into `staging`,
+  // through a list of names written beside it; `problem` says why it could not start.
+  void RunInto(const std::string& base, const std::string& staging, const std::vector<char>& wanted, size_t count,
+               const std::function<bool()>& cancelled, process::RunResult& r, std::string& problem) const {
+    const std::string names = WorkFile(base, "names");
+    const bool most = count * 2 > static_cast<size_t>(EntryCount());
+    {
+      std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
+      // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
+      // for two entries is never left out when one of them is taken.
+      std::vector<const Entry*> listed;
+      for (const Entry& e : Entries()) {
+        const bool isWanted = e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)];
+        if (!e.folder && isWanted != most) listed.push_back(&e);
+      }
+      std::unordered_set<std::string_view> taken;
+      if (most && !listed.empty())
+        for (const Entry& e : Entries())
+          if (e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)]) taken.insert(e.stored);
+      for (const Entry* e : listed)
+        if (!taken.count(e->stored)) list << e->stored << "\n";
+      if (!list) {
+        problem = "its list of names cannot be written beside " + paths::DisplayText(base);
+        list.close();
+        fileops::DeleteFile(names);
+        return;
+      }
+    }
+    process::Options run{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
+                         .environment = kUtf8Locale};
+    const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
+                             Quoted((most ? "-x@" : "-i@") + names);
+    r = process::Run(line, run);
+    fileops::DeleteFile(names);
+  }
+
   // The status of each staged file not `known` yet (lstat) in `status`, `there` false
   // where nothing is. Each is asked of its folder, opened once for all its files: the
   // system looks up the file's own name only, not every folder of its path again, and an
