@@ -33,7 +33,6 @@
 #include "platform/PlainName.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
-#include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -705,7 +704,7 @@ class SevenZipArchive : public Archive {
     const std::shared_ptr<Ahead> ahead = std::move(ahead_);
     ahead->drop = true;
     ahead->thread.join();
-    RemoveStaging(ahead->staging, ahead->ran);
+    RemoveStaging(paths::ToNative(ahead->staging));
   }
 
   void WriteFiles(const std::string& base, const std::vector<Job>& jobs, const ExtractOptions& options,
@@ -812,17 +811,90 @@ class SevenZipArchive : public Archive {
         }
       }
     }
-    // Emptied by the moves, or what a stopped run wrote.
-    RemoveStaging(staging, r.cancelled);
+    RemoveStaging(stagingNative);
   }
 
  private:
-  // Removes a staging folder; one a stopped run left full is moved aside and removed on
-  // a job thread, so that the stop is answered at once.
-  static void RemoveStaging(const std::string& staging, bool stopped) {
-    if (stopped && workfolder::MoveAsideToRemove(staging)) return;
+  // Calls `take(name, type)` for each entry of the open folder (its d_type; "." and
+  // ".." left out) while it returns true; false when the folder cannot be listed or
+  // `take` said no. Read straight from the system: a staged tree has a folder per few
+  // files.
+  template <class Take>
+  static bool EachEntry(int fd, Take take) {
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+      if (got <= 0) return got == 0;
+      for (ssize_t at = 0; at < got;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += d->d_reclen;
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (!take(name, d->d_type)) return false;
+      }
+    }
+  }
+
+  // Removes a staging folder with everything in it (what a stopped run wrote can be
+  // many files, to be gone before the stop is answered). Each folder is read from its
+  // open handle and its entries removed by name in it: the system looks up one name for
+  // each, not its whole path again. A large tree is shared out on the pool by its folders
+  // a few levels down.
+  static void RemoveStaging(const fs::path& staging) {
+    std::vector<std::string> waiting{staging.native()};
+    const size_t pieces = std::min<size_t>(work::Pool::Shared().Size(), 4);
+    for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
+      std::vector<std::string> next;
+      for (const std::string& folder : waiting) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        for (const std::string& name : TakeFiles(fd)) next.push_back(folder + "/" + name);
+        ::close(fd);
+      }
+      waiting = std::move(next);
+    }
+    auto removePiece = [&](size_t piece) {
+      for (size_t i = piece; i < waiting.size(); i += pieces) {
+        const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) RemoveBelow(fd);
+        ::rmdir(waiting[i].c_str());
+      }
+      return true;
+    };
+    if (waiting.size() < 2) {
+      removePiece(0);
+    } else {
+      work::InOrder<bool> running(pieces, work::WholePass{});
+      for (size_t piece = 0; piece < pieces; ++piece)
+        running.Add([&removePiece, piece](const work::StopFlag&) { return removePiece(piece); });
+      running.TakeAll([](bool) {});
+    }
+    // The folders above the shared ones, and anything the system would not let go above.
     std::error_code ec;
-    fs::remove_all(paths::ToNative(staging), ec);
+    fs::remove_all(staging, ec);
+  }
+
+  // Removes the entries of the folder open as `fd` that are not folders; the names of
+  // its folders.
+  static std::vector<std::string> TakeFiles(int fd) {
+    std::vector<std::string> files, folders;
+    EachEntry(fd, [&](const char* name, unsigned char type) {
+      (type == DT_DIR ? folders : files).emplace_back(name);
+      return true;
+    });
+    for (const std::string& name : files)
+      if (::unlinkat(fd, name.c_str(), 0) != 0 && errno == EISDIR) folders.push_back(name);
+    return folders;
+  }
+
+  // Removes everything in the folder open as `fd`; closes `fd`.
+  static void RemoveBelow(int fd) {
+    for (const std::string& name : TakeFiles(fd)) {
+      const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner >= 0) RemoveBelow(inner);
+      ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fd);
   }
 
   // A run of 7-Zip started ahead of the planning, on its own thread.
@@ -1214,26 +1286,6 @@ class SevenZipArchive : public Archive {
         return false;
       paths::NoteMade(target, before);
       return true;
-    }
-
-    // Calls `take(name, type)` for each entry of the open folder (its d_type; "." and
-    // ".." left out) while it returns true; false when the folder cannot be listed or
-    // `take` said no. Read straight from the system: a staged tree has a folder per few
-    // files.
-    template <class Take>
-    static bool EachEntry(int fd, Take take) {
-      alignas(struct dirent64) char buffer[16384];
-      for (;;) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got <= 0) return got == 0;
-        for (ssize_t at = 0; at < got;) {
-          const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
-          at += d->d_reclen;
-          const char* name = d->d_name;
-          if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-          if (!take(name, d->d_type)) return false;
-        }
-      }
     }
 
     const std::vector<Job>& jobs_;
