@@ -371,6 +371,7 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     return result;
   }
   Places places(base, paths::DisplayText(folder));
+
   // First what is written where: refusals, folders and the questions, in entry order.
   std::vector<Job> jobs;
   jobs.reserve(indexes.size());
@@ -715,7 +716,6 @@ class SevenZipArchive : public Archive {
     }
     // 7-Zip writes the chosen entries into a staging folder of its own in the target
     // folder; each is then moved into place from there.
-    std::error_code ec;
     auto fail = [&](const std::string& reason) {
       for (size_t k = 0; k < jobs.size(); ++k)
         if (!done(k, reason)) break;
