@@ -8,13 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +33,7 @@
 #include "platform/PlainName.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 
@@ -369,6 +376,13 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
   std::vector<Job> jobs;
   jobs.reserve(indexes.size());
   std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
+  // What a back-end begins meanwhile is dropped at every end before the plan is freed
+  // (a stop is answered first).
+  WriteAhead(folder, indexes, options);
+  struct DropAtEnd {
+    Archive& archive;
+    ~DropAtEnd() { archive.DropAhead(); }
+  } dropAtEnd{*this};
   bool replaceAll = options.replaceExisting;
   for (long i : indexes) {
     if (stopped()) {
@@ -628,6 +642,8 @@ std::string Reason(const process::RunResult& r, const std::string& fallback) {
 
 class SevenZipArchive : public Archive {
  public:
+  ~SevenZipArchive() override { DropAhead(); }
+
   bool Open(const std::string& path, std::string& reason) override {
     Close();
     if (!fs::is_regular_file(paths::ToNative(path))) {
@@ -652,14 +668,54 @@ class SevenZipArchive : public Archive {
   void Close() override { ClearListing(); }
 
  protected:
+  // 7-Zip is started on the entries that would be written were every question answered
+  // yes while the entries are planned; the planned ones are then found in its staging
+  // folder. Not when some of them expand far (nothing is written before that question).
+  void WriteAhead(const std::string& base, const std::vector<long>& indexes, const ExtractOptions& options) override {
+    DropAhead();
+    auto ahead = std::make_shared<Ahead>();
+    ahead->staging = WorkFile(base, "out");
+    ahead->thread = std::thread([this, ahead, base, indexes, ratio = options.expansionRatio,
+                                 bytes = options.expansionBytes] {
+      ahead->wanted.assign(static_cast<size_t>(EntryCount()), 0);
+      uint64_t far = 0;
+      for (const long i : indexes) {
+        if (ahead->drop) break;
+        if (i < 0 || i >= EntryCount()) continue;
+        const Entry& e = Entries()[static_cast<size_t>(i)];
+        if (e.folder || ahead->wanted[static_cast<size_t>(i)] || !Refusal(e).empty()) continue;
+        ahead->wanted[static_cast<size_t>(i)] = 1;
+        ++ahead->wantedCount;
+        if (e.size / ratio > std::max<uint64_t>(e.packedSize, 1)) far += e.size;
+      }
+      if (far <= bytes && ahead->wantedCount > 0 && !ahead->drop) {
+        ahead->ran = true;
+        RunInto(base, ahead->staging, ahead->wanted, ahead->wantedCount, [&drop = ahead->drop] { return drop.load(); },
+                ahead->result, ahead->problem);
+      }
+      const std::lock_guard<std::mutex> hold(ahead->lock);
+      ahead->finished = true;
+      ahead->ended.notify_all();
+    });
+    ahead_ = std::move(ahead);
+  }
+
+  void DropAhead() override {
+    if (!ahead_) return;
+    const std::shared_ptr<Ahead> ahead = std::move(ahead_);
+    ahead->drop = true;
+    ahead->thread.join();
+    RemoveStaging(paths::ToNative(ahead->staging));
+  }
+
   void WriteFiles(const std::string& base, const std::vector<Job>& jobs, const ExtractOptions& options,
                   const std::function<bool(size_t, const std::string&)>& done) override {
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+      DropAhead();
+      return;
+    }
     // 7-Zip writes the chosen entries into a staging folder of its own in the target
     // folder; each is then moved into place from there.
-    const std::string staging = WorkFile(base, "out");
-    const std::string names = WorkFile(base, "names");
-    std::error_code ec;
     auto fail = [&](const std::string& reason) {
       for (size_t k = 0; k < jobs.size(); ++k)
         if (!done(k, reason)) break;
@@ -670,32 +726,44 @@ class SevenZipArchive : public Archive {
     for (const Job& j : jobs)
       if (j.entry->index >= 0 && j.entry->index < EntryCount() && !wanted[static_cast<size_t>(j.entry->index)]++)
         ++wantedCount;
-    const bool most = wantedCount * 2 > static_cast<size_t>(EntryCount());
-    {
-      std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
-      // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
-      // for two entries is never left out when one of them is taken.
-      std::vector<const Entry*> listed;
-      for (const Entry& e : Entries()) {
-        const bool isWanted = e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)];
-        if (!e.folder && isWanted != most) listed.push_back(&e);
+    std::string staging;
+    process::RunResult r;
+    std::string listProblem;
+    // The run started ahead serves when it took every entry planned (the ones it took
+    // beyond them stay in its staging folder, removed with it).
+    bool served = false;
+    if (ahead_) {
+      const std::shared_ptr<Ahead> ahead = ahead_;
+      {
+        // Its end is waited for here, where the caller's stop may be asked.
+        std::unique_lock<std::mutex> hold(ahead->lock);
+        while (!ahead->finished) {
+          if (options.cancelled && options.cancelled()) ahead->drop = true;
+          ahead->ended.wait_for(hold, std::chrono::milliseconds(10));
+        }
       }
-      std::unordered_set<std::string_view> taken;
-      if (most && !listed.empty())
-        for (const Job& j : jobs) taken.insert(j.entry->stored);
-      for (const Entry* e : listed)
-        if (!taken.count(e->stored)) list << e->stored << "\n";
-      if (!list) {
-        fail("its list of names cannot be written beside " + paths::DisplayText(base));
-        return;
+      bool covers = ahead->ran;
+      for (size_t i = 0; covers && i < wanted.size(); ++i) covers = !wanted[i] || ahead->wanted[i];
+      if (covers) {
+        ahead->thread.join();
+        ahead_.reset();
+        served = true;
+        staging = ahead->staging;
+        r = ahead->result;
+        listProblem = ahead->problem;
+        if (ahead->drop) r.cancelled = true;
+      } else {
+        DropAhead();
       }
     }
-    process::Options run{.letEventsRun = false, .cancelled = options.cancelled, .captureOutput = true,
-                         .environment = kUtf8Locale};
-    const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
-                             Quoted((most ? "-x@" : "-i@") + names);
-    const process::RunResult r = process::Run(line, run);
-    fileops::DeleteFile(names);
+    if (!served) {
+      staging = WorkFile(base, "out");
+      RunInto(base, staging, wanted, wantedCount, options.cancelled, r, listProblem);
+    }
+    if (!listProblem.empty()) {
+      fail(listProblem);
+      return;
+    }
     const fs::path stagingNative = paths::ToNative(staging);
     if (!r.started || r.cancelled) {
       fail(Reason(r, "7-Zip did not run"));
@@ -706,14 +774,18 @@ class SevenZipArchive : public Archive {
       std::vector<std::string> reasons(jobs.size());
       const std::string& stagingDir = stagingNative.native();
       for (size_t k = 0; k < jobs.size(); ++k) staged[k] = NativeChild(stagingNative, jobs[k].entry->stored);
-      std::vector<struct stat> status;
-      std::vector<char> there;
-      StatusOfStaged(staged, status, there);
+      std::vector<struct stat> status(jobs.size());
+      std::vector<char> there(jobs.size(), 0), known(jobs.size(), 0);
+      // The staged trees of the new folders are read whole, with the status of their
+      // files; the other files are asked about one by one.
+      NewFolders fresh(stagingDir, jobs, staged);
+      fresh.Survey(status, there, known);
+      StatusOfStaged(staged, status, there, known);
       for (size_t k = 0; k < jobs.size(); ++k) {
         const Job& job = jobs[k];
         struct stat& st = status[k];
         // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
-        if (!there[k] && job.entry->stored.find('\\') != std::string::npos) {
+        if (!there[k] && !known[k] && job.entry->stored.find('\\') != std::string::npos) {
           std::string alt = job.entry->stored;
           std::replace(alt.begin(), alt.end(), '\\', '/');
           staged[k] = NativeChild(stagingNative, alt);
@@ -730,7 +802,6 @@ class SevenZipArchive : public Archive {
           ::utimensat(AT_FDCWD, staged[k].c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
       }
-      NewFolders fresh(stagingDir, jobs, staged);
       for (size_t k = 0; k < jobs.size(); ++k) {
         std::string reason = reasons[k];
         if (!fresh.Placed(k, reasons) && reason.empty()) reason = MoveFile(jobs[k], staged[k]);
@@ -740,22 +811,156 @@ class SevenZipArchive : public Archive {
         }
       }
     }
-    fs::remove_all(stagingNative, ec);
+    RemoveStaging(stagingNative);
   }
 
  private:
-  // The status of each staged file (lstat) in `status`, `there` false where nothing is.
-  // Each is asked of its folder, opened once for all its files: the system looks up the
-  // file's own name only, not every folder of its path again, and an archive whose
-  // entries take turns between folders has each folder opened once all the same.
+  // Calls `take(name, type)` for each entry of the open folder (its d_type; "." and
+  // ".." left out) while it returns true; false when the folder cannot be listed or
+  // `take` said no. Read straight from the system: a staged tree has a folder per few
+  // files.
+  template <class Take>
+  static bool EachEntry(int fd, Take take) {
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+      if (got <= 0) return got == 0;
+      for (ssize_t at = 0; at < got;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += d->d_reclen;
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (!take(name, d->d_type)) return false;
+      }
+    }
+  }
+
+  // Removes a staging folder with everything in it (what a stopped run wrote can be
+  // many files, to be gone before the stop is answered). Each folder is read from its
+  // open handle and its entries removed by name in it: the system looks up one name for
+  // each, not its whole path again. A large tree is shared out on the pool by its folders
+  // a few levels down.
+  static void RemoveStaging(const fs::path& staging) {
+    std::vector<std::string> waiting{staging.native()};
+    const size_t pieces = std::min<size_t>(work::Pool::Shared().Size(), 4);
+    for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
+      std::vector<std::string> next;
+      for (const std::string& folder : waiting) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        for (const std::string& name : TakeFiles(fd)) next.push_back(folder + "/" + name);
+        ::close(fd);
+      }
+      waiting = std::move(next);
+    }
+    auto removePiece = [&](size_t piece) {
+      for (size_t i = piece; i < waiting.size(); i += pieces) {
+        const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) RemoveBelow(fd);
+        ::rmdir(waiting[i].c_str());
+      }
+      return true;
+    };
+    if (waiting.size() < 2) {
+      removePiece(0);
+    } else {
+      work::InOrder<bool> running(pieces, work::WholePass{});
+      for (size_t piece = 0; piece < pieces; ++piece)
+        running.Add([&removePiece, piece](const work::StopFlag&) { return removePiece(piece); });
+      running.TakeAll([](bool) {});
+    }
+    // The folders above the shared ones, and anything the system would not let go above.
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+  }
+
+  // Removes the entries of the folder open as `fd` that are not folders; the names of
+  // its folders.
+  static std::vector<std::string> TakeFiles(int fd) {
+    std::vector<std::string> files, folders;
+    EachEntry(fd, [&](const char* name, unsigned char type) {
+      (type == DT_DIR ? folders : files).emplace_back(name);
+      return true;
+    });
+    for (const std::string& name : files)
+      if (::unlinkat(fd, name.c_str(), 0) != 0 && errno == EISDIR) folders.push_back(name);
+    return folders;
+  }
+
+  // Removes everything in the folder open as `fd`; closes `fd`.
+  static void RemoveBelow(int fd) {
+    for (const std::string& name : TakeFiles(fd)) {
+      const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner >= 0) RemoveBelow(inner);
+      ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+
+  // A run of 7-Zip started ahead of the planning, on its own thread.
+  struct Ahead {
+    std::string staging;
+    std::vector<char> wanted;  // the entries given to it (by index)
+    size_t wantedCount = 0;
+    std::atomic<bool> drop{false};  // asks the run to stop
+    bool ran = false;               // 7-Zip was started
+    process::RunResult result;
+    std::string problem;  // why it could not start
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;
+    std::thread thread;
+  };
+  std::shared_ptr<Ahead> ahead_;
+
+  // Runs 7-Zip on the entries marked in `wanted` (`count` of them) into `staging`,
+  // through a list of names written beside it; `problem` says why it could not start.
+  void RunInto(const std::string& base, const std::string& staging, const std::vector<char>& wanted, size_t count,
+               const std::function<bool()>& cancelled, process::RunResult& r, std::string& problem) const {
+    const std::string names = WorkFile(base, "names");
+    const bool most = count * 2 > static_cast<size_t>(EntryCount());
+    {
+      std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
+      // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
+      // for two entries is never left out when one of them is taken.
+      std::vector<const Entry*> listed;
+      for (const Entry& e : Entries()) {
+        const bool isWanted = e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)];
+        if (!e.folder && isWanted != most) listed.push_back(&e);
+      }
+      std::unordered_set<std::string_view> taken;
+      if (most && !listed.empty())
+        for (const Entry& e : Entries())
+          if (e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)]) taken.insert(e.stored);
+      for (const Entry* e : listed)
+        if (!taken.count(e->stored)) list << e->stored << "\n";
+      if (!list) {
+        problem = "its list of names cannot be written beside " + paths::DisplayText(base);
+        list.close();
+        fileops::DeleteFile(names);
+        return;
+      }
+    }
+    process::Options run{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
+                         .environment = kUtf8Locale};
+    const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
+                             Quoted((most ? "-x@" : "-i@") + names);
+    r = process::Run(line, run);
+    fileops::DeleteFile(names);
+  }
+
+  // The status of each staged file not `known` yet (lstat) in `status`, `there` false
+  // where nothing is. Each is asked of its folder, opened once for all its files: the
+  // system looks up the file's own name only, not every folder of its path again, and an
+  // archive whose entries take turns between folders has each folder opened once all
+  // the same.
   static void StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status,
-                             std::vector<char>& there) {
-    status.assign(paths.size(), {});
-    there.assign(paths.size(), 0);
+                             std::vector<char>& there, const std::vector<char>& known) {
     // The files of each folder together (their folders sorted), each folder opened once.
     std::vector<size_t> order;
     std::vector<size_t> cutOf(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
+      if (known[k]) continue;
       const size_t cut = paths[k].rfind('/');
       if (cut == std::string::npos || cut == 0) {
         there[k] = ::lstat(paths[k].c_str(), &status[k]) == 0;
@@ -834,9 +1039,26 @@ class SevenZipArchive : public Archive {
         const std::string_view source =
             same ? std::string_view(from).substr(0, from.size() - below.size()) : std::string_view();
         if (!same || source.size() <= inside.size() || !source.starts_with(inside) ||
-            (g.jobs.size() > 1 && g.source != source) || !g.targets.insert(native).second)
+            (g.jobs.size() > 1 && g.source != source))
           g.usable = false;
         if (g.jobs.size() == 1) g.source = source;
+      }
+    }
+
+    // Reads the staged copy of each new folder whole: it must hold exactly the files of
+    // its jobs and the folders on their way (else the folder is not moved whole, and its
+    // files are placed one by one). The status of each file found is taken on the way,
+    // asked of its open folder (`there` set, `known` set for every job of a folder so
+    // read). Each staged folder is opened from its parent's handle: the system looks up
+    // one name per folder and per file.
+    void Survey(std::vector<struct stat>& status, std::vector<char>& there, std::vector<char>& known) {
+      for (Group& g : groups_) {
+        if (!g.usable) continue;
+        g.usable = SurveyGroup(g, status, there);
+        for (size_t k : g.jobs) {
+          known[k] = g.usable;
+          if (!g.usable) there[k] = 0;
+        }
       }
     }
 
@@ -876,17 +1098,22 @@ class SevenZipArchive : public Archive {
     }
 
    private:
+    // A staged copy of fewer files is read on the caller's thread alone.
+    static constexpr size_t kFilesToShare = 4096;
+
     struct Group {
       std::string target;  // the new folder
       std::string source;  // its staged copy
       std::vector<size_t> jobs;
-      std::unordered_set<std::string_view> targets;  // the jobs' native paths
+      std::vector<std::string> read;  // the staged folders its survey read
       bool usable = true, tried = false, moved = false;
     };
 
     // The topmost folder on the way to `folder` that does not exist yet (the folder
-    // itself or one above it, its parent existing), or empty when `folder` exists. Each
-    // folder is asked about once (`seen`: what the system said of each so far).
+    // itself or one above it, its parent existing), or empty when `folder` exists. The
+    // way is followed from the top, so that the folders below a missing one are never
+    // asked about; each folder is asked about once (`seen`: what the system said of each
+    // so far).
     enum class Seen { There, Missing, Unusable };
     static std::string TopNewFolder(const std::string& folder, std::unordered_map<std::string, Seen>& seen) {
       auto look = [&](const std::string& f) {
@@ -898,93 +1125,167 @@ class SevenZipArchive : public Archive {
         seen.emplace(f, said);
         return said;
       };
-      if (look(folder) != Seen::Missing) return {};
-      std::string top = folder;
-      for (;;) {
-        const size_t cut = top.rfind('/');
-        if (cut == std::string::npos || cut == 0) return {};
-        std::string parent = top.substr(0, cut);
-        const Seen said = look(parent);
-        if (said == Seen::There) return top;
-        if (said == Seen::Unusable) return {};
-        top = std::move(parent);
+      if (folder.empty() || folder.front() != '/') return {};
+      std::string way;
+      for (size_t cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        way.assign(folder, 0, cut);
+        const Seen said = look(way);
+        // A folder directly in the root is never made new whole.
+        if (said == Seen::Missing) return way.rfind('/') == 0 ? std::string() : way;
+        if (said == Seen::Unusable || cut == std::string::npos) return {};
       }
     }
 
-    bool Move(const Group& group, const std::vector<std::string>& reasons) {
-      // What the staged copy may hold: the files to place and the folders on their way,
-      // and the files that failed (taken out before the move).
-      std::unordered_set<std::string_view> files, failed, folders;
-      files.reserve(group.jobs.size());
-      for (size_t k : group.jobs) {
+    // What a read of staged folders expects: the staged files (their job) and the
+    // staged folders on their way. Only read while the folders are read.
+    struct Expected {
+      std::unordered_map<std::string_view, size_t> files;
+      std::unordered_set<std::string_view> folders;
+    };
+
+    // Reads the staged copy of the group (see Survey); false when it holds anything else.
+    // A large copy is read on the shared pool, its folders a few levels down shared out
+    // between the pieces.
+    bool SurveyGroup(Group& g, std::vector<struct stat>& status, std::vector<char>& there) {
+      Expected expected;
+      expected.files.reserve(g.jobs.size());
+      for (size_t k : g.jobs) {
         const std::string_view file(staged_[k]);
-        if (!reasons[k].empty()) {
-          failed.insert(file);
-          continue;
-        }
-        files.insert(file);
-        for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+        // Two jobs of one staged file are two entries of one name: placed one by one.
+        if (!expected.files.emplace(file, k).second) return false;
+        for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= g.source.size();
              cut = file.rfind('/', cut - 1))
-          if (!folders.insert(file.substr(0, cut)).second || cut == 0) break;
+          if (!expected.folders.insert(file.substr(0, cut)).second || cut == 0) break;
       }
-      std::vector<std::string> pending{group.source}, drop;
-      std::string entry;
-      while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        const bool listed = EachEntry(folder, [&](const char* name, unsigned char type) {
-          entry.assign(folder).append("/").append(name);
-          if (type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::lstat(entry.c_str(), &st) != 0) return false;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      // The top folders are read here, level by level, until enough folders wait to be
+      // shared out (their paths: each is opened again by its piece).
+      const size_t pieces = g.jobs.size() < kFilesToShare ? 1 : std::min<size_t>(work::Pool::Shared().Size(), 4);
+      std::vector<std::string> waiting{g.source};
+      if (pieces > 1) {
+        for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
+          std::vector<std::string> next;
+          for (std::string& folder : waiting) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) return false;
+            std::vector<std::string> below;
+            const bool ok = ReadFolder(fd, folder, expected, status, there, below);
+            ::close(fd);
+            if (!ok) return false;
+            g.read.push_back(folder);
+            for (const std::string& name : below) next.push_back(folder + "/" + name);
           }
-          if (type == DT_DIR && folders.count(entry)) {
-            pending.push_back(entry);
-          } else if (type == DT_REG && failed.count(entry)) {
-            drop.push_back(entry);
-          } else if (type != DT_REG || !files.count(entry)) {
-            return false;
-          }
+          waiting = std::move(next);
+        }
+      }
+      // Each piece reads every `pieces`th waiting folder and the tree below it.
+      struct Read {
+        bool ok = true;
+        std::vector<std::string> folders;
+      };
+      auto readPiece = [&](size_t piece) {
+        Read read;
+        for (size_t i = piece; read.ok && i < waiting.size(); i += pieces) {
+          const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          std::string path = waiting[i];
+          read.ok = fd >= 0 && ReadTree(fd, path, expected, status, there, read.folders);
+        }
+        return read;
+      };
+      bool ok = true;
+      auto take = [&](Read&& read) {
+        ok = ok && read.ok;
+        g.read.insert(g.read.end(), std::make_move_iterator(read.folders.begin()),
+                      std::make_move_iterator(read.folders.end()));
+      };
+      if (pieces == 1 || waiting.size() < 2) {
+        take(readPiece(0));
+        return ok;
+      }
+      work::InOrder<Read> running(pieces, work::WholePass{});
+      for (size_t piece = 0; piece < pieces; ++piece)
+        running.Add([&readPiece, piece](const work::StopFlag&) { return readPiece(piece); });
+      running.TakeAll(take);
+      return ok;
+    }
+
+    // Reads the staged folder open as `fd` (its path in `path`, given back as it came)
+    // and the folders below it, noting each in `read`; closes `fd`.
+    static bool ReadTree(int fd, std::string& path, const Expected& expected, std::vector<struct stat>& status,
+                         std::vector<char>& there, std::vector<std::string>& read) {
+      read.push_back(path);
+      std::vector<std::string> below;
+      bool ok = ReadFolder(fd, path, expected, status, there, below);
+      const size_t length = path.size();
+      for (size_t i = 0; ok && i < below.size(); ++i) {
+        const int inner = ::openat(fd, below[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) {
+          ok = false;
+          break;
+        }
+        path.append("/").append(below[i]);
+        ok = ReadTree(inner, path, expected, status, there, read);
+        path.resize(length);
+      }
+      ::close(fd);
+      return ok;
+    }
+
+    // Reads the entries of the staged folder open as `fd` (its path `path`): each file
+    // expected has its status taken, each folder expected is named in `below`; false at
+    // anything else.
+    static bool ReadFolder(int fd, const std::string& folder, const Expected& expected,
+                           std::vector<struct stat>& status, std::vector<char>& there,
+                           std::vector<std::string>& below) {
+      std::string path = folder;
+      return EachEntry(fd, [&](const char* name, unsigned char type) {
+        path.resize(folder.size());
+        path.append("/").append(name);
+        struct stat st {};
+        if (type == DT_UNKNOWN) {
+          if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+          type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+          if (!expected.folders.count(path)) return false;
+          below.emplace_back(name);
           return true;
-        });
-        if (!listed) return false;
+        }
+        if (type != DT_REG) return false;
+        const auto found = expected.files.find(path);
+        if (found == expected.files.end()) return false;
+        struct stat& file = status[found->second];
+        const bool fine = ::fstatat(fd, name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+        there[found->second] = fine;
+        return fine;
+      });
+    }
+
+    // Moves the group's staged copy into its place, its surveyed tree checked: the files
+    // that failed are taken out first, and a folder that would be left empty by them
+    // keeps the whole folder from moving.
+    bool Move(const Group& group, const std::vector<std::string>& reasons) {
+      const bool anyFailed =
+          std::any_of(group.jobs.begin(), group.jobs.end(), [&](size_t k) { return !reasons[k].empty(); });
+      if (anyFailed) {
+        std::unordered_set<std::string_view> holding;  // the folders with a file to place below them
+        for (size_t k : group.jobs) {
+          if (!reasons[k].empty()) continue;
+          const std::string_view file(staged_[k]);
+          for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+               cut = file.rfind('/', cut - 1))
+            if (!holding.insert(file.substr(0, cut)).second || cut == 0) break;
+        }
+        for (const std::string& folder : group.read)
+          if (!holding.count(folder)) return false;
+        for (size_t k : group.jobs)
+          if (!reasons[k].empty()) ::unlink(staged_[k].c_str());
       }
-      for (const std::string& f : drop) ::unlink(f.c_str());
       const fs::path target = group.target;
       const paths::FolderStamp before = paths::StampOfFolder(target);
       if (::renameat2(AT_FDCWD, group.source.c_str(), AT_FDCWD, group.target.c_str(), RENAME_NOREPLACE) != 0)
         return false;
       paths::NoteMade(target, before);
       return true;
-    }
-
-    // Calls `take(name, type)` for each entry of the folder (its d_type; "." and ".."
-    // left out) while it returns true; false when the folder cannot be listed or `take`
-    // said no. Read straight from the system: a staged tree has a folder per few files.
-    template <class Take>
-    static bool EachEntry(const std::string& folder, Take take) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) return false;
-      alignas(struct dirent64) char buffer[16384];
-      bool ok = true;
-      for (;;) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-          ok = got == 0;
-          break;
-        }
-        for (ssize_t at = 0; ok && at < got;) {
-          const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
-          at += d->d_reclen;
-          const char* name = d->d_name;
-          if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-          ok = take(name, d->d_type);
-        }
-        if (!ok) break;
-      }
-      ::close(fd);
-      return ok;
     }
 
     const std::vector<Job>& jobs_;

@@ -150,6 +150,15 @@ class Archive {
     std::string native;            // the file itself: its folder's native path, "/" and its name
     enum class Existing { None, File, Link } existing = Existing::None;
   };
+  // Called once the target folder is resolved, before the entries asked for are planned
+  // (refusals, places, questions): a back-end may begin writing them into a private
+  // folder of its own in `folder` meanwhile, for WriteFiles to take from there. Never
+  // the caller's callbacks: they are asked on the caller's thread only.
+  virtual void WriteAhead(const std::string& /*folder*/, const std::vector<long>& /*indexes*/,
+                          const ExtractOptions& /*options*/) {}
+  // Stops and removes what WriteAhead began and WriteFiles did not take (at every end
+  // of an extraction).
+  virtual void DropAhead() {}
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
   // after each one (reason empty when written); `done` returns false to stop.
   virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,

@@ -337,7 +337,9 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
       QThread::usleep(2000);
       if (!proc.waitForReadyRead(50)) proc.waitForFinished(0);
     } else {
-      proc.waitForFinished(50);
+      // A stop that may be asked is looked at often enough to be answered within a
+      // tenth of a second, the program's end included.
+      proc.waitForFinished(wait.cancelled ? 20 : 50);
     }
     collect();
     if (pumpEvents) {

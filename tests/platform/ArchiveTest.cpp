@@ -378,6 +378,57 @@ TEST_P(ArchiveLayer, EntriesTakingTurnsBetweenFoldersAreEachWrittenWithTheirOwnB
   }
 }
 
+// A new folder of thousands of files (read and moved whole, its tree shared out between
+// threads) gets every file with its own bytes and date; the same extraction again
+// replaces them one by one, and once more with every question answered no changes
+// nothing. No work folder of the extraction is left behind.
+TEST_P(ArchiveLayer, ALargeNewFolderTakesEveryFileAndALaterExtractionOnlyWhatIsAnswered) {
+  std::vector<ZipItem> items;
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) {
+    items.push_back({.name = "Pack/F" + std::to_string(i % 40) + "/S" + std::to_string(i % 3) + "/n" +
+                             std::to_string(i) + ".txt",
+                     .bytes = std::to_string(i * 7),
+                     .modified = ZipFixtureTime() - 3600 * (i % 5)});
+    names.push_back(items.back().name);
+  }
+  std::sort(names.begin(), names.end());
+  auto a = OpenZip(items);
+  auto check = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(FilesBelow(Out()), names);
+    for (size_t i = 0; i < items.size(); i += 7) {
+      EXPECT_EQ(TempFolders::ReadFile(Out() / items[i].name), items[i].bytes) << items[i].name;
+      const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(Out() / items[i].name));
+      EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count() -
+                         items[i].modified),
+                2)
+          << items[i].name;
+    }
+  };
+  archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+  EXPECT_TRUE(r.Complete()) << (r.failed.empty() ? "" : r.failed.front().reason);
+  EXPECT_EQ(r.written, 5000);
+  check("new");
+  for (const ZipItem& item : {items[3], items[4999]}) TempFolders::WriteFile(Out() / item.name, "changed");
+  r = a->Extract(All(*a), OutInternal(), {.replaceExisting = true});
+  EXPECT_EQ(r.written, 5000);
+  check("replaced");
+  EXPECT_EQ(TempFolders::ReadFile(Out() / items[3].name), items[3].bytes);
+  EXPECT_EQ(TempFolders::ReadFile(Out() / items[4999].name), items[4999].bytes);
+  TempFolders::WriteFile(Out() / items[3].name, "changed");
+  int asked = 0;
+  r = a->Extract(All(*a), OutInternal(), {.askReplace = [&](const std::string&) {
+                                            ++asked;
+                                            return archive::kAnswerNo;
+                                          }});
+  EXPECT_EQ(asked, 5000);
+  EXPECT_EQ(r.kept, 5000);
+  EXPECT_EQ(r.written, 0);
+  EXPECT_EQ(TempFolders::ReadFile(Out() / items[3].name), "changed");
+  EXPECT_EQ(FilesBelow(Out()), names);
+}
+
 TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
   // 7-Zip lists the second name as the fourth one.
   auto a = OpenZip({{.name = "first.txt", .bytes = "1"},
