@@ -307,7 +307,9 @@ TEST_P(ArchiveLayer, NeverWritesThroughALinkInTheTarget) {
     EXPECT_EQ(TempFolders::ReadFile(outside / "victim.bin"), "victim");
     // The link in a file's place is replaced by the file, never written through.
     EXPECT_EQ(fs::is_symlink(Out() / "Loco.bin"), !c.locoReplaced);
-    if (c.locoReplaced) EXPECT_EQ(TempFolders::ReadFile(Out() / "Loco.bin"), "LOCO");
+    if (c.locoReplaced) {
+      EXPECT_EQ(TempFolders::ReadFile(Out() / "Loco.bin"), "LOCO");
+    }
     // A link to a folder inside the target is followed; the good entry is written.
     EXPECT_EQ(TempFolders::ReadFile(Out() / "Real/inside.txt"), "inside");
     EXPECT_EQ(TempFolders::ReadFile(Out() / "Good/z.txt"), "z");
@@ -509,7 +511,9 @@ TEST_P(ArchiveLayer, AsksBeforeWritingEntriesThatExpandFar) {
     EXPECT_EQ(fs::exists(Out() / "zeros.bin"), c.written);
     EXPECT_EQ(TempFolders::ReadFile(Out() / "noise.bin"), noise);
     EXPECT_EQ(TempFolders::ReadFile(Out() / "small.txt"), "s");
-    if (c.written) EXPECT_EQ(fs::file_size(Out() / "zeros.bin"), 3u << 20);
+    if (c.written) {
+      EXPECT_EQ(fs::file_size(Out() / "zeros.bin"), 3u << 20);
+    }
     ASSERT_EQ(questions.size(), c.answer >= 0 ? 1u : 0u);
     if (!questions.empty()) {
       EXPECT_NE(questions[0].find("t.ap"), std::string::npos) << questions[0];
