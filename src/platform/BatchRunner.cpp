@@ -840,11 +840,6 @@ class Interpreter {
                                 std::optional<Redirect>& out, std::optional<Redirect>& err,
                                 std::string& reason) {
     command.clear();
-    // Most lines hold none of these: the command is the line.
-    if (in.find_first_of("^|&<>") == std::string::npos) {
-      command = in;
-      return true;
-    }
     bool quote = false;
     for (size_t i = 0; i < in.size(); ++i) {
       const char c = in[i];
@@ -954,8 +949,9 @@ class Interpreter {
     }
     std::string command;
     std::optional<Redirect> out, err;
+    // Most lines hold none of these: the command is the line as it stands.
     if (expanded.find_first_of("^|&<>") == std::string::npos) {
-      command = std::move(expanded);  // (what SplitRedirections gives such a line)
+      command = std::move(expanded);
     } else if (!SplitRedirections(expanded, command, out, err, reason)) {
       Unsupported(line, reason);
       return;
