@@ -1724,7 +1724,9 @@ class XmlReader {
   std::vector<char> takesText_;  // whether each takes its text
   std::size_t depth_ = 0;
   std::vector<Attribute> attributes_;
-  std::vector<std::string> values_;  // attribute values that needed decoding
+  // Attribute values that needed decoding, each in a place of its own that a later one
+  // never moves: the values of a tag taken so far point into them.
+  std::deque<std::string> values_;
   std::string text_;
   bool rootSeen_ = false;
   bool rootDone_ = false;

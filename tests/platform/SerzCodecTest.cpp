@@ -497,6 +497,10 @@ TEST(SerzCodec, TrickyXmlGivesTheBytesItStandsFor) {
        root(value("V", "cDeltaString", NewString("<NotATag/>")), 1)},
       {"blanks and quotes around attributes", "<R ><V  d:type = 'sInt32'\t>-7</V ></R\r\n>",
        root(value("V", "sInt32", i32(-7)), 1)},
+      // (The first tag with two attributes: the decoded first value must outlast the
+      // second's.)
+      {"a short attribute value with a reference, then another attribute",
+       "<R><V d:type=\"sInt&#51;2\" xmlns:a=\"b\">-7</V></R>", root(value("V", "sInt32", i32(-7)), 1)},
       {"blanks as references between elements", "<R>&#32;&#10;<V d:type=\"bool\">1</V>\t \r\n</R>",
        root(value("V", "bool", Bytes({1})), 1)},
       {"a long name", "<R><" + longName + " d:type=\"bool\">0</" + longName + "></R>",
