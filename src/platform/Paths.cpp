@@ -416,8 +416,8 @@ void NoteRemoved(const fs::path& native, FolderStamp before) {
   Note(FolderOfNative(native), before, {{NameOfNative(native), false}});
 }
 void NoteMoved(const fs::path& from, const fs::path& to, FolderStamp beforeFrom, FolderStamp beforeTo) {
-  if (from.parent_path() == to.parent_path()) {
-    Note(from.parent_path().string(), beforeFrom, {{from.filename().string(), false}, {to.filename().string(), true}});
+  if (const std::string folder = FolderOfNative(from); folder == FolderOfNative(to)) {
+    Note(folder, beforeFrom, {{NameOfNative(from), false}, {NameOfNative(to), true}});
     return;
   }
   NoteRemoved(from, beforeFrom);
