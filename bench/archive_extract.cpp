@@ -1,6 +1,8 @@
 // The archive layer's listing and extraction beside the programs a user would run
 // instead, at three sizes, in the same run (medians of the rounds):
-//  - listing through the 7-Zip back-end beside `7za l`;
+//  - listing through the 7-Zip back-end beside `7za l`, as a user runs it and with the
+//    time zone named in its environment as the back-end names it (the back-end's own
+//    share of the time);
 //  - extracting every entry through libzip beside `unzip`, and through the 7-Zip
 //    back-end beside `7za x`;
 //  - how long a Stop takes to be answered in a running extraction (each back-end, at the
@@ -107,13 +109,14 @@ int main(int argc, char** argv) {
     MakeSizedArchive(file, n);
     const std::string internal = paths::ToInternal(file);
     const fs::path anchorOut = work / "out-anchor", layerOut = work / "out-layer";
-    std::vector<double> list7z, listLayer, unzip, libzip, x7z, layer7z;
+    std::vector<double> list7z, list7zZone, listLayer, unzip, libzip, x7z, layer7z;
     auto lib = archive::Archive::Create(archive::Backend::ZipLibrary);
     auto seven = archive::Archive::Create(archive::Backend::SevenZip);
     std::string reason;
     lib->Open(internal, reason);
     for (int round = 0; round < rounds; ++round) {
       list7z.push_back(Shell("7za l " + bench::Quote(file.string()) + " > /dev/null"));
+      list7zZone.push_back(Shell("TZ=:/etc/localtime 7za l " + bench::Quote(file.string()) + " > /dev/null"));
       auto start = std::chrono::steady_clock::now();
       seven->Open(internal, reason);
       listLayer.push_back(Ms(start));
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
                 uz, lz, lz / uz, x7, lx, lx / x7);
     std::printf("%8s per entry: 7-Zip list %.1f us, libzip %.1f us, 7-Zip x %.1f us\n", "", 1000 * ll / n,
                 1000 * lz / n, 1000 * lx / n);
+    const double zone = Median(list7zZone);
+    std::printf("%8s 7za l with the time zone named: %.1f ms; 7-Zip list %.2fx that\n", "", zone, ll / zone);
     std::fflush(stdout);
   }
 

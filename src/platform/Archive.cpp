@@ -614,8 +614,15 @@ class ZipLibraryArchive : public Archive {
 
 // ---- 7-Zip ------------------------------------------------------------------------------------
 
-// 7-Zip reads and writes names in UTF-8 whatever the user's locale.
-const std::vector<std::pair<std::string, std::string>> kUtf8Locale{{"LC_ALL", "C.UTF-8"}};
+// 7-Zip runs with names read and written in UTF-8 whatever the user's locale. Without a time zone
+// named in its environment the C library looks at the system's zone file again for each
+// local time it makes, several times an entry (most of a large listing's time): the
+// same zone is named as that file, which is read once.
+const std::vector<std::pair<std::string, std::string>> kSevenZipEnvironment = [] {
+  std::vector<std::pair<std::string, std::string>> environment{{"LC_ALL", "C.UTF-8"}};
+  if (!std::getenv("TZ")) environment.emplace_back("TZ", ":/etc/localtime");
+  return environment;
+}();
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -652,7 +659,7 @@ class SevenZipArchive : public Archive {
     }
     // The listing is read as 7-Zip writes it, each piece parsed while it writes the next.
     ListingReader reader;
-    process::Options options{.letEventsRun = false, .captureOutput = true, .environment = kUtf8Locale};
+    process::Options options{.letEventsRun = false, .captureOutput = true, .environment = kSevenZipEnvironment};
     options.outputPieces = [&reader](std::string_view piece) { reader.Add(piece); };
     const process::RunResult r = process::Run("7za l -slt -scsUTF-8 " + Quoted(path), options);
     if (!r.started || r.exitCode != 0) {
@@ -942,7 +949,7 @@ class SevenZipArchive : public Archive {
       }
     }
     process::Options run{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
-                         .environment = kUtf8Locale};
+                         .environment = kSevenZipEnvironment};
     const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
                              Quoted((most ? "-x@" : "-i@") + names);
     r = process::Run(line, run);
