@@ -926,6 +926,7 @@ class SevenZipArchive : public Archive {
                const std::function<bool()>& cancelled, process::RunResult& r, std::string& problem) const {
     const std::string names = WorkFile(base, "names");
     const bool most = count * 2 > static_cast<size_t>(EntryCount());
+    std::vector<std::string> blankEnded;
     {
       std::ofstream list(paths::ToNative(names), std::ios::binary | std::ios::trunc);
       // The names left out (most entries) or the names taken (a few); a name 7-Zip lists
@@ -939,8 +940,16 @@ class SevenZipArchive : public Archive {
       if (most && !listed.empty())
         for (const Entry& e : Entries())
           if (e.index >= 0 && e.index < EntryCount() && wanted[static_cast<size_t>(e.index)]) taken.insert(e.stored);
-      for (const Entry* e : listed)
-        if (!taken.count(e->stored)) list << e->stored << "\n";
+      for (const Entry* e : listed) {
+        if (taken.count(e->stored)) continue;
+        // 7-Zip trims the blanks around a listed name: such a name goes on the command
+        // line (one holding a quote cannot, and is never a usable name).
+        const std::string& name = e->stored;
+        if (!name.empty() && (name.front() == ' ' || name.back() == ' ') && name.find('"') == std::string::npos)
+          blankEnded.push_back(name);
+        else
+          list << name << "\n";
+      }
       if (!list) {
         problem = "its list of names cannot be written beside " + paths::DisplayText(base);
         list.close();
@@ -950,8 +959,9 @@ class SevenZipArchive : public Archive {
     }
     process::Options run{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
                          .environment = kSevenZipEnvironment};
-    const std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
-                             Quoted((most ? "-x@" : "-i@") + names);
+    std::string line = "7za x -y -spd -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
+                       Quoted((most ? "-x@" : "-i@") + names);
+    for (const std::string& name : blankEnded) line += " " + Quoted((most ? "-x!" : "-i!") + name);
     r = process::Run(line, run);
     fileops::DeleteFile(names);
   }

@@ -450,6 +450,44 @@ TEST_P(ArchiveLayer, ANameWithALineBreakIsRefusedForItself) {
   EXPECT_EQ(TempFolders::ReadFile(Out() / "evil_name.txt"), "3");
 }
 
+// Names with blanks at their ends or inside, beside a name they would be cut to: each is
+// listed as stored, and written as itself (or refused as no usable name), whether the
+// extraction names the entries it takes (a few) or those it leaves out (most).
+TEST_P(ArchiveLayer, NamesWithBlanksAreListedAndWrittenAsStored) {
+  const std::vector<ZipItem> items = {
+      {.name = " lead.txt", .bytes = "a"},
+      {.name = "trail.txt  ", .bytes = "bb"},
+      {.name = "trail.txt", .bytes = "t"},
+      {.name = "two  blanks.txt", .bytes = "ccc"},
+      {.name = "b.txt", .bytes = "b"},
+      {.name = "lnk", .bytes = "/etc", .link = true},
+  };
+  auto a = OpenZip(items);
+  ASSERT_EQ(a->EntryCount(), static_cast<long>(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const archive::Entry& e = a->Entries()[i];
+    EXPECT_EQ(e.name, items[i].name);
+    EXPECT_EQ(e.size, items[i].bytes.size()) << items[i].name;
+    EXPECT_EQ(e.link, i == 5) << items[i].name;
+  }
+  // Most entries taken: a name ending in blanks is no usable file name and the link is
+  // refused; the name the first would be cut to is written all the same.
+  const archive::ExtractResult most = a->Extract(All(*a), OutInternal() + "\\most", {});
+  std::vector<long> refused;
+  for (const archive::Problem& p : most.refused) refused.push_back(p.index);
+  EXPECT_EQ(refused, (std::vector<long>{1, 5}));
+  EXPECT_TRUE(most.failed.empty());
+  EXPECT_EQ(most.written, 4);
+  EXPECT_EQ(FilesBelow(Out() / "most"),
+            (std::vector<std::string>{" lead.txt", "b.txt", "trail.txt", "two  blanks.txt"}));
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "most" / "trail.txt"), "t");
+  // One entry taken by name.
+  const archive::ExtractResult one = a->Extract({0}, OutInternal() + "\\one", {});
+  EXPECT_TRUE(one.failed.empty());
+  EXPECT_EQ(one.written, 1);
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "one" / " lead.txt"), "a");
+}
+
 // A listing far longer than one read of 7-Zip's output, so that blocks and lines are
 // split between reads: every entry keeps its own name (also one holding " = " or a key
 // of the listing, or a long or non-ASCII one), size and date, in order.
