@@ -614,10 +614,10 @@ class ZipLibraryArchive : public Archive {
 
 // ---- 7-Zip ------------------------------------------------------------------------------------
 
-// 7-Zip runs with names read and written in UTF-8 whatever the user's locale. Without a time zone
-// named in its environment the C library looks at the system's zone file again for each
-// local time it makes, several times an entry (most of a large listing's time): the
-// same zone is named as that file, which is read once.
+// 7-Zip runs with names read and written in UTF-8 whatever the user's locale. Without a
+// time zone named in its environment the C library looks at the system's zone file again
+// for each local time it makes, several times an entry (most of a large listing's time):
+// the same zone is named as that file, which is then read once.
 const std::vector<std::pair<std::string, std::string>> kSevenZipEnvironment = [] {
   std::vector<std::pair<std::string, std::string>> environment{{"LC_ALL", "C.UTF-8"}};
   if (!std::getenv("TZ")) environment.emplace_back("TZ", ":/etc/localtime");
