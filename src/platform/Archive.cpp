@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -848,37 +849,65 @@ class SevenZipArchive : public Archive {
   // each, not its whole path again. A large tree is shared out on the pool by its folders
   // a few levels down.
   static void RemoveStaging(const fs::path& staging) {
-    std::vector<std::string> waiting{staging.native()};
-    const size_t pieces = std::min<size_t>(work::Pool::Shared().Size(), 4);
+    const size_t pieces = PiecesOfTree();
+    std::vector<std::string> waiting;
+    FoldersToShare(staging.native(), pieces, waiting, [](int fd, const std::string&, std::vector<std::string>& below) {
+      if (fd >= 0) below = TakeFiles(fd);
+      return true;
+    });
+    RunPieces(
+        waiting.size() < 2 ? 1 : pieces,
+        [&](size_t piece) {
+          for (size_t i = piece; i < waiting.size(); i += pieces) {
+            const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) RemoveBelow(fd);
+            ::rmdir(waiting[i].c_str());
+          }
+          return true;
+        },
+        [](bool) {});
+    // The folders above the shared ones, and anything the system would not let go above.
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+  }
+
+  // How many pool threads share out the work on a large staged tree.
+  static size_t PiecesOfTree() { return std::min<size_t>(work::Pool::Shared().Size(), 4); }
+
+  // The folders of the tree `top` to share out between `pieces` threads: the folders at
+  // its top are read level by level (`read(fd, folder, below)` names a folder's own
+  // folders in `below`, `fd` -1 when it cannot be opened; false gives up) until twice as
+  // many wait as there are pieces, at most three levels down. False when a read gave up.
+  template <class Read>
+  static bool FoldersToShare(const std::string& top, size_t pieces, std::vector<std::string>& waiting, Read read) {
+    waiting.assign(1, top);
     for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
       std::vector<std::string> next;
       for (const std::string& folder : waiting) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        for (const std::string& name : TakeFiles(fd)) next.push_back(folder + "/" + name);
-        ::close(fd);
+        std::vector<std::string> below;
+        const bool ok = read(fd, folder, below);
+        if (fd >= 0) ::close(fd);
+        if (!ok) return false;
+        for (const std::string& name : below) next.push_back(folder + "/" + name);
       }
       waiting = std::move(next);
     }
-    auto removePiece = [&](size_t piece) {
-      for (size_t i = piece; i < waiting.size(); i += pieces) {
-        const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) RemoveBelow(fd);
-        ::rmdir(waiting[i].c_str());
-      }
-      return true;
-    };
-    if (waiting.size() < 2) {
-      removePiece(0);
-    } else {
-      work::InOrder<bool> running(pieces, work::WholePass{});
-      for (size_t piece = 0; piece < pieces; ++piece)
-        running.Add([&removePiece, piece](const work::StopFlag&) { return removePiece(piece); });
-      running.TakeAll([](bool) {});
+    return true;
+  }
+
+  // Runs `piece(p)` for each of `pieces` at once on the shared pool (a single one here),
+  // handing their results to `take` in order; none is dropped.
+  template <class Piece, class Take>
+  static void RunPieces(size_t pieces, const Piece& piece, const Take& take) {
+    using R = std::invoke_result_t<const Piece&, size_t>;
+    if (pieces < 2) {
+      take(piece(0));
+      return;
     }
-    // The folders above the shared ones, and anything the system would not let go above.
-    std::error_code ec;
-    fs::remove_all(staging, ec);
+    work::InOrder<R> running(pieces, work::WholePass{});
+    for (size_t p = 0; p < pieces; ++p) running.Add([&piece, p](const work::StopFlag&) { return piece(p); });
+    running.TakeAll(take);
   }
 
   // Removes the entries of the folder open as `fd` that are not folders; the names of
@@ -1176,24 +1205,16 @@ class SevenZipArchive : public Archive {
       }
       // The top folders are read here, level by level, until enough folders wait to be
       // shared out (their paths: each is opened again by its piece).
-      const size_t pieces = g.jobs.size() < kFilesToShare ? 1 : std::min<size_t>(work::Pool::Shared().Size(), 4);
+      const size_t pieces = g.jobs.size() < kFilesToShare ? 1 : PiecesOfTree();
       std::vector<std::string> waiting{g.source};
-      if (pieces > 1) {
-        for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
-          std::vector<std::string> next;
-          for (std::string& folder : waiting) {
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) return false;
-            std::vector<std::string> below;
-            const bool ok = ReadFolder(fd, folder, expected, status, there, below);
-            ::close(fd);
-            if (!ok) return false;
-            g.read.push_back(folder);
-            for (const std::string& name : below) next.push_back(folder + "/" + name);
-          }
-          waiting = std::move(next);
-        }
-      }
+      if (pieces > 1 &&
+          !FoldersToShare(g.source, pieces, waiting,
+                          [&](int fd, const std::string& folder, std::vector<std::string>& below) {
+                            if (fd < 0 || !ReadFolder(fd, folder, expected, status, there, below)) return false;
+                            g.read.push_back(folder);
+                            return true;
+                          }))
+        return false;
       // Each piece reads every `pieces`th waiting folder and the tree below it.
       struct Read {
         bool ok = true;
@@ -1214,14 +1235,7 @@ class SevenZipArchive : public Archive {
         g.read.insert(g.read.end(), std::make_move_iterator(read.folders.begin()),
                       std::make_move_iterator(read.folders.end()));
       };
-      if (pieces == 1 || waiting.size() < 2) {
-        take(readPiece(0));
-        return ok;
-      }
-      work::InOrder<Read> running(pieces, work::WholePass{});
-      for (size_t piece = 0; piece < pieces; ++piece)
-        running.Add([&readPiece, piece](const work::StopFlag&) { return readPiece(piece); });
-      running.TakeAll(take);
+      RunPieces(pieces == 1 || waiting.size() < 2 ? 1 : pieces, readPiece, take);
       return ok;
     }
 

@@ -121,10 +121,9 @@ class frmContent : public QMainWindow {
   void BuildControls();
   // Runs a scan of Text2's folder: `mask` as the filter, `maximumSize` 0 for any size.
   void Scan(const std::string& mask, int32_t maximumSize);
-  // Numbers and adds a found file's row made on the walk's threads (its cells moved into
-  // the grid), or tells why it has none.
-  // A scanned file's row (kRow) made from its folder's part and its name, or its message
-  // (kInvalid).
+  // Makes, numbers and adds a found file's row (kRow) from the part its folder gives on
+  // the walk's threads and its name (its cells moved into the grid), or tells why it has
+  // none (kInvalid).
   void AddFoundFile(contentlist::Found::Kind kind, const contentlist::FolderRow* folder, const std::string& name,
                     const std::string& path);
   // Find's search from the search row; the row found (or -1). False when the find text
