@@ -87,6 +87,12 @@ double StopAnswer(archive::Archive& a, const fs::path& out, int after) {
   asker.join();
   if (!r.cancelled) std::printf("  (the extraction ended before the stop)\n");
   const auto asked = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(askedNs.load()));
+  // What the stopped run wrote may still be going once it answered: the reader's Close
+  // waits for that before the folder is cleared for the next round.
+  const std::string path = a.Path();
+  a.Close();
+  std::string reason;
+  a.Open(path, reason);
   fs::remove_all(out);
   return std::chrono::duration<double, std::milli>(returned - asked).count();
 }

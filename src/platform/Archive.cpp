@@ -374,16 +374,32 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
   Places places(base, paths::DisplayText(folder));
 
   // First what is written where: refusals, folders and the questions, in entry order.
-  std::vector<Job> jobs;
+  // A large plan is some small blocks an entry: it is let go on the shared pool, so that
+  // neither a stop nor the end waits for them to be freed.
+  struct Plan {
+    std::vector<Job> jobs;
+    std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
+    ~Plan() {
+      if (jobs.size() < 2048) return;
+      struct LetGo {
+        std::vector<Job> jobs;
+        std::unordered_map<std::string, size_t> planned;
+      };
+      auto letGo = std::make_shared<LetGo>(LetGo{std::move(jobs), std::move(planned)});
+      work::Pool::Shared().Post([letGo = std::move(letGo)]() mutable { letGo.reset(); });
+    }
+  } plan;
+  std::vector<Job>& jobs = plan.jobs;
+  std::unordered_map<std::string, size_t>& planned = plan.planned;
   jobs.reserve(indexes.size());
-  std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
   // What a back-end begins meanwhile is dropped at every end before the plan is freed
   // (a stop is answered first).
   WriteAhead(folder, indexes, options);
   struct DropAtEnd {
     Archive& archive;
-    ~DropAtEnd() { archive.DropAhead(); }
-  } dropAtEnd{*this};
+    const ExtractResult& result;
+    ~DropAtEnd() { archive.DropAhead(result.cancelled); }
+  } dropAtEnd{*this, result};
   bool replaceAll = options.replaceExisting;
   for (long i : indexes) {
     if (stopped()) {
@@ -650,7 +666,10 @@ std::string Reason(const process::RunResult& r, const std::string& fallback) {
 
 class SevenZipArchive : public Archive {
  public:
-  ~SevenZipArchive() override { DropAhead(); }
+  ~SevenZipArchive() override {
+    DropAhead();
+    WaitForRemovals();
+  }
 
   bool Open(const std::string& path, std::string& reason) override {
     Close();
@@ -673,7 +692,10 @@ class SevenZipArchive : public Archive {
     return true;
   }
 
-  void Close() override { ClearListing(); }
+  void Close() override {
+    WaitForRemovals();
+    ClearListing();
+  }
 
  protected:
   // 7-Zip is started on the entries that would be written were every question answered
@@ -681,6 +703,7 @@ class SevenZipArchive : public Archive {
   // folder. Not when some of them expand far (nothing is written before that question).
   void WriteAhead(const std::string& base, const std::vector<long>& indexes, const ExtractOptions& options) override {
     DropAhead();
+    WaitForRemovals();
     auto ahead = std::make_shared<Ahead>();
     ahead->staging = WorkFile(base, "out");
     ahead->thread = std::thread([this, ahead, base, indexes, ratio = options.expansionRatio,
@@ -708,12 +731,15 @@ class SevenZipArchive : public Archive {
     ahead_ = std::move(ahead);
   }
 
-  void DropAhead() override {
+  void DropAhead(bool afterStop = false) override {
     if (!ahead_) return;
     const std::shared_ptr<Ahead> ahead = std::move(ahead_);
     ahead->drop = true;
     ahead->thread.join();
-    RemoveStaging(paths::ToNative(ahead->staging));
+    if (afterStop)
+      RemoveStagingSoon(paths::ToNative(ahead->staging));
+    else
+      RemoveStaging(paths::ToNative(ahead->staging));
   }
 
   void WriteFiles(const std::string& base, const std::vector<Job>& jobs, const ExtractOptions& options,
@@ -761,7 +787,7 @@ class SevenZipArchive : public Archive {
         listProblem = ahead->problem;
         if (ahead->drop) r.cancelled = true;
       } else {
-        DropAhead();
+        DropAhead(options.cancelled && options.cancelled());
       }
     }
     if (!served) {
@@ -773,6 +799,7 @@ class SevenZipArchive : public Archive {
       return;
     }
     const fs::path stagingNative = paths::ToNative(staging);
+    bool stopped = r.cancelled;
     if (!r.started || r.cancelled) {
       fail(Reason(r, "7-Zip did not run"));
     } else {
@@ -815,11 +842,15 @@ class SevenZipArchive : public Archive {
         if (!fresh.Placed(k, reasons) && reason.empty()) reason = MoveFile(jobs[k], staged[k]);
         if (!done(k, reason)) {
           fresh.TakeBackAfter(k, reasons);
+          stopped = true;
           break;
         }
       }
     }
-    RemoveStaging(stagingNative);
+    if (stopped)
+      RemoveStagingSoon(stagingNative);
+    else
+      RemoveStaging(stagingNative);
   }
 
  private:
@@ -844,10 +875,9 @@ class SevenZipArchive : public Archive {
   }
 
   // Removes a staging folder with everything in it (what a stopped run wrote can be
-  // many files, to be gone before the stop is answered). Each folder is read from its
-  // open handle and its entries removed by name in it: the system looks up one name for
-  // each, not its whole path again. A large tree is shared out on the pool by its folders
-  // a few levels down.
+  // many files). Each folder is read from its open handle and its entries removed by name
+  // in it: the system looks up one name for each, not its whole path again. A large tree
+  // is shared out on the pool by its folders a few levels down.
   static void RemoveStaging(const fs::path& staging) {
     const size_t pieces = PiecesOfTree();
     std::vector<std::string> waiting;
@@ -870,6 +900,18 @@ class SevenZipArchive : public Archive {
     std::error_code ec;
     fs::remove_all(staging, ec);
   }
+
+  // Removes a staged tree on a thread of its own: what a stopped run wrote (thousands of
+  // files) goes while the stop is answered. The next extraction, Close and the end of
+  // the reader wait until it is gone.
+  void RemoveStagingSoon(fs::path staging) {
+    removing_.emplace_back([staging = std::move(staging)] { RemoveStaging(staging); });
+  }
+  void WaitForRemovals() {
+    for (std::thread& removal : removing_) removal.join();
+    removing_.clear();
+  }
+  std::vector<std::thread> removing_;
 
   // How many pool threads share out the work on a large staged tree.
   static size_t PiecesOfTree() { return std::min<size_t>(work::Pool::Shared().Size(), 4); }

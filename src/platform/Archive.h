@@ -157,8 +157,8 @@ class Archive {
   virtual void WriteAhead(const std::string& /*folder*/, const std::vector<long>& /*indexes*/,
                           const ExtractOptions& /*options*/) {}
   // Stops and removes what WriteAhead began and WriteFiles did not take (at every end
-  // of an extraction).
-  virtual void DropAhead() {}
+  // of an extraction); after a stop the removal may go on once this returns.
+  virtual void DropAhead(bool /*afterStop*/ = false) {}
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
   // after each one (reason empty when written); `done` returns false to stop.
   virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,

@@ -582,14 +582,21 @@ TEST_P(ArchiveLayer, StopIsSeenBeforeAndBetweenTheFiles) {
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(r.writtenFiles.size(), 0u);
   EXPECT_LT(calls, 10);
+  // A stop need not wait for what a back-end wrote ahead to be removed; it is gone once
+  // the reader is closed.
+  const std::string path = a->Path();
+  a->Close();
+  EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{});
+  std::string reason;
+  ASSERT_TRUE(a->Open(path, reason)) << reason;
   // Once files are written: none after the one in hand.
-  fs::remove_all(Out());
   int heard = 0;
   archive::ExtractOptions o{.progress = [&](const archive::Entry&) { return ++heard > 0; },
                             .cancelled = [&] { return heard >= 3; }};
   r = a->Extract(All(*a), OutInternal(), o);
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(r.writtenFiles.size(), 3u);
+  a.reset();
   EXPECT_EQ(FilesBelow(Out()).size(), 3u);
 }
 
