@@ -28,6 +28,8 @@
 
 namespace fs = std::filesystem;
 
+using bench::Median;
+
 namespace {
 
 // Entries in folders of 100 files below 10 providers, 600 bytes each (one in ten an
@@ -47,11 +49,6 @@ void MakeSizedArchive(const fs::path& file, int entries) {
   }
   zip_close(zip);
   fs::rename(file.string() + ".part", file);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double Ms(std::chrono::steady_clock::time_point since) {

@@ -28,6 +28,8 @@
 
 namespace fs = std::filesystem;
 
+using bench::Median;
+
 namespace {
 
 const char* const kSuffixes[] = {"_Assets.csv", "_GeoShapes.csv", "_Textures.csv", "_Sounds.csv"};
@@ -81,11 +83,6 @@ void MakeRoute(const fs::path& sim, const fs::path& program, const fs::path& lis
       << "</English>\r\n\t\t</Localisation-cUserLocalisedString>\r\n\t</Description>\r\n\t<TerrainBlueprint>\r\n"
          "\t\t<Provider d:type=\"cDeltaString\">Kuju</Provider>\r\n\t</TerrainBlueprint>\r\n</cRouteProperties>\r\n";
   std::ofstream(marker) << "ok";
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 long FilesBelow(const fs::path& folder) {

@@ -37,6 +37,8 @@ namespace fs = std::filesystem;
 using bench::Quote;
 using bench::Seconds;
 
+using bench::Median;
+
 namespace {
 
 std::string Element(const std::string& name, const std::string& value) {
@@ -77,11 +79,6 @@ std::string IndexCsv(long rows) {
   return text;
 }
 
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Processor seconds of the programs this one started and waited for, so far.
 double ChildrenCpuSeconds() {

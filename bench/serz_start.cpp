@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+using bench::Median;
+
 namespace {
 
 constexpr int kRuns = 20;
@@ -27,11 +29,6 @@ double PerRun(const std::string& command, bool exitsFailing = false) {
   const std::string loop = "for i in $(seq " + std::to_string(kRuns) + "); do " + command + " > /dev/null 2>&1; done";
   if (std::system(loop.c_str()) != 0 && !exitsFailing) std::fprintf(stderr, "failed: %s\n", command.c_str());
   return bench::SecondsSince(t) / kRuns;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // A binary of about `bytes`: entities of a scenario.

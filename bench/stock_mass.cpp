@@ -38,6 +38,8 @@
 
 namespace fs = std::filesystem;
 
+using bench::Median;
+
 namespace {
 
 using bench::Seconds;
@@ -72,12 +74,6 @@ std::string WagonXml(int n, bool childList = false) {
 }  // namespace
 
 namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // Answers a dialog once it is shown: looks for it every few milliseconds.
 template <class Dialog>
