@@ -113,13 +113,14 @@ int main(int argc, char** argv) {
     const double tRead = Median(5, [&] {
       for (const fs::directory_entry& e : fs::directory_iterator(out)) fs::remove(e.path());
       const markers::FileRows rows = markers::ReadMarkerFile(file, markers::Run::Csv);
-      points = Points(rows);
       if (s.writeCsv)
         for (const markers::Rows& r : rows.lines)
           if (!markers::WriteMarkerCsv(paths::ToInternal(out), markers::BaseName(file), r).written) ok = false;
     });
     // The read alone, without the write of the .csv file and its backup.
     const double tReadOnly = Median(5, [&] { markers::ReadMarkerFile(file, markers::Run::Csv); });
+    // The points the reader gave, counted outside the times.
+    points = Points(markers::ReadMarkerFile(file, markers::Run::Csv));
     const std::string anchor = std::string(s.anchor) + " " + bench::Quote(s.file.string());
     long counted = 0;
     const double tAnchor = Median(5, [&] { counted = bench::RunCount(anchor); });
