@@ -18,6 +18,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
+#include "platform/MappedFile.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
@@ -53,8 +54,8 @@ const std::array<unsigned char, 256> kFold = [] {
 // again and again) read the text once. A needle's length and the character it is found
 // by are worked out once, when it is first kept, not at each search.
 struct Folded {
-  const std::string& text;
-  explicit Folded(const std::string& t) : text(t) {}
+  std::string_view text;
+  explicit Folded(std::string_view t) : text(t) {}
   // `needle` is given in lower case.
   std::string::size_type Find(const char* needle, std::string::size_type from) const {
     if (from > text.size()) return npos;
@@ -67,7 +68,7 @@ struct Folded {
   }
   std::string_view Cut(std::string::size_type from, std::string::size_type to) const {
     if (from >= text.size() || to <= from) return {};
-    return std::string_view(text).substr(from, to - from);
+    return text.substr(from, to - from);
   }
 
  private:
@@ -254,7 +255,7 @@ struct TagPoint {
   std::string::size_type lat = 0, lon = 0, latEnd = 0, lonEnd = 0;
 };
 
-TagPoint PointInTag(const std::string& text, std::string::size_type p, std::string::size_type tagEnd) {
+TagPoint PointInTag(std::string_view text, std::string::size_type p, std::string::size_type tagEnd) {
   const char* base = text.data();
   const auto inTag = [&](char c, std::string::size_type from) {
     if (from >= tagEnd) return npos;
@@ -289,7 +290,7 @@ bool EndsWithNoCase(const std::string& text, const char* tail) {
 
 // ---- readers ------------------------------------------------------------------------
 
-KmlKind KindOfKml(const std::string& text, Run run) {
+KmlKind KindOfKml(std::string_view text, Run run) {
   const Folded f(text);
   const char* tag = "<linestring>";
   auto first = f.Find(tag, 0);
@@ -301,7 +302,7 @@ KmlKind KindOfKml(const std::string& text, Run run) {
   return f.Find(tag, first + 5) == npos ? KmlKind::SingleLine : KmlKind::SeveralLines;
 }
 
-Rows ReadKmlPlacemarks(const std::string& text) {
+Rows ReadKmlPlacemarks(std::string_view text) {
   const Folded f(text);
   Rows rows;
   rows.names = true;
@@ -341,7 +342,7 @@ Rows ReadKmlPlacemarks(const std::string& text) {
   return rows;
 }
 
-bool ReadKmlSingleLine(const std::string& text, Run run, Rows& rows) {
+bool ReadKmlSingleLine(std::string_view text, Run run, Rows& rows) {
   const Folded f(text);
   rows = {};
   std::string::size_type q;
@@ -357,7 +358,7 @@ bool ReadKmlSingleLine(const std::string& text, Run run, Rows& rows) {
   return true;
 }
 
-std::vector<Rows> ReadKmlLines(const std::string& text, Run run) {
+std::vector<Rows> ReadKmlLines(std::string_view text, Run run) {
   const Folded f(text);
   std::vector<Rows> lines;
   for (auto q = f.Find("<coordinates>", 0); q != npos; q = f.Find("<coordinates>", q + 1)) {
@@ -375,7 +376,7 @@ std::vector<Rows> ReadKmlLines(const std::string& text, Run run) {
   return lines;
 }
 
-Rows ReadGpx(const std::string& text, bool& ok) {
+Rows ReadGpx(std::string_view text, bool& ok) {
   const Folded f(text);
   Rows rows;
   rows.text.reserve(text.size() / 2);  // a point's row is shorter than half its element
@@ -507,20 +508,10 @@ std::string BaseName(const std::string& path) {
   return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
 }
 
-FileRows ReadMarkerFile(const std::string& path, Run run) {
-  FileRows file;
-  std::string text;
-  const bool whole = !EndsWithNoCase(path, ".wpt") && !EndsWithNoCase(path, ".csv");
-  if (!whole && !FileExists(path)) {
-    file.problem = "could not be found";
-    return file;
-  }
-  try {
-    ReadTextFile(path, text);  // a missing file reads as an empty text
-  } catch (const std::exception& e) {
-    file.problem = std::string("could not be read: ") + e.what();
-    return file;
-  }
+namespace {
+
+// A KML or GPX file's rows from its text.
+void ReadWholeMarkerText(const std::string& path, std::string_view text, Run run, FileRows& file) {
   if (EndsWithNoCase(path, ".kml")) {
     switch (KindOfKml(text, run)) {
       case KmlKind::Placemarks:
@@ -540,7 +531,7 @@ FileRows ReadMarkerFile(const std::string& path, Run run) {
         file.endsRun = true;
         break;
     }
-  } else if (EndsWithNoCase(path, ".gpx")) {
+  } else {
     bool ok = false;
     Rows rows = ReadGpx(text, ok);
     if (ok)
@@ -549,6 +540,38 @@ FileRows ReadMarkerFile(const std::string& path, Run run) {
       file.problem = "holds neither a track (<trkseg>) nor waypoints (<wpt)";
     else
       file.lines.push_back({});
+  }
+}
+
+}  // namespace
+
+FileRows ReadMarkerFile(const std::string& path, Run run) {
+  FileRows file;
+  const bool kmlOrGpx = EndsWithNoCase(path, ".kml") || EndsWithNoCase(path, ".gpx");
+  if (kmlOrGpx) {
+    // Read where the system keeps it; the usual read when it cannot be mapped (a missing
+    // or empty file among them) or was cut short while it was read.
+    const fileops::MappedFile mapped(paths::ToNative(path).native());
+    if (mapped.Mapped()) {
+      ReadWholeMarkerText(path, mapped.View(), run, file);
+      if (!mapped.Changed()) return file;
+      file = {};
+    }
+  }
+  const bool whole = !EndsWithNoCase(path, ".wpt") && !EndsWithNoCase(path, ".csv");
+  if (!whole && !FileExists(path)) {
+    file.problem = "could not be found";
+    return file;
+  }
+  std::string text;
+  try {
+    ReadTextFile(path, text);  // a missing file reads as an empty text
+  } catch (const std::exception& e) {
+    file.problem = std::string("could not be read: ") + e.what();
+    return file;
+  }
+  if (kmlOrGpx) {
+    ReadWholeMarkerText(path, text, run, file);
   } else if (EndsWithNoCase(path, ".wpt")) {
     file.lines.push_back(ReadWpt(text));
   } else if (EndsWithNoCase(path, ".mkr")) {

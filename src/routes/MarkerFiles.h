@@ -8,6 +8,7 @@
 // the points of a marker line or "x,y,name" for named markers, x the longitude and y the
 // latitude exactly as the file wrote them (never parsed, never reformatted).
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace markers {
@@ -29,17 +30,17 @@ struct Rows {
 
 // ---- readers (text in, rows out) ----------------------------------------------------
 enum class KmlKind { Placemarks, SingleLine, SeveralLines };
-KmlKind KindOfKml(const std::string& text, Run run);
+KmlKind KindOfKml(std::string_view text, Run run);
 // Named placemarks: one named row per placemark ("NoName" when it has none).
-Rows ReadKmlPlacemarks(const std::string& text);
+Rows ReadKmlPlacemarks(std::string_view text);
 // The one line of a single-line file; false when the file has no coordinates element
 // (the run then ends without a message).
-bool ReadKmlSingleLine(const std::string& text, Run run, Rows& rows);
+bool ReadKmlSingleLine(std::string_view text, Run run, Rows& rows);
 // Every coordinates element of a file with several lines, in order, one entry each.
-std::vector<Rows> ReadKmlLines(const std::string& text, Run run);
+std::vector<Rows> ReadKmlLines(std::string_view text, Run run);
 // Track points, then the waypoints after them (or the waypoints of a file without a
 // track). `ok` is false for a file with neither.
-Rows ReadGpx(const std::string& text, bool& ok);
+Rows ReadGpx(std::string_view text, bool& ok);
 Rows ReadWpt(const std::string& text);
 Rows ReadMkr(const std::string& text);
 Rows ReadMarkerCsv(const std::string& text);

@@ -245,6 +245,40 @@ TEST(MarkerReaders, ReadLargeFilesInOnePass) {
   }
 }
 
+// A KML or GPX file is read where the system keeps it: its rows are those of its text,
+// a file that ends exactly at a page's end (with a last tag cut short) is read to its end
+// and no further; a missing file gives one empty line and an empty one its read's
+// problem, as they always did.
+TEST(MarkerFiles, ReadFromDiskAsFromTheirText) {
+  TempFolders t;
+  std::string track = "<gpx><trkseg>";
+  for (int i = 0; track.size() < 4000; ++i) track += "<trkpt lat=\"53." + std::to_string(i) + "\" lon=\"-1.2\"/>\r\n";
+  std::string cut = "<trkpt lat=\"9\" lon=\"9";
+  track += std::string(4096 - track.size() - cut.size(), ' ') + cut;
+  const std::string lines = Kml("<LineString><coordinates>\n1,1,0 2,2,0 </coordinates></LineString>"
+                                "<LineString><coordinates>\n3,3,0 </coordinates></LineString>");
+  TempFolders::WriteFile(t.Root() / "track.gpx", track);
+  TempFolders::WriteFile(t.Root() / "lines.kml", lines);
+  TempFolders::WriteFile(t.Root() / "empty.gpx", "");
+  bool ok = false;
+  const Rows fromText = markers::ReadGpx(track, ok);
+  ASSERT_TRUE(ok);
+  markers::FileRows file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "track.gpx"), Run::Csv);
+  EXPECT_TRUE(file.problem.empty()) << file.problem;
+  ASSERT_EQ(file.lines.size(), 1u);
+  EXPECT_EQ(file.lines[0], fromText);
+  EXPECT_EQ(file.lines[0].skipped, 1);  // the point cut short at the file's end
+  file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "lines.kml"), Run::Csv);
+  EXPECT_TRUE(file.severalLines);
+  EXPECT_EQ(file.lines, markers::ReadKmlLines(lines, Run::Csv));
+  file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "missing.gpx"), Run::Csv);
+  EXPECT_TRUE(file.problem.empty()) << file.problem;
+  EXPECT_EQ(file.lines, std::vector<Rows>{Rows{}});
+  file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "empty.gpx"), Run::Csv);
+  EXPECT_EQ(file.problem, "could not be read: Input past end of file");
+  EXPECT_TRUE(file.lines.empty());
+}
+
 TEST(MarkerBuild, FillsPlaceholdersIgnoringCaseAndNeverRereadsAValue) {
   EXPECT_EQ(markers::FillPlaceholders("AAAA-bbbb-aaaa", {{"aaaa", "bbbb"}, {"bbbb", "x"}}), "bbbb-x-bbbb");
   EXPECT_EQ(markers::ReferenceInAssets("C:\\RW\\ASSETS\\Prov\\Prod\\RouteMarkers"), "Prov\\Prod\\RouteMarkers");
