@@ -129,7 +129,14 @@ void GetScenarioDetails(const std::string& text, ScenarioFields& f) {
 }
 
 void FormatStartTime(std::string& value) {
-  const float seconds = static_cast<float>(vb::Val(value));
+  const double read = vb::Val(value);
+  // A count of seconds no whole number of hours can hold (a damaged file's) shows as
+  // midnight.
+  if (!(std::fabs(read) < 3.0e22)) {
+    value = "0000";
+    return;
+  }
+  const float seconds = static_cast<float>(read);
   const float hours = std::floor(seconds / 3600.0f);
   const double rest = vb::BankersRound(seconds - hours * 3600.0f);
   const double minutes = vb::BankersRound(rest / 60.0);

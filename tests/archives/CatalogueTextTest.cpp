@@ -139,7 +139,7 @@ TEST(CatalogueText, StartTimesAreHoursAndMinutesRoundedHalfToEven) {
     std::string seconds, shown;
   } cases[] = {{"0", "0000"},       {"30600", "0830"}, {"30570", "0830"}, {"30510", "0828"},
                {"3570", "0060"},    {"86399", "2360"}, {"", "0000"},      {"45000.4", "1230"},
-               {"7229.0", "0200"}};
+               {"7229.0", "0200"}, {"11.d35", "0000"}, {"-1e30", "0000"}, {"1e39", "0000"}};
   for (const Case& c : cases) {
     std::string value = c.seconds;
     catalogue::FormatStartTime(value);
