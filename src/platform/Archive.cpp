@@ -904,8 +904,12 @@ class SevenZipArchive : public Archive {
   // Removes a staged tree on a thread of its own: what a stopped run wrote (thousands of
   // files) goes while the stop is answered. The next extraction, Close and the end of
   // the reader wait until it is gone.
-  void RemoveStagingSoon(fs::path staging) {
-    removing_.emplace_back([staging = std::move(staging)] { RemoveStaging(staging); });
+  void RemoveStagingSoon(const fs::path& staging) {
+    try {
+      removing_.emplace_back([staging] { RemoveStaging(staging); });
+    } catch (const std::exception&) {  // no thread to be had: removed here
+      RemoveStaging(staging);
+    }
   }
   void WaitForRemovals() {
     for (std::thread& removal : removing_) removal.join();
