@@ -27,6 +27,18 @@ namespace {
 
 const std::string kLoco = "Veld\\Locos\\class37.bin";
 
+// A blueprint made some megabytes larger by an element of `entries` short texts ("part0"
+// to "part999" in turn) before its end: its conversion always outlasts several of the
+// window's waits for a worker, however fast the machine.
+std::string Padded(std::string blueprint, int entries) {
+  std::string padding = "\t\t<Padding>\r\n";
+  for (int i = 0; i < entries; ++i)
+    padding += "\t\t\t<e d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</e>\r\n";
+  padding += "\t\t</Padding>\r\n";
+  blueprint.insert(blueprint.rfind("</"), padding);
+  return blueprint;
+}
+
 class Children : public ChildStockTest {
  protected:
   frmAssets& Listed(const std::vector<std::string>& children, const std::string& name = "Class 37") {
@@ -124,7 +136,7 @@ TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
   // the listing and the copy saved from it are those of a small one.
   std::vector<std::string> children;
   for (int i = 0; i < 60000; ++i) children.push_back(ChildBlock("Part" + std::to_string(i)));
-  Stock(kLoco, Loco("Class 37", children));
+  Stock(kLoco, Padded(Loco("Class 37", children), 400000));
   frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
   w.VSFG1->SetIsSelected(1, true);
   bool listWaited = false;
@@ -158,13 +170,8 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
       {"smoke stack", &frmAssets::Command7_Click, false, kLoco, {"Main Smoke Stack", "Driver"}},
   };
   constexpr int kPadding = 400000;
-  std::string padding = "\t\t<Padding>\r\n";
-  for (int i = 0; i < kPadding; ++i)
-    padding += "\t\t\t<e d:type=\"cDeltaString\">part" + std::to_string(i % 1000) + "</e>\r\n";
-  padding += "\t\t</Padding>\r\n";
+  const std::string loco = Padded(Loco("Class 37", {ChildBlock("Exhaust"), ChildBlock("Driver")}), kPadding);
   for (const Case& c : cases) {
-    std::string loco = Loco("Class 37", {ChildBlock("Exhaust"), ChildBlock("Driver")});
-    loco.insert(loco.rfind("</"), padding);
     Stock(kLoco, loco);
     frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
     w.VSFG1->SetIsSelected(1, true);
