@@ -5,8 +5,8 @@
 // the walk's plus the reads'.
 //   bench_content_list [routes [files per route [rounds]]]
 // defaults 40 routes of 1,000 files (40,000 files, 20 scenarios a route), 5 rounds after
-// one to warm both (medians given); the tree is
-// made once under /tmp and reused by later runs of the same shape.
+// one to warm both (medians given); the tree is made once under /tmp and reused by later
+// runs of the same shape.
 #include <QApplication>
 #include <QComboBox>
 #include <algorithm>
@@ -57,9 +57,6 @@ int main(int argc, char** argv) {
   const fs::path routesFolder = sim / "Content" / "Routes";
 
   const std::string findCommand = "find " + Quote(routesFolder.string()) + " -type f";
-  const double cat = Seconds([&] {
-    RunCount(findCommand + " -name '*Properties.xml' -exec cat {} + | wc -c");
-  });
 
   // One Add to List in a fresh window; its time, processor times, rows and stall.
   struct Scan {
@@ -92,6 +89,9 @@ int main(int argc, char** argv) {
   // system's cache), then timed in turns; the figures are the rounds' medians.
   long found = RunCount(findCommand + " | wc -l");
   addToList();
+  const double cat = Seconds([&] {
+    RunCount(findCommand + " -name '*Properties.xml' -exec cat {} + | wc -c");
+  });
   std::vector<double> finds, scans, ratios, cpus, windowCpus;
   long long freeze = 0;
   Scan last;

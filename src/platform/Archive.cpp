@@ -380,13 +380,7 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     std::vector<Job> jobs;
     std::unordered_map<std::string, size_t> planned;  // targets of this extraction (their job), by their upper case
     ~Plan() {
-      if (jobs.size() < 2048) return;
-      struct LetGo {
-        std::vector<Job> jobs;
-        std::unordered_map<std::string, size_t> planned;
-      };
-      auto letGo = std::make_shared<LetGo>(LetGo{std::move(jobs), std::move(planned)});
-      work::Pool::Shared().Post([letGo = std::move(letGo)]() mutable { letGo.reset(); });
+      if (jobs.size() >= 2048) work::LetGoOnPool(std::move(jobs), std::move(planned));
     }
   } plan;
   std::vector<Job>& jobs = plan.jobs;
@@ -736,10 +730,7 @@ class SevenZipArchive : public Archive {
     const std::shared_ptr<Ahead> ahead = std::move(ahead_);
     ahead->drop = true;
     ahead->thread.join();
-    if (afterStop)
-      RemoveStagingSoon(paths::ToNative(ahead->staging));
-    else
-      RemoveStaging(paths::ToNative(ahead->staging));
+    DropStaging(paths::ToNative(ahead->staging), afterStop);
   }
 
   void WriteFiles(const std::string& base, const std::vector<Job>& jobs, const ExtractOptions& options,
@@ -847,10 +838,7 @@ class SevenZipArchive : public Archive {
         }
       }
     }
-    if (stopped)
-      RemoveStagingSoon(stagingNative);
-    else
-      RemoveStaging(stagingNative);
+    DropStaging(stagingNative, stopped);
   }
 
  private:
@@ -901,15 +889,18 @@ class SevenZipArchive : public Archive {
     fs::remove_all(staging, ec);
   }
 
-  // Removes a staged tree on a thread of its own: what a stopped run wrote (thousands of
-  // files) goes while the stop is answered. The next extraction, Close and the end of
-  // the reader wait until it is gone.
-  void RemoveStagingSoon(const fs::path& staging) {
-    try {
-      removing_.emplace_back([staging] { RemoveStaging(staging); });
-    } catch (const std::exception&) {  // no thread to be had: removed here
-      RemoveStaging(staging);
+  // Removes a staging folder; after a stop on a thread of its own, so that what the
+  // stopped run wrote (thousands of files) goes while the stop is answered. The next
+  // extraction, Close and the end of the reader wait until it is gone.
+  void DropStaging(const fs::path& staging, bool afterStop) {
+    if (afterStop) {
+      try {
+        removing_.emplace_back([staging] { RemoveStaging(staging); });
+        return;
+      } catch (const std::exception&) {  // no thread to be had: removed here
+      }
     }
+    RemoveStaging(staging);
   }
   void WaitForRemovals() {
     for (std::thread& removal : removing_) removal.join();

@@ -655,12 +655,7 @@ void FlexGrid::ReplaceRowsFrom(long keep, const std::vector<std::string>& texts)
   StructureChanged();
   // The storage let go is freed on the shared pool while the window goes on: nothing
   // waits for it.
-  struct LetGo {
-    ChunkedVector<std::string> cells, rowData;
-    ChunkedVector<CellFormat> formats;
-  };
-  auto letGo = std::make_shared<LetGo>(LetGo{std::move(cells), std::move(rowData), std::move(formats)});
-  work::Pool::Shared().Post([letGo = std::move(letGo)]() mutable { letGo.reset(); });
+  work::LetGoOnPool(std::move(cells), std::move(rowData), std::move(formats));
 }
 
 void FlexGrid::RemoveItem(long row) {

@@ -57,6 +57,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -165,6 +166,14 @@ class Pool {
   bool ending_ = false;
   std::vector<std::thread> threads_;
 };
+
+// Frees `values` on the shared pool while the caller goes on: storage of many small
+// blocks (a large grid's cells, a large plan) whose freeing nothing need wait for.
+template <typename... T>
+void LetGoOnPool(T&&... values) {
+  auto held = std::make_shared<std::tuple<std::decay_t<T>...>>(std::forward<T>(values)...);
+  Pool::Shared().Post([held = std::move(held)]() mutable { held.reset(); });
+}
 
 // Independent pieces of work run on the shared pool, several at once; their results are
 // taken on the caller's thread in the order the pieces were added. A piece that throws

@@ -510,9 +510,9 @@ std::string BaseName(const std::string& path) {
 
 namespace {
 
-// A KML or GPX file's rows from its text.
-void ReadWholeMarkerText(const std::string& path, std::string_view text, Run run, FileRows& file) {
-  if (EndsWithNoCase(path, ".kml")) {
+// A KML (else GPX) file's rows from its text.
+void ReadWholeMarkerText(bool kml, std::string_view text, Run run, FileRows& file) {
+  if (kml) {
     switch (KindOfKml(text, run)) {
       case KmlKind::Placemarks:
         file.lines.push_back(ReadKmlPlacemarks(text));
@@ -547,13 +547,14 @@ void ReadWholeMarkerText(const std::string& path, std::string_view text, Run run
 
 FileRows ReadMarkerFile(const std::string& path, Run run) {
   FileRows file;
-  const bool kmlOrGpx = EndsWithNoCase(path, ".kml") || EndsWithNoCase(path, ".gpx");
+  const bool kml = EndsWithNoCase(path, ".kml");
+  const bool kmlOrGpx = kml || EndsWithNoCase(path, ".gpx");
   if (kmlOrGpx) {
     // Read where the system keeps it; the usual read when it cannot be mapped (a missing
     // or empty file among them) or was cut short while it was read.
     const fileops::MappedFile mapped(paths::ToNative(path).native());
     if (mapped.Mapped()) {
-      ReadWholeMarkerText(path, mapped.View(), run, file);
+      ReadWholeMarkerText(kml, mapped.View(), run, file);
       if (!mapped.Changed()) return file;
       file = {};
     }
@@ -571,7 +572,7 @@ FileRows ReadMarkerFile(const std::string& path, Run run) {
     return file;
   }
   if (kmlOrGpx) {
-    ReadWholeMarkerText(path, text, run, file);
+    ReadWholeMarkerText(kml, text, run, file);
   } else if (EndsWithNoCase(path, ".wpt")) {
     file.lines.push_back(ReadWpt(text));
   } else if (EndsWithNoCase(path, ".mkr")) {
