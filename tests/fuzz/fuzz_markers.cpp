@@ -1,7 +1,10 @@
 // Every marker reader (.kml in both runs, .gpx, .wpt, .mkr, marker .csv) on any text:
-// the rows it gives are cut from the text itself and each row ends with CR LF.
+// the rows it gives are cut from the text itself and each row ends with CR LF. The KML
+// and GPX readers are given the input's own bytes, with nothing after them, as they are
+// given a mapped file: a read past the end is caught.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "fuzz/FuzzSupport.h"
 #include "routes/MarkerFiles.h"
@@ -17,24 +20,25 @@ void CheckRows(const markers::Rows& rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnsureApplication();  // a failure is reported in a message box, answered unseen
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string text(bytes);
   for (markers::Run run : {markers::Run::Csv, markers::Run::Direct}) {
-    switch (markers::KindOfKml(text, run)) {
+    switch (markers::KindOfKml(bytes, run)) {
       case markers::KmlKind::Placemarks:
-        CheckRows(markers::ReadKmlPlacemarks(text));
+        CheckRows(markers::ReadKmlPlacemarks(bytes));
         break;
       case markers::KmlKind::SingleLine: {
         markers::Rows rows;
-        if (markers::ReadKmlSingleLine(text, run, rows)) CheckRows(rows);
+        if (markers::ReadKmlSingleLine(bytes, run, rows)) CheckRows(rows);
         break;
       }
       case markers::KmlKind::SeveralLines:
-        for (const markers::Rows& rows : markers::ReadKmlLines(text, run)) CheckRows(rows);
+        for (const markers::Rows& rows : markers::ReadKmlLines(bytes, run)) CheckRows(rows);
         break;
     }
   }
   bool ok = false;
-  CheckRows(markers::ReadGpx(text, ok));
+  CheckRows(markers::ReadGpx(bytes, ok));
   CheckRows(markers::ReadWpt(text));
   CheckRows(markers::ReadMkr(text));
   CheckRows(markers::ReadMarkerCsv(text));
