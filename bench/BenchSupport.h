@@ -127,6 +127,14 @@ inline double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The median seconds of `runs` calls.
+template <typename F>
+double MedianSeconds(int runs, F&& f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(Seconds(f));
+  return Median(std::move(times));
+}
+
 // The fewest seconds of `runs` calls.
 template <typename F>
 double Best(int runs, F&& f) {

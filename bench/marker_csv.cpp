@@ -57,14 +57,6 @@ std::string Waypoints(long points) {
   return x + "</gpx>\r\n";
 }
 
-template <typename F>
-double Median(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) t.push_back(bench::Seconds(f));
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 long Points(const markers::FileRows& rows) {
   long points = 0;
   for (const markers::Rows& r : rows.lines)
@@ -110,7 +102,7 @@ int main(int argc, char** argv) {
   for (const Size& s : sizes) {
     long points = 0;
     const std::string file = paths::ToInternal(s.file);
-    const double tRead = Median(5, [&] {
+    const double tRead = bench::MedianSeconds(5, [&] {
       for (const fs::directory_entry& e : fs::directory_iterator(out)) fs::remove(e.path());
       const markers::FileRows rows = markers::ReadMarkerFile(file, markers::Run::Csv);
       if (s.writeCsv)
@@ -118,12 +110,12 @@ int main(int argc, char** argv) {
           if (!markers::WriteMarkerCsv(paths::ToInternal(out), markers::BaseName(file), r).written) ok = false;
     });
     // The read alone, without the write of the .csv file and its backup.
-    const double tReadOnly = Median(5, [&] { markers::ReadMarkerFile(file, markers::Run::Csv); });
+    const double tReadOnly = bench::MedianSeconds(5, [&] { markers::ReadMarkerFile(file, markers::Run::Csv); });
     // The points the reader gave, counted outside the times.
     points = Points(markers::ReadMarkerFile(file, markers::Run::Csv));
     const std::string anchor = std::string(s.anchor) + " " + bench::Quote(s.file.string());
     long counted = 0;
-    const double tAnchor = Median(5, [&] { counted = bench::RunCount(anchor); });
+    const double tAnchor = bench::MedianSeconds(5, [&] { counted = bench::RunCount(anchor); });
     const double perPoint = points > 0 ? tRead / points * 1e6 : 0;
     if (std::string(group) != s.what) {
       group = s.what;

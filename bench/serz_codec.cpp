@@ -84,24 +84,11 @@ double TimeCommand(const std::string& command) {
   return Seconds(t);
 }
 
-// The median of `runs` timings of `step`.
-template <typename F>
-double Median(int runs, F&& step) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto t = std::chrono::steady_clock::now();
-    step();
-    times.push_back(Seconds(t));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 // The encoder alone on `xml` in memory, median of 7: MB/s of XML against `goal`.
 bool EncodeSpeed(const char* what, const std::string& xml, double goal) {
   const std::string binary = serz::Encode(xml);
   bool same = true;
-  const double t = Median(7, [&] { same = serz::Encode(xml) == binary && same; });
+  const double t = bench::MedianSeconds(7, [&] { same = serz::Encode(xml) == binary && same; });
   const double xmlMb = static_cast<double>(xml.size()) / 1e6;
   std::printf("XML -> binary, %-28s %6.2f MB of XML: %8.4f s  %6.1f MB/s of XML (goal %.0f: %s)\n", what, xmlMb, t,
               xmlMb / t, goal, xmlMb / t >= goal ? "met" : "NOT met");
@@ -120,12 +107,12 @@ int CodecAlone(double mb) {
 
   const std::string decoded = serz::Decode(binary);
   bool same = true;
-  const double decode = Median(5, [&] {
+  const double decode = bench::MedianSeconds(5, [&] {
     CountingSink sink;
     serz::DecodeTo(binary, sink);
     same = sink.size == decoded.size() && same;
   });
-  const double encode = Median(5, [&] { same = serz::Encode(decoded) == binary && same; });
+  const double encode = bench::MedianSeconds(5, [&] { same = serz::Encode(decoded) == binary && same; });
   if (!same) {
     std::fprintf(stderr, "round trip differs\n");
     return 1;

@@ -23,6 +23,8 @@ struct Slot {
 std::array<Slot, 64> slots;
 
 struct sigaction earlier {};
+// Read before the answer is set up: asking the system inside a signal is not safe.
+std::uintptr_t pageSize = 0;
 
 // A read of a mapped page that lies past the end of its file, now cut short: a page of
 // zeros is put in its place and the mapping marked, and the read goes on. A bus error
@@ -33,9 +35,8 @@ void AnswerBusError(int signal, siginfo_t* info, void* context) {
   for (Slot& s : slots) {
     if (!s.taken.load(std::memory_order_acquire)) continue;
     if (at < s.begin.load(std::memory_order_acquire) || at >= s.end.load(std::memory_order_acquire)) continue;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    void* start = reinterpret_cast<void*>(at & ~(page - 1));
-    if (::mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) break;
+    void* start = reinterpret_cast<void*>(at & ~(pageSize - 1));
+    if (::mmap(start, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) break;
     s.changed.store(true, std::memory_order_release);
     return;
   }
@@ -55,6 +56,7 @@ void AnswerBusError(int signal, siginfo_t* info, void* context) {
 void AnswerBusErrors() {
   static std::once_flag once;
   std::call_once(once, [] {
+    pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction answer {};
     answer.sa_sigaction = AnswerBusError;
     answer.sa_flags = SA_SIGINFO | SA_ONSTACK;
