@@ -313,7 +313,7 @@ using namespace detail;
 std::string EncodeFrom(Source& xml, const Kept& kept) {
   WriterSink sink;
   sink.writer.PutKept(kept);
-  ReadRecords(xml, sink);
+  ReadRecords(xml, sink, kept);
   return sink.writer.Take();
 }
 
@@ -321,14 +321,14 @@ std::string Encode(std::string_view xml, const Kept& kept) {
   WriterSink sink;
   sink.writer.Reserve(xml.size() / 6 + 64);  // a binary is mostly an eighth of its XML
   sink.writer.PutKept(kept);
-  ReadRecords(xml, sink);  // read where it lies
+  ReadRecords(xml, sink, kept);  // read where it lies
   return sink.writer.Take();
 }
 
 std::string EncodeCheckedFrom(Source& xml, const Kept& kept) {
   WriteAndReadBackSink sink;
   sink.PutKept(kept);
-  ReadRecords(xml, sink);
+  ReadRecords(xml, sink, kept);
   sink.Finish();
   return sink.writer.Take();
 }
@@ -336,14 +336,14 @@ std::string EncodeCheckedFrom(Source& xml, const Kept& kept) {
 std::string EncodeChecked(std::string_view xml, const Kept& kept) {
   WriteAndReadBackSink sink;
   sink.PutKept(kept);
-  ReadRecords(xml, sink);  // read where it lies
+  ReadRecords(xml, sink, kept);  // read where it lies
   sink.Finish();
   return sink.writer.Take();
 }
 
 void VerifyAgainst(Source& xml, std::string_view binary) {
   CompareSink sink(binary);
-  ReadRecords(xml, sink);
+  ReadRecords(xml, sink, Kept{});
   sink.Finish();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Numbers as the converter writes them in XML: integers in decimal, a value's float as
 // printf("%g") does, a vector's floats as printf("%.7f") does, made in integers with
-// printf's rounding. They append to a std::string or to the decoder's own buffer.
+// printf's rounding. They append to a std::string or to the decoder's own buffer. And
+// numbers read back from such text as the encoder reads them.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <string>
 #include <type_traits>
 
@@ -177,8 +180,10 @@ void AppendShortFloat(auto& out, double v) {
   out.append(buf, r.ptr);
 }
 
-// printf("%.7f") of a double.
-void AppendFixedFloat(auto& out, double v) {
+inline bool ParseDouble(std::string_view s, double& v);
+
+// printf("%.7f") of a double. Returns the number the encoder reads from that text.
+double AppendFixedFloat(auto& out, double v) {
   // Made in integers, with printf's rounding, when the value times 10^7 fits; otherwise
   // (and for NaN and infinities) through to_chars.
   if (std::fabs(v) < 1e11) {  // false for NaN
@@ -187,7 +192,8 @@ void AppendFixedFloat(auto& out, double v) {
     SplitDouble(std::fabs(v), m, e);  // e < 0: the value is below 2^37
     const std::uint64_t q = ScaledRound(m, e, 7), whole = q / 10000000;
     const auto fraction = static_cast<std::uint32_t>(q - whole * 10000000);
-    char* at = Room(out, 32);
+    char* const first = Room(out, 32);
+    char* at = first;
     if (std::signbit(v)) *at++ = '-';
     if (whole < 10) {
       *at++ = static_cast<char>('0' + whole);
@@ -203,11 +209,18 @@ void AppendFixedFloat(auto& out, double v) {
     std::memcpy(at + 5, kDigitPairs + 2 * (low / 10), 2);
     at[7] = static_cast<char>('0' + low % 10);
     End(out, at + 8);
-    return;
+    // "[-]whole.fraction" of at most 2^53 reads as that integer over 10^7.
+    if (q <= (std::uint64_t{1} << 53)) return (std::signbit(v) ? -1.0 : 1.0) * (static_cast<double>(q) / 1e7);
+    double back = std::numeric_limits<double>::quiet_NaN();
+    ParseDouble(std::string_view(first, static_cast<std::size_t>(at + 8 - first)), back);
+    return back;
   }
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 7);
   out.append(buf, r.ptr);
+  double back = std::numeric_limits<double>::quiet_NaN();
+  ParseDouble(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), back);
+  return back;
 }
 
 inline double FloatAt(Type t, const char* p) {
@@ -234,6 +247,72 @@ void AppendNumber(auto& out, Type t, const char* p, bool inVector) {
       break;
     default: break;
   }
+}
+
+// ---- numbers read from text --------------------------------------------------------------
+
+inline std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Plain decimals ("-12.5", "0.9657443") whose digits fit a double exactly and with at
+// most 22 decimals are one exact integer divided by an exact power of ten: the division
+// rounds once, to the same double the full parse gives.
+inline bool ParseSimpleDecimal(std::string_view s, double& v) {
+  static constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const bool minus = !s.empty() && s[0] == '-';
+  if (minus) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  const std::size_t wholeStart = i;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
+  if (i == wholeStart || digits > 19) return false;
+  if (i < s.size()) {
+    if (s[i] != '.') return false;
+    const std::size_t fractionStart = ++i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
+    decimals = static_cast<int>(i - fractionStart);
+    if (decimals == 0 || i != s.size() || digits > 19 || decimals > 22) return false;
+  }
+  if (m > (std::uint64_t{1} << 53)) return false;
+  const double magnitude = static_cast<double>(m) / kExact10[decimals];
+  v = minus ? -magnitude : magnitude;
+  return true;
+}
+
+inline bool ParseDouble(std::string_view s, double& v) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (ParseSimpleDecimal(s, v)) return true;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+template <typename T>
+inline bool ParseInteger(std::string_view s, T& v) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Whether `back`, the number the encoder reads from the text a decode wrote for the value
+// at `p`, gives its bytes again. A bool byte other than 0 and 1 is written "1"; a
+// vector's float at seven decimals may not pin a single below 1 down; a value's float
+// comes back through its d:alt_encoding, exact but for a single's signalling NaN, which
+// the widening quiets.
+inline bool ReadsAs(Type t, double back, const char* p) {
+  if (t == Type::kBool) return static_cast<unsigned char>(*p) <= 1;
+  if (t == Type::kFloat64) return std::memcmp(&back, p, sizeof back) == 0;
+  // Told from its bits: a compiler may take widening and narrowing again for no change.
+  const std::uint32_t bits = Load<std::uint32_t>(p);
+  if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0 && (bits & 0x00400000u) == 0) return false;
+  const float narrow = static_cast<float>(back);
+  return std::memcmp(&narrow, p, sizeof narrow) == 0;
 }
 
 }  // namespace serz::detail

@@ -227,8 +227,14 @@ inline constexpr std::array<bool, 256> kBlank = [] {
 
 inline bool IsSpace(unsigned char c) { return kBlank[c]; }
 
-// Whether a binary name comes back from its XML form as it is (XmlWriter.cpp).
-bool KeepsInXml(std::string_view name);
+// Element names (SerzXmlWriter.cpp). The XML form of a binary name: every "::" as "-",
+// the empty name as "e". The name an XML name stands for when nothing was kept of it:
+// every "-" as "::", "e" the empty name. Whether an XML form can be written and read
+// back as an element: letters, digits, '_', '.', ':', '-' and non-ASCII characters, not
+// starting with a digit, '.' or '-'.
+std::string XmlNameOf(std::string_view name);
+std::string BinaryNameOf(std::string_view xml);
+bool IsElementName(std::string_view xml);
 
 // A record read back from a binary just written differs from the XML it was written from.
 class ReadBackError : public FormatError {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SerzKept.h"
 #include "platform/SerzNumberText.h"
 #include "platform/SerzRecords.h"
 #include "platform/SerzXmlReader.h"
@@ -16,66 +17,21 @@
 namespace serz::detail {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-// Plain decimals ("-12.5", "0.9657443") whose digits fit a double exactly and with at
-// most 22 decimals are one exact integer divided by an exact power of ten: the division
-// rounds once, to the same double the full parse gives.
-bool ParseSimpleDecimal(std::string_view s, double& v) {
-  static constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t i = 0;
-  const bool minus = !s.empty() && s[0] == '-';
-  if (minus) ++i;
-  std::uint64_t m = 0;
-  int digits = 0, decimals = 0;
-  const std::size_t wholeStart = i;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
-  if (i == wholeStart || digits > 19) return false;
-  if (i < s.size()) {
-    if (s[i] != '.') return false;
-    const std::size_t fractionStart = ++i;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) m = m * 10 + static_cast<unsigned>(s[i] - '0');
-    decimals = static_cast<int>(i - fractionStart);
-    if (decimals == 0 || i != s.size() || digits > 19 || decimals > 22) return false;
-  }
-  if (m > (std::uint64_t{1} << 53)) return false;
-  const double magnitude = static_cast<double>(m) / kExact10[decimals];
-  v = minus ? -magnitude : magnitude;
-  return true;
-}
-
-bool ParseDouble(std::string_view s, double& v) {
-  s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (ParseSimpleDecimal(s, v)) return true;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-template <typename T>
-bool ParseInteger(std::string_view s, T& v) {
-  s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 // An element name of the XML, read once: its binary form, whether the format keeps it,
 // and its number, under which the writer keeps its definitions.
 struct ElementName {
   std::string xml, binary;
   std::uint32_t id = 0;
   std::uint32_t hash = 0;
+  std::uint64_t nameHash = 0;  // of the binary name, for the places of kept values
   bool nil = false, blob = false, keeps = false;
 };
 
 class ElementNames {
  public:
+  // Names whose XML form reads back as another name, as a decode kept them.
+  void Renamed(const std::vector<std::pair<std::string, std::string>>& renamed) { renamed_ = &renamed; }
+
   [[gnu::always_inline]] const ElementName& Of(std::string_view xml) {
     const auto hash = static_cast<std::uint32_t>(HashBytes(xml));
     for (std::size_t at = hash & (table_.size() - 1);; at = (at + 1) & (table_.size() - 1)) {
@@ -99,14 +55,17 @@ class ElementNames {
     n.id = static_cast<std::uint32_t>(names_.size());
     n.nil = xml == "d:nil";
     n.blob = xml == "d:blob";
-    if (!n.nil && !n.blob && xml != "e") {
-      for (char c : xml) {
-        if (c == '-') n.binary += "::";
-        else n.binary += c;
-      }
-    }
+    bool kept = false;
+    if (renamed_)
+      for (const auto& [form, binary] : *renamed_)
+        if (form == xml) {
+          n.binary = binary;
+          kept = true;
+        }
+    if (!kept && !n.nil && !n.blob) n.binary = BinaryNameOf(xml);
+    n.nameHash = HashBytes(n.binary);
     // Only names that come back from the binary as written are accepted.
-    n.keeps = n.nil || n.blob || KeepsInXml(n.binary);
+    n.keeps = n.nil || n.blob || kept || IsElementName(xml);
     table_[at] = &n;
     if (names_.size() * 2 > table_.size()) {  // kept at most half full
       std::vector<ElementName*> bigger(table_.size() * 2);
@@ -125,11 +84,17 @@ class ElementNames {
   // An open-addressed table of the names met, by a hash of their bytes.
   std::deque<ElementName> names_;  // never moved: the table points at them
   std::vector<ElementName*> table_ = std::vector<ElementName*>(256);
+  const std::vector<std::pair<std::string, std::string>>* renamed_ = nullptr;
 };
 
 class XmlToRecords : public XmlHandler {
  public:
-  explicit XmlToRecords(RecordSink& sink) : sink_(sink) {}
+  // `kept`: what a decode of the same file kept (names read back as they were, values
+  // whose text is unchanged written with their original bytes).
+  XmlToRecords(RecordSink& sink, const Kept& kept) : sink_(sink), values_(kept.values.get()) {
+    if (!kept.names.empty()) names_.Renamed(kept.names);
+    if (values_ && values_->empty()) values_ = nullptr;
+  }
 
   bool Start(std::string_view xmlName, const Attribute* attributes, std::size_t count, std::uint64_t at) override {
     if (depth_ > 0) {
@@ -213,6 +178,9 @@ class XmlToRecords : public XmlHandler {
       r.nameId = name.id;
       r.id = id;
       sink_.Put(r, at);
+      if (values_) places_.Open(name.nameHash, id);
+    } else if (values_ && MayBeKept(f.kind, f.type)) {
+      f.place = places_.Value(name.nameHash);
     }
     return f.kind != 'P' && f.kind != 'N';
   }
@@ -252,13 +220,16 @@ class XmlToRecords : public XmlHandler {
     switch (f.kind) {
       case 'P':
         r.count = f.children;
+        if (values_) places_.Close();
         break;
       case 'V':
         if (r.type == Type::kString) {
           r.strings.push_back(text);
         } else {
           bytes_.clear();
-          ValueBytes(f, text, false, at);
+          const std::string_view kept = KeptAt(f, 1);
+          if (!kept.empty() && KeptTextIs(f, kept.data(), text, false)) bytes_.append(kept);
+          else ValueBytes(f, text, false, at);
           r.bytes = bytes_.View();
         }
         break;
@@ -278,7 +249,13 @@ class XmlToRecords : public XmlHandler {
         if (r.type == Type::kString) {
           r.strings = items_;
         } else {
-          for (std::string_view item : items_) ValueBytes(f, item, true, at);
+          const std::string_view kept = KeptAt(f, items_.size());
+          const std::size_t size = Info(r.type).size;
+          for (std::size_t i = 0; i < items_.size(); ++i) {
+            // Item by item: an edited item leaves the others their bytes.
+            if (!kept.empty() && KeptTextIs(f, kept.data() + i * size, items_[i], true)) bytes_.append(kept.substr(i * size, size));
+            else ValueBytes(f, items_[i], true, at);
+          }
           r.bytes = bytes_.View();
         }
         break;
@@ -333,6 +310,7 @@ class XmlToRecords : public XmlHandler {
     std::uint64_t declaredSize = 0;
     bool hasDeclaredSize = false;
     std::uint64_t at = 0;
+    std::uint64_t place = 0;  // where a value a decode may have kept stands
   };
 
   [[noreturn]] static void Fail(const std::string& what, std::uint64_t at) {
@@ -356,6 +334,26 @@ class XmlToRecords : public XmlHandler {
     if (!ParseInteger(text, v)) Fail("\"" + std::string(Trim(text)) + "\" is not a valid " +
                                      std::string(Info(frames_[depth_ - 1].type).name), at);
     Store(bytes_, v);
+  }
+
+  // The original bytes of `items` values kept at the frame's place; empty when none.
+  std::string_view KeptAt(const Frame& f, std::size_t items) const {
+    if (!values_ || !MayBeKept(f.kind, f.type)) return {};
+    return values_->At(f.place, items * Info(f.type).size);
+  }
+
+  // Whether `text` is exactly what a decode writes for the kept value at `kept` (a
+  // value's float also with its d:alt_encoding).
+  bool KeptTextIs(const Frame& f, const char* kept, std::string_view text, bool inVector) {
+    if (!inVector && IsFloat(f.type)) {
+      const double v = FloatAt(f.type, kept);
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      if (!f.hasAlt || !f.altGood || f.altBits != bits) return false;
+    }
+    shown_.clear();
+    AppendNumber(shown_, f.type, kept, inVector);
+    return text == shown_;
   }
 
   // Appends the payload of one value of the frame's type written as `text`.
@@ -452,6 +450,8 @@ class XmlToRecords : public XmlHandler {
   }
 
   RecordSink& sink_;
+  const KeptValues* values_;  // null when none were kept
+  Places places_;
   ElementNames names_;
   std::vector<Frame> frames_;  // the open elements: the first depth_
   std::size_t depth_ = 0;
@@ -463,13 +463,13 @@ class XmlToRecords : public XmlHandler {
 
 }  // namespace
 
-void ReadRecords(Source& xml, RecordSink& sink) {
-  XmlToRecords handler(sink);
+void ReadRecords(Source& xml, RecordSink& sink, const Kept& kept) {
+  XmlToRecords handler(sink, kept);
   ReadXml(xml, handler);
 }
 
-void ReadRecords(std::string_view xml, RecordSink& sink) {
-  XmlToRecords handler(sink);
+void ReadRecords(std::string_view xml, RecordSink& sink, const Kept& kept) {
+  XmlToRecords handler(sink, kept);
   ReadXml(xml, handler);  // read where it lies
 }
 

@@ -7,8 +7,9 @@
 
 namespace serz::detail {
 
-// Throws FormatError with the offset in the XML for what the format cannot hold.
-void ReadRecords(Source& xml, RecordSink& sink);
-void ReadRecords(std::string_view xml, RecordSink& sink);
+// Throws FormatError with the offset in the XML for what the format cannot hold. `kept`:
+// what the decode of the same file kept of it (Kept).
+void ReadRecords(Source& xml, RecordSink& sink, const Kept& kept);
+void ReadRecords(std::string_view xml, RecordSink& sink, const Kept& kept);
 
 }  // namespace serz::detail

@@ -7,8 +7,12 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/SerzBinaryReader.h"
+#include "platform/SerzKept.h"
 #include "platform/SerzNumberText.h"
 #include "platform/SerzRecords.h"
 
@@ -147,49 +151,48 @@ void AppendEscaped(auto& out, std::string_view s) {
   out.append(plain, static_cast<std::size_t>(end - plain));
 }
 
-// A binary name in XML: "::" becomes "-", the empty name "e". Names that would not come
-// back the same way ("e", "d:nil", "d:blob", a '-'), or are no XML name, are refused
-// both ways: a name holds letters, digits, '_', '.', ':' and non-ASCII characters and
-
 }  // namespace
 
-// A binary name in XML: "::" becomes "-", the empty name "e". Names that would not come
-// back the same way ("e", "d:nil", "d:blob", a '-'), or are no XML name, are refused
-// both ways: a name holds letters, digits, '_', '.', ':' and non-ASCII characters and
-// does not start with a digit, '.' or "::".
-bool KeepsInXml(std::string_view name) {
-  if (name.empty()) return true;
+std::string XmlNameOf(std::string_view name) {
+  if (name.empty()) return "e";
+  std::string xml;
+  xml.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      xml += '-';
+      ++i;
+    } else {
+      xml += name[i];
+    }
+  }
+  return xml;
+}
+
+std::string BinaryNameOf(std::string_view xml) {
+  std::string name;
+  if (xml == "e") return name;
+  name.reserve(xml.size() + 8);
+  for (char c : xml) {
+    if (c == '-') name += "::";
+    else name += c;
+  }
+  return name;
+}
+
+bool IsElementName(std::string_view xml) {
+  if (xml.empty()) return false;
   auto nameChar = [](unsigned char c) {
     return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == ':';
+           c == '_' || c == '.' || c == ':' || c == '-';
   };
-  const unsigned char first = static_cast<unsigned char>(name[0]);
-  if (name == "e" || name == "d:nil" || name == "d:blob" || (first >= '0' && first <= '9') || first == '.' ||
-      name.substr(0, 2) == "::")
-    return false;
-  for (char c : name)
+  const unsigned char first = static_cast<unsigned char>(xml[0]);
+  if ((first >= '0' && first <= '9') || first == '.' || first == '-') return false;
+  for (char c : xml)
     if (!nameChar(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
 namespace {
-
-void AppendName(std::string& out, std::string_view name, std::uint64_t offset) {
-  if (name.empty()) {
-    out += 'e';
-    return;
-  }
-  if (!KeepsInXml(name))
-    throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-      out += '-';
-      ++i;
-    } else {
-      out += name[i];
-    }
-  }
-}
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 constexpr std::string_view kRootAttributes =
@@ -197,13 +200,16 @@ constexpr std::string_view kRootAttributes =
 
 class XmlWriter {
  public:
-  explicit XmlWriter(Sink& sink) : sink_(sink), out_(kFlush + 4096) {
+  // With `keep`, what the XML cannot say is gathered for TakeKept.
+  XmlWriter(Sink& sink, bool keep) : sink_(sink), out_(kFlush + 4096) {
     out_ += kDeclaration;
+    if (keep) values_ = std::make_shared<KeptValues>();
   }
 
   void Put(const Record& r, std::uint64_t offset) {
     using namespace std::string_view_literals;
     if (r.kind == 'C') return;
+    if (values_) Keep(r, offset);
     if (r.kind == 'p' && pending_) {  // an element with no children: one line
       WriteOpen(true, pendingOffset_);
       return;
@@ -251,10 +257,14 @@ class XmlWriter {
         out_ += f.middle;
         if (IsFloat(r.type)) {  // most vectors: rows of matrices
           const std::size_t size = Info(r.type).size;
+          bool readsBack = true;
           for (std::uint32_t i = 0; i < r.count; ++i) {
             if (i) out_ += ' ';
-            AppendFixedFloat(out_, FloatAt(r.type, r.bytes.data() + i * size));
+            const char* const p = r.bytes.data() + i * size;
+            const double back = AppendFixedFloat(out_, FloatAt(r.type, p));
+            if (values_) readsBack = ReadsAs(r.type, back, p) && readsBack;
           }
+          if (!readsBack) values_->Add(place_, r.bytes);
           out_ += f.close;
           break;
         }
@@ -306,6 +316,16 @@ class XmlWriter {
 
   void Finish() { Flush(); }
 
+  // The names and values gathered (with `keep`).
+  void TakeKept(Kept& kept) {
+    kept.names = std::move(renamed_);
+    kept.values = nullptr;
+    if (values_ && !values_->empty()) {
+      values_->Index();
+      kept.values = std::move(values_);
+    }
+  }
+
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
@@ -333,7 +353,54 @@ class XmlWriter {
   struct Forms {
     std::uint64_t definition = ~std::uint64_t{0};
     std::string open, middle, close;
+    std::uint64_t nameHash = 0;  // of the binary name, for the places of kept values
   };
+
+  // The XML form of a binary name, refused (with the offset of the record using it) where
+  // it is no element name or would read back as nil or blob, or where another name of
+  // the file has the same form. A form that reads back as another name is kept.
+  std::string CheckedXmlName(std::string_view name, std::uint64_t offset) {
+    std::string xml = XmlNameOf(name);
+    if (!name.empty() && (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob"))
+      throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
+    const auto [seen, added] = xmlNames_.try_emplace(xml, name);
+    if (!added && seen->second != name)
+      throw FormatError("element names \"" + seen->second + "\" and \"" + std::string(name) + "\" both read as \"" +
+                            xml + "\" in XML",
+                        offset);
+    if (added && BinaryNameOf(xml) != name) renamed_.emplace_back(xml, name);
+    return xml;
+  }
+
+  // A record's part in what is kept: open elements placed, values whose text does not
+  // give their bytes back kept at their place.
+  void Keep(const Record& r, std::uint64_t offset) {
+    switch (r.kind) {
+      case 'P':
+        places_.Open(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash, r.id);
+        break;
+      case 'p':
+        places_.Close();
+        break;
+      case 'V':
+      case 'A': {
+        if (!MayBeKept(r.kind, r.type)) break;
+        place_ = places_.Value(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash);
+        if (r.kind == 'A' && IsFloat(r.type)) break;  // told as its items are written
+        const std::size_t size = Info(r.type).size;
+        for (std::size_t at = 0; at < r.bytes.size(); at += size) {
+          const char* const p = r.bytes.data() + at;
+          if (!ReadsAs(r.type, r.type == Type::kBool ? 0.0 : FloatAt(r.type, p), p)) {
+            values_->Add(place_, r.bytes);
+            break;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
 
   [[gnu::always_inline]] const Forms& FormsOf(char kind, std::string_view name, Type type,
                                               std::uint64_t definition, std::uint64_t offset) {
@@ -345,8 +412,8 @@ class XmlWriter {
   const Forms& MakeForms(Forms& f, char kind, std::string_view name, Type type, std::uint64_t definition,
                          std::uint64_t offset) {
     f.definition = ~std::uint64_t{0};
-    std::string xmlName;
-    AppendName(xmlName, name, offset);
+    const std::string xmlName = CheckedXmlName(name, offset);
+    f.nameHash = HashBytes(name);
     f.open = "<" + xmlName;
     f.middle.clear();
     f.close = "</" + xmlName + ">\r\n";
@@ -411,6 +478,11 @@ class XmlWriter {
   std::string_view pendingName_;
   std::uint64_t pendingDefinition_ = 0;
   std::array<Forms, 255> forms_;  // by definition slot
+  std::unordered_map<std::string, std::string> xmlNames_;        // XML form → binary name
+  std::vector<std::pair<std::string, std::string>> renamed_;     // the forms that read back as another name
+  std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
+  Places places_;
+  std::uint64_t place_ = 0;  // the place of the value being written
   std::int64_t pendingId_ = 0;
   std::uint64_t pendingOffset_ = 0;
 };
@@ -418,7 +490,11 @@ class XmlWriter {
 class StringSink : public Sink {
  public:
   explicit StringSink(std::string& s) : s_(s) {}
-  void Write(std::string_view bytes) override { s_.append(bytes); }
+  void Write(std::string_view bytes) override {
+    if (s_.capacity() - s_.size() < bytes.size())
+      s_.reserve(std::max(s_.size() + bytes.size(), s_.capacity() + s_.capacity() / 4));
+    s_.append(bytes);
+  }
 
  private:
   std::string& s_;
@@ -431,7 +507,7 @@ using namespace detail;
 
 void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   BinaryReader reader(binary);
-  XmlWriter writer(xml);
+  XmlWriter writer(xml, kept != nullptr);
   Record r;
   // The control records before the root are kept aside: the XML has no place for them.
   std::string control;
@@ -444,19 +520,17 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   }
   while (reader.Next(r)) writer.Put(r, reader.offset());
   writer.Finish();
-  if (kept) kept->control = std::move(control);
+  if (kept) {
+    kept->control = std::move(control);
+    writer.TakeKept(*kept);
+  }
 }
 
 std::string Decode(std::string_view binary, Kept* kept) {
   std::string out;
-  // Room for the whole XML at once (mostly 8 to 12 times the binary, up to about 18 for a
-  // file of plain values): a text that grows is copied each time and touches its pages
-  // twice over, while room never written to takes no memory.
-  try {
-    out.reserve(binary.size() * 20 + 4096);
-  } catch (const std::bad_alloc&) {
-    out.reserve(binary.size() * 4);
-  }
+  // Room for the usual XML (8 to 12 times the binary); a larger text grows a quarter at
+  // a time. Room far beyond the text would be fresh memory at every decode.
+  out.reserve(binary.size() * 10 + 4096);
   StringSink sink(out);
   DecodeTo(binary, sink, kept);
   return out;
