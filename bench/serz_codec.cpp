@@ -4,7 +4,9 @@
 // their output checks and files) on scenarios of 5, 10 and 20 MB of XML (entities with
 // every kind of value, and the consists the editor benchmarks open), each beside
 // `gzip -6` of the same XML and `gzip -dc` of its .gz into a file, measured in the same
-// run (goal: at most 3 times). Then the codec alone, in memory, on a binary of about
+// run (goal: at most 3 times). Then the program's own decode into its text on files of a
+// real scenario's size and larger, beside the codec into a counting sink (goal 200 MB/s
+// of binary). Then the codec alone, in memory, on a binary of about
 // 10 MB, and the encoder alone (median of 7) on that file's XML (goal 500 MB/s of XML)
 // and on scenarios of a real file's size and larger (goal 300 MB/s of XML). Sizes may
 // be given as arguments: `bench_serz_codec [xml MB ...]`.
@@ -144,6 +146,39 @@ int CodecAlone(double mb) {
   return same ? 0 : 1;
 }
 
+// The program's own decode (converter::ToXmlText, DecodeInMemory: the binary decoded
+// into the text the editor holds, with what the text cannot say kept beside it) on files
+// of a real scenario's size and larger, each beside the codec decoding the same binary
+// into a sink that only counts, interleaved run by run, median of 9.
+bool ProgramDecode() {
+  std::printf("\nthe program's decode into its text, with what it keeps, beside the codec into a counting sink,"
+              " median of 9 (goal 200 MB/s of binary):\n");
+  bool same = true;
+  for (const double mb : {0.075, 0.75, 2.5, 10.0}) {
+    const std::string binary = serz::Encode(GenerateXml(static_cast<std::size_t>(mb * 1e6)));
+    std::vector<double> program, alone;
+    std::size_t xmlSize = 0;
+    for (int run = 0; run < 9; ++run) {
+      alone.push_back(bench::Seconds([&] {
+        CountingSink sink;
+        serz::DecodeTo(binary, sink);
+        xmlSize = sink.size;
+      }));
+      program.push_back(bench::Seconds([&] {
+        serz::Kept kept;
+        same = serz::Decode(binary, &kept).size() == xmlSize && same;
+      }));
+    }
+    const double binMb = static_cast<double>(binary.size()) / 1e6, t = bench::Median(program), a = bench::Median(alone);
+    std::printf("binary %6.3f MB (XML %5.1f MB): program %7.4f s %6.1f MB/s of binary (goal 200: %s)   codec alone %7.4f s "
+                "%6.1f MB/s   x%.2f\n",
+                binMb, static_cast<double>(xmlSize) / 1e6, t, binMb / t, binMb / t >= 200 ? "met" : "NOT met", a,
+                binMb / a, t / a);
+  }
+  if (!same) std::fprintf(stderr, "the program's text differs from the codec's\n");
+  return same;
+}
+
 // The seconds `step` takes; `ok` turns false when it fails.
 template <typename F>
 double Timed(F&& step, bool& ok) {
@@ -218,6 +253,7 @@ int main(int argc, char** argv) {
     for (double mb : sizes) ok = ConverterBeside(kind, mb, folder) && ok;
   fs::remove_all(folder);
   if (!ok) return 1;
+  if (!ProgramDecode()) return 1;
   std::printf("\nthe codec alone, in memory:\n");
   return CodecAlone(2.5);  // about 20 MB of XML
 }

@@ -24,9 +24,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace serz {
 
@@ -46,13 +49,28 @@ class FormatError : public std::runtime_error {
   std::uint64_t offset_;
 };
 
-// What a binary holds that its XML text does not: the payloads of the control records
-// before its root element (5 bytes each, in order; most files have one or none). A
-// binary made from XML alone has none.
+// The original bytes of the values whose XML text does not give them back, each with
+// the place of its element in the document (SerzKept.h). Made by a decode, never changed.
+class KeptValues;
+
+// What a binary holds that its XML text does not, for the encode of that file's text:
+// - the payloads of the control records before its root element (5 bytes each, in
+//   order; most files have one or none);
+// - element names whose XML form reads back as another name: a name holding '-' (the
+//   root "Scenario_<GUID>" of an initial save), which the XML form otherwise gives for
+//   "::", or the name "e", which otherwise stands for the empty name; each as
+//   {XML form, name in the binary};
+// - values whose text gives other bytes: vector floats that seven decimals do not pin
+//   down, bool bytes other than 0 and 1, a single's signalling NaN. An element whose text
+//   is still exactly what was decoded at its place is written with its original bytes;
+//   an edited one from its text.
+// A binary made from XML alone has none of them.
 struct Kept {
   std::string control;
-  bool empty() const { return control.empty(); }
-  bool operator==(const Kept&) const = default;
+  std::vector<std::pair<std::string, std::string>> names{};
+  std::shared_ptr<const KeptValues> values{};
+  bool empty() const { return control.empty() && names.empty() && values == nullptr; }
+  bool operator==(const Kept& other) const;
 };
 
 // Where decoded XML or encoded bytes go, piece by piece.

@@ -710,7 +710,8 @@ TEST(SerzCodec, MalformedBinaryIsAnErrorWithItsOffset) {
       // Names that would come back as something else.
       {head + Bytes({0xFF, 0x50}) + NewString("d:nil") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
       {head + Bytes({0xFF, 0x50}) + NewString("?x") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
-      {head + Bytes({0xFF, 0x50}) + NewString("a-b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      // "::a" would be "-a", no XML name. ("a-b" opens: its name is kept beside the text.)
+      {head + Bytes({0xFF, 0x50}) + NewString("::a") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
   };
   for (const Case& c : cases) {
     try {

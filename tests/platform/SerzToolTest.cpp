@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SerzCodec.h"
+#include "support/KeptBytes.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +147,18 @@ TEST(SerzTool, BinaryToBinaryKeepsTheControlRecord) {
   const std::string bin = serz::Encode(kMessy, serz::Kept{std::string("\x00\x38\x00\x00\x00", 5)});
   TempFolders::WriteFile(root / "Scenario.bin", bin);
   EXPECT_EQ(RunSerz("\"" + (root / "Scenario.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
+            0);
+  EXPECT_EQ(TempFolders::ReadFile(root / "Again.bin"), bin);
+}
+
+// A binary holding what its text cannot say (a name with '-', a bool byte 0x2D, singles
+// seven decimals do not pin down) comes out of binary to binary byte for byte.
+TEST(SerzTool, BinaryToBinaryGivesBackWhatTheTextCannotSay) {
+  TempFolders t;
+  const fs::path root = t.SimulatorNative();
+  const std::string bin = keptbytes::Binary("<cRecordSet>" + keptbytes::BlockXml() + "</cRecordSet>");
+  TempFolders::WriteFile(root / "InitialSave.bin", bin);
+  EXPECT_EQ(RunSerz("\"" + (root / "InitialSave.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
             0);
   EXPECT_EQ(TempFolders::ReadFile(root / "Again.bin"), bin);
 }

@@ -31,6 +31,7 @@
 #include "scenarios/dlgWeather.h"
 #include "scenarios/frmCorvistan.h"
 #include "scenarios/EditorWindows.h"
+#include "support/KeptBytes.h"
 #include "support/TempFolders.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
@@ -200,6 +201,35 @@ TEST_F(ScenarioEditorSave, ASaveWritesBothFilesThroughTheConverterKeepingBackups
   EXPECT_EQ(File("Scenario.bak1"), binBefore_);
   EXPECT_EQ(StartTimes(XmlOf("Scenario.bin")), (std::vector<std::string>{"41400", "36000"}))
       << "the same start time moves nothing";
+}
+
+// A Scenario.bin holding what its text cannot say (a name with '-', a bool byte 0x2D,
+// singles that seven decimals do not pin down, its control record), opened as the
+// scenario browser hands it over and saved without a change, is the same file again.
+TEST_F(ScenarioEditorSave, AnUnchangedSaveGivesBackEveryByteOfTheScenario) {
+  std::string xml = demo::EditorScenarioXml(Consists());
+  const size_t record = xml.rfind("</Record>");
+  ASSERT_NE(record, std::string::npos);
+  xml.insert(record, keptbytes::BlockXml());
+  const std::string original = keptbytes::Binary(xml, std::string("\x00\x84\x06\x00\x00", 5));
+  TempFolders::WriteFile(scenario_ / "Scenario.bin", original);
+  TempFolders::WriteFile(scenario_ / "ScenarioProperties.xml", demo::EditorScenarioProperties(Properties()));
+  std::string text;
+  const converter::Result read = converter::ToXmlText(converter::Kind::Native, Internal("Scenario.bin"),
+                                                      folders_.Program() + "\\TempFiles\\read.xml", text);
+  ASSERT_TRUE(read.ok) << read.problem;
+  StockListBuilt = false;
+  QPointer<frmCorvistan> w = frmCorvistan::Open({.folder = Internal(""),
+                                                 .propertiesText = File("ScenarioProperties.xml"),
+                                                 .scenarioXml = text,
+                                                 .scenarioKept = read.kept});
+  Settle();
+  ASSERT_TRUE(w);
+  ui::Script script;
+  Save(w, script);
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(File("Scenario.bak"), original);
+  EXPECT_EQ(File("Scenario.bin"), original);
 }
 
 TEST_F(ScenarioEditorSave, WithNoFreeBackupNameTheSaveAsksBeforeReplacingWithoutOne) {

@@ -16,6 +16,7 @@
 #include "platform/SerzCodec.h"
 #include "shell/EditorFixture.h"
 #include "shell/ShellShared.h"
+#include "support/KeptBytes.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <unistd.h>
@@ -785,6 +786,29 @@ TEST_F(EditorFileTest, ASaveKeepsTheControlRecordTheFileWasReadWith) {
   Edit(e, "Plain", "Plainer");
   e.Entry("mnuSaveRS")->trigger();
   EXPECT_EQ(TempFolders::ReadFile(plain), serz::Encode(SampleXml("Plainer")));
+}
+
+// A simulator file holding what its text cannot say (a name with '-', a bool byte 0x2D,
+// singles that seven decimals do not pin down, two rows of them reading the same, a
+// control record) opens, and an unchanged save gives back every byte; an edit changes
+// the bytes of the value edited alone.
+TEST_F(EditorFileTest, AnUnchangedSaveGivesBackEveryByteAndAnEditOnlyItsOwn) {
+  const fs::path file = Sim() / "Content" / "Routes" / "r1" / "Scenarios" / "s1" / "InitialSave.bin";
+  const std::string original = keptbytes::Binary(
+      "<cRecordSet d:id=\"1\"><Record>" + keptbytes::BlockXml() +
+          "<SaveName d:type=\"cDeltaString\">Freight</SaveName></Record></cRecordSet>",
+      std::string("\x00\x84\x06\x00\x00", 5));
+  TempFolders::WriteFile(file, original);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  ASSERT_NE(e.EditorText().find("<" + std::string(keptbytes::kName) + ">"), std::string::npos) << e.EditorText();
+  e.mnuSaveRS_Click();
+  ASSERT_TRUE(fs::exists(file.string() + ".bak")) << "saved";
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+
+  Edit(e, ">Freight<", ">Frieght<");
+  e.mnuSaveRS_Click();
+  EXPECT_EQ(keptbytes::Differing(TempFolders::ReadFile(file), original), 2) << "the two letters swapped";
 }
 
 // A file the converter cannot read is an expected failure: the user reads the
