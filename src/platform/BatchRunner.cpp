@@ -434,13 +434,9 @@ class Interpreter {
   }
   // Whether a command may delete or change `absolute` (the path itself with `followLast`,
   // else the entry named in its folder, a link itself): not a drive's root, and inside
-  // the run's tree once links are followed. Empty when it may, else why not.
-  //
-  // An existing path taken with its links followed is resolved once per run while it
-  // leads to the same folder or file: its answer is kept with the identity of what it
-  // led to (device, node and time of birth, so a node number used again is not taken
-  // for the same), and a link put in its way since (at any step) leads elsewhere, so it
-  // is resolved again. A program the run starts has every answer asked again.
+  // the run's tree once links are followed. Empty when it may, else why not. Each line
+  // asks again: a folder moved out of the tree with a link left in its place leads to
+  // the same folder as before, now outside.
   std::string Unchangeable(const std::string& absolute, bool followLast) const {
     if (IsDriveRoot(absolute)) return "it names the root folder of a drive, which a batch run may not change";
     return Unchangeable(Native(absolute), followLast);
@@ -450,18 +446,11 @@ class Interpreter {
   // caller has just found the path to lead to, when it has looked.
   std::string Unchangeable(const fs::path& native, bool followLast, bool* folder = nullptr,
                            const std::optional<Identity>* seen = nullptr) const {
-    if (folder) *folder = false;
-    if (!followLast) return ResolvedUnchangeable(native, false);
-    const std::optional<Identity> before = seen ? *seen : IdentityOf(native);
-    if (folder) *folder = before && before->folder;
-    const auto known = resolvedAnswers_.find(native.native());
-    if (known != resolvedAnswers_.end()) {
-      if (before && known->second.identity == *before) return known->second.answer;
-      resolvedAnswers_.erase(known);
+    if (folder) {
+      const std::optional<Identity> found = seen ? *seen : IdentityOf(native);
+      *folder = followLast && found && found->folder;
     }
-    std::string answer = ResolvedUnchangeable(native, true);
-    if (before && IdentityOf(native) == before) resolvedAnswers_.emplace(native.native(), ResolvedAnswer{*before, answer});
-    return answer;
+    return ResolvedUnchangeable(native, followLast);
   }
   std::string ResolvedUnchangeable(const fs::path& native, bool followLast) const {
     std::error_code ec;
@@ -1356,8 +1345,8 @@ class Interpreter {
 
   void RunProgram(const std::string& command, const std::string& word,
                   const std::optional<Redirect>& out, Streams& s) {
-    // What the program does to the folders is not known: their links are looked at again.
-    resolvedAnswers_.clear();
+    // What the program does to the folders is not known: their batch files are looked
+    // for again.
     batchNames_.clear();
     ProgramCall call;
     call.commandLine = TrimBlanks(command);
@@ -2085,13 +2074,6 @@ class Interpreter {
   std::string cwd_;
   std::pair<std::string, fs::path> written_[2];  // WrittenFolder's last folders
   std::vector<fs::path> trees_;  // where files may be deleted or changed, links resolved
-  // Unchangeable's answers for existing paths taken with their links followed, by native
-  // path, with the identity of what the path led to.
-  struct ResolvedAnswer {
-    Identity identity;
-    std::string answer;
-  };
-  mutable std::unordered_map<std::string, ResolvedAnswer> resolvedAnswers_;
   // FindBatch's answers, by the word's absolute path in lower case, with the folder
   // (native) they were looked for in and its identity and time then.
   struct BatchName {
