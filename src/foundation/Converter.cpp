@@ -15,23 +15,20 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
-#include "platform/FolderEntries.h"
+#include "platform/OpenFolder.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
 #include "platform/SerzCodec.h"
+#include "platform/StagedFile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace converter {
 namespace {
 
+using fileops::OpenFolder;
 using paths::InternalPath;
 using paths::ResolvedPath;
 
@@ -52,8 +49,9 @@ void Discard(const ResolvedPath& p) {
 // pool threads at once, each keeping its own.
 thread_local std::string lastError;
 
-// A new file's name beside the one it replaces, until it is renamed into place.
-constexpr char kStagingSuffix[] = ".veldane-new";
+// A new file's name beside the one it replaces, until it is renamed into place: the
+// form of name the program knows its staged files by.
+constexpr const char* kStagingSuffix = fileops::kStagingEnding;
 
 // True when the file starts as the converter's binary files do (a missing or unreadable
 // file counts as binary, so its decoding reports the fault).
@@ -338,92 +336,8 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 
 namespace {
 
-// The whole of a file (native path); false when it cannot be read. Its size is asked of
-// the open file; one that gives none (a system file) is read to its end.
-// The whole file open as `fd` (left open), read from where it stands.
-bool ReadWholeFrom(int fd, std::string& bytes, fileops::FileStamp* read = nullptr) {
-  bytes.clear();
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok && read)
-    *read = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-             static_cast<long long>(st.st_mtim.tv_nsec)};
-  const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  size_t have = 0;
-  if (ok) bytes.resize(size > 0 ? size : 4096);
-  while (ok && (size == 0 || have < size)) {
-    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    else have += static_cast<size_t>(n);
-  }
-  if (size > 0 && have != size) ok = false;  // cut short while it was read
-  bytes.resize(ok ? have : 0);
-  return ok;
-}
-
 bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* read = nullptr) {
-  bytes.clear();
-  const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ReadWholeFrom(fd, bytes, read);
-  ::close(fd);
-  return ok;
-}
-
-// The folder of a file held open while the file is staged and put in place there: each
-// call names the file relative to it, so the system walks the folder's path once instead
-// of at every call. One that could not be opened (or none asked for) names the file by
-// its whole path.
-class OpenFolder {
- public:
-  OpenFolder() = default;
-  explicit OpenFolder(const ResolvedPath& file) {
-    const std::string folder = file.Native().parent_path().string();
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  ~OpenFolder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-
-  int Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
-  bool Opened() const { return fd_ >= 0; }
-  // How a call names `p`, a file of this folder.
-  std::string Name(const ResolvedPath& p) const {
-    return fd_ >= 0 ? p.Native().filename().string() : p.Native().string();
-  }
-  // The names the folder holds now, lower-case (1252 text), read from the open folder;
-  // false when it cannot be read to its end.
-  bool List(std::unordered_set<std::string>& lower) const {
-    lower.clear();
-    if (fd_ < 0 || (listed_ && ::lseek(fd_, 0, SEEK_SET) != 0)) return false;
-    listed_ = true;
-    return paths::ListOpenFolder(fd_, [&lower](std::string_view name) {
-      lower.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
-    });
-  }
-
- private:
-  int fd_ = -1;
-  mutable bool listed_ = false;  // read before: the next listing starts again at its beginning
-};
-
-// Writes the whole of `bytes` to the file open as `fd`, and gives it the permission bits
-// `modes` unless negative; false when a step fails.
-bool WriteAll(int fd, std::string_view bytes, int modes) {
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  return ok && (modes < 0 || ::fchmod(fd, static_cast<mode_t>(modes)) == 0);
+  return fileops::ReadWholeAt(p.Native(), bytes, read);
 }
 
 // Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
@@ -434,17 +348,14 @@ bool WriteAll(int fd, std::string_view bytes, int modes) {
 // name, so the next name looked up there (a backup name beside a staged file) is
 // resolved without listing the folder again. `folder`: the file's folder, when held open.
 bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, const OpenFolder& folder = OpenFolder()) {
-  const std::string name = folder.Name(p);
   paths::FolderStamp before = paths::StampOfFolder(p.Native());
-  int fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) {
+  bool ok = folder.WriteNewFile(p, bytes, modes);
+  if (!ok && errno == EEXIST) {
     Discard(p);  // noted in the listing: the folder's time is asked again after it
     before = paths::StampOfFolder(p.Native());
-    fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ok = folder.WriteNewFile(p, bytes, modes);
+    if (!ok && errno == EEXIST) return false;
   }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes, modes);
-  if (::close(fd) != 0) ok = false;
   if (!ok) {
     Discard(p);
     return false;
@@ -457,103 +368,17 @@ bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, con
 // partial file is removed.
 bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew(p, bytes); }
 
-// What a test makes the system answer (SetUnnamedRefusal).
-std::atomic<int> refuseMake{0}, refuseLink{0};
-// Set once the link of an unnamed file was refused where a named file could be made: the
-// system lets this program link no file by its descriptor, so later files are staged
-// under their staging name at once.
-std::atomic<bool> linksRefused{false};
-// Unnamed files held open now: each holds a descriptor until its turn, and a run that
-// stages far ahead leaves the program most of its descriptors.
-std::atomic<int> unnamedOpen{0};
-int UnnamedAtMost() {
-  static const int most = [] {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 4));
-  }();
-  return most;
-}
-
 }  // namespace
 
-void SetUnnamedRefusal(UnnamedRefusal refusal) {
-  refuseMake = refusal.make;
-  refuseLink = refusal.link;
-  linksRefused = false;
-}
-
-// A new file with no name in its folder, held open until it is linked under its name or
-// let go of (it is then gone).
-class UnnamedFile {
- public:
-  explicit UnnamedFile(int fd) : fd_(fd) { ++unnamedOpen; }
-  ~UnnamedFile() { Close(); }
-  UnnamedFile(const UnnamedFile&) = delete;
-  UnnamedFile& operator=(const UnnamedFile&) = delete;
-  int Fd() const { return fd_; }
-  // Done with: linked under its name, or let go of.
-  void Close() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    --unnamedOpen;
-  }
-
- private:
-  int fd_;
-};
+void SetUnnamedRefusal(UnnamedRefusal refusal) { fileops::SetUnnamedRefusal(refusal.make, refusal.link); }
 
 namespace {
 
-// `bytes` written as a new file with no name in the folder of `p` (`folder`, when held
-// open), with the permission bits `modes` unless negative; none when the system makes no
-// such file there, too many are held open, or a step fails: the caller then writes the
-// file under a name (and meets a fault that lies with the disk again there). The file
-// systems that make unnamed files (ext4, XFS, Btrfs, tmpfs) take the room of each write
-// as it is made, so a full disk is told by the write itself, before the file has a name.
-std::shared_ptr<UnnamedFile> MakeUnnamed(const OpenFolder& folder, const ResolvedPath& p, std::string_view bytes,
-                                         int modes) {
-  if (linksRefused || unnamedOpen.load() >= UnnamedAtMost() || refuseMake.load() != 0) return nullptr;
-  const std::string where = folder.Opened() ? std::string(".") : p.Native().parent_path().string();
-  const int fd = ::openat(folder.Fd(), where.empty() ? "." : where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  auto file = std::make_shared<UnnamedFile>(fd);
-  if (!WriteAll(fd, bytes, modes)) return nullptr;
-  return file;
-}
-
-// Links `file` under the free name `at` (its folder `folder`): 0, else the system's
-// reason (EEXIST: the name is taken). The descriptor is linked as it is where the system
-// allows it, else through its name in /proc.
-int LinkUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at) {
-  if (const int refused = refuseLink.load()) return refused;
-  // Set once the system refused a link by descriptor alone (it asks a right the program
-  // lacks): the next files go through /proc at once.
-  static std::atomic<bool> throughProc{false};
-  const std::string name = folder.Name(at);
-  if (!throughProc) {
-    if (::linkat(file.Fd(), "", folder.Fd(), name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno == EEXIST) return EEXIST;
-  }
-  const std::string byName = "/proc/self/fd/" + std::to_string(file.Fd());
-  if (::linkat(AT_FDCWD, byName.c_str(), folder.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
-  throughProc = true;
-  return 0;
-}
-
 // Writes what `file` holds, and its permission bits, as a new file at `staged`.
 bool WriteOut(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& staged) {
-  struct stat st {};
-  if (::fstat(file.Fd(), &st) != 0) return false;
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::pread(file.Fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return WriteNew(staged, bytes, static_cast<int>(st.st_mode & 07777), folder);
+  std::string bytes;
+  int modes = -1;
+  return file.ReadBack(bytes, modes) && WriteNew(staged, bytes, modes, folder);
 }
 
 // Puts the unnamed `file` under the free name `at`, noted in the folder's cached listing:
@@ -563,17 +388,16 @@ bool WriteOut(const UnnamedFile& file, const OpenFolder& folder, const ResolvedP
 // free backup name is put under its staging name itself (`at` is `staged`).
 int PutUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at, const ResolvedPath& staged) {
   const paths::FolderStamp before = paths::StampOfFolder(at.Native());
-  const int linked = LinkUnnamed(file, folder, at);
+  const int linked = file.Link(folder, at);
   if (linked == 0) {
     paths::NoteMade(at.Native(), before);
     return 0;
   }
   if (linked == EEXIST || !WriteOut(file, folder, staged)) return linked;
-  linksRefused = true;
+  UnnamedFile::NoteLinksRefused();
   if (at == staged) return 0;
   const paths::FolderStamp beforeMove = paths::StampOfFolder(at.Native());
-  if (::renameat(folder.Fd(), folder.Name(staged).c_str(), folder.Fd(), folder.Name(at).c_str()) != 0) {
-    const int failed = errno;
+  if (const int failed = folder.Rename(staged, at); failed != 0) {
     Discard(staged);
     return failed;
   }
@@ -671,7 +495,7 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
 Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
   xml.clear();
   std::string binary;
-  if (!ReadWholeFrom(fd, binary)) {
+  if (!fileops::ReadWholeFrom(fd, binary)) {
     Result result;
     result.exitCode = 1;
     result.problem = "The file could not be read.";
@@ -765,7 +589,8 @@ Result StageBinary(const std::string& binary, const std::string& original) {
   // The original's own name with the staging suffix: the name ReplaceWithBackup stages
   // under, so its rename is the only step left.
   // A stale output never passes for the new one: the staged file is made new.
-  const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
+  const ResolvedPath target = InternalPath(original).Resolve(), staged = target.WithSuffix(kStagingSuffix);
+  fileops::ClearLeftoversBeside(target.Native());
   Result result;
   result.exitCode = 1;
   if (!WriteNew(staged, binary)) {
@@ -801,7 +626,7 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
   }
 }
 
-std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
+std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }
 
 namespace {
 
@@ -922,6 +747,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
   if (ReplaceResult refused; !ChooseBackup(original, target, keepBackup, form, backupName, backup, refused))
     return refused;
   const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
+  fileops::ClearLeftoversBeside(target.Native());
 
   // The new content is copied beside the original first and checked, so the original is
   // only moved aside once its replacement is complete; the last step is a rename.
@@ -961,14 +787,13 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
   staging.staged = staging.target.WithSuffix(kStagingSuffix);
   // The original is asked about once: whether it is there, and the permission bits the
   // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
-  struct stat st {};
-  const std::string& target = staging.target.Native().native();
-  staging.existed = !target.empty() && ::lstat(target.c_str(), &st) == 0;
-  if (staging.existed && S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0) st = {};
-  const int modes = staging.existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  const fileops::EntryLook look = OpenFolder().Look(staging.target);
+  staging.existed = look.there;
+  const int modes = look.modes;
+  fileops::ClearLeftoversBeside(staging.target.Native());
   // Made with no name where the system can; else a stale output never passes for the
   // new one: the staged file is made new.
-  if (!binary.empty()) staging.unnamed = MakeUnnamed(OpenFolder(), staging.target, binary, modes);
+  if (!binary.empty()) staging.unnamed = UnnamedFile::Make(OpenFolder(), staging.target, binary, modes);
   if (binary.empty() || (!staging.unnamed && !WriteNew(staging.staged, binary, modes))) {
     staging.stage.problem = "The converter's output could not be written.";
     return staging;
@@ -1010,10 +835,9 @@ std::unordered_set<std::string>& BackupsTaken::Names(const std::string& folder) 
   auto [names, fresh] = folders_.try_emplace(folder);
   if (fresh) {
     // The folder as it is now, once; a folder that cannot be read holds nothing known.
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
-      while (const struct dirent* e = ::readdir(dir)) names->second.insert(cp1252::Lower(cp1252::FromUtf8(e->d_name)));
-      ::closedir(dir);
-    }
+    fileops::NamesIn(folder, [&names](std::string_view name) {
+      names->second.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
+    });
   }
   return names->second;
 }
@@ -1025,25 +849,11 @@ bool BackupsTaken::Listed(const ResolvedPath& name) {
 
 namespace {
 
-// Renames `from` to `to` in `folder` unless `to` is there already (false, errno EEXIST).
-// A file system that cannot rename so is asked about the name just before the rename.
-bool RenameNoReplace(const OpenFolder& folder, const ResolvedPath& from, const ResolvedPath& to) {
-  const std::string a = folder.Name(from), b = folder.Name(to);
-  if (::renameat2(folder.Fd(), a.c_str(), folder.Fd(), b.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  struct stat st {};
-  if (::fstatat(folder.Fd(), b.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::renameat(folder.Fd(), a.c_str(), folder.Fd(), b.c_str()) == 0;
-}
-
 // RenameNoReplace by whole paths, noted in the cached listings: 0, else the system's
 // reason (EEXIST: the name is taken).
 int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
   const paths::FolderStamp before = paths::StampOfFolder(from.Native());
-  if (!RenameNoReplace(OpenFolder(), from, to)) return errno;
+  if (const int err = OpenFolder().RenameNoReplace(from, to); err != 0) return err;
   paths::NoteMoved(from.Native(), to.Native(), before, before);
   return 0;
 }
@@ -1139,13 +949,14 @@ MovedToBackup MoveToFreeBackupIn(const OpenFolder& folder, const ResolvedPath& t
     if (cached ? !paths::NameInFolder(at.Native().parent_path(), name).empty() : names.contains(cp1252::Lower(name)))
       return false;
     const paths::FolderStamp before = paths::StampOfFolder(target.Native());
-    if (RenameNoReplace(folder, target, at)) {
+    const int err = folder.RenameNoReplace(target, at);
+    if (err == 0) {
       paths::NoteMoved(target.Native(), at.Native(), before, before);
       moved.at = at;
       return true;
     }
-    if (errno == EEXIST) return false;  // made since the folder was listed
-    moved.ec.assign(errno, std::generic_category());
+    if (err == EEXIST) return false;  // made since the folder was listed
+    moved.ec.assign(err, std::generic_category());
     failed = true;
     return true;
   });
@@ -1173,12 +984,13 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   // resolved in any letter case and its folder opened there.
   ResolvedPath target(paths::AsWritten(original));
   std::optional<OpenFolder> held;
-  struct stat st {};
+  fileops::EntryLook look;
   const auto lookAt = [&] {
     held.reset();
     if (target.Native().empty()) return false;
     held.emplace(target);
-    return ::fstatat(held->Fd(), held->Name(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    look = held->Look(target);
+    return look.there;
   };
   bool existed = lookAt() && held->Opened();
   if (!existed) {
@@ -1188,13 +1000,12 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   static const OpenFolder none;
   const OpenFolder& folder = held ? *held : none;
   const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-  const std::string name = folder.Name(target), stagedName = folder.Name(staged);
-  if (existed && S_ISLNK(st.st_mode) && ::fstatat(folder.Fd(), name.c_str(), &st, 0) != 0) st = {};
-  const int modes = existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  const int modes = existed ? look.modes : -1;
   // Made with no name where the system can; else a stale output never passes for the
   // new one: the staged file is made new.
   const bool writable = !binary.empty() && !target.Native().empty();
-  const std::shared_ptr<UnnamedFile> unnamed = writable ? MakeUnnamed(folder, target, binary, modes) : nullptr;
+  if (writable) fileops::ClearLeftoversBeside(target.Native());
+  const std::shared_ptr<UnnamedFile> unnamed = writable ? UnnamedFile::Make(folder, target, binary, modes) : nullptr;
   if (!writable || (!unnamed && !WriteNew(staged, binary, modes, folder))) {
     placed.stage.problem = "The converter's output could not be written.";
     placed.replace = Refused("The new file is missing or empty.");
@@ -1225,10 +1036,10 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
     ec = PutNewInPlace(unnamed.get(), folder, staged, target);
   } else {
     const paths::FolderStamp before = paths::StampOfFolder(staged.Native());
-    if (::renameat(folder.Fd(), stagedName.c_str(), folder.Fd(), name.c_str()) == 0)
+    if (const int err = folder.Rename(staged, target); err == 0)
       paths::NoteMoved(staged.Native(), target.Native(), before, before);
     else
-      ec.assign(errno, std::generic_category());
+      ec.assign(err, std::generic_category());
   }
   if (ec) {
     placed.replace = Refused("The new file could not take its name.", ec);

@@ -21,7 +21,7 @@ namespace fileops {
 
 namespace {
 
-constexpr std::string_view kStaged = ".veldane-new";
+constexpr std::string_view kStaged = kStagingEnding;
 constexpr size_t kLetters = 6;
 // The longest name a folder entry may have on the file systems the program writes.
 constexpr size_t kLongestName = 255;

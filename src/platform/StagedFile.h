@@ -13,6 +13,9 @@
 
 namespace fileops {
 
+// The ending of every staged name.
+inline constexpr char kStagingEnding[] = ".veldane-new";
+
 // The fixed staging name of `name` ("<name>.veldane-new"): the converter's, which a
 // command hands from one step to the next.
 std::string StagingNameOf(std::string_view name);
