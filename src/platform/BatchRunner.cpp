@@ -1723,6 +1723,69 @@ class Interpreter {
     return answer == ui::vbYes;
   }
 
+  // The source of an xcopy line, looked at once: its folder and name mask, whether it
+  // names one file, the folder the walk starts in and, where the name was seen in that
+  // folder's kept listing, the listing and what it gives for the name.
+  struct XcopySource {
+    std::string folder, mask;
+    bool singleFile = false;
+    fs::path native;
+    std::shared_ptr<const KeptListing> listing;
+    std::vector<Entry> named;
+  };
+  // The source written as `written`, split as SourceParts does; false, with the line's
+  // output and error level, when there is nothing to copy.
+  bool FindXcopySource(const std::string& written, bool sub, XcopySource& source, Streams& s) {
+    // The source split as SourceParts does, the written name looked at once.
+    const std::string srcAbs = Absolute(written);
+    std::string& mask = source.mask;
+    mask = paths::NameOf(srcAbs);
+    struct stat srcStat {};
+    // (The name as written is looked at first: only one not there so is looked up in any
+    // case.)
+    // A plain file is seen in its folder's kept listing, which the copy reads anyway.
+    fs::path srcAbsNative;
+    bool srcThere = false;
+    const fs::path* srcNamedIn = nullptr;  // the folder the name was found in
+    if (!HasWildcard(mask)) {
+      const fs::path& folder = WrittenFolder(paths::FolderOf(srcAbs), 0);
+      source.listing = Kept(folder);
+      source.named = Named(folder, *source.listing, mask);
+      if (source.named.size() == 1 && !source.named.front().dir && !source.named.front().link) {
+        srcNamedIn = &folder;  // (srcAbsNative is not needed then)
+        srcThere = true;
+        srcStat.st_mode = S_IFREG;
+      } else {
+        source.listing.reset();
+      }
+    }
+    if (!HasWildcard(mask) && !srcThere) {
+      srcAbsNative = paths::AsWritten(srcAbs);
+      srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
+      if (!srcThere) {
+        srcAbsNative = Native(srcAbs);
+        srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
+      }
+    }
+    if (srcThere && S_ISDIR(srcStat.st_mode)) {
+      source.folder = srcAbs;
+      mask = "*";
+    } else {
+      source.folder = FolderOfNormal(srcAbs);
+    }
+    const bool singleFile = source.singleFile = srcThere && !S_ISDIR(srcStat.st_mode);
+    // A file the line names lies in the folder its own path was resolved through, which
+    // is then known to be there.
+    source.native = srcNamedIn ? *srcNamedIn : singleFile ? srcAbsNative.parent_path() : Native(source.folder);
+    if ((!singleFile && !IsDir(source.native)) || (!HasWildcard(mask) && !singleFile && !sub)) {
+      s.err += "File not found - " + paths::NameOf(srcAbs) + "\r\n";
+      s.out += "0 File(s) copied\r\n";
+      errorLevel_ = 4;
+      return false;
+    }
+    return true;
+  }
+
   void Xcopy(const std::string& line, const std::string& rest, Streams& s) {
     bool sub = false, empty = false, overwrite = false, goOn = false,
          quiet = false, full = false, changedOnly = false;
@@ -1749,56 +1812,14 @@ class Interpreter {
       errorLevel_ = 4;
       return;
     }
-    // The source split as SourceParts does, the written name looked at once.
-    const std::string srcAbs = Absolute(names[0]);
-    std::string srcFolder, mask = paths::NameOf(srcAbs);
-    struct stat srcStat {};
-    // (The name as written is looked at first: only one not there so is looked up in any
-    // case.)
-    // A plain file is seen in its folder's kept listing, which the copy reads anyway.
-    fs::path srcAbsNative;
-    bool srcThere = false;
-    std::shared_ptr<const KeptListing> srcListing;
-    std::vector<Entry> srcNamed;  // what the walk's first folder gives for the name
-    const fs::path* srcNamedIn = nullptr;  // the folder it was found in
-    if (!HasWildcard(mask)) {
-      const fs::path& folder = WrittenFolder(paths::FolderOf(srcAbs), 0);
-      srcListing = Kept(folder);
-      srcNamed = Named(folder, *srcListing, mask);
-      if (srcNamed.size() == 1 && !srcNamed.front().dir && !srcNamed.front().link) {
-        srcNamedIn = &folder;  // (srcAbsNative is not needed then)
-        srcThere = true;
-        srcStat.st_mode = S_IFREG;
-      } else {
-        srcListing.reset();
-      }
-    }
-    if (!HasWildcard(mask) && !srcThere) {
-      srcAbsNative = paths::AsWritten(srcAbs);
-      srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
-      if (!srcThere) {
-        srcAbsNative = Native(srcAbs);
-        srcThere = ::stat(srcAbsNative.c_str(), &srcStat) == 0;
-      }
-    }
-    if (srcThere && S_ISDIR(srcStat.st_mode)) {
-      srcFolder = srcAbs;
-      mask = "*";
-    } else {
-      srcFolder = FolderOfNormal(srcAbs);
-    }
-    const bool singleFile = srcThere && !S_ISDIR(srcStat.st_mode);
-    // A file the line names lies in the folder its own path was resolved through, which
-    // is then known to be there.
-    fs::path srcNativeMade;
-    if (!srcNamedIn) srcNativeMade = singleFile ? srcAbsNative.parent_path() : Native(srcFolder);
-    const fs::path& srcNative = srcNamedIn ? *srcNamedIn : srcNativeMade;
-    if ((!singleFile && !IsDir(srcNative)) || (!HasWildcard(mask) && !singleFile && !sub)) {
-      s.err += "File not found - " + paths::NameOf(Absolute(names[0])) + "\r\n";
-      s.out += "0 File(s) copied\r\n";
-      errorLevel_ = 4;
-      return;
-    }
+    XcopySource source;
+    if (!FindXcopySource(names[0], sub, source, s)) return;
+    const std::string& srcFolder = source.folder;
+    std::string& mask = source.mask;
+    const bool singleFile = source.singleFile;
+    const fs::path& srcNative = source.native;
+    std::shared_ptr<const KeptListing>& srcListing = source.listing;
+    std::vector<Entry>& srcNamed = source.named;
 
     // Destination folder and name mask. A written "\" at the end or an existing folder
     // is a folder; a last name with wildcards is a name mask. Otherwise one named file
