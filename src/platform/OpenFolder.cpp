@@ -87,12 +87,12 @@ EntryLook OpenFolder::Look(const ResolvedPath& p) const {
   return look;
 }
 
-bool OpenFolder::WriteNewFile(const ResolvedPath& p, std::string_view bytes, int modes) const {
+int OpenFolder::WriteNewFile(const ResolvedPath& p, std::string_view bytes, int modes) const {
   const int fd = ::openat(Fd(), Name(p).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   bool ok = WriteAll(fd, bytes, modes);
   if (::close(fd) != 0) ok = false;
-  return ok;
+  return ok ? 0 : -1;
 }
 
 int OpenFolder::Rename(const ResolvedPath& from, const ResolvedPath& to) const {

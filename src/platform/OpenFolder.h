@@ -43,10 +43,11 @@ class OpenFolder {
   bool List(std::unordered_set<std::string>& lower) const;
   // The entry `p` (a file of this folder), looked at once.
   EntryLook Look(const paths::ResolvedPath& p) const;
-  // `bytes` written as a new file `p`, made by this call alone (false, errno EEXIST, when
-  // anything has the name), with the permission bits `modes` unless negative; false when
-  // any step fails, its closing included (the file is then left for the caller to remove).
-  bool WriteNewFile(const paths::ResolvedPath& p, std::string_view bytes, int modes) const;
+  // `bytes` written as a new file `p`, made by this call alone, with the permission bits
+  // `modes` unless negative: 0; the system's reason when nothing was made (EEXIST: the
+  // name is taken); -1 when the file was made but a step failed, its closing included
+  // (the file is then left for the caller to remove).
+  int WriteNewFile(const paths::ResolvedPath& p, std::string_view bytes, int modes) const;
   // Renames `from` to `to`, both files of this folder, replacing an entry at `to`: 0 or
   // the system's reason.
   int Rename(const paths::ResolvedPath& from, const paths::ResolvedPath& to) const;
