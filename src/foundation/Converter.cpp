@@ -1,5 +1,5 @@
 #include "foundation/Converter.h"
-#include "foundation/StagedReplace.h"
+#include "foundation/ConverterFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,28 +15,21 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
-#include "platform/FolderEntries.h"
 #include "platform/InternalPath.h"
+#include "platform/OpenFolder.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Proton.h"
 #include "platform/SerzCodec.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/StagedFile.h"
 
 namespace converter {
-namespace {
 
-using paths::InternalPath;
+namespace files {
+
+using fileops::OpenFolder;
 using paths::ResolvedPath;
-
-// The first bytes of every binary file the converter writes.
-constexpr char kSerzHeader[] = {'S', 'E', 'R', 'Z', 0, 0, 1, 0};
 
 bool NonEmptyFile(const ResolvedPath& p) { return p.Size() > 0; }
 
@@ -48,12 +41,52 @@ void Discard(const ResolvedPath& p) {
   p.Remove(ec);
 }
 
+// Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
+// on the open file, before it takes its place); false, and nothing left there, when any
+// step fails, its closing included (a full disk may only say so then). A stale file at
+// the name is removed first: the file made is always this call's own, never one reached
+// through a link or shared with another name. The folder's cached listing takes the new
+// name, so the next name looked up there (a backup name beside a staged file) is
+// resolved without listing the folder again. `folder`: the file's folder, when held open.
+bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes, const OpenFolder& folder) {
+  paths::FolderStamp before = paths::StampOfFolder(p.Native());
+  int made = folder.WriteNewFile(p, bytes, modes);
+  if (made == EEXIST) {
+    Discard(p);  // noted in the listing: the folder's time is asked again after it
+    before = paths::StampOfFolder(p.Native());
+    made = folder.WriteNewFile(p, bytes, modes);
+  }
+  if (made > 0) return false;  // nothing made
+  if (made < 0) {
+    Discard(p);
+    return false;
+  }
+  paths::NoteMade(p.Native(), before);
+  return true;
+}
+
+}  // namespace files
+
+namespace {
+
+using namespace files;
+
+using fileops::OpenFolder;
+using paths::InternalPath;
+using paths::ResolvedPath;
+
+// The first bytes of every binary file the converter writes.
+constexpr char kSerzHeader[] = {'S', 'E', 'R', 'Z', 0, 0, 1, 0};
+
+
+
 // Why the calling thread's last native conversion failed: conversions run on several
 // pool threads at once, each keeping its own.
 thread_local std::string lastError;
 
-// A new file's name beside the one it replaces, until it is renamed into place.
-constexpr char kStagingSuffix[] = ".veldane-new";
+// A new file's name beside the one it replaces, until it is renamed into place: the
+// form of name the program knows its staged files by.
+constexpr const char* kStagingSuffix = fileops::kStagingEnding;
 
 // True when the file starts as the converter's binary files do (a missing or unreadable
 // file counts as binary, so its decoding reports the fault).
@@ -338,295 +371,17 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 
 namespace {
 
-// The whole of a file (native path); false when it cannot be read. Its size is asked of
-// the open file; one that gives none (a system file) is read to its end.
-// The whole file open as `fd` (left open), read from where it stands.
-bool ReadWholeFrom(int fd, std::string& bytes, fileops::FileStamp* read = nullptr) {
-  bytes.clear();
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok && read)
-    *read = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-             static_cast<long long>(st.st_mtim.tv_nsec)};
-  const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  size_t have = 0;
-  if (ok) bytes.resize(size > 0 ? size : 4096);
-  while (ok && (size == 0 || have < size)) {
-    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    else have += static_cast<size_t>(n);
-  }
-  if (size > 0 && have != size) ok = false;  // cut short while it was read
-  bytes.resize(ok ? have : 0);
-  return ok;
-}
-
 bool ReadWhole(const ResolvedPath& p, std::string& bytes, fileops::FileStamp* read = nullptr) {
-  bytes.clear();
-  const int fd = ::open(p.Native().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ReadWholeFrom(fd, bytes, read);
-  ::close(fd);
-  return ok;
+  return fileops::ReadWholeAt(p.Native(), bytes, read);
 }
 
-// The folder of a file held open while the file is staged and put in place there: each
-// call names the file relative to it, so the system walks the folder's path once instead
-// of at every call. One that could not be opened (or none asked for) names the file by
-// its whole path.
-class OpenFolder {
- public:
-  OpenFolder() = default;
-  explicit OpenFolder(const ResolvedPath& file) {
-    const std::string folder = file.Native().parent_path().string();
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  ~OpenFolder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-
-  int Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
-  bool Opened() const { return fd_ >= 0; }
-  // How a call names `p`, a file of this folder.
-  std::string Name(const ResolvedPath& p) const {
-    return fd_ >= 0 ? p.Native().filename().string() : p.Native().string();
-  }
-  // The names the folder holds now, lower-case (1252 text), read from the open folder;
-  // false when it cannot be read to its end.
-  bool List(std::unordered_set<std::string>& lower) const {
-    lower.clear();
-    if (fd_ < 0 || (listed_ && ::lseek(fd_, 0, SEEK_SET) != 0)) return false;
-    listed_ = true;
-    return paths::ListOpenFolder(fd_, [&lower](std::string_view name) {
-      lower.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
-    });
-  }
-
- private:
-  int fd_ = -1;
-  mutable bool listed_ = false;  // read before: the next listing starts again at its beginning
-};
-
-// Writes the whole of `bytes` to the file open as `fd`, and gives it the permission bits
-// `modes` unless negative; false when a step fails.
-bool WriteAll(int fd, std::string_view bytes, int modes) {
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  return ok && (modes < 0 || ::fchmod(fd, static_cast<mode_t>(modes)) == 0);
-}
-
-// Writes `bytes` as a new file at `p`, with the permission bits `modes` unless negative (set
-// on the open file, before it takes its place); false, and nothing left there, when any
-// step fails, its closing included (a full disk may only say so then). A stale file at
-// the name is removed first: the file made is always this call's own, never one reached
-// through a link or shared with another name. The folder's cached listing takes the new
-// name, so the next name looked up there (a backup name beside a staged file) is
-// resolved without listing the folder again. `folder`: the file's folder, when held open.
-bool WriteNew(const ResolvedPath& p, std::string_view bytes, int modes = -1, const OpenFolder& folder = OpenFolder()) {
-  const std::string name = folder.Name(p);
-  paths::FolderStamp before = paths::StampOfFolder(p.Native());
-  int fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) {
-    Discard(p);  // noted in the listing: the folder's time is asked again after it
-    before = paths::StampOfFolder(p.Native());
-    fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes, modes);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    Discard(p);
-    return false;
-  }
-  paths::NoteMade(p.Native(), before);
-  return true;
-}
 
 // Writes `bytes` as the whole of the file at `p`, in place of whatever was there; a
 // partial file is removed.
 bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew(p, bytes); }
 
-// What a test makes the system answer (SetUnnamedRefusal).
-std::atomic<int> refuseMake{0}, refuseLink{0};
-// Set once the link of an unnamed file was refused where a named file could be made: the
-// system lets this program link no file by its descriptor, so later files are staged
-// under their staging name at once.
-std::atomic<bool> linksRefused{false};
-// Unnamed files held open now: each holds a descriptor until its turn, and a run that
-// stages far ahead leaves the program most of its descriptors.
-std::atomic<int> unnamedOpen{0};
-int UnnamedAtMost() {
-  static const int most = [] {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 4));
-  }();
-  return most;
-}
-
 }  // namespace
 
-void SetUnnamedRefusal(UnnamedRefusal refusal) {
-  refuseMake = refusal.make;
-  refuseLink = refusal.link;
-  linksRefused = false;
-}
-
-// A new file with no name in its folder, held open until it is linked under its name or
-// let go of (it is then gone).
-class UnnamedFile {
- public:
-  explicit UnnamedFile(int fd) : fd_(fd) { ++unnamedOpen; }
-  ~UnnamedFile() { Close(); }
-  UnnamedFile(const UnnamedFile&) = delete;
-  UnnamedFile& operator=(const UnnamedFile&) = delete;
-  int Fd() const { return fd_; }
-  // Done with: linked under its name, or let go of.
-  void Close() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    --unnamedOpen;
-  }
-
- private:
-  int fd_;
-};
-
-namespace {
-
-// `bytes` written as a new file with no name in the folder of `p` (`folder`, when held
-// open), with the permission bits `modes` unless negative; none when the system makes no
-// such file there, too many are held open, or a step fails: the caller then writes the
-// file under a name (and meets a fault that lies with the disk again there). The file
-// systems that make unnamed files (ext4, XFS, Btrfs, tmpfs) take the room of each write
-// as it is made, so a full disk is told by the write itself, before the file has a name.
-std::shared_ptr<UnnamedFile> MakeUnnamed(const OpenFolder& folder, const ResolvedPath& p, std::string_view bytes,
-                                         int modes) {
-  if (linksRefused || unnamedOpen.load() >= UnnamedAtMost() || refuseMake.load() != 0) return nullptr;
-  const std::string where = folder.Opened() ? std::string(".") : p.Native().parent_path().string();
-  const int fd = ::openat(folder.Fd(), where.empty() ? "." : where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  auto file = std::make_shared<UnnamedFile>(fd);
-  if (!WriteAll(fd, bytes, modes)) return nullptr;
-  return file;
-}
-
-// Links `file` under the free name `at` (its folder `folder`): 0, else the system's
-// reason (EEXIST: the name is taken). The descriptor is linked as it is where the system
-// allows it, else through its name in /proc.
-int LinkUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at) {
-  if (const int refused = refuseLink.load()) return refused;
-  // Set once the system refused a link by descriptor alone (it asks a right the program
-  // lacks): the next files go through /proc at once.
-  static std::atomic<bool> throughProc{false};
-  const std::string name = folder.Name(at);
-  if (!throughProc) {
-    if (::linkat(file.Fd(), "", folder.Fd(), name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno == EEXIST) return EEXIST;
-  }
-  const std::string byName = "/proc/self/fd/" + std::to_string(file.Fd());
-  if (::linkat(AT_FDCWD, byName.c_str(), folder.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
-  throughProc = true;
-  return 0;
-}
-
-// Writes what `file` holds, and its permission bits, as a new file at `staged`.
-bool WriteOut(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& staged) {
-  struct stat st {};
-  if (::fstat(file.Fd(), &st) != 0) return false;
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::pread(file.Fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return WriteNew(staged, bytes, static_cast<int>(st.st_mode & 07777), folder);
-}
-
-// Puts the unnamed `file` under the free name `at`, noted in the folder's cached listing:
-// 0, else the system's reason (EEXIST: the name is taken). Where the system refuses the
-// link, the file is written out under its staging name `staged` and renamed to `at`, as a
-// file staged under a name is (and later files are staged so at once). A file with no
-// free backup name is put under its staging name itself (`at` is `staged`).
-int PutUnnamed(const UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& at, const ResolvedPath& staged) {
-  const paths::FolderStamp before = paths::StampOfFolder(at.Native());
-  const int linked = LinkUnnamed(file, folder, at);
-  if (linked == 0) {
-    paths::NoteMade(at.Native(), before);
-    return 0;
-  }
-  if (linked == EEXIST || !WriteOut(file, folder, staged)) return linked;
-  linksRefused = true;
-  if (at == staged) return 0;
-  const paths::FolderStamp beforeMove = paths::StampOfFolder(at.Native());
-  if (::renameat(folder.Fd(), folder.Name(staged).c_str(), folder.Fd(), folder.Name(at).c_str()) != 0) {
-    const int failed = errno;
-    Discard(staged);
-    return failed;
-  }
-  paths::NoteMoved(staged.Native(), at.Native(), beforeMove, beforeMove);
-  return 0;
-}
-
-// The unnamed `file` put under its staging name `staged` (a stale entry of that name goes
-// first) and let go of: 0, else the system's reason.
-int PutAtStagingName(UnnamedFile& file, const OpenFolder& folder, const ResolvedPath& staged) {
-  int put = PutUnnamed(file, folder, staged, staged);
-  if (put == EEXIST) {
-    Discard(staged);
-    put = PutUnnamed(file, folder, staged, staged);
-  }
-  file.Close();
-  return put;
-}
-// The new file of `staging`, when it has no name yet, put under its staging name for the
-// question of a file with no free backup name (ReplaceWithBackupOrAsk takes it from
-// there); false when it could not be.
-bool KeepAtStagingName(const Staging& staging, const OpenFolder& folder = OpenFolder()) {
-  return !staging.unnamed || PutAtStagingName(*staging.unnamed, folder, staging.staged) == 0;
-}
-
-// The last step of a replacement: the new file, `unnamed` or at its staging name
-// `staged`, takes the name `target`, replacing an entry there as a rename does (an
-// original replaced without a backup); the system's reason when it could not.
-std::error_code PutNewInPlace(UnnamedFile* unnamed, const OpenFolder& folder, const ResolvedPath& staged,
-                              const ResolvedPath& target) {
-  std::error_code ec;
-  if (unnamed) {
-    // The name is free once the original went to its backup: the file is linked there.
-    const int put = PutUnnamed(*unnamed, folder, target, staged);
-    if (put != EEXIST) {
-      unnamed->Close();
-      if (put != 0) ec.assign(put, std::generic_category());
-      return ec;
-    }
-    // Taken: the file goes to its staging name and is renamed over it.
-    if (const int kept = PutAtStagingName(*unnamed, folder, staged); kept != 0) {
-      ec.assign(kept, std::generic_category());
-      return ec;
-    }
-    staged.MoveOver(target, ec);
-    if (ec) Discard(staged);
-    return ec;
-  }
-  staged.MoveOver(target, ec);
-  return ec;
-}
-
-}  // namespace
 
 namespace {
 
@@ -671,7 +426,7 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
 Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
   xml.clear();
   std::string binary;
-  if (!ReadWholeFrom(fd, binary)) {
+  if (!fileops::ReadWholeFrom(fd, binary)) {
     Result result;
     result.exitCode = 1;
     result.problem = "The file could not be read.";
@@ -765,7 +520,8 @@ Result StageBinary(const std::string& binary, const std::string& original) {
   // The original's own name with the staging suffix: the name ReplaceWithBackup stages
   // under, so its rename is the only step left.
   // A stale output never passes for the new one: the staged file is made new.
-  const ResolvedPath staged = InternalPath(original).Resolve().WithSuffix(kStagingSuffix);
+  const ResolvedPath target = InternalPath(original).Resolve(), staged = target.WithSuffix(kStagingSuffix);
+  fileops::ClearLeftoversBeside(target.Native());
   Result result;
   result.exitCode = 1;
   if (!WriteNew(staged, binary)) {
@@ -801,471 +557,6 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
   }
 }
 
-std::string StagingName(const std::string& original) { return original + kStagingSuffix; }
-
-namespace {
-
-// The backup names of `file` in the order they are tried, each handed to `free` until it
-// answers true; the name it took, or empty when it took none.
-template <typename Free>
-std::string FirstFreeBackup(const std::string& file, BackupName form, Free&& free) {
-  std::string base = file;
-  if (form == BackupName::ReplaceExtension) {
-    const size_t dot = file.rfind('.');
-    const size_t slash = file.find_last_of("\\/");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base = file.substr(0, dot);
-  }
-  const std::string first = base + ".bak";
-  if (free(first)) return first;
-  for (int n = 1; n <= 50; ++n) {
-    const std::string candidate = first + std::to_string(n);
-    if (free(candidate)) return candidate;
-  }
-  return {};
-}
-
-// The same beside `target`, the existing file `file` resolves to: a name is free when no
-// entry of its folder bears it in any letter case, and `where` is then where it lies (the
-// folder as the system names it, the name as written), as its own resolution gives it.
-std::string FreeBackupBeside(const std::string& file, const ResolvedPath& target, BackupName form,
-                             ResolvedPath& where) {
-  return FirstFreeBackup(file, form, [&](const std::string& candidate) {
-    const ResolvedPath at = target.Beside(paths::NameOf(candidate));
-    if (at.ExistsInAnyCase()) return false;
-    where = at;
-    return true;
-  });
-}
-
-}  // namespace
-
-std::string NextBackupName(const std::string& file, BackupName form) {
-  return FirstFreeBackup(file, form, [](const std::string& candidate) { return !InternalPath(candidate).Exists(); });
-}
-
-namespace {
-
-ReplaceResult Refused(const std::string& problem) {
-  ReplaceResult result;
-  result.problem = problem;
-  return result;
-}
-
-// A refusal with the system's own reason after it, when there is one.
-ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
-  return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
-}
-
-// The refusal of a file whose backup names are all taken.
-ReplaceResult NoFreeBackupName() {
-  ReplaceResult refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
-  refused.noBackupName = true;
-  return refused;
-}
-
-// The backup name a replacement of `target` takes (none without keepBackup or an
-// original); false when the original has no free one, `refused` then saying so.
-bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool keepBackup, BackupName form,
-                  std::string& backupName, ResolvedPath& backup, ReplaceResult& refused,
-                  std::optional<bool> targetExists = std::nullopt) {
-  if (!keepBackup || !(targetExists ? *targetExists : target.Exists())) return true;
-  backupName = FreeBackupBeside(original, target, form, backup);
-  if (!backupName.empty()) return true;
-  refused = NoFreeBackupName();
-  return false;
-}
-
-// The last steps of a replacement: `staged`, the new content complete at the original's
-// staging name, renamed into place, the original first renamed to `backup` when a backup
-// name was chosen.
-// `modesTaken`: the staged file was made with the original's permission bits already.
-// `unnamed`: the new file, with no name yet (`staged` is then only the name it takes
-// when it cannot be linked where it belongs).
-ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
-                               const ResolvedPath& staged, bool modesTaken = false, UnnamedFile* unnamed = nullptr) {
-  // The new file keeps the permission bits of the file it replaces (a private file stays
-  // private, a read-only one read-only).
-  if (!modesTaken) staged.TakeModesOf(target);
-  std::error_code ec;
-  ReplaceResult result;
-  if (!backupName.empty()) {
-    target.MoveOver(backup, ec);
-    if (ec) {
-      const ReplaceResult refused = Refused("It could not be renamed to its backup name.", ec);
-      if (unnamed) unnamed->Close();
-      else Discard(staged);
-      return refused;
-    }
-    result.backupPath = backupName;
-  }
-  ec = PutNewInPlace(unnamed, OpenFolder(), staged, target);
-  if (ec) {
-    const ReplaceResult refused = Refused("The new file could not take its name.", ec);
-    std::error_code ignored;
-    if (!backup.Native().empty()) backup.MoveOver(target, ignored);
-    Discard(staged);
-    return refused;
-  }
-  result.replaced = true;
-  return result;
-}
-
-ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
-                      BackupName form = BackupName::AppendBak) {
-  const ResolvedPath source = InternalPath(newFile).Resolve();
-  const ResolvedPath target = InternalPath(original).Resolve();
-  if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
-  if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
-  // Without a free backup name the original would be lost: nothing is touched.
-  std::string backupName;
-  ResolvedPath backup;
-  if (ReplaceResult refused; !ChooseBackup(original, target, keepBackup, form, backupName, backup, refused))
-    return refused;
-  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-
-  // The new content is copied beside the original first and checked, so the original is
-  // only moved aside once its replacement is complete; the last step is a rename.
-  // A new file already written at its staging name is renamed into place as it is.
-  std::error_code ec;
-  if (source != staged) {
-    Discard(staged);
-    if (!source.CopyTo(staged, ec) || staged.Size() != source.Size()) {
-      const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
-      Discard(staged);
-      return refused;
-    }
-  }
-  return PutStagedInPlace(backupName, backup, target, staged);
-}
-
-}  // namespace
-
-ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile) {
-  return Replace(original, newFile, true);
-}
-
-ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form) {
-  return Replace(original, newFile, true, form);
-}
-
-ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile) {
-  return Replace(original, newFile, false);
-}
-
-Staging StageBeside(const std::string& binary, const std::string& original) {
-  Staging staging;
-  staging.stage.exitCode = 1;
-  // The original is resolved once; the staged file is this call's own, written whole, so
-  // it is neither measured nor compared with the original again.
-  staging.target = InternalPath(original).Resolve();
-  staging.staged = staging.target.WithSuffix(kStagingSuffix);
-  // The original is asked about once: whether it is there, and the permission bits the
-  // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
-  struct stat st {};
-  const std::string& target = staging.target.Native().native();
-  staging.existed = !target.empty() && ::lstat(target.c_str(), &st) == 0;
-  if (staging.existed && S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0) st = {};
-  const int modes = staging.existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
-  // Made with no name where the system can; else a stale output never passes for the
-  // new one: the staged file is made new.
-  if (!binary.empty()) staging.unnamed = MakeUnnamed(OpenFolder(), staging.target, binary, modes);
-  if (binary.empty() || (!staging.unnamed && !WriteNew(staging.staged, binary, modes))) {
-    staging.stage.problem = "The converter's output could not be written.";
-    return staging;
-  }
-  staging.stage.ok = true;
-  staging.stage.exitCode = 0;
-  return staging;
-}
-
-namespace {
-
-ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, bool keepBackup,
-                          std::optional<bool> targetExists) {
-  if (!staging.stage) return Refused("The new file is missing or empty.");
-  std::string backupName;
-  ResolvedPath backup;
-  ReplaceResult refused;
-  if (!ChooseBackup(original, staging.target, keepBackup, BackupName::AppendBak, backupName, backup, refused,
-                    targetExists)) {
-    // The question of a file with no free backup name takes it from its staging name.
-    if (refused.noBackupName && !KeepAtStagingName(staging)) refused = Refused("The new file could not be kept.");
-    return refused;
-  }
-  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, staging.unnamed.get());
-}
-
-}  // namespace
-
-ReplaceResult PutStaged(const Staging& staging, const std::string& original, bool keepBackup) {
-  // Staged ahead of its turn: whether the original is still there is asked now.
-  return PutStagedAs(staging, original, keepBackup, std::nullopt);
-}
-
-void BackupsTaken::Add(const ResolvedPath& name) {
-  Names(name.Native().parent_path().string()).insert(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
-}
-
-std::unordered_set<std::string>& BackupsTaken::Names(const std::string& folder) {
-  auto [names, fresh] = folders_.try_emplace(folder);
-  if (fresh) {
-    // The folder as it is now, once; a folder that cannot be read holds nothing known.
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
-      while (const struct dirent* e = ::readdir(dir)) names->second.insert(cp1252::Lower(cp1252::FromUtf8(e->d_name)));
-      ::closedir(dir);
-    }
-  }
-  return names->second;
-}
-
-bool BackupsTaken::Listed(const ResolvedPath& name) {
-  return Names(name.Native().parent_path().string())
-      .contains(cp1252::Lower(cp1252::FromUtf8(name.Native().filename().string())));
-}
-
-namespace {
-
-// Renames `from` to `to` in `folder` unless `to` is there already (false, errno EEXIST).
-// A file system that cannot rename so is asked about the name just before the rename.
-bool RenameNoReplace(const OpenFolder& folder, const ResolvedPath& from, const ResolvedPath& to) {
-  const std::string a = folder.Name(from), b = folder.Name(to);
-  if (::renameat2(folder.Fd(), a.c_str(), folder.Fd(), b.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  struct stat st {};
-  if (::fstatat(folder.Fd(), b.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::renameat(folder.Fd(), a.c_str(), folder.Fd(), b.c_str()) == 0;
-}
-
-// RenameNoReplace by whole paths, noted in the cached listings: 0, else the system's
-// reason (EEXIST: the name is taken).
-int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
-  const paths::FolderStamp before = paths::StampOfFolder(from.Native());
-  if (!RenameNoReplace(OpenFolder(), from, to)) return errno;
-  paths::NoteMoved(from.Native(), to.Native(), before, before);
-  return 0;
-}
-
-}  // namespace
-
-ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
-  if (!staging.stage) return Refused("The new file is missing or empty.");
-  // The original goes to the first backup name neither listed nor taken as written: the
-  // rename itself refuses a name taken, and says when the original is no longer there.
-  int moved = ENOENT;
-  ResolvedPath backup;
-  // The folder's names are looked up by each backup name in lower case: the original's
-  // written name in lower case with the name's ending (".bak", ".bak1", ...).
-  std::unordered_set<std::string>& names = taken.Names(staging.target.Native().parent_path().string());
-  const std::string lowerName = cp1252::Lower(paths::NameOf(original));
-  std::string lowerBackup;
-  const std::string backupName = FirstFreeBackup(original, BackupName::AppendBak, [&](const std::string& candidate) {
-    lowerBackup = lowerName;
-    lowerBackup.append(candidate, original.size());
-    if (names.contains(lowerBackup)) return false;
-    const ResolvedPath at = staging.target.Beside(paths::NameOf(candidate));
-    moved = RenameNoReplace(staging.target, at);
-    if (moved == EEXIST) {
-      names.insert(lowerBackup);
-      return false;
-    }
-    backup = at;
-    return true;
-  });
-  if (backupName.empty()) {
-    // Every name is taken: the original, if it is still there, keeps its name (and the
-    // new file its staging name, for the question).
-    if (staging.target.Exists()) {
-      if (!KeepAtStagingName(staging)) return Refused("The new file could not be kept.");
-      return NoFreeBackupName();
-    }
-    moved = ENOENT;
-  }
-  ReplaceResult result;
-  if (moved == 0) {
-    names.insert(std::move(lowerBackup));
-    result.backupPath = backupName;
-  } else if (moved != ENOENT) {
-    // The original could not be moved aside: it stays as it was, and the new file goes.
-    const ReplaceResult refused =
-        Refused("It could not be renamed to its backup name.", std::error_code(moved, std::generic_category()));
-    DropStaged(staging);
-    return refused;
-  }
-  // The new file takes the original's name (with no backup when the original had gone
-  // before its turn).
-  if (const std::error_code ec = PutNewInPlace(staging.unnamed.get(), OpenFolder(), staging.staged, staging.target)) {
-    const ReplaceResult refused = Refused("The new file could not take its name.", ec);
-    // The original back in its place (unless something has taken the name meanwhile:
-    // it then keeps its backup name).
-    if (moved == 0) RenameNoReplace(backup, staging.target);
-    DropStaged(staging);
-    return refused;
-  }
-  result.replaced = true;
-  return result;
-}
-
-void DropStaged(const Staging& staging) {
-  if (!staging.stage) return;
-  if (staging.unnamed) staging.unnamed->Close();
-  else Discard(staging.staged);
-}
-
-namespace {
-
-// A folder listed here holds at most this many entries: one that holds more is listed
-// into the cached listings instead, which the next file there is then looked up in.
-constexpr std::size_t kListedHereAtMost = 100;
-
-MovedToBackup MoveToFreeBackupIn(const OpenFolder& folder, const ResolvedPath& target, const std::string& original,
-                                 BackupName form) {
-  MovedToBackup moved;
-  // A folder with a cached listing is looked up there (kept up to date as files are
-  // staged and renamed in it); any other is listed here, once, from the open folder.
-  bool cached = paths::StampOfFolder(target.Native()).seconds >= 0;
-  std::unordered_set<std::string> names;
-  if (!cached && (!folder.List(names) || names.size() > kListedHereAtMost)) {
-    cached = true;
-    names.clear();
-  }
-  bool failed = false;
-  moved.name = FirstFreeBackup(original, form, [&](const std::string& candidate) {
-    const std::string name = paths::NameOf(candidate);
-    const ResolvedPath at = target.Beside(name);
-    // A name there as written is answered by the rename itself.
-    if (cached ? !paths::NameInFolder(at.Native().parent_path(), name).empty() : names.contains(cp1252::Lower(name)))
-      return false;
-    const paths::FolderStamp before = paths::StampOfFolder(target.Native());
-    if (RenameNoReplace(folder, target, at)) {
-      paths::NoteMoved(target.Native(), at.Native(), before, before);
-      moved.at = at;
-      return true;
-    }
-    if (errno == EEXIST) return false;  // made since the folder was listed
-    moved.ec.assign(errno, std::generic_category());
-    failed = true;
-    return true;
-  });
-  if (failed) moved.name.clear();
-  else moved.noFreeName = moved.name.empty();
-  return moved;
-}
-
-}  // namespace
-
-MovedToBackup MoveToFreeBackup(const ResolvedPath& target, const std::string& original, BackupName form) {
-  return MoveToFreeBackupIn(OpenFolder(target), target, original, form);
-}
-
-Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
-  Placed placed;
-  placed.stage.exitCode = 1;
-  // The original is resolved once and its folder held open: the staged file is made, the
-  // original asked about, moved to its backup and replaced with calls relative to it. The
-  // staged file is this call's own, written whole, so it is not measured again.
-  // The original is asked about once: whether it is there, and the permission bits the
-  // new file takes from it (those of what a link leads to, as TakeModesOf gives them).
-  // Where its folder opens as written and holds it under its name as written (the usual
-  // case), that is the path resolving it gives, and no more is asked; else it is
-  // resolved in any letter case and its folder opened there.
-  ResolvedPath target(paths::AsWritten(original));
-  std::optional<OpenFolder> held;
-  struct stat st {};
-  const auto lookAt = [&] {
-    held.reset();
-    if (target.Native().empty()) return false;
-    held.emplace(target);
-    return ::fstatat(held->Fd(), held->Name(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  };
-  bool existed = lookAt() && held->Opened();
-  if (!existed) {
-    target = InternalPath(original).Resolve();
-    existed = lookAt();
-  }
-  static const OpenFolder none;
-  const OpenFolder& folder = held ? *held : none;
-  const ResolvedPath staged = target.WithSuffix(kStagingSuffix);
-  const std::string name = folder.Name(target), stagedName = folder.Name(staged);
-  if (existed && S_ISLNK(st.st_mode) && ::fstatat(folder.Fd(), name.c_str(), &st, 0) != 0) st = {};
-  const int modes = existed && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
-  // Made with no name where the system can; else a stale output never passes for the
-  // new one: the staged file is made new.
-  const bool writable = !binary.empty() && !target.Native().empty();
-  const std::shared_ptr<UnnamedFile> unnamed = writable ? MakeUnnamed(folder, target, binary, modes) : nullptr;
-  if (!writable || (!unnamed && !WriteNew(staged, binary, modes, folder))) {
-    placed.stage.problem = "The converter's output could not be written.";
-    placed.replace = Refused("The new file is missing or empty.");
-    return placed;
-  }
-  placed.stage.ok = true;
-  placed.stage.exitCode = 0;
-
-  std::optional<MovedToBackup> moved;
-  if (keepBackup && existed) {
-    // A file with no free backup name keeps its staged file for ReplaceWithBackupOrAsk.
-    moved = MoveToFreeBackupIn(folder, target, original, BackupName::AppendBak);
-    if (moved->noFreeName) {
-      placed.replace = !unnamed || PutAtStagingName(*unnamed, folder, staged) == 0
-                           ? NoFreeBackupName()
-                           : Refused("The new file could not be kept.");
-      return placed;
-    }
-    if (!moved->Moved()) {
-      placed.replace = Refused("It could not be renamed to its backup name.", moved->ec);
-      if (unnamed) unnamed->Close();
-      else Discard(staged);
-      return placed;
-    }
-  }
-  std::error_code ec;
-  if (unnamed) {
-    ec = PutNewInPlace(unnamed.get(), folder, staged, target);
-  } else {
-    const paths::FolderStamp before = paths::StampOfFolder(staged.Native());
-    if (::renameat(folder.Fd(), stagedName.c_str(), folder.Fd(), name.c_str()) == 0)
-      paths::NoteMoved(staged.Native(), target.Native(), before, before);
-    else
-      ec.assign(errno, std::generic_category());
-  }
-  if (ec) {
-    placed.replace = Refused("The new file could not take its name.", ec);
-    // The original goes back to its name.
-    std::error_code ignored;
-    if (moved) moved->at.MoveOver(target, ignored);
-    Discard(staged);
-    return placed;
-  }
-  placed.replace.replaced = true;
-  if (moved) placed.replace.backupPath = std::move(moved->name);
-  return placed;
-}
-
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,
-                                     BackupName form) {
-  ReplaceResult result = ReplaceWithBackup(original, newFile, form);
-  if (!result.noBackupName) return result;
-  const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
-                               "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
-  const bool yes = ask ? ask(question)
-                       : ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
-                                    ui::kProgramTitle) == ui::vbYes;
-  if (!yes) {
-    result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
-    // A new file staged beside the original goes: nothing is left in the user's folder.
-    if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
-    return result;
-  }
-  return ReplaceWithoutBackup(original, newFile);
-}
-
-Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask) {
-  Placed placed = StageAndReplace(binary, original);
-  if (placed.stage && placed.replace.noBackupName)
-    placed.replace = ReplaceWithBackupOrAsk(original, StagingName(original), ask);
-  return placed;
-}
+std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }
 
 }  // namespace converter

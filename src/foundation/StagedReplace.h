@@ -12,7 +12,13 @@
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 
+namespace fileops {
+class UnnamedFile;
+}  // namespace fileops
+
 namespace converter {
+
+using fileops::UnnamedFile;
 
 // StageBinary and then ReplaceWithBackup (keepBackup) or ReplaceWithoutBackup of the
 // staged file in one step, for a command that writes many files: the original resolved
@@ -58,7 +64,6 @@ MovedToBackup MoveToFreeBackup(const paths::ResolvedPath& target, const std::str
 // nothing behind. Elsewhere, or with too many held open at once, it is written under
 // the staging name (StagingName) and renamed into place. A file with no free backup
 // name gets the staging name either way.
-class UnnamedFile;
 struct Staging {
   Result stage;
   paths::ResolvedPath target, staged;  // the original and its staging name, resolved once

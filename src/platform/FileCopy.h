@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/Paths.h"
 
@@ -21,6 +22,9 @@ namespace fileops {
 // has taken the name since, it is replaced as above.
 void CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, bool keepTime = false,
                    bool foundNothing = false);
+
+// CopyReplacing that tells its failure in `ec` (false) instead of throwing.
+bool CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 
 // Copies the file `from` to `to` as a new file, with the source's permissions and, with
 // `keepTime`, its time of last change: false, with nothing done, when something (a file,

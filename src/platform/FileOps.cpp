@@ -16,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/StagedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -91,114 +92,209 @@ int WriteAt(int fd, const char* bytes, size_t size, off_t offset) {
   return 0;
 }
 
-// A new empty file beside `native`, for the replacement that will take its name; empty
-// when nothing can be made there (a folder this user may not write to).
-fs::path StagedBeside(const fs::path& native) {
-  std::string pattern = native.string() + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return fs::path(pattern);
+// A failure of the system inside a replace, with its reason; each public call tells it
+// in its own way (a copy names its destination).
+struct SystemFailure {
+  int err;
+};
+[[noreturn]] void Fail(int err) { throw SystemFailure{err != 0 ? err : EIO}; }
+
+// Closes a descriptor at the end of its scope.
+struct Closing {
+  int fd;
+  ~Closing() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// What a test runs between the steps of a replace.
+std::function<void(std::string_view, const fs::path&)>& StepHook() {
+  static std::function<void(std::string_view, const fs::path&)> hook;
+  return hook;
+}
+void Step(std::string_view step, const fs::path& staged) {
+  if (StepHook()) StepHook()(step, staged);
 }
 
-// The file `native`, which has other hard links (every name of it must see the new
-// bytes), rewritten in place with the complete, flushed file `staged`. Its old bytes are
-// kept until the new ones are all written and flushed; when that fails part way (a full
-// disk) they are put back and the failure is thrown.
-void RewriteInPlace(const fs::path& native, const fs::path& staged) {
-  const std::optional<std::string> old = ReadNativeBytes(native);
-  if (!old) throw ErrorFromErrno(errno ? errno : EIO);
-  const int in = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw ErrorFromErrno(errno);
-  if (::fsync(in) != 0) {
-    const int err = errno;
-    ::close(in);
-    throw ErrorFromErrno(err);
+// The entry a replace finds at its target, looked at once, through a descriptor: nothing
+// is asked of its name again. A file there is held open for reading and writing (a file
+// this user may not write to is refused), so a file of several names is rewritten
+// through the very descriptor it was looked at with; a link there is replaced, so it is
+// never opened.
+struct Target {
+  int fd = -1;
+  struct stat st {};
+  bool exists = false;
+  explicit Target(const fs::path& native) {
+    fd = ::open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return;
+      if (errno != ELOOP) Fail(errno);  // a folder, or a file not to be written
+      exists = true;                     // a link: it gives way to the new file
+      st.st_mode = S_IFLNK;
+      return;
+    }
+    exists = true;
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      fd = -1;
+      Fail(err);
+    }
   }
-  const int out = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) {
-    const int err = errno;
-    ::close(in);
-    throw ErrorFromErrno(err);
+  ~Target() {
+    if (fd >= 0) ::close(fd);
   }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  bool PlainFile() const { return fd >= 0 && S_ISREG(st.st_mode); }
+  // A file whose every name must see the new bytes.
+  bool SeveralNames() const { return PlainFile() && st.st_nlink > 1; }
+};
+
+// The whole of the open file `fd`, read from its start; false when it cannot be read.
+bool ReadAllOf(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<size_t>(got));
+    at += got;
+  }
+}
+
+// The file open as `out` (the target, looked at once), which has other hard links or
+// beside which nothing could be made, rewritten in place with the complete file open as
+// `in`. Its old bytes are kept until the new ones are all written and flushed; when that
+// fails part way (a full disk) they are put back and the failure is thrown.
+void RewriteInPlace(int out, int in) {
+  std::string old;
+  if (!ReadAllOf(out, old)) Fail(errno);
+  if (::fsync(in) != 0) Fail(errno);
   // Written over from the start, then cut to the new length: the old bytes stay where
   // they were until each is overwritten, so putting them back needs no new room.
-  int err = CopyBytes(in, out);
-  ::close(in);
+  int err = ::lseek(out, 0, SEEK_SET) == 0 ? CopyBytes(in, out) : errno;
   if (err == 0) {
     const off_t length = ::lseek(out, 0, SEEK_CUR);
     if (length < 0 || ::ftruncate(out, length) != 0 || ::fsync(out) != 0) err = errno ? errno : EIO;
   }
-  if (err != 0) {
-    int kept = WriteAt(out, old->data(), old->size(), 0);
-    if (kept == 0 && ::ftruncate(out, static_cast<off_t>(old->size())) != 0) kept = errno;
-    if (kept == 0) ::fsync(out);
-  }
-  ::close(out);
-  if (err != 0) throw ErrorFromErrno(err);
+  if (err == 0) return;
+  int kept = WriteAt(out, old.data(), old.size(), 0);
+  if (kept == 0 && ::ftruncate(out, static_cast<off_t>(old.size())) != 0) kept = errno;
+  if (kept == 0) ::fsync(out);
+  Fail(err);
 }
 
-// `write` run on `native` itself, where no file can be made beside it: its old bytes are
-// kept and put back when the write fails.
-void WriteInPlaceKeepingOld(const fs::path& native, const std::function<void(const fs::path&)>& write) {
-  const std::optional<std::string> old = ReadNativeBytes(native);
-  if (!old) throw ErrorFromErrno(errno ? errno : EIO);
-  try {
-    write(native);
-  } catch (...) {
-    const int fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd >= 0) {
-      if (WriteAt(fd, old->data(), old->size(), 0) == 0) ::fsync(fd);
-      ::close(fd);
-    }
-    throw;
-  }
-}
+// What the new file takes besides its bytes: the permission bits `modes` (none: those
+// of the file it replaces, or a new file's), the time of last change `changed`.
+struct NewFile {
+  std::optional<mode_t> modes;
+  const struct timespec* changed = nullptr;
+};
 
-// The replacement itself: beside the file, then renamed over it.
-void ReplaceFileAt(const fs::path& native, const std::function<void(const fs::path&)>& write) {
-  struct stat existing {};
-  const bool exists = ::stat(native.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw ErrorFromErrno(EISDIR);
-  if (exists && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) throw ErrorFromErrno(errno);
-  if (!exists) {
-    // Nothing to keep: a new file that fails part way is removed again.
-    try {
-      write(native);
-    } catch (...) {
-      ::unlink(native.c_str());
-      throw;
+// The complete new file, open as `fd`, takes the place of what `target` looked at:
+// rewritten into a file of several names (every name sees the new bytes) or where no
+// name could be made beside it (`rename` empty); else given its permission bits and
+// renamed over the entry by `rename` (0 or the system's reason).
+void PutInPlace(Target& target, int fd, const NewFile& made, const std::function<int()>& rename) {
+  if (target.SeveralNames() || !rename) {
+    if (!target.PlainFile()) Fail(EACCES);
+    RewriteInPlace(target.fd, fd);
+    if (made.changed) {
+      const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
+      ::futimens(target.fd, times);
     }
     return;
   }
-  if (!S_ISREG(existing.st_mode)) return write(native);
+  // The new file takes the old one's permissions (and its owner, where that is allowed),
+  // or a copy's source's.
+  const std::optional<mode_t> modes = made.modes ? made.modes
+                                      : target.PlainFile() ? std::optional<mode_t>(target.st.st_mode & 07777)
+                                                           : std::nullopt;
+  struct stat now {};
+  if (modes && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != *modes)) ::fchmod(fd, *modes);
+  if (target.PlainFile() && ::geteuid() == 0) {
+    const int owned = ::fchown(fd, target.st.st_uid, target.st.st_gid);
+    (void)owned;  // when it fails the file stays this user's, as a new file would be
+  }
+  if (made.changed) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
+    ::futimens(fd, times);
+  }
+  if (const int err = rename(); err != 0) Fail(err);
+}
 
-  const fs::path staged = StagedBeside(native);
-  if (staged.empty()) return WriteInPlaceKeepingOld(native, write);
-  try {
-    // The new file takes the old one's permissions (and its owner, where that is allowed).
-    ::chmod(staged.c_str(), existing.st_mode & 07777);
-    if (::geteuid() == 0) {
-      const int owned = ::chown(staged.c_str(), existing.st_uid, existing.st_gid);
-      (void)owned;  // when it fails the file stays this user's, as a new file would be
+// The replacement of `native` with the new file `fill` writes into the empty file open as
+// its descriptor (throwing on failure): made beside it under a staged name, then renamed
+// over it. A link in the way is replaced, never written through; a file of several names
+// is rewritten in place once the new file is whole; with no room beside it the new file
+// is made in the system's folder for temporary files and written in place.
+void ReplaceFileAt(const fs::path& native, const std::function<void(int)>& fill, const NewFile& made = {},
+                   bool again = false) {
+  ClearLeftoversBeside(native);
+  Target target(native);
+  Step("looked", native);
+  if (!target.exists) {
+    // Nothing to keep: the new file is made under its name, by this call alone (a name
+    // taken since it was looked at is replaced as what it now is); one that fails part
+    // way is removed again.
+    StagedFile fresh = StagedFile::NewAt(native, made.modes.value_or(0666));
+    if (!fresh.Made() && errno == EEXIST && !again) return ReplaceFileAt(native, fill, made, true);
+    if (!fresh.Made()) Fail(errno);
+    fill(fresh.Fd());
+    struct stat now {};
+    if (made.modes && (::fstat(fresh.Fd(), &now) != 0 || (now.st_mode & 07777) != *made.modes))
+      ::fchmod(fresh.Fd(), *made.modes);
+    if (made.changed) {
+      const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
+      ::futimens(fresh.Fd(), times);
     }
-    write(staged);
-    if (existing.st_nlink > 1) {
-      RewriteInPlace(native, staged);
-      ::unlink(staged.c_str());
-      return;
-    }
-  } catch (...) {
-    ::unlink(staged.c_str());
-    throw;
+    fresh.Keep();
+    return;
   }
-  // A writer that replaced the staged file (rather than writing into it) lost its mode.
-  ::chmod(staged.c_str(), existing.st_mode & 07777);
-  if (::rename(staged.c_str(), native.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(staged.c_str());
-    throw ErrorFromErrno(err);
+  StagedFile staged = StagedFile::Beside(native);
+  const bool beside = staged.Made();
+  if (!beside) {
+    if (!target.PlainFile()) Fail(errno);
+    staged = StagedFile::Unnamed(native);
+    if (!staged.Made()) Fail(errno);
   }
+  fill(staged.Fd());
+  Step("written", staged.Path());
+  PutInPlace(target, staged.Fd(), made, beside ? std::function<int()>([&] { return staged.RenameTo(native); })
+                                               : std::function<int()>());
+}
+
+// The same for a writer that is handed a name to write (a library that opens its own
+// file): the name lies in a private folder beside the target (or in the system's folder
+// for temporary files, with no room beside it), which no one else may put a link in.
+void ReplaceFileNamed(const fs::path& native, const std::function<void(const fs::path&)>& write) {
+  Target target(native);
+  Step("looked", native);
+  StagedFolder staged = StagedFolder::Beside(native);
+  const bool beside = staged.Made();
+  if (!beside) {
+    if (!target.PlainFile()) Fail(errno);
+    staged = StagedFolder::Beside(native, true);
+    if (!staged.Made()) Fail(errno);
+  }
+  write(staged.Path());
+  const int fd = ::open(staged.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  const Closing closing{fd};
+  Step("written", staged.Path());
+  // Only the file written is renamed into place: its name must still hold it.
+  const auto rename = [&] {
+    struct stat mine {}, named {};
+    if (::fstat(fd, &mine) != 0 || ::lstat(staged.Path().c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+        mine.st_ino != named.st_ino)
+      return ESTALE;
+    return ::rename(staged.Path().c_str(), native.c_str()) == 0 ? 0 : errno;
+  };
+  PutInPlace(target, fd, {}, beside ? std::function<int()>(rename) : std::function<int()>());
 }
 
 // The open regular file `in`, from its start whatever its offset, appended to the open
@@ -241,14 +337,6 @@ int CopyAndClose(int in, const struct stat& source, int out, const struct timesp
   return err;
 }
 
-// Copies the open file `in` (of status `source`) into the file at `target` (made or
-// emptied), and with the time of last change `changed` when one is given.
-void CopyInto(int in, const struct stat& source, const fs::path& target, const struct timespec* changed = nullptr) {
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, source.st_mode & 07777);
-  if (out < 0) throw ErrorFromErrno(errno);
-  if (const int err = CopyAndClose(in, source, out, changed); err != 0) throw ErrorFromErrno(err);
-}
-
 // Copies the open file `in` (of status `source`) into a new file at `target`, with the
 // source's time when `keepTime`: false, with nothing done, when something (a file, a
 // folder, a link) has that name, so nothing is ever written through a link put there.
@@ -257,38 +345,47 @@ bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 07777);
   if (out < 0) {
     if (errno == EEXIST) return false;
-    throw ErrorFromErrno(errno);
+    Fail(errno);
   }
   if (const int err = CopyAndClose(in, source, out, keepTime ? &source.st_mtim : nullptr); err != 0) {
     ::unlink(target.c_str());
-    throw ErrorFromErrno(err);
+    Fail(err);
   }
   return true;
 }
 
 }  // namespace
 
-void ReplaceFile(const fs::path& requested, const std::function<void(const fs::path&)>& write) {
-  std::error_code ec;
-  fs::path native = requested;
-  if (fs::is_symlink(native, ec)) native = fs::weakly_canonical(native, ec);  // the file it names
+void SetReplaceStepHook(std::function<void(std::string_view step, const fs::path& path)> hook) {
+  StepHook() = std::move(hook);
+}
+
+void ReplaceFile(const fs::path& native, const std::function<void(const fs::path&)>& write) {
   // The folder's cached listing takes the file (its staged name came and went).
   const paths::FolderStamp before = paths::StampOfFolder(native);
-  ReplaceFileAt(native, write);
+  try {
+    ReplaceFileNamed(native, write);
+  } catch (const SystemFailure& failure) {
+    paths::ClearCache();
+    throw ErrorFromErrno(failure.err);
+  } catch (...) {
+    paths::ClearCache();
+    throw;
+  }
   paths::NoteMade(native, before);
 }
 
 void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
-  ReplaceFile(native, [&bytes](const fs::path& target) {
-    errno = 0;
-    std::FILE* f = std::fopen(target.c_str(), "wb");
-    if (!f) throw ErrorFromErrno(errno);
-    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const int writeErr = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written != bytes.size()) throw ErrorFromErrno(writeErr ? writeErr : EIO);
-    if (!closed) throw ErrorFromErrno(errno ? errno : EIO);
-  });
+  const paths::FolderStamp before = paths::StampOfFolder(native);
+  try {
+    ReplaceFileAt(native, [&bytes](int fd) {
+      if (const int err = WriteAt(fd, bytes.data(), bytes.size(), 0); err != 0) Fail(err);
+    });
+  } catch (const SystemFailure& failure) {
+    paths::ClearCache();
+    throw ErrorFromErrno(failure.err);
+  }
+  paths::NoteMade(native, before);
 }
 
 namespace {
@@ -325,57 +422,72 @@ bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, pat
   const CopySource source(from);
   try {
     if (!CopyIntoNew(source.fd, source.status, to, keepTime)) return false;
-  } catch (const RuntimeError&) {
+  } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw;
+    throw ErrorFromErrno(failure.err);
   }
   paths::NoteMade(to, before);
   return true;
 }
 
-void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool foundNothing) {
-  const CopySource opened(from);
+namespace {
+
+// CopyReplacing from the open source; a failure of the system is thrown as SystemFailure.
+void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTime, bool foundNothing) {
   const int in = opened.fd;
   const struct stat& source = opened.status;
+  // Where nothing has the name (as the caller found) the copy is made there as a new
+  // file, its time set before it is closed; a name taken in the meantime is dealt with as
+  // the entry it now is: the copy made whole beside it and renamed over it (a link
+  // replaced), a file of several names rewritten once the copy is whole (its own
+  // permissions kept).
+  if (foundNothing && CopyIntoNew(in, source, to, keepTime)) return;
+  ReplaceFileAt(
+      to,
+      [&](int out) {
+        if (const int err = CopyOpenFile(in, out, source.st_size); err != 0) Fail(err);
+      },
+      {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr});
+}
+
+}  // namespace
+
+void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool foundNothing) {
+  const CopySource opened(from);
   const paths::FolderStamp before = paths::StampOfFolder(to);
   try {
-    // Where nothing has the name (as the caller found, or as it is found here) the copy
-    // is made there as a new file, its time set before it is closed; a name taken in the
-    // meantime is dealt with as the entry it now is.
-    struct stat target {};
-    bool made = foundNothing && CopyIntoNew(in, source, to, keepTime);
-    if (!made && ::lstat(to.c_str(), &target) != 0) {
-      made = CopyIntoNew(in, source, to, keepTime);
-      if (!made && ::lstat(to.c_str(), &target) != 0) throw ErrorFromErrno(errno);
-    }
-    if (made) {
-      keepTime = false;
-    } else if (S_ISLNK(target.st_mode)) {
-      // The link itself gives way to the copy; what it leads to is left alone.
-      const fs::path staged = StagedBeside(to);
-      if (staged.empty()) throw ErrorFromErrno(EACCES);
-      try {
-        CopyInto(in, source, staged);
-        if (::rename(staged.c_str(), to.c_str()) != 0) throw ErrorFromErrno(errno);
-      } catch (...) {
-        ::unlink(staged.c_str());
-        throw;
-      }
-    } else {
-      ReplaceFileAt(to, [&](const fs::path& staged) { CopyInto(in, source, staged); });
-      // A copy carries the source's permissions, as the system's copy does (a file with
-      // other names keeps its own).
-      if (target.st_nlink <= 1) ::chmod(to.c_str(), source.st_mode & 07777);
-    }
+    CopyReplacingFrom(opened, to, keepTime, foundNothing);
+  } catch (const SystemFailure& failure) {
+    paths::ClearCache();
+    throw ErrorFromErrno(failure.err);
   } catch (const RuntimeError&) {
     paths::ClearCache();
     throw;
   }
-  if (keepTime) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+  paths::NoteMade(to, before);
+}
+
+bool CopyReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  ec.clear();
+  std::optional<CopySource> opened;
+  try {
+    opened.emplace(from);
+  } catch (const RuntimeError&) {
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    ec.assign(fd < 0 ? errno : EISDIR, std::generic_category());
+    return false;
+  }
+  const paths::FolderStamp before = paths::StampOfFolder(to);
+  try {
+    CopyReplacingFrom(*opened, to, false, false);
+  } catch (const SystemFailure& failure) {
+    paths::ClearCache();
+    ec.assign(failure.err, std::generic_category());
+    return false;
   }
   paths::NoteMade(to, before);
+  return true;
 }
 
 void RequireFile(const std::string& path) {
@@ -399,12 +511,19 @@ void CopyFile(const std::string& source, const std::string& destination) {
   RequireFile(source);
   const fs::path from = paths::ToNative(source);
   const fs::path to = paths::ToNative(destination);
-  std::error_code ec;
+  // A source that cannot be read fails as the copy of it would.
+  std::optional<CopySource> opened;
+  try {
+    opened.emplace(from);
+  } catch (const RuntimeError&) {
+    throw CopyFailure(destination, ReadFailure(source));
+  }
   const paths::FolderStamp before = paths::StampOfFolder(to);
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
+  try {
+    CopyReplacingFrom(*opened, to, false, false);
+  } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw CopyFailure(destination, ec);
+    throw CopyFailure(destination, {failure.err, std::generic_category()});
   }
   paths::NoteMade(to, before);
 }

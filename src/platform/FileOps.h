@@ -8,13 +8,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/RuntimeError.h"
 
 namespace fileops {
 
-// Copies `source` to `destination`, replacing it.
+// Copies `source` to `destination`, replacing it as CopyReplacing does (made whole
+// beside it, then renamed over it; a link in the way replaced, never written through).
 void CopyFile(const std::string& source, const std::string& destination);
 // Throws the error CopyFile gives for a missing source (53, naming it) when `path` is no
 // file; a reader that copies nothing checks its source the same way.
@@ -38,17 +40,25 @@ QDateTime FileDateTime(const std::string& path);
 // The classic run-time error number for an operating-system error code (errno).
 int ErrorNumberOfErrno(int err);
 
-// The one way every writer replaces a file: `write` makes the complete new file at the
-// path it is given (throwing RuntimeError on failure), which is a new file beside
-// `native`; only then does that file take the name, with the old file's permission bits.
-// So a save that fails part way leaves the old file as it was, and a new file that fails
-// is removed. A file this user may not write to is refused (70). One with other hard links
-// (once the new file is whole and flushed) or beside which nothing can be made is written
-// in place, its old bytes put back when that fails. A link is followed: its file is replaced.
+// The one way every writer replaces a file: the target is looked at once, through a
+// descriptor; `write` makes the complete new file at the path it is given (throwing
+// RuntimeError on failure), a name in a private folder beside `native` that no one else
+// may put a link in; only then does that file take the name, with the old file's
+// permission bits. So a save that fails part way leaves the old file as it was, and a new
+// file that fails is removed. A file this user may not write to is refused (70). One with
+// other hard links is rewritten in place, through the descriptor it was looked at with,
+// once the new file is whole and flushed (as is one beside which nothing can be made, the
+// new file then made in the system's folder for temporary files), its old bytes put back
+// when that fails. A link in the way is replaced, never written through.
 void ReplaceFile(const std::filesystem::path& native,
                  const std::function<void(const std::filesystem::path& target)>& write);
 // ReplaceFile with exactly these bytes.
+// The new file is written through the descriptor it was made with, never reopened.
 void ReplaceFileBytes(const std::filesystem::path& native, const std::string& bytes);
+// For tests: `hook` runs between the steps of every replace: "looked" (the target looked
+// at, `path` the target) and "written" (the new file whole, `path` its staged name),
+// before the new file takes the name. None: nothing runs.
+void SetReplaceStepHook(std::function<void(std::string_view step, const std::filesystem::path& path)> hook);
 
 // What the file at `path` is at one moment (a link is followed): the file it is on its
 // device, its size and its time of change. Two equal stamps taken apart say the file was

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Cp1252.h"
+#include "platform/FileCopy.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -32,12 +33,10 @@ bool Noted(const fs::path& native, bool made, Step step) {
   return done;
 }
 
-// A copy of the system to `to`, replacing a file there; false with the system's reason.
+// A copy to `to`, replacing a file there as every copy does (made whole beside it, a link
+// in the way replaced); false with the system's reason.
 bool CopyNative(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  if (Noted(to, true, [&] { return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec; }))
-    return true;
-  if (!ec) ec = std::make_error_code(std::errc::io_error);
-  return false;
+  return fileops::CopyReplacing(from, to, ec);
 }
 
 }  // namespace

@@ -1019,6 +1019,31 @@ void Batch::ExpectABatchFilePutThereAfterTheSecondLineIsCalled() {
   EXPECT_EQ(Read("called.txt"), "called\r\n");
 }
 
+// A destination folder moved out of the run's tree with a link left in its place leads
+// to the same folder as before, now outside: the next line sees that and copies nothing.
+TEST_F(Batch, ADestinationMovedOutWithALinkInItsPlaceIsRefused) {
+  const fs::path outside = t.Root() / "Outside";
+  fs::create_directories(outside);
+  fs::create_directories(work / "Dest" / "Copies");
+  const std::vector<std::string> lines = {"xcopy \"Source Folder\\b.txt\" Dest\\Copies\\ /Y",
+                                          "xcopy \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\ /Y",
+                                          "copy /Y \"Source Folder\\Mixed Case.BIN\" Dest\\Copies\\"};
+  batch::Options o;
+  o.workingFolder = workInternal;
+  o.showUnsupported = false;
+  std::vector<size_t> refused;
+  batch::RunCommandLines(lines, o, [&](size_t i, const batch::Result& r) {
+    refused.push_back(r.unsupported.size());
+    if (i == 0) {
+      fs::rename(work / "Dest" / "Copies", outside / "Copies");
+      fs::create_directory_symlink(outside / "Copies", work / "Dest" / "Copies");
+    }
+  });
+  EXPECT_EQ(refused, (std::vector<size_t>{0, 1, 1}));
+  EXPECT_TRUE(fs::exists(outside / "Copies" / "b.txt"));
+  EXPECT_FALSE(fs::exists(outside / "Copies" / "Mixed Case.BIN")) << "written through the link";
+}
+
 // "call xcopy" runs the batch file xcopy.bat where the current folder holds one: one
 // put there between lines is found by the next line, though the folder's earlier
 // answer (none) is kept between lines while it is unchanged.

@@ -3,11 +3,21 @@
 // rewritten in place so that both its names see the new bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
+#include <functional>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
+#include "platform/InternalPath.h"
+#include "platform/StagedFile.h"
 #include "platform/RuntimeError.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolders.h"
@@ -146,4 +156,205 @@ TEST(ReplaceFile, ACopyToANameFoundFreeNeverWritesThroughWhatTookTheName) {
   fs::create_directories(status.parent_path());
   fileops::CopyReplacing("/proc/self/status", status, false, true);
   EXPECT_EQ(TempFolders::ReadFile(status).rfind("Name:", 0), 0u);
+}
+
+namespace {
+
+// Runs `step` with `hook` between the steps of every replace, then takes the hook away.
+template <typename Step>
+void WithStepHook(std::function<void(std::string_view, const fs::path&)> hook, Step&& step) {
+  fileops::SetReplaceStepHook(std::move(hook));
+  try {
+    step();
+  } catch (...) {
+    fileops::SetReplaceStepHook({});
+    throw;
+  }
+  fileops::SetReplaceStepHook({});
+}
+
+// What a replace threw, as "<number>", or "none".
+template <typename Step>
+std::string Thrown(Step&& step) {
+  try {
+    step();
+  } catch (const RuntimeError& e) {
+    return std::to_string(e.Number());
+  }
+  return "none";
+}
+
+}  // namespace
+
+// The copy every command's single copies go through (the packagers, the work copies, the
+// lamp staging, the program's own files at start-up): over a file on a full disk it
+// keeps that file whole, and over a link it replaces the link, never the file it leads to.
+TEST(ReplaceFile, ASingleCopyKeepsTheOriginalOnAFullDiskAndNeverWritesThroughALink) {
+  TempFolders t;
+  const fs::path big = t.Root() / "Big.bin", target = t.Root() / "Dest" / "Tile.bin";
+  const fs::path victim = t.Root() / "Outside" / "victim.bin";
+  TempFolders::WriteFile(big, std::string(2 << 20, 'n'));
+  TempFolders::WriteFile(target, kOld);
+  TempFolders::WriteFile(victim, "victim");
+  const int outcome = testsupport::InChildWithFileSizeLimit(1 << 20, [&] {
+    try {
+      fileops::CopyFile(t.Internal("Big.bin"), t.Internal("Dest/Tile.bin"));
+    } catch (const RuntimeError&) {
+      return 0;  // the failure is reported
+    }
+    return 1;
+  });
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(TempFolders::ReadFile(target), kOld) << "the original is whole";
+  EXPECT_EQ(EntriesIn(target.parent_path()), 1u) << "no part of the new file is left";
+
+  fs::remove(target);
+  fs::create_symlink(victim, target);
+  TempFolders::WriteFile(t.Root() / "Small.bin", "new");
+  fileops::CopyFile(t.Internal("Small.bin"), t.Internal("Dest/Tile.bin"));
+  EXPECT_EQ(TempFolders::ReadFile(victim), "victim");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(TempFolders::ReadFile(target), "new");
+  // The same through the copy of a path value, which tells its failure instead.
+  fs::remove(target);
+  fs::create_symlink(victim, target);
+  std::error_code ec;
+  EXPECT_TRUE(paths::InternalPath(t.Internal("Big.bin")).CopyTo(paths::InternalPath(t.Internal("Dest/Tile.bin")), ec));
+  EXPECT_EQ(TempFolders::ReadFile(victim), "victim");
+  EXPECT_EQ(TempFolders::ReadFile(target).size(), size_t{2} << 20);
+}
+
+// A link put in place of the target, or of the new file's staged name, between two
+// steps of a replace is never written through: the file outside keeps its bytes.
+TEST(ReplaceFile, ALinkPutInPlaceBetweenTwoStepsIsNeverWrittenThrough) {
+  enum class Swap { TargetAfterLook, StagedBeforeRename };
+  struct Case {
+    const char* what;
+    Swap swap;
+    bool hardLinked;  // the target has a second name (it is rewritten in place)
+    bool named;       // the writer is handed a name to write, not a descriptor
+  };
+  for (const Case& c : {Case{"target, plain file", Swap::TargetAfterLook, false, false},
+                        Case{"target, second hard link", Swap::TargetAfterLook, true, false},
+                        Case{"target, second hard link, named writer", Swap::TargetAfterLook, true, true},
+                        Case{"staged name", Swap::StagedBeforeRename, false, false},
+                        Case{"staged name, named writer", Swap::StagedBeforeRename, false, true}}) {
+    TempFolders t;
+    const fs::path folder = t.Root() / "Folder", file = folder / "Scenario.bin", victim = t.Root() / "Out" / "v.bin";
+    TempFolders::WriteFile(file, kOld);
+    TempFolders::WriteFile(victim, "victim");
+    if (c.hardLinked) fs::create_hard_link(file, t.Root() / "Second.bin");
+    const std::string next(5000, 'w');
+    const auto swap = [&](std::string_view step, const fs::path& path) {
+      const bool now = c.swap == Swap::TargetAfterLook ? step == "looked" : step == "written";
+      if (!now) return;
+      std::error_code ec;
+      fs::remove(path, ec);
+      fs::create_symlink(victim, path);
+    };
+    const std::string thrown = Thrown([&] {
+      WithStepHook(swap, [&] {
+        if (c.named)
+          fileops::ReplaceFile(file, [&](const fs::path& to) { TempFolders::WriteFile(to, next); });
+        else
+          fileops::ReplaceFileBytes(file, next);
+      });
+    });
+    EXPECT_EQ(TempFolders::ReadFile(victim), "victim") << c.what;
+    if (c.swap == Swap::StagedBeforeRename) {
+      EXPECT_NE(thrown, "none") << c.what << ": a staged name that is no longer the new file is not put in place";
+      if (!c.named) {
+        EXPECT_EQ(TempFolders::ReadFile(file), kOld) << c.what;
+      }
+    } else if (c.hardLinked) {
+      // The file looked at is the one rewritten: its other name sees the new bytes.
+      EXPECT_EQ(thrown, "none") << c.what;
+      EXPECT_EQ(TempFolders::ReadFile(t.Root() / "Second.bin"), next) << c.what;
+    } else {
+      EXPECT_EQ(thrown, "none") << c.what;
+      EXPECT_FALSE(fs::is_symlink(file)) << c.what;
+      EXPECT_EQ(TempFolders::ReadFile(file), next) << c.what;
+    }
+  }
+}
+
+// A link at the target of a save is replaced by the new file, whether the writer is
+// handed a descriptor or a name: the file it led to keeps its bytes.
+TEST(ReplaceFile, ALinkAtTheTargetIsReplacedNotFollowed) {
+  TempFolders t;
+  const fs::path victim = t.Root() / "Out" / "v.bin", file = t.Root() / "F" / "Saved.xml";
+  TempFolders::WriteFile(victim, "victim");
+  fs::create_directories(file.parent_path());
+  for (bool named : {false, true}) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::create_symlink(victim, file);
+    if (named)
+      fileops::ReplaceFile(file, [](const fs::path& to) { TempFolders::WriteFile(to, "named"); });
+    else
+      fileops::ReplaceFileBytes(file, "bytes");
+    EXPECT_FALSE(fs::is_symlink(file)) << named;
+    EXPECT_EQ(TempFolders::ReadFile(file), named ? "named" : "bytes");
+    EXPECT_EQ(TempFolders::ReadFile(victim), "victim") << named;
+    EXPECT_EQ(EntriesIn(file.parent_path()), 1u) << named << ": no staged file or folder is left";
+  }
+}
+
+// A save killed part way leaves its staged file beside the untouched original; the next
+// write of a later run into that folder removes it (and the private folder a named
+// writer's save leaves), and nothing the program did not make: a link of that form, a
+// file of another form, a staged file of the running program itself.
+TEST(ReplaceFile, StagedFilesLeftByAKilledSaveGoAtTheNextWriteThere) {
+  TempFolders t;
+  const fs::path folder = t.Root() / "Loco", file = folder / "Loco.bin", victim = t.Root() / "Out" / "v.bin";
+  TempFolders::WriteFile(file, kOld);
+  TempFolders::WriteFile(victim, "victim");
+  for (bool named : {false, true}) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      fileops::SetReplaceStepHook([](std::string_view step, const fs::path&) {
+        if (step == "written") ::raise(SIGKILL);
+      });
+      if (named)
+        fileops::ReplaceFile(file, [](const fs::path& to) { TempFolders::WriteFile(to, std::string(3 << 20, 'k')); });
+      else
+        fileops::ReplaceFileBytes(file, std::string(3 << 20, 'k'));
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << named;
+  }
+  EXPECT_EQ(EntriesIn(folder), 3u) << "the original and what each killed save left";
+  EXPECT_EQ(TempFolders::ReadFile(file), kOld);
+  // Not the program's own: a link and a file with a name of another form.
+  fs::create_symlink(victim, folder / "Link.bin.veldane-new-abc123");
+  TempFolders::WriteFile(folder / "Notes.veldane-new.txt", "notes");
+  TempFolders::WriteFile(folder / "Loco.bin.veldane-new-abc", "notes");
+
+  // A later run: it started after all of that.
+  fileops::SetRunStartForTests(std::time(nullptr) + 2);
+  TempFolders::WriteFile(folder / "Own.bin.veldane-new", "this run's");  // (the clock says it is older)
+  fs::last_write_time(folder / "Own.bin.veldane-new", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  fileops::ReplaceFileBytes(folder / "Other.bin", "other");
+  fileops::SetRunStartForTests(0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Link.bin.veldane-new-abc123", "Loco.bin", "Loco.bin.veldane-new-abc",
+                                            "Notes.veldane-new.txt", "Other.bin", "Own.bin.veldane-new"}));
+  EXPECT_EQ(TempFolders::ReadFile(file), kOld);
+  EXPECT_EQ(TempFolders::ReadFile(victim), "victim");
+}
+
+// The names the program stages under have one form it knows; others are not its own.
+TEST(ReplaceFile, StagedNamesHaveOneForm) {
+  for (const char* name : {"Loco.bin.veldane-new", "Loco.bin.veldane-new-ZhbY7R", ".Loco.bin.veldane-new-aaaaaa"})
+    EXPECT_TRUE(fileops::IsStagedName(name)) << name;
+  for (const char* name : {"Loco.bin", "Loco.bin.ZhbYtR", ".veldane-new", "Loco.bin.veldane-new-ab", "a.veldane-new-abc12!",
+                           "a.veldane-new-abcdefg", "a.veldane-newer"})
+    EXPECT_FALSE(fileops::IsStagedName(name)) << name;
+  EXPECT_EQ(fileops::StagingNameOf("Loco.bin"), "Loco.bin.veldane-new");
 }

@@ -7,7 +7,8 @@
 //   and the next failure is logged under it.
 // - the file system is reached through the path value and the file layer (src/platform),
 //   never through std::filesystem itself: a name the value resolves without regard to
-//   case, its cached listings and its errors are lost to a direct call.
+//   case, its cached listings and its errors are lost to a direct call; nor through the
+//   system's own headers (unistd.h, fcntl.h, dirent.h, sys/…);
 // - an error number that has a name (platform/RuntimeError.h, errnum::) is thrown,
 //   compared and passed over by that name, never as a literal;
 // - a window's work folder is named through the work-folder helper (platform/WorkFolder.h),
@@ -109,6 +110,21 @@ TEST(SourceRules, OnlyThePlatformLayerCallsTheFileSystemItself) {
   for (Finding& f : Scan({"src"}, std::regex(R"(std::filesystem|\bfs::)"), "src/platform/"))
     if (!passedOver(f.file)) found.push_back(std::move(f));
   EXPECT_TRUE(found.empty()) << "use paths::InternalPath (platform/InternalPath.h) instead:\n" << Describe(found);
+}
+
+// The system's own headers (file descriptors, folders, the system's calls) are included
+// only in the platform layer: a call made elsewhere passes by the file layer's rules
+// (never through a link, a file made whole beside the one it replaces).
+TEST(SourceRules, OnlyThePlatformLayerIncludesTheSystemsHeaders) {
+  // Still reading folders itself until its own change moves that into the platform
+  // layer: cleared by the archive changes.
+  const std::set<std::string> allowedForNow = {"src/resultgrid/ArchiveMeasures.cpp"};
+  const std::regex systemHeader(R"(#\s*include\s*<(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*)>)");
+  std::vector<Finding> found;
+  for (Finding& f : Scan({"src"}, systemHeader, "src/platform/"))
+    if (!allowedForNow.contains(f.file)) found.push_back(std::move(f));
+  EXPECT_TRUE(found.empty()) << "move the system's calls behind a platform interface instead:\n" << Describe(found);
+  EXPECT_EQ(Scan({"src/platform"}, systemHeader).empty(), false) << "the pattern finds the platform layer's own";
 }
 
 // The numbers errnum:: names, read from its header.
