@@ -1,12 +1,13 @@
 // The archive layer's listing and extraction beside the programs a user would run
 // instead, at three sizes, in the same run (medians of the rounds):
-//  - listing through the 7-Zip back-end beside `7za l`, as a user runs it and with the
-//    time zone named in its environment as the back-end names it (the back-end's own
-//    share of the time);
+//  - listing through the 7-Zip back-end beside `7za l` in the environment the back-end
+//    gives 7-Zip (like for like), and beside `7za l -slt`, the back-end's own command
+//    line (the back-end's own share of the time);
 //  - extracting every entry through libzip beside `unzip`, and through the 7-Zip
 //    back-end beside `7za x`;
 //  - how long a Stop takes to be answered in a running extraction (each back-end, at the
-//    largest size): the time from the stop asked to the extraction's return.
+//    largest size, at four moments): the time from the stop asked to the extraction's
+//    return, and whether the target holds exactly the files the result names.
 // The archives are made once in /tmp and reused by later runs.
 //   bench_archive_extract [rounds] [entries ...]
 #include <zip.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -67,27 +69,46 @@ std::vector<long> All(const archive::Archive& a) {
   return all;
 }
 
-// Extracts every entry into `out` and asks it to stop after `after` ms; the time from the
-// ask to the return.
-double StopAnswer(archive::Archive& a, const fs::path& out, int after) {
+// Extracts every entry into `out` and asks it to stop `after` ms after the start, or
+// (with `atEntry` > 0) as the entry of that number is heard; the time from the ask to
+// the return. The target is then checked against what the result names: nothing else is
+// left in it once the reader is closed.
+double StopAnswer(archive::Archive& a, const fs::path& out, int after, long atEntry = 0) {
   fs::remove_all(out);
   std::atomic<bool> stop{false};
   std::atomic<long long> askedNs{0};
-  std::thread asker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+  auto ask = [&] {
     askedNs = std::chrono::steady_clock::now().time_since_epoch().count();
     stop = true;
+  };
+  std::thread asker([&] {
+    if (atEntry > 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    ask();
   });
-  archive::ExtractOptions o{.replaceExisting = true, .cancelled = [&] { return stop.load(); }};
+  long heard = 0;
+  archive::ExtractOptions o{.replaceExisting = true,
+                            .progress =
+                                [&](const archive::Entry&) {
+                                  if (++heard == atEntry) ask();
+                                  return true;
+                                },
+                            .cancelled = [&] { return stop.load(); }};
   const archive::ExtractResult r = a.Extract(All(a), paths::ToInternal(out), o);
   const auto returned = std::chrono::steady_clock::now();
   asker.join();
   if (!r.cancelled) std::printf("  (the extraction ended before the stop)\n");
   const auto asked = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(askedNs.load()));
   // What the stopped run wrote may still be going once it answered: the reader's Close
-  // waits for that before the folder is cleared for the next round.
+  // waits for that before the folder is looked at and cleared for the next round.
   const std::string path = a.Path();
   a.Close();
+  long left = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+    if (!it->is_directory()) ++left;
+  if (left != static_cast<long>(r.writtenFiles.size()))
+    std::printf("  (%ld files left in the target, %zu named)\n", left, r.writtenFiles.size());
   std::string reason;
   a.Open(path, reason);
   fs::remove_all(out);
@@ -103,6 +124,9 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {5000, 20000, 80000};
   const fs::path work = bench::ArchiveBenchFolder();
+  // The anchors run 7-Zip in the environment the back-end gives it (names in UTF-8, the
+  // time zone named unless the user names one).
+  const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
   bench::PrintLoad("archive listing and extraction, medians of " + std::to_string(rounds) + " rounds (uptime: ");
   std::printf(")\n");
   std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l", "7-Zip list", "x", "unzip",
@@ -118,8 +142,8 @@ int main(int argc, char** argv) {
     std::string reason;
     lib->Open(internal, reason);
     for (int round = 0; round < rounds; ++round) {
-      list7z.push_back(Shell("7za l " + bench::Quote(file.string()) + " > /dev/null"));
-      list7zZone.push_back(Shell("TZ=:/etc/localtime 7za l " + bench::Quote(file.string()) + " > /dev/null"));
+      list7z.push_back(Shell(sameEnvironment + "7za l " + bench::Quote(file.string()) + " > /dev/null"));
+      list7zZone.push_back(Shell(sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null"));
       auto start = std::chrono::steady_clock::now();
       seven->Open(internal, reason);
       listLayer.push_back(Ms(start));
@@ -149,24 +173,34 @@ int main(int argc, char** argv) {
                 uz, lz, lz / uz, x7, lx, lx / x7);
     std::printf("%8s per entry: 7-Zip list %.1f us, libzip %.1f us, 7-Zip x %.1f us\n", "", 1000 * ll / n,
                 1000 * lz / n, 1000 * lx / n);
-    const double zone = Median(list7zZone);
-    std::printf("%8s 7za l with the time zone named: %.1f ms; 7-Zip list %.2fx that\n", "", zone, ll / zone);
+    const double slt = Median(list7zZone);
+    std::printf("%8s 7za l -slt (the back-end's own command line): %.1f ms; 7-Zip list %.2fx that\n", "", slt,
+                ll / slt);
     std::fflush(stdout);
   }
 
-  // Stop, at the largest size, asked at several moments of the run (before and while
-  // the files are written).
+  // Stop, at the largest size, asked at several moments of the run: soon after the
+  // start, a while into it (7-Zip running, or libzip writing), and as the 1,000th and the
+  // 20,000th entry is heard (the files being placed).
   const fs::path file = work / ("Extract" + std::to_string(sizes.back()) + ".ap");
   for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
     auto a = archive::Archive::Create(backend);
     std::string reason;
     a->Open(paths::ToInternal(file), reason);
-    std::vector<double> answers;
-    for (int round = 0; round < rounds; ++round)
-      for (int after : {20, 150, 400}) answers.push_back(StopAnswer(*a, work / "out-stop", after));
-    std::printf("Stop answered (%s, %d entries): median %.1f ms, slowest %.1f ms\n",
-                backend == archive::Backend::ZipLibrary ? "libzip" : "7-Zip", sizes.back(), Median(answers),
-                *std::max_element(answers.begin(), answers.end()));
+    const char* name = backend == archive::Backend::ZipLibrary ? "libzip" : "7-Zip";
+    struct Moment {
+      const char* what;
+      int after;
+      long atEntry;
+    };
+    for (const Moment m : {Moment{"20 ms in", 20, 0}, Moment{"400 ms in", 400, 0}, Moment{"at entry 1,000", 0, 1000},
+                           Moment{"at entry 20,000", 0, 20000}}) {
+      std::vector<double> answers;
+      for (int round = 0; round < rounds; ++round) answers.push_back(StopAnswer(*a, work / "out-stop", m.after, m.atEntry));
+      std::printf("Stop answered (%s, %d entries, %s): median %.1f ms, slowest %.1f ms\n", name, sizes.back(), m.what,
+                  Median(answers), *std::max_element(answers.begin(), answers.end()));
+      std::fflush(stdout);
+    }
   }
   return 0;
 }

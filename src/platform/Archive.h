@@ -150,17 +150,10 @@ class Archive {
     std::string native;            // the file itself: its folder's native path, "/" and its name
     enum class Existing { None, File, Link } existing = Existing::None;
   };
-  // Called once the target folder is resolved, before the entries asked for are planned
-  // (refusals, places, questions): a back-end may begin writing them into a private
-  // folder of its own in `folder` meanwhile, for WriteFiles to take from there. Never
-  // the caller's callbacks: they are asked on the caller's thread only.
-  virtual void WriteAhead(const std::string& /*folder*/, const std::vector<long>& /*indexes*/,
-                          const ExtractOptions& /*options*/) {}
-  // Stops and removes what WriteAhead began and WriteFiles did not take (at every end
-  // of an extraction); after a stop the removal may go on once this returns.
-  virtual void DropAhead(bool /*afterStop*/ = false) {}
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
-  // after each one (reason empty when written); `done` returns false to stop.
+  // after each one (reason empty when written); `done` returns false to stop. A file
+  // placed that cannot be taken back after the stop is still told to `done` (as
+  // written): it is named, not heard.
   virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,
                           const std::function<bool(size_t, const std::string&)>& done) = 0;
   // Puts a job's file in place: `fill` writes the bytes into the open descriptor (empty
