@@ -9,7 +9,11 @@
 //    largest size, at four moments): the time from the stop asked to the extraction's
 //    return, and whether the target holds exactly the files the result names.
 // The archives are made once in /tmp and reused by later runs.
-//   bench_archive_extract [rounds] [entries ...]
+//   bench_archive_extract [rounds] [entries ...] [--list] [--stop]
+// (--list: the listing and extraction only; --stop: the Stop only.) The Stop is timed on
+// an archive of 100,000 empty entries in folders of 100: a disk that discards a file's
+// blocks as it is removed takes milliseconds for each removed file that holds any, which
+// would time the disk rather than the program.
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -34,15 +38,15 @@ using bench::Median;
 
 namespace {
 
-// Entries in folders of 100 files below 10 providers, 600 bytes each (one in ten an
-// .xml text), as a content pack holds them.
-void MakeSizedArchive(const fs::path& file, int entries) {
+// Entries in folders of 100 files below 10 providers, `bytes` each (one in ten an .xml
+// text), as a content pack holds them.
+void MakeSizedArchive(const fs::path& file, int entries, size_t size = 600) {
   if (fs::exists(file)) return;
   std::printf("generating %d entries in %s ...\n", entries, file.c_str());
   fs::create_directories(file.parent_path());
   int error = 0;
   zip_t* zip = zip_open((file.string() + ".part").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  static const std::string bytes(600, 'x');
+  const std::string bytes(size, 'x');
   for (int i = 0; i < entries; ++i) {
     const std::string name = "Assets/Provider" + std::to_string(i % 10) + "/Product" + std::to_string(i / 100) +
                              "/Item" + std::to_string(i) + (i % 10 == 0 ? ".xml" : ".bin");
@@ -121,7 +125,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  bool listing = true, stops = true;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--list") stops = false;
+    else if (arg == "--stop") listing = false;
+    else sizes.push_back(std::atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {5000, 20000, 80000};
   const fs::path work = bench::ArchiveBenchFolder();
   // The anchors run 7-Zip in the environment the back-end gives it (names in UTF-8, the
@@ -129,9 +139,9 @@ int main(int argc, char** argv) {
   const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
   bench::PrintLoad("archive listing and extraction, medians of " + std::to_string(rounds) + " rounds (uptime: ");
   std::printf(")\n");
-  std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l", "7-Zip list", "x", "unzip",
+  if (listing) std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l", "7-Zip list", "x", "unzip",
               "libzip", "x", "7za x", "7-Zip x", "x");
-  for (const int n : sizes) {
+  for (const int n : listing ? sizes : std::vector<int>{}) {
     const fs::path file = work / ("Extract" + std::to_string(n) + ".ap");
     MakeSizedArchive(file, n);
     const std::string internal = paths::ToInternal(file);
@@ -179,11 +189,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  // Stop, at the largest size, asked at several moments of the run: soon after the
-  // start, a while into it (7-Zip running, or libzip writing), and as the 1,000th and the
-  // 20,000th entry is heard (the files being placed).
-  const fs::path file = work / ("Extract" + std::to_string(sizes.back()) + ".ap");
-  for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
+  // Stop asked at several moments of the run: soon after the start, a while into it
+  // (7-Zip running, or libzip writing), and as the 1,000th and the 20,000th entry is
+  // heard (the files being placed).
+  const int stopEntries = 100000;
+  const fs::path file = work / "Stop100000.ap";
+  if (stops) MakeSizedArchive(file, stopEntries, 0);
+  for (archive::Backend backend : stops ? std::vector<archive::Backend>{archive::Backend::ZipLibrary, archive::Backend::SevenZip}
+                                        : std::vector<archive::Backend>{}) {
     auto a = archive::Archive::Create(backend);
     std::string reason;
     a->Open(paths::ToInternal(file), reason);
@@ -197,7 +210,7 @@ int main(int argc, char** argv) {
                            Moment{"at entry 20,000", 0, 20000}}) {
       std::vector<double> answers;
       for (int round = 0; round < rounds; ++round) answers.push_back(StopAnswer(*a, work / "out-stop", m.after, m.atEntry));
-      std::printf("Stop answered (%s, %d entries, %s): median %.1f ms, slowest %.1f ms\n", name, sizes.back(), m.what,
+      std::printf("Stop answered (%s, %d entries, %s): median %.1f ms, slowest %.1f ms\n", name, stopEntries, m.what,
                   Median(answers), *std::max_element(answers.begin(), answers.end()));
       std::fflush(stdout);
     }
